@@ -1,0 +1,350 @@
+#include "db/Schema.h"
+
+#include "core/Clock.h"
+#include "db/Seed.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace tessaly::db {
+
+namespace {
+
+QString unquote(QString s) {
+    s = s.trimmed();
+    if (s.size() >= 2 && s.front() == '`' && s.back() == '`')
+        s = s.mid(1, s.size() - 2);
+    return s;
+}
+
+// Splits at commas that are not inside brackets or quotes.
+QStringList splitTopLevel(const QString& body) {
+    QStringList parts;
+    int depth = 0;
+    QChar quote;
+    QString cur;
+    for (int i = 0; i < body.size(); ++i) {
+        const QChar c = body[i];
+        if (!quote.isNull()) {
+            cur += c;
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == '\'' || c == '"' || c == '`') {
+            quote = c;
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            --depth;
+        } else if (c == ',' && depth == 0) {
+            parts << cur.trimmed();
+            cur.clear();
+            continue;
+        }
+        cur += c;
+    }
+    if (!cur.trimmed().isEmpty())
+        parts << cur.trimmed();
+    return parts;
+}
+
+QStringList indexColumns(const QString& item) {
+    const int open = item.indexOf('(');
+    const int close = item.lastIndexOf(')');
+    QStringList cols;
+    if (open < 0 || close < open)
+        return cols;
+    for (QString c : splitTopLevel(item.mid(open + 1, close - open - 1))) {
+        c = c.trimmed();
+        const int paren = c.indexOf('(');
+        if (paren > 0)
+            c = c.left(paren);
+        c = unquote(c.section(' ', 0, 0));
+        cols << c;
+    }
+    return cols;
+}
+
+// Finds the parenthesised body that follows position `from`.
+bool bodyOf(const QString& stmt, int from, int* start, int* end) {
+    const int open = stmt.indexOf('(', from);
+    if (open < 0)
+        return false;
+    int depth = 0;
+    QChar quote;
+    for (int i = open; i < stmt.size(); ++i) {
+        const QChar c = stmt[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == '\'' || c == '"' || c == '`')
+            quote = c;
+        else if (c == '(')
+            ++depth;
+        else if (c == ')' && --depth == 0) {
+            *start = open + 1;
+            *end = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+QString lower(const QString& s) { return s.toLower(); }
+
+}  // namespace
+
+QList<TableDef> ParseSchema(const QString& sqlText) {
+    QList<TableDef> tables;
+    // Statements end with ";" at the end of a line; "-- extend" marks the next one.
+    QString current;
+    bool extendNext = false;
+    bool currentExtends = false;
+    static const QRegularExpression createRe(
+        R"(^\s*CREATE\s+TABLE\s+(?:IF\s+NOT\s+EXISTS\s+)?(`[^`]+`|\w+))",
+        QRegularExpression::CaseInsensitiveOption);
+    auto flush = [&]() {
+        const QString stmt = current.trimmed();
+        current.clear();
+        if (stmt.isEmpty())
+            return;
+        const auto m = createRe.match(stmt);
+        if (!m.hasMatch())
+            return;
+        TableDef t;
+        t.name = unquote(m.captured(1));
+        t.createStatement = stmt;
+        t.extendOnly = currentExtends;
+        int b = 0, e = 0;
+        if (!bodyOf(stmt, m.capturedEnd(), &b, &e))
+            return;
+        static const QRegularExpression indexRe(
+            R"(^(PRIMARY\s+KEY|UNIQUE(\s+KEY|\s+INDEX)?|KEY|INDEX|FULLTEXT(\s+KEY|\s+INDEX)?|CONSTRAINT)\b)",
+            QRegularExpression::CaseInsensitiveOption);
+        for (const QString& item : splitTopLevel(stmt.mid(b, e - b))) {
+            const auto im = indexRe.match(item);
+            if (im.hasMatch()) {
+                IndexDef ix;
+                ix.definition = item;
+                ix.primary = im.captured(1).startsWith("PRIMARY", Qt::CaseInsensitive);
+                ix.columns = indexColumns(item);
+                static const QRegularExpression nameRe(
+                    R"(^(?:UNIQUE\s+|FULLTEXT\s+)?(?:KEY|INDEX)\s+(`[^`]+`|\w+)\s*\()",
+                    QRegularExpression::CaseInsensitiveOption);
+                const auto nm = nameRe.match(item);
+                if (nm.hasMatch())
+                    ix.name = unquote(nm.captured(1));
+                t.indexes << ix;
+            } else {
+                ColumnDef c;
+                QString rest = item;
+                if (rest.startsWith('`')) {
+                    const int close = rest.indexOf('`', 1);
+                    c.name = rest.mid(1, close - 1);
+                    c.definition = rest.mid(close + 1).trimmed();
+                } else {
+                    c.name = rest.section(QRegularExpression("\\s+"), 0, 0);
+                    c.definition = rest.section(QRegularExpression("\\s+"), 1).trimmed();
+                }
+                t.columns << c;
+            }
+        }
+        tables << t;
+    };
+    for (const QString& rawLine : sqlText.split('\n')) {
+        const QString line = rawLine.trimmed();
+        if (line.startsWith("--")) {
+            if (line.mid(2).trimmed().compare("extend", Qt::CaseInsensitive) == 0)
+                extendNext = true;
+            continue;
+        }
+        if (line.isEmpty())
+            continue;
+        if (current.isEmpty()) {
+            currentExtends = extendNext;
+            extendNext = false;
+        }
+        current += rawLine + '\n';
+        if (line.endsWith(';')) {
+            current.chop(1);  // the newline
+            current.chop(1);  // the semicolon
+            flush();
+        }
+    }
+    flush();
+    return tables;
+}
+
+QList<TableDef> ProgramSchema() {
+    QList<TableDef> merged;
+    QHash<QString, int> byName;
+    QDir dir(":/schema");
+    const QStringList files = dir.entryList({"*.sql"}, QDir::Files, QDir::Name);
+    QList<TableDef> extends;
+    for (const QString& f : files) {
+        QFile file(dir.filePath(f));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        for (const TableDef& t : ParseSchema(QString::fromUtf8(file.readAll()))) {
+            if (t.extendOnly) {
+                extends << t;
+                continue;
+            }
+            byName.insert(lower(t.name), merged.size());
+            merged << t;
+        }
+    }
+    for (const TableDef& x : extends) {
+        const auto it = byName.constFind(lower(x.name));
+        if (it == byName.constEnd()) {
+            byName.insert(lower(x.name), merged.size());
+            merged << x;
+            continue;
+        }
+        TableDef& whole = merged[*it];
+        QSet<QString> have;
+        for (const ColumnDef& c : whole.columns)
+            have.insert(lower(c.name));
+        for (const ColumnDef& c : x.columns)
+            if (!have.contains(lower(c.name)))
+                whole.columns << c;
+        for (const IndexDef& ix : x.indexes)
+            whole.indexes << ix;
+    }
+    return merged;
+}
+
+void RollSchoolYearForward(Database& db) {
+    // One calendar year, not 365 days: a 29 February in between must not pull the dates back a day.
+    static const char* columns[] = {"DtDigBimestre1", "DtDigBimestre2", "DtDigBimestre3", "DtDigBimestre4",
+                                    "DtDigResultadoFinal", "DtLimDigPremio", "dataultmatricula",
+                                    "b1_inicio", "b1_fim", "b2_inicio", "b2_fim", "b3_inicio", "b3_fim",
+                                    "b4_inicio", "b4_fim"};
+    QStringList sets;
+    for (const char* c : columns)
+        sets << QStringLiteral("%1 = adddate(%1, interval 1 year)").arg(QLatin1String(c));
+    db.exec("update cadparametos set " + sets.join(", ") + " where YEAR(b4_fim) < :year",
+            {{"year", Clock::today().year()}});
+}
+
+UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema) {
+    UpkeepReport report;
+    auto attempt = [&](const QString& sql) {
+        ++report.statements;
+        try {
+            db.exec(sql);
+            report.changes << sql;
+            return true;
+        } catch (const DbError& e) {
+            report.failures << sql + ": " + e.message();
+            return false;
+        }
+    };
+
+    // What the database has: three reads, whatever its size.
+    QHash<QString, QString> engines;  // lower table name -> engine
+    QHash<QString, QString> realNames;
+    ++report.statements;
+    for (const Row& r : db.rows("select TABLE_NAME, ENGINE from information_schema.TABLES "
+                                "where TABLE_SCHEMA = database() and TABLE_TYPE = 'BASE TABLE'")) {
+        const QString name = r.value("TABLE_NAME").toString();
+        engines.insert(lower(name), r.value("ENGINE").toString());
+        realNames.insert(lower(name), name);
+    }
+    QHash<QString, QStringList> columns;  // lower table -> column names in order
+    ++report.statements;
+    for (const Row& r : db.rows("select TABLE_NAME, COLUMN_NAME from information_schema.COLUMNS "
+                                "where TABLE_SCHEMA = database() order by TABLE_NAME, ORDINAL_POSITION"))
+        columns[lower(r.value("TABLE_NAME").toString())] << r.value("COLUMN_NAME").toString();
+    QHash<QString, QList<QStringList>> indexes;  // lower table -> column lists of its indexes
+    {
+        ++report.statements;
+        QHash<QString, QStringList> byIndex;
+        QStringList order;
+        for (const Row& r : db.rows("select TABLE_NAME, INDEX_NAME, COLUMN_NAME from information_schema.STATISTICS "
+                                    "where TABLE_SCHEMA = database() order by TABLE_NAME, INDEX_NAME, SEQ_IN_INDEX")) {
+            const QString key = lower(r.value("TABLE_NAME").toString()) + '\x1f' + r.value("INDEX_NAME").toString();
+            if (!byIndex.contains(key))
+                order << key;
+            byIndex[key] << lower(r.value("COLUMN_NAME").toString());
+        }
+        for (const QString& key : order)
+            indexes[key.section('\x1f', 0, 0)] << byIndex.value(key);
+    }
+
+    QStringList created;
+    for (const TableDef& t : schema) {
+        const QString key = lower(t.name);
+        if (!engines.contains(key)) {
+            if (t.extendOnly)
+                continue;
+            if (attempt(t.createStatement)) {
+                created << t.name;
+                report.createdTables << t.name;
+            }
+            continue;
+        }
+        const QString table = Identifier(realNames.value(key));
+        // Missing columns, in one statement per table, each after its neighbour.
+        QSet<QString> have;
+        for (const QString& c : columns.value(key))
+            have.insert(lower(c));
+        QStringList adds;
+        QString previous;
+        for (const ColumnDef& c : t.columns) {
+            if (!have.contains(lower(c.name))) {
+                QString add = "ADD COLUMN " + Identifier(c.name) + ' ' + c.definition;
+                if (!previous.isEmpty())
+                    add += " AFTER " + Identifier(previous);
+                adds << add;
+            }
+            previous = c.name;
+        }
+        if (!adds.isEmpty() && !attempt("ALTER TABLE " + table + ' ' + adds.join(", "))) {
+            report.failures.removeLast();
+            --report.statements;
+            for (const QString& add : adds)
+                attempt("ALTER TABLE " + table + ' ' + add);
+        }
+        // Missing indexes: an index counts as present when one with the same columns exists.
+        QList<QStringList> present = indexes.value(key);
+        for (const IndexDef& ix : t.indexes) {
+            QStringList want;
+            for (const QString& c : ix.columns)
+                want << lower(c);
+            if (present.contains(want))
+                continue;
+            if (ix.primary)
+                continue;  // a primary key is never added to a table that has rows of its own shape
+            if (attempt("ALTER TABLE " + table + " ADD " + ix.definition))
+                present << want;
+        }
+    }
+    // Legacy MyISAM tables become transactional, once.
+    for (auto it = engines.cbegin(); it != engines.cend(); ++it)
+        if (it.value().compare("MyISAM", Qt::CaseInsensitive) == 0)
+            attempt("ALTER TABLE " + Identifier(realNames.value(it.key())) + " ENGINE=InnoDB");
+
+    if (!created.isEmpty()) {
+        try {
+            ApplySeed(db, created);
+        } catch (const DbError& e) {
+            report.failures << "seed: " + e.message();
+        }
+    }
+    ++report.statements;
+    try {
+        RollSchoolYearForward(db);
+    } catch (const DbError& e) {
+        report.failures << "roll-forward: " + e.message();
+    }
+    return report;
+}
+
+}  // namespace tessaly::db

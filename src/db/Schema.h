@@ -1,0 +1,56 @@
+#pragma once
+
+#include "db/Database.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace tessaly::db {
+
+struct ColumnDef {
+    QString name;        // as written, without back-quotes
+    QString definition;  // type and options, as written after the name
+};
+
+struct IndexDef {
+    QString name;             // may be empty
+    QStringList columns;      // column names, prefix lengths removed
+    QString definition;       // the whole item, e.g. "KEY `ix` (`a`,`b`(10))"
+    bool primary = false;
+};
+
+struct TableDef {
+    QString name;
+    QList<ColumnDef> columns;
+    QList<IndexDef> indexes;
+    QString createStatement;  // the CREATE TABLE statement as written
+    // Only extends a table that exists already (its owner defines it whole elsewhere);
+    // never creates it. Marked in the .sql file by a line "-- extend" right before it.
+    bool extendOnly = false;
+};
+
+// Reads the CREATE TABLE statements of a schema file. Other statements are ignored.
+QList<TableDef> ParseSchema(const QString& sqlText);
+
+// Every table definition the program carries (src/db/schema/*.sql), merged by name:
+// a whole definition wins over extend-only ones, whose extra columns and indexes join it.
+QList<TableDef> ProgramSchema();
+
+struct UpkeepReport {
+    QStringList createdTables;
+    QStringList changes;   // statements run that changed something
+    QStringList failures;  // "statement: server text"
+    int statements = 0;    // statements sent, the read-only ones included
+};
+
+// Brings the connected database up to the program's tables: creates the missing
+// tables (and gives a new database its seed rows), adds missing columns and indexes,
+// turns MyISAM tables into InnoDB and rolls the school-year dates forward once a year.
+// On a database that is up to date it costs a fixed handful of statements.
+UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema = ProgramSchema());
+
+// The yearly roll-forward of the parameter dates (part of the upkeep).
+void RollSchoolYearForward(Database& db);
+
+}  // namespace tessaly::db
