@@ -1,0 +1,79 @@
+// Creates the demo school: connects like the program (connection files and
+// tessaly.ini in the work folder), runs the schema upkeep and, on a database that
+// has no demo yet, runs the demo/*.sql files in name order.
+#include "core/Paths.h"
+#include "db/Database.h"
+#include "db/Schema.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
+
+#include <cstdio>
+
+using namespace tessaly;
+
+namespace {
+// Statements end with ";" at the end of a line; "--" lines are comments.
+QStringList statementsOf(const QString& text) {
+    QStringList out;
+    QString cur;
+    for (const QString& line : text.split('\n')) {
+        const QString t = line.trimmed();
+        if (t.startsWith("--") || (t.isEmpty() && cur.isEmpty()))
+            continue;
+        cur += line + '\n';
+        if (t.endsWith(';')) {
+            out << cur.trimmed().chopped(1);
+            cur.clear();
+        }
+    }
+    if (!cur.trimmed().isEmpty())
+        out << cur.trimmed();
+    return out;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: tessaly_demo DEMO_FOLDER\n");
+        return 2;
+    }
+    db::Database db;
+    QString error;
+    if (!db.open(db::ConnectionSettings::fromFiles(), &error)) {
+        std::fprintf(stderr, "tessaly_demo: %s\n", qPrintable(error));
+        return 1;
+    }
+    const db::UpkeepReport report = db::RunSchemaUpkeep(db);
+    for (const QString& f : report.failures)
+        std::fprintf(stderr, "tessaly_demo: upkeep: %s\n", qPrintable(f));
+    db.exec("create table if not exists demo_versao (arquivo varchar(100) primary key)");
+    QDir dir(QString::fromLocal8Bit(argv[1]));
+    int failures = 0;
+    for (const QString& name : dir.entryList({"*.sql"}, QDir::Files, QDir::Name)) {
+        if (db.scalar("select count(*) from demo_versao where arquivo = :a", {{"a", name}}).toInt() > 0)
+            continue;
+        QFile f(dir.filePath(name));
+        if (!f.open(QIODevice::ReadOnly)) {
+            ++failures;
+            continue;
+        }
+        const QString text = QString::fromUtf8(f.readAll());
+        try {
+            db::Transaction tx(db);
+            for (const QString& stmt : statementsOf(text))
+                db.exec(stmt);
+            db.exec("insert into demo_versao (arquivo) values (:a)", {{"a", name}});
+            tx.commit();
+            std::printf("demo: %s\n", qPrintable(name));
+        } catch (const db::DbError& e) {
+            std::fprintf(stderr, "tessaly_demo: %s: %s\n", qPrintable(name), qPrintable(e.message()));
+            ++failures;
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "db/Database.h"
+
+#include <QString>
+
+namespace tessaly::shell {
+
+// How the program's first connection ended.
+enum class StartOutcome {
+    Connected,
+    MissingConfig,  // no sys.txt beside the program nor in the work folder
+    ConnectFailed,  // the server could not be reached
+};
+
+// The texts shown when the start cannot go on.
+QString MissingConfigMessage();   // "Está faltando o arquivo de configuração ..."
+QString ConnectFailedMessage();   // "Não foi possível conectar ao banco de dados."
+
+// Wires the steps every (re)connect of the program's connection runs: the schema
+// upkeep with the yearly roll-forward, then the company logo file cache.
+void InstallConnectSteps(db::Database& db);
+
+// The start of the program: looks up sys.txt, builds the connection settings from
+// the one-line files and tessaly.ini, connects (running the connect steps).
+StartOutcome ConnectAtStart(db::Database& db, QString* serverText = nullptr);
+
+// The folder of the photo and logo files: the parameter `cadparametos.fotos` when it
+// names a folder of this machine, otherwise the work folder's "fotos". Ends with "/".
+QString PhotoFolder(db::Database& db);
+QString PhotoFolderFrom(const QString& parameter);
+
+// A file of the photo folder; empty when the name would lead outside the folder.
+QString PhotoFilePath(const QString& folder, const QString& fileName);
+
+// Writes the company logo (blob `FotoEmpresa`) to the photo folder as `logotipo`
+// when that file does not exist yet. Never overwrites a file; failures are ignored
+// (the next connect tries again).
+void CacheCompanyLogo(db::Database& db);
+
+}  // namespace tessaly::shell

@@ -1,0 +1,182 @@
+#include "core/Paths.h"
+#include "db/Database.h"
+#include "shell/ProgramStart.h"
+#include "support/TestDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QBuffer>
+
+#include <gtest/gtest.h>
+
+using namespace tessaly;
+
+namespace {
+
+void writeLine(const QString& path, const QString& line) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write((line + "\n").toUtf8());
+}
+
+// Points the work folder at a scratch folder for the life of the object and keeps
+// the program's folder free of connection files.
+class ScratchWorkFolder {
+public:
+    ScratchWorkFolder() : old_(qgetenv("TESSALY_WORKDIR")) {
+        qputenv("TESSALY_WORKDIR", dir_.path().toUtf8());
+        for (const char* f : {"sys.txt", "banco.txt", "porta.txt", "tessaly.ini"})
+            QFile::remove(ProgramFolder() + "/" + f);
+        Settings::useFile(dir_.path() + "/tessaly.ini");
+    }
+    ~ScratchWorkFolder() {
+        qputenv("TESSALY_WORKDIR", old_);
+        for (const char* f : {"sys.txt", "banco.txt", "porta.txt"})
+            QFile::remove(ProgramFolder() + "/" + f);
+        Settings::useFile({});
+    }
+    QString path(const QString& name) const { return dir_.path() + "/" + name; }
+
+private:
+    QTemporaryDir dir_;
+    QByteArray old_;
+};
+
+int freePort() {
+    // A port nobody listens on: bind, read, release.
+    QProcess p;
+    p.start("python3", {"-c", "import socket;s=socket.socket();s.bind(('127.0.0.1',0));print(s.getsockname()[1])"});
+    p.waitForFinished();
+    return p.readAllStandardOutput().trimmed().toInt();
+}
+
+}  // namespace
+
+TEST(ProgramStart, ConnectionFilesAreReadBesideTheProgramFirst) {
+    ScratchWorkFolder work;
+    writeLine(work.path("sys.txt"), "servidor-da-pasta-de-trabalho");
+    writeLine(work.path("porta.txt"), "33 07");
+    EXPECT_EQ(db::ConnectionSettings::fromFiles().host, "servidor-da-pasta-de-trabalho");
+    EXPECT_EQ(db::ConnectionSettings::fromFiles().port, 3307);
+    EXPECT_EQ(db::ConnectionSettings::fromFiles().database, "quivra");  // no banco.txt: the built-in name
+
+    writeLine(ProgramFolder() + "/sys.txt", "servidor-ao-lado-do-programa");
+    writeLine(work.path("banco.txt"), "escola");
+    EXPECT_EQ(db::ConnectionSettings::fromFiles().host, "servidor-ao-lado-do-programa");
+    EXPECT_EQ(db::ConnectionSettings::fromFiles().database, "escola");
+
+    writeLine(work.path("porta.txt"), "porta sem digitos");
+    EXPECT_EQ(db::ConnectionSettings::fromFiles().port, 0);
+}
+
+TEST(ProgramStart, CredentialsComeFromTheSettingsFile) {
+    ScratchWorkFolder work;
+    EXPECT_EQ(db::ConnectionSettings::fromFiles().user, "root");
+    Settings::setValue("database/user", "secretaria");
+    Settings::setValue("database/password", "s3nh@");
+    EXPECT_EQ(db::ConnectionSettings::fromFiles().user, "secretaria");
+    EXPECT_EQ(db::ConnectionSettings::fromFiles().password, "s3nh@");
+}
+
+TEST(ProgramStart, MissingConfigurationAndUnreachableServerStopTheStart) {
+    ScratchWorkFolder work;
+    db::Database database("start_probe");
+    EXPECT_EQ(shell::ConnectAtStart(database), shell::StartOutcome::MissingConfig);
+    EXPECT_EQ(shell::MissingConfigMessage(),
+              "Está faltando o arquivo de configuração do sistema procure o responsável pelo sistema");
+
+    writeLine(work.path("sys.txt"), "127.0.0.1");
+    writeLine(work.path("porta.txt"), QString::number(freePort()));
+    QString serverText;
+    EXPECT_EQ(shell::ConnectAtStart(database, &serverText), shell::StartOutcome::ConnectFailed);
+    EXPECT_FALSE(serverText.isEmpty());
+    EXPECT_EQ(shell::ConnectFailedMessage(), "Não foi possível conectar ao banco de dados.");
+}
+
+TEST(ProgramStart, ConnectsAndRunsTheUpkeepOnEveryConnect) {
+    test::TestDatabase t(false);
+    ScratchWorkFolder work;
+    const db::ConnectionSettings server = test::TestServer(t.name());
+    writeLine(work.path("sys.txt"), server.host);
+    writeLine(work.path("porta.txt"), QString::number(server.port));
+    writeLine(work.path("banco.txt"), t.name());
+    Settings::setValue("database/user", server.user);
+    Settings::setValue("database/password", server.password);
+
+    db::Database database("start_probe");
+    int connects = 0;
+    shell::InstallConnectSteps(database);
+    auto steps = [&connects](db::Database& d) {
+        ++connects;
+        db::RunSchemaUpkeep(d);
+    };
+    database.setAfterConnect(steps);
+    ASSERT_EQ(shell::ConnectAtStart(database), shell::StartOutcome::Connected);
+    database.close();
+    ASSERT_EQ(shell::ConnectAtStart(database), shell::StartOutcome::Connected);
+    EXPECT_EQ(connects, 2);
+    EXPECT_EQ(database.scalar("select count(*) from information_schema.TABLES where TABLE_SCHEMA = database() "
+                              "and TABLE_NAME = 'cadsangria'")
+                  .toInt(),
+              1);
+}
+
+TEST(ProgramStart, PhotoPathsStayInsideThePhotoFolder) {
+    const QString folder = "/srv/escola/fotos/";
+    struct Case {
+        const char* name;
+        const char* expected;
+    } cases[] = {
+        {"logo.bmp", "/srv/escola/fotos/logo.bmp"},
+        {"sub/logo.bmp", "/srv/escola/fotos/sub/logo.bmp"},
+        {"../../etc/passwd", ""},
+        {"/etc/passwd", "/srv/escola/fotos/etc/passwd"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(shell::PhotoFilePath(folder, c.name), QString(c.expected)) << c.name;
+    // A folder of another system keeps the photos in the work folder.
+    EXPECT_EQ(shell::PhotoFolderFrom("C:\\bkp\\"), QDir::cleanPath(WorkFolder() + "/fotos") + "/");
+    EXPECT_EQ(shell::PhotoFolderFrom("/srv/escola/fotos"), "/srv/escola/fotos/");
+}
+
+// A server that goes away in mid-session: two silent reconnects, then the question;
+// the failed statement reports its own error and nothing hangs.
+TEST(ProgramStart, LostConnectionAsksOnceThenGivesUp) {
+    QTemporaryDir scratch;
+    const QString localdb = QStringLiteral(TESSALY_SOURCE_DIR) + "/scripts/localdb";
+    ASSERT_EQ(QProcess::execute(localdb, {"start", scratch.path()}), 0);
+    QFile portFile(scratch.path() + "/port");
+    ASSERT_TRUE(portFile.open(QIODevice::ReadOnly));
+    db::ConnectionSettings s;
+    s.host = "127.0.0.1";
+    s.port = portFile.readAll().trimmed().toInt();
+    s.user = "tessaly";
+    s.password = "tessaly";
+    s.database = "";
+    s.connectTimeoutSeconds = 2;
+    s.readTimeoutSeconds = 5;
+
+    for (bool answer : {false, true}) {
+        if (answer)
+            ASSERT_EQ(QProcess::execute(localdb, {"start", scratch.path()}), 0);
+        // the restarted server may listen on another port
+        QFile pf(scratch.path() + "/port");
+        ASSERT_TRUE(pf.open(QIODevice::ReadOnly));
+        s.port = pf.readAll().trimmed().toInt();
+        db::Database database("lost_probe");
+        ASSERT_TRUE(database.open(s));
+        int asked = 0;
+        QStringList gaveUp;
+        database.setConnectionLostHandlers([&] { ++asked; return answer; },
+                                           [&](const QString& m) { gaveUp << m; });
+        ASSERT_EQ(QProcess::execute(localdb, {"stop", scratch.path()}), 0);
+        EXPECT_THROW(database.exec("select 1"), db::DbError);
+        EXPECT_EQ(asked, 1);
+        ASSERT_EQ(gaveUp.size(), 1);
+        EXPECT_EQ(gaveUp.front(), answer ? "Não é possível conectar o banco de dados" : "");
+    }
+}
