@@ -47,7 +47,8 @@ DbError::DbError(const QString& message, const QString& sql, const QString& nati
 bool DbError::connectionLost() const { return isLostConnectionCode(code_); }
 
 QString Identifier(const QString& name) {
-    static const QRegularExpression ok("^[A-Za-z_][A-Za-z0-9_]*$");
+    // Letters, digits and "_", not digits alone (old tables have columns such as `2telefone`).
+    static const QRegularExpression ok("^[A-Za-z0-9_]*[A-Za-z_][A-Za-z0-9_]*$");
     if (!ok.match(name).hasMatch())
         throw DbError(QStringLiteral("Nome inválido: %1").arg(name), {}, {});
     return '`' + name + '`';

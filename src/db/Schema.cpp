@@ -98,6 +98,75 @@ bool bodyOf(const QString& stmt, int from, int* start, int* end) {
 
 QString lower(const QString& s) { return s.toLower(); }
 
+// Back-quotes a table or column name taken from the program's own definitions or from the
+// server's catalogue. Unlike Identifier() it accepts a leading digit (`2telefone`), which
+// MySQL allows for names that are not all digits.
+QString quoteName(const QString& name) {
+    static const QRegularExpression ok("^[A-Za-z0-9_$]+$");
+    static const QRegularExpression digits("^[0-9]+$");
+    if (!ok.match(name).hasMatch() || digits.match(name).hasMatch())
+        throw DbError(QStringLiteral("Nome inválido: %1").arg(name), {}, {});
+    return '`' + name + '`';
+}
+
+// Writes a table definition back as one CREATE TABLE statement, keeping the table options
+// (engine, character set) of the statement it came from.
+QString rebuildCreate(const TableDef& t) {
+    QString options;
+    int b = 0, e = 0;
+    if (bodyOf(t.createStatement, 0, &b, &e))
+        options = t.createStatement.mid(e + 1).trimmed();
+    QStringList items;
+    for (const ColumnDef& c : t.columns)
+        items << "  " + quoteName(c.name) + ' ' + c.definition;
+    for (const IndexDef& ix : t.indexes)
+        items << "  " + ix.definition;
+    QString sql = "CREATE TABLE " + quoteName(t.name) + " (\n" + items.join(",\n") + "\n)";
+    if (!options.isEmpty())
+        sql += ' ' + options;
+    return sql;
+}
+
+QStringList lowered(const QStringList& names) {
+    QStringList out;
+    for (const QString& n : names)
+        out << lower(n);
+    return out;
+}
+
+// Adds the columns and indexes of `extra` that `whole` lacks. A new column goes right after
+// the column that precedes it in `extra` when `whole` has that one, else at the end; an index
+// whose columns `whole` already indexes is left out. True when something was added.
+bool mergeInto(TableDef& whole, const TableDef& extra) {
+    bool changed = false;
+    QString anchor;
+    for (const ColumnDef& c : extra.columns) {
+        int at = -1;
+        int anchorAt = -1;
+        for (int i = 0; i < whole.columns.size(); ++i) {
+            if (lower(whole.columns[i].name) == lower(c.name))
+                at = i;
+            if (!anchor.isEmpty() && lower(whole.columns[i].name) == lower(anchor))
+                anchorAt = i;
+        }
+        if (at < 0) {
+            whole.columns.insert(anchorAt >= 0 ? anchorAt + 1 : whole.columns.size(), c);
+            changed = true;
+        }
+        anchor = c.name;
+    }
+    for (const IndexDef& ix : extra.indexes) {
+        bool have = false;
+        for (const IndexDef& w : whole.indexes)
+            have = have || lowered(w.columns) == lowered(ix.columns);
+        if (!have) {
+            whole.indexes << ix;
+            changed = true;
+        }
+    }
+    return changed;
+}
+
 }  // namespace
 
 QList<TableDef> ParseSchema(const QString& sqlText) {
@@ -181,7 +250,9 @@ QList<TableDef> ParseSchema(const QString& sqlText) {
     return tables;
 }
 
-QList<TableDef> ProgramSchema() {
+namespace {
+
+QList<TableDef> readProgramSchema() {
     QList<TableDef> merged;
     QHash<QString, int> byName;
     QDir dir(":/schema");
@@ -192,7 +263,8 @@ QList<TableDef> ProgramSchema() {
         if (!file.open(QIODevice::ReadOnly))
             continue;
         for (const TableDef& t : ParseSchema(QString::fromUtf8(file.readAll()))) {
-            if (t.extendOnly) {
+            // A second whole definition of a table only adds what the first one lacks.
+            if (t.extendOnly || byName.contains(lower(t.name))) {
                 extends << t;
                 continue;
             }
@@ -200,28 +272,42 @@ QList<TableDef> ProgramSchema() {
             merged << t;
         }
     }
+    QSet<QString> rebuilt;
     for (const TableDef& x : extends) {
         const auto it = byName.constFind(lower(x.name));
         if (it == byName.constEnd()) {
             byName.insert(lower(x.name), merged.size());
-            merged << x;
+            TableDef only = x;
+            only.extendOnly = true;
+            merged << only;
             continue;
         }
         TableDef& whole = merged[*it];
-        QSet<QString> have;
-        for (const ColumnDef& c : whole.columns)
-            have.insert(lower(c.name));
-        for (const ColumnDef& c : x.columns)
-            if (!have.contains(lower(c.name)))
-                whole.columns << c;
-        for (const IndexDef& ix : x.indexes)
-            whole.indexes << ix;
+        if (mergeInto(whole, x) && !whole.extendOnly)
+            rebuilt.insert(lower(whole.name));
     }
+    // A table created from scratch gets the added columns and indexes at once, so the next
+    // upkeep finds nothing to do.
+    for (TableDef& t : merged)
+        if (rebuilt.contains(lower(t.name)))
+            t.createStatement = rebuildCreate(t);
     return merged;
 }
 
-void RollSchoolYearForward(Database& db) {
-    // One calendar year, not 365 days: a 29 February in between must not pull the dates back a day.
+}  // namespace
+
+QList<TableDef> ProgramSchema() {
+    // The definitions travel inside the program and never change while it runs: read them once.
+    static const QList<TableDef> schema = readProgramSchema();
+    return schema;
+}
+
+namespace {
+
+// The yearly roll-forward: one calendar year, not 365 days, so that a 29 February in between
+// does not pull the dates back a day. It moves the row while the end of the fourth bimester
+// lies in an earlier year than today.
+QString rollForwardStatement() {
     static const char* columns[] = {"DtDigBimestre1", "DtDigBimestre2", "DtDigBimestre3", "DtDigBimestre4",
                                     "DtDigResultadoFinal", "DtLimDigPremio", "dataultmatricula",
                                     "b1_inicio", "b1_fim", "b2_inicio", "b2_fim", "b3_inicio", "b3_fim",
@@ -229,9 +315,14 @@ void RollSchoolYearForward(Database& db) {
     QStringList sets;
     for (const char* c : columns)
         sets << QStringLiteral("%1 = adddate(%1, interval 1 year)").arg(QLatin1String(c));
-    db.exec("update cadparametos set " + sets.join(", ") + " where YEAR(b4_fim) < :year",
-            {{"year", Clock::today().year()}});
+    return "update cadparametos set " + sets.join(", ") + " where YEAR(b4_fim) < :year";
 }
+
+int rollForward(Database& db) { return db.execAffected(rollForwardStatement(), {{"year", Clock::today().year()}}); }
+
+}  // namespace
+
+void RollSchoolYearForward(Database& db) { rollForward(db); }
 
 UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema) {
     UpkeepReport report;
@@ -278,39 +369,35 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema) {
             indexes[key.section('\x1f', 0, 0)] << byIndex.value(key);
     }
 
-    QStringList created;
-    for (const TableDef& t : schema) {
-        const QString key = lower(t.name);
-        if (!engines.contains(key)) {
-            if (t.extendOnly)
-                continue;
-            if (attempt(t.createStatement)) {
-                created << t.name;
-                report.createdTables << t.name;
-            }
-            continue;
-        }
-        const QString table = Identifier(realNames.value(key));
-        // Missing columns, in one statement per table, each after its neighbour.
+    // Adds what one existing table lacks: its missing columns in one statement, each after its
+    // neighbour, then its missing indexes.
+    auto bringUp = [&](const TableDef& t, const QString& key) {
+        const QString table = quoteName(realNames.value(key));
         QSet<QString> have;
         for (const QString& c : columns.value(key))
             have.insert(lower(c));
+        auto addColumn = [&](const ColumnDef& c, const QString& after) {
+            QString add = "ADD COLUMN " + quoteName(c.name) + ' ' + c.definition;
+            if (!after.isEmpty())
+                add += " AFTER " + quoteName(after);
+            return add;
+        };
         QStringList adds;
         QString previous;
         for (const ColumnDef& c : t.columns) {
-            if (!have.contains(lower(c.name))) {
-                QString add = "ADD COLUMN " + Identifier(c.name) + ' ' + c.definition;
-                if (!previous.isEmpty())
-                    add += " AFTER " + Identifier(previous);
-                adds << add;
-            }
+            if (!have.contains(lower(c.name)))
+                adds << addColumn(c, previous);
             previous = c.name;
         }
         if (!adds.isEmpty() && !attempt("ALTER TABLE " + table + ' ' + adds.join(", "))) {
+            // One column at a time shows which one the server refuses; the others still go in,
+            // each after the nearest neighbour that the table really has.
             report.failures.removeLast();
-            --report.statements;
-            for (const QString& add : adds)
-                attempt("ALTER TABLE " + table + ' ' + add);
+            QString anchor;
+            for (const ColumnDef& c : t.columns) {
+                if (have.contains(lower(c.name)) || attempt("ALTER TABLE " + table + ' ' + addColumn(c, anchor)))
+                    anchor = c.name;
+            }
         }
         // Missing indexes: an index counts as present when one with the same columns exists.
         QList<QStringList> present = indexes.value(key);
@@ -325,11 +412,37 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema) {
             if (attempt("ALTER TABLE " + table + " ADD " + ix.definition))
                 present << want;
         }
+    };
+
+    QStringList created;
+    for (const TableDef& t : schema) {
+        const QString key = lower(t.name);
+        if (!engines.contains(key)) {
+            if (t.extendOnly)
+                continue;
+            if (attempt(t.createStatement)) {
+                created << t.name;
+                report.createdTables << t.name;
+            }
+            continue;
+        }
+        try {
+            bringUp(t, key);
+        } catch (const DbError& e) {
+            // A name that cannot be quoted: the other tables still go on.
+            report.failures << t.name + ": " + e.message();
+        }
     }
     // Legacy MyISAM tables become transactional, once.
-    for (auto it = engines.cbegin(); it != engines.cend(); ++it)
-        if (it.value().compare("MyISAM", Qt::CaseInsensitive) == 0)
-            attempt("ALTER TABLE " + Identifier(realNames.value(it.key())) + " ENGINE=InnoDB");
+    for (auto it = engines.cbegin(); it != engines.cend(); ++it) {
+        if (it.value().compare("MyISAM", Qt::CaseInsensitive) != 0)
+            continue;
+        try {
+            attempt("ALTER TABLE " + quoteName(realNames.value(it.key())) + " ENGINE=InnoDB");
+        } catch (const DbError& e) {
+            report.failures << realNames.value(it.key()) + ": " + e.message();
+        }
+    }
 
     if (!created.isEmpty()) {
         try {
@@ -340,7 +453,8 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema) {
     }
     ++report.statements;
     try {
-        RollSchoolYearForward(db);
+        if (rollForward(db) > 0)
+            report.changes << rollForwardStatement();
     } catch (const DbError& e) {
         report.failures << "roll-forward: " + e.message();
     }

@@ -1,10 +1,122 @@
 #include "db/Seed.h"
 
+#include "core/Password.h"
+#include "core/Paths.h"
+
 namespace tessaly::db {
 
+namespace {
+
+constexpr int kAdminUser = 1;
+constexpr int kAdminProfile = 1;
+constexpr int kCashDesk = 1;
+constexpr int kCashCurrency = 1;
+constexpr int kBookletCurrency = 2;
+
+// The code of the first payment means of a kind, or null when there is none.
+QVariant currencyOfKind(Database& db, const QString& kind) {
+    const QVariant code = db.scalar("select min(codmoeda) from cadmoeda where tipo = :tipo", {{"tipo", kind}});
+    return code.isNull() ? QVariant() : QVariant(code.toInt());
+}
+
+}  // namespace
+
 void ApplySeed(Database& db, const QStringList& createdTables) {
-    Q_UNUSED(db);
-    Q_UNUSED(createdTables);
+    auto created = [&](const char* table) { return createdTables.contains(QLatin1String(table), Qt::CaseInsensitive); };
+    if (!created("cadbanco") && !created("cadmoeda") && !created("cadparametos") && !created("cadempresa") &&
+        !created("cadperfil") && !created("cadusuario"))
+        return;
+
+    // Hashing takes a noticeable moment: do it before the transaction opens.
+    QString adminPassword;
+    if (created("cadusuario")) {
+        adminPassword = HashPassword(Settings::text("usuarios/senha_padrao", "942"));
+        if (adminPassword.isEmpty())
+            throw DbError(QStringLiteral("Não foi possível gerar a senha do administrador."), {}, {});
+    }
+
+    Transaction tx(db);
+
+    if (created("cadbanco"))
+        db.exec(
+            "insert into cadbanco (codbanco, banco, agencia, contacorrente, numbanco, numbancoCob) "
+            "values (:codbanco, :banco, :vazio, :vazio, :vazio, :zero)",
+            {{"codbanco", kCashDesk}, {"banco", "CAIXA"}, {"vazio", ""}, {"zero", 0}});
+
+    if (created("cadmoeda")) {
+        const QString insertCurrency =
+            "insert into cadmoeda (codmoeda, moeda, txadministrativa, prazo, parcela, saldoinicial, saldoatual, tipo) "
+            "values (:codmoeda, :moeda, 0, 0, :parcela, 0, 0, :tipo)";
+        db.exec(insertCurrency, {{"codmoeda", kCashCurrency}, {"moeda", "DINHEIRO"}, {"parcela", "N"}, {"tipo", "D"}});
+        db.exec(insertCurrency,
+                {{"codmoeda", kBookletCurrency}, {"moeda", QStringLiteral("CARNÊ")}, {"parcela", "S"}, {"tipo", "CN"}});
+    }
+
+    if (created("cadparametos")) {
+        // The grade limits and averages are the usual ones of a Brazilian school (0 to 10, pass
+        // at 6, 75 % attendance); the school adjusts them in the parameters window.
+        db.exec(
+            "insert into cadparametos (maximanota, minimanota, percfrequencia, mediabimestre, mediaanual, "
+            "pontuacaoanual, diasdevlivro, QtDigNotas, MolHistorico, codcolegio, PercJuros, VlMora, VlMulta, "
+            "MultaDiaContrato, DiaLimDesconto, DiaLimProtesto, permitevenderqqpreco, moedadinheiro, moedacarne, "
+            "bancorecebimentocartao) "
+            "values (:maximanota, :minimanota, :percfrequencia, :mediabimestre, :mediaanual, :pontuacaoanual, "
+            ":diasdevlivro, :qtdignotas, :molhistorico, :codcolegio, :zero, :zero, :zero, :zero, :zero, :zero, "
+            ":permite, :moedadinheiro, :moedacarne, :banco)",
+            {{"maximanota", "10.00"},
+             {"minimanota", "0.00"},
+             {"percfrequencia", "75.00"},
+             {"mediabimestre", "6.00"},
+             {"mediaanual", "6.00"},
+             {"pontuacaoanual", "24.00"},
+             {"diasdevlivro", 7},
+             {"qtdignotas", 1},
+             {"molhistorico", 1},
+             {"codcolegio", 0},
+             {"zero", 0},
+             {"permite", "N"},
+             {"moedadinheiro", currencyOfKind(db, "D")},
+             {"moedacarne", currencyOfKind(db, "CN")},
+             {"banco", kCashDesk}});
+    }
+
+    if (created("cadempresa"))
+        db.exec("insert into cadempresa (codempresa, razaosocial, fantasia) values (:codempresa, :nome, :nome)",
+                {{"codempresa", 1}, {"nome", "NOME DA ESCOLA"}});
+
+    if (created("cadperfil")) {
+        // Every one-letter column of the profile is a right: the administrator's profile holds
+        // them all, whatever rights the table has gained since.
+        QStringList rights;
+        for (const Row& r : db.rows("select COLUMN_NAME from information_schema.COLUMNS "
+                                    "where TABLE_SCHEMA = database() and TABLE_NAME = 'cadperfil' "
+                                    "and DATA_TYPE = 'char' and CHARACTER_MAXIMUM_LENGTH = 1 "
+                                    "order by ORDINAL_POSITION"))
+            rights << Identifier(r.value("COLUMN_NAME").toString());
+        QStringList granted;
+        for (int i = 0; i < rights.size(); ++i)
+            granted << "'S'";
+        db.exec("insert into cadperfil (codperfil, perfil" + (rights.isEmpty() ? QString() : ", " + rights.join(", ")) +
+                    ") values (:codperfil, :perfil" + (granted.isEmpty() ? QString() : ", " + granted.join(", ")) + ")",
+                {{"codperfil", kAdminProfile}, {"perfil", "ADMINISTRADOR"}});
+    }
+
+    if (created("cadusuario"))
+        db.exec(
+            "insert into cadusuario (codusur, login, senha, perfil, status, depto, codcaixa, CodFunc, "
+            "RecebeTitPeloCaixa, EstornaPedido, ExcluiPedido, CancelaSangria, CancelaAbastecimento, fechaCaixa) "
+            "values (:codusur, :login, :senha, :perfil, :sim, :depto, :codcaixa, :codfunc, "
+            ":sim, :sim, :sim, :sim, :sim, :sim)",
+            {{"codusur", kAdminUser},
+             {"login", "ADMIN"},
+             {"senha", adminPassword},
+             {"perfil", QString::number(kAdminProfile)},
+             {"sim", "S"},
+             {"depto", QStringLiteral("ADMINISTRAÇÃO")},
+             {"codcaixa", kCashDesk},
+             {"codfunc", 0}});
+
+    tx.commit();
 }
 
 }  // namespace tessaly::db

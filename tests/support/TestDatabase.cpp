@@ -36,7 +36,7 @@ void adminExec(const QString& sql) {
 
 void RecreateDatabase(const QString& name) {
     adminExec("DROP DATABASE IF EXISTS " + db::Identifier(name));
-    adminExec("CREATE DATABASE " + db::Identifier(name) + " CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci");
+    adminExec("CREATE DATABASE " + db::Identifier(name) + " CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci");
 }
 
 void DropDatabase(const QString& name) { adminExec("DROP DATABASE IF EXISTS " + db::Identifier(name)); }

@@ -1,0 +1,28 @@
+-- Cash desk: payment means and cash accounts.
+-- Money is decimal(15,2), percentages decimal(15,4).
+-- No comment may follow a definition on the same line: the upkeep reads these files.
+
+-- Payment means. tipo: 'D' cash, 'CN' booklet, 'CC' card, 'CH' cheque, 'PR' promissory note,
+-- and the codes typed by hand ('BD', 'VB', 'DS').
+CREATE TABLE `cadmoeda` (
+  `codmoeda` int(11) NOT NULL AUTO_INCREMENT,
+  `moeda` varchar(50) NOT NULL,
+  `txadministrativa` decimal(15,4) DEFAULT 0,
+  `prazo` int(11) DEFAULT NULL,
+  `parcela` char(1) DEFAULT NULL,
+  `saldoinicial` decimal(15,2) DEFAULT 0,
+  `saldoatual` decimal(15,2) DEFAULT 0,
+  `tipo` char(2) DEFAULT NULL,
+  PRIMARY KEY (`codmoeda`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Cash accounts: bank accounts and cash desks (a user's codcaixa names one).
+CREATE TABLE `cadbanco` (
+  `codbanco` int(11) NOT NULL AUTO_INCREMENT,
+  `banco` varchar(50) DEFAULT NULL,
+  `agencia` varchar(20) DEFAULT NULL,
+  `contacorrente` varchar(25) DEFAULT NULL,
+  `numbanco` varchar(10) DEFAULT NULL,
+  `numbancoCob` int(3) DEFAULT 0,
+  PRIMARY KEY (`codbanco`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

@@ -1,0 +1,21 @@
+-- School calendar and communication.
+
+-- Holidays and commemorative dates, one year at a time. One date may carry several rows.
+CREATE TABLE `calendario` (
+  `codcalendario` int(11) NOT NULL AUTO_INCREMENT,
+  `data` date DEFAULT NULL,
+  `descricao` varchar(80) DEFAULT NULL,
+  `feriado` char(1) DEFAULT NULL,
+  `ano` int(11) DEFAULT NULL,
+  PRIMARY KEY (`codcalendario`),
+  KEY `ix_calendario_data` (`data`),
+  KEY `ix_calendario_ano` (`ano`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- One row per generated calendar year, written in the same transaction as the year's rows.
+-- Its key is what keeps two workstations from writing the same year twice.
+CREATE TABLE `calendario_ano` (
+  `ano` int(11) NOT NULL,
+  `geradoem` datetime DEFAULT NULL,
+  PRIMARY KEY (`ano`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

@@ -1,0 +1,378 @@
+#include "core/Clock.h"
+#include "core/Password.h"
+#include "core/Paths.h"
+#include "db/Schema.h"
+#include "support/TestDatabase.h"
+
+#include <QDate>
+#include <QHash>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace tessaly;
+
+namespace {
+
+std::string joined(const QStringList& list) { return list.join("\n").toStdString(); }
+
+QStringList wholeTables() {
+    QStringList names;
+    for (const db::TableDef& t : db::ProgramSchema())
+        if (!t.extendOnly)
+            names << t.name.toLower();
+    names.sort();
+    return names;
+}
+
+// Lower table name -> engine, for every table of the connected database.
+QHash<QString, QString> engines(db::Database& db) {
+    QHash<QString, QString> out;
+    for (const db::Row& r : db.rows("select TABLE_NAME, ENGINE from information_schema.TABLES "
+                                    "where TABLE_SCHEMA = database()"))
+        out.insert(r.value("TABLE_NAME").toString().toLower(), r.value("ENGINE").toString());
+    return out;
+}
+
+QStringList columnsOf(db::Database& db, const QString& table) {
+    QStringList out;
+    for (const db::Row& r :
+         db.rows("select COLUMN_NAME from information_schema.COLUMNS where TABLE_SCHEMA = database() "
+                 "and TABLE_NAME = :t order by ORDINAL_POSITION",
+                 {{"t", table}}))
+        out << r.value("COLUMN_NAME").toString();
+    return out;
+}
+
+int position(db::Database& db, const QString& table, const QString& column) {
+    return db
+        .scalar(
+            "select ORDINAL_POSITION from information_schema.COLUMNS where TABLE_SCHEMA = database() "
+            "and TABLE_NAME = :t and COLUMN_NAME = :c",
+            {{"t", table}, {"c", column}})
+        .toInt();
+}
+
+// How many indexes of `table` cover exactly the one column `column`.
+int singleColumnIndexes(db::Database& db, const QString& table, const QString& column) {
+    int n = 0;
+    for (const db::Row& r : db.rows("select INDEX_NAME, group_concat(COLUMN_NAME order by SEQ_IN_INDEX) cols "
+                                    "from information_schema.STATISTICS where TABLE_SCHEMA = database() "
+                                    "and TABLE_NAME = :t group by INDEX_NAME",
+                                    {{"t", table}}))
+        if (r.value("cols").toString().compare(column, Qt::CaseInsensitive) == 0)
+            ++n;
+    return n;
+}
+
+int count(db::Database& db, const QString& table) {
+    return db.scalar("select count(*) from " + db::Identifier(table)).toInt();
+}
+
+// The columns of the profile that the actions of the main window read (the action's own name,
+// or the column the action is tied to); a missing one would refuse its action to everybody.
+const char* const kActionRights[] = {
+    "CadFuncionario", "CadEmpresa", "CadProduto", "CadDepartamento", "CadForncedor", "CadClient", "CadGrupoConta",
+    "CadContaGerencial", "OpIncVale", "OpBaixaVale", "CadMoedas", "RelAniversario", "RelClientesSemMovimentacao",
+    "OpVendas", "OpCalculoCustos", "OpCaixa", "OpConsultComissao", "OpControleCartoes", "CadUsuario",
+    "OpIncContasPagar", "OpRecebimentos", "RelContasPagas", "RelContasPagar", "RelRecCaixa", "RelTitLiq", "AnResultado",
+    "AnHisCliente", "RelPrecos", "AnABCCli", "AnABCProd", "AnComissao", "AnVendas", "AnInadim", "AnHistCli",
+    "OpCancPed", "CadPerfil", "AnEstoque", "OpPedidos", "OpPedFunc", "CadBanco", "CadAgenda", "RelTpVenda", "CadCurso",
+    "OpGerCarne", "anacrescmensal", "OpImpCarteirinha", "OpFrequencia", "OpManutencaoFrequencia", "CadPeriodoLetivo",
+    "OpBaixaContasPagar", "CadParametro", "CadMensagens", "CadDisciplina", "CadTurmas", "CadGradeCurricular",
+    "CadHorarios", "OpMatricula", "OpStatusMatricula", "OpRecAvulso", "RelFuxoCaixa", "RelEmissaoBoletim",
+    "OpDispensaMensalidade", "AnResultadoPorTurma", "AnDesempenhoPedagogico", "CadLivro", "OpEmprestimoLivros",
+    "RelAlunosTurma", "OpEdicaoMensalidade", "RelLivroCaixa", "RelHistorico", "RelAtaEscolar", "CadColegios",
+    "CadDisciplinaHistorico", "OpIncluiExcluirDisciplinas", "OpEmissaoDeclaracao", "AnDesvioPadrao", "RelAlunPremio",
+    "OpGerArqSite", "CadLoginSite", "RelRecPeriodo", "RelCertificados", "RelAlunoRecup", "OpReclassificacao",
+    "RelRecTuma", "AnLiqContPagar", "AnPrevMes", "CadListaDisciplinas", "OpCorrAlunoDuplicado",
+    // read into the session at login
+    "AlteraJuros", "alteranotas", "DeletaDisciplina"};
+
+}  // namespace
+
+// Keeps the default password of the settings at its built-in value and the clock real.
+class SchemaUpkeep : public ::testing::Test {
+protected:
+    void SetUp() override { Settings::useFile(dir_.path() + "/tessaly.ini"); }
+    void TearDown() override {
+        Clock::reset();
+        Settings::useFile({});
+    }
+    QTemporaryDir dir_;
+};
+
+TEST_F(SchemaUpkeep, EmptyDatabaseGetsEveryTableAndItsSeedRows) {
+    test::TestDatabase t(false);
+    auto& db = t.db();
+    const db::UpkeepReport report = db::RunSchemaUpkeep(db);
+    EXPECT_TRUE(report.failures.isEmpty()) << joined(report.failures);
+
+    QStringList created;
+    for (const QString& n : report.createdTables)
+        created << n.toLower();
+    created.sort();
+    EXPECT_EQ(created.join(' ').toStdString(), wholeTables().join(' ').toStdString());
+    for (const db::Row& r : db.rows("select TABLE_NAME, ENGINE, TABLE_COLLATION from information_schema.TABLES "
+                                    "where TABLE_SCHEMA = database()")) {
+        EXPECT_EQ(r.value("ENGINE").toString(), "InnoDB") << r.value("TABLE_NAME").toString().toStdString();
+        EXPECT_TRUE(r.value("TABLE_COLLATION").toString().startsWith("utf8mb4"))
+            << r.value("TABLE_NAME").toString().toStdString();
+    }
+    // A table created from scratch has every column of its definition, those that other files add included.
+    for (const db::TableDef& def : db::ProgramSchema()) {
+        if (def.extendOnly)
+            continue;
+        QSet<QString> have;
+        for (const QString& c : columnsOf(db, def.name))
+            have.insert(c.toLower());
+        for (const db::ColumnDef& c : def.columns)
+            EXPECT_TRUE(have.contains(c.name.toLower())) << def.name.toStdString() << "." << c.name.toStdString();
+    }
+
+    // The administrator, with the default password stored as a salted hash.
+    const auto admin = db.first("select * from cadusuario");
+    ASSERT_TRUE(admin.has_value());
+    EXPECT_EQ(count(db, "cadusuario"), 1);
+    EXPECT_EQ(admin->value("codusur").toInt(), 1);
+    EXPECT_EQ(admin->value("login").toString(), "ADMIN");
+    EXPECT_EQ(admin->value("perfil").toString(), "1");
+    EXPECT_EQ(admin->value("status").toString(), "S");
+    EXPECT_EQ(admin->value("codcaixa").toInt(), 1);
+    const QString hash = admin->value("senha").toString();
+    EXPECT_NE(hash, "942");
+    EXPECT_TRUE(IsPasswordHash(hash));
+    EXPECT_TRUE(VerifyPassword(hash, "942"));
+
+    // Its profile grants every right.
+    EXPECT_EQ(db.scalar("select count(*) from cadusuario, cadperfil where cadusuario.perfil = cadperfil.codperfil "
+                        "and cadusuario.codusur = 1")
+                  .toInt(),
+              1);
+    const auto profile = db.first("select * from cadperfil where codperfil = 1");
+    ASSERT_TRUE(profile.has_value());
+    EXPECT_EQ(count(db, "cadperfil"), 1);
+    QHash<QString, QString> rights;  // lower column -> value
+    for (auto it = profile->cbegin(); it != profile->cend(); ++it)
+        rights.insert(it.key().toLower(), it.value().toString());
+    for (const db::Row& r :
+         db.rows("select COLUMN_NAME from information_schema.COLUMNS where TABLE_SCHEMA = database() "
+                 "and TABLE_NAME = 'cadperfil' and DATA_TYPE = 'char'"))
+        EXPECT_EQ(rights.value(r.value("COLUMN_NAME").toString().toLower()), "S")
+            << r.value("COLUMN_NAME").toString().toStdString();
+    for (const char* column : kActionRights)
+        EXPECT_EQ(rights.value(QString::fromLatin1(column).toLower()), "S") << column;
+
+    // One parameters row pointing at the cash and booklet currencies, one company, cash desk 1.
+    EXPECT_EQ(count(db, "cadparametos"), 1);
+    EXPECT_EQ(db.scalar("select cadmoeda.tipo from cadparametos, cadmoeda "
+                        "where cadmoeda.codmoeda = cadparametos.moedadinheiro")
+                  .toString(),
+              "D");
+    EXPECT_EQ(db.scalar("select cadmoeda.tipo from cadparametos, cadmoeda "
+                        "where cadmoeda.codmoeda = cadparametos.moedacarne")
+                  .toString(),
+              "CN");
+    EXPECT_EQ(db.scalar("select moeda from cadmoeda where tipo = 'D'").toString(), "DINHEIRO");
+    EXPECT_EQ(count(db, "cadmoeda"), 2);
+    EXPECT_EQ(count(db, "cadempresa"), 1);
+    EXPECT_EQ(db.scalar("select banco from cadbanco where codbanco = 1").toString(), "CAIXA");
+    EXPECT_EQ(count(db, "cadbanco"), 1);
+    const auto params = db.first(
+        "select diasdevlivro, QtDigNotas, UsaLancamentoPorAluno, DisciplinasCiencias, "
+        "DiaLimDesconto from cadparametos");
+    ASSERT_TRUE(params.has_value());
+    EXPECT_EQ(params->value("diasdevlivro").toInt(), 7);
+    EXPECT_EQ(params->value("QtDigNotas").toInt(), 1);
+    EXPECT_EQ(params->value("UsaLancamentoPorAluno").toString(), "N");
+    EXPECT_EQ(params->value("DisciplinasCiencias").toString(), "");
+    EXPECT_EQ(params->value("DiaLimDesconto").toInt(), 0);
+}
+
+TEST_F(SchemaUpkeep, SecondRunChangesNothingAndCostsAFixedHandfulOfStatements) {
+    test::TestDatabase t;
+    ASSERT_TRUE(t.upkeep().failures.isEmpty()) << joined(t.upkeep().failures);
+    for (int run = 0; run < 2; ++run) {
+        const db::UpkeepReport again = db::RunSchemaUpkeep(t.db());
+        EXPECT_TRUE(again.changes.isEmpty()) << joined(again.changes);
+        EXPECT_TRUE(again.failures.isEmpty()) << joined(again.failures);
+        EXPECT_TRUE(again.createdTables.isEmpty());
+        EXPECT_LE(again.statements, 4);  // three catalogue reads and the roll-forward
+    }
+    EXPECT_EQ(count(t.db(), "cadusuario"), 1);
+    EXPECT_EQ(count(t.db(), "cadparametos"), 1);
+}
+
+TEST_F(SchemaUpkeep, OldInstallationIsBroughtUpWithoutLosingARow) {
+    Clock::setFixed(QDateTime(QDate(2025, 6, 2), QTime(8, 0)));
+    test::TestDatabase t(false);
+    auto& db = t.db();
+    // The shape of an installation of many years ago: MyISAM, latin1, fewer columns.
+    const char* const oldShape[] = {
+        "create table cadparametos (maximanota float, b4_fim date, b1_inicio date, moedadinheiro int, "
+        "fotos varchar(60)) engine=MyISAM default charset=latin1",
+        "insert into cadparametos values (10, '2025-11-28', '2025-02-03', 1, 'C:\\\\bkp\\\\')",
+        "create table cadusuario (codusur int not null auto_increment primary key, login varchar(50), "
+        "senha varchar(50), perfil varchar(50), status char(1)) engine=MyISAM default charset=latin1",
+        "insert into cadusuario (login, senha, perfil, status) values ('ADMIN', '942', '1', 'S'), "
+        "('MARIA', 'xyz', '2', 'S')",
+        "create table cadperfil (codperfil int not null auto_increment primary key, perfil varchar(50), "
+        "cadclient char(1)) engine=MyISAM default charset=latin1",
+        "insert into cadperfil (perfil, cadclient) values ('GERAL', 'S'), ('SECRETARIA', 'N')",
+        "create table cadempresa (codempresa int not null auto_increment primary key, fantasia varchar(50), "
+        "`2telefone` varchar(15)) engine=MyISAM default charset=latin1",
+        "insert into cadempresa (fantasia, `2telefone`) values ('COLÉGIO SÃO JOÃO', '(81)3333-4444')",
+        "create table cadbanco (codbanco int not null auto_increment primary key, banco varchar(50), "
+        "agencia varchar(20), contacorrente varchar(25), numbanco varchar(10)) engine=MyISAM default charset=latin1",
+        "insert into cadbanco (banco, numbanco) values ('CAIXA LOJA', ''), ('BANCO DO BRASIL', '001')",
+        "create table cadmoeda (codmoeda int not null auto_increment primary key, moeda varchar(50) not null, "
+        "tipo char(2)) engine=MyISAM default charset=latin1",
+        "insert into cadmoeda (moeda, tipo) values ('DINHEIRO', 'D'), ('CARNE', 'CN')",
+        "create table contaspagar (coddebito int not null auto_increment primary key, valor float, codfunc int, "
+        "dtpagamento date) engine=MyISAM default charset=latin1",
+        "insert into contaspagar (valor, codfunc, dtpagamento) values (150.5, 3, null), (80, 4, '2024-05-10'), "
+        "(1200.75, 3, null)",
+        "create table contasreceber (codrec bigint not null auto_increment primary key, vlliq double, "
+        "NossoNumero varchar(20), codcli int, historico varchar(50)) engine=MyISAM default charset=latin1",
+        "insert into contasreceber (vlliq, NossoNumero, codcli) values (420, '000000000000123', 7), (420, null, 8)",
+        "create table notas (codnota int not null auto_increment primary key, codcli int, codturma int, "
+        "codperiodo int, codmatricula int, n1b1 float, key turma_antigo (codturma)) engine=MyISAM default "
+        "charset=latin1",
+        "insert into notas (codcli, codturma, codperiodo, codmatricula, n1b1) values (7, 1, 2024, 10, 7.5), "
+        "(8, 1, 2024, 11, 9)",
+        "create table cadcliente (codcli bigint not null auto_increment primary key, cliente varchar(80), "
+        "enderecopai varchar(50), enderecomae varchar(50), resp_end varchar(80)) engine=MyISAM default charset=latin1",
+        "insert into cadcliente (cliente, enderecopai) values ('JOÃO D''ÁVILA', 'RUA A'), ('ANA', null)",
+    };
+    for (const char* sql : oldShape)
+        db.exec(QString::fromUtf8(sql));
+    const QStringList oldTables = {"cadparametos", "cadusuario",  "cadperfil",     "cadempresa", "cadbanco",
+                                   "cadmoeda",     "contaspagar", "contasreceber", "notas",      "cadcliente"};
+    QHash<QString, int> before;
+    for (const QString& table : oldTables)
+        before.insert(table, count(db, table));
+
+    const db::UpkeepReport report = db::RunSchemaUpkeep(db);
+    EXPECT_TRUE(report.failures.isEmpty()) << joined(report.failures);
+
+    // Nothing lost, nothing seeded into tables that existed.
+    for (const QString& table : oldTables)
+        EXPECT_EQ(count(db, table), before.value(table)) << table.toStdString();
+    for (const QString& table : oldTables)
+        EXPECT_FALSE(report.createdTables.contains(table, Qt::CaseInsensitive)) << table.toStdString();
+    EXPECT_TRUE(report.createdTables.contains("cadsangria"));
+    EXPECT_TRUE(report.createdTables.contains("cadabastecimento"));
+    EXPECT_EQ(db.scalar("select senha from cadusuario where login = 'MARIA'").toString(), "xyz");
+    EXPECT_EQ(db.scalar("select fantasia from cadempresa").toString(), QString::fromUtf8("COLÉGIO SÃO JOÃO"));
+    EXPECT_EQ(db.scalar("select cliente from cadcliente where enderecopai = 'RUA A'").toString(),
+              QString::fromUtf8("JOÃO D'ÁVILA"));
+    EXPECT_EQ(db.scalar("select NossoNumero from contasreceber where codcli = 7").toString(), "000000000000123");
+    EXPECT_EQ(db.scalar("select b4_fim from cadparametos").toDate(), QDate(2025, 11, 28));  // not behind: not moved
+
+    // Every table is transactional now.
+    const auto engine = engines(db);
+    for (auto it = engine.cbegin(); it != engine.cend(); ++it)
+        EXPECT_EQ(it.value(), "InnoDB") << it.key().toStdString();
+
+    // The payroll amounts exist with 0 on the old rows, the old amounts kept.
+    EXPECT_EQ(db.scalar("select count(*) from contaspagar where VlComissao = 0 and INSS = 0 and Faltas = 0").toInt(),
+              3);
+    EXPECT_EQ(db.scalar("select sum(valor) from contaspagar").toDouble(), 1431.25);
+    EXPECT_EQ(db.scalar("select count(*) from contaspagar where cxencerrado is null").toInt(), 3);
+    EXPECT_EQ(db.scalar("select count(*) from cadparametos where UltBackup is null and DiaLimDesconto = 0 "
+                        "and DiaLimProtesto = 0 and UsaLancamentoPorAluno = 'N'")
+                  .toInt(),
+              1);
+    EXPECT_EQ(db.scalar("select numbancoCob from cadbanco where codbanco = 2").toInt(), 0);
+    EXPECT_EQ(db.scalar("select codpagador from contasreceber where codcli = 8").toInt(), 0);
+
+    // New columns sit after their neighbours, also where a name begins with a digit.
+    EXPECT_EQ(position(db, "contasreceber", "DvNossoNumero"), position(db, "contasreceber", "NossoNumero") + 1);
+    EXPECT_EQ(position(db, "cadcliente", "numeropai"), position(db, "cadcliente", "enderecopai") + 1);
+    EXPECT_EQ(position(db, "cadcliente", "numeromae"), position(db, "cadcliente", "enderecomae") + 1);
+    EXPECT_EQ(position(db, "cadcliente", "resp_numero"), position(db, "cadcliente", "resp_end") + 1);
+    EXPECT_EQ(position(db, "cadbanco", "numbancoCob"), position(db, "cadbanco", "numbanco") + 1);
+    EXPECT_EQ(position(db, "cadempresa", "2telefone2"), position(db, "cadempresa", "2telefone") + 1);
+
+    // Ten more upkeeps: one index per indexed column of the grades, and nothing more to do.
+    for (int run = 0; run < 10; ++run) {
+        const db::UpkeepReport again = db::RunSchemaUpkeep(db);
+        EXPECT_TRUE(again.changes.isEmpty()) << joined(again.changes);
+        EXPECT_TRUE(again.failures.isEmpty()) << joined(again.failures);
+    }
+    for (const char* column : {"codturma", "codperiodo", "codmatricula"})
+        EXPECT_EQ(singleColumnIndexes(db, "notas", column), 1) << column;
+    EXPECT_EQ(count(db, "notas"), 2);
+}
+
+TEST_F(SchemaUpkeep, SchoolYearRollsForwardOnceByCalendarYear) {
+    test::TestDatabase t;
+    auto& db = t.db();
+    struct Case {
+        const char* today;
+        const char* b4Before;
+        const char* b1Before;
+        const char* b4After;  // null: unset
+        const char* b1After;
+    };
+    const Case cases[] = {
+        {"2025-03-10", "2024-11-30", "2024-02-05", "2025-11-30", "2025-02-05"},
+        {"2025-03-10", "2024-02-29", "2024-02-29", "2025-02-28", "2025-02-28"},  // by calendar year
+        {"2028-01-15", "2027-12-20", "2027-02-28", "2028-12-20", "2028-02-28"},  // into a leap year
+        {"2025-03-10", "2025-01-31", "2024-03-01", "2025-01-31", "2024-03-01"},  // not behind: kept
+        {"2025-03-10", nullptr, "2024-03-01", nullptr, "2024-03-01"},            // no end date: kept
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.today) + " " + (c.b4Before ? c.b4Before : "null"));
+        Clock::setFixed(QDateTime(QDate::fromString(c.today, Qt::ISODate), QTime(9, 0)));
+        db.exec("update cadparametos set b4_fim = :b4, b1_inicio = :b1, DtDigBimestre1 = null",
+                {{"b4", c.b4Before ? QVariant(QDate::fromString(c.b4Before, Qt::ISODate))
+                                   : QVariant(QMetaType(QMetaType::QDate))},
+                 {"b1", QDate::fromString(c.b1Before, Qt::ISODate)}});
+        const bool moves = QString(c.b4Before) != QString(c.b4After);
+        for (int run = 0; run < 2; ++run) {
+            const db::UpkeepReport report = db::RunSchemaUpkeep(db);
+            EXPECT_TRUE(report.failures.isEmpty()) << joined(report.failures);
+            EXPECT_EQ(report.changes.size(), run == 0 && moves ? 1 : 0) << "run " << run;
+            const auto row = db.first("select b4_fim, b1_inicio, DtDigBimestre1 from cadparametos");
+            ASSERT_TRUE(row.has_value());
+            EXPECT_EQ(row->value("b4_fim").toDate(), QDate::fromString(c.b4After, Qt::ISODate)) << "run " << run;
+            EXPECT_EQ(row->value("b1_inicio").toDate(), QDate::fromString(c.b1After, Qt::ISODate)) << "run " << run;
+            EXPECT_TRUE(row->value("DtDigBimestre1").isNull());
+        }
+    }
+}
+
+TEST_F(SchemaUpkeep, WhatTheServerRefusesIsReportedAndTheRestGoesOn) {
+    test::TestDatabase t(false);
+    auto& db = t.db();
+    const QList<db::TableDef> first = db::ParseSchema(
+        "CREATE TABLE `boa` (\n  `a` int(11) DEFAULT NULL\n) ENGINE=InnoDB;\n"
+        "CREATE TABLE `ruim` (\n  `a` tipo_que_nao_existe\n) ENGINE=InnoDB;\n"
+        "CREATE TABLE `outra` (\n  `b` int(11) DEFAULT NULL\n) ENGINE=InnoDB;\n");
+    ASSERT_EQ(first.size(), 3);
+    const db::UpkeepReport created = db::RunSchemaUpkeep(db, first);
+    EXPECT_EQ(joined(created.createdTables), "boa\noutra");
+    ASSERT_FALSE(created.failures.isEmpty());
+    EXPECT_TRUE(created.failures.first().startsWith("CREATE TABLE `ruim`")) << joined(created.failures);
+
+    // A column the server refuses does not keep its neighbours out; an index on a column that
+    // does not exist is reported; a name that begins with a digit is fine.
+    const QList<db::TableDef> second = db::ParseSchema(
+        "CREATE TABLE `boa` (\n  `a` int(11) DEFAULT NULL,\n  `c` tipo_que_nao_existe,\n"
+        "  `2d` varchar(10) DEFAULT NULL,\n  KEY `ix_boa_2d` (`2d`),\n  KEY `ix_boa_z` (`z`)\n) ENGINE=InnoDB;\n");
+    const db::UpkeepReport extended = db::RunSchemaUpkeep(db, second);
+    EXPECT_TRUE(columnsOf(db, "boa").contains("2d"));
+    EXPECT_FALSE(columnsOf(db, "boa").contains("c"));
+    EXPECT_EQ(singleColumnIndexes(db, "boa", "2d"), 1);
+    auto reported = [&](const QString& what) {
+        for (const QString& f : extended.failures)
+            if (f.contains(what))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(reported("ADD COLUMN `c`")) << joined(extended.failures);
+    EXPECT_TRUE(reported("ix_boa_z")) << joined(extended.failures);
+    EXPECT_FALSE(reported("`2d`")) << joined(extended.failures);
+}
