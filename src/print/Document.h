@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QImage>
+#include <QPageLayout>
+#include <QString>
+
+#include <memory>
+
+class QPainter;
+class QPrinter;
+
+namespace tessaly::print {
+
+inline constexpr double kMmPerInch = 25.4;
+
+// A finished printout: a number of laid-out pages that can be painted on any device
+// (preview, printer, PDF) and dumped as text for tests. TextPage and PageReport are
+// the two kinds; the preview window, the printer and the PDF writer work on this.
+class Document {
+public:
+    virtual ~Document() = default;
+
+    virtual int pageCount() const = 0;
+    // Sheet of page `index` (from 0): paper size and orientation, no margins.
+    virtual QPageLayout pageLayout(int index) const = 0;
+    // Paints page `index` with the sheet's top-left corner at the painter's origin.
+    // `dpi` is the logical resolution of the painter's device (fonts use the same one);
+    // a transform already set on the painter scales everything alike.
+    virtual void paintPage(QPainter& painter, int index, double dpi) const = 0;
+    // The laid-out text of every page, for tests and raw printers (format per kind).
+    virtual QString dumpText() const = 0;
+    virtual std::unique_ptr<Document> clone() const = 0;
+
+    // Caption of the preview, title of the PDF and name of the print job.
+    QString title() const { return title_; }
+    void setTitle(const QString& title) { title_ = title; }
+    // Written as the PDF's creator.
+    QString author() const { return author_; }
+    void setAuthor(const QString& author) { author_ = author; }
+
+    // Size of the sheet in millimetres as it lies (landscape: wider than tall).
+    QSizeF sheetSizeMm(int index) const;
+    // The page as a picture at `dpi` (preview, tests); white background.
+    QImage renderPage(int index, double dpi) const;
+    // Writes every page to a PDF file (fonts embedded). False with the reason in `error`.
+    bool writePdf(const QString& path, QString* error = nullptr) const;
+    // Prints the pages the printer's range asks for (all by default). Pages larger than
+    // the printable area are reduced to fit, never enlarged. False when painting failed.
+    bool print(QPrinter& printer) const;
+    // Makes the printer's paper and orientation those of the first page.
+    void setUpPrinter(QPrinter& printer) const;
+
+private:
+    QString title_;
+    QString author_;
+};
+
+}  // namespace tessaly::print

@@ -1,0 +1,180 @@
+#include "print/PreviewDialog.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+namespace tessaly::print {
+
+PreviewDialog::PreviewDialog(const Document& document, QWidget* parent) : QDialog(parent), document_(document) {
+    setObjectName(QStringLiteral("PreviewDialog"));
+    setWindowTitle(document.title().isEmpty() ? QStringLiteral("Visualização de impressão") : document.title());
+    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
+    resize(980, 760);
+
+    auto* bar = new QHBoxLayout;
+    auto button = [&](const QString& name, const QString& text, const QString& tip) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(name);
+        b->setToolTip(tip);
+        b->setAutoDefault(false);
+        bar->addWidget(b);
+        return b;
+    };
+    first_ = button(QStringLiteral("btnPrimeira"), QStringLiteral("|<"), QStringLiteral("Primeira página"));
+    previous_ = button(QStringLiteral("btnAnterior"), QStringLiteral("<"), QStringLiteral("Página anterior [PgUp]"));
+    pageLabel_ = new QLabel(this);
+    pageLabel_->setObjectName(QStringLiteral("lblPagina"));
+    pageLabel_->setMinimumWidth(130);
+    pageLabel_->setAlignment(Qt::AlignCenter);
+    bar->addWidget(pageLabel_);
+    next_ = button(QStringLiteral("btnProxima"), QStringLiteral(">"), QStringLiteral("Próxima página [PgDown]"));
+    last_ = button(QStringLiteral("btnUltima"), QStringLiteral(">|"), QStringLiteral("Última página"));
+
+    zoomBox_ = new QComboBox(this);
+    zoomBox_->setObjectName(QStringLiteral("cmbZoom"));
+    for (int percent : {50, 75, 100, 125, 150, 200})
+        zoomBox_->addItem(QStringLiteral("%1%").arg(percent), percent / 100.0);
+    zoomBox_->addItem(QStringLiteral("Largura da página"), 0.0);
+    zoomBox_->setCurrentIndex(2);
+    bar->addWidget(zoomBox_);
+    bar->addStretch();
+    QPushButton* printButton = button(QStringLiteral("btnImprimir"), QStringLiteral("Imprimir"), QString());
+    QPushButton* pdfButton = button(QStringLiteral("btnSalvarPdf"), QStringLiteral("Salvar PDF"), QString());
+    QPushButton* closeButton = button(QStringLiteral("btnFechar"), QStringLiteral("Fechar"), QStringLiteral("[Esc]"));
+
+    pageView_ = new QLabel;
+    pageView_->setObjectName(QStringLiteral("lblPaginaVisualizada"));
+    pageView_->setAlignment(Qt::AlignCenter);
+    scroll_ = new QScrollArea(this);
+    scroll_->setWidget(pageView_);
+    scroll_->setWidgetResizable(true);
+    scroll_->setAlignment(Qt::AlignCenter);
+    scroll_->setBackgroundRole(QPalette::Dark);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addWidget(scroll_, 1);
+
+    connect(first_, &QPushButton::clicked, this, [this] { showPage(0); });
+    connect(previous_, &QPushButton::clicked, this, [this] { showPage(page_ - 1); });
+    connect(next_, &QPushButton::clicked, this, [this] { showPage(page_ + 1); });
+    connect(last_, &QPushButton::clicked, this, [this] { showPage(document_.pageCount() - 1); });
+    connect(zoomBox_, &QComboBox::currentIndexChanged, this, &PreviewDialog::zoomChosen);
+    connect(printButton, &QPushButton::clicked, this, [this] { printDocument(); });
+    connect(pdfButton, &QPushButton::clicked, this, [this] { savePdf(); });
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+
+    render();
+}
+
+void PreviewDialog::showPage(int index) {
+    page_ = qBound(0, index, document_.pageCount() - 1);
+    render();
+}
+
+void PreviewDialog::setZoom(double zoom) {
+    zoom_ = qMax(0.0, zoom);
+    render();
+}
+
+void PreviewDialog::zoomChosen(int index) { setZoom(zoomBox_->itemData(index).toDouble()); }
+
+void PreviewDialog::render() {
+    const int pages = document_.pageCount();
+    pageLabel_->setText(QStringLiteral("Página %1 de %2").arg(page_ + 1).arg(pages));
+    first_->setEnabled(page_ > 0);
+    previous_->setEnabled(page_ > 0);
+    next_->setEnabled(page_ < pages - 1);
+    last_->setEnabled(page_ < pages - 1);
+
+    double zoom = zoom_;
+    if (zoom <= 0) {
+        const double widthMm = document_.sheetSizeMm(page_).width();
+        const double available = scroll_->viewport()->width() - 24;
+        zoom = qMax(0.2, available / (widthMm / kMmPerInch * 96.0));
+    }
+    const double ratio = devicePixelRatioF();
+    QImage image = document_.renderPage(page_, 96.0 * zoom * ratio);
+    image.setDevicePixelRatio(ratio);
+    pageView_->setPixmap(QPixmap::fromImage(image));
+}
+
+bool PreviewDialog::printDocument() {
+    QPrinter printer(QPrinter::HighResolution);
+    document_.setUpPrinter(printer);
+    QPrintDialog dialog(&printer, this);
+    dialog.setMinMax(1, document_.pageCount());
+    if (dialog.exec() != QDialog::Accepted) return false;
+    if (!document_.print(printer)) {
+        QMessageBox::warning(this, QStringLiteral("Atenção"), QStringLiteral("Não foi possível imprimir o documento."));
+        return false;
+    }
+    return true;
+}
+
+bool PreviewDialog::savePdf() {
+    QString name = document_.title().isEmpty() ? QStringLiteral("relatorio") : document_.title();
+    name.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Salvar PDF"),
+                                                      QDir(folder).filePath(name + QStringLiteral(".pdf")),
+                                                      QStringLiteral("PDF (*.pdf)"));
+    if (path.isEmpty()) return false;
+    return savePdfTo(path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ? path : path + QStringLiteral(".pdf"));
+}
+
+bool PreviewDialog::savePdfTo(const QString& path) {
+    QString error;
+    if (!document_.writePdf(path, &error)) {
+        QMessageBox::warning(this, QStringLiteral("Atenção"), error);
+        return false;
+    }
+    return true;
+}
+
+void PreviewDialog::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_PageDown:
+            showPage(page_ + 1);
+            return;
+        case Qt::Key_PageUp:
+            showPage(page_ - 1);
+            return;
+        case Qt::Key_Home:
+            if (event->modifiers() & Qt::ControlModifier) {
+                showPage(0);
+                return;
+            }
+            break;
+        case Qt::Key_End:
+            if (event->modifiers() & Qt::ControlModifier) {
+                showPage(document_.pageCount() - 1);
+                return;
+            }
+            break;
+        default:
+            break;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void PreviewDialog::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    if (zoom_ <= 0) render();
+}
+
+}  // namespace tessaly::print

@@ -1,0 +1,146 @@
+#include "print/PrintSink.h"
+
+#include "print/ChartWindow.h"
+#include "print/PreviewDialog.h"
+
+#include <QApplication>
+#include <QChart>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QUrl>
+
+namespace tessaly::print {
+
+namespace {
+
+PrintSink*& InstalledSink() {
+    static PrintSink* sink = nullptr;
+    return sink;
+}
+
+// On the offscreen platform (tests) nobody can close a modal window: the program's sink
+// refuses to show one there instead of hanging; tests install a CapturePrintSink.
+bool NoScreen(const char* what) {
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) return false;
+    qWarning("tessaly::print: %s on the offscreen platform without a CapturePrintSink; nothing shown", what);
+    return true;
+}
+
+PreviewPrintSink& DefaultSink() {
+    static PreviewPrintSink sink;
+    return sink;
+}
+
+}  // namespace
+
+PrintSink& PrintSink::current() {
+    PrintSink* sink = InstalledSink();
+    return sink ? *sink : DefaultSink();
+}
+
+PrintSink* PrintSink::install(PrintSink* sink) {
+    PrintSink* previous = InstalledSink();
+    InstalledSink() = sink;
+    return previous;
+}
+
+void Preview(const Document& document) { PrintSink::current().preview(document); }
+
+bool PrintDirect(const Document& document) { return PrintSink::current().print(document); }
+
+void OpenFile(const QString& path) { PrintSink::current().openFile(path); }
+
+void ShowChart(QChart* chart, const QString& title) { PrintSink::current().showChart(chart, title); }
+
+// --- Program
+
+void PreviewPrintSink::preview(const Document& document) {
+    if (NoScreen("preview")) return;
+    PreviewDialog dialog(document, QApplication::activeWindow());
+    dialog.exec();
+}
+
+bool PreviewPrintSink::print(const Document& document) {
+    if (NoScreen("print")) return false;
+    QPrinter printer(QPrinter::HighResolution);
+    document.setUpPrinter(printer);
+    if (QPrinterInfo::defaultPrinter().isNull()) {
+        QPrintDialog dialog(&printer, QApplication::activeWindow());
+        dialog.setMinMax(1, document.pageCount());
+        if (dialog.exec() != QDialog::Accepted) return false;
+    }
+    return document.print(printer);
+}
+
+void PreviewPrintSink::openFile(const QString& path) {
+    if (NoScreen("open file")) return;
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void PreviewPrintSink::showChart(QChart* chart, const QString& title) {
+    if (NoScreen("chart")) {
+        delete chart;
+        return;
+    }
+    ChartWindow window(chart, title, QApplication::activeWindow());
+    window.exec();
+}
+
+// --- Tests
+
+CapturePrintSink::CapturePrintSink() { previous_ = PrintSink::install(this); }
+
+CapturePrintSink::~CapturePrintSink() {
+    if (&PrintSink::current() == this) PrintSink::install(previous_);
+}
+
+const Document* CapturePrintSink::last() const {
+    for (auto it = entries_.crbegin(); it != entries_.crend(); ++it)
+        if (it->document) return it->document.get();
+    return nullptr;
+}
+
+QString CapturePrintSink::lastText() const {
+    const Document* document = last();
+    return document ? document->dumpText() : QString();
+}
+
+void CapturePrintSink::preview(const Document& document) {
+    Entry entry;
+    entry.kind = Previewed;
+    entry.document = document.clone();
+    entry.title = document.title();
+    entries_.append(entry);
+}
+
+bool CapturePrintSink::print(const Document& document) {
+    Entry entry;
+    entry.kind = Printed;
+    entry.document = document.clone();
+    entry.title = document.title();
+    entries_.append(entry);
+    return printResult_;
+}
+
+void CapturePrintSink::openFile(const QString& path) {
+    Entry entry;
+    entry.kind = OpenedFile;
+    entry.path = path;
+    entries_.append(entry);
+}
+
+void CapturePrintSink::showChart(QChart* chart, const QString& title) {
+    Entry entry;
+    entry.kind = Chart;
+    entry.title = title;
+    if (chart) {
+        entry.chart = ChartPicture(chart, QSizeF(160, 100), 96);
+        delete chart;
+    }
+    entries_.append(entry);
+}
+
+}  // namespace tessaly::print

@@ -1,0 +1,408 @@
+#include "print/TextPage.h"
+
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPainter>
+#include <QPen>
+#include <QtDebug>
+
+#include <array>
+
+namespace tessaly::print {
+
+namespace {
+
+// Latin letters with diacritics → their base letter, for the Latin-1 and Latin Extended-A/B blocks.
+const QHash<char16_t, char16_t>& TextPageAccentTable() {
+    static const QHash<char16_t, char16_t> table = [] {
+        QHash<char16_t, char16_t> t;
+        for (char16_t code = 0x00C0; code <= 0x024F; ++code) {
+            const QString decomposed = QString(QChar(code)).normalized(QString::NormalizationForm_D);
+            if (decomposed.size() < 2 || decomposed.at(0).unicode() >= 0x80 || !decomposed.at(0).isLetter()) continue;
+            bool marksOnly = true;
+            for (int i = 1; i < decomposed.size(); ++i) marksOnly = marksOnly && decomposed.at(i).isMark();
+            if (marksOnly) t.insert(code, decomposed.at(0).unicode());
+        }
+        return t;
+    }();
+    return table;
+}
+
+struct TextPageFont {
+    QFont font;
+    double advance = 1;  // natural advance of a digit, device pixels
+    double ascent = 0;
+    double descent = 0;
+    QFontMetricsF metrics{QFont()};
+};
+
+}  // namespace
+
+TextPage::TextPage(int lines, int columns, int linesPerInch, int cpi) {
+    geometry_.lines = qMax(1, lines);
+    geometry_.columns = qMax(1, columns);
+    geometry_.linesPerInch = linesPerInch > 0 ? linesPerInch : 6;
+    geometry_.cpi = cpi > 0 ? cpi : 12;
+}
+
+QString TextPage::withoutAccents(const QString& text) {
+    const auto& table = TextPageAccentTable();
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        if (c.unicode() < 0x80) {
+            out.append(c);
+            continue;
+        }
+        if (c.isMark() && !out.isEmpty() && out.back().unicode() < 0x80 && out.back().isLetter())
+            continue;  // a combining accent after a plain letter
+        const auto it = table.constFind(c.unicode());
+        out.append(it == table.constEnd() ? c : QChar(*it));
+    }
+    return out;
+}
+
+// --- Set-up
+
+TextPage::Page& TextPage::currentPage() {
+    if (pages_.isEmpty()) newPage();
+    return pages_.last();
+}
+
+void TextPage::ensureStarted() const {
+    if (pages_.isEmpty()) const_cast<TextPage*>(this)->newPage();
+}
+
+void TextPage::setPageLength(int lines) {
+    geometry_.lines = qMax(1, lines);
+    if (!pages_.isEmpty()) pages_.last().geometry.lines = geometry_.lines;
+}
+
+void TextPage::setLinesPerInch(int linesPerInch) {
+    if (linesPerInch <= 0) return;
+    geometry_.linesPerInch = linesPerInch;
+    if (!pages_.isEmpty()) pages_.last().geometry.linesPerInch = linesPerInch;
+}
+
+void TextPage::setDefaultPitch(int cpi) {
+    if (cpi <= 0) return;
+    geometry_.cpi = cpi;
+    if (!pages_.isEmpty()) pages_.last().geometry.cpi = cpi;
+}
+
+void TextPage::setFontFamily(const QString& family) {
+    geometry_.fontFamily = family;
+    if (!pages_.isEmpty()) pages_.last().geometry.fontFamily = family;
+}
+
+void TextPage::setPaper(QPageSize::PageSizeId paper, QPageLayout::Orientation orientation) {
+    geometry_.formPaper = false;
+    geometry_.paper = paper;
+    geometry_.orientation = orientation;
+    if (!pages_.isEmpty()) {
+        pages_.last().geometry.formPaper = false;
+        pages_.last().geometry.paper = paper;
+        pages_.last().geometry.orientation = orientation;
+    }
+}
+
+void TextPage::setFormPaper() {
+    geometry_.formPaper = true;
+    if (!pages_.isEmpty()) pages_.last().geometry.formPaper = true;
+}
+
+void TextPage::setMargins(double millimetres) {
+    setMargins(QMarginsF(millimetres, millimetres, millimetres, millimetres));
+}
+
+void TextPage::setMargins(const QMarginsF& millimetres) {
+    geometry_.margins = millimetres;
+    if (!pages_.isEmpty()) pages_.last().geometry.margins = millimetres;
+}
+
+// --- Pages and counter
+
+void TextPage::setBody(int firstLine, int lastLine) {
+    bodyFirst_ = qMax(1, firstLine);
+    bodyLast_ = lastLine;
+    if (pages_.isEmpty()) line_ = bodyFirst_;
+}
+
+void TextPage::newPage() {
+    Page page;
+    page.geometry = geometry_;
+    pages_.append(page);
+    line_ = bodyFirst_;
+    if (header_ && !inHeader_) {
+        struct Guard {
+            bool& flag;
+            ~Guard() { flag = false; }
+        } guard{inHeader_};
+        inHeader_ = true;
+        header_(*this);
+    }
+}
+
+int TextPage::nextLine(int count) {
+    count = qMax(1, count);
+    if (pages_.isEmpty())
+        newPage();
+    else if (!inHeader_ && line_ + count - 1 > bodyLastLine() && line_ > bodyFirst_)
+        newPage();
+    const int at = line_;
+    line_ += count;
+    return at;
+}
+
+bool TextPage::fits(int count) const { return !pages_.isEmpty() && line_ + qMax(1, count) - 1 <= bodyLastLine(); }
+
+int TextPage::lastUsedLine() const {
+    if (pages_.isEmpty()) return 0;
+    const Page& page = pages_.last();
+    int last = 0;
+    for (const Text& t : page.texts) last = qMax(last, t.line);
+    for (const Rule& r : page.rules) last = qMax(last, r.horizontal ? r.at : qMax(r.from, r.to));
+    for (const Picture& p : page.pictures) last = qMax(last, p.line + p.lines - 1);
+    return last;
+}
+
+// --- Placing
+
+void TextPage::place(int line, int column, const QString& text, Align align, TextStyle style) {
+    Page& page = currentPage();
+    page.texts.append(Text{line, column, align, removeAccents_ ? withoutAccents(text) : text, style});
+}
+
+void TextPage::text(int line, int column, const QString& text, TextStyle style) {
+    place(line, column, text, Align::Left, style);
+}
+
+void TextPage::centre(int line, int column, const QString& text, TextStyle style) {
+    place(line, column, text, Align::Centre, style);
+}
+
+void TextPage::right(int line, int column, const QString& text, TextStyle style) {
+    place(line, column, text, Align::Right, style);
+}
+
+void TextPage::hrule(int line, int fromColumn, int toColumn) {
+    currentPage().rules.append(Rule{true, line, qMin(fromColumn, toColumn), qMax(fromColumn, toColumn)});
+}
+
+void TextPage::vrule(int column, int fromLine, int toLine) {
+    currentPage().rules.append(Rule{false, column, qMin(fromLine, toLine), qMax(fromLine, toLine)});
+}
+
+void TextPage::picture(int line, int column, int lines, int columns, const QImage& image) {
+    if (image.isNull() || lines <= 0 || columns <= 0) return;
+    currentPage().pictures.append(Picture{line, column, lines, columns, image});
+}
+
+void TextPage::append(const TextPage& other) {
+    other.ensureStarted();
+    int ownPages = 0;
+    for (const Page& p : other.pages_) ownPages += p.total == 0 ? 1 : 0;
+    for (Page page : other.pages_) {
+        if (page.total == 0) page.total = ownPages;
+        pages_.append(page);
+    }
+}
+
+// --- Reading back
+
+int TextPage::pageCount() const {
+    ensureStarted();
+    return int(pages_.size());
+}
+
+const TextPage::Page& TextPage::page(int index) const {
+    ensureStarted();
+    return pages_.at(qBound(0, index, int(pages_.size()) - 1));
+}
+
+int TextPage::pageTotal(int index) const {
+    const Page& p = pages_.at(index);
+    if (p.total > 0) return p.total;
+    int own = 0;
+    for (const Page& q : pages_) own += q.total == 0 ? 1 : 0;
+    return own;
+}
+
+QString TextPage::printedText(int index, const Text& text) const {
+    if (!text.text.contains(QLatin1String("&page&"))) return text.text;
+    QString out = text.text;
+    return out.replace(QLatin1String("&page&"), QString::number(pageTotal(index)));
+}
+
+QList<TextPage::Text> TextPage::textsAt(int index, int line) const {
+    QList<Text> out;
+    for (const Text& t : page(index).texts)
+        if (t.line == line) out.append(t);
+    return out;
+}
+
+QStringList TextPage::pageText(int index) const {
+    const Page& pg = page(index);
+    index = qBound(0, index, int(pages_.size()) - 1);
+    const int lines = pg.geometry.lines;
+    QList<QString> rows(lines, QString(pg.geometry.columns, QLatin1Char(' ')));
+    auto put = [&](int line, int column, QChar c, bool rule) {
+        if (line < 1 || line > lines || column < 1) return;
+        QString& row = rows[line - 1];
+        if (column > row.size()) row.append(QString(column - row.size(), QLatin1Char(' ')));
+        QChar& cell = row[column - 1];
+        if (rule && ((c == QLatin1Char('-') && cell == QLatin1Char('|')) ||
+                     (c == QLatin1Char('|') && cell == QLatin1Char('-')) || cell == QLatin1Char('+')))
+            cell = QLatin1Char('+');
+        else
+            cell = c;
+    };
+    for (const Rule& r : pg.rules) {
+        if (r.horizontal)
+            for (int c = r.from; c <= r.to; ++c) put(r.at, c, QLatin1Char('-'), true);
+        else
+            for (int l = r.from; l <= r.to; ++l) put(l, r.at, QLatin1Char('|'), true);
+    }
+    for (const Text& t : pg.texts) {
+        const QString s = printedText(index, t);
+        const int n = int(s.size());
+        int start = t.column;
+        if (t.align == Align::Right)
+            start = t.column - n + 1;
+        else if (t.align == Align::Centre)
+            start = t.column - n / 2;
+        for (int i = 0; i < n; ++i)
+            if (s.at(i) != QLatin1Char(' ')) put(t.line, start + i, s.at(i), false);
+    }
+    QStringList out;
+    out.reserve(lines);
+    for (QString& row : rows) {
+        int end = int(row.size());
+        while (end > 0 && row.at(end - 1) == QLatin1Char(' ')) --end;
+        row.truncate(end);
+        out.append(row);
+    }
+    return out;
+}
+
+QString TextPage::dumpText() const {
+    QString out;
+    const int pages = pageCount();
+    for (int i = 0; i < pages; ++i) {
+        if (i > 0) out.append(QLatin1Char('\f'));
+        for (const QString& line : pageText(i)) {
+            out.append(line);
+            out.append(QLatin1Char('\n'));
+        }
+    }
+    return out;
+}
+
+std::unique_ptr<Document> TextPage::clone() const {
+    ensureStarted();
+    auto copy = std::make_unique<TextPage>(*this);
+    copy->header_ = nullptr;
+    return copy;
+}
+
+// --- Graphic output
+
+QPageLayout TextPage::pageLayout(int index) const {
+    const Geometry& g = page(index).geometry;
+    if (g.formPaper) {
+        const QSizeF size(g.columns * kMmPerInch / g.cpi + g.margins.left() + g.margins.right(),
+                          g.lines * kMmPerInch / g.linesPerInch + g.margins.top() + g.margins.bottom());
+        return QPageLayout(QPageSize(size, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+                           QPageLayout::Portrait, QMarginsF());
+    }
+    return QPageLayout(QPageSize(g.paper), g.orientation, QMarginsF());
+}
+
+void TextPage::paintPage(QPainter& painter, int index, double dpi) const {
+    const Page& pg = page(index);
+    index = qBound(0, index, int(pages_.size()) - 1);
+    const Geometry& g = pg.geometry;
+    const double k = dpi / kMmPerInch;  // device pixels per millimetre
+    const QSizeF sheet = sheetSizeMm(index);
+    const double gridW = g.columns * kMmPerInch / g.cpi;
+    const double gridH = g.lines * kMmPerInch / g.linesPerInch;
+    const double availW = sheet.width() - g.margins.left() - g.margins.right();
+    const double availH = sheet.height() - g.margins.top() - g.margins.bottom();
+    const double scale = qMax(0.05, qMin(1.0, qMin(availW / gridW, availH / gridH)));
+    const double cellW = kMmPerInch / g.cpi * k;
+    const double lineH = kMmPerInch / g.linesPerInch * k;
+
+    painter.save();
+    painter.translate(g.margins.left() * k, g.margins.top() * k);
+    painter.scale(scale, scale);
+
+    for (const Picture& p : pg.pictures) {
+        const QRectF box((p.column - 1) * cellW, (p.line - 1) * lineH, p.columns * cellW, p.lines * lineH);
+        const QSizeF size = QSizeF(p.image.size()).scaled(box.size(), Qt::KeepAspectRatio);
+        painter.drawImage(QRectF(box.topLeft(), size), p.image);
+    }
+
+    QPen rulePen(Qt::black);
+    rulePen.setWidthF(0.25 * k);
+    rulePen.setCapStyle(Qt::FlatCap);
+    painter.setPen(rulePen);
+    for (const Rule& r : pg.rules) {
+        if (r.horizontal) {
+            const double y = (r.at - 0.5) * lineH;
+            painter.drawLine(QPointF((r.from - 1) * cellW, y), QPointF(r.to * cellW, y));
+        } else {
+            const double x = (r.at - 0.5) * cellW;
+            painter.drawLine(QPointF(x, (r.from - 0.5) * lineH), QPointF(x, (r.to - 0.5) * lineH));
+        }
+    }
+
+    // Glyph height follows the line spacing; the width of each character is set by the pitch.
+    std::array<std::unique_ptr<TextPageFont>, 8> fonts;
+    auto fontFor = [&](unsigned flags) -> const TextPageFont& {
+        const unsigned key = (flags & Bold ? 1u : 0u) | (flags & Italic ? 2u : 0u) | (flags & Underline ? 4u : 0u);
+        auto& slot = fonts[key];
+        if (!slot) {
+            slot = std::make_unique<TextPageFont>();
+            QFont font(g.fontFamily);
+            font.setStyleHint(QFont::TypeWriter);
+            font.setHintingPreference(QFont::PreferNoHinting);
+            font.setPointSizeF(qMin(10.0, 0.85 * 72.0 / g.linesPerInch));
+            font.setBold(key & 1u);
+            font.setItalic(key & 2u);
+            font.setUnderline(key & 4u);
+            slot->font = font;
+            slot->metrics = QFontMetricsF(font, painter.device());
+            slot->advance = qMax(0.01, slot->metrics.horizontalAdvance(QLatin1Char('0')));
+            slot->ascent = slot->metrics.ascent();
+            slot->descent = slot->metrics.descent();
+        }
+        return *slot;
+    };
+
+    for (const Text& t : pg.texts) {
+        if (t.line < 1 || t.line > g.lines) continue;
+        const QString s = printedText(index, t);
+        if (s.isEmpty()) continue;
+        const TextPageFont& f = fontFor(t.style.flags);
+        double advance = kMmPerInch / (t.style.cpi > 0 ? t.style.cpi : g.cpi) * k;
+        if (t.style.has(Expanded)) advance *= 2;
+        const double sx = advance / f.advance;
+        const double width = f.metrics.horizontalAdvance(s) * sx;
+        double x = (t.column - 1) * cellW;
+        if (t.align == Align::Right)
+            x = t.column * cellW - width;
+        else if (t.align == Align::Centre)  // the middle character (right of the middle) on the column, as in the dump
+            x = (t.column - 0.5) * cellW - width / 2 - (s.size() % 2 == 0 ? advance / 2 : 0);
+        const double baseline = (t.line - 1) * lineH + (lineH + f.ascent - f.descent) / 2;
+        painter.save();
+        painter.setFont(f.font);
+        painter.setPen(t.style.has(Red) ? QColor(200, 0, 0) : QColor(Qt::black));
+        painter.translate(x, baseline);
+        painter.scale(sx, 1.0);
+        painter.drawText(QPointF(0, 0), s);
+        painter.restore();
+    }
+    painter.restore();
+}
+
+}  // namespace tessaly::print
