@@ -1,20 +1,42 @@
+#include "cashdesk/TfrmCalculaTroco.h"
+#include "communication/HolidayCalendar.h"
+#include "communication/TfrmCalendario.h"
 #include "core/Paths.h"
 #include "db/Database.h"
 #include "shell/ProgramStart.h"
+#include "shell/TfrmPincipal.h"
+#include "ui/ActionRegistry.h"
+#include "ui/Dialogs.h"
 
 #include <QApplication>
 #include <QLocale>
-#include <QMainWindow>
-#include <QMessageBox>
 
 #include <cstdlib>
 
 using namespace tessaly;
 
+namespace {
+
+// Every window the main window opens, by its class name. A subsystem's windows join here.
+void RegisterWindows() {
+    using ui::ActionRegistry;
+    ActionRegistry::registerWindow("TfrmCalculaTroco",
+                                   [](QWidget* owner) { return new cashdesk::TfrmCalculaTroco(owner); });
+    ActionRegistry::registerWindow("TfrmCalendario",
+                                   [](QWidget* owner) { return new communication::TfrmCalendario(owner); });
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Lumora - Tessaly");
     QApplication::setApplicationDisplayName("Lumora - Tessaly");
+#ifdef TESSALY_VERSION
+    QApplication::setApplicationVersion(TESSALY_VERSION);
+#else
+    QApplication::setApplicationVersion("1.0.0.0");
+#endif
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
 
     db::Database database;
@@ -22,30 +44,26 @@ int main(int argc, char** argv) {
     shell::InstallConnectSteps(database);
     database.setConnectionLostHandlers(
         [] {
-            return QMessageBox::question(nullptr, QStringLiteral("Atenção"),
-                                         QStringLiteral("Não é possível conectar o banco de dados. Deseja tentar "
-                                                        "conectar ao banco de dados mais uma vez?")) ==
-                   QMessageBox::Yes;
+            return ui::Dialogs::ask(QStringLiteral("Não é possível conectar o banco de dados. Deseja tentar "
+                                                   "conectar ao banco de dados mais uma vez?"),
+                                    ui::Dialogs::attention());
         },
         [](const QString& message) {
-            if (!message.isEmpty())
-                QMessageBox::warning(nullptr, QStringLiteral("Atenção"), message);
+            if (!message.isEmpty()) ui::Dialogs::warn(message, ui::Dialogs::attention());
             std::exit(1);
         });
 
-    switch (shell::ConnectAtStart(database)) {
-    case shell::StartOutcome::MissingConfig:
-        QMessageBox::critical(nullptr, QStringLiteral("Atenção!"), shell::MissingConfigMessage());
-        return 1;
-    case shell::StartOutcome::ConnectFailed:
-        QMessageBox::warning(nullptr, QStringLiteral("Atenção"), shell::ConnectFailedMessage());
-        return 1;
-    case shell::StartOutcome::Connected:
-        break;
-    }
+    RegisterWindows();
 
-    QMainWindow frame;
-    frame.setWindowTitle(QStringLiteral("Lumora - Tessaly"));
-    frame.showMaximized();
+    // The main window comes first and connects; nobody is logged in until the login reconnects.
+    shell::TfrmPincipal frmPincipal(database);
+    frmPincipal.setCalendarGenerator(
+        [](db::Database& db, int year) { communication::GenerateHolidayCalendar(db, year); });
+    frmPincipal.FormCreate();
+    if (!frmPincipal.ConnectAtStart()) return 1;
+    frmPincipal.LoadAfterConnect();
+    database.close();
+    if (!frmPincipal.RunLogin()) return 0;
+    frmPincipal.showMaximized();
     return app.exec();
 }

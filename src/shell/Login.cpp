@@ -1,0 +1,201 @@
+#include "shell/Login.h"
+
+#include "core/Password.h"
+#include "core/Paths.h"
+
+#include <QSqlQuery>
+
+#include <cstdio>
+
+namespace tessaly::shell {
+
+QString DefaultPassword() { return Settings::text("usuarios/senha_padrao", QStringLiteral("942")); }
+
+QString LegacyPasswordKey() { return Settings::text("usuarios/chave_senha_antiga", QStringLiteral("7046")); }
+
+QString HashUserPassword(const QString& password) { return HashPassword(password.toLower()); }
+
+void StoreUserPassword(db::Database& db, const QString& userCode, const QString& password) {
+    const QString hash = HashUserPassword(password);
+    if (hash.isEmpty()) throw db::DbError(QStringLiteral("Não foi possível gravar a senha."), {}, {});
+    db.exec("update cadusuario set senha = :senha where codusur = :codusur",
+            {{"senha", hash}, {"codusur", userCode.toLongLong()}});
+}
+
+QString NewPasswordProblem(const QString& password) {
+    if (password.trimmed().isEmpty()) return QStringLiteral("Mudança de senha não realizada.");
+    if (password.size() > kLoginPasswordMaxLength)
+        return QStringLiteral("Mudança de senha não realizada. A senha deve ter no máximo %1 caracteres.")
+            .arg(kLoginPasswordMaxLength);
+    return {};
+}
+
+namespace {
+
+// A stored value that is not a hash yet: the old AES form or the password in clear. The server
+// compares them as the old login did (the clear text without regard to letter case).
+bool matchesLegacyPassword(db::Database& db, const QVariant& userCode, const QString& password) {
+    return db.scalar(
+                 "select count(*) from cadusuario where codusur = :codusur "
+                 "and (senha = AES_ENCRYPT(:senha_aes, :chave) or senha = :senha_clara)",
+                 {{"codusur", userCode},
+                  {"senha_aes", password},
+                  {"chave", LegacyPasswordKey()},
+                  {"senha_clara", password}})
+               .toInt() > 0;
+}
+
+}  // namespace
+
+std::optional<ui::NamedRow> FindLogin(db::Database& db, const QString& name, const QString& password) {
+    QList<ui::NamedRow> candidates;
+    {
+        QSqlQuery q = db.exec(
+            "select cadusuario.*, cadperfil.* from cadusuario, cadperfil "
+            "where cadusuario.perfil = cadperfil.codperfil and cadusuario.login = :login "
+            "order by cadusuario.codusur",
+            {{"login", name}});
+        while (q.next()) candidates.append(ui::NamedRow::fromQuery(q));
+    }
+    for (const ui::NamedRow& row : candidates) {
+        const QString stored = row.text("senha");
+        if (IsPasswordHash(stored)) {
+            if (VerifyPassword(stored, password.toLower())) return row;
+            continue;
+        }
+        if (row.value("senha").isNull() || !matchesLegacyPassword(db, row.value("codusur"), password)) continue;
+        // Accepted once in the old form: from now on only the hash is kept.
+        try {
+            StoreUserPassword(db, row.text("codusur"), password);
+        } catch (const db::DbError& e) {
+            std::fprintf(stderr, "tessaly: the password of user %s stays in the old form: %s\n",
+                         qPrintable(row.text("codusur")), qPrintable(e.message()));
+        }
+        return row;
+    }
+    return std::nullopt;
+}
+
+QString Greeting(const QString& name, const QTime& time) {
+    if (time < QTime(12, 0)) return QStringLiteral("Bom dia ") + name + QStringLiteral(" !!!");
+    if (time > QTime(18, 0)) return QStringLiteral("Boa noite ") + name + QStringLiteral(" !!!");
+    return QStringLiteral("Boa tarde ") + name + QStringLiteral(" !!!");
+}
+
+void FillSession(const ui::NamedRow& row, const QString& typedName) {
+    ui::SessionValues& s = ui::Session::write();
+    s.CurrentLogin = typedName;
+    s.CurrentUserCode = row.text("codusur");
+    s.CurrentCashDesk = row.text("codcaixa");
+    s.CurrentMayChangeInterest = row.text("AlteraJuros");
+    s.CurrentMayChangeGrades = row.text("alteranotas");
+    s.CurrentEmployeeCode = row.text("codfunc");
+    s.CurrentProfileCode = row.text("codperfil");
+    s.CurrentMayCancelSupply = row.text("CancelaAbastecimento");
+    s.CurrentMayCancelWithdrawal = row.text("CancelaSangria");
+    s.CurrentMayDeleteDiscipline = row.text("DeletaDisciplina");
+    s.CashSessionOpen = QStringLiteral("S");
+    if (s.CurrentEmployeeCode.trimmed().isEmpty()) s.CurrentEmployeeCode = QStringLiteral("0");
+    ui::Session::setLoginRow(row);
+}
+
+QStringList TermGradeColumns(const ui::NamedRow& parameters, const QDate& today, const QStringList& inForce) {
+    QStringList columns = inForce;
+    for (int k = 1; k <= 4; ++k) {
+        const QString column = QStringLiteral("b%1_inicio").arg(k);
+        if (!parameters.has(column)) continue;
+        // An empty start date counts as earlier than any date.
+        const QDate start = parameters.value(column).toDate();
+        if (!start.isValid() || today >= start)
+            columns = {QStringLiteral("n1b%1").arg(k), QStringLiteral("n2b%1").arg(k), QStringLiteral("n3b%1").arg(k)};
+    }
+    return columns;
+}
+
+PendingGradesQuery PendingGradesStatement(int year, const QString& employeeCode, const QStringList& termColumns) {
+    static const QStringList allowed = {"n1b1", "n2b1", "n3b1", "n1b2", "n2b2", "n3b2",
+                                        "n1b3", "n2b3", "n3b3", "n1b4", "n2b4", "n3b4"};
+    if (termColumns.size() != 3) return {};
+    QStringList pending;
+    for (const QString& c : termColumns) {
+        if (!allowed.contains(c)) return {};
+        const QString col = "notas." + db::Identifier(c);
+        pending << "(" + col + " is null or " + col + " = 0)";
+    }
+    PendingGradesQuery q;
+    q.year = year;
+    q.sql =
+        "select cadcliente.codcli, cadturmas.codturmas, cadcliente.cliente, caddisciplina.disciplina, "
+        "notas.n1b1 N1, notas.n2b1 N2, notas.n3b1 N3, notas.codperiodo, cadfunc.nome, cadturmas.turma, "
+        "cadmatricula.status "
+        "from notas, cadcliente, caddisciplina, listadisciplina, cadfunc, cadturmas, cadmatricula "
+        "where cadcliente.codcli = notas.codcli and notas.codperiodo = :ano and cadfunc.codfunc = :codfunc "
+        "and caddisciplina.coddisciplina = notas.coddisciplina "
+        "and listadisciplina.CodDisplina = notas.coddisciplina "
+        "and listadisciplina.CodFunc = cadfunc.codfunc "
+        "and listadisciplina.CodTurma = notas.codturma "
+        "and cadturmas.CodTurmas = notas.codturma "
+        "and cadmatricula.codmatricula = notas.codmatricula "
+        "and cadmatricula.status = 'Cursando' "
+        "and (" +
+        pending.join(" or ") + ") order by cadturmas.turma";
+    q.params = {{"ano", year}, {"codfunc", employeeCode.toLongLong()}};
+    return q;
+}
+
+namespace {
+PendingGradesQuery& lastPendingQuery() {
+    static PendingGradesQuery q;
+    return q;
+}
+}  // namespace
+
+bool CheckPendingGrades(db::Database& db, const QDate& today) {
+    const ui::NamedRow parameters = ui::Parameters::read(db);
+    const QStringList columns = TermGradeColumns(parameters, today, ui::Session::CurrentTermGradeColumns());
+    ui::Session::write().CurrentTermGradeColumns = columns;
+    lastPendingQuery() = PendingGradesStatement(today.year(), ui::Session::CurrentEmployeeCode(), columns);
+    if (!lastPendingQuery().isValid()) return false;
+    try {
+        QSqlQuery q = db.exec(lastPendingQuery().sql + " limit 1", lastPendingQuery().params);
+        return q.next();
+    } catch (const db::DbError&) {
+        // No grade tables yet (or no such columns): nothing is pending.
+        return false;
+    }
+}
+
+PendingGradesQuery PendingGradesAtLogin() { return lastPendingQuery(); }
+
+QString CashDeskPanelText(db::Database& db, const QString& cashDesk) {
+    if (cashDesk.trimmed().isEmpty()) return {};
+    try {
+        const auto row = db.first("select codbanco, banco from cadbanco where codbanco = :codbanco",
+                                  {{"codbanco", cashDesk.trimmed().toLongLong()}});
+        if (!row) return {};
+        return QStringLiteral("Caixa de Movimentação: ") + cashDesk + QStringLiteral(" - ") +
+               row->value("banco").toString();
+    } catch (const db::DbError&) {
+        return {};
+    }
+}
+
+QString BranchCode(db::Database& db) {
+    try {
+        return db.scalar("SELECT COUNT(*) codempresa FROM cadempresa").toString();
+    } catch (const db::DbError&) {
+        return QStringLiteral("0");
+    }
+}
+
+bool EnsureConnected(db::Database& db) {
+    if (db.isOpen()) return true;
+    QString error;
+    try {
+        return db.open(db::ConnectionSettings::fromFiles(db.settings()), &error);
+    } catch (const db::DbError&) {
+        return db.isOpen();
+    }
+}
+
+}  // namespace tessaly::shell

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "db/Database.h"
+#include "ui/Session.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+
+#include <optional>
+
+namespace tessaly::shell {
+
+// What the login box accepts.
+constexpr int kLoginNameMaxLength = 15;
+constexpr int kLoginPasswordMaxLength = 7;
+
+// The password every new user gets (setting "usuarios/senha_padrao", default "942"); typing it at
+// the login offers the change.
+QString DefaultPassword();
+// The key of passwords stored the old way, AES_ENCRYPT(password, key) (setting
+// "usuarios/chave_senha_antiga", default "7046").
+QString LegacyPasswordKey();
+
+// The value stored in `cadusuario.senha` for a password: a salted hash. Passwords are compared
+// without regard to letter case (the login box types them in lower case, the users window in
+// upper case), so the hash is taken of the lower-case text.
+QString HashUserPassword(const QString& password);
+// Stores the hash of `password` as the user's password. Throws db::DbError.
+void StoreUserPassword(db::Database& db, const QString& userCode, const QString& password);
+
+// Why `password` cannot become a user's password (a text to show), or empty when it can:
+// the login box must be able to take it.
+QString NewPasswordProblem(const QString& password);
+
+// The user's `cadusuario` row joined with its `cadperfil` row when the login name and the password
+// match, checked against the salted hash. A password still stored the old way (AES or in clear)
+// is accepted once and replaced by its hash. Nothing when no user matches. Throws db::DbError.
+std::optional<ui::NamedRow> FindLogin(db::Database& db, const QString& name, const QString& password);
+
+// "Bom dia NAME !!!" before 12:00, "Boa tarde NAME !!!" from 12:00 to 18:00 (both included),
+// "Boa noite NAME !!!" after 18:00.
+QString Greeting(const QString& name, const QTime& time);
+
+// The session values of a logged user (the typed name and the joined row).
+void FillSession(const ui::NamedRow& row, const QString& typedName);
+
+// The three grade columns of the last bimester whose start date (`b1_inicio` .. `b4_inicio`) is
+// on or before `today`; `inForce` when none has started.
+QStringList TermGradeColumns(const ui::NamedRow& parameters, const QDate& today, const QStringList& inForce);
+
+// The logged teacher's pending grades of the current bimester: the statement, its values and the
+// school year it looks at.
+struct PendingGradesQuery {
+    QString sql;
+    db::Params params;
+    int year = 0;
+    bool isValid() const { return !sql.isEmpty(); }
+};
+PendingGradesQuery PendingGradesStatement(int year, const QString& employeeCode, const QStringList& termColumns);
+
+// Sets CurrentTermGradeColumns from the parameters and tells whether the logged teacher has
+// pending grades. Never fails: a database without grade rows (or without the tables) has none.
+bool CheckPendingGrades(db::Database& db, const QDate& today);
+// The statement the last CheckPendingGrades() used (invalid before the first one, or when no
+// bimester had started).
+PendingGradesQuery PendingGradesAtLogin();
+
+// "Caixa de Movimentação: CODE - NAME" for the user's cash desk; empty when it has no row.
+QString CashDeskPanelText(db::Database& db, const QString& cashDesk);
+// The number of company rows, as text.
+QString BranchCode(db::Database& db);
+
+// Opens the connection again when it was closed (the start closes it before the login). The
+// connection files are read again, as at every connect. False when the server cannot be reached.
+bool EnsureConnected(db::Database& db);
+
+}  // namespace tessaly::shell

@@ -1,0 +1,199 @@
+#include "ui/BaseWindow.h"
+
+#include "ui/Helpers.h"
+
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+namespace tessaly::ui {
+
+namespace {
+
+const char* const kOwnPalette = "tessalyOwnPalette";
+const char* const kMark = "tessalyMark";
+const char* const kFocused = "tessalyFocused";
+
+QColor focusYellow() { return QColor(Qt::yellow); }
+
+// Hints come up after 100 ms.
+class HintTimingStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_ToolTip_WakeUpDelay) return 100;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+bool isColouredEdit(QWidget* w) {
+    if (qobject_cast<QLineEdit*>(w)) {
+        QWidget* p = w->parentWidget();
+        return !(qobject_cast<QAbstractSpinBox*>(p) || qobject_cast<QComboBox*>(p));
+    }
+    if (qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w))
+        return true;
+    if (auto* combo = qobject_cast<QComboBox*>(w)) return combo->isEditable();
+    return false;
+}
+
+void applyEditColour(QWidget* w) {
+    if (!w->property(kOwnPalette).isValid()) w->setProperty(kOwnPalette, QVariant::fromValue(w->palette()));
+    QPalette p = w->property(kOwnPalette).value<QPalette>();
+    const QColor mark = w->property(kMark).value<QColor>();
+    if (w->property(kFocused).toBool())
+        p.setColor(QPalette::Base, focusYellow());
+    else if (mark.isValid())
+        p.setColor(QPalette::Base, mark);
+    w->setPalette(p);
+}
+
+BaseWindow* baseWindowOf(QObject* o) {
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w) return nullptr;
+    return qobject_cast<BaseWindow*>(w->window());
+}
+
+// The key preview, the yellow focus and the hint timing of every window of the program.
+class WindowEventFilter : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::KeyPress: {
+                BaseWindow* window = baseWindowOf(watched);
+                if (!window) break;
+                // Only the first delivery (to the focused control, or to the window itself);
+                // a key a control ignores travels up to its parents and must not be seen twice.
+                QWidget* focus = QApplication::focusWidget();
+                if (watched != focus && watched != window) break;
+                if (watched == window && focus && focus->window() == window && focus != window) break;
+                QPointer<BaseWindow> guard(window);
+                if (window->previewKey(static_cast<QKeyEvent*>(event))) return true;
+                break;
+            }
+            case QEvent::FocusIn:
+            case QEvent::FocusOut: {
+                auto* w = qobject_cast<QWidget*>(watched);
+                if (!w || !isColouredEdit(w) || !baseWindowOf(w)) break;
+                const auto reason = static_cast<QFocusEvent*>(event)->reason();
+                if (event->type() == QEvent::FocusOut &&
+                    (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason))
+                    break;  // a message box or a popup: the edit is still the one being typed in
+                w->setProperty(kFocused, event->type() == QEvent::FocusIn);
+                applyEditColour(w);
+                break;
+            }
+            case QEvent::ToolTip: {
+                auto* w = qobject_cast<QWidget*>(watched);
+                if (!w || w->toolTip().isEmpty() || !baseWindowOf(w)) break;
+                auto* help = static_cast<QHelpEvent*>(event);
+                QToolTip::showText(help->globalPos(), w->toolTip(), w, QRect(), 7000);
+                return true;
+            }
+            default:
+                break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+}  // namespace
+
+void ApplyApplicationLook() {
+    static bool applied = false;
+    if (applied || !qApp) return;
+    applied = true;
+    qApp->installEventFilter(new WindowEventFilter(qApp));
+    qApp->setStyle(new HintTimingStyle(QApplication::style()->name()));
+    QPalette tips = QToolTip::palette();
+    tips.setColor(QPalette::ToolTipBase, QColor(Qt::yellow));
+    tips.setColor(QPalette::ToolTipText, QColor(Qt::black));
+    QToolTip::setPalette(tips);
+    // Short dates "dd/MM/yyyy" and the decimal comma.
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+}
+
+BaseWindow::BaseWindow(QWidget* parent) : QDialog(parent) {
+    ApplyApplicationLook();
+    // Title only: no system menu, no minimise or maximise box; closed through its own buttons.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setSizeGripEnabled(false);
+    resize(566, 425);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    panel1_ = new QFrame(this);
+    panel1_->setObjectName(QStringLiteral("Panel1"));
+    panel1_->setMinimumHeight(41);
+    static_cast<QFrame*>(panel1_)->setFrameShape(QFrame::StyledPanel);
+    panel2_ = new QFrame(this);
+    panel2_->setObjectName(QStringLiteral("Panel2"));
+    layout->addWidget(panel1_);
+    layout->addWidget(panel2_, 1);
+}
+
+BaseWindow::~BaseWindow() = default;
+
+bool BaseWindow::previewKey(QKeyEvent* event) {
+    const int key = event->key();
+    const auto mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (key == Qt::Key_F12 && mods == Qt::NoModifier) {
+        RemoteSupport(this);
+        return true;
+    }
+    if (handleKey(event)) return true;
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && mods == Qt::NoModifier) {
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || focus == this) return false;
+        if (focus->property("tessalyEnterPasses").toBool() || qobject_cast<QPushButton*>(focus) ||
+            qobject_cast<QToolButton*>(focus) || qobject_cast<QAbstractItemView*>(focus) ||
+            qobject_cast<QPlainTextEdit*>(focus) || qobject_cast<QTextEdit*>(focus))
+            return false;
+        if (auto* combo = qobject_cast<QComboBox*>(focus); combo && combo->view() && combo->view()->isVisible())
+            return false;
+        focusNextChild();
+        return true;
+    }
+    if (key == Qt::Key_Escape && mods == Qt::NoModifier) {
+        if (escapeCloses_) close();
+        return true;
+    }
+    return false;
+}
+
+void BaseWindow::paintEdit(QWidget* edit, const QColor& colour) {
+    if (!edit) return;
+    edit->setProperty(kMark, colour.isValid() ? QVariant::fromValue(colour) : QVariant());
+    applyEditColour(edit);
+}
+
+bool BaseWindow::handleKey(QKeyEvent*) { return false; }
+
+void BaseWindow::closing() { CloseQueryModels(this); }
+
+void BaseWindow::done(int result) {
+    if (!canClose()) return;
+    closing();
+    QDialog::done(result);
+}
+
+}  // namespace tessaly::ui

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QKeyEvent;
+class QVBoxLayout;
+class QWidget;
+
+namespace tessaly::ui {
+
+// The window every window of the program inherits.
+//
+// - Layout: `Panel1` (topBar(), 41 pixels high, title and buttons) over `Panel2` (workArea()).
+// - Enter moves the focus to the next control (check boxes and radio buttons included); push
+//   buttons, multi-line edits, grids, an open drop-down and a widget whose property
+//   "tessalyEnterPasses" is true get the Enter themselves.
+// - The focused edit turns yellow and gets its own colour back when left.
+// - Hints: yellow, shown after 100 ms, hidden after 7 s. Dates are shown "dd/mm/yyyy".
+// - F12 downloads (when needed), checks and starts the remote-support tool (RemoteSupport()).
+// - Esc closes the window unless escapeCloses is turned off or handleKey() takes it.
+// - Closing clears the window's own query models (QSqlQueryModel children) and asks canClose().
+//
+// A window is created by its opener, shown with exec() and destroyed by the opener afterwards.
+class BaseWindow : public QDialog {
+    Q_OBJECT
+public:
+    explicit BaseWindow(QWidget* parent = nullptr);
+    ~BaseWindow() override;
+
+    QWidget* topBar() const { return panel1_; }
+    QWidget* workArea() const { return panel2_; }
+
+    void setEscapeCloses(bool on) { escapeCloses_ = on; }
+    bool escapeCloses() const { return escapeCloses_; }
+
+    // The key preview of the window: every key pressed in one of its controls comes here first.
+    // Returns true when the key was used (it then goes no further).
+    bool previewKey(QKeyEvent* event);
+
+    // The same colour handling as the focus: paint an edit (e.g. aqua for a missing field) or give
+    // it its own colour back (an invalid colour).
+    static void paintEdit(QWidget* edit, const QColor& colour);
+
+protected:
+    // Keys of the derived window, seen before the focused control; true when used.
+    virtual bool handleKey(QKeyEvent* event);
+    // False keeps the window open (a registry window while a row is being edited).
+    virtual bool canClose() { return true; }
+    // Closing steps of the derived window; the base clears the window's query models.
+    virtual void closing();
+
+    void done(int result) override;
+
+private:
+    QWidget* panel1_ = nullptr;
+    QWidget* panel2_ = nullptr;
+    bool escapeCloses_ = true;
+};
+
+// Applied once for the whole program by the first window (hint colour and timing, date format);
+// the program may call it at start as well.
+void ApplyApplicationLook();
+
+}  // namespace tessaly::ui

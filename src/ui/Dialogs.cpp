@@ -1,0 +1,116 @@
+#include "ui/Dialogs.h"
+
+#include "db/Database.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace tessaly::ui {
+
+namespace {
+Dialogs::Answerer& dialogAnswerer() {
+    static Dialogs::Answerer answerer;
+    return answerer;
+}
+
+QWidget* dialogParent(QWidget* parent) {
+    if (parent) return parent;
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    return QApplication::activeWindow();
+}
+
+QMessageBox::Icon messageIcon(DialogKind kind) {
+    switch (kind) {
+        case DialogKind::Warning:
+            return QMessageBox::Warning;
+        case DialogKind::Error:
+            return QMessageBox::Critical;
+        case DialogKind::Question:
+            return QMessageBox::Question;
+        default:
+            return QMessageBox::Information;
+    }
+}
+}  // namespace
+
+QString Dialogs::attention() { return QStringLiteral("Atenção"); }
+QString Dialogs::information() { return QStringLiteral("Informação"); }
+QString Dialogs::question() { return QStringLiteral("Pergunta"); }
+
+QString Dialogs::displayText(const QString& text) {
+    QString out = text;
+    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    out.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return out;
+}
+
+void Dialogs::setAnswerer(Answerer answerer) { dialogAnswerer() = std::move(answerer); }
+bool Dialogs::hasAnswerer() { return bool(dialogAnswerer()); }
+
+void Dialogs::show(DialogKind kind, const QString& text, const QString& caption, QWidget* parent) {
+    if (kind == DialogKind::Question) {
+        ask(text, caption, parent);
+        return;
+    }
+    if (kind == DialogKind::Input || kind == DialogKind::Password) {
+        input(caption, text, {}, kind == DialogKind::Password, parent);
+        return;
+    }
+    if (dialogAnswerer()) {
+        dialogAnswerer()(ShownDialog{kind, caption, text, {}});
+        return;
+    }
+    QMessageBox box(messageIcon(kind), caption, displayText(text), QMessageBox::Ok, dialogParent(parent));
+    box.exec();
+}
+
+void Dialogs::info(const QString& text, const QString& caption, QWidget* parent) {
+    show(DialogKind::Information, text, caption, parent);
+}
+
+void Dialogs::warn(const QString& text, const QString& caption, QWidget* parent) {
+    show(DialogKind::Warning, text, caption, parent);
+}
+
+void Dialogs::error(const QString& text, const QString& caption, QWidget* parent) {
+    show(DialogKind::Error, text, caption, parent);
+}
+
+void Dialogs::dbError(const db::DbError& e, QWidget* parent) {
+    show(DialogKind::Error, e.message(), attention(), parent);
+}
+
+bool Dialogs::ask(const QString& text, const QString& caption, QWidget* parent, bool defaultYes) {
+    if (dialogAnswerer()) return dialogAnswerer()(ShownDialog{DialogKind::Question, caption, text, {}}).yes;
+    QMessageBox box(QMessageBox::Question, caption, displayText(text), QMessageBox::Yes | QMessageBox::No,
+                    dialogParent(parent));
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Sim"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("Não"));
+    box.setDefaultButton(defaultYes ? QMessageBox::Yes : QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+std::optional<QString> Dialogs::input(const QString& caption, const QString& prompt, const QString& value,
+                                      bool password, QWidget* parent) {
+    if (dialogAnswerer()) {
+        const DialogAnswer a =
+            dialogAnswerer()(ShownDialog{password ? DialogKind::Password : DialogKind::Input, caption, prompt, value});
+        if (!a.yes) return std::nullopt;
+        return a.text;
+    }
+    QInputDialog dialog(dialogParent(parent));
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(displayText(prompt));
+    dialog.setTextValue(value);
+    dialog.setTextEchoMode(password ? QLineEdit::Password : QLineEdit::Normal);
+    dialog.setOkButtonText(QStringLiteral("OK"));
+    dialog.setCancelButtonText(QStringLiteral("Cancelar"));
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.textValue();
+}
+
+}  // namespace tessaly::ui

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace tessaly::db {
+class DbError;
+}
+
+namespace tessaly::ui {
+
+// What a box shows. Every message box, question and input box of the program goes through
+// Dialogs, so tests can answer them (ScriptedDialogs) and check what was shown.
+enum class DialogKind {
+    Information,  // information icon, OK
+    Warning,      // warning icon, OK
+    Error,        // critical icon, OK
+    Question,     // question icon, Yes/No
+    Input,        // input box (text)
+    Password,     // input box with the typed characters masked
+};
+
+struct ShownDialog {
+    DialogKind kind = DialogKind::Information;
+    QString caption;
+    QString text;   // as given by the caller ("\r" not yet turned into line breaks)
+    QString value;  // input boxes: the value offered
+};
+
+// The answer a scripted answerer gives: `yes` for questions (and OK/Cancel of input
+// boxes), `text` for input boxes.
+struct DialogAnswer {
+    bool yes = true;
+    QString text;
+};
+
+class Dialogs {
+public:
+    // Captions used by the program.
+    static QString attention();    // "Atenção"
+    static QString information();  // "Informação"
+    static QString question();     // "Pergunta"
+
+    // Message boxes. "\r" in the text breaks the line. `parent` null: the active window.
+    static void info(const QString& text, const QString& caption = information(), QWidget* parent = nullptr);
+    static void warn(const QString& text, const QString& caption = attention(), QWidget* parent = nullptr);
+    static void error(const QString& text, const QString& caption = attention(), QWidget* parent = nullptr);
+    // A failed statement: its server text, caption "Atenção", critical icon.
+    static void dbError(const db::DbError& e, QWidget* parent = nullptr);
+    static void show(DialogKind kind, const QString& text, const QString& caption, QWidget* parent = nullptr);
+
+    // Yes/No question, question icon; true on Yes. `defaultYes` picks the button Enter presses.
+    static bool ask(const QString& text, const QString& caption = question(), QWidget* parent = nullptr,
+                    bool defaultYes = true);
+
+    // Input box: the text typed, or nothing when cancelled. `password` masks the characters.
+    static std::optional<QString> input(const QString& caption, const QString& prompt, const QString& value = {},
+                                        bool password = false, QWidget* parent = nullptr);
+
+    // Test hook: when set, no box is shown; the answerer sees what would have been shown and answers.
+    using Answerer = std::function<DialogAnswer(const ShownDialog&)>;
+    static void setAnswerer(Answerer answerer);
+    static bool hasAnswerer();
+
+    // "\r" and "\r\n" as line breaks.
+    static QString displayText(const QString& text);
+};
+
+}  // namespace tessaly::ui

@@ -1,0 +1,173 @@
+#include "ui/Grid.h"
+
+#include "core/Dates.h"
+#include "core/Money.h"
+
+#include <QAbstractItemView>
+#include <QDateTime>
+#include <QHeaderView>
+#include <QPainter>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <QTableView>
+
+namespace tessaly::ui {
+
+QString FormatMoney(const QVariant& value) {
+    if (value.isNull() || !value.isValid()) return {};
+    if (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty()) return {};
+    bool ok = true;
+    const Money m = Money::fromVariant(value, &ok);
+    if (!ok) return value.toString();
+    return m.format();
+}
+
+QString FormatDate(const QVariant& value) {
+    if (value.isNull() || !value.isValid()) return {};
+    if (value.typeId() == QMetaType::QDateTime) return BrDate(value.toDateTime().date());
+    if (value.typeId() == QMetaType::QDate) return BrDate(value.toDate());
+    const QString text = value.toString().trimmed();
+    QDate d = QDate::fromString(text.left(10), Qt::ISODate);
+    if (!d.isValid()) d = QDate::fromString(text.left(8), QStringLiteral("yyyyMMdd"));
+    return d.isValid() ? BrDate(d) : text;
+}
+
+QString FormatDateTime(const QVariant& value) {
+    if (value.isNull() || !value.isValid()) return {};
+    const QDateTime dt = value.toDateTime();
+    if (!dt.isValid()) return FormatDate(value);
+    return dt.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+}
+
+QString FormatCode(const QVariant& value, const QString& picture) {
+    if (value.isNull() || !value.isValid()) return {};
+    bool ok = false;
+    const qlonglong n = value.toLongLong(&ok);
+    if (!ok) return value.toString();
+    const int width = int(picture.count(QLatin1Char('0')));
+    const QString digits = QString::number(qAbs(n)).rightJustified(width, QLatin1Char('0'));
+    return n < 0 ? QLatin1Char('-') + digits : digits;
+}
+
+// ---------------------------------------------------------------- model
+
+QueryModel::QueryModel(QObject* parent) : QSqlQueryModel(parent) {}
+
+void QueryModel::load(const QString& sql, const db::Params& params, db::Database* database) {
+    sql_ = sql;
+    params_ = params;
+    db_ = database;
+    db::Database& target = database ? *database : db::Database::main();
+    try {
+        QSqlQuery q = target.exec(sql, params);
+        setQuery(std::move(q));
+    } catch (...) {
+        clear();
+        throw;
+    }
+    while (canFetchMore()) fetchMore();
+    for (int i = 0; i < headers_.size() && i < columnCount(); ++i) setHeaderData(i, Qt::Horizontal, headers_.at(i));
+}
+
+void QueryModel::reload() {
+    if (!sql_.isEmpty()) load(sql_, params_, db_);
+}
+
+void QueryModel::close() { clear(); }
+
+void QueryModel::setHeaders(const QStringList& headers) {
+    headers_ = headers;
+    for (int i = 0; i < headers_.size() && i < columnCount(); ++i) setHeaderData(i, Qt::Horizontal, headers_.at(i));
+}
+
+int QueryModel::columnOf(const QString& field) const {
+    const QSqlRecord rec = record();
+    for (int i = 0; i < rec.count(); ++i)
+        if (rec.fieldName(i).compare(field, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+QVariant QueryModel::value(int row, const QString& field) const {
+    const int c = columnOf(field);
+    if (c < 0 || row < 0 || row >= rowCount()) return {};
+    return record(row).value(c);
+}
+
+db::Row QueryModel::rowAt(int row) const {
+    db::Row out;
+    if (row < 0 || row >= rowCount()) return out;
+    const QSqlRecord rec = record(row);
+    for (int i = 0; i < rec.count(); ++i) out.insert(rec.fieldName(i), rec.value(i));
+    return out;
+}
+
+bool QueryModel::isNumericColumn(int column) const {
+    const int id = record().field(column).metaType().id();
+    return id == QMetaType::Double || id == QMetaType::Float;
+}
+
+// ---------------------------------------------------------------- delegates
+
+QString MoneyDelegate::displayText(const QVariant& value, const QLocale&) const { return FormatMoney(value); }
+
+void MoneyDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+}
+
+DateDelegate::DateDelegate(QObject* parent, bool withTime) : QStyledItemDelegate(parent), withTime_(withTime) {}
+
+QString DateDelegate::displayText(const QVariant& value, const QLocale&) const {
+    return withTime_ ? FormatDateTime(value) : FormatDate(value);
+}
+
+CodeDelegate::CodeDelegate(const QString& picture, QObject* parent) : QStyledItemDelegate(parent), picture_(picture) {}
+
+QString CodeDelegate::displayText(const QVariant& value, const QLocale&) const { return FormatCode(value, picture_); }
+
+RowColourDelegate::RowColourDelegate(RowColours colours, QAbstractItemDelegate* inner, QObject* parent)
+    : QStyledItemDelegate(parent), colours_(std::move(colours)), inner_(inner) {}
+
+void RowColourDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QStyleOptionViewItem opt(option);
+    const QColor back = colours_.background ? colours_.background(index) : QColor();
+    const QColor fore = colours_.foreground ? colours_.foreground(index) : QColor();
+    if (back.isValid() && !(option.state & QStyle::State_Selected)) painter->fillRect(option.rect, back);
+    if (fore.isValid()) {
+        opt.palette.setColor(QPalette::Text, fore);
+        opt.palette.setColor(QPalette::HighlightedText, fore);
+    }
+    if (inner_)
+        inner_->paint(painter, opt, index);
+    else
+        QStyledItemDelegate::paint(painter, opt, index);
+}
+
+QSize RowColourDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    return inner_ ? inner_->sizeHint(option, index) : QStyledItemDelegate::sizeHint(option, index);
+}
+
+void SetupGrid(QTableView* view) {
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setAlternatingRowColors(false);
+    view->verticalHeader()->setVisible(false);
+    view->verticalHeader()->setDefaultSectionSize(20);
+    view->horizontalHeader()->setStretchLastSection(true);
+    view->horizontalHeader()->setHighlightSections(false);
+}
+
+void SetRowColours(QTableView* view, RowColours colours) {
+    const int columns = view->model() ? view->model()->columnCount() : 0;
+    for (int c = 0; c < columns; ++c) {
+        QAbstractItemDelegate* inner = view->itemDelegateForColumn(c);
+        if (!inner) continue;
+        if (qobject_cast<RowColourDelegate*>(inner)) continue;
+        view->setItemDelegateForColumn(c, new RowColourDelegate(colours, inner, view));
+    }
+    if (!qobject_cast<RowColourDelegate*>(view->itemDelegate()))
+        view->setItemDelegate(new RowColourDelegate(colours, nullptr, view));
+}
+
+}  // namespace tessaly::ui

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "db/Database.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <utility>
+
+class QTableView;
+
+namespace tessaly::ui {
+
+class QueryModel;
+
+enum class ColumnFormat { Text, Money, Date, DateTime, Code };
+
+// One column of a list: the expression of the select list ("codusur", "cadturmas.turma"), its title
+// and how it is shown. The grid finds it by the name after the last "." (or after " as ").
+struct ListColumn {
+    ListColumn(const QString& field = {}, const QString& title = {}, ColumnFormat format = ColumnFormat::Text,
+               const QString& picture = {}, bool hidden = false)
+        : field(field), title(title), format(format), picture(picture), hidden(hidden) {}
+    QString field;
+    QString title;
+    ColumnFormat format = ColumnFormat::Text;
+    QString picture;  // Code: "0000"
+    bool hidden = false;
+};
+
+enum class SearchMatch { Contains, StartsWith };
+
+// The statement of a searchable list (registry list tab, pickers): one bound statement per search
+// text, limited, never the whole table.
+//
+//   SELECT <columns> FROM <from> WHERE (<where>) AND (<c1> LIKE :busca0 OR <c2> LIKE :busca1 ...)
+//   ORDER BY <orderBy> LIMIT <limit>
+//
+// An empty search text leaves out the LIKE part. `build`, when set, replaces all of it.
+struct ListQuery {
+    QList<ListColumn> columns;
+    QString from;
+    QString where;
+    db::Params params;
+    QStringList searchColumns;
+    SearchMatch match = SearchMatch::Contains;
+    QString orderBy;
+    int limit = 300;
+    std::function<std::pair<QString, db::Params>(const QString& text)> build;
+
+    std::pair<QString, db::Params> statement(const QString& text) const;
+};
+
+// Name of a list column in the result ("cadturmas.turma" -> "turma", "count(*) as n" -> "n").
+QString ResultName(const QString& field);
+
+// Titles, delegates and hidden columns of a list grid after its model is loaded.
+void ApplyColumns(QTableView* view, QueryModel* model, const QList<ListColumn>& columns);
+
+}  // namespace tessaly::ui

@@ -1,0 +1,112 @@
+#include "ui/Picker.h"
+
+#include "ui/Dialogs.h"
+#include "ui/Grid.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace tessaly::ui {
+
+Picker::Picker(const PickerSpec& spec, QWidget* parent) : BaseWindow(parent), spec_(spec) {
+    setWindowTitle(spec_.title);
+    auto* bar = new QHBoxLayout(topBar());
+    bar->setContentsMargins(4, 4, 4, 4);
+    bar->addStretch(1);
+    exitButton_ = new QPushButton(QStringLiteral("Sair"), topBar());
+    exitButton_->setObjectName(QStringLiteral("btnSair"));
+    exitButton_->setAutoDefault(false);
+    exitButton_->setFocusPolicy(Qt::ClickFocus);
+    bar->addWidget(exitButton_);
+
+    auto* layout = new QVBoxLayout(workArea());
+    searchLabel_ = new QLabel(spec_.searchCaption, workArea());
+    searchEdit_ = new QLineEdit(workArea());
+    searchEdit_->setObjectName(QStringLiteral("edtLocalizar"));
+    view_ = new QTableView(workArea());
+    view_->setObjectName(QStringLiteral("DBGrid1"));
+    SetupGrid(view_);
+    model_ = new QueryModel(this);
+    view_->setModel(model_);
+    layout->addWidget(searchLabel_);
+    layout->addWidget(searchEdit_);
+    layout->addWidget(view_, 1);
+
+    connect(exitButton_, &QPushButton::clicked, this, &Picker::close);
+    connect(view_, &QTableView::doubleClicked, this, [this](const QModelIndex& index) { chooseRow(index.row()); });
+    connect(searchEdit_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (spec_.upper && text != text.toUpper()) {
+            const int pos = searchEdit_->cursorPosition();
+            searchEdit_->setText(text.toUpper());
+            searchEdit_->setCursorPosition(pos);
+        }
+    });
+    connect(searchEdit_, &QLineEdit::textChanged, this, [this](const QString& text) { search(text); });
+}
+
+Picker::~Picker() = default;
+
+void Picker::showEvent(QShowEvent* event) {
+    if (!loaded_) search(searchEdit_->text());
+    BaseWindow::showEvent(event);
+    searchEdit_->setFocus(Qt::OtherFocusReason);
+}
+
+void Picker::search(const QString& text) {
+    loaded_ = true;
+    const auto [sql, params] = spec_.list.statement(text);
+    try {
+        model_->load(sql, params);
+        ApplyColumns(view_, model_, spec_.list.columns);
+        if (model_->rowCount() > 0) view_->setCurrentIndex(model_->index(0, 0));
+    } catch (const db::DbError& e) {
+        Dialogs::dbError(e, this);
+    }
+}
+
+bool Picker::chooseRow(int row) {
+    if (row < 0 || row >= model_->rowCount()) return false;
+    const db::Row chosen = model_->rowAt(row);
+    chosen_ = chosen;
+    if (callback_) callback_(chosen);
+    accept();
+    return true;
+}
+
+bool Picker::chooseCurrent() {
+    const QModelIndex index = view_->currentIndex();
+    return chooseRow(index.isValid() ? index.row() : -1);
+}
+
+std::optional<db::Row> Picker::choose() {
+    chosen_.reset();
+    exec();
+    return chosen_;
+}
+
+std::optional<db::Row> Picker::pick(const PickerSpec& spec, QWidget* parent) {
+    Picker picker(spec, parent);
+    return picker.choose();
+}
+
+bool Picker::handleKey(QKeyEvent* event) {
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && QApplication::focusWidget() == view_) {
+        chooseCurrent();
+        return true;
+    }
+    // Down arrow from the search box goes to the list.
+    if (key == Qt::Key_Down && QApplication::focusWidget() == searchEdit_) {
+        view_->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace tessaly::ui

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "ui/BaseWindow.h"
+#include "ui/ListQuery.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+namespace tessaly::ui {
+
+class QueryModel;
+
+// A search window: a search box, a list and "Sair". Every change of the box runs the list's
+// statement again (limited); a double click or Enter on a row chooses it: the window calls its
+// callback with the row, then closes. "Sair" (or Esc) closes without a choice.
+struct PickerSpec {
+    QString title;          // window caption, "Procura de Aluno"
+    QString searchCaption;  // "Digite o nome do Aluno:"
+    ListQuery list;         // columns, source, search columns (pickers mostly look at the start)
+    QString keyColumn;      // the column a code field takes back (result name)
+    bool upper = true;      // search typed in upper case
+};
+
+class Picker : public BaseWindow {
+    Q_OBJECT
+public:
+    explicit Picker(const PickerSpec& spec, QWidget* parent = nullptr);
+    ~Picker() override;
+
+    // Called with the chosen row before the window closes.
+    void onChosen(std::function<void(const db::Row&)> callback) { callback_ = std::move(callback); }
+
+    // Shows the window modally; the chosen row, or nothing after "Sair".
+    std::optional<db::Row> choose();
+    static std::optional<db::Row> pick(const PickerSpec& spec, QWidget* parent = nullptr);
+
+    const PickerSpec& spec() const { return spec_; }
+    QLineEdit* searchEdit() const { return searchEdit_; }
+    QTableView* view() const { return view_; }
+    QueryModel* model() const { return model_; }
+    QPushButton* exitButton() const { return exitButton_; }
+
+    // Runs the list for a text (the box's change does this).
+    void search(const QString& text);
+    // Chooses the current row of the list (double click, Enter). False when the list is empty.
+    bool chooseCurrent();
+    // Chooses a row of the list by its number.
+    bool chooseRow(int row);
+    std::optional<db::Row> chosen() const { return chosen_; }
+
+protected:
+    bool handleKey(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    PickerSpec spec_;
+    std::function<void(const db::Row&)> callback_;
+    std::optional<db::Row> chosen_;
+    bool loaded_ = false;
+    QLabel* searchLabel_ = nullptr;
+    QLineEdit* searchEdit_ = nullptr;
+    QTableView* view_ = nullptr;
+    QueryModel* model_ = nullptr;
+    QPushButton* exitButton_ = nullptr;
+};
+
+}  // namespace tessaly::ui

@@ -1,0 +1,281 @@
+#include "ShellFixture.h"
+
+#include "core/Password.h"
+#include "shell/Login.h"
+#include "shell/TLogin.h"
+#include "ui/ScriptedDialogs.h"
+#include "ui/Session.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+using namespace tessaly;
+using shelltest::ShellSuite;
+
+namespace logintest {
+
+class Login : public ShellSuite {
+protected:
+    // Types into the login window as a user would and runs "OK" by Enter in the password box.
+    static void typeLogin(shell::TLogin& w, const QString& name, const QString& password) {
+        w.ValorNome()->clear();
+        w.ValorSenha()->clear();
+        QTest::keyClicks(w.ValorNome(), name);
+        QTest::keyClick(w.ValorNome(), Qt::Key_Return);
+        QTest::keyClicks(w.ValorSenha(), password);
+        QTest::keyClick(w.ValorSenha(), Qt::Key_Return);
+    }
+};
+
+}  // namespace logintest
+
+using logintest::Login;
+
+TEST_F(Login, GreetingFollowsTheHour) {
+    const struct {
+        QTime time;
+        const char* greeting;
+    } cases[] = {
+        {QTime(0, 0), "Bom dia ANA !!!"},       {QTime(11, 59, 59), "Bom dia ANA !!!"},
+        {QTime(12, 0), "Boa tarde ANA !!!"},    {QTime(18, 0), "Boa tarde ANA !!!"},
+        {QTime(18, 0, 1), "Boa noite ANA !!!"}, {QTime(23, 59, 59), "Boa noite ANA !!!"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shell::Greeting("ANA", c.time), QString::fromUtf8(c.greeting)) << c.time.toString().toStdString();
+}
+
+TEST_F(Login, ChecksTheHashAndRefusesWrongPasswordsAndInjectedNames) {
+    // The administrator of the seed: the default password, hashed.
+    EXPECT_TRUE(IsPasswordHash(storedPassword(1)));
+    const auto admin = shell::FindLogin(db(), "ADMIN", "942");
+    ASSERT_TRUE(admin.has_value());
+    EXPECT_EQ(admin->text("codusur"), "1");
+    EXPECT_EQ(admin->text("perfil"), "1");     // the user's column comes first
+    EXPECT_EQ(admin->text("CadClient"), "S");  // profile columns, any letter case
+
+    EXPECT_FALSE(shell::FindLogin(db(), "ADMIN", "943").has_value());
+    EXPECT_FALSE(shell::FindLogin(db(), "' OR 1=1 #", "942").has_value());
+    EXPECT_FALSE(shell::FindLogin(db(), "ADMIN", "' OR '1'='1").has_value());
+    EXPECT_FALSE(shell::FindLogin(db(), "NINGUEM", "942").has_value());
+}
+
+TEST_F(Login, LegacyPasswordsLogInOnceAndAreThenStoredHashed) {
+    // A password kept in clear (the users window stores it in upper case; the login box types
+    // lower case and the old comparison ignored the case).
+    const int clear = addUser("CLARA", "ABC12");
+    ASSERT_TRUE(shell::FindLogin(db(), "CLARA", "abc12").has_value());
+    EXPECT_TRUE(IsPasswordHash(storedPassword(clear)));
+    EXPECT_TRUE(shell::FindLogin(db(), "CLARA", "abc12").has_value());
+    EXPECT_FALSE(shell::FindLogin(db(), "CLARA", "abc13").has_value());
+
+    // The AES form of an older database (whose column is latin1: the AES bytes do not fit utf8mb4).
+    db().exec("alter table cadusuario modify senha varchar(255) character set latin1 default null");
+    const int aes = addUser("CIFRADA", QVariant());
+    db().exec("update cadusuario set senha = AES_ENCRYPT(:s, 7046) where codusur = :c", {{"s", "xyz"}, {"c", aes}});
+    EXPECT_FALSE(shell::FindLogin(db(), "CIFRADA", "xyy").has_value());
+    EXPECT_FALSE(IsPasswordHash(storedPassword(aes)));
+    ASSERT_TRUE(shell::FindLogin(db(), "CIFRADA", "xyz").has_value());
+    EXPECT_TRUE(IsPasswordHash(storedPassword(aes)));
+    EXPECT_TRUE(shell::FindLogin(db(), "CIFRADA", "xyz").has_value());
+    db().exec("alter table cadusuario modify senha varchar(255) character set utf8mb4 default null");
+}
+
+TEST_F(Login, NewPasswordsMustFitTheLoginBox) {
+    EXPECT_TRUE(shell::NewPasswordProblem("abc1234").isEmpty());
+    EXPECT_FALSE(shell::NewPasswordProblem("abc12345").isEmpty());
+    EXPECT_FALSE(shell::NewPasswordProblem("   ").isEmpty());
+}
+
+TEST_F(Login, SessionValuesComeFromTheJoinedRow) {
+    const int profile = addProfile({{"AlteraJuros", "S"}, {"alteranotas", "N"}, {"DeletaDisciplina", "S"}});
+    const int code = addUser("PROF", "p1", profile, "S", 7, QVariant());
+    db().exec("update cadusuario set CancelaSangria = 'S', CancelaAbastecimento = 'N' where codusur = :c",
+              {{"c", code}});
+    const auto row = shell::FindLogin(db(), "PROF", "p1");
+    ASSERT_TRUE(row.has_value());
+    shell::FillSession(*row, "PROF");
+    EXPECT_EQ(ui::Session::CurrentLogin(), "PROF");
+    EXPECT_EQ(ui::Session::CurrentUserCode(), QString::number(code));
+    EXPECT_EQ(ui::Session::CurrentProfileCode(), QString::number(profile));
+    EXPECT_EQ(ui::Session::CurrentEmployeeCode(), "0");  // empty staff code
+    EXPECT_EQ(ui::Session::CurrentCashDesk(), "7");
+    EXPECT_EQ(ui::Session::CurrentMayChangeInterest(), "S");
+    EXPECT_EQ(ui::Session::CurrentMayChangeGrades(), "N");
+    EXPECT_EQ(ui::Session::CurrentMayDeleteDiscipline(), "S");
+    EXPECT_EQ(ui::Session::CurrentMayCancelWithdrawal(), "S");
+    EXPECT_EQ(ui::Session::CurrentMayCancelSupply(), "N");
+    EXPECT_EQ(ui::Session::CashSessionOpen(), "S");
+    EXPECT_TRUE(ui::Session::isLoggedIn());
+
+    EXPECT_EQ(shell::BranchCode(db()), "1");
+    db().exec("insert into cadempresa (fantasia) values ('FILIAL')");
+    EXPECT_EQ(shell::BranchCode(db()), "2");
+    db().exec("delete from cadempresa where fantasia = 'FILIAL'");
+
+    EXPECT_EQ(shell::CashDeskPanelText(db(), "1"), QStringLiteral("Caixa de Movimentação: 1 - CAIXA"));
+    EXPECT_EQ(shell::CashDeskPanelText(db(), "99"), "");
+}
+
+TEST_F(Login, PendingGradesOfTheCurrentBimester) {
+    const QDate today(2024, 5, 10);
+    db().exec(
+        "update cadparametos set b1_inicio = '2024-02-01', b2_inicio = '2024-04-20', "
+        "b3_inicio = '2024-07-20', b4_inicio = '2024-10-01'");
+    ui::Session::write().CurrentEmployeeCode = "5";
+    // No grade row at all: nothing is pending, and the columns of the second bimester are in force.
+    EXPECT_FALSE(shell::CheckPendingGrades(db(), today));
+    EXPECT_EQ(ui::Session::CurrentTermGradeColumns(), QStringList({"n1b2", "n2b2", "n3b2"}));
+
+    // Before the first bimester the columns in force stay (empty at the first login).
+    ui::Session::write().CurrentTermGradeColumns.clear();
+    EXPECT_FALSE(shell::CheckPendingGrades(db(), QDate(2024, 1, 15)));
+    EXPECT_TRUE(ui::Session::CurrentTermGradeColumns().isEmpty());
+
+    // One enrolment of teacher 5 with a grade of the second bimester missing.
+    db().exec("insert into cadcliente (codcli, cliente) values (900, 'ALUNO PENDENTE')");
+    db().exec("insert into cadturmas (codturmas, turma) values (90, '5A')");
+    db().exec("insert into caddisciplina (coddisciplina, disciplina) values (30, 'MATEMATICA')");
+    db().exec("insert into cadfunc (codfunc, nome) values (5, 'PROFESSORA')");
+    db().exec("insert into listadisciplina (CodDisplina, CodTurma, CodFunc) values (30, 90, 5)");
+    db().exec(
+        "insert into cadmatricula (codmatricula, codcli, codturma, status, periodoletivo) "
+        "values (700, 900, 90, 'Cursando', 2024)");
+    db().exec(
+        "insert into notas (codcli, coddisciplina, codturma, codperiodo, codmatricula, n1b2, n2b2, n3b2) "
+        "values (900, 30, 90, 2024, 700, 7, 0, 8)");
+    EXPECT_TRUE(shell::CheckPendingGrades(db(), today));
+    EXPECT_EQ(shell::PendingGradesAtLogin().year, 2024);
+    ui::Session::write().CurrentEmployeeCode = "0";
+    EXPECT_FALSE(shell::CheckPendingGrades(db(), today));
+    ui::Session::write().CurrentEmployeeCode = "5";
+    db().exec("update notas set n2b2 = 6");
+    EXPECT_FALSE(shell::CheckPendingGrades(db(), today));
+
+    // A database without the grade table fails soft.
+    db().exec("rename table notas to notas_fora");
+    EXPECT_FALSE(shell::CheckPendingGrades(db(), today));
+    db().exec("rename table notas_fora to notas");
+    db().exec("delete from notas");
+}
+
+TEST_F(Login, WindowRefusesWrongPasswordsAndKeepsItsBoxes) {
+    ui::ScriptedDialogs dialogs;
+    shell::TLogin w(db());
+    w.show();
+    typeLogin(w, "admin", "943");
+    EXPECT_EQ(w.ValorNome()->text(), "ADMIN");  // forced to upper case
+    ASSERT_EQ(dialogs.count(), 1);
+    EXPECT_EQ(dialogs.last().text, "Senha ou login errado.");
+    EXPECT_EQ(dialogs.last().caption, QStringLiteral("Informação"));
+    EXPECT_EQ(dialogs.last().kind, ui::DialogKind::Warning);
+    EXPECT_TRUE(w.ValorSenha()->text().isEmpty());
+    EXPECT_EQ(w.result(), 0);
+    EXPECT_TRUE(w.isVisible());
+
+    dialogs.clear();
+    typeLogin(w, "' OR 1=1 #", "942");
+    EXPECT_EQ(dialogs.texts(), QStringList{"Senha ou login errado."});
+    EXPECT_FALSE(ui::Session::isLoggedIn());
+}
+
+TEST_F(Login, DefaultPasswordOffersAMaskedChange) {
+    const int code = addUser("NOVATO", shell::HashUserPassword("942"));
+    fixClock(QDate(2024, 3, 4), QTime(12, 0));
+    {
+        // Cancelling the first box logs in with the default password.
+        ui::ScriptedDialogs dialogs;
+        dialogs.cancelInput();
+        shell::TLogin w(db());
+        typeLogin(w, "NOVATO", "942");
+        ASSERT_EQ(w.result(), QDialog::Accepted);
+        ASSERT_GE(dialogs.count(), 1);
+        EXPECT_EQ(dialogs.shown()[0].kind, ui::DialogKind::Password);
+        EXPECT_EQ(dialogs.shown()[0].caption, "NOVA SENHA");
+        EXPECT_EQ(dialogs.shown()[0].text, "Digite uma nova senha");
+        EXPECT_EQ(w.display().greeting, "Boa tarde NOVATO !!!");
+        EXPECT_EQ(w.display().userPanel, QStringLiteral(" Usuário:NOVATO - SECRETARIA"));
+        EXPECT_EQ(w.display().cashDeskPanel, QStringLiteral("Caixa de Movimentação: 1 - CAIXA"));
+        EXPECT_EQ(w.display().logoffCaption, "Logoff de: NOVATO");
+        EXPECT_EQ(ui::Session::CurrentBranchCode(), "1");
+    }
+    {
+        // Two different entries change nothing; a password too long for the login box is refused.
+        ui::ScriptedDialogs dialogs;
+        dialogs.answerInput("nova1");
+        dialogs.answerInput("nova2");
+        shell::TLogin w(db());
+        typeLogin(w, "NOVATO", "942");
+        EXPECT_TRUE(dialogs.contains(QStringLiteral("Mudança de senha não realizada.")));
+        EXPECT_EQ(w.result(), QDialog::Accepted);
+    }
+    {
+        ui::ScriptedDialogs dialogs;
+        dialogs.answerInput("comprida");
+        shell::TLogin w(db());
+        typeLogin(w, "NOVATO", "942");
+        EXPECT_EQ(dialogs.count(), 2);  // the first box and the refusal: no second box
+        EXPECT_TRUE(dialogs.last().text.startsWith(QStringLiteral("Mudança de senha não realizada.")));
+        EXPECT_TRUE(shell::FindLogin(db(), "NOVATO", "942").has_value());
+    }
+    {
+        ui::ScriptedDialogs dialogs;
+        dialogs.answerInput("Nova7");
+        dialogs.answerInput("Nova7");
+        shell::TLogin w(db());
+        typeLogin(w, "NOVATO", "942");
+        EXPECT_EQ(w.result(), QDialog::Accepted);
+    }
+    EXPECT_TRUE(IsPasswordHash(storedPassword(code)));
+    EXPECT_FALSE(shell::FindLogin(db(), "NOVATO", "942").has_value());
+    EXPECT_TRUE(shell::FindLogin(db(), "NOVATO", "nova7").has_value());  // as the login box types it
+}
+
+TEST_F(Login, InactiveUserAndUserWithoutCashDesk) {
+    addUser("SEMCAIXA", "s1", 1, "S", QVariant());
+    addUser("INATIVO", "i1", 1, "N", QVariant());
+    {
+        ui::ScriptedDialogs dialogs;
+        shell::TLogin w(db());
+        typeLogin(w, "SEMCAIXA", "s1");
+        EXPECT_EQ(w.result(), QDialog::Accepted);
+        ASSERT_EQ(dialogs.count(), 1);
+        EXPECT_EQ(dialogs.last().text, QStringLiteral("Não há caixa de movimentação informado para este usuário. "
+                                                      "Procure o responsável pelo sistema da loja."));
+        EXPECT_EQ(dialogs.last().kind, ui::DialogKind::Warning);
+        EXPECT_TRUE(w.display().cashDeskPanel.isEmpty());
+    }
+    ui::Session::reset();
+    {
+        ui::ScriptedDialogs dialogs;
+        shell::TLogin w(db());
+        typeLogin(w, "INATIVO", "i1");
+        EXPECT_EQ(w.result(), int(shell::TLogin::Refused));
+        ASSERT_EQ(dialogs.count(), 2);  // the cash-desk warning first, then the refusal
+        EXPECT_EQ(dialogs.shown()[1].caption, QStringLiteral("Login não autorizado"));
+        EXPECT_EQ(dialogs.shown()[1].kind, ui::DialogKind::Error);
+        EXPECT_EQ(dialogs.shown()[1].text,
+                  QStringLiteral("Você está cadastrado no sistema, mas, não \rpossui autorização para usá-lo neste "
+                                 "momento. \r\rConsulte o administrador do sistema."));
+        EXPECT_FALSE(ui::Session::isLoggedIn());
+    }
+}
+
+TEST_F(Login, EscapeCancels) {
+    shell::TLogin w(db());
+    w.show();
+    QTest::keyClick(w.ValorNome(), Qt::Key_Escape);
+    EXPECT_EQ(w.result(), QDialog::Rejected);
+    EXPECT_EQ(ui::Session::CurrentLogin(), QStringLiteral("Operação Cancelada"));
+    EXPECT_EQ(ui::Session::CurrentUserCode(), "0");
+}
+
+TEST_F(Login, ReconnectsAClosedConnection) {
+    db().close();
+    ASSERT_FALSE(db().isOpen());
+    ui::ScriptedDialogs dialogs;
+    dialogs.cancelInput();
+    shell::TLogin w(db());
+    typeLogin(w, "ADMIN", "942");
+    EXPECT_TRUE(db().isOpen());
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+}

@@ -1,0 +1,143 @@
+#include "core/Paths.h"
+#include "support/TestDatabase.h"
+#include "ui/BaseWindow.h"
+#include "ui/Grid.h"
+#include "ui/Helpers.h"
+#include "ui/ScriptedDialogs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace tessaly;
+using namespace tessaly::ui;
+
+namespace {
+
+class TfrmTeste : public BaseWindow {
+public:
+    TfrmTeste() {
+        auto* layout = new QVBoxLayout(workArea());
+        for (QLineEdit** e : {&e1, &e2, &e3}) {
+            *e = new QLineEdit(workArea());
+            layout->addWidget(*e);
+        }
+        check = new QCheckBox("Ativo", workArea());
+        layout->addWidget(check);
+        memo = new QPlainTextEdit(workArea());
+        layout->addWidget(memo);
+        ok = new QPushButton("OK", workArea());
+        ok->setDefault(true);
+        layout->addWidget(ok);
+        connect(ok, &QPushButton::clicked, this, [this] { ++clicks; });
+        model = new QueryModel(this);
+    }
+    QLineEdit *e1, *e2, *e3;
+    QCheckBox* check;
+    QPlainTextEdit* memo;
+    QPushButton* ok;
+    QueryModel* model;
+    int clicks = 0;
+};
+
+void activate(QWidget* w) {
+    w->show();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+}
+
+QColor base(QWidget* w) { return w->palette().color(QPalette::Base); }
+
+}  // namespace
+
+TEST(BaseWindow, EnterMovesOnAndTheFocusedEditIsYellow) {
+    TfrmTeste w;
+    activate(&w);
+    const QColor own = base(w.e2);
+    w.e1->setFocus();
+    EXPECT_EQ(base(w.e1), QColor(Qt::yellow));
+
+    QTest::keyClick(w.e1, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w.e2);
+    EXPECT_EQ(base(w.e2), QColor(Qt::yellow));
+    EXPECT_EQ(base(w.e1), own);
+    QTest::keyClick(w.e2, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(QApplication::focusWidget(), w.e3);
+    QTest::keyClick(w.e3, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w.check);
+    QTest::keyClick(w.check, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w.memo);
+    EXPECT_FALSE(w.check->isChecked());
+    EXPECT_EQ(w.clicks, 0);  // Enter never pressed the default button on the way
+
+    // A mark (a missing field) survives the focus and goes with clearing it.
+    BaseWindow::paintEdit(w.e1, QColor(0, 255, 255));
+    EXPECT_EQ(base(w.e1), QColor(0, 255, 255));
+    w.e1->setFocus();
+    EXPECT_EQ(base(w.e1), QColor(Qt::yellow));
+    w.e2->setFocus();
+    EXPECT_EQ(base(w.e1), QColor(0, 255, 255));
+    BaseWindow::paintEdit(w.e1, QColor());
+    EXPECT_EQ(base(w.e1), own);
+
+    // Multi-line text takes its Enter; a button is pressed by it.
+    w.memo->setFocus();
+    QTest::keyClicks(w.memo, "a");
+    QTest::keyClick(w.memo, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w.memo);
+    EXPECT_EQ(w.memo->toPlainText(), "a\n");
+    w.ok->setFocus();
+    QTest::keyClick(w.ok, Qt::Key_Return);
+    EXPECT_EQ(w.clicks, 1);
+}
+
+TEST(BaseWindow, F12AndEscAndClosing) {
+    QTemporaryDir dir;
+    Settings::useFile(dir.filePath("tessaly.ini"));
+    test::TestDatabase t(false);
+    ScriptedDialogs dialogs;
+    TfrmTeste w;
+    activate(&w);
+    w.model->load("select 1 as a union select 2");
+    EXPECT_EQ(w.model->rowCount(), 2);
+
+    w.e1->setFocus();
+    QTest::keyClick(w.e1, Qt::Key_F12);  // no checksum configured: said so, nothing run
+    ASSERT_EQ(dialogs.count(), 1);
+    EXPECT_TRUE(dialogs.last().text.contains("SHA-256"));
+
+    QTest::keyClick(w.e1, Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.model->rowCount(), 0);  // the window's queries are closed
+    Settings::useFile({});
+}
+
+TEST(Grid, MoneyFormatGoesOnFloatingAndDecimalColumnsOnly) {
+    test::TestDatabase t(false);
+    t.db().exec("create table g (id int, nome varchar(10), valor decimal(15,2), taxa double, dia date)");
+    t.db().exec("insert into g values (1, 'A', 1234.5, -0.125, '2024-02-29')");
+    QTableView view;
+    QueryModel model;
+    view.setModel(&model);
+    model.load("select id, nome, valor, taxa, dia from g");
+    ApplyMoneyDisplayFormat(&view);
+    for (int c = 0; c < 5; ++c) {
+        const bool money = c == 2 || c == 3;
+        EXPECT_EQ(qobject_cast<MoneyDelegate*>(view.itemDelegateForColumn(c)) != nullptr, money) << c;
+    }
+    MoneyDelegate* d = qobject_cast<MoneyDelegate*>(view.itemDelegateForColumn(2));
+    ASSERT_NE(d, nullptr);
+    const QLocale locale;
+    EXPECT_EQ(d->displayText(model.index(0, 2).data(), locale), "1.234,50");
+    EXPECT_EQ(d->displayText(model.index(0, 3).data(), locale), "-0,13");
+    EXPECT_EQ(model.index(0, 2).data().toString(), "1234.50");  // exact text, not a double
+    EXPECT_EQ(DateDelegate().displayText(model.index(0, 4).data(), locale), "29/02/2024");
+}
