@@ -161,8 +161,9 @@ TEST(ProgramStart, LostConnectionAsksOnceThenGivesUp) {
     s.readTimeoutSeconds = 5;
 
     for (bool answer : {false, true}) {
-        if (answer)
+        if (answer) {
             ASSERT_EQ(QProcess::execute(localdb, {"start", scratch.path()}), 0);
+        }
         // the restarted server may listen on another port
         QFile pf(scratch.path() + "/port");
         ASSERT_TRUE(pf.open(QIODevice::ReadOnly));
