@@ -4,6 +4,7 @@
 #include "core/Paths.h"
 #include "db/Database.h"
 #include "shell/ProgramStart.h"
+#include "shell/SettingsWindows.h"
 #include "shell/TfrmPincipal.h"
 #include "ui/ActionRegistry.h"
 #include "ui/Dialogs.h"
@@ -24,6 +25,7 @@ void RegisterWindows() {
                                    [](QWidget* owner) { return new cashdesk::TfrmCalculaTroco(owner); });
     ActionRegistry::registerWindow("TfrmCalendario",
                                    [](QWidget* owner) { return new communication::TfrmCalendario(owner); });
+    shell::RegisterSettingsWindows();
 }
 
 }  // namespace

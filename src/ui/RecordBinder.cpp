@@ -411,7 +411,9 @@ bool RecordBinder::readOne(const Field& f, QVariant& out, QString* message) cons
     const FieldSpec& s = f.spec();
     QWidget* w = s.widget;
     out = QVariant();
-    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+    // A custom field reads through its own reader (a write-only password box must never hand back the stored value).
+    auto* edit = s.kind == FieldKind::Custom ? nullptr : qobject_cast<QLineEdit*>(w);
+    if (edit) {
         const QVariant stored = rowValue(shown_, s.column);
         const QVariant shown = edit->property(kShownText);
         if (!stored.isNull() && stored.isValid() && shown.isValid() && edit->text() == shown.toString()) {
