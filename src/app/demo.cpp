@@ -4,11 +4,16 @@
 #include "core/Paths.h"
 #include "db/Database.h"
 #include "db/Schema.h"
+#include "students/StudentPhoto.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QTextStream>
+#include <QBuffer>
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
 
 #include <cstdio>
 
@@ -33,6 +38,41 @@ QStringList statementsOf(const QString& text) {
         out << cur.trimmed();
     return out;
 }
+// A portrait for some demo students: a coloured card with the initials.
+QByteArray demoPortrait(const QString& name, int seed) {
+    QImage image(240, 320, QImage::Format_RGB32);
+    image.fill(QColor::fromHsv((seed * 47) % 360, 90, 200));
+    QPainter p(&image);
+    p.setPen(Qt::white);
+    QFont font("DejaVu Sans", 72, QFont::Bold);
+    p.setFont(font);
+    QString initials;
+    for (const QString& part : name.split(' ', Qt::SkipEmptyParts))
+        if (part.size() > 2 && initials.size() < 2)
+            initials += part.front();
+    p.drawText(image.rect(), Qt::AlignCenter, initials);
+    p.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", 85);
+    return bytes;
+}
+
+void addDemoPhotos(db::Database& db) {
+    const QList<db::Row> students = db.rows(
+        "select codcli, cliente from cadcliente where mod(codcli, 7) = 0 and codcli not in "
+        "(select codcli from cadfotoarquivo) order by codcli limit 60");
+    if (students.isEmpty())
+        return;
+    db::Transaction tx(db);
+    for (const db::Row& s : students)
+        students::StudentPhoto::store(db, s.value("codcli").toLongLong(),
+                                      demoPortrait(s.value("cliente").toString(), s.value("codcli").toInt()));
+    tx.commit();
+    std::printf("demo: %lld photos\n", static_cast<long long>(students.size()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -74,6 +114,12 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "tessaly_demo: %s: %s\n", qPrintable(name), qPrintable(e.message()));
             ++failures;
         }
+    }
+    try {
+        addDemoPhotos(db);
+    } catch (const db::DbError& e) {
+        std::fprintf(stderr, "tessaly_demo: photos: %s\n", qPrintable(e.message()));
+        ++failures;
     }
     return failures == 0 ? 0 : 1;
 }

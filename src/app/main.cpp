@@ -5,6 +5,12 @@
 #include "db/Database.h"
 #include "shell/ProgramStart.h"
 #include "shell/SettingsWindows.h"
+#include "shell/TFrmCapturaWebCam.h"
+#include "shell/TfrmMapaCliente.h"
+#include "shell/Utilities.h"
+#include "students/ClassWindows.h"
+#include "students/StudentRegistryHooks.h"
+#include "students/StudentRegistryWindows.h"
 #include "shell/TfrmPincipal.h"
 #include "ui/ActionRegistry.h"
 #include "ui/Dialogs.h"
@@ -26,6 +32,14 @@ void RegisterWindows() {
     ActionRegistry::registerWindow("TfrmCalendario",
                                    [](QWidget* owner) { return new communication::TfrmCalendario(owner); });
     shell::RegisterSettingsWindows();
+    shell::RegisterUtilities();
+    students::RegisterStudentRegistryWindows();
+    students::RegisterClassWindows();
+    // The student registry takes its photos from the webcam window and shows the route map.
+    students::SetWebcamCapture(&shell::CaptureStudentPhoto);
+    students::SetAddressMap([](QWidget* parent, const students::StudentAddress& a) {
+        shell::ShowAddressMap(parent, {a.street, a.city, a.state});
+    });
 }
 
 }  // namespace

@@ -15,14 +15,12 @@ void SettingsFixture::SetUpTestSuite() {
     if (shared_) return;
     shared_ = std::make_unique<TestDatabase>();
     db::Database& d = shared_->db();
-    // The school list of the parameters, in its smallest form, while its owner has not defined it.
-    d.exec(
-        "create table if not exists cadcolegio (codcolegio int not null auto_increment primary key, "
-        "colegio varchar(80), cidade varchar(40), tel1 varchar(20), tel2 varchar(20)) engine=InnoDB");
     for (const char* t : kTables)
         d.exec(QStringLiteral("create table %1 as select * from %2")
                    .arg(db::Identifier(QStringLiteral("seed_") + t), db::Identifier(t)));
 }
+
+void SettingsFixture::TearDownTestSuite() { shared_.reset(); }
 
 void SettingsFixture::SetUp() {
     if (!shared_) SetUpTestSuite();

@@ -20,6 +20,8 @@ namespace tessaly::test {
 class SettingsFixture : public ::testing::Test {
 public:
     static void SetUpTestSuite();
+    // The shared database goes before the application does.
+    static void TearDownTestSuite();
 
 protected:
     void SetUp() override;

@@ -39,3 +39,29 @@ CREATE TABLE `cadhistorico` (
   KEY `ix_cadhistorico_disciplina` (`coddisciplinah`),
   KEY `ix_cadhistorico_turma` (`codturma`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Schools where transcript years were studied, the school itself among them
+-- (its code is cadparametos.codcolegio).
+CREATE TABLE `cadcolegio` (
+  `codcolegio` int(11) NOT NULL AUTO_INCREMENT,
+  `colegio` varchar(80) DEFAULT NULL,
+  `endereco` varchar(80) DEFAULT NULL,
+  `complemento` varchar(80) DEFAULT NULL,
+  `bairro` varchar(40) DEFAULT NULL,
+  `cidade` varchar(30) DEFAULT NULL,
+  `uf` varchar(2) DEFAULT NULL,
+  `cep` varchar(10) DEFAULT NULL,
+  `cnpj` varchar(20) DEFAULT NULL,
+  `diretor` varchar(80) DEFAULT NULL,
+  `secretario` varchar(80) DEFAULT NULL,
+  `tel1` varchar(14) DEFAULT NULL,
+  `tel2` varchar(14) DEFAULT NULL,
+  `fax` varchar(14) DEFAULT NULL,
+  `email` varchar(50) DEFAULT NULL,
+  `usuario` varchar(20) DEFAULT NULL,
+  `codusuario` int(11) DEFAULT NULL,
+  `dtcadastro` date DEFAULT NULL,
+  PRIMARY KEY (`codcolegio`),
+  KEY `ix_cadcolegio_colegio` (`colegio`),
+  KEY `ix_cadcolegio_cnpj` (`cnpj`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

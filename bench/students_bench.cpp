@@ -1,0 +1,93 @@
+// The student registry on a school of 20,000 students: opening the window with its list, and the
+// incremental search, one statement per keystroke (time per keystroke). The plain scan of the
+// student table by the same condition is the reference.
+#include "bench/BenchDatabase.h"
+
+#include "students/TfrmCadastroClientes.h"
+#include "ui/Dialogs.h"
+#include "ui/Grid.h"
+
+#include <QLineEdit>
+#include <QStringList>
+
+#include <benchmark/benchmark.h>
+
+using namespace tessaly;
+
+namespace {
+
+constexpr int kStudents = 20000;
+
+// 20,000 students with parents, names with and without accents; once per run.
+bool EnsureStudents(benchmark::State& state) {
+    bench::BenchDatabase& shared = bench::SharedDatabase();
+    if (!shared.ok()) {
+        state.SkipWithError(shared.error().toUtf8().constData());
+        return false;
+    }
+    db::Database& db = shared.db();
+    if (db.scalar(QStringLiteral("select count(*) from cadcliente")).toInt() >= kStudents) return true;
+    db.exec(QStringLiteral(
+        "insert into cadcliente (cliente, mae, pai, endereco, bairro, cidade, uf, cep, cpf, tel1, dtnascimento) "
+        "select concat(elt(1 + mod(seq, 12), 'JOÃO', 'MARIA', 'ANA', 'JOSÉ', 'LUÍSA', 'PEDRO', 'CONCEIÇÃO', "
+        "'LUCAS', 'JÚLIA', 'GABRIEL', 'SOFIA', 'MIGUEL'), ' ', "
+        "elt(1 + mod(seq * 7, 10), 'SILVA', 'SANTOS', 'OLIVEIRA', 'D''ÁVILA', 'ARAÚJO', 'LIMA', 'COSTA', "
+        "'GONÇALVES', 'PEREIRA', 'FALCÃO'), ' ', seq), "
+        "concat(elt(1 + mod(seq * 3, 8), 'MÁRCIA', 'SANDRA', 'RENATA', 'PATRÍCIA', 'LÚCIA', 'ELIANE', 'VANESSA', "
+        "'SIMONE'), ' ', elt(1 + mod(seq * 7, 10), 'SILVA', 'SANTOS', 'OLIVEIRA', 'D''ÁVILA', 'ARAÚJO', 'LIMA', "
+        "'COSTA', 'GONÇALVES', 'PEREIRA', 'FALCÃO')), "
+        "concat(elt(1 + mod(seq * 5, 8), 'CARLOS', 'PAULO', 'ANTÔNIO', 'MARCELO', 'RICARDO', 'SÉRGIO', 'FÁBIO', "
+        "'LUIZ'), ' ', elt(1 + mod(seq * 11, 10), 'SILVA', 'SANTOS', 'OLIVEIRA', 'D''ÁVILA', 'ARAÚJO', 'LIMA', "
+        "'COSTA', 'GONÇALVES', 'PEREIRA', 'FALCÃO')), "
+        "concat('RUA ', seq mod 400), 'CENTRO', 'CAMPINAS', 'SP', '13.000-000', '', '(19)99999-0000', "
+        "makedate(2010 + seq mod 12, 1 + seq mod 360) "
+        "from seq_1_to_20000"));
+    return true;
+}
+
+// Opening the registry: the window with its tabs, the list of the first students, closed again.
+void BM_StudentRegistryOpen(benchmark::State& state) {
+    if (!EnsureStudents(state)) return;
+    for (auto _ : state) {
+        students::TfrmCadastroClientes window;
+        window.show();
+        benchmark::DoNotOptimize(window.listModel()->rowCount());
+        window.close();
+    }
+}
+BENCHMARK(BM_StudentRegistryOpen)->Unit(benchmark::kMillisecond);
+
+// Typing in the search box: every keystroke runs the list statement once. The texts go from
+// frequent (many matches, the list fills at once) to absent (the whole table is looked at).
+void BM_StudentSearchKeystroke(benchmark::State& state) {
+    if (!EnsureStudents(state)) return;
+    const QStringList typed{QStringLiteral("CONCEICAO D'AVILA"), QStringLiteral("JOSE DA SILVA 1999"),
+                            QStringLiteral("XYZW")};
+    QStringList keystrokes;
+    for (const QString& text : typed)
+        for (int i = 1; i <= text.size(); ++i) keystrokes << text.left(i);
+    students::TfrmCadastroClientes window;
+    window.show();
+    qint64 rows = 0;
+    int k = 0;
+    for (auto _ : state) {
+        window.searchEdit()->setText(keystrokes.at(k));
+        rows += window.listModel()->rowCount();
+        k = (k + 1) % keystrokes.size();
+    }
+    state.counters["rows/keystroke"] = benchmark::Counter(double(rows) / double(state.iterations()));
+}
+BENCHMARK(BM_StudentSearchKeystroke)->Unit(benchmark::kMillisecond);
+
+// The reference: the database alone, scanning the whole table with the search condition.
+void BM_StudentTableScan(benchmark::State& state) {
+    if (!EnsureStudents(state)) return;
+    db::Database& db = bench::SharedDatabase().db();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(db.scalar(
+            QStringLiteral("select count(*) from cadcliente where cliente like :t or mae like :t or pai like :t"),
+            {{"t", QStringLiteral("%XYZW%")}}));
+}
+BENCHMARK(BM_StudentTableScan)->Unit(benchmark::kMillisecond);
+
+}  // namespace

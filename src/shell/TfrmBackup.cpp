@@ -1,0 +1,139 @@
+#include "shell/TfrmBackup.h"
+
+#include "core/Clock.h"
+#include "shell/ProgramStart.h"
+#include "shell/UtilitiesBackup.h"
+#include "ui/Dialogs.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tessaly::shell {
+
+TfrmBackup::TfrmBackup(QWidget* parent) : TfrmBackup(db::Database::main(), parent) {}
+
+TfrmBackup::TfrmBackup(db::Database& db, QWidget* parent) : ui::BaseWindow(parent), db_(db) {
+    setObjectName(QStringLiteral("frmBackup"));
+    setWindowTitle(QStringLiteral("Backup do Sistema"));
+    build();
+    resize(520, 190);
+    // FormCreate: the photo folder of the parameters is shown.
+    try {
+        lblFotos_->setText(QDir::toNativeSeparators(PhotoFolder(db_)));
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, this);
+    }
+}
+
+void TfrmBackup::build() {
+    auto* top = new QHBoxLayout(topBar());
+    auto* title = new QLabel(QStringLiteral("Backup do Sistema"), topBar());
+    QFont bold = title->font();
+    bold.setBold(true);
+    bold.setPointSize(bold.pointSize() + 2);
+    title->setFont(bold);
+    top->addWidget(title);
+
+    auto* layout = new QVBoxLayout(workArea());
+    auto* photos = new QHBoxLayout;
+    auto* caption = new QLabel(QStringLiteral("Fotos:"), workArea());
+    caption->setObjectName(QStringLiteral("Label1"));
+    lblFotos_ = new QLabel(workArea());
+    lblFotos_->setObjectName(QStringLiteral("lblFotos"));
+    lblFotos_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    photos->addWidget(caption);
+    photos->addWidget(lblFotos_, 1);
+    layout->addLayout(photos);
+    layout->addStretch(1);
+
+    auto* buttons = new QHBoxLayout;
+    btnBackup_ = new QPushButton(QStringLiteral("Backup"), workArea());
+    btnBackup_->setObjectName(QStringLiteral("Button2"));
+    btnSair_ = new QPushButton(QStringLiteral("Sair"), workArea());
+    btnSair_->setObjectName(QStringLiteral("btnSair"));
+    buttons->addStretch(1);
+    buttons->addWidget(btnBackup_);
+    buttons->addWidget(btnSair_);
+    layout->addLayout(buttons);
+
+    connect(btnBackup_, &QPushButton::clicked, this, &TfrmBackup::Button2Click);
+    connect(btnSair_, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void TfrmBackup::Button2Click() {
+    const QDateTime moment = Clock::now();
+    const QString folder = BackupFolderFor(moment);
+
+    // The copy is taken on the machine that hosts the database only.
+    const QString host = db_.settings().host;
+    if (host != QLatin1String("localhost")) {
+        ui::Dialogs::warn(
+            QStringLiteral("Não posso fazer o backup de seu banco de dados somente na máquina de IP ") + host,
+            ui::Dialogs::attention(), this);
+        return;
+    }
+
+    QString photoFolder;
+    try {
+        photoFolder = PhotoFolder(db_);
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, this);
+        return;
+    }
+
+    // Nothing is held on the server while the question is open: the dump starts afterwards.
+    const QString photoTarget = folder + QLatin1Char('/') + BackupPhotoSubfolder();
+    if (!QDir(folder).exists()) {
+        if (!ui::Dialogs::ask(QStringLiteral("Não existe o diretório deseja criar?"), ui::Dialogs::attention(), this)) {
+            ui::Dialogs::warn(QStringLiteral("Processo de cópia cancelada."), ui::Dialogs::attention(), this);
+            return;
+        }
+    }
+    if (!QDir().mkpath(photoTarget)) {
+        ui::Dialogs::error(QStringLiteral("Não foi possível criar a pasta ") + QDir::toNativeSeparators(folder),
+                           ui::Dialogs::attention(), this);
+        return;
+    }
+    lastFolder_ = folder;
+
+    btnBackup_->setEnabled(false);
+    btnSair_->setEnabled(false);
+    QProgressDialog progress(QStringLiteral("Copiando o banco de dados..."), QString(), 0, 0, this);
+    progress.setWindowTitle(QStringLiteral("Backup do Sistema"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    progress.setValue(0);
+    const DumpResult dump =
+        DumpDatabase(db_.settings(), folder + QLatin1Char('/') + db_.settings().database + QStringLiteral(".sql"),
+                     [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    CopyResult copy;
+    if (dump.ok) {
+        progress.setLabelText(QStringLiteral("Copiando as fotos e documentos..."));
+        copy = CopyPhotoDocuments(photoFolder, photoTarget);
+    }
+    progress.close();
+    btnBackup_->setEnabled(true);
+    btnSair_->setEnabled(true);
+
+    if (!dump.ok) {
+        ui::Dialogs::error(QStringLiteral("Não foi possível fazer o backup do banco de dados.\r\r") + dump.error,
+                           ui::Dialogs::attention(), this);
+        return;
+    }
+    if (!copy.failed.isEmpty()) {
+        ui::Dialogs::warn(QStringLiteral("O banco de dados foi copiado, mas %1 arquivo(s) da pasta de fotos não "
+                                         "puderam ser copiados:\r")
+                                  .arg(copy.failed.size()) +
+                              copy.failed.join(QStringLiteral(", ")),
+                          ui::Dialogs::attention(), this);
+        return;
+    }
+    ui::Dialogs::info(QStringLiteral("Processo concluído com sucesso!"), ui::Dialogs::information(), this);
+}
+
+}  // namespace tessaly::shell

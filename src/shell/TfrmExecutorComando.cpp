@@ -1,0 +1,65 @@
+#include "shell/TfrmExecutorComando.h"
+
+#include "ui/Dialogs.h"
+#include "ui/Session.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tessaly::shell {
+
+TfrmExecutorComando::TfrmExecutorComando(QWidget* parent) : TfrmExecutorComando(db::Database::main(), parent) {}
+
+TfrmExecutorComando::TfrmExecutorComando(db::Database& db, QWidget* parent) : ui::BaseWindow(parent), db_(db) {
+    setObjectName(QStringLiteral("frmExecutorComando"));
+    setWindowTitle(QStringLiteral("EXECUTOR DE COMANDOS"));
+    resize(640, 420);
+
+    auto* top = new QHBoxLayout(topBar());
+    auto* title = new QLabel(QStringLiteral("EXECUTOR DE COMANDOS"), topBar());
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    top->addWidget(title);
+
+    auto* layout = new QVBoxLayout(workArea());
+    memo_ = new QPlainTextEdit(workArea());
+    memo_->setObjectName(QStringLiteral("Memo1"));
+    memo_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    layout->addWidget(memo_, 1);
+    auto* buttons = new QHBoxLayout;
+    btnExecutar_ = new QPushButton(QStringLiteral("EXECUTAR"), workArea());
+    btnExecutar_->setObjectName(QStringLiteral("Button1"));
+    btnFechar_ = new QPushButton(QStringLiteral("FECHAR"), workArea());
+    btnFechar_->setObjectName(QStringLiteral("Button2"));
+    buttons->addStretch(1);
+    buttons->addWidget(btnExecutar_);
+    buttons->addWidget(btnFechar_);
+    layout->addLayout(buttons);
+
+    connect(btnExecutar_, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(btnFechar_, &QPushButton::clicked, this, &TfrmExecutorComando::Button2Click);
+}
+
+bool TfrmExecutorComando::Button1Click() {
+    // The window is the administrator's alone, whoever holds it open.
+    if (ui::Session::CurrentUserCode() != QLatin1String("1")) return false;
+    QString statement = memo_->toPlainText().trimmed();
+    while (statement.endsWith(QLatin1Char(';'))) statement = statement.chopped(1).trimmed();
+    if (statement.isEmpty()) return false;
+    try {
+        db_.exec(statement);
+        return true;
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, this);
+        return false;
+    }
+}
+
+void TfrmExecutorComando::Button2Click() { close(); }
+
+}  // namespace tessaly::shell

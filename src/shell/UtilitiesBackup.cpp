@@ -1,0 +1,163 @@
+#include "shell/UtilitiesBackup.h"
+
+#include "core/Paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+namespace tessaly::shell {
+
+namespace {
+
+// A value of an option file: double-quoted, with the characters the client unescapes escaped.
+QString optionValue(const QString& value) {
+    QString out;
+    out.reserve(value.size() + 2);
+    out += QLatin1Char('"');
+    for (const QChar ch : value) {
+        if (ch == QLatin1Char('\\') || ch == QLatin1Char('"'))
+            out += QLatin1Char('\\') + QString(ch);
+        else if (ch == QLatin1Char('\n'))
+            out += QStringLiteral("\\n");
+        else if (ch == QLatin1Char('\r'))
+            out += QStringLiteral("\\r");
+        else if (ch == QLatin1Char('\t'))
+            out += QStringLiteral("\\t");
+        else
+            out += ch;
+    }
+    out += QLatin1Char('"');
+    return out;
+}
+
+// True when the dump file ends with the line the dump program writes after the last table.
+bool dumpCompleted(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const qint64 size = f.size();
+    f.seek(qMax<qint64>(0, size - 512));
+    return f.readAll().contains("-- Dump completed");
+}
+
+}  // namespace
+
+QString BackupFolderName(const QDateTime& moment) {
+    return moment.toString(QStringLiteral("dd_MM_yyyy")) + QLatin1Char('_') + moment.toString(QStringLiteral("hhmmss"));
+}
+
+QString BackupFolderFor(const QDateTime& moment) { return WorkFolder() + QLatin1Char('/') + BackupFolderName(moment); }
+
+QString BackupPhotoSubfolder() { return QStringLiteral("FotosDocumentos"); }
+
+QString DumpProgram() {
+    const QString configured = Settings::text(QStringLiteral("programas/mariadb_dump")).trimmed();
+    if (!configured.isEmpty()) return configured;
+    for (const QString& name : {QStringLiteral("mariadb-dump"), QStringLiteral("mysqldump")}) {
+        const QString found = QStandardPaths::findExecutable(name);
+        if (!found.isEmpty()) return found;
+    }
+    return {};
+}
+
+QString ClientOptionFile(const db::ConnectionSettings& c) {
+    QString text = QStringLiteral("[client]\n");
+    text += QStringLiteral("user=") + optionValue(c.user) + QLatin1Char('\n');
+    text += QStringLiteral("password=") + optionValue(c.password) + QLatin1Char('\n');
+    text += QStringLiteral("host=") + optionValue(c.host) + QLatin1Char('\n');
+    text += QStringLiteral("port=") + QString::number(c.port) + QLatin1Char('\n');
+    return text;
+}
+
+DumpResult DumpDatabase(const db::ConnectionSettings& c, const QString& targetFile, const std::function<void()>& idle) {
+    DumpResult result;
+    const QString program = DumpProgram();
+    if (program.isEmpty()) {
+        result.error = QStringLiteral(
+            "O programa de cópia do banco de dados (mariadb-dump) não foi encontrado. "
+            "Informe-o nas configurações (programas/mariadb_dump).");
+        return result;
+    }
+    if (c.database.trimmed().isEmpty()) {
+        result.error = QStringLiteral("O nome do banco de dados não está configurado.");
+        return result;
+    }
+
+    // The credentials go through a file only this user can read, never through the command line.
+    QTemporaryFile options(QDir::tempPath() + QStringLiteral("/tessaly-backup-XXXXXX.cnf"));
+    if (!options.open()) {
+        result.error = QStringLiteral("Não foi possível criar o arquivo temporário da cópia: ") + options.errorString();
+        return result;
+    }
+    options.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    options.write(ClientOptionFile(c).toUtf8());
+    options.close();
+
+    const QString partial = targetFile + QStringLiteral(".part");
+    QFile::remove(partial);
+    QDir().mkpath(QFileInfo(targetFile).absolutePath());
+
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments({QStringLiteral("--defaults-file=") + options.fileName(),
+                          QStringLiteral("--single-transaction"), QStringLiteral("--triggers"),
+                          QStringLiteral("--hex-blob"), QStringLiteral("--default-character-set=utf8mb4"),
+                          QStringLiteral("--result-file=") + partial, c.database});
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start();
+    if (!process.waitForStarted(15000)) {
+        result.error = QStringLiteral("Não foi possível iniciar o programa de cópia (") + program +
+                       QStringLiteral("): ") + process.errorString();
+        QFile::remove(partial);
+        return result;
+    }
+    while (!process.waitForFinished(100)) {
+        if (process.state() == QProcess::NotRunning) break;
+        if (idle) idle();
+    }
+    const QString said = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+    const bool finished = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    if (!finished || !dumpCompleted(partial)) {
+        QFile::remove(partial);
+        if (!said.isEmpty())
+            result.error = said;
+        else if (process.exitStatus() != QProcess::NormalExit)
+            result.error = QStringLiteral("O programa de cópia foi interrompido.");
+        else if (process.exitCode() != 0)
+            result.error = QStringLiteral("O programa de cópia terminou com o código %1.").arg(process.exitCode());
+        else
+            result.error = QStringLiteral("A cópia do banco de dados ficou incompleta.");
+        return result;
+    }
+    QFile::remove(targetFile);
+    if (!QFile::rename(partial, targetFile)) {
+        QFile::remove(partial);
+        result.error = QStringLiteral("Não foi possível gravar o arquivo ") + QDir::toNativeSeparators(targetFile);
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+CopyResult CopyPhotoDocuments(const QString& photoFolder, const QString& target) {
+    CopyResult result;
+    const QDir source(photoFolder);
+    if (photoFolder.trimmed().isEmpty() || !source.exists()) return result;
+    QDir().mkpath(target);
+    const QFileInfoList files = source.entryInfoList(
+        {QStringLiteral("*.bmp"), QStringLiteral("*.jpg"), QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+    for (const QFileInfo& file : files) {
+        const QString destination = target + QLatin1Char('/') + file.fileName();
+        if (QFileInfo::exists(destination)) QFile::remove(destination);
+        if (QFile::copy(file.absoluteFilePath(), destination))
+            ++result.copied;
+        else
+            result.failed << file.fileName();
+    }
+    return result;
+}
+
+}  // namespace tessaly::shell

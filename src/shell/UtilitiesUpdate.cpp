@@ -1,0 +1,184 @@
+#include "shell/UtilitiesUpdate.h"
+
+#include "core/Paths.h"
+#include "shell/Utilities.h"
+#include "ui/Dialogs.h"
+#include "ui/Helpers.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProgressDialog>
+#include <QUrl>
+
+namespace tessaly::shell {
+
+namespace {
+
+const char* const kScriptUrlKey = "atualizacao/url_script";
+const char* const kScriptSha256Key = "atualizacao/sha256_script";
+
+QString restartAdvice() { return QStringLiteral("Preferivelmente saia do sistema e o acesse logo em seguida."); }
+
+}  // namespace
+
+EngineConversion ConvertTablesToInnoDB(db::Database& db, const std::function<void(int, int)>& progress) {
+    EngineConversion result;
+    const QList<db::Row> tables =
+        db.rows(QStringLiteral("select table_name as nome from information_schema.tables "
+                               "where table_schema = database() and table_type = 'BASE TABLE' "
+                               "and (engine is null or engine <> 'InnoDB') order by table_name"));
+    int done = 0;
+    for (const db::Row& row : tables) {
+        const QString table = row.value(QStringLiteral("nome")).toString();
+        try {
+            db.exec(QStringLiteral("ALTER TABLE ") + db::Identifier(table) + QStringLiteral(" ENGINE = InnoDB"));
+            ++result.converted;
+        } catch (const db::DbError& e) {
+            result.failed << table + QStringLiteral(": ") + e.message();
+        }
+        if (progress) progress(++done, int(tables.size()));
+    }
+    return result;
+}
+
+QString UpdateScriptPath() { return WorkFolder() + QStringLiteral("/at2.txt"); }
+
+QString UpdateScriptUrl() {
+    const QString configured = Settings::text(QString::fromLatin1(kScriptUrlKey)).trimmed();
+    if (!configured.isEmpty()) return configured;
+    const QString server = DownloadServer();
+    return server.isEmpty() ? QString() : server + QStringLiteral("/sistema/at2.txt");
+}
+
+ScriptRun RunScriptLines(db::Database& db, const QString& path) {
+    ScriptRun run;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        run.outcome = ScriptRun::Outcome::Unreadable;
+        return run;
+    }
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    file.close();
+    for (int i = 0; i < lines.size(); ++i) {
+        QString statement = lines.at(i).trimmed();
+        // Blank and comment lines are no statements.
+        if (statement.isEmpty() || statement.startsWith(QLatin1String("--")) || statement.startsWith(QLatin1Char('#')))
+            continue;
+        while (statement.endsWith(QLatin1Char(';'))) statement = statement.chopped(1).trimmed();
+        if (statement.isEmpty()) continue;
+        ++run.statements;
+        try {
+            db.exec(statement);
+        } catch (const db::DbError& e) {
+            ++run.failed;
+            run.errors << QStringLiteral("linha %1: %2").arg(i + 1).arg(e.message());
+        }
+    }
+    return run;
+}
+
+ScriptRun RunUpdateScript(db::Database& db, QWidget* parent) {
+    using ui::Dialogs;
+    ScriptRun run;
+    const QString url = UpdateScriptUrl();
+    if (url.isEmpty()) {
+        run.outcome = ScriptRun::Outcome::NoAddress;
+        Dialogs::warn(QStringLiteral("O endereço do script de atualização não está configurado (%1).")
+                          .arg(QString::fromLatin1(kScriptUrlKey)),
+                      Dialogs::attention(), parent);
+        return run;
+    }
+    const QString scheme = QUrl(url).scheme().toLower();
+    if (scheme != QLatin1String("https") && scheme != QLatin1String("file")) {
+        run.outcome = ScriptRun::Outcome::InsecureAddress;
+        Dialogs::warn(QStringLiteral("O script de atualização só pode ser baixado por HTTPS. Verifique o endereço "
+                                     "configurado (%1).")
+                          .arg(QString::fromLatin1(kScriptUrlKey)),
+                      Dialogs::attention(), parent);
+        return run;
+    }
+    const QString checksum = Settings::text(QString::fromLatin1(kScriptSha256Key)).trimmed();
+    if (checksum.isEmpty()) {
+        run.outcome = ScriptRun::Outcome::NoChecksum;
+        Dialogs::warn(QStringLiteral("O script de atualização não pode ser executado: falta a soma de verificação "
+                                     "(SHA-256) dele nas configurações (%1).")
+                          .arg(QString::fromLatin1(kScriptSha256Key)),
+                      Dialogs::attention(), parent);
+        return run;
+    }
+
+    // The download lands beside the kept copy and replaces it only once it is the expected file.
+    const QString path = UpdateScriptPath();
+    const QString download = path + QStringLiteral(".download");
+    QFile::remove(download);
+    if (!ui::DownloadFile(url, download) || !QFileInfo::exists(download)) {
+        QFile::remove(download);
+        run.outcome = ScriptRun::Outcome::DownloadFailed;
+        Dialogs::warn(QStringLiteral("Problemas com a Internet!"), Dialogs::attention(), parent);
+        return run;
+    }
+    if (!ui::FileMatchesSha256(download, checksum)) {
+        QFile::remove(download);
+        run.outcome = ScriptRun::Outcome::ChecksumMismatch;
+        Dialogs::warn(QStringLiteral("O script de atualização baixado não confere com a soma de verificação "
+                                     "configurada. Nenhum comando foi executado."),
+                      Dialogs::attention(), parent);
+        return run;
+    }
+    QString script = path;
+    QFile::remove(path);
+    if (!QFile::rename(download, path)) script = download;
+
+    run = RunScriptLines(db, script);
+    if (script == download) QFile::remove(download);
+    if (run.outcome == ScriptRun::Outcome::Unreadable) {
+        Dialogs::error(QStringLiteral("Não foi possível ler o script de atualização."), Dialogs::attention(), parent);
+        return run;
+    }
+    if (run.failed == 0) {
+        Dialogs::warn(QStringLiteral("Banco atualizado com sucesso!!!\r") + restartAdvice(), Dialogs::attention(),
+                      parent);
+        return run;
+    }
+    QString text = QStringLiteral(
+                       "A atualização do banco de dados terminou com falhas: %1 de %2 comando(s) do script "
+                       "não puderam ser executados.\r")
+                       .arg(run.failed)
+                       .arg(run.statements);
+    text += run.errors.mid(0, 5).join(QLatin1Char('\r'));
+    if (run.errors.size() > 5) text += QStringLiteral("\r...");
+    text += QStringLiteral("\r\r") + restartAdvice();
+    Dialogs::warn(text, Dialogs::attention(), parent);
+    return run;
+}
+
+void AtualizaBancodeDados1Click(QWidget* owner) {
+    using ui::Dialogs;
+    if (!Dialogs::ask(QStringLiteral("Deseja atualizar o banco de dados?"), Dialogs::attention(), owner)) return;
+    db::Database& db = db::Database::main();
+    EngineConversion conversion;
+    {
+        QProgressDialog progress(QStringLiteral("Convertendo as tabelas para InnoDB..."), QString(), 0, 0, owner);
+        progress.setWindowTitle(QStringLiteral("Atualiza Banco de Dados"));
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(500);
+        try {
+            conversion = ConvertTablesToInnoDB(db, [&progress](int done, int total) {
+                progress.setMaximum(total);
+                progress.setValue(done);
+            });
+        } catch (const db::DbError& e) {
+            progress.close();
+            Dialogs::dbError(e, owner);
+            return;
+        }
+    }
+    if (!conversion.failed.isEmpty())
+        Dialogs::warn(
+            QStringLiteral("Não foi possível converter %1 tabela(s) para InnoDB:\r").arg(conversion.failed.size()) +
+                conversion.failed.join(QLatin1Char('\r')),
+            Dialogs::attention(), owner);
+    RunUpdateScript(db, owner);
+}
+
+}  // namespace tessaly::shell

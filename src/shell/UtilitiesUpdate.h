@@ -1,0 +1,60 @@
+#pragma once
+
+#include "db/Database.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+namespace tessaly::shell {
+
+// "Atualiza Banco de Dados": every table of the school database that is not InnoDB yet is converted
+// to InnoDB (transactions and the guarded updates of the program depend on it), then the update
+// script is downloaded and run.
+
+struct EngineConversion {
+    int converted = 0;
+    QStringList failed;  // "table: server text"
+};
+// Converts the base tables of the connected database whose engine is not InnoDB, one statement per
+// table; a table that cannot be converted is listed and the next one is tried.
+EngineConversion ConvertTablesToInnoDB(db::Database& db, const std::function<void(int done, int total)>& progress = {});
+
+struct ScriptRun {
+    enum class Outcome {
+        Ran,               // every statement was tried; see failed
+        NoAddress,         // "atualizacao/url_script" (or the download server) is not configured
+        InsecureAddress,   // the address is neither https nor a local file
+        NoChecksum,        // "atualizacao/sha256_script" is empty
+        DownloadFailed,    // "Problemas com a Internet!"
+        ChecksumMismatch,  // the downloaded file is not the expected one: nothing ran
+        Unreadable,        // the verified file could not be read
+    };
+    Outcome outcome = Outcome::Ran;
+    int statements = 0;  // statements tried (blank and comment lines are not statements)
+    int failed = 0;
+    QStringList errors;  // "line N: server text"
+};
+
+// Where the script is kept after use: work folder + "/at2.txt".
+QString UpdateScriptPath();
+// The address of the script: the setting "atualizacao/url_script", by default the download server +
+// "/sistema/at2.txt".
+QString UpdateScriptUrl();
+
+// Runs a script file: one statement per line, first to last, each on its own; a failing line is
+// counted and the next one runs.
+ScriptRun RunScriptLines(db::Database& db, const QString& path);
+
+// Downloads the script (over https, or from a local file) beside UpdateScriptPath(), checks it
+// against the SHA-256 of "atualizacao/sha256_script" and only then keeps it and runs it. Shows the
+// outcome: "Banco atualizado com sucesso!!!..." only when every statement ran.
+ScriptRun RunUpdateScript(db::Database& db, QWidget* parent = nullptr);
+
+// The menu item: asks, converts the tables, runs the update script.
+void AtualizaBancodeDados1Click(QWidget* owner);
+
+}  // namespace tessaly::shell

@@ -1,0 +1,111 @@
+#include "students/DuplicateMerge.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace tessaly::students {
+
+std::optional<db::Row> FindMergeStudent(db::Database& db, qint64 codcli) {
+    return db.first(QStringLiteral("select codcli, cliente, mae, pai from cadcliente where codcli = :codcli"),
+                    {{"codcli", codcli}});
+}
+
+QString MergeRefusal(qint64 wrongCode, const std::optional<db::Row>& wrong, qint64 rightCode,
+                     const std::optional<db::Row>& right) {
+    if (wrongCode == rightCode) return QStringLiteral("O Nome dos ALUNOS são IGUAIS");
+    if (!wrong || !right) return QStringLiteral("O Nome dos ALUNOS são diferentes");
+    auto text = [](const db::Row& r, const char* column) { return r.value(QString::fromLatin1(column)).toString(); };
+    if (text(*wrong, "cliente") != text(*right, "cliente")) return QStringLiteral("O Nome dos ALUNOS são diferentes");
+    if (text(*wrong, "mae") != text(*right, "mae")) return QStringLiteral("O Nome das MÃES são diferentes");
+    if (text(*wrong, "pai") != text(*right, "pai")) return QStringLiteral("O Nome dos PAIS são diferentes");
+    return {};
+}
+
+const QList<QPair<QString, QString>>& MergedStudentColumns() {
+    static const QList<QPair<QString, QString>> columns{
+        {"notas", "codcli"},          {"cadhistorico", "codcli"},
+        {"cadmatricula", "codcli"},   {"contasreceber", "codcli"},
+        {"pedido", "codcli"},         {"pedidoitens", "codcli"},
+        {"frequencia", "codcli"},     {"notasconceito", "codcli"},
+        {"notasAux", "codcli"},       {"cadnotas", "codcli"},
+        {"ocorrencias", "CodCli"},    {"cadcomunicado", "CodCli"},
+        {"documentos", "CodCli"},     {"caddependencia", "codcli"},
+        {"emprestimo", "codcli"},     {"emprestimolivros", "codcli"},
+        {"cadmensagens", "codcli"},   {"cadagenda", "codcli"},
+        {"contaspagar", "codcli"},    {"credcli", "codcli"},
+        {"extratoitens", "codcli"},   {"extratocaixa", "codcli"},
+        {"CadChamados", "codcli"},    {"cadhistoricoaux", "codcli"},
+        {"cadfotoarquivo", "codcli"},
+    };
+    return columns;
+}
+
+MergeResult MergeDuplicateStudent(db::Database& db, qint64 wrongCode, qint64 rightCode, bool deleteWrong) {
+    MergeResult result;
+    // Which of the tables exist here, with their names as the server spells them.
+    QHash<QString, QPair<QString, QString>> present;  // lower "table.column" -> real names
+    for (const db::Row& r :
+         db.rows(QStringLiteral("select TABLE_NAME, COLUMN_NAME from information_schema.COLUMNS "
+                                "where TABLE_SCHEMA = database() and lower(COLUMN_NAME) = 'codcli'"))) {
+        const QString table = r.value("TABLE_NAME").toString();
+        const QString column = r.value("COLUMN_NAME").toString();
+        present.insert((table + '.' + column).toLower(), {table, column});
+    }
+    const db::Params codes{{"errado", wrongCode}, {"certo", rightCode}};
+
+    db::Transaction tx(db);
+    for (const auto& [tableName, columnName] : MergedStudentColumns()) {
+        const auto it = present.constFind((tableName + '.' + columnName).toLower());
+        if (it == present.constEnd()) continue;
+        const QString table = db::Identifier(it->first);
+        const QString column = db::Identifier(it->second);
+        int moved = 0;
+        if (tableName == QLatin1String("cadfotoarquivo")) {
+            // One photo per student: the wrong one's moves only when the right student has none.
+            moved = db.execAffected(QStringLiteral("update ") + table + QStringLiteral(" set ") + column +
+                                        QStringLiteral(" = :certo where ") + column +
+                                        QStringLiteral(" = :errado and not exists (select 1 from (select ") + column +
+                                        QStringLiteral(" from ") + table + QStringLiteral(" where ") + column +
+                                        QStringLiteral(" = :certo) as certo)"),
+                                    codes);
+            db.exec(QStringLiteral("delete from ") + table + QStringLiteral(" where ") + column +
+                        QStringLiteral(" = :errado"),
+                    {{"errado", wrongCode}});
+        } else if (tableName == QLatin1String("cadhistoricoaux")) {
+            // One result row per student and slot: a slot both have keeps the right student's row,
+            // completed with what only the wrong one held; the other slots move.
+            db.exec(QStringLiteral("update ") + table + QStringLiteral(" certo join ") + table +
+                        QStringLiteral(" errado on errado.seriehistorico <=> certo.seriehistorico "
+                                       "and errado.grauhistorico <=> certo.grauhistorico "
+                                       "set certo.status = ifnull(certo.status, errado.status), "
+                                       "certo.cargahoraria = if(ifnull(certo.cargahoraria, 0) = 0, "
+                                       "errado.cargahoraria, certo.cargahoraria) "
+                                       "where certo.") +
+                        column + QStringLiteral(" = :certo and errado.") + column + QStringLiteral(" = :errado"),
+                    codes);
+            db.exec(QStringLiteral("delete errado from ") + table + QStringLiteral(" errado join ") + table +
+                        QStringLiteral(" certo on errado.seriehistorico <=> certo.seriehistorico "
+                                       "and errado.grauhistorico <=> certo.grauhistorico where errado.") +
+                        column + QStringLiteral(" = :errado and certo.") + column + QStringLiteral(" = :certo"),
+                    codes);
+            moved = db.execAffected(QStringLiteral("update ") + table + QStringLiteral(" set ") + column +
+                                        QStringLiteral(" = :certo where ") + column + QStringLiteral(" = :errado"),
+                                    codes);
+        } else {
+            moved = db.execAffected(QStringLiteral("update ") + table + QStringLiteral(" set ") + column +
+                                        QStringLiteral(" = :certo where ") + column + QStringLiteral(" = :errado"),
+                                    codes);
+        }
+        if (moved > 0) {
+            result.tables << it->first;
+            result.rows += moved;
+        }
+    }
+    if (deleteWrong)
+        result.deleted = db.execAffected(QStringLiteral("delete from cadcliente where codcli = :errado"),
+                                         {{"errado", wrongCode}}) > 0;
+    tx.commit();
+    return result;
+}
+
+}  // namespace tessaly::students

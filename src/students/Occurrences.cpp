@@ -1,0 +1,52 @@
+#include "students/Occurrences.h"
+
+namespace tessaly::students {
+
+QString ShortOccurrenceMessage() { return QStringLiteral("O campo de ocorrências não pode ficar em branco"); }
+
+bool OccurrenceTextAcceptable(const QString& text) { return text.trimmed().size() >= 5; }
+
+QString OccurrenceListSql() {
+    return QStringLiteral(
+        "select CodOcor, Data, Hora, CodUsuario, Avisou, Ocorrencia, Aplicacao, Usuario "
+        "from ocorrencias where CodCli = :codcli order by Data desc, Hora desc, CodOcor desc");
+}
+
+namespace {
+db::Params occurrenceValues(const Occurrence& o) {
+    return {{"data", o.data.isValid() ? QVariant(o.data) : QVariant(QMetaType(QMetaType::QDate))},
+            {"hora", o.hora.isValid() ? QVariant(o.hora.toString(QStringLiteral("HH:mm:ss")))
+                                      : QVariant(QMetaType(QMetaType::QString))},
+            {"ocorrencia", o.ocorrencia},
+            {"aplicacao", o.aplicacao},
+            {"avisou", o.avisou ? QStringLiteral("S") : QStringLiteral("N")}};
+}
+}  // namespace
+
+qint64 InsertOccurrence(db::Database& db, qint64 codcli, const Occurrence& o) {
+    db::Params p = occurrenceValues(o);
+    p.insert("codcli", codcli);
+    p.insert("usuario", o.usuario.left(20));
+    p.insert("codusuario", o.codUsuario.toInt());
+    db.exec(QStringLiteral("insert into ocorrencias (Data, Hora, Usuario, CodUsuario, CodCli, Ocorrencia, Avisou, "
+                           "Aplicacao) values (:data, :hora, :usuario, :codusuario, :codcli, :ocorrencia, :avisou, "
+                           ":aplicacao)"),
+            p);
+    return db.lastInsertId();
+}
+
+bool UpdateOccurrence(db::Database& db, qint64 codocor, const Occurrence& o) {
+    db::Params p = occurrenceValues(o);
+    p.insert("codocor", codocor);
+    db.exec(QStringLiteral("update ocorrencias set Data = :data, Hora = :hora, Ocorrencia = :ocorrencia, "
+                           "Avisou = :avisou, Aplicacao = :aplicacao where CodOcor = :codocor"),
+            p);
+    return db.first(QStringLiteral("select 1 from ocorrencias where CodOcor = :codocor"), {{"codocor", codocor}})
+        .has_value();
+}
+
+void DeleteOccurrence(db::Database& db, qint64 codocor) {
+    db.exec(QStringLiteral("delete from ocorrencias where CodOcor = :codocor"), {{"codocor", codocor}});
+}
+
+}  // namespace tessaly::students

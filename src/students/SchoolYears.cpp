@@ -1,0 +1,36 @@
+#include "students/SchoolYears.h"
+
+namespace tessaly::students {
+
+int NewClassYear(const QDate& today) { return today.month() >= 11 ? today.year() + 1 : today.year(); }
+
+int ClassCopyYear(const QDate& today) { return today.month() >= 6 ? today.year() + 1 : today.year(); }
+
+QString SchoolYearDescription(int year) { return QStringLiteral("PERIODO LETIVO DE %1").arg(year); }
+
+bool EnsureSchoolYear(db::Database& db, int year) {
+    return db.execAffected(
+               "insert into cadperiodoletivo (codletivo, descricao, inicio, fim) "
+               "select :ano, :descricao, :inicio, :fim from dual "
+               "where not exists (select 1 from cadperiodoletivo where codletivo = :ano)",
+               {{"ano", year},
+                {"descricao", SchoolYearDescription(year)},
+                {"inicio", QDate(year, 1, 1)},
+                {"fim", QDate(year, 12, 31)}}) > 0;
+}
+
+QString LikeLiteral(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == '\\' || c == '%' || c == '_') out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+bool CourseInUse(db::Database& db, int codcurso) {
+    return db.first("select 1 from cadprod where codcurso = :curso limit 1", {{"curso", codcurso}}).has_value();
+}
+
+}  // namespace tessaly::students

@@ -1,0 +1,29 @@
+#include "students/StudentDeletion.h"
+
+namespace tessaly::students {
+
+namespace {
+struct DeleteGuard {
+    const char* sql;
+    const char* message;
+};
+
+const DeleteGuard kDeleteGuards[] = {
+    {"select 1 from pedido where codcli = :codcli limit 1",
+     "Não posso apagar esse registro por haver pedidos registrados neste código de aluno."},
+    {"select 1 from contasreceber where codcli = :codcli limit 1",
+     "Não posso apagar esse registro por haver contas a receber registradas neste código de aluno."},
+    {"select 1 from notas where codcli = :codcli limit 1",
+     "Não posso apagar esse registro por haver boletins registrados neste código de aluno."},
+    {"select 1 from cadhistorico where codcli = :codcli limit 1",
+     "Não posso apagar esse registro por haver históricos registrados neste código de aluno."},
+};
+}  // namespace
+
+QString StudentDeleteRefusal(db::Database& db, qint64 codcli) {
+    for (const DeleteGuard& g : kDeleteGuards)
+        if (db.first(QString::fromUtf8(g.sql), {{"codcli", codcli}})) return QString::fromUtf8(g.message);
+    return {};
+}
+
+}  // namespace tessaly::students

@@ -1,0 +1,1304 @@
+#include "students/TfrmCadastroClientes.h"
+
+#include "core/Clock.h"
+#include "core/Dates.h"
+#include "core/Money.h"
+#include "print/PrintSink.h"
+#include "students/Announcements.h"
+#include "students/EnrolmentHistory.h"
+#include "students/FinancialHistory.h"
+#include "students/Occurrences.h"
+#include "students/StudentChecks.h"
+#include "students/StudentDeletion.h"
+#include "students/StudentImport.h"
+#include "students/StudentListPrint.h"
+#include "students/StudentPhoto.h"
+#include "students/StudentRegistryHooks.h"
+#include "students/TfrmImportaDadosAlunos.h"
+#include "ui/Dialogs.h"
+#include "ui/Grid.h"
+#include "ui/Session.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace tessaly::students {
+
+namespace {
+
+const QString kStudentCpfMask = QStringLiteral("000.000.000-00;_");
+const QString kStudentCepMask = QStringLiteral("00.000-000;_");
+const QString kStudentPhoneMask = QStringLiteral("(00)00000-0000;_");
+const QString kImeiHint = QStringLiteral("PARA DESCOBRIR O IMEI DO CELULAR DIGITE:  *#06#");
+const QString kSelectStudentFirst = QStringLiteral("Selecione um aluno antes de prosseguir.");
+
+TfrmCadastroClientes::FileChooser& photoFileChooser() {
+    static TfrmCadastroClientes::FileChooser chooser;
+    return chooser;
+}
+
+// Labelled boxes laid out in rows of `perRow` pairs.
+class ClientesFormGrid {
+public:
+    ClientesFormGrid(QWidget* host, int perRow) : grid_(new QGridLayout(host)), perRow_(perRow) {}
+    explicit ClientesFormGrid(QGridLayout* grid, int perRow) : grid_(grid), perRow_(perRow) {}
+    QGridLayout* layout() const { return grid_; }
+    void add(const QString& label, QWidget* widget, int span = 1) {
+        if (col_ + span > perRow_) newRow();
+        if (!label.isEmpty()) grid_->addWidget(new QLabel(label), row_, col_ * 2);
+        grid_->addWidget(widget, row_, col_ * 2 + 1, 1, span * 2 - 1);
+        col_ += span;
+    }
+    void whole(QWidget* widget) {
+        if (col_ > 0) newRow();
+        grid_->addWidget(widget, row_, 0, 1, perRow_ * 2);
+        newRow();
+    }
+    void newRow() {
+        ++row_;
+        col_ = 0;
+    }
+    void finish() { grid_->setRowStretch(row_ + 1, 1); }
+
+private:
+    QGridLayout* grid_;
+    int perRow_;
+    int row_ = 0;
+    int col_ = 0;
+};
+
+QLineEdit* clientesEdit(const QString& objectName) {
+    auto* e = new QLineEdit;
+    e->setObjectName(objectName);
+    return e;
+}
+
+QPlainTextEdit* clientesMemo(const QString& objectName, int height = 60) {
+    auto* m = new QPlainTextEdit;
+    m->setObjectName(objectName);
+    m->setMaximumHeight(height);
+    return m;
+}
+
+QGroupBox* clientesRadioGroup(const QString& title, const QString& objectName) {
+    auto* g = new QGroupBox(title);
+    g->setObjectName(objectName);
+    new QHBoxLayout(g);
+    return g;
+}
+
+const QList<ui::Choice> kParentMaritalStatus{{QStringLiteral("Amasiado"), QStringLiteral("AMASIADO(A)")},
+                                             {QStringLiteral("Casado"), QStringLiteral("CASADO(A)")},
+                                             {QStringLiteral("Divorciado"), QStringLiteral("DIVOCIADO(A)")},
+                                             {QStringLiteral("Solteiro"), QStringLiteral("SOLTEIRO(A)")}};
+
+qint64 studentKeyOf(const db::Row& row) {
+    for (auto it = row.constBegin(); it != row.constEnd(); ++it)
+        if (it.key().compare(QLatin1String("codcli"), Qt::CaseInsensitive) == 0) return it.value().toLongLong();
+    return 0;
+}
+
+void clientesLowerCase(QLineEdit* edit) {
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
+        if (text != text.toLower()) {
+            const int pos = edit->cursorPosition();
+            edit->setText(text.toLower());
+            edit->setCursorPosition(pos);
+        }
+    });
+}
+
+QTableView* clientesGrid(const QString& objectName, ui::QueryModel* model) {
+    auto* view = new QTableView;
+    view->setObjectName(objectName);
+    ui::SetupGrid(view);
+    view->setModel(model);
+    return view;
+}
+
+}  // namespace
+
+TfrmCadastroClientes::FileChooser TfrmCadastroClientes::setPhotoFileChooser(FileChooser chooser) {
+    FileChooser previous = photoFileChooser();
+    photoFileChooser() = std::move(chooser);
+    return previous;
+}
+
+TfrmCadastroClientes::TfrmCadastroClientes(QWidget* parent) : RegistryWindow(parent) {
+    setObjectName(QStringLiteral("frmCadastroClientes"));
+    setWindowTitle(QStringLiteral("Cadastro de Alunos"));
+    resize(980, 640);
+    setTable(QStringLiteral("cadcliente"), QStringLiteral("codcli"));
+    setRefreshListAfterChanges(false);
+    texts().deleteQuestion.clear();  // asked by canDelete(), with the answer's own message
+    texts().deleted = QStringLiteral("Operação concluída com sucesso.");
+    texts().required.clear();
+
+    // The tabs in their order, the list last.
+    tabs()->removeTab(tabs()->indexOf(listPage()));
+    tabs()->setTabText(tabs()->indexOf(detailPage()), QStringLiteral("Detalhes"));
+    buildDetails();
+    buildParents();
+    buildOthers();
+    buildOccurrences();
+    buildAnnouncements();
+    buildFinancial();
+    buildList();
+
+    btnImportar_ = new QPushButton(QStringLiteral("IMPORTAR DADOS DE OUTRO ALUNO(A)"), topBar());
+    btnImportar_->setObjectName(QStringLiteral("btnImportar"));
+    btnImportar_->setAutoDefault(false);
+    btnImportar_->setFocusPolicy(Qt::ClickFocus);
+    buttonBar()->insertWidget(0, btnImportar_);
+    connect(btnImportar_, &QPushButton::clicked, this, &TfrmCadastroClientes::btnImportarClick);
+
+    connect(tabs(), &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == Comunicados) announcementText_->clear();
+    });
+    loadColegios();
+    setState(state());
+}
+
+TfrmCadastroClientes::~TfrmCadastroClientes() = default;
+
+// ---------------------------------------------------------------- layout
+
+void TfrmCadastroClientes::buildDetails() {
+    // The toolkit's form stays empty: the boxes go into a grid of our own, beside the photo.
+    auto* host = new QWidget;
+    auto* outer = new QHBoxLayout(host);
+    auto* boxes = new QWidget;
+    ClientesFormGrid form(boxes, 3);
+    outer->addWidget(boxes, 1);
+    static_cast<QVBoxLayout*>(detailPage()->layout())->insertWidget(0, host, 1);
+
+    auto* codigo = clientesEdit(QStringLiteral("edtCodigo"));
+    auto* cadastro = clientesEdit(QStringLiteral("edtCadastro"));
+    form.add(QStringLiteral("Código:"), codigo);
+    form.add(QStringLiteral("Cadastro:"), cadastro);
+    addField(ui::Field::integer(QStringLiteral("codcli"), codigo)
+                 .label(QStringLiteral("Código:"))
+                 .picture("00000")
+                 .readOnly());
+    addField(ui::Field::date(QStringLiteral("dtcadastro"), cadastro).label(QStringLiteral("Cadastro:")).readOnly());
+    form.newRow();
+
+    auto text = [&](const QString& column, const QString& objectName, const QString& label, int maxLength, int span = 1,
+                    bool upper = true) {
+        auto* e = clientesEdit(objectName);
+        form.add(label, e, span);
+        addField(ui::Field::text(column, e).label(label).upper(upper).maxLength(maxLength));
+        return e;
+    };
+    auto masked = [&](const QString& column, const QString& objectName, const QString& label, const QString& mask) {
+        auto* e = clientesEdit(objectName);
+        form.add(label, e);
+        addField(ui::Field::masked(column, mask, e).label(label));
+        return e;
+    };
+    auto date = [&](const QString& column, const QString& objectName, const QString& label) {
+        auto* e = clientesEdit(objectName);
+        e->setInputMask(QStringLiteral("00/00/0000;_"));
+        form.add(label, e);
+        addField(ui::Field::date(column, e).label(label));
+        return e;
+    };
+    auto* checks = new QWidget;
+    auto check = [&](const QString& column, const QString& objectName, const QString& caption) {
+        auto* box = new QCheckBox(caption, checks);
+        box->setObjectName(objectName);
+        addField(ui::Field::check(column, box).initial(QStringLiteral("N")));
+        return box;
+    };
+
+    text("rg", "edtRG", QStringLiteral("Registro de Nascimento:"), 20);
+    masked("cpf", "edtCpf", QStringLiteral("CPF:"), kStudentCpfMask);
+    form.newRow();
+    text("cliente", "edtNome", QStringLiteral("Nome:"), 80, 3);
+    text("endereco", "edtEndereco", QStringLiteral("Endereço:"), 50, 2);
+    text("bairro", "edtBairro", QStringLiteral("Bairro:"), 30);
+    text("cidade", "edtCidade", QStringLiteral("Cidade:"), 30);
+    text("uf", "edtUf", QStringLiteral("UF"), 2);
+    masked("cep", "edtCep", QStringLiteral("CEP:"), kStudentCepMask);
+    masked("tel1", "edtTel1", QStringLiteral("Telefone 1:"), kStudentPhoneMask);
+    masked("tel2", "edtTel2", QStringLiteral("Telefone 2:"), kStudentPhoneMask);
+    masked("tel3", "edtTel3", QStringLiteral("Telefone 3:"), kStudentPhoneMask);
+    date("dtnascimento", "edtDtNascimento", QStringLiteral("Data Nascimento:"));
+    text("nacionalidade", "edtNacionalidade", QStringLiteral("Nacionalidade:"), 30);
+    text("naturalidade", "edtNaturalidade", QStringLiteral("Naturalidade:"), 30);
+    text("EstadoOrigem", "edtEstadoOrigem", QStringLiteral("Estado Origem:"), 30);
+    QLineEdit* email = text("email", "edtEmail", QStringLiteral("E-Mail:"), 30, 1, false);
+    clientesLowerCase(email);
+    text("nis", "edtNis", QStringLiteral("NIS:"), 15);
+
+    colegio_ = new QComboBox;
+    colegio_->setObjectName(QStringLiteral("cbxColegio"));
+    form.add(QStringLiteral("Colégio:"), colegio_, 2);
+    addField(ui::Field::custom(
+                 QStringLiteral("codcolegio"), colegio_,
+                 [this]() -> QVariant {
+                     const QVariant key = colegio_->currentIndex() >= 0 ? colegio_->currentData() : QVariant();
+                     return key.isValid() && !key.isNull() ? key.toLongLong() : 0;
+                 },
+                 [this](const QVariant& value) {
+                     int index = -1;
+                     for (int i = 0; i < colegio_->count(); ++i)
+                         if (!value.isNull() && colegio_->itemData(i).toString() == value.toString()) index = i;
+                     colegio_->setCurrentIndex(index);
+                 })
+                 .label(QStringLiteral("Colégio:")));
+    date("dttransferencia", "edtDtTransferencia", QStringLiteral("Transferência:"));
+
+    auto* situacao = clientesRadioGroup(QStringLiteral("Estado Civil dos Pais:"), QStringLiteral("rgpSituacaoCasal"));
+    form.whole(situacao);
+    addField(ui::Field::radio(QStringLiteral("situacaocasal"),
+                              {{QStringLiteral("Amasiado"), QStringLiteral("A")},
+                               {QStringLiteral("Casado"), QStringLiteral("C")},
+                               {QStringLiteral("Divorciado"), QStringLiteral("D")},
+                               {QStringLiteral("Órfão"), QStringLiteral("O")},
+                               {QStringLiteral("Solteiro"), QStringLiteral("S")}},
+                              situacao)
+                 .initial(QStringLiteral("C")));
+
+    auto* checkGrid = new QGridLayout(checks);
+    checkGrid->setContentsMargins(0, 0, 0, 0);
+    checkGrid->addWidget(
+        check("NescEspeciais", "chkNescEspeciais", QStringLiteral("Necessidades Educacionais Especiais")), 0, 0);
+    checkGrid->addWidget(check("bolsista", "chkBolsista", QStringLiteral("Aluno Bolsita")), 0, 1);
+    checkGrid->addWidget(check("EducReligiosa", "chkEducReligiosa", QStringLiteral("Opção por Educação Religiosa")), 1,
+                         0);
+    checkGrid->addWidget(
+        check("BolsaFamilia", "chkBolsaFamilia", QStringLiteral("Participa do programa Bolsa Família")), 1, 1);
+    checkGrid->addWidget(
+        check("PortEnfermidade", "chkPortEnfermidade", QStringLiteral("É portador de alguma enfermidade? ")), 2, 0);
+    checkGrid->addWidget(check("TratSaude", "chkTratSaude", QStringLiteral("Faz algum tratamento de saúde?")), 2, 1);
+    form.whole(checks);
+    text("Enfermidade", "edtEnfermidade", QStringLiteral("Qual Enfermidade:"), 255, 3);
+    text("Tratamento", "edtTratamento", QStringLiteral("Qual Tratamento:"), 255, 3);
+
+    auto* motivo = clientesRadioGroup(QStringLiteral("Qual o motivo levou pedir transferência da escola anterior:"),
+                                      QStringLiteral("rgpMotivoTransf"));
+    form.whole(motivo);
+    addField(ui::Field::radio(QStringLiteral("MotivoTransf"),
+                              {{QStringLiteral("Mudança de endereço"), QStringLiteral("Mudança de endereço")},
+                               {QStringLiteral("Repetência"), QStringLiteral("Repetência  ")},
+                               {QStringLiteral("Não frequentou"), QStringLiteral("Não frequentou  ")},
+                               {QStringLiteral("Indisciplina"), QStringLiteral("Indisciplina")},
+                               {QStringLiteral("Outros"), QStringLiteral("Outros")}},
+                              motivo));
+    form.finish();
+
+    // Photo, its buttons and the enrolment history.
+    auto* side = new QWidget;
+    side->setMaximumWidth(260);
+    auto* sideLayout = new QVBoxLayout(side);
+    auto* photoBox = new QGroupBox(QStringLiteral("Foto do(a) Aluno(a)."));
+    auto* photoLayout = new QVBoxLayout(photoBox);
+    photo_ = new QLabel;
+    photo_->setObjectName(QStringLiteral("imgFoto"));
+    photo_->setFixedSize(180, 220);
+    photo_->setAlignment(Qt::AlignCenter);
+    photoLayout->addWidget(photo_, 0, Qt::AlignHCenter);
+    auto* photoButtons = new QHBoxLayout;
+    btnFoto_ = new QPushButton(QStringLiteral("Procurar"));
+    btnFoto_->setObjectName(QStringLiteral("btnFoto"));
+    btnWebCam_ = new QPushButton(QStringLiteral("Web Cam"));
+    btnWebCam_->setObjectName(QStringLiteral("btnWebCam"));
+    btnMapa_ = new QPushButton(QStringLiteral("Traçar Mapa"));
+    btnMapa_->setObjectName(QStringLiteral("SpeedButton6"));
+    for (QPushButton* b : {btnFoto_, btnWebCam_, btnMapa_}) {
+        b->setAutoDefault(false);
+        photoButtons->addWidget(b);
+    }
+    photoLayout->addLayout(photoButtons);
+    sideLayout->addWidget(photoBox);
+    connect(btnFoto_, &QPushButton::clicked, this, &TfrmCadastroClientes::btnFotoClick);
+    connect(btnWebCam_, &QPushButton::clicked, this, &TfrmCadastroClientes::btnWebCamClick);
+    connect(btnMapa_, &QPushButton::clicked, this, &TfrmCadastroClientes::SpeedButton6Click);
+
+    historyModel_ = new ui::QueryModel(this);
+    historyView_ = clientesGrid(QStringLiteral("DBGrid3"), historyModel_);
+    historyView_->setMaximumHeight(170);
+    sideLayout->addWidget(historyView_);
+    lblDesde_ = new QLabel(QStringLiteral("Aluno Desde: "));
+    lblDesde_->setObjectName(QStringLiteral("lblAlunoDesde"));
+    lblStatus_ = new QLabel(QStringLiteral("Status Atual:"));
+    lblStatus_->setObjectName(QStringLiteral("lblStatusAtual"));
+    lblStatus_->setWordWrap(true);
+    sideLayout->addWidget(lblDesde_);
+    sideLayout->addWidget(new QLabel(QStringLiteral("Status Atual:")));
+    sideLayout->addWidget(lblStatus_);
+    sideLayout->addStretch(1);
+    outer->addWidget(side);
+
+    for (const char* name : {"edtNome", "edtCpf", "edtRG"})
+        findChild<QLineEdit*>(QString::fromLatin1(name))->installEventFilter(this);
+}
+
+void TfrmCadastroClientes::buildParents() {
+    responsaveis_ = new QTabWidget;
+    responsaveis_->setObjectName(QStringLiteral("PageControl2"));
+    tabs()->insertTab(Responsaveis, responsaveis_, QStringLiteral("Detalhes dos Responsáveis"));
+
+    struct Parent {
+        QString tab;
+        QString suffix;  // "mae" / "pai"
+        QString name;    // column of the name
+        QString email, imei, estCivil, telEmp;
+        QString menuName;
+    };
+    const Parent parents[2] = {
+        {QStringLiteral("Dados da Mãe"), QStringLiteral("mae"), QStringLiteral("mae"), QStringLiteral("emailMae"),
+         QStringLiteral("IMEIMae"), QStringLiteral("Mae_EstCivil"), QStringLiteral("telampmae"),
+         QStringLiteral("MesmoEndereodoAluno1")},
+        {QStringLiteral("Dados do Pai"), QStringLiteral("pai"), QStringLiteral("pai"), QStringLiteral("emailPae"),
+         QStringLiteral("IMEIPai"), QStringLiteral("Pai_EstCivil"), QStringLiteral("telemppai"),
+         QStringLiteral("MesmoEndereo1")},
+    };
+    for (const Parent& p : parents) {
+        auto* page = new QWidget;
+        page->setObjectName(QStringLiteral("tbs") + p.tab.section(' ', 2));
+        ClientesFormGrid form(page, 3);
+        const bool mother = p.suffix == QLatin1String("mae");
+        const QString who = mother ? QStringLiteral("Mãe") : QStringLiteral("Pai");
+        auto text = [&](const QString& column, const QString& label, int maxLength, int span = 1, bool upper = true) {
+            auto* e = clientesEdit(QStringLiteral("edt") + column);
+            form.add(label, e, span);
+            addField(ui::Field::text(column, e).label(label).upper(upper).maxLength(maxLength));
+            return e;
+        };
+        auto masked = [&](const QString& column, const QString& label, const QString& mask, const QString& objectName) {
+            auto* e = clientesEdit(objectName);
+            form.add(label, e);
+            addField(ui::Field::masked(column, mask, e).label(label));
+            return e;
+        };
+        text(p.name, QStringLiteral("Nome ") + who + QStringLiteral(":"), 80, 3);
+        QLineEdit* cpf = masked(QStringLiteral("cpf") + p.suffix, QStringLiteral("CPF ") + who + QStringLiteral(":"),
+                                kStudentCpfMask, mother ? QStringLiteral("edtCpfMae") : QStringLiteral("edtCpfPai"));
+        cpf->installEventFilter(this);
+        text(QStringLiteral("identidade") + p.suffix, QStringLiteral("Identidade:"), 20);
+        {
+            auto* e = clientesEdit(QStringLiteral("edtdtnascimento") + p.suffix);
+            e->setInputMask(QStringLiteral("00/00/0000;_"));
+            form.add(QStringLiteral("Data Nascimento:"), e);
+            addField(ui::Field::date(QStringLiteral("dtnascimento") + p.suffix, e)
+                         .label(QStringLiteral("Data Nascimento:")));
+        }
+        text(QStringLiteral("endereco") + p.suffix, QStringLiteral("Endereço:"), 50, 2);
+        text(QStringLiteral("numero") + p.suffix, QStringLiteral("Número ") + who + QStringLiteral(":"), 10);
+        text(QStringLiteral("bairro") + p.suffix, QStringLiteral("Bairro:"), 30);
+        text(QStringLiteral("cidade") + p.suffix, QStringLiteral("Cidade:"), 30);
+        text(QStringLiteral("uf") + p.suffix, QStringLiteral("UF:"), 2);
+        masked(QStringLiteral("cep") + p.suffix, QStringLiteral("CEP:"), kStudentCepMask,
+               QStringLiteral("edtcep") + p.suffix);
+        masked(QStringLiteral("tel") + p.suffix, QStringLiteral("Telefone:"), kStudentPhoneMask,
+               QStringLiteral("edttel") + p.suffix);
+        masked(QStringLiteral("telcontato") + p.suffix, QStringLiteral("Tel. Contato:"), kStudentPhoneMask,
+               QStringLiteral("edttelcontato") + p.suffix);
+        text(QStringLiteral("contato") + p.suffix, QStringLiteral("Contato:"), 50);
+        if (mother)
+            masked(p.telEmp, QStringLiteral("Tel. Empresa:"), kStudentPhoneMask, QStringLiteral("edt") + p.telEmp);
+        else
+            text(p.telEmp, QStringLiteral("Tel. Empresa:"), 20);
+        text(QStringLiteral("profissao") + p.suffix, QStringLiteral("Profissão:"), 30);
+        text(QStringLiteral("empresa") + p.suffix, QStringLiteral("Empresa:"), 50);
+        clientesLowerCase(text(p.email, QStringLiteral("E-Mail:"), 100, 2, false));
+        QLineEdit* imei = text(p.imei, QStringLiteral("IMEI:"), 50, 1, false);
+        imei->setToolTip(kImeiHint);
+        ui::BaseWindow::paintEdit(imei, QColor(255, 255, 204));
+        auto* estCivil = clientesRadioGroup(QStringLiteral("Estado Civil:"), QStringLiteral("rgp") + p.estCivil);
+        form.whole(estCivil);
+        addField(ui::Field::radio(p.estCivil, kParentMaritalStatus, estCivil).readOnly());
+        form.finish();
+
+        auto* action = new QAction(QStringLiteral("Mesmo Endereço do Aluno"), page);
+        action->setObjectName(p.menuName);
+        page->addAction(action);
+        page->setContextMenuPolicy(Qt::ActionsContextMenu);
+        if (mother)
+            connect(action, &QAction::triggered, this, &TfrmCadastroClientes::MesmoEndereodoAluno1Click);
+        else
+            connect(action, &QAction::triggered, this, &TfrmCadastroClientes::MesmoEndereo1Click);
+        responsaveis_->addTab(page, p.tab);
+    }
+
+    // The guardian responsible for the enrolment.
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("tbsResponsavel"));
+    ClientesFormGrid form(page, 3);
+    auto text = [&](const QString& column, const QString& label, int maxLength, int span = 1, bool upper = true) {
+        auto* e = clientesEdit(QStringLiteral("edt") + column);
+        form.add(label, e, span);
+        addField(ui::Field::text(column, e).label(label).upper(upper).maxLength(maxLength));
+        return e;
+    };
+    auto masked = [&](const QString& column, const QString& label, const QString& mask) {
+        auto* e = clientesEdit(QStringLiteral("edt") + column);
+        form.add(label, e);
+        addField(ui::Field::masked(column, mask, e).label(label));
+        return e;
+    };
+    text(QStringLiteral("reponsavel"), QStringLiteral("Responsável:"), 80, 3);
+    text(QStringLiteral("resp_end"), QStringLiteral("Endereço:"), 80, 2);
+    text(QStringLiteral("resp_numero"), QStringLiteral("Número:"), 10);
+    text(QStringLiteral("resp_bairro"), QStringLiteral("Bairro:"), 50);
+    text(QStringLiteral("resp_cidade"), QStringLiteral("Cidade:"), 50);
+    masked(QStringLiteral("resp_cep"), QStringLiteral("CEP:"), kStudentCepMask);
+    text(QStringLiteral("resp_uf"), QStringLiteral("UF:"), 20);
+    {
+        auto* e = clientesEdit(QStringLiteral("edtresp_dtnascimento"));
+        e->setInputMask(QStringLiteral("00/00/0000;_"));
+        form.add(QStringLiteral("Data Nascimento:"), e);
+        addField(ui::Field::date(QStringLiteral("resp_dtnascimento"), e).label(QStringLiteral("Data Nascimento:")));
+    }
+    masked(QStringLiteral("resp_cpf"), QStringLiteral("CPF:"), kStudentCpfMask);
+    text(QStringLiteral("resp_rg"), QStringLiteral("RG:"), 20);
+    masked(QStringLiteral("resp_fone"), QStringLiteral("Telefone:"), kStudentPhoneMask);
+    masked(QStringLiteral("resp_celular"), QStringLiteral("Celular:"), kStudentPhoneMask);
+    text(QStringLiteral("resp_naturalidade"), QStringLiteral("Naturalidade:"), 50);
+    text(QStringLiteral("resp_nacionalidade"), QStringLiteral("Nacionalidade:"), 80);
+    text(QStringLiteral("resp_profissao"), QStringLiteral("Profissão:"), 80);
+    text(QStringLiteral("resp_parentesco"), QStringLiteral("Parentesco:"), 30);
+    clientesLowerCase(text(QStringLiteral("emailResponsavel"), QStringLiteral("E-Mail:"), 100, 2, false));
+    QLineEdit* imei = text(QStringLiteral("IMEIResponsavel"), QStringLiteral("IMEI:"), 50, 1, false);
+    imei->setToolTip(kImeiHint);
+    ui::BaseWindow::paintEdit(imei, QColor(255, 255, 204));
+    auto* estCivil = clientesRadioGroup(QStringLiteral("Estado Civil:"), QStringLiteral("rgpresp_EstCivil"));
+    form.whole(estCivil);
+    addField(ui::Field::radio(QStringLiteral("resp_EstCivil"), kParentMaritalStatus, estCivil).readOnly());
+    form.finish();
+    auto* fromFather = new QAction(QStringLiteral("Dados do Pai"), page);
+    fromFather->setObjectName(QStringLiteral("DadosdoPai1"));
+    auto* fromMother = new QAction(QStringLiteral("Dados da Mãe"), page);
+    fromMother->setObjectName(QStringLiteral("DadosdaMe1"));
+    page->addAction(fromFather);
+    page->addAction(fromMother);
+    page->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(fromFather, &QAction::triggered, this, &TfrmCadastroClientes::DadosdoPai1Click);
+    connect(fromMother, &QAction::triggered, this, &TfrmCadastroClientes::DadosdaMe1Click);
+    responsaveis_->addTab(page, QStringLiteral("Responsável pela Matrícula"));
+}
+
+void TfrmCadastroClientes::buildOthers() {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("tbsObservacoes"));
+    auto* layout = new QVBoxLayout(page);
+    auto* obs = new QPlainTextEdit;
+    obs->setObjectName(QStringLiteral("memObs"));
+    layout->addWidget(obs);
+    addField(ui::Field::memo(QStringLiteral("obs"), obs).label(QStringLiteral("Observações")));
+    tabs()->insertTab(Observacoes, page, QStringLiteral("Observações"));
+}
+
+void TfrmCadastroClientes::buildOccurrences() {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("tbsOcorrencias"));
+    auto* layout = new QVBoxLayout(page);
+    auto* top = new QHBoxLayout;
+    occurrenceModel_ = new ui::QueryModel(this);
+    occurrenceModel_->setHeaders({QStringLiteral("CÓDIGO"), QStringLiteral("DATA"), QStringLiteral("HORA"),
+                                  QStringLiteral("CÓD.USUÁRIO"), QStringLiteral("AVISOU RESPOSÁVEL")});
+    occurrenceView_ = clientesGrid(QStringLiteral("DBGrid2"), occurrenceModel_);
+    occurrenceView_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* remove = new QAction(QStringLiteral("EXCLUIR OCORRÊNCIA"), occurrenceView_);
+    remove->setObjectName(QStringLiteral("EXCLUIROCORRNCIA1"));
+    occurrenceView_->addAction(remove);
+    connect(remove, &QAction::triggered, this, &TfrmCadastroClientes::EXCLUIROCORRNCIA1Click);
+    connect(occurrenceView_, &QTableView::doubleClicked, this, &TfrmCadastroClientes::DBGrid2DblClick);
+    connect(occurrenceView_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { showOccurrenceRow(); });
+    top->addWidget(occurrenceView_, 1);
+    auto* shown = new QVBoxLayout;
+    occurrenceShown_ = clientesMemo(QStringLiteral("memOcorrenciaAtual"), 120);
+    measureShown_ = clientesMemo(QStringLiteral("memAplicacaoAtual"), 120);
+    for (QPlainTextEdit* m : {occurrenceShown_, measureShown_}) {
+        m->setReadOnly(true);
+        QPalette pal = m->palette();
+        pal.setColor(QPalette::Base, QColor(255, 255, 225));
+        m->setPalette(pal);
+    }
+    shown->addWidget(occurrenceShown_);
+    shown->addWidget(measureShown_);
+    top->addLayout(shown, 1);
+    layout->addLayout(top, 1);
+
+    auto* entry = new QWidget;
+    ClientesFormGrid form(entry, 2);
+    occurrenceText_ = clientesMemo(QStringLiteral("memOcorrencia"));
+    occurrenceDate_ = clientesEdit(QStringLiteral("edtDataOcorrencia"));
+    occurrenceDate_->setInputMask(QStringLiteral("00/00/0000;_"));
+    occurrenceTime_ = clientesEdit(QStringLiteral("edtHoraOcorrencia"));
+    occurrenceTime_->setInputMask(QStringLiteral("00:00;_"));
+    measureText_ = clientesMemo(QStringLiteral("memAplicacao"));
+    occurrenceTold_ = new QCheckBox(QStringLiteral("Os pais ou responsáveis foram informados"));
+    occurrenceTold_->setObjectName(QStringLiteral("chkAvisou"));
+    form.add(QStringLiteral("Ocorrência:"), occurrenceText_, 2);
+    form.add(QStringLiteral("Data"), occurrenceDate_);
+    form.add(QStringLiteral("Hora"), occurrenceTime_);
+    form.add(QStringLiteral("Disciplina Aplicada:"), measureText_, 2);
+    form.whole(occurrenceTold_);
+    layout->addWidget(entry);
+    auto* buttons = new QHBoxLayout;
+    btnInclOcorr_ = new QPushButton(QStringLiteral("Incluir"));
+    btnInclOcorr_->setObjectName(QStringLiteral("btnInclOcorr"));
+    btnSalOcorr_ = new QPushButton(QStringLiteral("Salvar"));
+    btnSalOcorr_->setObjectName(QStringLiteral("btnSalOcorr"));
+    btnCancelOcorr_ = new QPushButton(QStringLiteral("Cancelar"));
+    btnCancelOcorr_->setObjectName(QStringLiteral("btnCancelOcorr"));
+    for (QPushButton* b : {btnInclOcorr_, btnSalOcorr_, btnCancelOcorr_}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+    connect(btnInclOcorr_, &QPushButton::clicked, this, &TfrmCadastroClientes::btnInclOcorrClick);
+    connect(btnSalOcorr_, &QPushButton::clicked, this, &TfrmCadastroClientes::btnSalOcorrClick);
+    connect(btnCancelOcorr_, &QPushButton::clicked, this, &TfrmCadastroClientes::btnCancelOcorrClick);
+    tabs()->insertTab(Ocorrencias, page, QStringLiteral("Ocorrencias"));
+    setOccurrenceEditing(false);
+}
+
+void TfrmCadastroClientes::buildAnnouncements() {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("tbsComunicados"));
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(new QLabel(QStringLiteral("COMUNICADO")));
+    announcementText_ = clientesMemo(QStringLiteral("memComunicado"), 90);
+    layout->addWidget(announcementText_);
+    auto* insert = new QPushButton(QStringLiteral("Inserir"));
+    insert->setObjectName(QStringLiteral("btnInserirComunicado"));
+    insert->setAutoDefault(false);
+    connect(insert, &QPushButton::clicked, this, &TfrmCadastroClientes::btnInserirComunicadoClick);
+    layout->addWidget(insert, 0, Qt::AlignLeft);
+    announcementModel_ = new ui::QueryModel(this);
+    announcementModel_->setHeaders({QStringLiteral("CÓDIGO"), QStringLiteral("COMUNICADO"), QStringLiteral("DATA"),
+                                    QStringLiteral("HORA"), QStringLiteral("ATIVO")});
+    announcementView_ = clientesGrid(QStringLiteral("DBGrid4"), announcementModel_);
+    announcementView_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(announcementView_, &QTableView::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu menu(this);
+        const QModelIndex index = announcementView_->currentIndex();
+        const QString ativo = index.isValid() ? announcementModel_->value(index.row(), "Ativo").toString() : QString();
+        QAction* toggle = menu.addAction(ToggleCaption(ativo));
+        QAction* remove = menu.addAction(QStringLiteral("Excluir Comunicado"));
+        QAction* chosen = menu.exec(announcementView_->viewport()->mapToGlobal(at));
+        if (chosen == toggle)
+            AtivarComunicadoClick();
+        else if (chosen == remove)
+            ExcluirComunicadoClick();
+    });
+    layout->addWidget(announcementView_, 1);
+    tabs()->insertTab(Comunicados, page, QStringLiteral("Comunicados"));
+}
+
+void TfrmCadastroClientes::buildFinancial() {
+    auto* inner = new QTabWidget;
+    inner->setObjectName(QStringLiteral("PageControl3"));
+    auto build = [&](const QString& caption, const QString& suffix, QTableView*& view, ui::QueryModel*& model,
+                     QTableView*& totalsView, ui::QueryModel*& totalsModel, QLabel*& total, QLabel*& count) {
+        auto* page = new QWidget;
+        page->setObjectName(QStringLiteral("tbs") + suffix);
+        auto* layout = new QVBoxLayout(page);
+        model = new ui::QueryModel(this);
+        view = clientesGrid(QStringLiteral("grd") + suffix, model);
+        layout->addWidget(view, 1);
+        auto* bottom = new QHBoxLayout;
+        totalsModel = new ui::QueryModel(this);
+        totalsModel->setHeaders({QStringLiteral("MOEDA"), QStringLiteral("TOTAL")});
+        totalsView = clientesGrid(QStringLiteral("grdMoeda") + suffix, totalsModel);
+        totalsView->setMaximumHeight(130);
+        bottom->addWidget(totalsView, 1);
+        auto* labels = new QVBoxLayout;
+        total = new QLabel;
+        total->setObjectName(QStringLiteral("lblTotal") + suffix);
+        count = new QLabel;
+        count->setObjectName(QStringLiteral("lblQuantidade") + suffix);
+        labels->addWidget(total);
+        labels->addWidget(count);
+        labels->addStretch(1);
+        bottom->addLayout(labels, 1);
+        layout->addLayout(bottom);
+        inner->addTab(page, caption);
+    };
+    build(QStringLiteral("Em Aberto"), QStringLiteral("EmAberto"), openView_, openModel_, openTotalsView_,
+          openTotalsModel_, openTotal_, openCount_);
+    build(QStringLiteral("Quitado"), QStringLiteral("Quitado"), paidView_, paidModel_, paidTotalsView_,
+          paidTotalsModel_, paidTotal_, paidCount_);
+    tabs()->insertTab(HistoricoFinanceiro, inner, QStringLiteral("Histórico Financeiro"));
+}
+
+void TfrmCadastroClientes::buildList() {
+    setList({{QStringLiteral("codcli"), QStringLiteral("Código"), ui::ColumnFormat::Code, QStringLiteral("00000")},
+             {QStringLiteral("cliente"), QStringLiteral("Aluno")},
+             {QStringLiteral("pai"), QStringLiteral("Pai")},
+             {QStringLiteral("mae"), QStringLiteral("Mãe")},
+             {QStringLiteral("cidade"), QStringLiteral("Cidade")},
+             {QStringLiteral("bairro"), QStringLiteral("Bairro")},
+             {QStringLiteral("endereco"), QStringLiteral("Endereço")},
+             {QStringLiteral("uf"), QStringLiteral("UF")},
+             {QStringLiteral("cep"), QStringLiteral("Cep")},
+             {QStringLiteral("cpf"), QStringLiteral("CPF")},
+             {QStringLiteral("tel1"), QStringLiteral("Telefone1")},
+             {QStringLiteral("tel2"), QStringLiteral("Telefone2")},
+             {QStringLiteral("tel3"), QStringLiteral("Telefone3")},
+             {QStringLiteral("dtnascimento"), QStringLiteral("Dt.Nascimento"), ui::ColumnFormat::Date}},
+            {QStringLiteral("cliente"), QStringLiteral("mae"), QStringLiteral("pai")});
+    listQuery().orderBy = QStringLiteral("cliente, codcli");
+    setSearchCaption(QStringLiteral("Digite o nome do Aluno ou  Mãe ou Pai:"));
+    searchEdit()->setObjectName(QStringLiteral("edtlocalizacliente"));
+    auto* print = new QPushButton(QStringLiteral("Imprimir"));
+    print->setObjectName(QStringLiteral("btnMapNotas"));
+    print->setAutoDefault(false);
+    connect(print, &QPushButton::clicked, this, &TfrmCadastroClientes::btnMapNotasClick);
+    static_cast<QVBoxLayout*>(listPage()->layout())->insertWidget(2, print, 0, Qt::AlignLeft);
+    connect(listView(), &QTableView::clicked, this,
+            [this](const QModelIndex& index) { DBGrid1CellClick(index.row()); });
+    tabs()->addTab(listPage(), QStringLiteral("Listagem"));
+}
+
+void TfrmCadastroClientes::loadColegios() {
+    const QVariant current = colegio_->currentIndex() >= 0 ? colegio_->currentData() : QVariant();
+    colegio_->clear();
+    try {
+        for (const db::Row& r :
+             database().rows(QStringLiteral("select codcolegio, colegio from cadcolegio order by colegio")))
+            colegio_->addItem(r.value("colegio").toString(), r.value("codcolegio"));
+    } catch (const db::DbError&) {
+        // No schools registered here: the box stays empty and the student keeps school 0.
+    }
+    int index = -1;
+    for (int i = 0; i < colegio_->count(); ++i)
+        if (current.isValid() && colegio_->itemData(i).toString() == current.toString()) index = i;
+    colegio_->setCurrentIndex(index);
+}
+
+// ---------------------------------------------------------------- row hooks
+
+void TfrmCadastroClientes::newRowValues(db::Row& values) {
+    values.insert(QStringLiteral("dtcadastro"), Clock::today());
+}
+
+std::optional<qint64> TfrmCadastroClientes::editedStudent() const {
+    if (state() == State::Editing && rowStored()) return currentKey().toLongLong();
+    return std::nullopt;
+}
+
+void TfrmCadastroClientes::setSaveEnabled(bool on) {
+    if (isEditing()) button(Button::Save)->setEnabled(on);
+}
+
+bool TfrmCadastroClientes::checkRow(db::Row& values, bool isNew) {
+    (void)isNew;
+    auto refuse = [this](const QString& message, const char* focus) {
+        ui::Dialogs::warn(message, ui::Dialogs::attention(), this);
+        if (auto* w = findChild<QWidget*>(QString::fromLatin1(focus))) w->setFocus(Qt::OtherFocusReason);
+        return false;
+    };
+    if (values.value("cliente").toString().trimmed().isEmpty()) return refuse(EmptyNameMessage(), "edtNome");
+    try {
+        if (IsRegisteredAlready(database(), StudentIdColumn::Cpf, values.value("cpf").toString(), editedStudent()))
+            return refuse(DuplicateStudentMessage(), "edtCpf");
+        if (IsRegisteredAlready(database(), StudentIdColumn::Rg, values.value("rg").toString(), editedStudent()))
+            return refuse(DuplicateStudentMessage(), "edtRG");
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, this);
+        return false;
+    }
+    if (values.value("obs").toString().size() > 1000)
+        return refuse(QStringLiteral("As observações aceitam no máximo 1000 caracteres."), "memObs");
+    return true;
+}
+
+void TfrmCadastroClientes::saveRow(db::Row& values, bool isNew) {
+    if (isNew) values.insert(QStringLiteral("dtcadastro"), Clock::today());
+    RegistryWindow::saveRow(values, isNew);
+    if (pendingPhoto_) {
+        const qint64 key = isNew ? studentKeyOf(values) : currentKey().toLongLong();
+        StudentPhoto::store(database(), key, *pendingPhoto_);
+    }
+}
+
+bool TfrmCadastroClientes::canDelete(const db::Row& row) {
+    if (!ui::Dialogs::ask(QStringLiteral("Tem certeza que deseja excluir esse aluno?"), ui::Dialogs::attention(),
+                          this)) {
+        btnCancelarClick();
+        ui::Dialogs::info(QStringLiteral("Operação abortada com sucesso."), ui::Dialogs::attention(), this);
+        return false;
+    }
+    QString refusal;
+    try {
+        refusal = StudentDeleteRefusal(database(), studentKeyOf(row));
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, this);
+        return false;
+    }
+    if (!refusal.isEmpty()) {
+        ui::Dialogs::warn(refusal, ui::Dialogs::attention(), this);
+        return false;
+    }
+    return true;
+}
+
+void TfrmCadastroClientes::deleteRow(const db::Row& row) {
+    // Looked at again inside the delete's transaction: a title written meanwhile still holds the student.
+    const QString refusal = StudentDeleteRefusal(database(), studentKeyOf(row));
+    if (!refusal.isEmpty()) throw db::DbError(refusal, QString(), QString());
+    RegistryWindow::deleteRow(row);
+}
+
+void TfrmCadastroClientes::rowShown(const db::Row& row) {
+    pendingPhoto_.reset();
+    const qint64 codcli = studentKeyOf(row);
+    if (codcli > 0) {
+        selected_ = codcli;
+        loadSidePanels(codcli);
+        try {
+            showPhoto(StudentPhoto::load(database(), codcli));
+        } catch (const db::DbError&) {
+            showPhoto({});
+        }
+        occurrenceMode_ = OccurrenceMode::Browsing;
+        loadOccurrences();
+    } else {
+        showPhoto({});
+        historyModel_->close();
+        lblDesde_->setText(QStringLiteral("Aluno Desde: "));
+        lblStatus_->clear();
+        occurrenceMode_ = OccurrenceMode::Closed;
+        occurrenceModel_->close();
+        showOccurrenceRow();
+    }
+    setOccurrenceEditing(false);
+}
+
+void TfrmCadastroClientes::stateChanged() {
+    const bool editing = isEditing();
+    if (btnImportar_) btnImportar_->setVisible(editing);
+    if (btnFoto_) {
+        btnFoto_->setEnabled(editing);
+        btnWebCam_->setEnabled(editing && bool(CurrentWebcamCapture()));
+        btnWebCam_->setToolTip(CurrentWebcamCapture() ? QString()
+                                                      : QStringLiteral("A captura pela webcam não está disponível."));
+        btnMapa_->setEnabled(bool(CurrentAddressMap()));
+        btnMapa_->setToolTip(CurrentAddressMap() ? QString() : QStringLiteral("O mapa não está disponível."));
+    }
+    if (state() == State::Inserting) {
+        // A new student has no occurrences yet.
+        occurrenceMode_ = OccurrenceMode::Closed;
+        occurrenceModel_->close();
+        showOccurrenceRow();
+        setOccurrenceEditing(false);
+    }
+    if (editing && colegio_) {
+        const QVariant chosen = colegio_->currentIndex() >= 0 ? colegio_->currentData() : QVariant();
+        loadColegios();
+        if (chosen.isValid()) colegio_->setCurrentIndex(colegio_->findData(chosen));
+    }
+    if (!editing) pendingPhoto_.reset();
+}
+
+bool TfrmCadastroClientes::handleKey(QKeyEvent* event) {
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && QApplication::focusWidget() == occurrenceView_) {
+        DBGrid2DblClick();
+        return true;
+    }
+    return RegistryWindow::handleKey(event);
+}
+
+bool TfrmCadastroClientes::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut && isEditing()) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            const QString name = watched->objectName();
+            if (name == QLatin1String("edtNome"))
+                edtNomeExit();
+            else if (name == QLatin1String("edtCpf"))
+                edtCpfExit();
+            else if (name == QLatin1String("edtRG"))
+                edtRGExit();
+            else if (name == QLatin1String("edtCpfMae"))
+                edtCpfMaeExit();
+            else if (name == QLatin1String("edtCpfPai"))
+                edtCpfPaiExit();
+        }
+    }
+    return RegistryWindow::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- field checks
+
+void TfrmCadastroClientes::edtNomeExit() {
+    if (!isEditing()) return;
+    if (binder().value(QStringLiteral("cliente")).toString().trimmed().isEmpty()) {
+        ui::Dialogs::warn(EmptyNameMessage(), ui::Dialogs::attention(), this);
+        setSaveEnabled(false);
+    } else {
+        setSaveEnabled(true);
+    }
+}
+
+void TfrmCadastroClientes::edtCpfExit() {
+    if (!isEditing()) return;
+    bool duplicate = false;
+    try {
+        duplicate = IsRegisteredAlready(database(), StudentIdColumn::Cpf,
+                                        binder().value(QStringLiteral("cpf")).toString(), editedStudent());
+    } catch (const db::DbError&) {
+    }
+    if (duplicate) ui::Dialogs::warn(DuplicateStudentMessage(), ui::Dialogs::attention(), this);
+    setSaveEnabled(!duplicate);
+}
+
+void TfrmCadastroClientes::edtRGExit() {
+    if (!isEditing()) return;
+    const QString rg = binder().value(QStringLiteral("rg")).toString();
+    if (rg.trimmed().isEmpty()) return;
+    bool duplicate = false;
+    try {
+        duplicate = IsRegisteredAlready(database(), StudentIdColumn::Rg, rg, editedStudent());
+    } catch (const db::DbError&) {
+    }
+    if (duplicate) ui::Dialogs::warn(DuplicateStudentMessage(), ui::Dialogs::attention(), this);
+    setSaveEnabled(!duplicate);
+}
+
+bool TfrmCadastroClientes::parentCpfExit(QLineEdit* edit) {
+    if (!isEditing() || !edit) return true;
+    ui::BaseWindow::paintEdit(edit, QColor());
+    if (!ParentCpfNeedsQuestion(edit->text())) return true;
+    if (ui::Dialogs::ask(WrongParentCpfQuestion(), ui::Dialogs::attention(), this)) {
+        edit->clear();
+        edit->setFocus(Qt::OtherFocusReason);
+    }
+    return false;
+}
+
+void TfrmCadastroClientes::edtCpfMaeExit() { parentCpfExit(findChild<QLineEdit*>(QStringLiteral("edtCpfMae"))); }
+
+void TfrmCadastroClientes::edtCpfPaiExit() { parentCpfExit(findChild<QLineEdit*>(QStringLiteral("edtCpfPai"))); }
+
+// ---------------------------------------------------------------- copies
+
+void TfrmCadastroClientes::copyColumns(const QStringList& from, const QStringList& to) {
+    if (!isEditing()) return;
+    for (int i = 0; i < from.size() && i < to.size(); ++i) binder().setValue(to.at(i), binder().value(from.at(i)));
+}
+
+void TfrmCadastroClientes::MesmoEndereodoAluno1Click() {
+    copyColumns({"endereco", "bairro", "uf", "cidade", "cep"},
+                {"enderecomae", "bairromae", "ufmae", "cidademae", "cepmae"});
+}
+
+void TfrmCadastroClientes::MesmoEndereo1Click() {
+    copyColumns({"endereco", "bairro", "uf", "cidade", "cep"},
+                {"enderecopai", "bairropai", "ufpai", "cidadepai", "ceppai"});
+}
+
+namespace {
+const QStringList kGuardianColumns{"reponsavel", "resp_end",          "resp_bairro",     "resp_cidade",
+                                   "resp_cep",   "resp_uf",           "resp_cpf",        "resp_rg",
+                                   "resp_fone",  "resp_dtnascimento", "emailResponsavel"};
+}
+
+void TfrmCadastroClientes::DadosdaMe1Click() {
+    if (!isEditing()) return;
+    copyColumns({"mae", "enderecomae", "bairromae", "cidademae", "cepmae", "ufmae", "cpfmae", "identidademae", "telmae",
+                 "dtnascimentomae", "emailMae"},
+                kGuardianColumns);
+    binder().setValue(QStringLiteral("resp_parentesco"), QStringLiteral("MÃE"));
+}
+
+void TfrmCadastroClientes::DadosdoPai1Click() {
+    if (!isEditing()) return;
+    copyColumns({"pai", "enderecopai", "bairropai", "cidadepai", "ceppai", "ufpai", "cpfpai", "identidadepai", "telpai",
+                 "dtnascimentopai", "emailPae"},
+                kGuardianColumns);
+    binder().setValue(QStringLiteral("resp_parentesco"), QStringLiteral("PAI"));
+}
+
+// ---------------------------------------------------------------- photo and auxiliary windows
+
+void TfrmCadastroClientes::showPhoto(const QImage& image) {
+    shownPhoto_ = image;
+    if (image.isNull()) {
+        photo_->clear();
+        photo_->setVisible(false);
+        return;
+    }
+    photo_->setPixmap(QPixmap::fromImage(image.scaled(photo_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    photo_->setVisible(true);
+}
+
+void TfrmCadastroClientes::btnFotoClick() {
+    if (!isEditing()) return;
+    QString path;
+    if (photoFileChooser())
+        path = photoFileChooser()(this);
+    else
+        path = QFileDialog::getOpenFileName(this, QStringLiteral("Foto do(a) Aluno(a)."), QString(),
+                                            QStringLiteral("JPG (*.jpg *.jpeg)"));
+    choosePhotoFile(path);
+}
+
+void TfrmCadastroClientes::choosePhotoFile(const QString& path) {
+    if (!isEditing() || path.isEmpty()) return;  // no file chosen: the photo there was stays
+    QString error;
+    const QByteArray bytes = StudentPhoto::readFile(path, &error);
+    if (bytes.isEmpty()) {
+        ui::Dialogs::warn(error, ui::Dialogs::attention(), this);
+        return;
+    }
+    pendingPhoto_ = bytes;
+    QImage image;
+    image.loadFromData(bytes);
+    showPhoto(image);
+}
+
+void TfrmCadastroClientes::btnWebCamClick() {
+    if (!isEditing() || !CurrentWebcamCapture()) return;
+    const std::optional<QImage> captured = CurrentWebcamCapture()(this);
+    if (!captured || captured->isNull()) return;
+    pendingPhoto_ = StudentPhoto::toJpeg(*captured);
+    showPhoto(*captured);
+}
+
+void TfrmCadastroClientes::SpeedButton6Click() {
+    if (!CurrentAddressMap()) return;
+    CurrentAddressMap()(
+        this, {binder().value(QStringLiteral("endereco")).toString(),
+               binder().value(QStringLiteral("cidade")).toString(), binder().value(QStringLiteral("uf")).toString()});
+}
+
+void TfrmCadastroClientes::btnImportarClick() {
+    if (!isEditing()) return;
+    TfrmImportaDadosAlunos window([this](qint64 codcli) { importFrom(codcli); }, this);
+    window.exec();
+}
+
+void TfrmCadastroClientes::importFrom(qint64 codcli) {
+    if (!isEditing()) return;
+    std::optional<db::Row> source;
+    try {
+        source = ImportSource(database(), codcli);
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, this);
+        return;
+    }
+    if (!source) return;
+    for (const QString& column : ImportedColumns()) binder().setValue(column, source->value(column));
+}
+
+// ---------------------------------------------------------------- side panels
+
+void TfrmCadastroClientes::DBGrid1CellClick(int row) {
+    if (row < 0 || row >= listModel()->rowCount()) return;
+    const qint64 codcli = listModel()->value(row, QStringLiteral("codcli")).toLongLong();
+    if (codcli <= 0) return;
+    selected_ = codcli;
+    loadSidePanels(codcli);
+}
+
+void TfrmCadastroClientes::loadSidePanels(qint64 codcli) {
+    const db::Params key{{"codcli", codcli}};
+    try {
+        announcementModel_->load(AnnouncementListSql(), key);
+        ui::ApplyColumns(announcementView_, announcementModel_,
+                         {{"CodComunicado", QStringLiteral("CÓDIGO")},
+                          {"Comunicado", QStringLiteral("COMUNICADO")},
+                          {"dtComunicado", QStringLiteral("DATA"), ui::ColumnFormat::Date},
+                          {"HrComunicado", QStringLiteral("HORA")},
+                          {"Ativo", QStringLiteral("ATIVO")}});
+    } catch (const db::DbError&) {
+        announcementModel_->close();
+    }
+
+    struct Financial {
+        TitleState state;
+        QTableView* view;
+        ui::QueryModel* model;
+        QTableView* totalsView;
+        ui::QueryModel* totalsModel;
+        QLabel* total;
+        QLabel* count;
+    };
+    const Financial panels[2] = {
+        {TitleState::Open, openView_, openModel_, openTotalsView_, openTotalsModel_, openTotal_, openCount_},
+        {TitleState::Paid, paidView_, paidModel_, paidTotalsView_, paidTotalsModel_, paidTotal_, paidCount_}};
+    for (const Financial& f : panels) {
+        try {
+            f.model->load(TitleListSql(f.state), key);
+            QList<ui::ListColumn> columns{{"codrec", QStringLiteral("LANÇAMENTO")},
+                                          {"numped", QStringLiteral("PEDIDO")},
+                                          {"dtfaturamento", QStringLiteral("FATURAMENTO"), ui::ColumnFormat::Date},
+                                          {"dtvencimento", QStringLiteral("VENCIMENTO"), ui::ColumnFormat::Date}};
+            if (f.state == TitleState::Paid)
+                columns << ui::ListColumn{"dtquitacao", QStringLiteral("QUITAÇÃO"), ui::ColumnFormat::Date};
+            columns << ui::ListColumn{"vlliq", QStringLiteral("VALOR"), ui::ColumnFormat::Money}
+                    << ui::ListColumn{"moeda", QStringLiteral("MOEDA")};
+            ui::ApplyColumns(f.view, f.model, columns);
+            f.totalsModel->load(CurrencyTotalsSql(f.state), key);
+            ui::ApplyColumns(
+                f.totalsView, f.totalsModel,
+                {{"moeda", QStringLiteral("MOEDA")}, {"vlliq", QStringLiteral("TOTAL"), ui::ColumnFormat::Money}});
+            f.total->setText(QStringLiteral("Total..........................: ") +
+                             TitleTotal(database(), codcli, f.state).format());
+            f.count->setText(QStringLiteral("Quantidade de Registro: ") +
+                             QString::number(f.model->rowCount()).rightJustified(2, QLatin1Char('0')));
+        } catch (const db::DbError&) {
+            f.model->close();
+            f.totalsModel->close();
+            f.total->clear();
+            f.count->clear();
+        }
+    }
+
+    try {
+        historyModel_->load(EnrolmentHistorySql(), key);
+        ui::ApplyColumns(historyView_, historyModel_,
+                         {{"serie", QString(), ui::ColumnFormat::Text, {}, true},
+                          {"turno", QString(), ui::ColumnFormat::Text, {}, true},
+                          {"turma", QStringLiteral("SÉRIE")},
+                          {"periodoletivo", QStringLiteral("ANO LETIVO")},
+                          {"status", QString(), ui::ColumnFormat::Text, {}, true}});
+        QList<db::Row> rows;
+        for (int i = 0; i < historyModel_->rowCount(); ++i) rows << historyModel_->rowAt(i);
+        const EnrolmentStatus status = DescribeEnrolments(rows, Clock::today().year());
+        lblDesde_->setText(QStringLiteral("Aluno Desde: ") + status.since);
+        lblStatus_->setText(status.lines.join(QLatin1Char('\n')));
+    } catch (const db::DbError&) {
+        historyModel_->close();
+    }
+}
+
+// ---------------------------------------------------------------- occurrences
+
+void TfrmCadastroClientes::loadOccurrences() {
+    const qint64 codcli = rowStored() ? currentKey().toLongLong() : 0;
+    if (codcli <= 0 || occurrenceMode_ == OccurrenceMode::Closed) {
+        occurrenceModel_->close();
+        showOccurrenceRow();
+        return;
+    }
+    try {
+        occurrenceModel_->load(OccurrenceListSql(), {{"codcli", codcli}});
+        ui::ApplyColumns(occurrenceView_, occurrenceModel_,
+                         {{"CodOcor", QStringLiteral("CÓDIGO"), ui::ColumnFormat::Text, {}, true},
+                          {"Data", QStringLiteral("DATA"), ui::ColumnFormat::Date},
+                          {"Hora", QStringLiteral("HORA")},
+                          {"CodUsuario", QStringLiteral("CÓD.USUÁRIO")},
+                          {"Avisou", QStringLiteral("AVISOU RESPOSÁVEL")},
+                          {"Ocorrencia", QString(), ui::ColumnFormat::Text, {}, true},
+                          {"Aplicacao", QString(), ui::ColumnFormat::Text, {}, true},
+                          {"Usuario", QString(), ui::ColumnFormat::Text, {}, true}});
+        if (occurrenceModel_->rowCount() > 0) occurrenceView_->setCurrentIndex(occurrenceModel_->index(0, 1));
+    } catch (const db::DbError&) {
+        occurrenceModel_->close();
+        occurrenceMode_ = OccurrenceMode::Closed;
+    }
+    showOccurrenceRow();
+}
+
+void TfrmCadastroClientes::showOccurrenceRow() {
+    const QModelIndex index = occurrenceView_->currentIndex();
+    if (!index.isValid() || occurrenceModel_->rowCount() == 0) {
+        occurrenceShown_->clear();
+        measureShown_->clear();
+        occurrenceShown_->setToolTip(QString());
+        measureShown_->setToolTip(QString());
+        return;
+    }
+    const QString text = occurrenceModel_->value(index.row(), QStringLiteral("Ocorrencia")).toString();
+    const QString measure = occurrenceModel_->value(index.row(), QStringLiteral("Aplicacao")).toString();
+    occurrenceShown_->setPlainText(text);
+    measureShown_->setPlainText(measure);
+    occurrenceShown_->setToolTip(text);
+    measureShown_->setToolTip(measure);
+}
+
+void TfrmCadastroClientes::setOccurrenceEditing(bool on) {
+    for (QWidget* w : std::initializer_list<QWidget*>{occurrenceText_, occurrenceDate_, occurrenceTime_, measureText_,
+                                                      occurrenceTold_, btnSalOcorr_, btnCancelOcorr_})
+        w->setEnabled(on);
+    btnInclOcorr_->setEnabled(!on);
+    if (!on) {
+        occurrenceText_->clear();
+        occurrenceDate_->clear();
+        occurrenceTime_->clear();
+        measureText_->clear();
+        occurrenceTold_->setChecked(false);
+        if (occurrenceMode_ == OccurrenceMode::Inserting || occurrenceMode_ == OccurrenceMode::Editing)
+            occurrenceMode_ = OccurrenceMode::Browsing;
+    }
+}
+
+void TfrmCadastroClientes::btnInclOcorrClick() {
+    if (occurrenceMode_ != OccurrenceMode::Browsing || !rowStored() || state() == State::Inserting) {
+        ui::Dialogs::warn(kSelectStudentFirst, ui::Dialogs::attention(), this);
+        return;
+    }
+    setOccurrenceEditing(true);
+    occurrenceMode_ = OccurrenceMode::Inserting;
+    occurrenceKey_ = 0;
+    const QDateTime now = Clock::now();
+    occurrenceDate_->setText(BrDate(now.date()));
+    occurrenceTime_->setText(now.time().toString(QStringLiteral("HH:mm")));
+    occurrenceText_->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmCadastroClientes::DBGrid2DblClick() {
+    if (occurrenceMode_ != OccurrenceMode::Browsing || occurrenceModel_->rowCount() == 0) return;
+    const QModelIndex index = occurrenceView_->currentIndex();
+    if (!index.isValid()) return;
+    const db::Row row = occurrenceModel_->rowAt(index.row());
+    setOccurrenceEditing(true);
+    occurrenceMode_ = OccurrenceMode::Editing;
+    occurrenceKey_ = row.value("CodOcor").toLongLong();
+    occurrenceText_->setPlainText(row.value("Ocorrencia").toString());
+    measureText_->setPlainText(row.value("Aplicacao").toString());
+    occurrenceDate_->setText(ui::FormatDate(row.value("Data")));
+    occurrenceTime_->setText(row.value("Hora").toString().left(5));
+    occurrenceTold_->setChecked(row.value("Avisou").toString() == QLatin1String("S"));
+    occurrenceText_->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmCadastroClientes::btnSalOcorrClick() {
+    if (occurrenceMode_ != OccurrenceMode::Inserting && occurrenceMode_ != OccurrenceMode::Editing) return;
+    if (!OccurrenceTextAcceptable(occurrenceText_->toPlainText())) {
+        ui::Dialogs::info(ShortOccurrenceMessage(), ui::Dialogs::attention(), this);
+        occurrenceText_->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    Occurrence o;
+    bool dateOk = true;
+    o.data = ParseBrDate(occurrenceDate_->text().remove(QLatin1Char('_')), &dateOk);
+    if (!dateOk || !o.data.isValid()) {
+        ui::Dialogs::warn(QStringLiteral("Informe uma data válida para a ocorrência (dd/mm/aaaa)."),
+                          ui::Dialogs::attention(), this);
+        occurrenceDate_->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const QString time = occurrenceTime_->text().trimmed();
+    o.hora = QTime::fromString(time, QStringLiteral("HH:mm"));
+    if (!o.hora.isValid()) {
+        ui::Dialogs::warn(QStringLiteral("Informe uma hora válida para a ocorrência (hh:mm)."),
+                          ui::Dialogs::attention(), this);
+        occurrenceTime_->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    o.ocorrencia = occurrenceText_->toPlainText();
+    o.aplicacao = measureText_->toPlainText();
+    o.avisou = occurrenceTold_->isChecked();
+    o.usuario = ui::Session::CurrentLogin();
+    o.codUsuario = ui::Session::CurrentUserCode();
+    try {
+        if (occurrenceMode_ == OccurrenceMode::Inserting)
+            InsertOccurrence(database(), currentKey().toLongLong(), o);
+        else
+            UpdateOccurrence(database(), occurrenceKey_, o);
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, this);
+        return;
+    }
+    setOccurrenceEditing(false);
+    loadOccurrences();
+}
+
+void TfrmCadastroClientes::btnCancelOcorrClick() {
+    if (occurrenceMode_ != OccurrenceMode::Inserting && occurrenceMode_ != OccurrenceMode::Editing) return;
+    setOccurrenceEditing(false);
+    loadOccurrences();
+}
+
+void TfrmCadastroClientes::EXCLUIROCORRNCIA1Click() {
+    if (occurrenceMode_ != OccurrenceMode::Browsing) return;
+    const QModelIndex index = occurrenceView_->currentIndex();
+    if (!index.isValid() || occurrenceModel_->rowCount() == 0) return;
+    if (!ui::Dialogs::ask(QStringLiteral("Deseja excluir esse registro"), ui::Dialogs::attention(), this)) return;
+    try {
+        DeleteOccurrence(database(), occurrenceModel_->value(index.row(), QStringLiteral("CodOcor")).toLongLong());
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, this);
+    }
+    loadOccurrences();
+}
+
+// ---------------------------------------------------------------- announcements
+
+void TfrmCadastroClientes::btnInserirComunicadoClick() {
+    if (selected_ <= 0) {
+        ui::Dialogs::warn(kSelectStudentFirst, ui::Dialogs::attention(), this);
+        return;
+    }
+    try {
+        InsertAnnouncement(database(), selected_, announcementText_->toPlainText(), Clock::now());
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, this);
+        return;
+    }
+    loadSidePanels(selected_);
+    announcementText_->clear();
+}
+
+void TfrmCadastroClientes::AtivarComunicadoClick() {
+    const QModelIndex index = announcementView_->currentIndex();
+    if (!index.isValid() || announcementModel_->rowCount() == 0) return;
+    try {
+        ToggleAnnouncement(database(), announcementModel_->value(index.row(), "CodComunicado").toLongLong());
+        announcementModel_->reload();
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, this);
+        return;
+    }
+    announcementView_->setCurrentIndex(announcementModel_->index(index.row(), index.column()));
+}
+
+void TfrmCadastroClientes::ExcluirComunicadoClick() {
+    const QModelIndex index = announcementView_->currentIndex();
+    if (!index.isValid() || announcementModel_->rowCount() == 0) return;
+    if (!ui::Dialogs::ask(QStringLiteral("Excluir Comunicado?"), ui::Dialogs::attention(), this)) return;
+    try {
+        DeleteAnnouncement(database(), announcementModel_->value(index.row(), "CodComunicado").toLongLong());
+        announcementModel_->reload();
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, this);
+    }
+}
+
+// ---------------------------------------------------------------- print
+
+void TfrmCadastroClientes::btnMapNotasClick() {
+    // Every student the search finds, in list order (the list itself shows the first ones).
+    ui::ListQuery all = listQuery();
+    all.limit = 0;
+    const auto [sql, params] = all.statement(searchEdit()->text());
+    QList<db::Row> rows;
+    try {
+        rows = database().rows(sql, params);
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, this);
+        return;
+    }
+    print::Preview(StudentListPrint(rows, ui::Session::CurrentLogin(), Clock::now()));
+}
+
+}  // namespace tessaly::students

@@ -1,0 +1,37 @@
+#include "students/TfrmProcAluno2.h"
+
+#include "core/Clock.h"
+
+namespace tessaly::students {
+
+ui::PickerSpec TfrmProcAluno2::Definition() {
+    ui::PickerSpec definition;
+    definition.title = QStringLiteral("PROCURA DE ALUNOS");
+    definition.searchCaption = QStringLiteral("Digite o nome do Aluno desejado:");
+    definition.list.columns = {
+        {QStringLiteral("codcli"), QStringLiteral("Código"), ui::ColumnFormat::Code, QStringLiteral("00000")},
+        {QStringLiteral("cliente"), QStringLiteral("Aluno(a)")}};
+    definition.list.build = [](const QString& text) {
+        // One line per student, even with two enrolments of the year.
+        QString sql = QStringLiteral(
+            "select distinct cadcliente.codcli, cadcliente.cliente from cadcliente "
+            "join cadmatricula on cadmatricula.codcli = cadcliente.codcli "
+            "join cadturmas on cadturmas.codturmas = cadmatricula.codturma "
+            "where cadmatricula.status = 'Cursando' and cadmatricula.periodoletivo = :ano");
+        db::Params params{{"ano", Clock::today().year()}};
+        if (!text.isEmpty()) {
+            sql += QStringLiteral(" and cadcliente.cliente like :busca");
+            params.insert("busca", text + QLatin1Char('%'));
+        }
+        sql += QStringLiteral(" order by cadcliente.cliente, cadcliente.codcli limit 300");
+        return std::make_pair(sql, params);
+    };
+    definition.keyColumn = QStringLiteral("codcli");
+    return definition;
+}
+
+TfrmProcAluno2::TfrmProcAluno2(QWidget* parent) : ui::Picker(Definition(), parent) {
+    setObjectName(QStringLiteral("frmProcAluno2"));
+}
+
+}  // namespace tessaly::students

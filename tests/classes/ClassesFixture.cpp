@@ -1,0 +1,96 @@
+#include "ClassesFixture.h"
+
+#include "ui/Dialogs.h"
+
+namespace tessaly::test {
+
+std::unique_ptr<TestDatabase> ClassesFixture::shared_;
+
+void ClassesFixture::SetUpTestSuite() {
+    if (shared_) return;
+    shared_ = std::make_unique<TestDatabase>();
+    db::Database& d = shared_->db();
+    // Tables of other subsystems, in their smallest form, when their owners have not defined them yet.
+    d.exec(
+        "create table if not exists cadprod (codprod int not null auto_increment primary key, "
+        "descricao varchar(50), revenda char(1), codcurso int, punit decimal(15,2)) engine=InnoDB");
+    d.exec(
+        "create table if not exists cadmatricula (codmatricula int not null auto_increment primary key, "
+        "codcli int, codturma int, periodoletivo int, status varchar(20)) engine=InnoDB");
+}
+
+// Dropped while the application still runs (a static that outlives it would close its connection too late).
+void ClassesFixture::TearDownTestSuite() { shared_.reset(); }
+
+void ClassesFixture::SetUp() {
+    if (!shared_) SetUpTestSuite();
+    db::Database::setMain(&shared_->db());
+    for (const char* t :
+         {"cadperiodoletivo", "cadcurso", "cadturmas", "disciplinas", "notasAux", "notasAuxConexao", "caddisciplina",
+          "listadisciplina", "cadcontagerencial", "cadfunc", "caddisciplinahistorico", "cadprod", "cadmatricula"})
+        db().exec("delete from " + db::Identifier(t));
+    fixToday(QDate(2025, 3, 10));
+}
+
+void ClassesFixture::TearDown() { Clock::reset(); }
+
+int ClassesFixture::addTranscriptDiscipline(const QString& name) {
+    return db()
+        .exec("insert into caddisciplinahistorico (disciplinah, tipo, ordem) values (:n, 'Base Nacional Comum', 1)",
+              {{"n", name}})
+        .lastInsertId()
+        .toInt();
+}
+
+int ClassesFixture::addDiscipline(const QString& name, int coddisciplinah, int ordem) {
+    return db()
+        .exec("insert into caddisciplina (disciplina, coddisciplinah, ordemboletim) values (:n, :h, :o)",
+              {{"n", name}, {"h", coddisciplinah}, {"o", ordem}})
+        .lastInsertId()
+        .toInt();
+}
+
+int ClassesFixture::addClass(const QString& name, int year, const QString& turno, int grau, int serie) {
+    return db()
+        .exec(
+            "insert into cadturmas (turma, turno, codperiodoletivo, grauhistorico, seriehistorico, "
+            "peso2, QtNotas, Colegio, serie, codconta, cargaHoraria) "
+            "values (:n, :t, :a, :g, :s, 'N', 3, 'S', 0, 7, 800)",
+            {{"n", name}, {"t", turno}, {"a", year}, {"g", grau}, {"s", serie}})
+        .lastInsertId()
+        .toInt();
+}
+
+void ClassesFixture::addClassDiscipline(int codturma, int coddisciplina, const QString& turno) {
+    db().exec("insert into disciplinas (codturma, coddisciplina, turno) values (:t, :d, :s)",
+              {{"t", codturma}, {"d", coddisciplina}, {"s", turno}});
+}
+
+int ClassesFixture::addCourseProduct(const QString& descricao, int codcurso) {
+    return db()
+        .exec("insert into cadprod (descricao, revenda, codcurso) values (:d, 'C', :c)",
+              {{"d", descricao}, {"c", codcurso}})
+        .lastInsertId()
+        .toInt();
+}
+
+int ClassesFixture::addAccount(const QString& descricao) {
+    return db()
+        .exec("insert into cadcontagerencial (descricao) values (:d)", {{"d", descricao}})
+        .lastInsertId()
+        .toInt();
+}
+
+int ClassesFixture::addTeacher(const QString& nome, const QString& ativo) {
+    return db()
+        .exec("insert into cadfunc (nome, Professor, ativo) values (:n, 'S', :a)", {{"n", nome}, {"a", ativo}})
+        .lastInsertId()
+        .toInt();
+}
+
+void ClassesFixture::addEnrolment(int codturma, const QString& status) {
+    db().exec("insert into cadmatricula (codcli, codturma, periodoletivo, status) values (1, :t, 2025, :s)",
+              {{"t", codturma}, {"s", status}});
+}
+
+}  // namespace tessaly::test

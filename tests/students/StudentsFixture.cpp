@@ -1,0 +1,96 @@
+#include "StudentsFixture.h"
+
+#include "ui/Session.h"
+
+namespace tessaly::test {
+
+std::unique_ptr<TestDatabase> StudentsFixture::shared_;
+
+namespace {
+// The shared database goes before the application does.
+class DropSharedDatabase : public ::testing::Environment {
+public:
+    explicit DropSharedDatabase(std::unique_ptr<TestDatabase>& shared) : shared_(shared) {}
+    void TearDown() override { shared_.reset(); }
+
+private:
+    std::unique_ptr<TestDatabase>& shared_;
+};
+}  // namespace
+
+void StudentsFixture::SetUpTestSuite() {
+    if (shared_) return;
+    shared_ = std::make_unique<TestDatabase>();
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        ::testing::AddGlobalTestEnvironment(new DropSharedDatabase(shared_));
+    }
+}
+
+void StudentsFixture::SetUp() {
+    if (!shared_) SetUpTestSuite();
+    db::Database::setMain(&shared_->db());
+    for (const char* t :
+         {"cadcliente", "cadfotoarquivo", "ocorrencias", "cadcomunicado", "cadmatricula", "contasreceber",
+          "contasreceberaux", "pedido", "pedidoitens", "notas", "cadhistorico", "cadturmas", "cadcolegio"})
+        db().exec("delete from " + db::Identifier(t));
+    Clock::setFixed(QDateTime(QDate(2025, 3, 10), QTime(9, 30, 15)));
+    ui::Session::reset();
+    ui::Session::write().CurrentLogin = QStringLiteral("SECRETARIA");
+    ui::Session::write().CurrentUserCode = QStringLiteral("7");
+}
+
+void StudentsFixture::TearDown() {
+    Clock::reset();
+    ui::Session::reset();
+}
+
+qint64 StudentsFixture::addStudent(const db::Row& columns) {
+    db::Row values = columns;
+    if (!values.contains("cliente")) values.insert("cliente", QStringLiteral("ALUNO %1").arg(++students_));
+    QStringList names;
+    QStringList holders;
+    db::Params params;
+    int i = 0;
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it, ++i) {
+        names << db::Identifier(it.key());
+        holders << QStringLiteral(":v%1").arg(i);
+        params.insert(QStringLiteral("v%1").arg(i), it.value());
+    }
+    return db()
+        .exec("insert into cadcliente (" + names.join(", ") + ") values (" + holders.join(", ") + ")", params)
+        .lastInsertId()
+        .toLongLong();
+}
+
+int StudentsFixture::addClass(const QString& turma, int year, const QString& turno) {
+    return db()
+        .exec("insert into cadturmas (turma, turno, codperiodoletivo) values (:t, :s, :a)",
+              {{"t", turma}, {"s", turno}, {"a", year}})
+        .lastInsertId()
+        .toInt();
+}
+
+int StudentsFixture::addEnrolment(qint64 codcli, int codturma, int year, const QString& status) {
+    return db()
+        .exec("insert into cadmatricula (codcli, codturma, periodoletivo, status) values (:c, :t, :a, :s)",
+              {{"c", codcli}, {"t", codturma}, {"a", year}, {"s", status}})
+        .lastInsertId()
+        .toInt();
+}
+
+qint64 StudentsFixture::addTitle(qint64 codcli, const QString& amount, const QVariant& moeda, const QVariant& paidOn) {
+    return db()
+        .exec(
+            "insert into contasreceber (codcli, vlliq, moeda, dtfaturamento, dtvencimento, dtquitacao, parcela) "
+            "values (:c, :v, :m, '2025-02-01', '2025-03-05', :q, '0')",
+            {{"c", codcli},
+             {"v", amount},
+             {"m", moeda},
+             {"q", paidOn.isValid() ? paidOn : QVariant(QMetaType(QMetaType::QDate))}})
+        .lastInsertId()
+        .toLongLong();
+}
+
+}  // namespace tessaly::test

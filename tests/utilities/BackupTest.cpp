@@ -1,0 +1,196 @@
+#include "UtilitiesFixture.h"
+
+#include "shell/TfrmBackup.h"
+#include "shell/UtilitiesBackup.h"
+#include "ui/ActionRegistry.h"
+
+#include <QLabel>
+#include <QProcess>
+#include <QTemporaryFile>
+#include <QUuid>
+
+using namespace tessaly;
+using utilitiestest::UtilitiesSuite;
+
+namespace {
+
+const QString kRefusal = QString::fromUtf8("Não posso fazer o backup de seu banco de dados somente na máquina de IP ");
+
+QString sqlText(QString text) { return "'" + text.replace("\\", "\\\\").replace("'", "''") + "'"; }
+
+}  // namespace
+
+class Backup : public UtilitiesSuite {
+protected:
+    void TearDown() override {
+        local_.reset();
+        UtilitiesSuite::TearDown();
+    }
+
+    // The test database as the program sees a server on this machine: host "localhost", reached
+    // through the server's socket.
+    db::Database& localhost() {
+        if (!local_) {
+            local_ = std::make_unique<db::Database>("utilities_localhost");
+            db::ConnectionSettings s = test::TestServer(databaseName());
+            s.host = "localhost";
+            QString error;
+            if (!local_->open(s, &error))
+                ADD_FAILURE() << "cannot reach the test server through localhost: " << error.toStdString();
+        }
+        return *local_;
+    }
+
+    // Runs a dump file into a database with the mariadb client.
+    static QString restore(const QString& dump, const QString& database) {
+        QTemporaryFile options;
+        options.open();
+        options.write(shell::ClientOptionFile(test::TestServer(database)).toUtf8());
+        options.close();
+        QProcess client;
+        client.setProgram("mariadb");
+        client.setArguments({"--defaults-file=" + options.fileName(), database});
+        client.setStandardInputFile(dump);
+        client.start();
+        client.waitForFinished(300000);
+        return client.exitCode() == 0 ? QString() : QString::fromLocal8Bit(client.readAllStandardError());
+    }
+
+    // Every table of a database with the checksum of its rows.
+    QMap<QString, QString> contents(const QString& database) {
+        QMap<QString, QString> out;
+        for (const db::Row& r : db().rows("select table_name as t from information_schema.tables "
+                                          "where table_schema = :s and table_type = 'BASE TABLE'",
+                                          {{"s", database}})) {
+            const QString table = r.value("t").toString();
+            const auto sum = db().first("checksum table " + db::Identifier(database) + "." + db::Identifier(table));
+            out.insert(table.toLower(), sum ? sum->value("Checksum").toString() : QString());
+        }
+        return out;
+    }
+
+    std::unique_ptr<db::Database> local_;
+};
+
+TEST_F(Backup, IsRefusedUnlessTheServerIsThisMachine) {
+    // The test connection names the server by its address.
+    const QString host = db().settings().host;
+    ASSERT_NE(host, "localhost");
+    shell::TfrmBackup w(db(), nullptr);
+    w.Button2Click();
+    ASSERT_EQ(dialogs.count(), 1);
+    EXPECT_EQ(dialogs.last().kind, ui::DialogKind::Warning);
+    EXPECT_EQ(dialogs.last().caption, QString::fromUtf8("Atenção"));
+    EXPECT_EQ(dialogs.last().text, kRefusal + host);
+    EXPECT_TRUE(QDir(work()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+
+    // The menu item refuses before any window opens.
+    dialogs.clear();
+    EXPECT_FALSE(ui::ActionRegistry::trigger("Backup1", nullptr));
+    EXPECT_EQ(dialogs.texts(), QStringList{kRefusal + host});
+    EXPECT_TRUE(QDir(work()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+}
+
+TEST_F(Backup, DumpAndPicturesRestoreIntoAnEmptyDatabase) {
+    // Rows worth keeping exactly: accents, quotes, binary data.
+    QByteArray blob;
+    for (int i = 0; i < 256; ++i) blob.append(char(i));
+    db().exec("update cadempresa set fantasia = :f, FotoEmpresa = :b",
+              {{"f", QString::fromUtf8("Escola D'Ávila \"Ç\" \\ ;")}, {"b", blob}});
+    db().exec(
+        "insert into biblia (TESTAMENTO_ID, Testamento, livro_id, LIVRO, CAPITULO, VERSICULO, TEXTO) "
+        "values (1, 'Antigo Testamento', 1, :l, 1, 1, :t)",
+        {{"l", QString::fromUtf8("Gênesis")}, {"t", QString::fromUtf8("No princípio, criou Deus os céus e a terra.")}});
+    const QString photos = scratch() + "/fotos";
+    db().exec("update cadparametos set fotos = :f", {{"f", photos}});
+    writeFile("fotos/aluno1.jpg", "jpeg");
+    writeFile("fotos/CONTRATO.PDF", "pdf");
+    writeFile("fotos/logo.Bmp", "bmp");
+    writeFile("fotos/notas.txt", "not a picture");
+
+    Clock::setFixed(QDateTime(QDate(2012, 3, 5), QTime(14, 7, 9)));
+    dialogs.answerYes();  // "Não existe o diretório deseja criar?"
+    shell::TfrmBackup w(localhost(), nullptr);
+    EXPECT_EQ(w.windowTitle(), "Backup do Sistema");
+    EXPECT_EQ(w.lblFotos()->text(), photos + "/");
+    w.Button2Click();
+
+    EXPECT_EQ(dialogs.texts(), (QStringList{QString::fromUtf8("Não existe o diretório deseja criar?"),
+                                            QString::fromUtf8("Processo concluído com sucesso!")}));
+    EXPECT_EQ(dialogs.last().kind, ui::DialogKind::Information);
+    EXPECT_EQ(dialogs.last().caption, QString::fromUtf8("Informação"));
+    const QString folder = work() + "/05_03_2012_140709";
+    EXPECT_EQ(w.lastFolder(), folder);
+    EXPECT_EQ(QDir(folder + "/FotosDocumentos").entryList(QDir::Files, QDir::Name),
+              (QStringList{"CONTRATO.PDF", "aluno1.jpg", "logo.Bmp"}));
+    EXPECT_EQ(readFile(folder + "/FotosDocumentos/aluno1.jpg"), "jpeg");
+    const QString dump = folder + "/" + databaseName() + ".sql";
+    ASSERT_TRUE(QFileInfo::exists(dump));
+
+    const QString copy = "r_" + QUuid::createUuid().toString(QUuid::Id128).left(16);
+    test::RecreateDatabase(copy);
+    const QString error = restore(dump, copy);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    const auto original = contents(databaseName());
+    EXPECT_GT(original.size(), 10);
+    EXPECT_EQ(contents(copy), original);
+    EXPECT_EQ(db().scalar("select FotoEmpresa from " + db::Identifier(copy) + ".cadempresa").toByteArray(), blob);
+    test::DropDatabase(copy);
+    db().exec("delete from biblia");
+}
+
+TEST_F(Backup, CancelAndFailuresAreReportedNeverAsSuccess) {
+    Clock::setFixed(QDateTime(QDate(2012, 3, 5), QTime(14, 7, 9)));
+    const QString folder = work() + "/05_03_2012_140709";
+    shell::TfrmBackup w(localhost(), nullptr);
+
+    dialogs.answerNo();
+    w.Button2Click();
+    EXPECT_EQ(dialogs.texts(), (QStringList{QString::fromUtf8("Não existe o diretório deseja criar?"),
+                                            QString::fromUtf8("Processo de cópia cancelada.")}));
+    EXPECT_EQ(dialogs.last().kind, ui::DialogKind::Warning);
+    EXPECT_FALSE(QFileInfo::exists(folder));
+
+    // A dump program that is missing or fails.
+    for (const QString& program : {QString("/nonexistent/mariadb-dump"), QString("/bin/false")}) {
+        SCOPED_TRACE(program.toStdString());
+        Settings::setValue("programas/mariadb_dump", program);
+        dialogs.clear();
+        dialogs.answerYes();
+        w.Button2Click();
+        EXPECT_FALSE(dialogs.contains(QString::fromUtf8("Processo concluído com sucesso!")));
+        EXPECT_EQ(dialogs.last().kind, ui::DialogKind::Error);
+        EXPECT_TRUE(
+            dialogs.last().text.startsWith(QString::fromUtf8("Não foi possível fazer o backup do banco de dados.")))
+            << dialogs.last().text.toStdString();
+        EXPECT_TRUE(QDir(folder).entryList({"*.sql", "*.part"}, QDir::Files).isEmpty());
+    }
+}
+
+TEST_F(Backup, CredentialsTravelThroughAPrivateOptionFile) {
+    // A password made of the characters an option file treats specially.
+    const QString password = QString::fromUtf8(R"(p"a\ss#w;o'rd ç)");
+    const QString user = "bk" + QUuid::createUuid().toString(QUuid::Id128).left(10);
+    db().exec("create user " + sqlText(user) + "@'127.0.0.1' identified by " + sqlText(password));
+    db().exec("grant all privileges on " + db::Identifier(databaseName()) + ".* to " + sqlText(user) + "@'127.0.0.1'");
+
+    db::ConnectionSettings s = test::TestServer(databaseName());
+    s.user = user;
+    s.password = password;
+    const QString target = scratch() + "/dump/escola.sql";
+    const shell::DumpResult good = shell::DumpDatabase(s, target);
+    EXPECT_TRUE(good.ok) << good.error.toStdString();
+    EXPECT_TRUE(readFile(target).contains("CREATE TABLE `cadempresa`"));
+
+    s.password = "wrong-secret";
+    const QString other = scratch() + "/dump/outra.sql";
+    const shell::DumpResult bad = shell::DumpDatabase(s, other);
+    EXPECT_FALSE(bad.ok);
+    EXPECT_TRUE(bad.error.contains("Access denied")) << bad.error.toStdString();
+    EXPECT_FALSE(bad.error.contains("wrong-secret"));
+    EXPECT_FALSE(QFileInfo::exists(other));
+    EXPECT_FALSE(QFileInfo::exists(other + ".part"));
+    // No option file is left behind in the temporary folder.
+    EXPECT_TRUE(QDir(QDir::tempPath()).entryList({"tessaly-backup-*"}, QDir::Files).isEmpty());
+    db().exec("drop user " + sqlText(user) + "@'127.0.0.1'");
+}

@@ -1,0 +1,128 @@
+#include "UtilitiesFixture.h"
+
+#include "shell/UtilitiesUpdate.h"
+
+using namespace tessaly;
+using utilitiestest::UtilitiesSuite;
+
+namespace {
+
+const QString kAsk = QString::fromUtf8("Deseja atualizar o banco de dados?");
+const QString kSuccess =
+    QString::fromUtf8("Banco atualizado com sucesso!!!\rPreferivelmente saia do sistema e o acesse logo em seguida.");
+
+}  // namespace
+
+class DatabaseUpdate : public UtilitiesSuite {
+protected:
+    void TearDown() override {
+        for (const db::Row& r : db().rows("select table_name as t from information_schema.tables "
+                                          "where table_schema = database() and table_name like 'zz%'"))
+            db().exec("drop table " + db::Identifier(r.value("t").toString()));
+        UtilitiesSuite::TearDown();
+    }
+
+    // Publishes a script where the settings look for it.
+    void publish(const QByteArray& script) {
+        Settings::setValue("atualizacao/url_script", fileUrl(writeFile("servidor/sistema/at2.txt", script)));
+        Settings::setValue("atualizacao/sha256_script", sha256(script));
+    }
+    bool tableExists(const QString& table) {
+        return db().scalar(
+                       "select count(*) from information_schema.tables where table_schema = database() "
+                       "and table_name = :t",
+                       {{"t", table}})
+                   .toInt() == 1;
+    }
+};
+
+TEST_F(DatabaseUpdate, ConvertsEveryTableToInnoDBThenRunsTheVerifiedScriptInOrder) {
+    db().exec("create table zz_antiga (a int) engine=MyISAM");
+    const QByteArray script =
+        "create table zz_ordem (n int auto_increment primary key, v varchar(10))\n"
+        "insert into zz_ordem (v) values ('primeira');\r\n"
+        "\n"
+        "-- comentário\n"
+        "insert into zz_ordem (v) values ('segunda')\n";
+    publish(script);
+
+    dialogs.answerNo();
+    shell::AtualizaBancodeDados1Click(nullptr);
+    EXPECT_EQ(dialogs.texts(), QStringList{kAsk});
+    EXPECT_FALSE(tableExists("zz_ordem"));
+
+    dialogs.clear();
+    dialogs.answerYes();
+    shell::AtualizaBancodeDados1Click(nullptr);
+    EXPECT_EQ(dialogs.texts(), (QStringList{kAsk, kSuccess}));
+    EXPECT_EQ(dialogs.last().caption, QString::fromUtf8("Atenção"));
+    EXPECT_EQ(db().scalar("select engine from information_schema.tables where table_schema = database() "
+                          "and table_name = 'zz_antiga'")
+                  .toString(),
+              "InnoDB");
+    EXPECT_EQ(db().scalar("select count(*) from information_schema.tables where table_schema = database() "
+                          "and table_type = 'BASE TABLE' and engine <> 'InnoDB'")
+                  .toInt(),
+              0);
+    QStringList rows;
+    for (const db::Row& r : db().rows("select v from zz_ordem order by n")) rows << r.value("v").toString();
+    EXPECT_EQ(rows, (QStringList{"primeira", "segunda"}));
+    // The script stays in the work folder after use.
+    EXPECT_EQ(readFile(shell::UpdateScriptPath()), script);
+}
+
+TEST_F(DatabaseUpdate, AFailingLineIsCountedAndTheFollowingLinesStillRun) {
+    publish(
+        "insert into zz_nao_existe values (1)\n"
+        "create table zz_depois (a int)\n"
+        "insert into zz_depois values (7)\n");
+    const shell::ScriptRun run = shell::RunUpdateScript(db(), nullptr);
+    EXPECT_EQ(run.statements, 3);
+    EXPECT_EQ(run.failed, 1);
+    EXPECT_EQ(db().scalar("select a from zz_depois").toInt(), 7);
+    ASSERT_EQ(dialogs.count(), 1);
+    EXPECT_NE(dialogs.last().text, kSuccess);
+    EXPECT_TRUE(
+        dialogs.last().text.contains(QString::fromUtf8("1 de 3 comando(s) do script não puderam ser executados")))
+        << dialogs.last().text.toStdString();
+    EXPECT_TRUE(dialogs.last().text.contains("linha 1:"));
+}
+
+TEST_F(DatabaseUpdate, AScriptThatCannotBeVerifiedRunsNothingAndSaysSo) {
+    const QByteArray script = "create table zz_nunca (a int)\n";
+    const QString published = writeFile("servidor/sistema/at2.txt", script);
+    struct Case {
+        const char* name;
+        QString url;
+        QString sha256;
+        QString message;  // start of the message shown
+    };
+    const QList<Case> cases = {
+        {"wrong checksum", fileUrl(published), sha256("another script"),
+         QString::fromUtf8("O script de atualização baixado não confere com a soma de verificação configurada. "
+                           "Nenhum comando foi executado.")},
+        {"no checksum", fileUrl(published), "",
+         QString::fromUtf8("O script de atualização não pode ser executado: falta a soma de verificação")},
+        {"plain http", "http://127.0.0.1:9/sistema/at2.txt", sha256(script),
+         QString::fromUtf8("O script de atualização só pode ser baixado por HTTPS.")},
+        {"download fails", fileUrl(scratch() + "/servidor/nada.txt"), sha256(script),
+         QString::fromUtf8("Problemas com a Internet!")},
+    };
+    // The copy kept from an earlier update.
+    QDir().mkpath(work());
+    writeFile("work/at2.txt", "select 1\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings::setValue("atualizacao/url_script", c.url);
+        Settings::setValue("atualizacao/sha256_script", c.sha256);
+        dialogs.clear();
+        dialogs.answerYes();
+        shell::AtualizaBancodeDados1Click(nullptr);
+        ASSERT_EQ(dialogs.count(), 2);
+        EXPECT_TRUE(dialogs.last().text.startsWith(c.message)) << dialogs.last().text.toStdString();
+        EXPECT_FALSE(dialogs.contains(kSuccess));
+        EXPECT_FALSE(tableExists("zz_nunca"));
+        EXPECT_EQ(readFile(shell::UpdateScriptPath()), "select 1\n");
+        EXPECT_FALSE(QFileInfo::exists(shell::UpdateScriptPath() + ".download"));
+    }
+}

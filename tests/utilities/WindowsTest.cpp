@@ -1,0 +1,186 @@
+#include "UtilitiesFixture.h"
+
+#include "shell/TfrmBiblia.h"
+#include "shell/TfrmExecutorComando.h"
+#include "shell/TfrmInformes.h"
+#include "ui/ActionRegistry.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace tessaly;
+using utilitiestest::UtilitiesSuite;
+
+class Executor : public UtilitiesSuite {
+protected:
+    QString fotos() { return db().scalar("select fotos from cadparametos limit 1").toString(); }
+};
+
+TEST_F(Executor, RunsTheAdministratorsStatementAndIsUnreachableForAnyoneElse) {
+    db().exec("update cadparametos set fotos = 'antes'");
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        auto* w = qobject_cast<shell::TfrmExecutorComando*>(ui::ActionRegistry::currentInstance("TfrmExecutorComando"));
+        ASSERT_NE(w, nullptr);
+        opened = true;
+        EXPECT_EQ(w->windowTitle(), "EXECUTOR DE COMANDOS");
+        w->Memo1()->setPlainText("update cadparametos\n   set fotos = '/srv/fotos';\n");
+        QTest::mouseClick(w->btnExecutar(), Qt::LeftButton);
+        QTest::mouseClick(w->btnFechar(), Qt::LeftButton);
+    });
+    EXPECT_TRUE(ui::ActionRegistry::trigger("ExecutordeComando1", nullptr));
+    EXPECT_TRUE(opened);
+    // Effective at once, and nothing is shown.
+    EXPECT_EQ(fotos(), "/srv/fotos");
+    EXPECT_TRUE(dialogs.empty());
+
+    // Any other user: nothing opens and nothing is shown.
+    ui::Session::write().CurrentUserCode = "10";
+    EXPECT_FALSE(ui::ActionRegistry::trigger("ExecutordeComando1", nullptr));
+    EXPECT_EQ(ui::ActionRegistry::currentInstance("TfrmExecutorComando"), nullptr);
+    EXPECT_TRUE(dialogs.empty());
+    // Nor does a window of the executor run anything for him.
+    shell::TfrmExecutorComando w(db(), nullptr);
+    w.Memo1()->setPlainText("update cadparametos set fotos = 'depois'");
+    EXPECT_FALSE(w.Button1Click());
+    EXPECT_EQ(fotos(), "/srv/fotos");
+    EXPECT_TRUE(dialogs.empty());
+}
+
+TEST_F(Executor, ARejectedStatementShowsTheServersText) {
+    shell::TfrmExecutorComando w(db(), nullptr);
+    w.Memo1()->setPlainText("update tabela_que_nao_existe set a = 1");
+    EXPECT_FALSE(w.Button1Click());
+    ASSERT_EQ(dialogs.count(), 1);
+    EXPECT_EQ(dialogs.last().kind, ui::DialogKind::Error);
+    EXPECT_TRUE(dialogs.last().text.contains("tabela_que_nao_existe")) << dialogs.last().text.toStdString();
+}
+
+class Bible : public UtilitiesSuite {
+protected:
+    void SetUp() override {
+        UtilitiesSuite::SetUp();
+        db().exec("delete from biblia");
+        // Verses stored out of order; the books' grouping queries must work under ONLY_FULL_GROUP_BY.
+        struct V {
+            int t;
+            const char* testament;
+            int book;
+            const char* name;
+            int chapter;
+            int verse;
+        };
+        const V verses[] = {
+            {1, "Antigo Testamento", 1, "Gênesis", 2, 1}, {1, "Antigo Testamento", 1, "Gênesis", 1, 2},
+            {1, "Antigo Testamento", 1, "Gênesis", 1, 1}, {1, "Antigo Testamento", 19, "Salmos", 23, 1},
+            {2, "Novo Testamento", 43, "João", 1, 3},     {2, "Novo Testamento", 43, "João", 1, 1},
+            {2, "Novo Testamento", 43, "João", 3, 17},    {2, "Novo Testamento", 43, "João", 1, 2},
+            {2, "Novo Testamento", 43, "João", 3, 16},    {2, "Novo Testamento", 40, "Mateus", 1, 1},
+        };
+        for (const V& v : verses)
+            db().exec(
+                "insert into biblia (TESTAMENTO_ID, Testamento, livro_id, LIVRO, CAPITULO, VERSICULO, TEXTO) "
+                "values (:t, :tn, :l, :ln, :c, :v, :x)",
+                {{"t", v.t},
+                 {"tn", v.testament},
+                 {"l", v.book},
+                 {"ln", QString::fromUtf8(v.name)},
+                 {"c", v.chapter},
+                 {"v", v.verse},
+                 {"x", QString::fromUtf8("%1 %2:%3").arg(QString::fromUtf8(v.name)).arg(v.chapter).arg(v.verse)}});
+        oldMode_ = db().scalar("select @@session.sql_mode").toString();
+        db().exec("set session sql_mode = concat(@@session.sql_mode, ',ONLY_FULL_GROUP_BY')");
+    }
+    void TearDown() override {
+        db().exec("set session sql_mode = :m", {{"m", oldMode_}});
+        db().exec("delete from biblia");
+        UtilitiesSuite::TearDown();
+    }
+    static QStringList items(const QComboBox* combo) {
+        QStringList out;
+        for (int i = 0; i < combo->count(); ++i) out << combo->itemText(i);
+        return out;
+    }
+    static QString shown(const shell::TfrmBiblia& w) { return w.TEXTO()->toPlainText(); }
+
+    QString oldMode_;
+};
+
+TEST_F(Bible, WalksTheVersesOfTheChosenChapter) {
+    shell::TfrmBiblia w(db(), nullptr);
+    EXPECT_EQ(w.windowTitle(), QString::fromUtf8("Bíblia Sagrada"));
+    EXPECT_EQ(items(w.DBLookupComboBox1()), (QStringList{"Antigo Testamento", "Novo Testamento"}));
+    EXPECT_EQ(items(w.DBLookupComboBox2()),
+              (QStringList{QString::fromUtf8("Gênesis"), "Salmos", "Mateus", QString::fromUtf8("João")}));
+    EXPECT_EQ(w.verseIndex(), -1);
+    EXPECT_TRUE(shown(w).isEmpty());
+    EXPECT_TRUE(dialogs.empty()) << dialogs.last().text.toStdString();
+
+    // The second testament, then its second book: chapter 1, verse 1.
+    ASSERT_TRUE(w.chooseTestament(2));
+    EXPECT_EQ(items(w.DBLookupComboBox2()), (QStringList{"Mateus", QString::fromUtf8("João")}));
+    EXPECT_EQ(shown(w), "Mateus 1:1");
+    ASSERT_TRUE(w.chooseBook(43));
+    EXPECT_EQ(items(w.DBLookupComboBox3()), (QStringList{"1", "3"}));
+    EXPECT_EQ(shown(w), QString::fromUtf8("João 1:1"));
+    EXPECT_EQ(w.lblTestamento()->text(), "Novo Testamento");
+    EXPECT_EQ(w.lblLivro()->text(), QString::fromUtf8("João"));
+    EXPECT_EQ(w.lblCapitulo()->text(), "1");
+    EXPECT_EQ(w.lblVersiculo()->text(), "1");
+
+    QTest::mouseClick(w.button(QString::fromUtf8("Próximo")), Qt::LeftButton);
+    EXPECT_EQ(w.lblVersiculo()->text(), "2");
+    // "Último": the last verse of the chapter, not of the book.
+    QTest::mouseClick(w.button(QString::fromUtf8("Último")), Qt::LeftButton);
+    EXPECT_EQ(shown(w), QString::fromUtf8("João 1:3"));
+    w.btnProximoClick();
+    EXPECT_EQ(w.lblVersiculo()->text(), "3");
+    w.btnAnteriorClick();
+    EXPECT_EQ(w.lblVersiculo()->text(), "2");
+    w.btnPrimeiroClick();
+    EXPECT_EQ(w.lblVersiculo()->text(), "1");
+    w.btnAnteriorClick();
+    EXPECT_EQ(w.lblVersiculo()->text(), "1");
+
+    ASSERT_TRUE(w.chooseChapter(3));
+    EXPECT_EQ(shown(w), QString::fromUtf8("João 3:16"));
+    w.btnUltimoClick();
+    EXPECT_EQ(shown(w), QString::fromUtf8("João 3:17"));
+    EXPECT_TRUE(dialogs.empty()) << dialogs.last().text.toStdString();
+}
+
+TEST_F(Bible, ABookChosenBeforeATestamentShowsItsOwnVerses) {
+    shell::TfrmBiblia w(db(), nullptr);
+    // A book of the second testament straight from the full list.
+    ASSERT_TRUE(w.chooseBook(43));
+    EXPECT_EQ(shown(w), QString::fromUtf8("João 1:1"));
+    EXPECT_EQ(w.DBLookupComboBox1()->currentText(), "Novo Testamento");
+    // A book whose text begins later than chapter 1 opens where it begins.
+    ASSERT_TRUE(w.chooseBook(19));
+    EXPECT_EQ(shown(w), "Salmos 23:1");
+    EXPECT_EQ(w.DBLookupComboBox1()->currentText(), "Antigo Testamento");
+
+    // Opening a list reads it anew and keeps the entry chosen.
+    db().exec(
+        "insert into biblia (TESTAMENTO_ID, Testamento, livro_id, LIVRO, CAPITULO, VERSICULO, TEXTO) "
+        "values (1, 'Antigo Testamento', 20, :l, 1, 1, 'x')",
+        {{"l", QString::fromUtf8("Provérbios")}});
+    w.reloadBooks();
+    EXPECT_EQ(w.DBLookupComboBox2()->count(), 5);
+    EXPECT_EQ(w.DBLookupComboBox2()->currentText(), "Salmos");
+    EXPECT_TRUE(dialogs.empty()) << dialogs.last().text.toStdString();
+}
+
+TEST(About, ShowsTheSystemsInformation) {
+    shell::TfrmInformes w;
+    EXPECT_EQ(w.windowTitle(), QString::fromUtf8("Informações sobre o sistema"));
+    EXPECT_TRUE(w.Memo1()->isReadOnly());
+    EXPECT_TRUE(w.Memo1()->font().bold());
+    EXPECT_TRUE(w.Memo1()->toPlainText().startsWith(QString::fromUtf8("Tessaly - Sistema de Gestão Escolar")));
+    EXPECT_FALSE(w.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
+}
