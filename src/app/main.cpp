@@ -4,6 +4,7 @@
 #include "core/Paths.h"
 #include "db/Database.h"
 #include "shell/ProgramStart.h"
+#include "shell/ScreenSaverBlock.h"
 #include "shell/SettingsWindows.h"
 #include "shell/TFrmCapturaWebCam.h"
 #include "shell/TfrmMapaCliente.h"
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
     frmPincipal.setCalendarGenerator(
         [](db::Database& db, int year) { communication::GenerateHolidayCalendar(db, year); });
     frmPincipal.FormCreate();
+    shell::BlockScreenSaver();
     if (!frmPincipal.ConnectAtStart()) return 1;
     frmPincipal.LoadAfterConnect();
     database.close();
