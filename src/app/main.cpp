@@ -47,8 +47,8 @@ void RegisterWindows() {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // The program's title; it is not a display name, which the desktop would append to every window's caption.
     QApplication::setApplicationName("Lumora - Tessaly");
-    QApplication::setApplicationDisplayName("Lumora - Tessaly");
 #ifdef TESSALY_VERSION
     QApplication::setApplicationVersion(TESSALY_VERSION);
 #else

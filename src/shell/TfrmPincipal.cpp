@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTableWidget>
@@ -40,25 +41,54 @@ namespace {
 constexpr int kMainBirthdayPanelWidth = 752;
 constexpr int kMainPanelHeight = 157;
 
-// Tool buttons that run an action or menu item of the registry.
+// The tool buttons that run an action or menu item of the registry, left to right; the registry
+// says which item each one runs. An empty text shows the item's caption.
 struct MainToolButtonDef {
     const char* name;
     const char* text;
     const char* hint;
-    const char* item;  // action or menu item it runs
 };
 
 const MainToolButtonDef kMainToolButtons[] = {
-    {"AdvGlowButton1", "Alunos", "ALUNOS", "CadCliente"},
-    {"AdvGlowButton3", "", "", "OpMatricula"},
-    {"AdvGlowButton4", "Gerador Carnês", "GERAR CARNÊS", "OpGerCarne"},
-    {"AdvGlowButton5", "Boletim", "BOLETIM", "OpBoletim"},
-    {"AdvGlowButton2", "Caixa", "CAIXA", "OpCaixa"},
-    {"AdvGlowButton6", "Títulos em Aberto", "RECEBIMENTOS DE TÍTULOS", "OpRecebimentos"},
-    {"AdvGlowButton7", "Empréstimo de Livros", "EMPRÉSTIMO DE LIVROS", "OpEmprestimoLivros"},
-    {"AdvGlowButton8", "Bíblia Sagrada", "BÍBLIA SAGRADA", "OpBiblia"},
-    {"AdvGlowButton9", "AnyDesk", "CONEXÃO REMOTA", "DownloadAmmyAdmin1"},
-    {"AdvGlowButton10", "Team Viewer", "CONEXÃO REMOTA", "DownloadAmmyAdmin1"},
+    {"AdvGlowButton1", "Alunos", "ALUNOS"},
+    {"AdvGlowButton3", "", ""},
+    {"AdvGlowButton4", "Gerador Carnês", "GERAR CARNÊS"},
+    {"AdvGlowButton5", "Boletim", "BOLETIM"},
+    {"AdvGlowButton2", "Caixa", "CAIXA"},
+    {"AdvGlowButton6", "Títulos em Aberto", "RECEBIMENTOS DE TÍTULOS"},
+    {"AdvGlowButton7", "Empréstimo de Livros", "EMPRÉSTIMO DE LIVROS"},
+    {"AdvGlowButton8", "Bíblia Sagrada", "BÍBLIA SAGRADA"},
+    {"AdvGlowButton9", "AnyDesk", "CONEXÃO REMOTA"},
+    {"AdvGlowButton10", "Team Viewer", "CONEXÃO REMOTA"},
+};
+
+// The item of the registry a tool button runs; the hidden "Team Viewer" button shares the "AnyDesk"
+// button's.
+QString mainButtonItem(const QString& button) {
+    const QString key = button == QLatin1String("AdvGlowButton10") ? QStringLiteral("AdvGlowButton9") : button;
+    for (const ui::ActionDef& d : ui::ActionRegistry::all())
+        if (d.toolButton == key) return d.name;
+    return {};
+}
+
+// A panel of the status bar: it asks for its design width, or for the width of its text when that
+// is longer; when the window is narrow it gives up the room its text does not need first.
+class MainStatusPanel : public QLabel {
+public:
+    MainStatusPanel(int width, QWidget* parent) : QLabel(parent), width_(width) {}
+    void setPanelWidth(int width) {
+        width_ = width;
+        updateGeometry();
+    }
+    QSize sizeHint() const override {
+        QSize s = QLabel::sizeHint();
+        s.setWidth(std::max(s.width(), width_));
+        return s;
+    }
+    QSize minimumSizeHint() const override { return QLabel::sizeHint(); }
+
+private:
+    int width_;
 };
 
 bool isMainBuiltInItem(const QString& name) {
@@ -105,7 +135,8 @@ TfrmPincipal::TfrmPincipal(db::Database& db, QWidget* parent) : QMainWindow(pare
     connect(timer1_, &QTimer::timeout, this, &TfrmPincipal::Timer1Timer);
     timer1_->start();
 
-    // Key preview: the window sees the keys of its controls first.
+    // Key preview: the window sees the keys of its controls first. The same filter serves the
+    // work area, the panels' title bars and the pending-grades label.
     qApp->installEventFilter(this);
     refreshActions();
 }
@@ -173,7 +204,8 @@ void TfrmPincipal::buildToolBar() {
     panel2_->setFloatable(false);
     panel2_->setFixedHeight(36);
     for (const MainToolButtonDef& t : kMainToolButtons) {
-        const QString item = QString::fromUtf8(t.item);
+        const QString item = mainButtonItem(QString::fromUtf8(t.name));
+        buttonItems_.insert(QString::fromUtf8(t.name), item);
         QString text = QString::fromUtf8(t.text);
         if (text.isEmpty()) text = ui::ActionRegistry::find(item)->caption;
         QToolButton* b = addButton(QString::fromUtf8(t.name), text, QString::fromUtf8(t.hint));
@@ -211,7 +243,6 @@ void TfrmPincipal::buildWorkArea() {
     QLabel* pending = label("LabelPendencias");
     pending->hide();
     pending->setCursor(Qt::PointingHandCursor);
-    pending->installEventFilter(this);
     label("LabelBomdia")->hide();
 
     // Birthdays of yesterday, today and tomorrow.
@@ -234,10 +265,14 @@ void TfrmPincipal::buildWorkArea() {
     dbGrid1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbGrid1_->verticalHeader()->hide();
     dbGrid1_->horizontalHeader()->setStretchLastSection(true);
-    dbGrid1_->setColumnWidth(1, 260);
+    // Compact rows, and columns that share the panel's width without a scroll bar.
+    const int rowHeight = dbGrid1_->fontMetrics().height() + 4;
+    dbGrid1_->verticalHeader()->setMinimumSectionSize(rowHeight);
+    dbGrid1_->verticalHeader()->setDefaultSectionSize(rowHeight);
+    const int columnWidths[] = {80, 230, 110, 85, 110};
+    for (int c = 0; c < 5; ++c) dbGrid1_->setColumnWidth(c, columnWidths[c]);
     p3->addWidget(dbGrid1_);
     panel3_->hide();
-    panel4_->installEventFilter(this);
 
     // Commemorative dates of the next 30 days.
     panel7_ = new QFrame(panel1_);
@@ -254,9 +289,6 @@ void TfrmPincipal::buildWorkArea() {
     listBox2_->setObjectName("ListBox2");
     listBox2_->setToolTip(QStringLiteral("Datas comemorativas até 30 dias."));
     p7->addWidget(listBox2_);
-    panel5_->installEventFilter(this);
-
-    panel1_->installEventFilter(this);
 }
 
 void TfrmPincipal::buildStatusBar() {
@@ -264,9 +296,8 @@ void TfrmPincipal::buildStatusBar() {
     bar->setObjectName("StatusBar1");
     const int widths[] = {90, 240, 280, 200, 300, 300};
     for (int i = 0; i < 6; ++i) {
-        auto* panel = new QLabel(bar);
+        auto* panel = new MainStatusPanel(widths[i], bar);
         panel->setObjectName(QStringLiteral("StatusBar1_%1").arg(i));
-        panel->setFixedWidth(widths[i]);
         panel->setFrameShape(QFrame::StyledPanel);
         if (i == 0) panel->setAlignment(Qt::AlignCenter);
         bar->addWidget(panel);
@@ -275,6 +306,28 @@ void TfrmPincipal::buildStatusBar() {
 }
 
 QLabel* TfrmPincipal::label(const QString& name) const { return labels_.value(name); }
+
+// The background picture of the work area: the program's name and the school's, centred and faint.
+void TfrmPincipal::paintWorkArea() {
+    QPainter p(panel1_);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    QColor ink = palette().color(QPalette::WindowText);
+    ink.setAlpha(24);
+    p.setPen(ink);
+    QFont title = font();
+    title.setPointSize(64);
+    title.setBold(true);
+    p.setFont(title);
+    const QRect area = panel1_->rect().adjusted(0, 0, 0, -kMainPanelHeight);
+    const int titleHeight = QFontMetrics(title).height();
+    const QRect titleRect(area.left(), area.center().y() - titleHeight, area.width(), titleHeight);
+    p.drawText(titleRect, Qt::AlignCenter, QStringLiteral("Tessaly"));
+    QFont school = font();
+    school.setPointSize(20);
+    p.setFont(school);
+    p.drawText(QRect(area.left(), titleRect.bottom(), area.width(), QFontMetrics(school).height() * 2),
+               Qt::AlignHCenter | Qt::AlignTop, statusPanel(5)->text());
+}
 
 QLabel* TfrmPincipal::statusPanel(int index) const { return statusPanels_.value(index); }
 
@@ -330,7 +383,8 @@ void TfrmPincipal::LoadAfterConnect() {
     const QString server = db_.settings().host;
     const QString database = db_.settings().database;
     statusPanel(4)->setText(ServerPanelText(server, database));
-    statusPanel(4)->setFixedWidth(7 * int((QStringLiteral("Servidor: ") + server + " | " + database).size()));
+    static_cast<MainStatusPanel*>(statusPanel(4))
+        ->setPanelWidth(7 * int((QStringLiteral("Servidor: ") + server + " | " + database).size()));
     statusPanel(5)->setText(fantasia);
 
     listBox2_->clear();
@@ -459,9 +513,8 @@ void TfrmPincipal::refreshActions() {
         const ui::ActionDef* def = ui::ActionRegistry::find(it.key());
         it.value()->setEnabled(def && ui::ActionRegistry::isEnabled(*def, row));
     }
-    for (const MainToolButtonDef& t : kMainToolButtons)
-        if (QAction* a = action(QString::fromUtf8(t.item)))
-            toolButton(QString::fromUtf8(t.name))->setEnabled(a->isEnabled());
+    for (auto it = buttonItems_.cbegin(); it != buttonItems_.cend(); ++it)
+        if (QAction* a = action(it.value())) toolButton(it.key())->setEnabled(a->isEnabled());
 }
 
 void TfrmPincipal::runAction(const QString& name) {
@@ -480,7 +533,12 @@ void TfrmPincipal::runAction(const QString& name) {
 void TfrmPincipal::Logoff() {
     ui::Session::closeLoginRow();
     refreshActions();
-    if (!RunLogin()) close();
+    if (!RunLogin()) {
+        close();
+        return;
+    }
+    // The login window was opened from here: the window is active again.
+    FormActivate();
 }
 
 void TfrmPincipal::btnSairClick() {
@@ -494,8 +552,10 @@ void TfrmPincipal::btnGraficoClick() {
         ui::Dialogs::info(QStringLiteral("Seu Perfil não tem acesso a essa rotina"), ui::Dialogs::attention(), this);
 }
 
-void TfrmPincipal::LabelPendenciasClick() {
-    if (ui::ActionRegistry::openWindow(QStringLiteral("TfrmPendencias"), this)) FormActivate();
+void TfrmPincipal::LabelPendenciasClick() { openWindow(QStringLiteral("TfrmPendencias")); }
+
+void TfrmPincipal::openWindow(const QString& windowClass) {
+    if (ui::ActionRegistry::openWindow(windowClass, this)) FormActivate();
 }
 
 void TfrmPincipal::Timer1Timer() { statusPanel(0)->setText(Clock::now().toString(QStringLiteral("hh:mm:ss"))); }
@@ -503,10 +563,10 @@ void TfrmPincipal::Timer1Timer() { statusPanel(0)->setText(Clock::now().toString
 bool TfrmPincipal::FormKeyDown(int key) {
     switch (key) {
         case Qt::Key_F6:
-            if (ui::ActionRegistry::openWindow(QStringLiteral("TfrmCalculaTroco"), this)) FormActivate();
+            openWindow(QStringLiteral("TfrmCalculaTroco"));
             return true;
         case Qt::Key_F7:
-            if (ui::ActionRegistry::openWindow(QStringLiteral("TfrmCalendario"), this)) FormActivate();
+            openWindow(QStringLiteral("TfrmCalendario"));
             return true;
         case Qt::Key_Escape:
             btnSairClick();
@@ -525,6 +585,9 @@ bool TfrmPincipal::eventFilter(QObject* watched, QEvent* event) {
         }
         case QEvent::Resize:
             if (watched == panel1_) placePanels();
+            break;
+        case QEvent::Paint:
+            if (watched == panel1_) paintWorkArea();
             break;
         case QEvent::MouseButtonPress:
             if (watched == panel4_ || watched == panel5_) {

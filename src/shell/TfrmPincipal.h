@@ -89,13 +89,17 @@ private:
     void buildWorkArea();
     void buildStatusBar();
     void placePanels();
+    void paintWorkArea();
     void applyLogin(const TLogin::Display& display);
     bool FormKeyDown(int key);
+    // The opening pattern for a window of this one (F6, F7, the pending grades), then the activation.
+    void openWindow(const QString& windowClass);
     QToolButton* addButton(const QString& name, const QString& text, const QString& hint);
 
     db::Database& db_;
     QHash<QString, QAction*> actions_;
     QHash<QString, QToolButton*> buttons_;
+    QHash<QString, QString> buttonItems_;  // tool button -> the registry item it runs
     QHash<QString, QMenu*> menus_;
     QHash<QString, QLabel*> labels_;
     QList<QLabel*> statusPanels_;

@@ -106,6 +106,27 @@ TEST_F(MainWindow, LogsInAndShowsEveryMenu) {
     EXPECT_EQ(w.statusPanel(2)->text(), QStringLiteral(" Usuário:ADMIN - ADMINISTRAÇÃO"));
     EXPECT_EQ(w.statusPanel(3)->text(), QStringLiteral("Caixa de Movimentação: 1 - CAIXA"));
 
+    // Every tool button the table names is on the tool bar.
+    for (const ui::ActionDef& d : ActionRegistry::all()) {
+        if (!d.toolButton.isEmpty()) {
+            EXPECT_NE(w.toolButton(d.toolButton), nullptr) << d.toolButton.toStdString();
+        }
+    }
+    EXPECT_EQ(w.toolButton("AdvGlowButton3")->text(), QStringLiteral("Matrícula"));
+
+    // On a common office screen the status panels show their whole text.
+    w.resize(1366, 740);
+    w.show();
+    QCoreApplication::processEvents();
+    w.statusPanel(1)->setText(shell::TodayPanelText(QDate(2024, 9, 11)));  // the longest weekday and month
+    QCoreApplication::processEvents();
+    for (int i = 0; i < 6; ++i) {
+        const QLabel* panel = w.statusPanel(i);
+        EXPECT_LE(panel->fontMetrics().horizontalAdvance(panel->text()), panel->contentsRect().width())
+            << i << " " << panel->text().toStdString();
+    }
+    w.hide();
+
     // With the window registered the action follows the profile (all rights for profile 1).
     ActionRegistry::registerWindow("TfrmCadastroClientes", [](QWidget* o) { return new SelfClosing(o); });
     db().exec("update cadparametos set fotos = '/tmp/fotos/'");
@@ -321,11 +342,14 @@ TEST_F(MainWindow, KeysExitAndLogoff) {
     w.toolButton("btnGrafico")->click();
     EXPECT_TRUE(dialogs.empty());
 
-    // Logoff and a new login of another user; a cancelled login closes the window.
+    // Logoff and a new login of another user, after which the window is active again (the clean-up
+    // runs); a cancelled login closes the window.
     addUser("OUTRA", "o1", 1, "S", 1, 0, "TESOURARIA");
+    db().exec("insert into pedido (numped, vlliquido, dtpedido) values (77, 0, '2020-01-01')");
     w.setLoginRunner(typing("OUTRA", "o1"));
     w.action("Logoff1")->trigger();
     EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(db().scalar("select count(*) from pedido where numped = 77").toInt(), 0);
     EXPECT_EQ(ui::Session::CurrentLogin(), "OUTRA");
     EXPECT_EQ(w.statusPanel(2)->text(), QStringLiteral(" Usuário:OUTRA - TESOURARIA"));
     w.setLoginRunner(cancelling());
