@@ -4,13 +4,15 @@
 
 #include <QString>
 
+#include <benchmark/benchmark.h>
+
 #include <memory>
 #include <optional>
 
 namespace tessaly::bench {
 
-// Where the benchmark server is: TESSALY_TEST_DB = "host:port", with TESSALY_TEST_USER and
-// TESSALY_TEST_PASSWORD (default tessaly/tessaly), as for the tests. Empty when unset.
+// Where the benchmark server is: the tests' scratch server (tests/support/ScratchServer.h), with a
+// longer read timeout. Empty when TESSALY_TEST_DB is unset.
 std::optional<db::ConnectionSettings> BenchServer(const QString& database = {});
 
 // A scratch database on the benchmark server with the program's schema and seed rows, dropped
@@ -38,6 +40,8 @@ private:
 
 // One scratch database shared by the benchmarks of a run (created at first use; main releases it).
 BenchDatabase& SharedDatabase();
+// The shared database, or nullptr after marking the benchmark skipped with the reason.
+BenchDatabase* SharedDatabaseOrSkip(benchmark::State& state);
 void ReleaseSharedDatabase();
 
 }  // namespace tessaly::bench

@@ -11,15 +11,12 @@ using namespace tessaly;
 namespace {
 
 void BM_ConnectBare(benchmark::State& state) {
-    bench::BenchDatabase& shared = bench::SharedDatabase();
-    if (!shared.ok()) {
-        state.SkipWithError(shared.error().toUtf8().constData());
-        return;
-    }
+    const bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state);
+    if (!shared) return;
     db::Database conn("bench_connect");
     for (auto _ : state) {
         QString error;
-        if (!conn.open(shared.settings(), &error)) {
+        if (!conn.open(shared->settings(), &error)) {
             state.SkipWithError(error.toUtf8().constData());
             break;
         }
@@ -29,17 +26,14 @@ void BM_ConnectBare(benchmark::State& state) {
 BENCHMARK(BM_ConnectBare)->Unit(benchmark::kMillisecond);
 
 void BM_ConnectWithUpkeep(benchmark::State& state) {
-    bench::BenchDatabase& shared = bench::SharedDatabase();
-    if (!shared.ok()) {
-        state.SkipWithError(shared.error().toUtf8().constData());
-        return;
-    }
+    const bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state);
+    if (!shared) return;
     db::Database conn("bench_connect");
     db::UpkeepReport last;
     conn.setAfterConnect([&](db::Database& d) { last = db::RunSchemaUpkeep(d); });
     for (auto _ : state) {
         QString error;
-        if (!conn.open(shared.settings(), &error)) {
+        if (!conn.open(shared->settings(), &error)) {
             state.SkipWithError(error.toUtf8().constData());
             break;
         }

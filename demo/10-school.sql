@@ -24,22 +24,17 @@ UPDATE cadempresa SET
 WHERE codempresa = 1;
 
 -- The accounts that the parameters name.
-INSERT INTO cadcontagerencial (descricao, despesa) SELECT 'MATRÍCULAS', 'N' FROM DUAL
-  WHERE NOT EXISTS (SELECT 1 FROM cadcontagerencial WHERE descricao = 'MATRÍCULAS');
-INSERT INTO cadcontagerencial (descricao, despesa) SELECT 'VENDA DE MERCADORIAS', 'N' FROM DUAL
-  WHERE NOT EXISTS (SELECT 1 FROM cadcontagerencial WHERE descricao = 'VENDA DE MERCADORIAS');
-INSERT INTO cadcontagerencial (descricao, despesa) SELECT 'JUROS RECEBIDOS', 'N' FROM DUAL
-  WHERE NOT EXISTS (SELECT 1 FROM cadcontagerencial WHERE descricao = 'JUROS RECEBIDOS');
-INSERT INTO cadcontagerencial (descricao, despesa) SELECT 'DISPENSA DE MENSALIDADE', 'S' FROM DUAL
-  WHERE NOT EXISTS (SELECT 1 FROM cadcontagerencial WHERE descricao = 'DISPENSA DE MENSALIDADE');
-INSERT INTO cadcontagerencial (descricao, despesa) SELECT 'TAXAS ESCOLARES', 'N' FROM DUAL
-  WHERE NOT EXISTS (SELECT 1 FROM cadcontagerencial WHERE descricao = 'TAXAS ESCOLARES');
-INSERT INTO cadcontagerencial (descricao, despesa) SELECT 'RECEBIMENTOS AVULSOS', 'N' FROM DUAL
-  WHERE NOT EXISTS (SELECT 1 FROM cadcontagerencial WHERE descricao = 'RECEBIMENTOS AVULSOS');
-INSERT INTO cadcontagerencial (descricao, despesa) SELECT 'FOLHA DE PAGAMENTO', 'S' FROM DUAL
-  WHERE NOT EXISTS (SELECT 1 FROM cadcontagerencial WHERE descricao = 'FOLHA DE PAGAMENTO');
-INSERT INTO cadcontagerencial (descricao, despesa) SELECT 'VERBA DE FORNECEDORES', 'S' FROM DUAL
-  WHERE NOT EXISTS (SELECT 1 FROM cadcontagerencial WHERE descricao = 'VERBA DE FORNECEDORES');
+INSERT INTO cadcontagerencial (descricao, despesa)
+SELECT * FROM (
+  SELECT 'MATRÍCULAS' AS descricao, 'N' AS despesa
+  UNION ALL SELECT 'VENDA DE MERCADORIAS', 'N'
+  UNION ALL SELECT 'JUROS RECEBIDOS', 'N'
+  UNION ALL SELECT 'DISPENSA DE MENSALIDADE', 'S'
+  UNION ALL SELECT 'TAXAS ESCOLARES', 'N'
+  UNION ALL SELECT 'RECEBIMENTOS AVULSOS', 'N'
+  UNION ALL SELECT 'FOLHA DE PAGAMENTO', 'S'
+  UNION ALL SELECT 'VERBA DE FORNECEDORES', 'S'
+) AS c WHERE NOT EXISTS (SELECT 1 FROM cadcontagerencial g WHERE g.descricao = c.descricao);
 
 UPDATE cadparametos SET
   maximanota = 10, minimanota = 0, percfrequencia = 75, mediabimestre = 6, mediaanual = 6, pontuacaoanual = 24,
@@ -79,13 +74,16 @@ INSERT INTO cadperfil (perfil, opcaixa, oprecebimentos, opgercarne, oprecavulso,
 
 INSERT INTO cadusuario (login, senha, perfil, status, depto, codcaixa, CodFunc, RecebeTitPeloCaixa, EstornaPedido,
   ExcluiPedido, CancelaSangria, CancelaAbastecimento, fechaCaixa)
-  SELECT 'JULIANA', a.senha, p.codperfil, 'S', 'SECRETARIA', 1, 0, 'N', 'N', 'N', 'N', 'N', 'N'
-  FROM cadusuario a, cadperfil p WHERE a.codusur = 1 AND p.perfil = 'SECRETARIA';
-INSERT INTO cadusuario (login, senha, perfil, status, depto, codcaixa, CodFunc, RecebeTitPeloCaixa, EstornaPedido,
-  ExcluiPedido, CancelaSangria, CancelaAbastecimento, fechaCaixa)
-  SELECT 'CARLOS', a.senha, p.codperfil, 'S', 'PROFESSOR', 1, 0, 'N', 'N', 'N', 'N', 'N', 'N'
-  FROM cadusuario a, cadperfil p WHERE a.codusur = 1 AND p.perfil = 'PROFESSOR';
-INSERT INTO cadusuario (login, senha, perfil, status, depto, codcaixa, CodFunc, RecebeTitPeloCaixa, EstornaPedido,
-  ExcluiPedido, CancelaSangria, CancelaAbastecimento, fechaCaixa)
-  SELECT 'FERNANDA', a.senha, p.codperfil, 'S', 'TESOURARIA', 1, 0, 'S', 'S', 'N', 'S', 'S', 'S'
-  FROM cadusuario a, cadperfil p WHERE a.codusur = 1 AND p.perfil = 'FINANCEIRO';
+  SELECT u.login, a.senha, p.codperfil, 'S', u.depto, 1, 0, u.recebe, u.estorna, 'N', u.sangria, u.abastecimento, u.fecha
+  FROM (
+    SELECT 'JULIANA' AS login, 'SECRETARIA' AS perfil, 'SECRETARIA' AS depto, 'N' AS recebe, 'N' AS estorna,
+      'N' AS sangria, 'N' AS abastecimento, 'N' AS fecha
+    UNION ALL SELECT 'CARLOS', 'PROFESSOR', 'PROFESSOR', 'N', 'N', 'N', 'N', 'N'
+    UNION ALL SELECT 'FERNANDA', 'FINANCEIRO', 'TESOURARIA', 'S', 'S', 'S', 'S', 'S'
+  ) AS u
+  JOIN cadperfil p ON p.perfil = u.perfil
+  JOIN cadusuario a ON a.codusur = 1
+  ORDER BY FIELD(u.login, 'JULIANA', 'CARLOS', 'FERNANDA');
+
+-- The last backup of the demo school was made when the demo was loaded.
+UPDATE cadparametos SET UltBackup = now();

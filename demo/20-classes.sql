@@ -16,20 +16,14 @@ INSERT INTO cadcurso (curso, turno, vagas) VALUES ('INGLÊS INSTRUMENTAL', 'N', 
 
 -- Course products of the classes (the monthly fee of an enrolment comes from here).
 INSERT INTO cadprod (descricao, revenda, punit, codcurso)
-SELECT 'JARDIM II - EDUCAÇÃO INFANTIL', 'C', 690.00, (SELECT MIN(codcurso) FROM cadcurso WHERE curso = 'EDUCAÇÃO INFANTIL')
-FROM dual WHERE NOT EXISTS (SELECT 1 FROM cadprod WHERE revenda = 'C' AND descricao = 'JARDIM II - EDUCAÇÃO INFANTIL');
-INSERT INTO cadprod (descricao, revenda, punit, codcurso)
-SELECT '5º ANO - ENSINO FUNDAMENTAL', 'C', 780.00, (SELECT MIN(codcurso) FROM cadcurso WHERE curso = 'ENSINO FUNDAMENTAL I')
-FROM dual WHERE NOT EXISTS (SELECT 1 FROM cadprod WHERE revenda = 'C' AND descricao = '5º ANO - ENSINO FUNDAMENTAL');
-INSERT INTO cadprod (descricao, revenda, punit, codcurso)
-SELECT '9º ANO - ENSINO FUNDAMENTAL', 'C', 860.00, (SELECT MIN(codcurso) FROM cadcurso WHERE curso = 'ENSINO FUNDAMENTAL II')
-FROM dual WHERE NOT EXISTS (SELECT 1 FROM cadprod WHERE revenda = 'C' AND descricao = '9º ANO - ENSINO FUNDAMENTAL');
-INSERT INTO cadprod (descricao, revenda, punit, codcurso)
-SELECT '1ª SÉRIE - ENSINO MÉDIO', 'C', 940.00, (SELECT MIN(codcurso) FROM cadcurso WHERE curso = 'ENSINO MÉDIO')
-FROM dual WHERE NOT EXISTS (SELECT 1 FROM cadprod WHERE revenda = 'C' AND descricao = '1ª SÉRIE - ENSINO MÉDIO');
-INSERT INTO cadprod (descricao, revenda, punit, codcurso)
-SELECT '2ª SÉRIE - ENSINO MÉDIO', 'C', 940.00, (SELECT MIN(codcurso) FROM cadcurso WHERE curso = 'ENSINO MÉDIO')
-FROM dual WHERE NOT EXISTS (SELECT 1 FROM cadprod WHERE revenda = 'C' AND descricao = '2ª SÉRIE - ENSINO MÉDIO');
+SELECT p.descricao, 'C', p.punit, (SELECT MIN(codcurso) FROM cadcurso WHERE curso = p.curso)
+FROM (SELECT 'JARDIM II - EDUCAÇÃO INFANTIL' AS descricao, 690.00 AS punit, 'EDUCAÇÃO INFANTIL' AS curso, 1 AS ordem
+      UNION ALL SELECT '5º ANO - ENSINO FUNDAMENTAL', 780.00, 'ENSINO FUNDAMENTAL I', 2
+      UNION ALL SELECT '9º ANO - ENSINO FUNDAMENTAL', 860.00, 'ENSINO FUNDAMENTAL II', 3
+      UNION ALL SELECT '1ª SÉRIE - ENSINO MÉDIO', 940.00, 'ENSINO MÉDIO', 4
+      UNION ALL SELECT '2ª SÉRIE - ENSINO MÉDIO', 940.00, 'ENSINO MÉDIO', 5) p
+WHERE NOT EXISTS (SELECT 1 FROM cadprod WHERE revenda = 'C' AND descricao = p.descricao)
+ORDER BY p.ordem;
 
 -- Management accounts of the tuition of each level.
 INSERT INTO cadcontagerencial (descricao, despesa, seriehistorico, grauhistorico) VALUES ('MENSALIDADES EDUCAÇÃO INFANTIL', 'N', 0, 0);
@@ -75,25 +69,18 @@ FROM (SELECT 'PORTUGUÊS' AS disciplina, 'LÍNGUA PORTUGUESA' AS historico, 1 AS
       UNION ALL SELECT 'PROJETO DE VIDA', 'PROJETO DE VIDA', 16) d
 JOIN caddisciplinahistorico h ON h.disciplinah = d.historico;
 
--- Classes of the current year.
+-- Classes of the current year, each with its course product and management account.
 INSERT INTO cadturmas (turma, turno, serie, codperiodoletivo, codconta, codusuario, usuario, peso2, seriehistorico, grauhistorico, QtNotas, Colegio, cargaHoraria)
-SELECT 'JARDIM II A', 'Matutino', (SELECT MIN(codprod) FROM cadprod WHERE revenda = 'C' AND descricao = 'JARDIM II - EDUCAÇÃO INFANTIL'),
-       YEAR(CURDATE()), (SELECT MIN(codconta) FROM cadcontagerencial WHERE descricao = 'MENSALIDADES EDUCAÇÃO INFANTIL'), 1, 'ADMIN', 'N', 0, 0, 2, 'N', 800 FROM dual;
-INSERT INTO cadturmas (turma, turno, serie, codperiodoletivo, codconta, codusuario, usuario, peso2, seriehistorico, grauhistorico, QtNotas, Colegio, cargaHoraria)
-SELECT '5º ANO A', 'Matutino', (SELECT MIN(codprod) FROM cadprod WHERE revenda = 'C' AND descricao = '5º ANO - ENSINO FUNDAMENTAL'),
-       YEAR(CURDATE()), (SELECT MIN(codconta) FROM cadcontagerencial WHERE descricao = 'MENSALIDADES 5º ANO'), 1, 'ADMIN', 'N', 5, 1, 3, 'S', 800 FROM dual;
-INSERT INTO cadturmas (turma, turno, serie, codperiodoletivo, codconta, codusuario, usuario, peso2, seriehistorico, grauhistorico, QtNotas, Colegio, cargaHoraria)
-SELECT '5º ANO B', 'Vespertino', (SELECT MIN(codprod) FROM cadprod WHERE revenda = 'C' AND descricao = '5º ANO - ENSINO FUNDAMENTAL'),
-       YEAR(CURDATE()), (SELECT MIN(codconta) FROM cadcontagerencial WHERE descricao = 'MENSALIDADES 5º ANO'), 1, 'ADMIN', 'N', 5, 1, 3, 'S', 800 FROM dual;
-INSERT INTO cadturmas (turma, turno, serie, codperiodoletivo, codconta, codusuario, usuario, peso2, seriehistorico, grauhistorico, QtNotas, Colegio, cargaHoraria)
-SELECT '9º ANO A', 'Vespertino', (SELECT MIN(codprod) FROM cadprod WHERE revenda = 'C' AND descricao = '9º ANO - ENSINO FUNDAMENTAL'),
-       YEAR(CURDATE()), (SELECT MIN(codconta) FROM cadcontagerencial WHERE descricao = 'MENSALIDADES 9º ANO'), 1, 'ADMIN', 'N', 9, 1, 3, 'S', 1000 FROM dual;
-INSERT INTO cadturmas (turma, turno, serie, codperiodoletivo, codconta, codusuario, usuario, peso2, seriehistorico, grauhistorico, QtNotas, Colegio, cargaHoraria)
-SELECT '1ª SÉRIE A', 'Matutino', (SELECT MIN(codprod) FROM cadprod WHERE revenda = 'C' AND descricao = '1ª SÉRIE - ENSINO MÉDIO'),
-       YEAR(CURDATE()), (SELECT MIN(codconta) FROM cadcontagerencial WHERE descricao = 'MENSALIDADES ENSINO MÉDIO'), 1, 'ADMIN', 'S', 1, 2, 3, 'S', 1200 FROM dual;
-INSERT INTO cadturmas (turma, turno, serie, codperiodoletivo, codconta, codusuario, usuario, peso2, seriehistorico, grauhistorico, QtNotas, Colegio, cargaHoraria)
-SELECT '2ª SÉRIE A', 'Matutino', (SELECT MIN(codprod) FROM cadprod WHERE revenda = 'C' AND descricao = '2ª SÉRIE - ENSINO MÉDIO'),
-       YEAR(CURDATE()), (SELECT MIN(codconta) FROM cadcontagerencial WHERE descricao = 'MENSALIDADES ENSINO MÉDIO'), 1, 'ADMIN', 'S', 2, 2, 3, 'S', 1200 FROM dual;
+SELECT c.turma, c.turno, (SELECT MIN(codprod) FROM cadprod WHERE revenda = 'C' AND descricao = c.produto),
+       YEAR(CURDATE()), (SELECT MIN(codconta) FROM cadcontagerencial WHERE descricao = c.conta), 1, 'ADMIN',
+       c.peso2, c.serie, c.grau, c.notas, c.colegio, c.carga
+FROM (SELECT 'JARDIM II A' AS turma, 'Matutino' AS turno, 'JARDIM II - EDUCAÇÃO INFANTIL' AS produto, 'MENSALIDADES EDUCAÇÃO INFANTIL' AS conta, 'N' AS peso2, 0 AS serie, 0 AS grau, 2 AS notas, 'N' AS colegio, 800 AS carga, 1 AS ordem
+      UNION ALL SELECT '5º ANO A', 'Matutino', '5º ANO - ENSINO FUNDAMENTAL', 'MENSALIDADES 5º ANO', 'N', 5, 1, 3, 'S', 800, 2
+      UNION ALL SELECT '5º ANO B', 'Vespertino', '5º ANO - ENSINO FUNDAMENTAL', 'MENSALIDADES 5º ANO', 'N', 5, 1, 3, 'S', 800, 3
+      UNION ALL SELECT '9º ANO A', 'Vespertino', '9º ANO - ENSINO FUNDAMENTAL', 'MENSALIDADES 9º ANO', 'N', 9, 1, 3, 'S', 1000, 4
+      UNION ALL SELECT '1ª SÉRIE A', 'Matutino', '1ª SÉRIE - ENSINO MÉDIO', 'MENSALIDADES ENSINO MÉDIO', 'S', 1, 2, 3, 'S', 1200, 5
+      UNION ALL SELECT '2ª SÉRIE A', 'Matutino', '2ª SÉRIE - ENSINO MÉDIO', 'MENSALIDADES ENSINO MÉDIO', 'S', 2, 2, 3, 'S', 1200, 6) c
+ORDER BY c.ordem;
 
 -- Disciplines of each class, with the class's shift.
 INSERT INTO disciplinas (codturma, coddisciplina, turno)

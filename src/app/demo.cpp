@@ -59,6 +59,33 @@ QByteArray demoPortrait(const QString& name, int seed) {
     return bytes;
 }
 
+// The demo school's logo, stored as a bitmap like a logo chosen in the company window.
+void addDemoLogo(db::Database& db) {
+    if (db.scalar("select count(*) from cadempresa where FotoEmpresa is null or length(FotoEmpresa) = 0").toInt() == 0)
+        return;
+    QImage image(220, 120, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(20, 70, 140));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QRect(10, 10, 100, 100));
+    p.setPen(Qt::white);
+    p.setFont(QFont("DejaVu Sans", 30, QFont::Bold));
+    p.drawText(QRect(10, 10, 100, 100), Qt::AlignCenter, "MV");
+    p.setPen(QColor(20, 70, 140));
+    p.setFont(QFont("DejaVu Sans", 14, QFont::Bold));
+    p.drawText(QRect(115, 10, 100, 100), Qt::AlignVCenter | Qt::AlignLeft, QString::fromUtf8("Colégio\nMonte Verde"));
+    p.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    db.exec("update cadempresa set FotoEmpresa = :foto, logotipo = 'logo.bmp' "
+            "where FotoEmpresa is null or length(FotoEmpresa) = 0",
+            {{"foto", bytes}});
+}
+
 void addDemoPhotos(db::Database& db) {
     const QList<db::Row> students = db.rows(
         "select codcli, cliente from cadcliente where mod(codcli, 7) = 0 and codcli not in "
@@ -116,6 +143,7 @@ int main(int argc, char** argv) {
         }
     }
     try {
+        addDemoLogo(db);
         addDemoPhotos(db);
     } catch (const db::DbError& e) {
         std::fprintf(stderr, "tessaly_demo: photos: %s\n", qPrintable(e.message()));

@@ -7,84 +7,48 @@ namespace tessaly {
 namespace {
 constexpr int GradeScale = 4;
 
-Fixed4 GradeFromOk(bool good, qint64 raw, bool* ok) {
-    if (ok)
-        *ok = good;
-    return good ? Fixed4::fromRaw(raw) : Fixed4();
-}
-
 qint64 TenTo(int n) {
     qint64 p = 1;
-    for (int i = 0; i < n; ++i)
-        p *= 10;
+    for (int i = 0; i < n; ++i) p *= 10;
     return p;
 }
 }  // namespace
 
 Fixed4 Fixed4::parse(const QString& text, bool* ok) {
-    if (QStringView(text).trimmed().isEmpty())
-        return GradeFromOk(true, 0, ok);
+    if (QStringView(text).trimmed().isEmpty()) return checked(true, 0, ok);
     detail::DecimalSyntax syntax;
     syntax.decimalSep = QLatin1Char(',');
     syntax.altDecimalSep = QLatin1Char('.');
     qint64 raw = 0;
     const bool good = detail::ParseScaled(text, syntax, GradeScale, Rounding::HalfAwayFromZero, &raw);
-    return GradeFromOk(good, raw, ok);
+    return checked(good, raw, ok);
 }
 
 Fixed4 Fixed4::fromSql(const QString& text, bool* ok) {
-    if (QStringView(text).trimmed().isEmpty())
-        return GradeFromOk(true, 0, ok);
-    detail::DecimalSyntax syntax;
-    syntax.allowExponent = true;
     qint64 raw = 0;
-    const bool good = detail::ParseScaled(text, syntax, GradeScale, Rounding::HalfAwayFromZero, &raw);
-    return GradeFromOk(good, raw, ok);
+    const bool good = detail::SqlTextToScaled(text, GradeScale, Rounding::HalfAwayFromZero, &raw);
+    return checked(good, raw, ok);
 }
 
 Fixed4 Fixed4::fromVariant(const QVariant& value, bool* ok) {
-    if (!value.isValid() || value.isNull())
-        return GradeFromOk(true, 0, ok);
-    switch (value.typeId()) {
-        case QMetaType::QString:
-        case QMetaType::QByteArray:
-            return fromSql(value.toString(), ok);
-        case QMetaType::Double:
-        case QMetaType::Float: {
-            qint64 raw = 0;
-            const bool good = detail::DoubleToScaled(value.toDouble(), GradeScale, Rounding::HalfAwayFromZero, &raw);
-            return GradeFromOk(good, raw, ok);
-        }
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-            return GradeFromOk(true, value.toLongLong() * Scale, ok);
-        default:
-            break;
-    }
-    if (value.typeId() == qMetaTypeId<Fixed4>())
-        return GradeFromOk(true, value.value<Fixed4>().raw(), ok);
-    return GradeFromOk(false, 0, ok);
+    if (value.typeId() == qMetaTypeId<Fixed4>()) return checked(true, value.value<Fixed4>().raw(), ok);
+    qint64 raw = 0;
+    const bool good = detail::VariantToScaled(value, GradeScale, &raw);
+    return checked(good, raw, ok);
 }
 
 Fixed4 Fixed4::fromDouble(double value, Rounding mode) {
     qint64 raw = 0;
-    if (!detail::DoubleToScaled(value, GradeScale, mode, &raw))
-        return Fixed4();
+    if (!detail::DoubleToScaled(value, GradeScale, mode, &raw)) return Fixed4();
     return Fixed4(raw);
 }
 
 QString Fixed4::toSql(int decimals) const {
-    return detail::FormatScaled(m_raw, GradeScale, decimals, QLatin1Char('.'), QChar());
+    return detail::FormatScaled(raw(), GradeScale, decimals, QLatin1Char('.'), QChar());
 }
 
 QString Fixed4::format(int decimals) const {
-    return detail::FormatScaled(m_raw, GradeScale, decimals, QLatin1Char(','), QChar());
+    return detail::FormatScaled(raw(), GradeScale, decimals, QLatin1Char(','), QChar());
 }
 
 Fixed4 Fixed4::roundTo(int digits) const { return roundTo(digits, Rounding::HalfAwayFromZero); }
@@ -94,27 +58,23 @@ Fixed4 Fixed4::truncateTo(int digits) const { return roundTo(digits, Rounding::T
 Fixed4 Fixed4::roundTo(int digits, Rounding mode) const {
     digits = qBound(0, digits, GradeScale);
     const qint64 unit = TenTo(GradeScale - digits);
-    return Fixed4(detail::DivideRounded(m_raw, unit, mode) * unit);
+    return Fixed4(detail::DivideRounded(raw(), unit, mode) * unit);
 }
 
 Fixed4 Fixed4::multipliedBy(Fixed4 factor, Rounding mode) const {
-    return Fixed4(detail::DivideRounded(__int128(m_raw) * factor.m_raw, Scale, mode));
+    return Fixed4(detail::DivideRounded(__int128(raw()) * factor.raw(), Scale, mode));
 }
 
 Fixed4 Fixed4::dividedBy(Fixed4 divisor, Rounding mode, bool* ok) const {
-    if (ok)
-        *ok = divisor.m_raw != 0;
-    if (divisor.m_raw == 0)
-        return Fixed4();
-    return Fixed4(detail::DivideRounded(__int128(m_raw) * Scale, divisor.m_raw, mode));
+    if (ok) *ok = divisor.raw() != 0;
+    if (divisor.raw() == 0) return Fixed4();
+    return Fixed4(detail::DivideRounded(__int128(raw()) * Scale, divisor.raw(), mode));
 }
 
 Fixed4 Fixed4::dividedBy(qint64 divisor, Rounding mode, bool* ok) const {
-    if (ok)
-        *ok = divisor != 0;
-    if (divisor == 0)
-        return Fixed4();
-    return Fixed4(detail::DivideRounded(m_raw, divisor, mode));
+    if (ok) *ok = divisor != 0;
+    if (divisor == 0) return Fixed4();
+    return Fixed4(detail::DivideRounded(raw(), divisor, mode));
 }
 
 }  // namespace tessaly

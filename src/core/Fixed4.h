@@ -4,27 +4,23 @@
 #include <QVariant>
 #include <QtGlobal>
 
-#include <compare>
-#include <type_traits>
-
 #include "core/Rounding.h"
+#include "core/ScaledNumber.h"
 
 namespace tessaly {
 
 // A grade (or any small decimal) with four decimal places, held as value × 10000.
 // Grades are computed in this form and stored rounded to the decimals of `QtDigNotas`
 // with roundTo().
-class Fixed4 {
+class Fixed4 : public detail::ScaledNumber<Fixed4> {
 public:
     static constexpr qint64 Scale = 10000;
 
     constexpr Fixed4() = default;
     static constexpr Fixed4 fromRaw(qint64 raw) { return Fixed4(raw); }  // raw = value × 10000
     static constexpr Fixed4 fromInt(qint64 whole) { return Fixed4(whole * Scale); }
-    constexpr qint64 raw() const { return m_raw; }
-    constexpr bool isZero() const { return m_raw == 0; }
-    constexpr bool isNegative() const { return m_raw < 0; }
-    double toDouble() const { return double(m_raw) / double(Scale); }
+    constexpr qint64 raw() const { return units(); }
+    double toDouble() const { return double(raw()) / double(Scale); }
 
     // "7,5", "7.5", "-0,25", "10": one decimal separator, comma or point; blanks around.
     // More than four decimals are rounded half away from zero. Empty gives zero (callers that
@@ -49,36 +45,17 @@ public:
     Fixed4 truncateTo(int digits) const;
     Fixed4 roundTo(int digits, Rounding mode) const;
 
-    constexpr Fixed4 operator-() const { return Fixed4(-m_raw); }
-    constexpr Fixed4 operator+(Fixed4 o) const { return Fixed4(m_raw + o.m_raw); }
-    constexpr Fixed4 operator-(Fixed4 o) const { return Fixed4(m_raw - o.m_raw); }
-    constexpr Fixed4 operator*(qint64 factor) const { return Fixed4(m_raw * factor); }
-    friend constexpr Fixed4 operator*(qint64 factor, Fixed4 f) { return f * factor; }
-    Fixed4& operator+=(Fixed4 o) {
-        m_raw += o.m_raw;
-        return *this;
-    }
-    Fixed4& operator-=(Fixed4 o) {
-        m_raw -= o.m_raw;
-        return *this;
-    }
-    constexpr auto operator<=>(const Fixed4&) const = default;
-    constexpr bool operator==(const Fixed4&) const = default;
-
     // Products and quotients back to four decimals, as `mode` says.
     Fixed4 multipliedBy(Fixed4 factor, Rounding mode) const;
     // A zero divisor gives zero and sets *ok to false.
     Fixed4 dividedBy(Fixed4 divisor, Rounding mode, bool* ok = nullptr) const;
     Fixed4 dividedBy(qint64 divisor, Rounding mode, bool* ok = nullptr) const;
 
-    // A floating factor goes through fromDouble() and multipliedBy().
-    template <typename T>
-        requires std::is_floating_point_v<T>
-    Fixed4 operator*(T) const = delete;
+    // Sums, differences, whole multiples (a floating factor goes through fromDouble() and
+    // multipliedBy()), abs(), isZero(), isNegative() and comparisons: see ScaledNumber.
 
 private:
-    constexpr explicit Fixed4(qint64 raw) : m_raw(raw) {}
-    qint64 m_raw = 0;
+    constexpr explicit Fixed4(qint64 raw) : ScaledNumber(raw) {}
 };
 
 }  // namespace tessaly

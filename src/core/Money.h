@@ -4,28 +4,23 @@
 #include <QVariant>
 #include <QtGlobal>
 
-#include <compare>
-#include <type_traits>
-
 #include "core/Rounding.h"
+#include "core/ScaledNumber.h"
 
 namespace tessaly {
 
 // An amount of money in whole centavos. There is no implicit conversion from double:
 // a double becomes Money only through round() or truncate(), so every place that turns a
 // computed value into cents says how.
-class Money {
+class Money : public detail::ScaledNumber<Money> {
 public:
     constexpr Money() = default;
     static constexpr Money fromCents(qint64 cents) { return Money(cents); }
     static constexpr Money fromReais(qint64 reais) { return Money(reais * 100); }
 
-    constexpr qint64 cents() const { return m_cents; }
-    constexpr bool isZero() const { return m_cents == 0; }
-    constexpr bool isNegative() const { return m_cents < 0; }
-    constexpr Money abs() const { return Money(m_cents < 0 ? -m_cents : m_cents); }
+    constexpr qint64 cents() const { return units(); }
     // For charts and the few places that need a floating value; never feed it back.
-    double toDouble() const { return double(m_cents) / 100.0; }
+    double toDouble() const { return double(cents()) / 100.0; }
 
     // Text typed or shown in Brazilian form: "1.234,56", "-1.234,56", "1234,5", "R$ 1.234,56",
     // "-R$ 1.234,56", blanks around. Points are thousands separators (groups of three digits), the
@@ -67,37 +62,11 @@ public:
     // The amount divided by a whole number (an instalment of a total); a zero divisor gives zero.
     Money dividedBy(qint64 divisor, Rounding mode) const;
 
-    constexpr Money operator-() const { return Money(-m_cents); }
-    constexpr Money operator+(Money other) const { return Money(m_cents + other.m_cents); }
-    constexpr Money operator-(Money other) const { return Money(m_cents - other.m_cents); }
-    constexpr Money operator*(qint64 factor) const { return Money(m_cents * factor); }
-    friend constexpr Money operator*(qint64 factor, Money m) { return m * factor; }
-    Money& operator+=(Money other) {
-        m_cents += other.m_cents;
-        return *this;
-    }
-    Money& operator-=(Money other) {
-        m_cents -= other.m_cents;
-        return *this;
-    }
-    Money& operator*=(qint64 factor) {
-        m_cents *= factor;
-        return *this;
-    }
-    constexpr auto operator<=>(const Money&) const = default;
-    constexpr bool operator==(const Money&) const = default;
-
-    // No conversion that would hide a rounding: a floating factor goes through mulRate().
-    template <typename T>
-        requires std::is_floating_point_v<T>
-    Money operator*(T) const = delete;
-    template <typename T>
-        requires std::is_floating_point_v<T>
-    friend Money operator*(T, Money) = delete;
+    // Sums, differences, whole multiples (a floating factor goes through mulRate()), abs(),
+    // isZero(), isNegative() and comparisons: see ScaledNumber.
 
 private:
-    constexpr explicit Money(qint64 cents) : m_cents(cents) {}
-    qint64 m_cents = 0;
+    constexpr explicit Money(qint64 cents) : ScaledNumber(cents) {}
 };
 
 }  // namespace tessaly

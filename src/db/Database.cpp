@@ -34,6 +34,7 @@ ConnectionSettings ConnectionSettings::fromFiles(const ConnectionSettings& base)
         s.host = ReadFirstLine(FindConfigFile("sys.txt")).trimmed();
     s.user = Settings::text("database/user", s.user);
     s.password = Settings::text("database/password", s.password);
+    s.socket = Settings::text("database/socket", s.socket);
     s.connectTimeoutSeconds = Settings::value("database/connect_timeout", s.connectTimeoutSeconds).toInt();
     s.readTimeoutSeconds = Settings::value("database/read_timeout", s.readTimeoutSeconds).toInt();
     return s;
@@ -86,10 +87,12 @@ bool Database::open(const ConnectionSettings& settings, QString* error) {
     db.setPort(settings.port);
     db.setUserName(settings.user);
     db.setPassword(settings.password);
-    db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;"
-                                        "MYSQL_OPT_WRITE_TIMEOUT=%2")
-                             .arg(settings.connectTimeoutSeconds)
-                             .arg(settings.readTimeoutSeconds));
+    QString options = QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;MYSQL_OPT_WRITE_TIMEOUT=%2")
+                          .arg(settings.connectTimeoutSeconds)
+                          .arg(settings.readTimeoutSeconds);
+    if (settings.host == QLatin1String("localhost") && !settings.socket.isEmpty() && !settings.socket.contains(';'))
+        options += QStringLiteral(";UNIX_SOCKET=") + settings.socket;
+    db.setConnectOptions(options);
     if (!db.open()) {
         if (error)
             *error = db.lastError().text();

@@ -21,6 +21,8 @@ struct ConnectionSettings {
     int port = 3306;
     QString user = "root";
     QString password;
+    // The server's socket, used when the host is "localhost" (empty: the client's default).
+    QString socket;
     int connectTimeoutSeconds = 10;
     int readTimeoutSeconds = 30;
 

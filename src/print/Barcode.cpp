@@ -88,14 +88,9 @@ void Barcode::paint(QPainter& painter, const QRectF& box, bool showText) const {
 }
 
 QImage Barcode::picture(const QSizeF& sizeMm, double dpi, bool showText) const {
-    const QSize pixels(qMax(1, qRound(sizeMm.width() / kMmPerInch * dpi)),
-                       qMax(1, qRound(sizeMm.height() / kMmPerInch * dpi)));
-    QImage image(pixels, QImage::Format_RGB32);
-    image.setDotsPerMeterX(qRound(dpi / 0.0254));
-    image.setDotsPerMeterY(qRound(dpi / 0.0254));
-    image.fill(Qt::white);
+    QImage image = BlankPicture(sizeMm, dpi, QImage::Format_RGB32);
     QPainter painter(&image);
-    paint(painter, QRectF(0, 0, pixels.width(), pixels.height()), showText);
+    paint(painter, QRectF(QPointF(0, 0), image.size()), showText);
     painter.end();
     return image;
 }

@@ -16,13 +16,9 @@
 namespace tessaly::print {
 
 QImage ChartPicture(QChart* chart, const QSizeF& sizeMm, double dpi) {
-    const QSize pixels(qMax(1, qRound(sizeMm.width() / kMmPerInch * dpi)),
-                       qMax(1, qRound(sizeMm.height() / kMmPerInch * dpi)));
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    image.setDotsPerMeterX(qRound(dpi / 0.0254));
-    image.setDotsPerMeterY(qRound(dpi / 0.0254));
-    image.fill(Qt::white);
+    QImage image = BlankPicture(sizeMm, dpi);
     if (!chart) return image;
+    const QSize pixels = image.size();
 
     // Laid out at screen size (96 dpi, at most 720 points wide so that fonts stay legible on a
     // large picture), then drawn at the picture's resolution.

@@ -9,15 +9,18 @@ namespace tessaly::print {
 
 QSizeF Document::sheetSizeMm(int index) const { return pageLayout(index).fullRect(QPageLayout::Millimeter).size(); }
 
-QImage Document::renderPage(int index, double dpi) const {
-    const int wholeDpi = qMax(1, qRound(dpi));
-    const QSizeF mm = sheetSizeMm(index);
-    const QSize px(qMax(1, qRound(mm.width() * wholeDpi / kMmPerInch)),
-                   qMax(1, qRound(mm.height() * wholeDpi / kMmPerInch)));
-    QImage image(px, QImage::Format_ARGB32_Premultiplied);
-    image.setDotsPerMeterX(qRound(wholeDpi / 0.0254));
-    image.setDotsPerMeterY(qRound(wholeDpi / 0.0254));
+QImage BlankPicture(const QSizeF& sizeMm, double dpi, QImage::Format format) {
+    const QSize pixels(qMax(1, qRound(sizeMm.width() / kMmPerInch * dpi)),
+                       qMax(1, qRound(sizeMm.height() / kMmPerInch * dpi)));
+    QImage image(pixels, format);
+    image.setDotsPerMeterX(qRound(dpi / 0.0254));
+    image.setDotsPerMeterY(qRound(dpi / 0.0254));
     image.fill(Qt::white);
+    return image;
+}
+
+QImage Document::renderPage(int index, double dpi) const {
+    QImage image = BlankPicture(sheetSizeMm(index), qMax(1, qRound(dpi)));
     QPainter painter(&image);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     paintPage(painter, index, image.logicalDpiX());

@@ -13,6 +13,10 @@ namespace tessaly::print {
 
 inline constexpr double kMmPerInch = 25.4;
 
+// A white picture of `sizeMm` at `dpi` (at least one pixel each way), its resolution set so that
+// fonts painted on it take their size from `dpi`.
+QImage BlankPicture(const QSizeF& sizeMm, double dpi, QImage::Format format = QImage::Format_ARGB32_Premultiplied);
+
 // A finished printout: a number of laid-out pages that can be painted on any device
 // (preview, printer, PDF) and dumped as text for tests. TextPage and PageReport are
 // the two kinds; the preview window, the printer and the PDF writer work on this.

@@ -277,7 +277,7 @@ const QList<ReportItem>& PageReport::items(int index) const {
 
 QString PageReport::printedText(int index, const ReportItem& item) const {
     if (!item.pageCounter) return item.text;
-    return QString(item.text).arg(index + 1).arg(pageCount());
+    return item.text.arg(QString::number(index + 1), QString::number(pageCount()));
 }
 
 QList<const ReportItem*> PageReport::readingOrder(int index) const {

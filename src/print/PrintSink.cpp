@@ -108,20 +108,18 @@ QString CapturePrintSink::lastText() const {
     return document ? document->dumpText() : QString();
 }
 
-void CapturePrintSink::preview(const Document& document) {
+void CapturePrintSink::record(Kind kind, const Document& document) {
     Entry entry;
-    entry.kind = Previewed;
+    entry.kind = kind;
     entry.document = document.clone();
     entry.title = document.title();
     entries_.append(entry);
 }
 
+void CapturePrintSink::preview(const Document& document) { record(Previewed, document); }
+
 bool CapturePrintSink::print(const Document& document) {
-    Entry entry;
-    entry.kind = Printed;
-    entry.document = document.clone();
-    entry.title = document.title();
-    entries_.append(entry);
+    record(Printed, document);
     return printResult_;
 }
 

@@ -89,6 +89,8 @@ public:
     void showChart(QChart* chart, const QString& title) override;
 
 private:
+    void record(Kind kind, const Document& document);
+
     QList<Entry> entries_;
     PrintSink* previous_ = nullptr;
     bool printResult_ = true;

@@ -67,8 +67,6 @@ public:
     State state() const { return state_; }
     bool isEditing() const { return state_ == State::Editing; }
     bool isNewRow() const { return isEditing() && !stored_; }
-    bool hasStoredRow() const { return stored_; }
-    const db::Row& storedRow() const { return row_; }
     // True while a row is being shown (lookups of code fields can tell loading from typing).
     bool isLoadingRow() const { return loading_; }
     // True when a field differs from the row shown.

@@ -57,13 +57,7 @@ QString TFrmCapturaWebCam::PhotoFileName(const QDateTime& moment) {
 }
 
 void TFrmCapturaWebCam::build() {
-    auto* top = new QHBoxLayout(topBar());
-    auto* title = new QLabel(QStringLiteral("Capturar Web Cam"), topBar());
-    QFont bold = title->font();
-    bold.setBold(true);
-    bold.setPointSize(bold.pointSize() + 2);
-    title->setFont(bold);
-    top->addWidget(title);
+    addTitle(QStringLiteral("Capturar Web Cam"));
 
     auto* layout = new QVBoxLayout(workArea());
     auto* pictures = new QHBoxLayout;
@@ -79,18 +73,17 @@ void TFrmCapturaWebCam::build() {
     pictures->addWidget(capturada_, 1);
     layout->addLayout(pictures, 1);
 
-    auto* buttons = new QHBoxLayout;
-    btnConfigurar_ = new QPushButton(QStringLiteral("Configurar"), workArea());
-    btnConfigurar_->setObjectName(QStringLiteral("Button1"));
-    btnAtivar_ = new QPushButton(QStringLiteral("Ativar"), workArea());
-    btnAtivar_->setObjectName(QStringLiteral("Button2"));
-    btnCapturar_ = new QPushButton(QStringLiteral("Capturar"), workArea());
-    btnCapturar_->setObjectName(QStringLiteral("BtnCapturar"));
-    btnFechar_ = new QPushButton(QStringLiteral("Fechar"), workArea());
-    btnFechar_->setObjectName(QStringLiteral("BtnFechar"));
-    for (QPushButton* b : {btnConfigurar_, btnAtivar_, btnCapturar_, btnFechar_}) buttons->addWidget(b);
-    buttons->insertStretch(3, 1);
-    layout->addLayout(buttons);
+    // "Fechar" stands apart at the right.
+    const QList<QPushButton*> buttons = addButtonRow(layout,
+                                                     {{QStringLiteral("Configurar"), QStringLiteral("Button1")},
+                                                      {QStringLiteral("Ativar"), QStringLiteral("Button2")},
+                                                      {QStringLiteral("Capturar"), QStringLiteral("BtnCapturar")},
+                                                      {QStringLiteral("Fechar"), QStringLiteral("BtnFechar")}},
+                                                     3);
+    btnConfigurar_ = buttons.at(0);
+    btnAtivar_ = buttons.at(1);
+    btnCapturar_ = buttons.at(2);
+    btnFechar_ = buttons.at(3);
 
     connect(btnConfigurar_, &QPushButton::clicked, this, &TFrmCapturaWebCam::Button1Click);
     connect(btnAtivar_, &QPushButton::clicked, this, &TFrmCapturaWebCam::Button2Click);

@@ -31,13 +31,7 @@ TfrmBackup::TfrmBackup(db::Database& db, QWidget* parent) : ui::BaseWindow(paren
 }
 
 void TfrmBackup::build() {
-    auto* top = new QHBoxLayout(topBar());
-    auto* title = new QLabel(QStringLiteral("Backup do Sistema"), topBar());
-    QFont bold = title->font();
-    bold.setBold(true);
-    bold.setPointSize(bold.pointSize() + 2);
-    title->setFont(bold);
-    top->addWidget(title);
+    addTitle(QStringLiteral("Backup do Sistema"));
 
     auto* layout = new QVBoxLayout(workArea());
     auto* photos = new QHBoxLayout;
@@ -51,15 +45,10 @@ void TfrmBackup::build() {
     layout->addLayout(photos);
     layout->addStretch(1);
 
-    auto* buttons = new QHBoxLayout;
-    btnBackup_ = new QPushButton(QStringLiteral("Backup"), workArea());
-    btnBackup_->setObjectName(QStringLiteral("Button2"));
-    btnSair_ = new QPushButton(QStringLiteral("Sair"), workArea());
-    btnSair_->setObjectName(QStringLiteral("btnSair"));
-    buttons->addStretch(1);
-    buttons->addWidget(btnBackup_);
-    buttons->addWidget(btnSair_);
-    layout->addLayout(buttons);
+    const QList<QPushButton*> buttons = addButtonRow(layout, {{QStringLiteral("Backup"), QStringLiteral("Button2")},
+                                                              {QStringLiteral("Sair"), QStringLiteral("btnSair")}});
+    btnBackup_ = buttons.at(0);
+    btnSair_ = buttons.at(1);
 
     connect(btnBackup_, &QPushButton::clicked, this, &TfrmBackup::Button2Click);
     connect(btnSair_, &QPushButton::clicked, this, &QDialog::close);

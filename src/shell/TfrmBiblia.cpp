@@ -6,7 +6,6 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -45,6 +44,14 @@ void fillCombo(QComboBox* combo, const QList<db::Row>& rows, const QString& idCo
     combo->setCurrentIndex(keep.isValid() ? combo->findData(keep) : -1);
 }
 
+// Puts a drop-down on the entry of `value`; false when the list has none.
+bool pick(QComboBox* combo, int value) {
+    const int i = combo->findData(value);
+    if (i < 0) return false;
+    combo->setCurrentIndex(i);
+    return true;
+}
+
 }  // namespace
 
 TfrmBiblia::TfrmBiblia(QWidget* parent) : TfrmBiblia(db::Database::main(), parent) {}
@@ -61,13 +68,7 @@ TfrmBiblia::TfrmBiblia(db::Database& db, QWidget* parent) : ui::BaseWindow(paren
 }
 
 void TfrmBiblia::build() {
-    auto* top = new QHBoxLayout(topBar());
-    auto* title = new QLabel(QStringLiteral("Bíblia Sagrada"), topBar());
-    QFont bold = title->font();
-    bold.setBold(true);
-    bold.setPointSize(bold.pointSize() + 2);
-    title->setFont(bold);
-    top->addWidget(title);
+    addTitle(QStringLiteral("Bíblia Sagrada"));
 
     auto* layout = new QVBoxLayout(workArea());
     auto* choices = new QGridLayout;
@@ -126,26 +127,18 @@ void TfrmBiblia::build() {
     shown->setColumnStretch(3, 1);
     layout->addWidget(box, 1);
 
-    auto* row = new QHBoxLayout;
-    const QList<QPair<QString, void (TfrmBiblia::*)()>> moves = {
-        {QStringLiteral("Primeiro"), &TfrmBiblia::btnPrimeiroClick},
-        {QStringLiteral("Anterior"), &TfrmBiblia::btnAnteriorClick},
-        {QStringLiteral("Próximo"), &TfrmBiblia::btnProximoClick},
-        {QStringLiteral("Último"), &TfrmBiblia::btnUltimoClick},
-    };
-    for (const auto& [caption, slot] : moves) {
-        auto* b = new QPushButton(caption, workArea());
-        connect(b, &QPushButton::clicked, this, slot);
-        buttons_ << b;
-        row->addWidget(b);
-    }
-    row->addStretch(1);
-    auto* sair = new QPushButton(QStringLiteral("Sair [ESC]"), workArea());
-    sair->setObjectName(QStringLiteral("btnSair"));
-    connect(sair, &QPushButton::clicked, this, &QDialog::close);
-    buttons_ << sair;
-    row->addWidget(sair);
-    layout->addLayout(row);
+    buttons_ = addButtonRow(layout,
+                            {{QStringLiteral("Primeiro"), QStringLiteral("btnPrimeiro")},
+                             {QStringLiteral("Anterior"), QStringLiteral("btnAnterior")},
+                             {QStringLiteral("Próximo"), QStringLiteral("btnProximo")},
+                             {QStringLiteral("Último"), QStringLiteral("btnUltimo")},
+                             {QStringLiteral("Sair [ESC]"), QStringLiteral("btnSair")}},
+                            4);
+    connect(buttons_.at(0), &QPushButton::clicked, this, &TfrmBiblia::btnPrimeiroClick);
+    connect(buttons_.at(1), &QPushButton::clicked, this, &TfrmBiblia::btnAnteriorClick);
+    connect(buttons_.at(2), &QPushButton::clicked, this, &TfrmBiblia::btnProximoClick);
+    connect(buttons_.at(3), &QPushButton::clicked, this, &TfrmBiblia::btnUltimoClick);
+    connect(buttons_.at(4), &QPushButton::clicked, this, &QDialog::close);
 
     connect(cboTestamento_, &QComboBox::activated, this, [this] { DBLookupComboBox1CloseUp(); });
     connect(cboLivro_, &QComboBox::activated, this, [this] { DBLookupComboBox2CloseUp(); });
@@ -314,25 +307,19 @@ void TfrmBiblia::DBLookupComboBox3CloseUp() {
 }
 
 bool TfrmBiblia::chooseTestament(int id) {
-    const int i = cboTestamento_->findData(id);
-    if (i < 0) return false;
-    cboTestamento_->setCurrentIndex(i);
+    if (!pick(cboTestamento_, id)) return false;
     DBLookupComboBox1CloseUp();
     return true;
 }
 
 bool TfrmBiblia::chooseBook(int id) {
-    const int i = cboLivro_->findData(id);
-    if (i < 0) return false;
-    cboLivro_->setCurrentIndex(i);
+    if (!pick(cboLivro_, id)) return false;
     DBLookupComboBox2CloseUp();
     return true;
 }
 
 bool TfrmBiblia::chooseChapter(int chapter) {
-    const int i = cboCapitulo_->findData(chapter);
-    if (i < 0) return false;
-    cboCapitulo_->setCurrentIndex(i);
+    if (!pick(cboCapitulo_, chapter)) return false;
     DBLookupComboBox3CloseUp();
     return true;
 }

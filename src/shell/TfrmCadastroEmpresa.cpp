@@ -241,26 +241,22 @@ void TfrmCadastroEmpresa::btnImagemEmpresa2Click() {
 // ---------------------------------------------------------------- tax numbers
 
 bool TfrmCadastroEmpresa::edtCnpjExit(QLineEdit* e) {
-    if (!e || IsValidCnpj(e->text())) {
-        warned_.remove(e);
-        return true;
-    }
-    if (warned_.value(e, QStringLiteral("\x01")) != e->text()) {
-        warned_.insert(e, e->text());
-        ui::Dialogs::warn(QStringLiteral("Existe um erro do CNPJ informado"), ui::Dialogs::attention(), this);
-        QTimer::singleShot(0, e, [e] { e->setFocus(Qt::OtherFocusReason); });
-    }
-    return false;
+    return taxIdChecked(e, !e || IsValidCnpj(e->text()), QStringLiteral("Existe um erro do CNPJ informado"));
 }
 
 bool TfrmCadastroEmpresa::edtCpfExit(QLineEdit* e) {
-    if (!e || IsValidCpf(e->text())) {
+    return taxIdChecked(e, !e || IsValidCpf(e->text()), QStringLiteral("Existe um erro do CPF informado"));
+}
+
+bool TfrmCadastroEmpresa::taxIdChecked(QLineEdit* e, bool valid, const QString& message) {
+    if (valid) {
         warned_.remove(e);
         return true;
     }
+    // A wrong number is reported once; leaving the edit again with it goes on.
     if (warned_.value(e, QStringLiteral("\x01")) != e->text()) {
         warned_.insert(e, e->text());
-        ui::Dialogs::warn(QStringLiteral("Existe um erro do CPF informado"), ui::Dialogs::attention(), this);
+        ui::Dialogs::warn(message, ui::Dialogs::attention(), this);
         QTimer::singleShot(0, e, [e] { e->setFocus(Qt::OtherFocusReason); });
     }
     return false;

@@ -54,6 +54,8 @@ protected:
 private:
     QString chooseFile();
     void showLogo();
+    // The warning of a wrong CPF or CNPJ, given once per wrong value; returns `valid`.
+    bool taxIdChecked(QLineEdit* edit, bool valid, const QString& message);
 
     FileChooser chooser_;
     QByteArray logo_;

@@ -15,6 +15,7 @@
 namespace tessaly::shell {
 
 namespace {
+const char* const kKeepPassword = "(mantém a senha atual)";
 const char* const kStaffList =
     "select codfunc, nome from (select 0 as codfunc, '' as nome, 0 as ordem union all "
     "select codfunc, nome, 1 from cadfunc where nome <> '') funcionarios order by ordem, nome";
@@ -127,6 +128,12 @@ TfrmCadastroUsuario::TfrmCadastroUsuario(QWidget* parent) : ui::RegistryWindow(p
         addField(
             Field::check(QLatin1String(f.column)).label(QString::fromUtf8(f.caption)).initial(QStringLiteral("N")));
 
+    // Short values get boxes of their size.
+    const int charWidth = edtLogin_->fontMetrics().averageCharWidth();
+    binder().widget(QStringLiteral("codusur"))->setMaximumWidth(charWidth * 8 + 16);
+    edtLogin_->setMaximumWidth(charWidth * (kLoginNameMaxLength + 3) + 16);
+    edtSenha_->setMaximumWidth(edtSenha_->fontMetrics().horizontalAdvance(QString::fromUtf8(kKeepPassword)) + 24);
+
     // Opening a drop-down reads its list again: profiles and staff added meanwhile appear.
     dbPerfil_->installEventFilter(this);
     lbFunc_->installEventFilter(this);
@@ -189,7 +196,7 @@ void TfrmCadastroUsuario::stateChanged() {
     // A new user must have a password; a stored one keeps it when the box stays empty.
     if (ui::Field* senha = binder().find(QStringLiteral("senha"))) senha->spec().required = state() == State::Inserting;
     if (edtSenha_)
-        edtSenha_->setPlaceholderText(state() == State::Editing ? QStringLiteral("(mantém a senha atual)") : QString());
+        edtSenha_->setPlaceholderText(state() == State::Editing ? QString::fromUtf8(kKeepPassword) : QString());
 }
 
 bool TfrmCadastroUsuario::eventFilter(QObject* watched, QEvent* event) {

@@ -4,8 +4,6 @@
 #include "ui/Session.h"
 
 #include <QFontDatabase>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -19,27 +17,17 @@ TfrmExecutorComando::TfrmExecutorComando(db::Database& db, QWidget* parent) : ui
     setWindowTitle(QStringLiteral("EXECUTOR DE COMANDOS"));
     resize(640, 420);
 
-    auto* top = new QHBoxLayout(topBar());
-    auto* title = new QLabel(QStringLiteral("EXECUTOR DE COMANDOS"), topBar());
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-    top->addWidget(title);
+    addTitle(QStringLiteral("EXECUTOR DE COMANDOS"));
 
     auto* layout = new QVBoxLayout(workArea());
     memo_ = new QPlainTextEdit(workArea());
     memo_->setObjectName(QStringLiteral("Memo1"));
     memo_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     layout->addWidget(memo_, 1);
-    auto* buttons = new QHBoxLayout;
-    btnExecutar_ = new QPushButton(QStringLiteral("EXECUTAR"), workArea());
-    btnExecutar_->setObjectName(QStringLiteral("Button1"));
-    btnFechar_ = new QPushButton(QStringLiteral("FECHAR"), workArea());
-    btnFechar_->setObjectName(QStringLiteral("Button2"));
-    buttons->addStretch(1);
-    buttons->addWidget(btnExecutar_);
-    buttons->addWidget(btnFechar_);
-    layout->addLayout(buttons);
+    const QList<QPushButton*> buttons = addButtonRow(layout, {{QStringLiteral("EXECUTAR"), QStringLiteral("Button1")},
+                                                              {QStringLiteral("FECHAR"), QStringLiteral("Button2")}});
+    btnExecutar_ = buttons.at(0);
+    btnFechar_ = buttons.at(1);
 
     connect(btnExecutar_, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(btnFechar_, &QPushButton::clicked, this, &TfrmExecutorComando::Button2Click);

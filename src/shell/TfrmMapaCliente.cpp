@@ -5,8 +5,6 @@
 #include "ui/Dialogs.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -33,13 +31,7 @@ TfrmMapaCliente::TfrmMapaCliente(const MapAddress& student, db::Database& db, QW
     setWindowTitle(QStringLiteral("Mapa"));
     resize(640, 200);
 
-    auto* top = new QHBoxLayout(topBar());
-    auto* title = new QLabel(QStringLiteral("Mapa"), topBar());
-    QFont bold = title->font();
-    bold.setBold(true);
-    bold.setPointSize(bold.pointSize() + 2);
-    title->setFont(bold);
-    top->addWidget(title);
+    addTitle(QStringLiteral("Mapa"));
 
     auto* layout = new QVBoxLayout(workArea());
     auto* form = new QFormLayout;
@@ -53,15 +45,11 @@ TfrmMapaCliente::TfrmMapaCliente(const MapAddress& student, db::Database& db, QW
     form->addRow(QStringLiteral("Destino"), edtDestino_);
     layout->addLayout(form);
     layout->addStretch(1);
-    auto* buttons = new QHBoxLayout;
-    btnTracar_ = new QPushButton(QStringLiteral("Traçar Rota"), workArea());
-    btnTracar_->setObjectName(QStringLiteral("btnTracar"));
-    btnSair_ = new QPushButton(QStringLiteral("Sair"), workArea());
-    btnSair_->setObjectName(QStringLiteral("btnSair"));
-    buttons->addStretch(1);
-    buttons->addWidget(btnTracar_);
-    buttons->addWidget(btnSair_);
-    layout->addLayout(buttons);
+    const QList<QPushButton*> buttons =
+        addButtonRow(layout, {{QStringLiteral("Traçar Rota"), QStringLiteral("btnTracar")},
+                              {QStringLiteral("Sair"), QStringLiteral("btnSair")}});
+    btnTracar_ = buttons.at(0);
+    btnSair_ = buttons.at(1);
     connect(btnTracar_, &QPushButton::clicked, this, &TfrmMapaCliente::btnTracarClick);
     connect(btnSair_, &QPushButton::clicked, this, &TfrmMapaCliente::btnSairClick);
 

@@ -105,26 +105,40 @@ TfrmParametros::TfrmParametros(QWidget* parent) : SingleRowWindow(parent) {
 
     // ---- "Parâmetros Gerais"
     QFormLayout* general = addPage(QStringLiteral("Parâmetros Gerais"), QStringLiteral("tbsGerais"));
-    addCode(general, "contacomissao", QStringLiteral("Conta de comissão:"), CodeKind::Account);
-    addCode(general, "contavale", QStringLiteral("Conta de Vales:"), CodeKind::Account);
-    addCode(general, "contaadmcartao", QStringLiteral("Conta de Taxa Adm. Cartão:"), CodeKind::Account);
-    addCode(general, "contajurospagos", QStringLiteral("Conta de Juros Pagos:"), CodeKind::Account);
-    addCode(general, "contajurosrecebidos", QStringLiteral("Conta de Juros Recebidos:"), CodeKind::Account);
-    addCode(general, "contadescontosconcedidos", QStringLiteral("Conta de descontos Concedidos:"), CodeKind::Account);
-    addCode(general, "contamatricula", QStringLiteral("Conta de Matrícula de Alunos:"), CodeKind::Account);
-    addCode(general, "CodContaRecebimentoAvulso", QStringLiteral("Conta de Recebimento Avulso:"), CodeKind::Account);
-    addCode(general, "contcompramercadoria", QStringLiteral("Compra de Mercadorias:"), CodeKind::Account);
-    addCode(general, "contavendamerc", QStringLiteral("Conta Venda de Mercadoria:"), CodeKind::Account);
-    edtJurosMes_ = mirror(QStringLiteral("edtJurosMes"));
-    general->addRow(QStringLiteral("% Juros Mês:"), edtJurosMes_);
-    edtMoraDia_ = mirror(QStringLiteral("edtMoraDia"));
-    general->addRow(QStringLiteral("Vl. Mora Dia:"), edtMoraDia_);
-    addCode(general, "bancorecebimentocartao", QStringLiteral("Banco do Cartão de Crédito:"), CodeKind::Bank);
-    addCode(general, "moedadinheiro", QStringLiteral("Código Moeda Dinheiro:"), CodeKind::CashCurrency);
-    addCode(general, "contadispensamensalidade", QStringLiteral("Conta de Dispensa de Mensalidade"), CodeKind::Account);
-    addCode(general, "moedacarne", QStringLiteral("Moeda Carnê:"), CodeKind::BookletCurrency);
-    addCode(general, "codcontataxa", QStringLiteral("Recebimento de Taxas:"), CodeKind::Account);
-    addCode(general, "CodContFolha", QStringLiteral("Conta de Folha de Pagamento"), CodeKind::Account);
+    // The codes in the order of the tab; the two late-charge edits stand after the sales account.
+    const struct {
+        const char* column;  // nullptr: the late-charge edits
+        const char* caption;
+        CodeKind kind;
+    } codes[] = {
+        {"contacomissao", "Conta de comissão:", CodeKind::Account},
+        {"contavale", "Conta de Vales:", CodeKind::Account},
+        {"contaadmcartao", "Conta de Taxa Adm. Cartão:", CodeKind::Account},
+        {"contajurospagos", "Conta de Juros Pagos:", CodeKind::Account},
+        {"contajurosrecebidos", "Conta de Juros Recebidos:", CodeKind::Account},
+        {"contadescontosconcedidos", "Conta de descontos Concedidos:", CodeKind::Account},
+        {"contamatricula", "Conta de Matrícula de Alunos:", CodeKind::Account},
+        {"CodContaRecebimentoAvulso", "Conta de Recebimento Avulso:", CodeKind::Account},
+        {"contcompramercadoria", "Compra de Mercadorias:", CodeKind::Account},
+        {"contavendamerc", "Conta Venda de Mercadoria:", CodeKind::Account},
+        {nullptr, nullptr, CodeKind::Account},
+        {"bancorecebimentocartao", "Banco do Cartão de Crédito:", CodeKind::Bank},
+        {"moedadinheiro", "Código Moeda Dinheiro:", CodeKind::CashCurrency},
+        {"contadispensamensalidade", "Conta de Dispensa de Mensalidade", CodeKind::Account},
+        {"moedacarne", "Moeda Carnê:", CodeKind::BookletCurrency},
+        {"codcontataxa", "Recebimento de Taxas:", CodeKind::Account},
+        {"CodContFolha", "Conta de Folha de Pagamento", CodeKind::Account},
+    };
+    for (const auto& c : codes) {
+        if (c.column) {
+            addCode(general, QLatin1String(c.column), QString::fromUtf8(c.caption), c.kind);
+            continue;
+        }
+        edtJurosMes_ = mirror(QStringLiteral("edtJurosMes"));
+        general->addRow(QStringLiteral("% Juros Mês:"), edtJurosMes_);
+        edtMoraDia_ = mirror(QStringLiteral("edtMoraDia"));
+        general->addRow(QStringLiteral("Vl. Mora Dia:"), edtMoraDia_);
+    }
     place(general, Field::radio("permitevenderqqpreco", {{QStringLiteral("Sim"), QStringLiteral("S")},
                                                          {QStringLiteral("Não"), QStringLiteral("N")}})
                        .label(QStringLiteral("Permite vender abaixo do menor preço?")));

@@ -100,14 +100,44 @@ Fetch fetchVerified(const SupportTool& tool, const QString& checksum, bool execu
                           ui::Dialogs::attention(), owner);
         return Fetch::Mismatch;
     }
-    QFile::remove(file);
-    if (!QFile::rename(download, file)) {
+    // The working copy steps aside until the new one is in its place, and comes back if it cannot be.
+    const QString previous = file + QStringLiteral(".anterior");
+    QFile::remove(previous);
+    const bool hadCopy = QFileInfo::exists(file);
+    if (hadCopy && !QFile::rename(file, previous)) {
         QFile::remove(download);
         return Fetch::Failed;
     }
+    if (!QFile::rename(download, file)) {
+        QFile::remove(download);
+        if (hadCopy) QFile::rename(previous, file);
+        return Fetch::Failed;
+    }
+    QFile::remove(previous);
     if (executable)
         QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
     return Fetch::Done;
+}
+
+// The steps every tool shares before its question: its folder, then its checksum (false without one).
+bool prepareTool(const SupportTool& tool, QWidget* owner, QString* checksum) {
+    QDir().mkpath(tool.folder);
+    return toolChecksum(tool, owner, checksum);
+}
+
+// After Yes: downloads the tool when the internet is there and announces the new copy; without a
+// connection says `offline`. True when a verified new copy is in place.
+bool downloadAnnounced(const SupportTool& tool, const QString& checksum, bool executable, const QString& offline,
+                       QWidget* owner) {
+    const QString url = tool.url();
+    if (!url.isEmpty() && !ui::IsInternetConnected(url)) {
+        ui::Dialogs::info(offline, ui::Dialogs::attention(), owner);
+        return false;
+    }
+    if (fetchVerified(tool, checksum, executable, owner) != Fetch::Done) return false;
+    ui::Dialogs::info(QStringLiteral("Versão baixada com sucesso.\r\rNa pasta:\r") + shownFolder(tool.folder),
+                      ui::Dialogs::attention(), owner);
+    return true;
 }
 
 // Starts (opens) the tool's file when it is there and matches the checksum. True when started.
@@ -227,74 +257,45 @@ SupportTool DatabaseToolArchive() {
 }
 
 void DownloadAmmyAdmin1Click(QWidget* owner) {
-    using ui::Dialogs;
     const SupportTool tool = AnyDeskTool();
-    QDir().mkpath(tool.folder);
     QString checksum;
-    if (!toolChecksum(tool, owner, &checksum)) return;
-    if (!Dialogs::ask(QStringLiteral("Deseja baixar o programa AnyDesk?"), Dialogs::attention(), owner)) {
-        startVerified(tool, checksum, owner);
-        return;
-    }
-    const QString url = tool.url();
-    if (url.isEmpty() || ui::IsInternetConnected(url)) {
-        if (fetchVerified(tool, checksum, true, owner) == Fetch::Done)
-            Dialogs::info(QStringLiteral("Versão baixada com sucesso.\r\rNa pasta:\r") + shownFolder(tool.folder),
-                          Dialogs::attention(), owner);
-    } else {
-        Dialogs::info(QStringLiteral("Não conectividade com a internet"), Dialogs::attention(), owner);
-    }
+    if (!prepareTool(tool, owner, &checksum)) return;
+    if (ui::Dialogs::ask(QStringLiteral("Deseja baixar o programa AnyDesk?"), ui::Dialogs::attention(), owner))
+        downloadAnnounced(tool, checksum, true, QStringLiteral("Não conectividade com a internet"), owner);
     startVerified(tool, checksum, owner);
 }
 
 void DownloadAcessoLumora1Click(QWidget* owner) {
-    using ui::Dialogs;
     const SupportTool tool = LumoraTool();
-    QDir().mkpath(tool.folder);
     QString checksum;
-    if (!toolChecksum(tool, owner, &checksum)) return;
+    if (!prepareTool(tool, owner, &checksum)) return;
     const QString file = tool.localFile();
     if (!QFileInfo::exists(file) || !ui::FileMatchesSha256(file, checksum)) {
-        if (!Dialogs::ask(QStringLiteral("Deseja baixar o Acesso Lumora?"), Dialogs::attention(), owner)) return;
-        const QString url = tool.url();
-        if (url.isEmpty() || ui::IsInternetConnected(url)) {
-            if (fetchVerified(tool, checksum, true, owner) == Fetch::Done) {
-                // The alert sound is a companion file; its download may fail without consequence.
-                QString sound = Settings::text(QStringLiteral("suporte/url_alerta")).trimmed();
-                if (sound.isEmpty() && !DownloadServer().isEmpty())
-                    sound = DownloadServer() + QStringLiteral("/sistema/Alerta.wav");
-                if (!sound.isEmpty()) ui::DownloadFile(sound, tool.folder + QStringLiteral("/Alerta.wav"));
-                Dialogs::info(QStringLiteral("Versão baixada com sucesso.\r\rNa pasta:\r") + shownFolder(tool.folder),
-                              Dialogs::attention(), owner);
-                ui::OpenFileMaximized(tool.folder);
-            }
-        } else {
-            Dialogs::info(QStringLiteral("Não há conectividade com a internet"), Dialogs::attention(), owner);
+        if (!ui::Dialogs::ask(QStringLiteral("Deseja baixar o Acesso Lumora?"), ui::Dialogs::attention(), owner))
+            return;
+        if (downloadAnnounced(tool, checksum, true, QStringLiteral("Não há conectividade com a internet"), owner)) {
+            // The alert sound is a companion file; its download may fail without consequence.
+            QString sound = Settings::text(QStringLiteral("suporte/url_alerta")).trimmed();
+            if (sound.isEmpty() && !DownloadServer().isEmpty())
+                sound = DownloadServer() + QStringLiteral("/sistema/Alerta.wav");
+            if (!sound.isEmpty()) ui::DownloadFile(sound, tool.folder + QStringLiteral("/Alerta.wav"));
+            ui::OpenFileMaximized(tool.folder);
         }
     }
     startVerified(tool, checksum, owner);
 }
 
 void ConexocomoBancodeDados1Click(QWidget* owner) {
-    using ui::Dialogs;
     const SupportTool tool = DatabaseToolArchive();
-    QDir().mkpath(tool.folder);
     QString checksum;
-    if (!toolChecksum(tool, owner, &checksum)) return;
-    if (!Dialogs::ask(QStringLiteral("Deseja baixar o programa de Conexão com o Banco de Dados?"), Dialogs::attention(),
-                      owner)) {
+    if (!prepareTool(tool, owner, &checksum)) return;
+    if (!ui::Dialogs::ask(QStringLiteral("Deseja baixar o programa de Conexão com o Banco de Dados?"),
+                          ui::Dialogs::attention(), owner)) {
         startVerified(tool, checksum, owner);
         return;
     }
-    const QString url = tool.url();
-    if (url.isEmpty() || ui::IsInternetConnected(url)) {
-        // The archive is opened by the user afterwards, not here.
-        if (fetchVerified(tool, checksum, false, owner) == Fetch::Done)
-            Dialogs::info(QStringLiteral("Versão baixada com sucesso.\r\rNa pasta:\r") + shownFolder(tool.folder),
-                          Dialogs::attention(), owner);
-    } else {
-        Dialogs::info(QStringLiteral("Não conectividade com a internet"), Dialogs::attention(), owner);
-    }
+    // The archive is opened by the user afterwards, not here.
+    downloadAnnounced(tool, checksum, false, QStringLiteral("Não conectividade com a internet"), owner);
 }
 
 // ---------------------------------------------------------------- radios

@@ -69,6 +69,8 @@ QString ClientOptionFile(const db::ConnectionSettings& c) {
     text += QStringLiteral("password=") + optionValue(c.password) + QLatin1Char('\n');
     text += QStringLiteral("host=") + optionValue(c.host) + QLatin1Char('\n');
     text += QStringLiteral("port=") + QString::number(c.port) + QLatin1Char('\n');
+    if (c.host == QLatin1String("localhost") && !c.socket.isEmpty())
+        text += QStringLiteral("socket=") + optionValue(c.socket) + QLatin1Char('\n');
     return text;
 }
 

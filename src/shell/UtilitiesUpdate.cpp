@@ -80,32 +80,29 @@ ScriptRun RunScriptLines(db::Database& db, const QString& path) {
 ScriptRun RunUpdateScript(db::Database& db, QWidget* parent) {
     using ui::Dialogs;
     ScriptRun run;
+    // Nothing runs: the reason is said.
+    const auto refuse = [&run, parent](ScriptRun::Outcome outcome, const QString& text) {
+        run.outcome = outcome;
+        Dialogs::warn(text, Dialogs::attention(), parent);
+        return run;
+    };
     const QString url = UpdateScriptUrl();
-    if (url.isEmpty()) {
-        run.outcome = ScriptRun::Outcome::NoAddress;
-        Dialogs::warn(QStringLiteral("O endereço do script de atualização não está configurado (%1).")
-                          .arg(QString::fromLatin1(kScriptUrlKey)),
-                      Dialogs::attention(), parent);
-        return run;
-    }
+    if (url.isEmpty())
+        return refuse(ScriptRun::Outcome::NoAddress,
+                      QStringLiteral("O endereço do script de atualização não está configurado (%1).")
+                          .arg(QString::fromLatin1(kScriptUrlKey)));
     const QString scheme = QUrl(url).scheme().toLower();
-    if (scheme != QLatin1String("https") && scheme != QLatin1String("file")) {
-        run.outcome = ScriptRun::Outcome::InsecureAddress;
-        Dialogs::warn(QStringLiteral("O script de atualização só pode ser baixado por HTTPS. Verifique o endereço "
+    if (scheme != QLatin1String("https") && scheme != QLatin1String("file"))
+        return refuse(ScriptRun::Outcome::InsecureAddress,
+                      QStringLiteral("O script de atualização só pode ser baixado por HTTPS. Verifique o endereço "
                                      "configurado (%1).")
-                          .arg(QString::fromLatin1(kScriptUrlKey)),
-                      Dialogs::attention(), parent);
-        return run;
-    }
+                          .arg(QString::fromLatin1(kScriptUrlKey)));
     const QString checksum = Settings::text(QString::fromLatin1(kScriptSha256Key)).trimmed();
-    if (checksum.isEmpty()) {
-        run.outcome = ScriptRun::Outcome::NoChecksum;
-        Dialogs::warn(QStringLiteral("O script de atualização não pode ser executado: falta a soma de verificação "
+    if (checksum.isEmpty())
+        return refuse(ScriptRun::Outcome::NoChecksum,
+                      QStringLiteral("O script de atualização não pode ser executado: falta a soma de verificação "
                                      "(SHA-256) dele nas configurações (%1).")
-                          .arg(QString::fromLatin1(kScriptSha256Key)),
-                      Dialogs::attention(), parent);
-        return run;
-    }
+                          .arg(QString::fromLatin1(kScriptSha256Key)));
 
     // The download lands beside the kept copy and replaces it only once it is the expected file.
     const QString path = UpdateScriptPath();
@@ -113,17 +110,13 @@ ScriptRun RunUpdateScript(db::Database& db, QWidget* parent) {
     QFile::remove(download);
     if (!ui::DownloadFile(url, download) || !QFileInfo::exists(download)) {
         QFile::remove(download);
-        run.outcome = ScriptRun::Outcome::DownloadFailed;
-        Dialogs::warn(QStringLiteral("Problemas com a Internet!"), Dialogs::attention(), parent);
-        return run;
+        return refuse(ScriptRun::Outcome::DownloadFailed, QStringLiteral("Problemas com a Internet!"));
     }
     if (!ui::FileMatchesSha256(download, checksum)) {
         QFile::remove(download);
-        run.outcome = ScriptRun::Outcome::ChecksumMismatch;
-        Dialogs::warn(QStringLiteral("O script de atualização baixado não confere com a soma de verificação "
-                                     "configurada. Nenhum comando foi executado."),
-                      Dialogs::attention(), parent);
-        return run;
+        return refuse(ScriptRun::Outcome::ChecksumMismatch,
+                      QStringLiteral("O script de atualização baixado não confere com a soma de verificação "
+                                     "configurada. Nenhum comando foi executado."));
     }
     QString script = path;
     QFile::remove(path);

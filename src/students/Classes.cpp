@@ -13,18 +13,6 @@ QString ClassListSql() {
 
 db::Params ClassListParams(const QString& name, int year) { return {{"nome", LikeLiteral(name)}, {"ano", year}}; }
 
-int CreateClass(db::Database& db, int year, const ClassAuthor& author) {
-    db::Transaction tx(db);
-    EnsureSchoolYear(db, year);
-    QSqlQuery q = db.exec(
-        "insert into cadturmas (codperiodoletivo, codusuario, usuario, peso2, turno) "
-        "values (:ano, :codusuario, :usuario, 'N', 'Matutino')",
-        {{"ano", year}, {"codusuario", author.userCode}, {"usuario", author.login}});
-    const int code = q.lastInsertId().toInt();
-    tx.commit();
-    return code;
-}
-
 ClassDeletion DeleteClass(db::Database& db, int codturmas) {
     if (db.first("select 1 from cadmatricula where codturma = :turma limit 1", {{"turma", codturmas}}))
         return ClassDeletion::HasEnrolments;
@@ -174,13 +162,6 @@ QString AuxiliaryLinksSql() {
 
 db::Params AuxiliaryLinksParams(int codturma, int mainDiscipline) {
     return {{"turma", codturma}, {"principal", mainDiscipline}};
-}
-
-int AuxiliaryLinkCount(db::Database& db, int codturma, int mainDiscipline) {
-    return db
-        .scalar("select count(*) from notasAuxConexao where CodDisciplina = :principal and CodTurma = :turma",
-                AuxiliaryLinksParams(codturma, mainDiscipline))
-        .toInt();
 }
 
 bool AddAuxiliaryLink(db::Database& db, int codturma, int mainDiscipline, int auxiliary) {

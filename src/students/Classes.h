@@ -21,10 +21,6 @@ struct ClassAuthor {
 QString ClassListSql();
 db::Params ClassListParams(const QString& name, int year);
 
-// Makes sure the school year exists and writes the new class row (year, author, peso2 "N",
-// turno "Matutino") in one transaction; returns its code.
-int CreateClass(db::Database& db, int year, const ClassAuthor& author);
-
 enum class ClassDeletion { Deleted, HasEnrolments, NotFound };
 // Deletes the class unless an enrolment of any status or year points to it. Its disciplines,
 // lessons and teacher assignments stay.
@@ -74,7 +70,6 @@ ClassCopyResult CopyClassesToYear(db::Database& db, const QString& nameFilter, i
 // coddisciplina, disciplina, id of the links, by name.
 QString AuxiliaryLinksSql();
 db::Params AuxiliaryLinksParams(int codturma, int mainDiscipline);
-int AuxiliaryLinkCount(db::Database& db, int codturma, int mainDiscipline);
 // False (nothing written) when the main discipline has two links in this class already.
 bool AddAuxiliaryLink(db::Database& db, int codturma, int mainDiscipline, int auxiliary);
 void RemoveAuxiliaryLink(db::Database& db, int id);

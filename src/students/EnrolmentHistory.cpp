@@ -9,10 +9,6 @@ QString EnrolmentHistorySql() {
         "where cadmatricula.codcli = :codcli order by cadmatricula.codmatricula desc");
 }
 
-QList<db::Row> EnrolmentHistory(db::Database& db, qint64 codcli) {
-    return db.rows(EnrolmentHistorySql(), {{"codcli", codcli}});
-}
-
 EnrolmentStatus DescribeEnrolments(const QList<db::Row>& rows, int currentYear) {
     EnrolmentStatus out;
     int smallest = 0;

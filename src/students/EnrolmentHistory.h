@@ -12,7 +12,6 @@ namespace tessaly::students {
 // `periodoletivo`, `status` of the enrolment (an enrolment whose class is gone keeps empty class
 // columns). Bound value `:codcli`.
 QString EnrolmentHistorySql();
-QList<db::Row> EnrolmentHistory(db::Database& db, qint64 codcli);
 
 // "Aluno Desde:" and "Status Atual:" of the registry, from the rows above.
 struct EnrolmentStatus {

@@ -30,15 +30,4 @@ QString CurrencyTotalsSql(TitleState state) {
            QStringLiteral(" group by cadmoeda.codmoeda, cadmoeda.moeda order by cadmoeda.moeda");
 }
 
-QString TitleTotalSql(TitleState state) {
-    return QStringLiteral(
-               "select ifnull(sum(contasreceber.vlliq), 0) as vlliq from contasreceber "
-               "where contasreceber.codcli = :codcli and ") +
-           titleStateCondition(state);
-}
-
-Money TitleTotal(db::Database& db, qint64 codcli, TitleState state) {
-    return Money::fromVariant(db.scalar(TitleTotalSql(state), {{"codcli", codcli}}));
-}
-
 }  // namespace tessaly::students

@@ -1,8 +1,5 @@
 #pragma once
 
-#include "core/Money.h"
-#include "db/Database.h"
-
 #include <QString>
 
 namespace tessaly::students {
@@ -16,9 +13,5 @@ enum class TitleState { Open, Paid };
 QString TitleListSql(TitleState state);
 // One row per currency: moeda, vlliq.
 QString CurrencyTotalsSql(TitleState state);
-// One row, one column: the sum of vlliq.
-QString TitleTotalSql(TitleState state);
-
-Money TitleTotal(db::Database& db, qint64 codcli, TitleState state);
 
 }  // namespace tessaly::students

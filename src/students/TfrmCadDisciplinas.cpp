@@ -1,5 +1,6 @@
 #include "students/TfrmCadDisciplinas.h"
 
+#include "students/ListWindowParts.h"
 #include "ui/ActionRegistry.h"
 #include "ui/Dialogs.h"
 
@@ -23,10 +24,7 @@ TfrmCadDisciplinas::TfrmCadDisciplinas(QWidget* parent) : ui::RegistryWindow(par
     setTable(QStringLiteral("caddisciplina"), QStringLiteral("coddisciplina"));
     setDeleteWhen(DeleteWhen::Never);
     button(Button::Delete)->hide();
-    button(Button::New)->setText(QStringLiteral("Novo"));
-    button(Button::Edit)->setText(QStringLiteral("Editar"));
-    button(Button::Save)->setText(QStringLiteral("Salvar"));
-    button(Button::Cancel)->setText(QStringLiteral("Cancelar"));
+    CaptionsWithoutKeys(this);
 
     // The registry of transcript disciplines, through its action (caption and rights from there).
     const ui::ActionDef* action = ui::ActionRegistry::find(QString::fromLatin1(kDisciplinaHistoricoAction));

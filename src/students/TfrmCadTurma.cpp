@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "students/Classes.h"
+#include "students/ListWindowParts.h"
 #include "students/SchoolYears.h"
 #include "students/TfrmLancDisciplinaAux.h"
 #include "students/TfrmProcDisciplina.h"
@@ -23,7 +24,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -55,15 +56,12 @@ QList<ui::Choice> turmaChoices(const QStringList& captions, const QList<QVariant
 TfrmCadTurma::TfrmCadTurma(QWidget* parent) : ui::RegistryWindow(parent) {
     setObjectName(QStringLiteral("frmCadTurma"));
     setWindowTitle(QStringLiteral("Cadastro de Tumas"));
-    resize(900, 640);
+    resize(960, 720);
     setTable(QStringLiteral("cadturmas"), QStringLiteral("codturmas"));
     setInsertStyle(InsertStyle::InsertAtNew);
     setDeleteWhen(DeleteWhen::Never);
     button(Button::Delete)->hide();
-    button(Button::New)->setText(QStringLiteral("Novo"));
-    button(Button::Edit)->setText(QStringLiteral("Editar"));
-    button(Button::Save)->setText(QStringLiteral("Salvar"));
-    button(Button::Cancel)->setText(QStringLiteral("Cancelar"));
+    CaptionsWithoutKeys(this);
     btnCriar_ = new QPushButton(QStringLiteral("Cadastrar &Turmas"), topBar());
     btnCriar_->setObjectName(QStringLiteral("btnCriar"));
     btnCriar_->setAutoDefault(false);
@@ -84,9 +82,7 @@ TfrmCadTurma::TfrmCadTurma(QWidget* parent) : ui::RegistryWindow(parent) {
         layout->insertWidget(2, yearLabel);
         layout->insertWidget(3, edit1_);
     }
-    connect(edit1_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (text != text.toUpper()) edit1_->setText(text.toUpper());
-    });
+    TypeInUpperCase(edit1_);
     connect(edit1_, &QLineEdit::editingFinished, this, &TfrmCadTurma::edtAnoExit);
 
     setList({{"codturmas", QStringLiteral("CÓDIGO")},
@@ -98,6 +94,7 @@ TfrmCadTurma::TfrmCadTurma(QWidget* parent) : ui::RegistryWindow(parent) {
         return std::make_pair(ClassListSql(), ClassListParams(text, listYear()));
     };
     connect(listModel(), &QAbstractItemModel::modelReset, this, &TfrmCadTurma::updateCriarButton);
+    KeepColumnWidths(listView(), {70, 300, 120});
 
     copyYear_ = ClassCopyYear(Clock::today());
     listView()->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -134,7 +131,7 @@ TfrmCadTurma::TfrmCadTurma(QWidget* parent) : ui::RegistryWindow(parent) {
     QGroupBox* rgTurno = turmaRadioGroup(QStringLiteral("Turno:"), turnos, 3);
     QGroupBox* rgPeso = turmaRadioGroup(QStringLiteral("Pêso \"2\""), simNao, 2);
     QGroupBox* rgNivel = turmaRadioGroup(QStringLiteral("Nível:"), niveis, 3);
-    QGroupBox* rgSerie = turmaRadioGroup(QStringLiteral("Série Histórico:"), series, 5);
+    QGroupBox* rgSerie = turmaRadioGroup(QStringLiteral("Série Histórico:"), series, 10);
     QGroupBox* rgOpcao = turmaRadioGroup(QStringLiteral("Opção:"), opcoes, 2);
     QGroupBox* rgNotas = turmaRadioGroup(QStringLiteral("Qtde. Notas:"), notas, 2);
     rgTurno->setObjectName(QStringLiteral("rgTurno"));
@@ -145,9 +142,19 @@ TfrmCadTurma::TfrmCadTurma(QWidget* parent) : ui::RegistryWindow(parent) {
     rgNotas->setObjectName(QStringLiteral("rgQtNotas"));
 
     QFormLayout* form = detailForm();
-    form->addRow(QStringLiteral("Código"), codigo);
-    form->addRow(QStringLiteral("Período"), periodo);
-    form->addRow(QStringLiteral("Carga Horária:"), carga);
+    // Code, year and workload share a line, so the disciplines below keep their room.
+    auto* numbers = new QWidget;
+    auto* numbersLine = new QHBoxLayout(numbers);
+    numbersLine->setContentsMargins(0, 0, 0, 0);
+    numbersLine->addWidget(codigo);
+    numbersLine->addSpacing(16);
+    numbersLine->addWidget(new QLabel(QStringLiteral("Período")));
+    numbersLine->addWidget(periodo);
+    numbersLine->addSpacing(16);
+    numbersLine->addWidget(new QLabel(QStringLiteral("Carga Horária:")));
+    numbersLine->addWidget(carga);
+    numbersLine->addStretch(1);
+    form->addRow(QStringLiteral("Código"), numbers);
     form->addRow(QStringLiteral("Série / Curso:"), codSerie_);
     form->addRow(QStringLiteral("Turma"), turma);
     form->addRow(QStringLiteral("Cód Conta Gerencial:"), codConta_);
@@ -160,6 +167,9 @@ TfrmCadTurma::TfrmCadTurma(QWidget* parent) : ui::RegistryWindow(parent) {
     radioGrid->addWidget(rgNivel, 1, 0);
     radioGrid->addWidget(rgNotas, 1, 1);
     radioGrid->addWidget(rgSerie, 2, 0, 1, 3);
+    radioGrid->setColumnStretch(0, 1);
+    radioGrid->setColumnStretch(1, 1);
+    radioGrid->setColumnStretch(2, 1);
     form->addRow(radios);
 
     addField(ui::Field::integer(QStringLiteral("codturmas"), codigo).label(QStringLiteral("Código")).readOnly());
@@ -224,13 +234,11 @@ TfrmCadTurma::TfrmCadTurma(QWidget* parent) : ui::RegistryWindow(parent) {
     connect(codDisc_, &ui::CodeField::notFound, this, [this] { btnIncluir_->setEnabled(false); });
     connect(btnIncluir_, &QPushButton::clicked, this, &TfrmCadTurma::btnIncluirClick);
 
-    disciplineView_ = new QTableView(panel);
-    disciplineView_->setObjectName(QStringLiteral("DBGrid2"));
-    ui::SetupGrid(disciplineView_);
     disciplineModel_ = new ui::QueryModel(this);
-    disciplineModel_->setHeaders({QStringLiteral("CÓDIGO"), QStringLiteral("DISCIPLINA"), QStringLiteral("TURNO"),
-                                  QStringLiteral("ITINERÁRIO")});
-    disciplineView_->setModel(disciplineModel_);
+    disciplineView_ = NewListGrid(
+        panel, disciplineModel_,
+        {QStringLiteral("CÓDIGO"), QStringLiteral("DISCIPLINA"), QStringLiteral("TURNO"), QStringLiteral("ITINERÁRIO")},
+        {70, 260, 110}, QStringLiteral("DBGrid2"));
     panelLayout->addWidget(disciplineView_, 1);
     connect(disciplineView_, &QTableView::doubleClicked, this, &TfrmCadTurma::lancarDisciplinaAuxiliarClick);
 

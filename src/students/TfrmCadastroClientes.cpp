@@ -7,6 +7,7 @@
 #include "students/Announcements.h"
 #include "students/EnrolmentHistory.h"
 #include "students/FinancialHistory.h"
+#include "students/ListWindowParts.h"
 #include "students/Occurrences.h"
 #include "students/StudentChecks.h"
 #include "students/StudentDeletion.h"
@@ -55,12 +56,38 @@ TfrmCadastroClientes::FileChooser& photoFileChooser() {
     return chooser;
 }
 
-// Labelled boxes laid out in rows of `perRow` pairs.
+QLineEdit* clientesEdit(const QString& objectName) {
+    auto* e = new QLineEdit;
+    e->setObjectName(objectName);
+    return e;
+}
+
+// Labelled boxes laid out in rows of `perRow` pairs; the boxes bound to columns of the student are
+// fields of the window (named "edt" + column unless a name is given).
 class ClientesFormGrid {
 public:
-    ClientesFormGrid(QWidget* host, int perRow) : grid_(new QGridLayout(host)), perRow_(perRow) {}
-    explicit ClientesFormGrid(QGridLayout* grid, int perRow) : grid_(grid), perRow_(perRow) {}
+    ClientesFormGrid(ui::RegistryWindow* window, QWidget* host, int perRow)
+        : window_(window), grid_(new QGridLayout(host)), perRow_(perRow) {}
     QGridLayout* layout() const { return grid_; }
+    QLineEdit* text(const QString& column, const QString& label, int maxLength, int span = 1, bool upper = true,
+                    const QString& objectName = {}) {
+        QLineEdit* e = box(column, label, objectName, span);
+        window_->addField(ui::Field::text(column, e).label(label).upper(upper).maxLength(maxLength));
+        return e;
+    }
+    QLineEdit* masked(const QString& column, const QString& label, const QString& mask,
+                      const QString& objectName = {}) {
+        QLineEdit* e = box(column, label, objectName);
+        window_->addField(ui::Field::masked(column, mask, e).label(label));
+        return e;
+    }
+    QLineEdit* date(const QString& column, const QString& label, const QString& objectName = {}) {
+        QLineEdit* e = clientesEdit(objectName.isEmpty() ? QStringLiteral("edt") + column : objectName);
+        e->setInputMask(QStringLiteral("00/00/0000;_"));
+        add(label, e);
+        window_->addField(ui::Field::date(column, e).label(label));
+        return e;
+    }
     void add(const QString& label, QWidget* widget, int span = 1) {
         if (col_ + span > perRow_) newRow();
         if (!label.isEmpty()) grid_->addWidget(new QLabel(label), row_, col_ * 2);
@@ -76,19 +103,30 @@ public:
         ++row_;
         col_ = 0;
     }
-    void finish() { grid_->setRowStretch(row_ + 1, 1); }
+    // The boxes share the width; the labels keep theirs.
+    void finish() {
+        grid_->setRowStretch(row_ + 1, 1);
+        for (int c = 0; c < perRow_; ++c) grid_->setColumnStretch(c * 2 + 1, 1);
+    }
 
 private:
+    QLineEdit* box(const QString& column, const QString& label, const QString& objectName, int span = 1) {
+        QLineEdit* e = clientesEdit(objectName.isEmpty() ? QStringLiteral("edt") + column : objectName);
+        add(label, e, span);
+        return e;
+    }
+
+    ui::RegistryWindow* window_;
     QGridLayout* grid_;
     int perRow_;
     int row_ = 0;
     int col_ = 0;
 };
 
-QLineEdit* clientesEdit(const QString& objectName) {
-    auto* e = new QLineEdit;
-    e->setObjectName(objectName);
-    return e;
+// The IMEI boxes: light yellow, with the hint that tells how to find the number.
+void clientesImei(QLineEdit* edit) {
+    edit->setToolTip(kImeiHint);
+    ui::BaseWindow::paintEdit(edit, QColor(255, 255, 204));
 }
 
 QPlainTextEdit* clientesMemo(const QString& objectName, int height = 60) {
@@ -116,16 +154,6 @@ qint64 studentKeyOf(const db::Row& row) {
     return 0;
 }
 
-void clientesLowerCase(QLineEdit* edit) {
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
-        if (text != text.toLower()) {
-            const int pos = edit->cursorPosition();
-            edit->setText(text.toLower());
-            edit->setCursorPosition(pos);
-        }
-    });
-}
-
 QTableView* clientesGrid(const QString& objectName, ui::QueryModel* model) {
     auto* view = new QTableView;
     view->setObjectName(objectName);
@@ -145,7 +173,7 @@ TfrmCadastroClientes::FileChooser TfrmCadastroClientes::setPhotoFileChooser(File
 TfrmCadastroClientes::TfrmCadastroClientes(QWidget* parent) : RegistryWindow(parent) {
     setObjectName(QStringLiteral("frmCadastroClientes"));
     setWindowTitle(QStringLiteral("Cadastro de Alunos"));
-    resize(980, 640);
+    resize(1100, 680);
     setTable(QStringLiteral("cadcliente"), QStringLiteral("codcli"));
     setRefreshListAfterChanges(false);
     texts().deleteQuestion.clear();  // asked by canDelete(), with the answer's own message
@@ -186,7 +214,7 @@ void TfrmCadastroClientes::buildDetails() {
     auto* host = new QWidget;
     auto* outer = new QHBoxLayout(host);
     auto* boxes = new QWidget;
-    ClientesFormGrid form(boxes, 3);
+    ClientesFormGrid form(this, boxes, 3);
     outer->addWidget(boxes, 1);
     static_cast<QVBoxLayout*>(detailPage()->layout())->insertWidget(0, host, 1);
 
@@ -202,24 +230,12 @@ void TfrmCadastroClientes::buildDetails() {
     form.newRow();
 
     auto text = [&](const QString& column, const QString& objectName, const QString& label, int maxLength, int span = 1,
-                    bool upper = true) {
-        auto* e = clientesEdit(objectName);
-        form.add(label, e, span);
-        addField(ui::Field::text(column, e).label(label).upper(upper).maxLength(maxLength));
-        return e;
-    };
+                    bool upper = true) { return form.text(column, label, maxLength, span, upper, objectName); };
     auto masked = [&](const QString& column, const QString& objectName, const QString& label, const QString& mask) {
-        auto* e = clientesEdit(objectName);
-        form.add(label, e);
-        addField(ui::Field::masked(column, mask, e).label(label));
-        return e;
+        return form.masked(column, label, mask, objectName);
     };
     auto date = [&](const QString& column, const QString& objectName, const QString& label) {
-        auto* e = clientesEdit(objectName);
-        e->setInputMask(QStringLiteral("00/00/0000;_"));
-        form.add(label, e);
-        addField(ui::Field::date(column, e).label(label));
-        return e;
+        return form.date(column, label, objectName);
     };
     auto* checks = new QWidget;
     auto check = [&](const QString& column, const QString& objectName, const QString& caption) {
@@ -246,7 +262,7 @@ void TfrmCadastroClientes::buildDetails() {
     text("naturalidade", "edtNaturalidade", QStringLiteral("Naturalidade:"), 30);
     text("EstadoOrigem", "edtEstadoOrigem", QStringLiteral("Estado Origem:"), 30);
     QLineEdit* email = text("email", "edtEmail", QStringLiteral("E-Mail:"), 30, 1, false);
-    clientesLowerCase(email);
+    TypeInLowerCase(email);
     text("nis", "edtNis", QStringLiteral("NIS:"), 15);
 
     colegio_ = new QComboBox;
@@ -308,7 +324,7 @@ void TfrmCadastroClientes::buildDetails() {
 
     // Photo, its buttons and the enrolment history.
     auto* side = new QWidget;
-    side->setMaximumWidth(260);
+    side->setFixedWidth(260);
     auto* sideLayout = new QVBoxLayout(side);
     auto* photoBox = new QGroupBox(QStringLiteral("Foto do(a) Aluno(a)."));
     auto* photoLayout = new QVBoxLayout(photoBox);
@@ -317,17 +333,17 @@ void TfrmCadastroClientes::buildDetails() {
     photo_->setFixedSize(180, 220);
     photo_->setAlignment(Qt::AlignCenter);
     photoLayout->addWidget(photo_, 0, Qt::AlignHCenter);
-    auto* photoButtons = new QHBoxLayout;
+    auto* photoButtons = new QGridLayout;
     btnFoto_ = new QPushButton(QStringLiteral("Procurar"));
     btnFoto_->setObjectName(QStringLiteral("btnFoto"));
     btnWebCam_ = new QPushButton(QStringLiteral("Web Cam"));
     btnWebCam_->setObjectName(QStringLiteral("btnWebCam"));
     btnMapa_ = new QPushButton(QStringLiteral("Traçar Mapa"));
     btnMapa_->setObjectName(QStringLiteral("SpeedButton6"));
-    for (QPushButton* b : {btnFoto_, btnWebCam_, btnMapa_}) {
-        b->setAutoDefault(false);
-        photoButtons->addWidget(b);
-    }
+    for (QPushButton* b : {btnFoto_, btnWebCam_, btnMapa_}) b->setAutoDefault(false);
+    photoButtons->addWidget(btnFoto_, 0, 0);
+    photoButtons->addWidget(btnWebCam_, 0, 1);
+    photoButtons->addWidget(btnMapa_, 1, 0, 1, 2);
     photoLayout->addLayout(photoButtons);
     sideLayout->addWidget(photoBox);
     connect(btnFoto_, &QPushButton::clicked, this, &TfrmCadastroClientes::btnFotoClick);
@@ -376,55 +392,36 @@ void TfrmCadastroClientes::buildParents() {
     for (const Parent& p : parents) {
         auto* page = new QWidget;
         page->setObjectName(QStringLiteral("tbs") + p.tab.section(' ', 2));
-        ClientesFormGrid form(page, 3);
+        ClientesFormGrid form(this, page, 3);
         const bool mother = p.suffix == QLatin1String("mae");
         const QString who = mother ? QStringLiteral("Mãe") : QStringLiteral("Pai");
         auto text = [&](const QString& column, const QString& label, int maxLength, int span = 1, bool upper = true) {
-            auto* e = clientesEdit(QStringLiteral("edt") + column);
-            form.add(label, e, span);
-            addField(ui::Field::text(column, e).label(label).upper(upper).maxLength(maxLength));
-            return e;
-        };
-        auto masked = [&](const QString& column, const QString& label, const QString& mask, const QString& objectName) {
-            auto* e = clientesEdit(objectName);
-            form.add(label, e);
-            addField(ui::Field::masked(column, mask, e).label(label));
-            return e;
+            return form.text(column, label, maxLength, span, upper);
         };
         text(p.name, QStringLiteral("Nome ") + who + QStringLiteral(":"), 80, 3);
-        QLineEdit* cpf = masked(QStringLiteral("cpf") + p.suffix, QStringLiteral("CPF ") + who + QStringLiteral(":"),
-                                kStudentCpfMask, mother ? QStringLiteral("edtCpfMae") : QStringLiteral("edtCpfPai"));
+        QLineEdit* cpf =
+            form.masked(QStringLiteral("cpf") + p.suffix, QStringLiteral("CPF ") + who + QStringLiteral(":"),
+                        kStudentCpfMask, mother ? QStringLiteral("edtCpfMae") : QStringLiteral("edtCpfPai"));
         cpf->installEventFilter(this);
         text(QStringLiteral("identidade") + p.suffix, QStringLiteral("Identidade:"), 20);
-        {
-            auto* e = clientesEdit(QStringLiteral("edtdtnascimento") + p.suffix);
-            e->setInputMask(QStringLiteral("00/00/0000;_"));
-            form.add(QStringLiteral("Data Nascimento:"), e);
-            addField(ui::Field::date(QStringLiteral("dtnascimento") + p.suffix, e)
-                         .label(QStringLiteral("Data Nascimento:")));
-        }
+        form.date(QStringLiteral("dtnascimento") + p.suffix, QStringLiteral("Data Nascimento:"));
         text(QStringLiteral("endereco") + p.suffix, QStringLiteral("Endereço:"), 50, 2);
         text(QStringLiteral("numero") + p.suffix, QStringLiteral("Número ") + who + QStringLiteral(":"), 10);
         text(QStringLiteral("bairro") + p.suffix, QStringLiteral("Bairro:"), 30);
         text(QStringLiteral("cidade") + p.suffix, QStringLiteral("Cidade:"), 30);
         text(QStringLiteral("uf") + p.suffix, QStringLiteral("UF:"), 2);
-        masked(QStringLiteral("cep") + p.suffix, QStringLiteral("CEP:"), kStudentCepMask,
-               QStringLiteral("edtcep") + p.suffix);
-        masked(QStringLiteral("tel") + p.suffix, QStringLiteral("Telefone:"), kStudentPhoneMask,
-               QStringLiteral("edttel") + p.suffix);
-        masked(QStringLiteral("telcontato") + p.suffix, QStringLiteral("Tel. Contato:"), kStudentPhoneMask,
-               QStringLiteral("edttelcontato") + p.suffix);
+        form.masked(QStringLiteral("cep") + p.suffix, QStringLiteral("CEP:"), kStudentCepMask);
+        form.masked(QStringLiteral("tel") + p.suffix, QStringLiteral("Telefone:"), kStudentPhoneMask);
+        form.masked(QStringLiteral("telcontato") + p.suffix, QStringLiteral("Tel. Contato:"), kStudentPhoneMask);
         text(QStringLiteral("contato") + p.suffix, QStringLiteral("Contato:"), 50);
         if (mother)
-            masked(p.telEmp, QStringLiteral("Tel. Empresa:"), kStudentPhoneMask, QStringLiteral("edt") + p.telEmp);
+            form.masked(p.telEmp, QStringLiteral("Tel. Empresa:"), kStudentPhoneMask);
         else
             text(p.telEmp, QStringLiteral("Tel. Empresa:"), 20);
         text(QStringLiteral("profissao") + p.suffix, QStringLiteral("Profissão:"), 30);
         text(QStringLiteral("empresa") + p.suffix, QStringLiteral("Empresa:"), 50);
-        clientesLowerCase(text(p.email, QStringLiteral("E-Mail:"), 100, 2, false));
-        QLineEdit* imei = text(p.imei, QStringLiteral("IMEI:"), 50, 1, false);
-        imei->setToolTip(kImeiHint);
-        ui::BaseWindow::paintEdit(imei, QColor(255, 255, 204));
+        TypeInLowerCase(text(p.email, QStringLiteral("E-Mail:"), 100, 2, false));
+        clientesImei(text(p.imei, QStringLiteral("IMEI:"), 50, 1, false));
         auto* estCivil = clientesRadioGroup(QStringLiteral("Estado Civil:"), QStringLiteral("rgp") + p.estCivil);
         form.whole(estCivil);
         addField(ui::Field::radio(p.estCivil, kParentMaritalStatus, estCivil).readOnly());
@@ -444,18 +441,12 @@ void TfrmCadastroClientes::buildParents() {
     // The guardian responsible for the enrolment.
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("tbsResponsavel"));
-    ClientesFormGrid form(page, 3);
+    ClientesFormGrid form(this, page, 3);
     auto text = [&](const QString& column, const QString& label, int maxLength, int span = 1, bool upper = true) {
-        auto* e = clientesEdit(QStringLiteral("edt") + column);
-        form.add(label, e, span);
-        addField(ui::Field::text(column, e).label(label).upper(upper).maxLength(maxLength));
-        return e;
+        return form.text(column, label, maxLength, span, upper);
     };
     auto masked = [&](const QString& column, const QString& label, const QString& mask) {
-        auto* e = clientesEdit(QStringLiteral("edt") + column);
-        form.add(label, e);
-        addField(ui::Field::masked(column, mask, e).label(label));
-        return e;
+        return form.masked(column, label, mask);
     };
     text(QStringLiteral("reponsavel"), QStringLiteral("Responsável:"), 80, 3);
     text(QStringLiteral("resp_end"), QStringLiteral("Endereço:"), 80, 2);
@@ -464,12 +455,7 @@ void TfrmCadastroClientes::buildParents() {
     text(QStringLiteral("resp_cidade"), QStringLiteral("Cidade:"), 50);
     masked(QStringLiteral("resp_cep"), QStringLiteral("CEP:"), kStudentCepMask);
     text(QStringLiteral("resp_uf"), QStringLiteral("UF:"), 20);
-    {
-        auto* e = clientesEdit(QStringLiteral("edtresp_dtnascimento"));
-        e->setInputMask(QStringLiteral("00/00/0000;_"));
-        form.add(QStringLiteral("Data Nascimento:"), e);
-        addField(ui::Field::date(QStringLiteral("resp_dtnascimento"), e).label(QStringLiteral("Data Nascimento:")));
-    }
+    form.date(QStringLiteral("resp_dtnascimento"), QStringLiteral("Data Nascimento:"));
     masked(QStringLiteral("resp_cpf"), QStringLiteral("CPF:"), kStudentCpfMask);
     text(QStringLiteral("resp_rg"), QStringLiteral("RG:"), 20);
     masked(QStringLiteral("resp_fone"), QStringLiteral("Telefone:"), kStudentPhoneMask);
@@ -478,10 +464,8 @@ void TfrmCadastroClientes::buildParents() {
     text(QStringLiteral("resp_nacionalidade"), QStringLiteral("Nacionalidade:"), 80);
     text(QStringLiteral("resp_profissao"), QStringLiteral("Profissão:"), 80);
     text(QStringLiteral("resp_parentesco"), QStringLiteral("Parentesco:"), 30);
-    clientesLowerCase(text(QStringLiteral("emailResponsavel"), QStringLiteral("E-Mail:"), 100, 2, false));
-    QLineEdit* imei = text(QStringLiteral("IMEIResponsavel"), QStringLiteral("IMEI:"), 50, 1, false);
-    imei->setToolTip(kImeiHint);
-    ui::BaseWindow::paintEdit(imei, QColor(255, 255, 204));
+    TypeInLowerCase(text(QStringLiteral("emailResponsavel"), QStringLiteral("E-Mail:"), 100, 2, false));
+    clientesImei(text(QStringLiteral("IMEIResponsavel"), QStringLiteral("IMEI:"), 50, 1, false));
     auto* estCivil = clientesRadioGroup(QStringLiteral("Estado Civil:"), QStringLiteral("rgpresp_EstCivil"));
     form.whole(estCivil);
     addField(ui::Field::radio(QStringLiteral("resp_EstCivil"), kParentMaritalStatus, estCivil).readOnly());
@@ -542,20 +526,30 @@ void TfrmCadastroClientes::buildOccurrences() {
     layout->addLayout(top, 1);
 
     auto* entry = new QWidget;
-    ClientesFormGrid form(entry, 2);
+    ClientesFormGrid form(this, entry, 1);
     occurrenceText_ = clientesMemo(QStringLiteral("memOcorrencia"));
     occurrenceDate_ = clientesEdit(QStringLiteral("edtDataOcorrencia"));
     occurrenceDate_->setInputMask(QStringLiteral("00/00/0000;_"));
     occurrenceTime_ = clientesEdit(QStringLiteral("edtHoraOcorrencia"));
     occurrenceTime_->setInputMask(QStringLiteral("00:00;_"));
+    occurrenceDate_->setMaximumWidth(110);
+    occurrenceTime_->setMaximumWidth(70);
     measureText_ = clientesMemo(QStringLiteral("memAplicacao"));
     occurrenceTold_ = new QCheckBox(QStringLiteral("Os pais ou responsáveis foram informados"));
     occurrenceTold_->setObjectName(QStringLiteral("chkAvisou"));
-    form.add(QStringLiteral("Ocorrência:"), occurrenceText_, 2);
-    form.add(QStringLiteral("Data"), occurrenceDate_);
-    form.add(QStringLiteral("Hora"), occurrenceTime_);
-    form.add(QStringLiteral("Disciplina Aplicada:"), measureText_, 2);
+    auto* when = new QWidget;
+    auto* whenLine = new QHBoxLayout(when);
+    whenLine->setContentsMargins(0, 0, 0, 0);
+    whenLine->addWidget(occurrenceDate_);
+    whenLine->addSpacing(12);
+    whenLine->addWidget(new QLabel(QStringLiteral("Hora")));
+    whenLine->addWidget(occurrenceTime_);
+    whenLine->addStretch(1);
+    form.add(QStringLiteral("Ocorrência:"), occurrenceText_);
+    form.add(QStringLiteral("Data"), when);
+    form.add(QStringLiteral("Disciplina Aplicada:"), measureText_);
     form.whole(occurrenceTold_);
+    form.layout()->setColumnStretch(1, 1);
     layout->addWidget(entry);
     auto* buttons = new QHBoxLayout;
     btnInclOcorr_ = new QPushButton(QStringLiteral("Incluir"));
@@ -593,6 +587,7 @@ void TfrmCadastroClientes::buildAnnouncements() {
     announcementModel_->setHeaders({QStringLiteral("CÓDIGO"), QStringLiteral("COMUNICADO"), QStringLiteral("DATA"),
                                     QStringLiteral("HORA"), QStringLiteral("ATIVO")});
     announcementView_ = clientesGrid(QStringLiteral("DBGrid4"), announcementModel_);
+    KeepColumnWidths(announcementView_, {70, 520, 90, 80});
     announcementView_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(announcementView_, &QTableView::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu menu(this);
@@ -613,36 +608,33 @@ void TfrmCadastroClientes::buildAnnouncements() {
 void TfrmCadastroClientes::buildFinancial() {
     auto* inner = new QTabWidget;
     inner->setObjectName(QStringLiteral("PageControl3"));
-    auto build = [&](const QString& caption, const QString& suffix, QTableView*& view, ui::QueryModel*& model,
-                     QTableView*& totalsView, ui::QueryModel*& totalsModel, QLabel*& total, QLabel*& count) {
+    auto build = [&](const QString& caption, const QString& suffix, FinancialPanel& f) {
         auto* page = new QWidget;
         page->setObjectName(QStringLiteral("tbs") + suffix);
         auto* layout = new QVBoxLayout(page);
-        model = new ui::QueryModel(this);
-        view = clientesGrid(QStringLiteral("grd") + suffix, model);
-        layout->addWidget(view, 1);
+        f.model = new ui::QueryModel(this);
+        f.view = clientesGrid(QStringLiteral("grd") + suffix, f.model);
+        layout->addWidget(f.view, 1);
         auto* bottom = new QHBoxLayout;
-        totalsModel = new ui::QueryModel(this);
-        totalsModel->setHeaders({QStringLiteral("MOEDA"), QStringLiteral("TOTAL")});
-        totalsView = clientesGrid(QStringLiteral("grdMoeda") + suffix, totalsModel);
-        totalsView->setMaximumHeight(130);
-        bottom->addWidget(totalsView, 1);
+        f.totalsModel = new ui::QueryModel(this);
+        f.totalsModel->setHeaders({QStringLiteral("MOEDA"), QStringLiteral("TOTAL")});
+        f.totalsView = clientesGrid(QStringLiteral("grdMoeda") + suffix, f.totalsModel);
+        f.totalsView->setMaximumHeight(130);
+        bottom->addWidget(f.totalsView, 1);
         auto* labels = new QVBoxLayout;
-        total = new QLabel;
-        total->setObjectName(QStringLiteral("lblTotal") + suffix);
-        count = new QLabel;
-        count->setObjectName(QStringLiteral("lblQuantidade") + suffix);
-        labels->addWidget(total);
-        labels->addWidget(count);
+        f.total = new QLabel;
+        f.total->setObjectName(QStringLiteral("lblTotal") + suffix);
+        f.count = new QLabel;
+        f.count->setObjectName(QStringLiteral("lblQuantidade") + suffix);
+        labels->addWidget(f.total);
+        labels->addWidget(f.count);
         labels->addStretch(1);
         bottom->addLayout(labels, 1);
         layout->addLayout(bottom);
         inner->addTab(page, caption);
     };
-    build(QStringLiteral("Em Aberto"), QStringLiteral("EmAberto"), openView_, openModel_, openTotalsView_,
-          openTotalsModel_, openTotal_, openCount_);
-    build(QStringLiteral("Quitado"), QStringLiteral("Quitado"), paidView_, paidModel_, paidTotalsView_,
-          paidTotalsModel_, paidTotal_, paidCount_);
+    build(QStringLiteral("Em Aberto"), QStringLiteral("EmAberto"), open_);
+    build(QStringLiteral("Quitado"), QStringLiteral("Quitado"), paid_);
     tabs()->insertTab(HistoricoFinanceiro, inner, QStringLiteral("Histórico Financeiro"));
 }
 
@@ -672,6 +664,8 @@ void TfrmCadastroClientes::buildList() {
     static_cast<QVBoxLayout*>(listPage()->layout())->insertWidget(2, print, 0, Qt::AlignLeft);
     connect(listView(), &QTableView::clicked, this,
             [this](const QModelIndex& index) { DBGrid1CellClick(index.row()); });
+    // Code, names, town, district, street, UF, CEP, CPF, three phones, birth date.
+    KeepColumnWidths(listView(), {60, 280, 230, 230, 130, 150, 240, 35, 85, 105, 110, 110, 110, 95});
     tabs()->addTab(listPage(), QStringLiteral("Listagem"));
 }
 
@@ -1032,36 +1026,31 @@ void TfrmCadastroClientes::loadSidePanels(qint64 codcli) {
         announcementModel_->close();
     }
 
-    struct Financial {
-        TitleState state;
-        QTableView* view;
-        ui::QueryModel* model;
-        QTableView* totalsView;
-        ui::QueryModel* totalsModel;
-        QLabel* total;
-        QLabel* count;
-    };
-    const Financial panels[2] = {
-        {TitleState::Open, openView_, openModel_, openTotalsView_, openTotalsModel_, openTotal_, openCount_},
-        {TitleState::Paid, paidView_, paidModel_, paidTotalsView_, paidTotalsModel_, paidTotal_, paidCount_}};
-    for (const Financial& f : panels) {
+    const std::pair<TitleState, const FinancialPanel*> panels[] = {{TitleState::Open, &open_},
+                                                                   {TitleState::Paid, &paid_}};
+    for (const auto& [state, panel] : panels) {
+        const FinancialPanel& f = *panel;
         try {
-            f.model->load(TitleListSql(f.state), key);
+            f.model->load(TitleListSql(state), key);
             QList<ui::ListColumn> columns{{"codrec", QStringLiteral("LANÇAMENTO")},
                                           {"numped", QStringLiteral("PEDIDO")},
                                           {"dtfaturamento", QStringLiteral("FATURAMENTO"), ui::ColumnFormat::Date},
                                           {"dtvencimento", QStringLiteral("VENCIMENTO"), ui::ColumnFormat::Date}};
-            if (f.state == TitleState::Paid)
+            if (state == TitleState::Paid)
                 columns << ui::ListColumn{"dtquitacao", QStringLiteral("QUITAÇÃO"), ui::ColumnFormat::Date};
             columns << ui::ListColumn{"vlliq", QStringLiteral("VALOR"), ui::ColumnFormat::Money}
                     << ui::ListColumn{"moeda", QStringLiteral("MOEDA")};
             ui::ApplyColumns(f.view, f.model, columns);
-            f.totalsModel->load(CurrencyTotalsSql(f.state), key);
+            f.totalsModel->load(CurrencyTotalsSql(state), key);
             ui::ApplyColumns(
                 f.totalsView, f.totalsModel,
                 {{"moeda", QStringLiteral("MOEDA")}, {"vlliq", QStringLiteral("TOTAL"), ui::ColumnFormat::Money}});
-            f.total->setText(QStringLiteral("Total..........................: ") +
-                             TitleTotal(database(), codcli, f.state).format());
+            // Every title counts in one currency row (a title without currency in its own), so the
+            // total is the sum of those rows.
+            Money total;
+            for (int r = 0; r < f.totalsModel->rowCount(); ++r)
+                total = total + Money::fromVariant(f.totalsModel->value(r, QStringLiteral("vlliq")));
+            f.total->setText(QStringLiteral("Total..........................: ") + total.format());
             f.count->setText(QStringLiteral("Quantidade de Registro: ") +
                              QString::number(f.model->rowCount()).rightJustified(2, QLatin1Char('0')));
         } catch (const db::DbError&) {

@@ -157,18 +157,18 @@ private:
     QTableView* announcementView_ = nullptr;
     ui::QueryModel* announcementModel_ = nullptr;
 
-    QTableView* openView_ = nullptr;
-    ui::QueryModel* openModel_ = nullptr;
-    QTableView* openTotalsView_ = nullptr;
-    ui::QueryModel* openTotalsModel_ = nullptr;
-    QLabel* openTotal_ = nullptr;
-    QLabel* openCount_ = nullptr;
-    QTableView* paidView_ = nullptr;
-    ui::QueryModel* paidModel_ = nullptr;
-    QTableView* paidTotalsView_ = nullptr;
-    ui::QueryModel* paidTotalsModel_ = nullptr;
-    QLabel* paidTotal_ = nullptr;
-    QLabel* paidCount_ = nullptr;
+    // "Em Aberto" and "Quitado" of the financial history: the titles, the totals per currency, the
+    // total and the number of titles.
+    struct FinancialPanel {
+        QTableView* view = nullptr;
+        ui::QueryModel* model = nullptr;
+        QTableView* totalsView = nullptr;
+        ui::QueryModel* totalsModel = nullptr;
+        QLabel* total = nullptr;
+        QLabel* count = nullptr;
+    };
+    FinancialPanel open_;
+    FinancialPanel paid_;
 };
 
 }  // namespace tessaly::students

@@ -1,5 +1,6 @@
 #include "students/TfrmCadastroCursos.h"
 
+#include "students/ListWindowParts.h"
 #include "students/SchoolYears.h"
 #include "ui/Dialogs.h"
 
@@ -15,11 +16,8 @@ TfrmCadastroCursos::TfrmCadastroCursos(QWidget* parent) : ui::RegistryWindow(par
     setObjectName(QStringLiteral("frmCadastroCursos"));
     setWindowTitle(QStringLiteral("Cadastro de Cursos"));
     setTable(QStringLiteral("cadcurso"), QStringLiteral("codcurso"));
-    button(Button::New)->setText(QStringLiteral("Novo"));
+    CaptionsWithoutKeys(this);
     button(Button::Edit)->setText(QStringLiteral("Alterar"));
-    button(Button::Save)->setText(QStringLiteral("Salvar"));
-    button(Button::Cancel)->setText(QStringLiteral("Cancelar"));
-    button(Button::Delete)->setText(QStringLiteral("Excluir"));
     button(Button::Exit)->setText(QStringLiteral("Sair"));
 
     setList({{"codcurso", QStringLiteral("Código")},
@@ -28,6 +26,7 @@ TfrmCadastroCursos::TfrmCadastroCursos(QWidget* parent) : ui::RegistryWindow(par
              {"vagas", QStringLiteral("Vagas")}},
             {QStringLiteral("curso")}, ui::SearchMatch::StartsWith);
     listQuery().orderBy = QStringLiteral("curso, codcurso");
+    KeepColumnWidths(listView(), {70, 300, 80});
     searchLabel()->hide();
     searchEdit()->setPlaceholderText(QStringLiteral("DIGITE O NOME DO CURSO QUE DESEJA ENCONTRAR."));
 

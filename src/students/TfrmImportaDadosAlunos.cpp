@@ -1,19 +1,16 @@
 #include "students/TfrmImportaDadosAlunos.h"
 
+#include "students/ListWindowParts.h"
+
 namespace tessaly::students {
 
 ui::PickerSpec TfrmImportaDadosAlunos::Definition() {
-    ui::PickerSpec definition;
-    definition.title = QStringLiteral("Importa Dados de Alunos");
-    definition.searchCaption = QStringLiteral("Digite o nome do(a) Aluno(a) desejado(a):");
-    definition.list.columns = {
-        {QStringLiteral("codcli"), QStringLiteral("Código"), ui::ColumnFormat::Code, QStringLiteral("00000")},
-        {QStringLiteral("cliente"), QStringLiteral("Aluno(a)")}};
+    ui::PickerSpec definition = StudentPickerSpec(QStringLiteral("Importa Dados de Alunos"),
+                                                  QStringLiteral("Digite o nome do(a) Aluno(a) desejado(a):"));
     definition.list.from = QStringLiteral("cadcliente");
     definition.list.searchColumns = {QStringLiteral("cliente")};
     definition.list.match = ui::SearchMatch::StartsWith;
     definition.list.orderBy = QStringLiteral("cliente, codcli");
-    definition.keyColumn = QStringLiteral("codcli");
     return definition;
 }
 

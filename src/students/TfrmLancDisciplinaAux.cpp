@@ -1,13 +1,12 @@
 #include "students/TfrmLancDisciplinaAux.h"
 
 #include "students/Classes.h"
+#include "students/ListWindowParts.h"
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QTableView>
 
 namespace tessaly::students {
@@ -17,15 +16,7 @@ TfrmLancDisciplinaAux::TfrmLancDisciplinaAux(int codturma, int mainDiscipline, Q
     setObjectName(QStringLiteral("frmLancDisciplinaAux"));
     setWindowTitle(QStringLiteral("Lançar Disciplina Auxiliar"));
     resize(700, 460);
-    auto* bar = new QHBoxLayout(topBar());
-    bar->setContentsMargins(4, 4, 4, 4);
-    bar->addStretch(1);
-    exit_ = new QPushButton(QStringLiteral("Sair [ESC]"), topBar());
-    exit_->setObjectName(QStringLiteral("btnSair"));
-    exit_->setAutoDefault(false);
-    exit_->setFocusPolicy(Qt::ClickFocus);
-    bar->addWidget(exit_);
-    connect(exit_, &QPushButton::clicked, this, &TfrmLancDisciplinaAux::close);
+    exit_ = AddExitButton(this, QStringLiteral("Sair [ESC]"));
 
     auto* grid = new QGridLayout(workArea());
     grid->addWidget(new QLabel(QStringLiteral("DISCIPLINA PRINCIPAL"), workArea()), 0, 0, 1, 2);
@@ -37,18 +28,12 @@ TfrmLancDisciplinaAux::TfrmLancDisciplinaAux(int codturma, int mainDiscipline, Q
     grid->addWidget(mainName_, 1, 0, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("LISTA DE DISCIPLINAS"), workArea()), 2, 0);
     grid->addWidget(new QLabel(QStringLiteral("DISCIPLINAS AUXILIARES"), workArea()), 2, 1);
-    disciplinesView_ = new QTableView(workArea());
-    disciplinesView_->setObjectName(QStringLiteral("DBGrid1"));
-    linksView_ = new QTableView(workArea());
-    linksView_->setObjectName(QStringLiteral("DBGrid2"));
-    ui::SetupGrid(disciplinesView_);
-    ui::SetupGrid(linksView_);
     disciplines_ = new ui::QueryModel(this);
     links_ = new ui::QueryModel(this);
-    disciplines_->setHeaders({QStringLiteral("CÓDIGO"), QStringLiteral("DISCIPLINA")});
-    links_->setHeaders({QStringLiteral("CÓDIGO"), QStringLiteral("DISCIPLINA"), QStringLiteral("ID")});
-    disciplinesView_->setModel(disciplines_);
-    linksView_->setModel(links_);
+    disciplinesView_ = NewListGrid(workArea(), disciplines_, {QStringLiteral("CÓDIGO"), QStringLiteral("DISCIPLINA")});
+    linksView_ =
+        NewListGrid(workArea(), links_, {QStringLiteral("CÓDIGO"), QStringLiteral("DISCIPLINA"), QStringLiteral("ID")},
+                    {}, QStringLiteral("DBGrid2"));
     grid->addWidget(disciplinesView_, 3, 0);
     grid->addWidget(linksView_, 3, 1);
     grid->setRowStretch(3, 1);

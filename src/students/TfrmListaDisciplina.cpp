@@ -1,16 +1,13 @@
 #include "students/TfrmListaDisciplina.h"
 
+#include "students/ListWindowParts.h"
 #include "students/TeacherAssignment.h"
 #include "students/TfrmListaTurmas.h"
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
 
-#include <QApplication>
-#include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -19,38 +16,20 @@ namespace tessaly::students {
 TfrmListaDisciplina::TfrmListaDisciplina(QWidget* parent) : ui::BaseWindow(parent) {
     setObjectName(QStringLiteral("frmListaDisciplina"));
     setWindowTitle(QStringLiteral("Lista de Displinas"));
-    auto* bar = new QHBoxLayout(topBar());
-    bar->setContentsMargins(4, 4, 4, 4);
-    bar->addStretch(1);
-    exit_ = new QPushButton(QStringLiteral("Sair [ESC]"), topBar());
-    exit_->setObjectName(QStringLiteral("btnSair"));
-    exit_->setAutoDefault(false);
-    exit_->setFocusPolicy(Qt::ClickFocus);
-    bar->addWidget(exit_);
-    connect(exit_, &QPushButton::clicked, this, &TfrmListaDisciplina::close);
+    exit_ = AddExitButton(this, QStringLiteral("Sair [ESC]"));
 
     auto* layout = new QVBoxLayout(workArea());
     layout->addWidget(new QLabel(QStringLiteral("DIGITE O NOME DO PROFESSOR"), workArea()));
     search_ = new QLineEdit(workArea());
     search_->setObjectName(QStringLiteral("edtLocalizar"));
     layout->addWidget(search_);
-    view_ = new QTableView(workArea());
-    view_->setObjectName(QStringLiteral("DBGrid1"));
+    model_ = new ui::QueryModel(this);
+    view_ = NewListGrid(workArea(), model_, {QStringLiteral("CÓDIGO"), QStringLiteral("NOME")}, {70});
     view_->setToolTip(
         QStringLiteral("Dê um duplo clique sobre o professor desejado para informar e consultar disciplinas"));
-    ui::SetupGrid(view_);
-    model_ = new ui::QueryModel(this);
-    model_->setHeaders({QStringLiteral("CÓDIGO"), QStringLiteral("NOME")});
-    view_->setModel(model_);
     layout->addWidget(view_, 1);
 
-    connect(search_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (text != text.toUpper()) {
-            const int pos = search_->cursorPosition();
-            search_->setText(text.toUpper());
-            search_->setCursorPosition(pos);
-        }
-    });
+    TypeInUpperCase(search_);
     connect(search_, &QLineEdit::textChanged, this, &TfrmListaDisciplina::search);
     connect(view_, &QTableView::doubleClicked, this, &TfrmListaDisciplina::openTeacher);
     search(QString());
@@ -74,16 +53,8 @@ void TfrmListaDisciplina::openTeacher() {
 }
 
 bool TfrmListaDisciplina::handleKey(QKeyEvent* event) {
-    const int key = event->key();
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && QApplication::focusWidget() == view_) {
-        openTeacher();
-        return true;
-    }
-    if (key == Qt::Key_Down && QApplication::focusWidget() == search_) {
-        view_->setFocus(Qt::OtherFocusReason);
-        return true;
-    }
-    return false;
+    return HandleListKey(
+        event, view_, [this] { openTeacher(); }, search_);
 }
 
 }  // namespace tessaly::students

@@ -1,16 +1,13 @@
 #include "students/TfrmListaDisciplinasDisponiveis.h"
 
+#include "students/ListWindowParts.h"
 #include "students/TeacherAssignment.h"
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
 
-#include <QApplication>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QIdentityProxyModel>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -42,15 +39,7 @@ TfrmListaDisciplinasDisponiveis::TfrmListaDisciplinasDisponiveis(int teacher, co
     : ui::BaseWindow(parent), teacher_(teacher), turma_(codturma) {
     setObjectName(QStringLiteral("frmListaDisciplinasDisponiveis"));
     setWindowTitle(QStringLiteral("Lista de Disciplinas"));
-    auto* bar = new QHBoxLayout(topBar());
-    bar->setContentsMargins(4, 4, 4, 4);
-    bar->addStretch(1);
-    exit_ = new QPushButton(QStringLiteral("Sair [ESC]"), topBar());
-    exit_->setObjectName(QStringLiteral("btnSair"));
-    exit_->setAutoDefault(false);
-    exit_->setFocusPolicy(Qt::ClickFocus);
-    bar->addWidget(exit_);
-    connect(exit_, &QPushButton::clicked, this, &TfrmListaDisciplinasDisponiveis::close);
+    exit_ = AddExitButton(this, QStringLiteral("Sair [ESC]"));
 
     auto* layout = new QVBoxLayout(workArea());
     auto* form = new QFormLayout;
@@ -64,14 +53,16 @@ TfrmListaDisciplinasDisponiveis::TfrmListaDisciplinasDisponiveis(int teacher, co
     form->addRow(QStringLiteral("TURMA"), classLabel_);
     layout->addLayout(form);
 
+    model_ = new ui::QueryModel(this);
+    model_->setHeaders({QStringLiteral("CÓDIGO"), QStringLiteral("DISCIPLINA"), QStringLiteral("SIM")});
+    auto* checks = new AssignedCheckProxy(2, this);
+    checks->setSourceModel(model_);
     view_ = new QTableView(workArea());
     view_->setObjectName(QStringLiteral("DBGrid1"));
     view_->setToolTip(QStringLiteral("Clique para selecionar a disciplina desejada"));
     ui::SetupGrid(view_);
-    model_ = new ui::QueryModel(this);
-    model_->setHeaders({QStringLiteral("CÓDIGO"), QStringLiteral("DISCIPLINA"), QStringLiteral("SIM")});
-    view_->setModel(new AssignedCheckProxy(2, this));
-    static_cast<QIdentityProxyModel*>(view_->model())->setSourceModel(model_);
+    view_->setModel(checks);
+    KeepColumnWidths(view_, {70, 300});
     layout->addWidget(view_, 1);
     connect(view_, &QTableView::doubleClicked, this, &TfrmListaDisciplinasDisponiveis::toggleCurrent);
     reload();
@@ -112,12 +103,7 @@ void TfrmListaDisciplinasDisponiveis::toggleCurrent() {
 }
 
 bool TfrmListaDisciplinasDisponiveis::handleKey(QKeyEvent* event) {
-    const int key = event->key();
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && QApplication::focusWidget() == view_) {
-        toggleCurrent();
-        return true;
-    }
-    return false;
+    return HandleListKey(event, view_, [this] { toggleCurrent(); });
 }
 
 }  // namespace tessaly::students

@@ -1,11 +1,11 @@
 #include "students/TfrmListaTurmas.h"
 
 #include "core/Clock.h"
+#include "students/ListWindowParts.h"
 #include "students/TfrmListaDisciplinasDisponiveis.h"
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -44,15 +44,7 @@ TfrmListaTurmas::TfrmListaTurmas(int teacher, const QString& teacherName, QWidge
     setObjectName(QStringLiteral("frmListaTurmas"));
     setWindowTitle(QStringLiteral("Lista de Turmas"));
     resize(640, 480);
-    auto* bar = new QHBoxLayout(topBar());
-    bar->setContentsMargins(4, 4, 4, 4);
-    bar->addStretch(1);
-    exit_ = new QPushButton(QStringLiteral("Sair [ESC]"), topBar());
-    exit_->setObjectName(QStringLiteral("btnSair"));
-    exit_->setAutoDefault(false);
-    exit_->setFocusPolicy(Qt::ClickFocus);
-    bar->addWidget(exit_);
-    connect(exit_, &QPushButton::clicked, this, &TfrmListaTurmas::close);
+    exit_ = AddExitButton(this, QStringLiteral("Sair [ESC]"));
 
     auto* layout = new QVBoxLayout(workArea());
     auto* who = new QLabel(QStringLiteral("%1 - %2").arg(teacher_).arg(teacherName_), workArea());
@@ -86,13 +78,10 @@ TfrmListaTurmas::TfrmListaTurmas(int teacher, const QString& teacherName, QWidge
                                      QStringLiteral("Turmas Disponíveis")});
     layout->addLayout(radios);
 
-    view_ = new QTableView(workArea());
-    view_->setObjectName(QStringLiteral("DBGrid1"));
-    view_->setToolTip(QStringLiteral("Dê um duplo clique ou um enter sobre a turma desejada"));
-    ui::SetupGrid(view_);
     model_ = new ui::QueryModel(this);
-    model_->setHeaders({QStringLiteral("CÓDIGO"), QStringLiteral("TURMA"), QStringLiteral("TURNO")});
-    view_->setModel(model_);
+    view_ = NewListGrid(workArea(), model_,
+                        {QStringLiteral("CÓDIGO"), QStringLiteral("TURMA"), QStringLiteral("TURNO")}, {70, 260});
+    view_->setToolTip(QStringLiteral("Dê um duplo clique ou um enter sobre a turma desejada"));
     layout->addWidget(view_, 1);
 
     connect(pesquisar_, &QPushButton::clicked, this, &TfrmListaTurmas::pesquisar);
@@ -136,11 +125,7 @@ bool TfrmListaTurmas::handleKey(QKeyEvent* event) {
         pesquisar();
         return true;
     }
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && QApplication::focusWidget() == view_) {
-        openClass();
-        return true;
-    }
-    return false;
+    return HandleListKey(event, view_, [this] { openClass(); });
 }
 
 }  // namespace tessaly::students

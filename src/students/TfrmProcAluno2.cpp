@@ -1,16 +1,14 @@
 #include "students/TfrmProcAluno2.h"
 
 #include "core/Clock.h"
+#include "students/ListWindowParts.h"
+#include "students/SchoolYears.h"
 
 namespace tessaly::students {
 
 ui::PickerSpec TfrmProcAluno2::Definition() {
-    ui::PickerSpec definition;
-    definition.title = QStringLiteral("PROCURA DE ALUNOS");
-    definition.searchCaption = QStringLiteral("Digite o nome do Aluno desejado:");
-    definition.list.columns = {
-        {QStringLiteral("codcli"), QStringLiteral("Código"), ui::ColumnFormat::Code, QStringLiteral("00000")},
-        {QStringLiteral("cliente"), QStringLiteral("Aluno(a)")}};
+    ui::PickerSpec definition =
+        StudentPickerSpec(QStringLiteral("PROCURA DE ALUNOS"), QStringLiteral("Digite o nome do Aluno desejado:"));
     definition.list.build = [](const QString& text) {
         // One line per student, even with two enrolments of the year.
         QString sql = QStringLiteral(
@@ -21,12 +19,11 @@ ui::PickerSpec TfrmProcAluno2::Definition() {
         db::Params params{{"ano", Clock::today().year()}};
         if (!text.isEmpty()) {
             sql += QStringLiteral(" and cadcliente.cliente like :busca");
-            params.insert("busca", text + QLatin1Char('%'));
+            params.insert("busca", LikeLiteral(text) + QLatin1Char('%'));
         }
         sql += QStringLiteral(" order by cadcliente.cliente, cadcliente.codcli limit 300");
         return std::make_pair(sql, params);
     };
-    definition.keyColumn = QStringLiteral("codcli");
     return definition;
 }
 

@@ -1,16 +1,13 @@
 #include "students/TfrmProcTumasDisciplinas.h"
 
 #include "students/Classes.h"
+#include "students/ListWindowParts.h"
 #include "students/SchoolYears.h"
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
 
-#include <QApplication>
-#include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -20,37 +17,20 @@ TfrmProcTumasDisciplinas::TfrmProcTumasDisciplinas(int targetClass, const QVaria
     : ui::BaseWindow(parent), target_(targetClass), turno_(turno) {
     setObjectName(QStringLiteral("frmProcTumasDisciplinas"));
     setWindowTitle(QStringLiteral("Relação de Turmas"));
-    auto* bar = new QHBoxLayout(topBar());
-    bar->setContentsMargins(4, 4, 4, 4);
-    bar->addStretch(1);
-    exit_ = new QPushButton(QStringLiteral("Sair"), topBar());
-    exit_->setObjectName(QStringLiteral("btnSair"));
-    exit_->setAutoDefault(false);
-    exit_->setFocusPolicy(Qt::ClickFocus);
-    bar->addWidget(exit_);
+    exit_ = AddExitButton(this, QStringLiteral("Sair"));
 
     auto* layout = new QVBoxLayout(workArea());
     layout->addWidget(new QLabel(QStringLiteral("Digite o nome da turma desejada:"), workArea()));
     search_ = new QLineEdit(workArea());
     search_->setObjectName(QStringLiteral("edtLocalizar"));
     layout->addWidget(search_);
-    view_ = new QTableView(workArea());
-    view_->setObjectName(QStringLiteral("DBGrid1"));
-    ui::SetupGrid(view_);
     model_ = new ui::QueryModel(this);
-    model_->setHeaders({QStringLiteral("Código"), QStringLiteral("Turma"), QStringLiteral("Turno")});
-    view_->setModel(model_);
+    view_ = NewListGrid(workArea(), model_,
+                        {QStringLiteral("Código"), QStringLiteral("Turma"), QStringLiteral("Turno")}, {70, 260});
     layout->addWidget(view_, 1);
 
-    connect(exit_, &QPushButton::clicked, this, &TfrmProcTumasDisciplinas::close);
     connect(view_, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { chooseRow(i.row()); });
-    connect(search_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (text != text.toUpper()) {
-            const int pos = search_->cursorPosition();
-            search_->setText(text.toUpper());
-            search_->setCursorPosition(pos);
-        }
-    });
+    TypeInUpperCase(search_);
     connect(search_, &QLineEdit::textChanged, this, &TfrmProcTumasDisciplinas::search);
 }
 
@@ -93,17 +73,13 @@ bool TfrmProcTumasDisciplinas::chooseRow(int row) {
 }
 
 bool TfrmProcTumasDisciplinas::handleKey(QKeyEvent* event) {
-    const int key = event->key();
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && QApplication::focusWidget() == view_) {
-        const QModelIndex i = view_->currentIndex();
-        chooseRow(i.isValid() ? i.row() : -1);
-        return true;
-    }
-    if (key == Qt::Key_Down && QApplication::focusWidget() == search_) {
-        view_->setFocus(Qt::OtherFocusReason);
-        return true;
-    }
-    return false;
+    return HandleListKey(
+        event, view_,
+        [this] {
+            const QModelIndex i = view_->currentIndex();
+            chooseRow(i.isValid() ? i.row() : -1);
+        },
+        search_);
 }
 
 }  // namespace tessaly::students

@@ -8,12 +8,13 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QTextEdit>
@@ -85,7 +86,6 @@ public:
                 QWidget* focus = QApplication::focusWidget();
                 if (watched != focus && watched != window) break;
                 if (watched == window && focus && focus->window() == window && focus != window) break;
-                QPointer<BaseWindow> guard(window);
                 if (window->previewKey(static_cast<QKeyEvent*>(event))) return true;
                 break;
             }
@@ -189,6 +189,35 @@ void BaseWindow::paintEdit(QWidget* edit, const QColor& colour) {
 bool BaseWindow::handleKey(QKeyEvent*) { return false; }
 
 void BaseWindow::closing() { CloseQueryModels(this); }
+
+QLabel* BaseWindow::addTitle(const QString& caption) {
+    auto* bar = qobject_cast<QBoxLayout*>(panel1_->layout());
+    if (!bar) bar = new QHBoxLayout(panel1_);
+    auto* title = new QLabel(caption, panel1_);
+    title->setObjectName(QStringLiteral("lblTitulo"));
+    QFont bold = title->font();
+    bold.setBold(true);
+    bold.setPointSize(bold.pointSize() + 2);
+    title->setFont(bold);
+    bar->addWidget(title);
+    return title;
+}
+
+QList<QPushButton*> BaseWindow::addButtonRow(QBoxLayout* layout, const QList<RowButton>& buttons, int stretchAt) {
+    auto* row = new QHBoxLayout;
+    QList<QPushButton*> made;
+    for (int i = 0; i < buttons.size(); ++i) {
+        if (i == stretchAt) row->addStretch(1);
+        auto* b = new QPushButton(buttons.at(i).caption, panel2_);
+        b->setObjectName(buttons.at(i).objectName);
+        b->setAutoDefault(false);
+        row->addWidget(b);
+        made << b;
+    }
+    if (stretchAt >= buttons.size()) row->addStretch(1);
+    layout->addLayout(row);
+    return made;
+}
 
 void BaseWindow::done(int result) {
     if (!canClose()) return;

@@ -1,9 +1,13 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
 #include <QString>
 
+class QBoxLayout;
 class QKeyEvent;
+class QLabel;
+class QPushButton;
 class QVBoxLayout;
 class QWidget;
 
@@ -49,6 +53,18 @@ protected:
     virtual bool canClose() { return true; }
     // Closing steps of the derived window; the base clears the window's query models.
     virtual void closing();
+
+    // The window's caption in bold at the left of the top bar (its layout is made when it has
+    // none). Returns the label.
+    QLabel* addTitle(const QString& caption);
+    // A row of push buttons added to `layout`, in order, each with its caption and object name; a
+    // stretch before the button at `stretchAt` pushes them to the right (0: all at the right). Enter
+    // moves between controls in these windows, so none of them is a default button.
+    struct RowButton {
+        QString caption;
+        QString objectName;
+    };
+    QList<QPushButton*> addButtonRow(QBoxLayout* layout, const QList<RowButton>& buttons, int stretchAt = 0);
 
     void done(int result) override;
 

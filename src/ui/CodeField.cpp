@@ -1,6 +1,7 @@
 #include "ui/CodeField.h"
 
 #include "ui/Dialogs.h"
+#include "ui/RecordBinder.h"
 
 #include <QFocusEvent>
 #include <QHBoxLayout>
@@ -90,16 +91,6 @@ std::optional<db::Row> CodeField::lookup(const QString& code) {
     return db::Database::main().first(sql_, params);
 }
 
-namespace {
-QVariant codeRowValue(const db::Row& row, const QString& column) {
-    auto it = row.constFind(column);
-    if (it != row.constEnd()) return it.value();
-    for (auto i = row.constBegin(); i != row.constEnd(); ++i)
-        if (i.key().compare(column, Qt::CaseInsensitive) == 0) return i.value();
-    return {};
-}
-}  // namespace
-
 void CodeField::setCode(const QVariant& code, Check check) {
     edit_->setText(code.isNull() ? QString() : code.toString());
     switch (check) {
@@ -114,7 +105,7 @@ void CodeField::setCode(const QVariant& code, Check check) {
             } catch (const db::DbError&) {
                 row_.reset();
             }
-            description_->setText(row_ ? codeRowValue(*row_, descriptionColumn_).toString() : QString());
+            description_->setText(row_ ? RowValue(*row_, descriptionColumn_).toString() : QString());
             return;
     }
 }
@@ -134,7 +125,7 @@ bool CodeField::check() {
         return false;
     }
     if (row_) {
-        description_->setText(codeRowValue(*row_, descriptionColumn_).toString());
+        description_->setText(RowValue(*row_, descriptionColumn_).toString());
         busy_ = false;
         emit found(*row_);
         return true;
@@ -161,7 +152,7 @@ bool CodeField::openPicker() {
     bool chosen = false;
     picker->onChosen([this, keyColumn, &chosen](const db::Row& row) {
         chosen = true;
-        setCode(codeRowValue(row, keyColumn), Check::Full);
+        setCode(RowValue(row, keyColumn), Check::Full);
     });
     picker->choose();
     return chosen && row_.has_value();

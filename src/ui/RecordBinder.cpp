@@ -29,14 +29,6 @@ bool hasLetterOrDigit(const QString& text) {
     return false;
 }
 
-QVariant rowValue(const db::Row& row, const QString& column) {
-    auto it = row.constFind(column);
-    if (it != row.constEnd()) return it.value();
-    for (auto i = row.constBegin(); i != row.constEnd(); ++i)
-        if (i.key().compare(column, Qt::CaseInsensitive) == 0) return i.value();
-    return {};
-}
-
 QList<QRadioButton*> radioButtons(QWidget* group) {
     return group ? group->findChildren<QRadioButton*>() : QList<QRadioButton*>{};
 }
@@ -58,14 +50,25 @@ int comboIndexOf(QComboBox* box, const QVariant& value) {
     return -1;
 }
 
-QString decimalText(const QVariant& value, int decimals) {
-    if (value.isNull() || !value.isValid()) return {};
-    qint64 scaled = 0;
+// A number typed "1.234,5" as units of `decimals` places.
+bool parseTypedDecimal(const QString& text, int decimals, qint64* scaled) {
     detail::DecimalSyntax syntax;
-    syntax.allowExponent = true;
-    if (!detail::ParseScaled(value.toString(), syntax, decimals, Rounding::HalfAwayFromZero, &scaled))
-        return value.toString();
+    syntax.decimalSep = QLatin1Char(',');
+    syntax.groupSep = QLatin1Char('.');
+    return detail::ParseScaled(text, syntax, decimals, Rounding::HalfAwayFromZero, scaled);
+}
+
+// Units of `decimals` places shown "1.234,500".
+QString shownDecimal(qint64 scaled, int decimals) {
     return detail::FormatScaled(scaled, decimals, decimals, QLatin1Char(','), QLatin1Char('.'));
+}
+
+QString decimalText(const QVariant& value, int decimals) {
+    const QString text = value.isNull() || !value.isValid() ? QString() : value.toString();
+    qint64 scaled = 0;
+    if (text.trimmed().isEmpty() || !detail::SqlTextToScaled(text, decimals, Rounding::HalfAwayFromZero, &scaled))
+        return text;
+    return shownDecimal(scaled, decimals);
 }
 
 QString messageFor(const Field& f, const QString& what) {
@@ -271,12 +274,8 @@ void RecordBinder::prepare(Field& f) {
                     const Money m = Money::parse(text, &ok);
                     if (ok) edit->setText(m.format());
                 } else {
-                    detail::DecimalSyntax syntax;
-                    syntax.decimalSep = QLatin1Char(',');
-                    syntax.groupSep = QLatin1Char('.');
                     qint64 v = 0;
-                    if (detail::ParseScaled(text, syntax, decimals, Rounding::HalfAwayFromZero, &v))
-                        edit->setText(detail::FormatScaled(v, decimals, decimals, QLatin1Char(','), QLatin1Char('.')));
+                    if (parseTypedDecimal(text, decimals, &v)) edit->setText(shownDecimal(v, decimals));
                 }
             });
         }
@@ -390,7 +389,7 @@ void RecordBinder::load(const db::Row& row) {
     original_ = row;
     shown_ = row;
     for (const auto& f : fields_) {
-        show(*f, rowValue(row, f->column()));
+        show(*f, RowValue(row, f->column()));
         // What the box showed: a value the user leaves alone is written back exactly as it was
         // stored (a legacy text that does not fit the mask, lower case, the time of a date-time).
         if (auto* edit = qobject_cast<QLineEdit*>(f->widget())) edit->setProperty(kShownText, edit->text());
@@ -414,7 +413,7 @@ bool RecordBinder::readOne(const Field& f, QVariant& out, QString* message) cons
     // A custom field reads through its own reader (a write-only password box must never hand back the stored value).
     auto* edit = s.kind == FieldKind::Custom ? nullptr : qobject_cast<QLineEdit*>(w);
     if (edit) {
-        const QVariant stored = rowValue(shown_, s.column);
+        const QVariant stored = RowValue(shown_, s.column);
         const QVariant shown = edit->property(kShownText);
         if (!stored.isNull() && stored.isValid() && shown.isValid() && edit->text() == shown.toString()) {
             out = stored;
@@ -448,11 +447,8 @@ bool RecordBinder::readOne(const Field& f, QVariant& out, QString* message) cons
             auto* edit = qobject_cast<QLineEdit*>(w);
             const QString text = edit ? edit->text().trimmed() : QString();
             if (text.isEmpty()) return true;
-            detail::DecimalSyntax syntax;
-            syntax.decimalSep = QLatin1Char(',');
-            syntax.groupSep = QLatin1Char('.');
             qint64 v = 0;
-            if (!detail::ParseScaled(text, syntax, s.decimals, Rounding::HalfAwayFromZero, &v)) {
+            if (!parseTypedDecimal(text, s.decimals, &v)) {
                 if (message) *message = messageFor(f, QStringLiteral("Número inválido"));
                 return false;
             }
@@ -497,7 +493,7 @@ bool RecordBinder::readOne(const Field& f, QVariant& out, QString* message) cons
                     out = s.choices.at(i).value;
                     return true;
                 }
-            out = rowValue(shown_, s.column);  // nothing chosen: what was stored stays
+            out = RowValue(shown_, s.column);  // nothing chosen: what was stored stays
             return true;
         }
         case FieldKind::Combo:
@@ -506,7 +502,7 @@ bool RecordBinder::readOne(const Field& f, QVariant& out, QString* message) cons
                 if (combo->currentIndex() >= 0)
                     out = combo->currentData();
                 else
-                    out = rowValue(shown_, s.column);
+                    out = RowValue(shown_, s.column);
             }
             return true;
         case FieldKind::Memo:
@@ -658,6 +654,14 @@ void RecordBinder::refreshLookups() {
 }
 
 // ---------------------------------------------------------------- statements
+
+QVariant RowValue(const db::Row& row, const QString& column) {
+    auto it = row.constFind(column);
+    if (it != row.constEnd()) return it.value();
+    for (auto i = row.constBegin(); i != row.constEnd(); ++i)
+        if (i.key().compare(column, Qt::CaseInsensitive) == 0) return i.value();
+    return {};
+}
 
 qint64 InsertRow(db::Database& database, const QString& table, const db::Row& values) {
     QStringList columns;

@@ -179,6 +179,10 @@ private:
     bool lookupsLoaded_ = false;
 };
 
+// The value of a column of a row, the name compared without letter case ("CodCli" finds "codcli");
+// invalid when the row has no such column.
+QVariant RowValue(const db::Row& row, const QString& column);
+
 // The statements of a row, one each, values bound and names through db::Identifier.
 // InsertRow returns the key the server gave (LAST_INSERT_ID, 0 when none).
 qint64 InsertRow(db::Database& database, const QString& table, const db::Row& values);

@@ -20,14 +20,6 @@
 namespace tessaly::ui {
 
 namespace {
-QVariant registryRowValue(const db::Row& row, const QString& column) {
-    auto it = row.constFind(column);
-    if (it != row.constEnd()) return it.value();
-    for (auto i = row.constBegin(); i != row.constEnd(); ++i)
-        if (i.key().compare(column, Qt::CaseInsensitive) == 0) return i.value();
-    return {};
-}
-
 void removeColumn(db::Row& row, const QString& column) {
     for (auto i = row.begin(); i != row.end();) {
         if (i.key().compare(column, Qt::CaseInsensitive) == 0)
@@ -162,7 +154,7 @@ QPushButton* RegistryWindow::button(Button which) const { return buttons_[int(wh
 
 db::Database& RegistryWindow::database() { return db::Database::main(); }
 
-QVariant RegistryWindow::currentKey() const { return registryRowValue(row_, key_); }
+QVariant RegistryWindow::currentKey() const { return RowValue(row_, key_); }
 
 // ---------------------------------------------------------------- start and list
 
@@ -230,15 +222,34 @@ bool RegistryWindow::loadRow(const QVariant& key) {
         Dialogs::warn(texts_.rowGone, Dialogs::attention(), this);
         return false;
     }
-    row_ = *row;
+    binder_.clearMarks();
+    tabs_->setCurrentWidget(detailPage_);
+    showRow(*row);
+    return true;
+}
+
+void RegistryWindow::showRow(const db::Row& row) {
+    row_ = row;
     hasRow_ = true;
     stored_ = true;
-    binder_.clearMarks();
     binder_.load(row_);
-    tabs_->setCurrentWidget(detailPage_);
     setState(State::Browsing);
     rowShown(row_);
-    return true;
+}
+
+void RegistryWindow::showStored(const QVariant& key) {
+    std::optional<db::Row> row;
+    try {
+        row = readRow(key);
+    } catch (const db::DbError& e) {
+        Dialogs::dbError(e, this);
+    }
+    if (row) {
+        showRow(*row);
+    } else {
+        showEmpty();
+        setState(State::Browsing);
+    }
 }
 
 void RegistryWindow::showEmpty() {
@@ -319,7 +330,7 @@ void RegistryWindow::btnNovoClick() {
                 key = InsertRow(database(), table_, values);
             } else {
                 InsertRow(database(), table_, values);
-                key = registryRowValue(values, key_);
+                key = RowValue(values, key_);
             }
             row = readRow(key);
         } catch (const db::DbError& e) {
@@ -402,26 +413,9 @@ bool RegistryWindow::btnSalvarClick() {
         Dialogs::dbError(e, this);
         return false;
     }
-    QVariant key = registryRowValue(values, key_);
+    QVariant key = RowValue(values, key_);
     if (!key.isValid() || key.isNull()) key = currentKey();
-    setState(State::Browsing);
-    std::optional<db::Row> row;
-    try {
-        row = readRow(key);
-    } catch (const db::DbError& e) {
-        Dialogs::dbError(e, this);
-    }
-    if (row) {
-        row_ = *row;
-        hasRow_ = true;
-        stored_ = true;
-        binder_.load(row_);
-        setState(State::Browsing);
-        rowShown(row_);
-    } else {
-        showEmpty();
-        setState(State::Browsing);
-    }
+    showStored(key);
     if (refreshAfterChanges_) refreshList();
     if (!texts_.saved.isEmpty()) Dialogs::info(texts_.saved, Dialogs::attention(), this);
     afterSave(values, isNew);
@@ -454,25 +448,10 @@ void RegistryWindow::btnCancelarClick() {
         setState(State::Browsing);
         return;
     }
-    std::optional<db::Row> row;
-    try {
-        row = readRow(currentKey());
-    } catch (const db::DbError& e) {
-        Dialogs::dbError(e, this);
-    }
-    setState(State::Browsing);
-    if (row) {
-        row_ = *row;
-        binder_.load(row_);
-        setState(State::Browsing);
-        rowShown(row_);
-    } else {
-        showEmpty();
-        setState(State::Browsing);
-    }
+    showStored(currentKey());
 }
 
-void RegistryWindow::deleteRow(const db::Row& row) { DeleteRow(database(), table_, key_, registryRowValue(row, key_)); }
+void RegistryWindow::deleteRow(const db::Row& row) { DeleteRow(database(), table_, key_, RowValue(row, key_)); }
 
 void RegistryWindow::btnExcluirClick() {
     if (!usable(buttons_[int(Button::Delete)])) return;
@@ -500,35 +479,21 @@ void RegistryWindow::btnSairClick() {
 bool RegistryWindow::handleKey(QKeyEvent* event) {
     const auto mods = event->modifiers() & ~Qt::KeypadModifier;
     if (mods != Qt::NoModifier) return false;
-    switch (event->key()) {
-        case Qt::Key_F1:
-            btnNovoClick();
-            return true;
-        case Qt::Key_F2:
-            btnAlterarClick();
-            return true;
-        case Qt::Key_F5:
-            btnSalvarClick();
-            return true;
-        case Qt::Key_F6:
-            btnCancelarClick();
-            return true;
-        case Qt::Key_F8:
-            btnExcluirClick();
-            return true;
-        case Qt::Key_Escape:
-            btnSairClick();
-            return true;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            if (QApplication::focusWidget() == listView_) {
-                listActivated();
-                return true;
-            }
-            return false;
-        default:
-            return false;
+    // Each key is its button: it acts only while the button is shown and enabled.
+    static const std::pair<int, Button> keys[] = {
+        {Qt::Key_F1, Button::New},    {Qt::Key_F2, Button::Edit},   {Qt::Key_F5, Button::Save},
+        {Qt::Key_F6, Button::Cancel}, {Qt::Key_F8, Button::Delete}, {Qt::Key_Escape, Button::Exit},
+    };
+    for (const auto& [key, which] : keys) {
+        if (event->key() != key) continue;
+        if (QPushButton* b = button(which); usable(b)) b->click();
+        return true;
     }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && QApplication::focusWidget() == listView_) {
+        listActivated();
+        return true;
+    }
+    return false;
 }
 
 }  // namespace tessaly::ui

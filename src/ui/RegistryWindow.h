@@ -185,6 +185,10 @@ private:
     void buildLayout();
     void listActivated();
     void showEmpty();
+    // Shows a stored row in the detail tab, browsing.
+    void showRow(const db::Row& row);
+    // Reads the row of `key` again and shows it (or the empty detail when it is gone), browsing.
+    void showStored(const QVariant& key);
     void focusFirstField();
     std::optional<db::Row> readRow(const QVariant& key);
 

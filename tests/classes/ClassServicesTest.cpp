@@ -31,23 +31,15 @@ TEST(LikeLiteral, WildcardsTypedByTheUserAreLiteral) {
 
 using ClassServices = ClassesFixture;
 
-TEST_F(ClassServices, CreateClassMakesTheMissingSchoolYearOnce) {
-    const int a = CreateClass(db(), 2026, {5, "MARIA"});
-    const int b = CreateClass(db(), 2026, {5, "MARIA"});
-    EXPECT_NE(a, b);
+TEST_F(ClassServices, EnsureSchoolYearCreatesTheMissingYearOnce) {
+    EXPECT_TRUE(EnsureSchoolYear(db(), 2026));
+    EXPECT_FALSE(EnsureSchoolYear(db(), 2026));
     auto year = db().first("select * from cadperiodoletivo where codletivo = 2026");
     ASSERT_TRUE(year);
     EXPECT_EQ(year->value("descricao").toString(), "PERIODO LETIVO DE 2026");
     EXPECT_EQ(year->value("inicio").toDate(), QDate(2026, 1, 1));
     EXPECT_EQ(year->value("fim").toDate(), QDate(2026, 12, 31));
     EXPECT_EQ(count("cadperiodoletivo"), 1);
-    auto row = db().first("select * from cadturmas where codturmas = :c", {{"c", a}});
-    ASSERT_TRUE(row);
-    EXPECT_EQ(row->value("codperiodoletivo").toInt(), 2026);
-    EXPECT_EQ(row->value("codusuario").toInt(), 5);
-    EXPECT_EQ(row->value("usuario").toString(), "MARIA");
-    EXPECT_EQ(row->value("peso2").toString(), "N");
-    EXPECT_EQ(row->value("turno").toString(), "Matutino");
 }
 
 TEST_F(ClassServices, ClassListFiltersByYearAndNameStartInOrder) {
@@ -201,7 +193,7 @@ TEST_F(ClassServices, AtMostTwoAuxiliaryDisciplinesPerMainDisciplineAndClass) {
     ASSERT_EQ(links.size(), 2);
     EXPECT_EQ(links[0].value("disciplina").toString(), "FÍSICA");
     RemoveAuxiliaryLink(db(), links[0].value("id").toInt());
-    EXPECT_EQ(AuxiliaryLinkCount(db(), t1, main), 1);
+    EXPECT_EQ(count("notasAuxConexao", "CodTurma = :t and CodDisciplina = :d", {{"t", t1}, {"d", main}}), 1);
     EXPECT_TRUE(AddAuxiliaryLink(db(), t1, main, z));
 }
 

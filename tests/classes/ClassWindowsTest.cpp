@@ -1,4 +1,5 @@
 #include "ClassesFixture.h"
+#include "support/Typing.h"
 
 #include "students/Classes.h"
 #include "students/TfrmCadDisciplinas.h"
@@ -565,6 +566,11 @@ TEST_F(ClassWindows, TeacherAssignmentChainTogglesAndKeepsItsCursor) {
     EXPECT_EQ(column(teachers.model(), "nome"), QStringList({"ANA D'ÁVILA", "BRUNO"}));
     teachers.searchEdit()->setText("D'Á");
     EXPECT_EQ(column(teachers.model(), "nome"), QStringList({"ANA D'ÁVILA"}));
+    // Typed in upper case, whatever the keyboard sends.
+    teachers.searchEdit()->clear();
+    test::TypeText(teachers.searchEdit(), "bru");
+    EXPECT_EQ(teachers.searchEdit()->text(), "BRU");
+    EXPECT_EQ(column(teachers.model(), "nome"), QStringList({"BRUNO"}));
 
     TfrmListaTurmas classes(ana, "ANA D'ÁVILA", &teachers);
     EXPECT_EQ(classes.edtAno()->text(), "2025");

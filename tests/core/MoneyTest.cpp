@@ -3,7 +3,10 @@
 #include <QDate>
 #include <QVariant>
 
+#include "core/Fixed4.h"
 #include "core/Money.h"
+
+#include <concepts>
 
 using tessaly::Money;
 using tessaly::Rounding;
@@ -146,6 +149,17 @@ TEST(Money, FormatsTextAndSql) {
         EXPECT_EQ(Money::fromSql(m.toSql()), m);
     }
 }
+
+// Money and grades never meet a floating factor or each other without saying how.
+template <class A, class B>
+concept Multipliable = requires(A a, B b) { a * b; };
+template <class A, class B>
+concept Addable = requires(A a, B b) { a + b; };
+static_assert(Multipliable<Money, int> && Multipliable<int, Money> && Multipliable<tessaly::Fixed4, qint64>);
+static_assert(!Multipliable<Money, double> && !Multipliable<double, Money> && !Multipliable<Money, float>);
+static_assert(!Multipliable<tessaly::Fixed4, double> && !Multipliable<double, tessaly::Fixed4>);
+static_assert(!Addable<Money, tessaly::Fixed4> && !std::equality_comparable_with<Money, tessaly::Fixed4>);
+static_assert(Money::fromReais(2) - Money::fromCents(50) == Money::fromCents(150));
 
 TEST(Money, Arithmetic) {
     const Money a = Money::fromCents(1050);

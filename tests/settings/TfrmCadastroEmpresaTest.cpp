@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "support/Typing.h"
+
 using namespace tessaly;
 using shell::TfrmCadastroEmpresa;
 using test::SettingsFixture;
@@ -21,12 +23,6 @@ namespace {
 
 const QString kCnpjError = QString::fromUtf8("Existe um erro do CNPJ informado");
 const QString kCpfError = QString::fromUtf8("Existe um erro do CPF informado");
-
-void type(QLineEdit* edit, const QString& text) {
-    edit->selectAll();
-    edit->del();
-    QTest::keyClicks(edit, text);
-}
 
 QString writePicture(const QTemporaryDir& dir, const QString& name, const char* format, const QColor& colour) {
     QImage image(24, 16, QImage::Format_RGB32);
@@ -72,17 +68,17 @@ TEST_F(TfrmCadastroEmpresaTest, CnpjAndCpfAreCheckedWhenLeftAndOnlyWarn) {
     };
     for (const auto& c : cases) {
         dialogs.clear();
-        type(cnpj, QString::fromLatin1(c.typed));
+        test::Retype(cnpj, QString::fromLatin1(c.typed));
         leave(cnpj);
         EXPECT_EQ(dialogs.contains(kCnpjError), !c.valid) << c.typed << " -> " << cnpj->text().toStdString();
     }
-    type(cnpj, "12ABC34501DE35");
+    test::Retype(cnpj, "12ABC34501DE35");
     EXPECT_EQ(cnpj->text(), "12.ABC.345/01DE-35");
 
     // The second establishment's number is checked on its own.
     dialogs.clear();
-    type(cnpj, "11222333000181");
-    type(cnpj2, "11222333000118");
+    test::Retype(cnpj, "11222333000181");
+    test::Retype(cnpj2, "11222333000118");
     leave(cnpj2);
     EXPECT_TRUE(dialogs.contains(kCnpjError));
     // The same wrong number is not reported again when the edit is left again.
@@ -105,17 +101,17 @@ TEST_F(TfrmCadastroEmpresaTest, CnpjAndCpfAreCheckedWhenLeftAndOnlyWarn) {
     };
     for (const auto& c : cpfs) {
         dialogs.clear();
-        type(cpf, QString::fromLatin1(c.typed));
+        test::Retype(cpf, QString::fromLatin1(c.typed));
         leave(cpf);
         EXPECT_EQ(dialogs.contains(kCpfError), !c.valid) << c.typed;
     }
     dialogs.clear();
-    type(w.edit("cpfcont"), "123.456.789-00");
+    test::Retype(w.edit("cpfcont"), "123.456.789-00");
     leave(w.edit("cpfcont"));
     EXPECT_TRUE(dialogs.contains(kCpfError));
 
     // Wrong numbers are still saved as typed.
-    type(w.edit("cpfsocio2"), "111.111.111-11");
+    test::Retype(w.edit("cpfsocio2"), "111.111.111-11");
     ASSERT_TRUE(w.btnSalvarClick());
     EXPECT_EQ(company("cnpj2").toString(), "11.222.333/0001-18");
     EXPECT_EQ(company("cpfsocio2").toString(), "111.111.111-11");
@@ -194,8 +190,8 @@ TEST_F(TfrmCadastroEmpresaTest, AFailedSaveKeepsEverythingTypedAndEditing) {
     TfrmCadastroEmpresa w;
     w.start();
     w.btnAlterarClick();
-    type(w.edit("fantasia"), "ESCOLA NOVA");
-    type(w.edit("mensagem"), "EDUCAR E CUIDAR");
+    test::Retype(w.edit("fantasia"), "ESCOLA NOVA");
+    test::Retype(w.edit("mensagem"), "EDUCAR E CUIDAR");
     db().exec("alter table cadempresa drop column mensagem");
     EXPECT_FALSE(w.btnSalvarClick());
     EXPECT_TRUE(w.isEditing());
@@ -215,9 +211,9 @@ TEST_F(TfrmCadastroEmpresaTest, WithNoCompanyEditarThenSalvarInsertsIt) {
     w.start();
     w.btnAlterarClick();
     EXPECT_TRUE(w.isNewRow());
-    type(w.edit("fantasia"), "ESCOLA ALFA");
-    type(w.edit("cep"), "01234567");
-    type(w.edit("2telefone"), "1133334444");
+    test::Retype(w.edit("fantasia"), "ESCOLA ALFA");
+    test::Retype(w.edit("cep"), "01234567");
+    test::Retype(w.edit("2telefone"), "1133334444");
     ASSERT_TRUE(w.btnSalvarClick());
     EXPECT_EQ(count("cadempresa"), 1);
     EXPECT_EQ(company("fantasia").toString(), "ESCOLA ALFA");
@@ -225,7 +221,7 @@ TEST_F(TfrmCadastroEmpresaTest, WithNoCompanyEditarThenSalvarInsertsIt) {
     EXPECT_EQ(company("2telefone").toString(), "(11)3333-4444");
 
     w.btnAlterarClick();
-    type(w.edit("cidade"), "SANTOS");
+    test::Retype(w.edit("cidade"), "SANTOS");
     ASSERT_TRUE(w.btnSalvarClick());
     EXPECT_EQ(count("cadempresa"), 1);
     EXPECT_EQ(company("cidade").toString(), "SANTOS");
@@ -239,7 +235,7 @@ TEST_F(TfrmCadastroEmpresaTest, EscLeavesAndAsksFirstWhenChangesWouldBeLost) {
     EXPECT_FALSE(w.isEditing());
     w.btnAlterarClick();
     EXPECT_TRUE(w.btnSair()->isEnabled());
-    type(w.edit("bairro"), "CENTRO");
+    test::Retype(w.edit("bairro"), "CENTRO");
     dialogs.answerNo();
     QTest::keyClick(&w, Qt::Key_Escape);
     EXPECT_TRUE(w.isVisible());
@@ -254,7 +250,7 @@ TEST_F(TfrmCadastroEmpresaTest, AnEditOfACompanyRemovedMeanwhileIsStoredAgain) {
     TfrmCadastroEmpresa w;
     w.start();
     w.btnAlterarClick();
-    type(w.edit("fantasia"), "ESCOLA BETA");
+    test::Retype(w.edit("fantasia"), "ESCOLA BETA");
     db().exec("delete from cadempresa");
     ASSERT_TRUE(w.btnSalvarClick());
     EXPECT_EQ(count("cadempresa"), 1);

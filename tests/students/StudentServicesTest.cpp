@@ -1,5 +1,6 @@
 #include "StudentsFixture.h"
 
+#include "core/Money.h"
 #include "students/Announcements.h"
 #include "students/DuplicateMerge.h"
 #include "students/EnrolmentHistory.h"
@@ -10,7 +11,6 @@
 #include "students/StudentListPrint.h"
 #include "students/StudentPhoto.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -18,20 +18,6 @@
 using namespace tessaly;
 using namespace tessaly::students;
 using tessaly::test::StudentsFixture;
-
-namespace {
-
-QByteArray jpegOf(QColor colour, int width = 40) {
-    QImage image(width, 50, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return bytes;
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------- schema
 
@@ -150,7 +136,7 @@ TEST_F(StudentsFixture, EnrolmentHistoryIsNewestFirstAndKeepsEnrolmentsWithoutCl
     const qint64 s = addStudent();
     addEnrolment(s, addClass("1º ANO A", 2024), 2024, "Aprovado");
     addEnrolment(s, 99999, 2025);
-    const QList<db::Row> rows = EnrolmentHistory(db(), s);
+    const QList<db::Row> rows = db().rows(EnrolmentHistorySql(), {{"codcli", s}});
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows.at(0).value("periodoletivo").toInt(), 2025);
     EXPECT_TRUE(rows.at(0).value("turma").isNull());
@@ -165,8 +151,6 @@ TEST_F(StudentsFixture, FinancialHistoryCountsTitlesWithoutCurrency) {
     addTitle(s, "120.50", QVariant(QMetaType(QMetaType::Int)));  // enrolment fee: no currency
     addTitle(s, "350.00", 1, QDate(2025, 3, 1));                 // paid
     addTitle(addStudent(), "999.99", 2);                         // someone else
-    EXPECT_EQ(TitleTotal(db(), s, TitleState::Open), Money::fromCents(47050));
-    EXPECT_EQ(TitleTotal(db(), s, TitleState::Paid), Money::fromCents(35000));
     const QList<db::Row> open = db().rows(TitleListSql(TitleState::Open), {{"codcli", s}});
     EXPECT_EQ(open.size(), 2);
     const QList<db::Row> perCurrency = db().rows(CurrencyTotalsSql(TitleState::Open), {{"codcli", s}});
@@ -177,6 +161,9 @@ TEST_F(StudentsFixture, FinancialHistoryCountsTitlesWithoutCurrency) {
     const QList<db::Row> paid = db().rows(TitleListSql(TitleState::Paid), {{"codcli", s}});
     ASSERT_EQ(paid.size(), 1);
     EXPECT_EQ(paid.first().value("dtquitacao").toDate(), QDate(2025, 3, 1));
+    const QList<db::Row> paidTotals = db().rows(CurrencyTotalsSql(TitleState::Paid), {{"codcli", s}});
+    ASSERT_EQ(paidTotals.size(), 1);
+    EXPECT_EQ(Money::fromVariant(paidTotals.first().value("vlliq")), Money::fromCents(35000));
 }
 
 // ---------------------------------------------------------------- photo
@@ -203,7 +190,7 @@ TEST_F(StudentsFixture, PhotoIsStoredOncePerStudentAndOlderPicturesStillShow) {
 
 TEST(StudentPhotoFile, KeepsJpegBytesAndRefusesWhatIsNoPicture) {
     QTemporaryDir dir;
-    const QByteArray jpeg = jpegOf(Qt::red);
+    const QByteArray jpeg = StudentsFixture::jpegOf(Qt::red);
     QFile a(dir.path() + "/foto.jpg");
     ASSERT_TRUE(a.open(QIODevice::WriteOnly));
     a.write(jpeg);

@@ -2,6 +2,9 @@
 
 #include "ui/Session.h"
 
+#include <QBuffer>
+#include <QImage>
+
 namespace tessaly::test {
 
 std::unique_ptr<TestDatabase> StudentsFixture::shared_;
@@ -91,6 +94,16 @@ qint64 StudentsFixture::addTitle(qint64 codcli, const QString& amount, const QVa
              {"q", paidOn.isValid() ? paidOn : QVariant(QMetaType(QMetaType::QDate))}})
         .lastInsertId()
         .toLongLong();
+}
+
+QByteArray StudentsFixture::jpegOf(const QColor& colour, int width) {
+    QImage image(width, 50, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    return bytes;
 }
 
 }  // namespace tessaly::test

@@ -4,6 +4,8 @@
 #include "db/Database.h"
 #include "support/TestDatabase.h"
 
+#include <QByteArray>
+#include <QColor>
 #include <QDate>
 #include <QString>
 #include <QVariant>
@@ -18,6 +20,9 @@ namespace tessaly::test {
 class StudentsFixture : public ::testing::Test {
 public:
     static void SetUpTestSuite();
+
+    // A JPEG picture of one colour (its width tells pictures apart).
+    static QByteArray jpegOf(const QColor& colour, int width = 40);
 
 protected:
     void SetUp() override;

@@ -1,4 +1,5 @@
 #include "StudentsFixture.h"
+#include "support/Typing.h"
 
 #include "print/PrintSink.h"
 #include "print/TextPage.h"
@@ -9,12 +10,8 @@
 #include "ui/Grid.h"
 #include "ui/ScriptedDialogs.h"
 
-#include <QApplication>
-#include <QBuffer>
 #include <QCheckBox>
 #include <QFile>
-#include <QImage>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -26,20 +23,6 @@
 using namespace tessaly;
 using namespace tessaly::students;
 using tessaly::test::StudentsFixture;
-
-namespace {
-
-// Types text into a box key by key (accented letters as key events carrying their text).
-void type(QWidget* w, const QString& text) {
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &release);
-    }
-}
-
-}  // namespace
 
 class RegistryTest : public StudentsFixture {
 protected:
@@ -61,9 +44,7 @@ protected:
     void fill(const char* name, const QString& text) {
         QLineEdit* e = edit(name);
         e->setFocus();
-        e->selectAll();
-        e->del();
-        type(e, text);
+        test::Retype(e, text);
     }
     QPushButton* button(ui::RegistryWindow::Button b) { return window->button(b); }
     QStringList listNames() {
@@ -74,26 +55,12 @@ protected:
     }
     void search(const QString& text) {
         window->searchEdit()->clear();
-        type(window->searchEdit(), text);
+        test::TypeText(window->searchEdit(), text);
     }
 
     ui::ScriptedDialogs dialogs;
     std::unique_ptr<TfrmCadastroClientes> window;
 };
-
-namespace {
-
-QByteArray jpeg(QColor colour, int width) {
-    QImage image(width, 60, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return bytes;
-}
-
-}  // namespace
 
 TEST_F(RegistryTest, OpensOnTheListWithTheTabsInOrder) {
     EXPECT_EQ(window->windowTitle(), "Cadastro de Alunos");
@@ -396,11 +363,11 @@ TEST_F(RegistryTest, PhotoIsStoredAtSaveAndShownAfterARestart) {
     QTemporaryDir dir;
     QFile red(dir.path() + "/vermelha.jpg");
     ASSERT_TRUE(red.open(QIODevice::WriteOnly));
-    red.write(jpeg(Qt::red, 40));
+    red.write(jpegOf(Qt::red, 40));
     red.close();
     QFile blue(dir.path() + "/azul.jpg");
     ASSERT_TRUE(blue.open(QIODevice::WriteOnly));
-    blue.write(jpeg(Qt::blue, 70));
+    blue.write(jpegOf(Qt::blue, 70));
     blue.close();
 
     // A new student: the photo waits for the save; "Cancelar" drops it.

@@ -1,5 +1,7 @@
 #include "support/TestDatabase.h"
 
+#include "support/ScratchServer.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QUuid>
@@ -9,37 +11,20 @@
 namespace tessaly::test {
 
 db::ConnectionSettings TestServer(const QString& database) {
-    const QString where = qEnvironmentVariable("TESSALY_TEST_DB");
-    if (where.isEmpty())
-        throw std::runtime_error("TESSALY_TEST_DB is not set (scripts/test sets it)");
-    db::ConnectionSettings s;
-    s.host = where.section(':', 0, 0);
-    s.port = where.section(':', 1, 1).toInt();
-    s.user = qEnvironmentVariable("TESSALY_TEST_USER", "tessaly");
-    s.password = qEnvironmentVariable("TESSALY_TEST_PASSWORD", "tessaly");
-    s.database = database;
-    s.connectTimeoutSeconds = 3;
-    s.readTimeoutSeconds = 60;
-    return s;
+    const auto server = ScratchServer(database);
+    if (!server) throw std::runtime_error("TESSALY_TEST_DB is not set (scripts/test sets it)");
+    return *server;
 }
 
 namespace {
-void adminExec(const QString& sql) {
-    db::Database admin("tessaly_test_admin");
-    QString error;
-    if (!admin.open(TestServer(), &error))
-        throw std::runtime_error(("cannot reach the test server: " + error).toStdString());
-    admin.exec(sql);
-    admin.close();
+void throwOnError(const QString& error) {
+    if (!error.isEmpty()) throw std::runtime_error(error.toStdString());
 }
 }  // namespace
 
-void RecreateDatabase(const QString& name) {
-    adminExec("DROP DATABASE IF EXISTS " + db::Identifier(name));
-    adminExec("CREATE DATABASE " + db::Identifier(name) + " CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci");
-}
+void RecreateDatabase(const QString& name) { throwOnError(CreateScratchDatabase(name)); }
 
-void DropDatabase(const QString& name) { adminExec("DROP DATABASE IF EXISTS " + db::Identifier(name)); }
+void DropDatabase(const QString& name) { throwOnError(DropScratchDatabase(name)); }
 
 TestDatabase::TestDatabase(bool withSchema)
     : name_("t_" + QFileInfo(QCoreApplication::applicationFilePath()).baseName().left(20) + "_" +
@@ -49,14 +34,12 @@ TestDatabase::TestDatabase(bool withSchema)
     QString error;
     if (!db_.open(TestServer(name_), &error))
         throw std::runtime_error(("cannot open the test database: " + error).toStdString());
-    if (withSchema)
-        upkeep_ = db::RunSchemaUpkeep(db_);
+    if (withSchema) upkeep_ = db::RunSchemaUpkeep(db_);
     db::Database::setMain(&db_);
 }
 
 TestDatabase::~TestDatabase() {
-    if (db::Database::hasMain() && &db::Database::main() == &db_)
-        db::Database::setMain(nullptr);
+    if (db::Database::hasMain() && &db::Database::main() == &db_) db::Database::setMain(nullptr);
     db_.close();
     try {
         DropDatabase(name_);

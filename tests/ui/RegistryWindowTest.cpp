@@ -212,6 +212,23 @@ TEST_F(RegistryWindowTest, KeysActOnlyWhileTheirButtonIsEnabled) {
     EXPECT_FALSE(w.isVisible());
 }
 
+TEST_F(RegistryWindowTest, TheKeyOfAHiddenButtonDoesNothing) {
+    ScriptedDialogs dialogs;
+    t.db().exec("insert into teste_cadastro (nome) values ('ANA')");
+    TfrmTesteCadastro w;
+    w.button(B::Delete)->hide();  // windows without "Excluir"
+    show(&w);
+    ASSERT_TRUE(w.loadRow(1));
+    press(&w, Qt::Key_F2);
+    ASSERT_EQ(w.state(), RegistryWindow::State::Editing);
+    EXPECT_TRUE(w.button(B::Delete)->isEnabled());
+    dialogs.answerYes();
+    press(&w, Qt::Key_F8);
+    EXPECT_TRUE(dialogs.empty());  // not even the question
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(w.state(), RegistryWindow::State::Editing);
+}
+
 TEST_F(RegistryWindowTest, AppendStyleStoresEveryKindOfField) {
     ScriptedDialogs dialogs;
     TfrmTesteCadastro w;
