@@ -110,7 +110,7 @@ SET d.ItFormativo = CASE WHEN c.disciplina IN ('PORTUGUÊS', 'REDAÇÃO', 'INGL�
 WHERE t.codperiodoletivo = YEAR(CURDATE()) AND t.grauhistorico = 2;
 
 -- Sciences of the 9th year are made of physics and chemistry.
-INSERT INTO notasAuxConexao (CodDisciplina, CodTurma, CodAux)
+INSERT INTO notasauxconexao (CodDisciplina, CodTurma, CodAux)
 SELECT m.coddisciplina, t.codturmas, a.coddisciplina FROM cadturmas t JOIN caddisciplina m JOIN caddisciplina a
 WHERE t.codperiodoletivo = YEAR(CURDATE()) AND t.turma = '9º ANO A' AND m.disciplina = 'CIÊNCIAS' AND a.disciplina IN ('FÍSICA', 'QUÍMICA');
 

@@ -30,6 +30,9 @@ struct TableDef {
     bool extendOnly = false;
 };
 
+// Table names are written in lower case, in the definitions and in every statement, so the
+// program works whether or not the server folds table names (lower_case_table_names).
+//
 // Reads the CREATE TABLE statements of a schema file. Other statements are ignored.
 QList<TableDef> ParseSchema(const QString& sqlText);
 

@@ -154,10 +154,10 @@ ClassCopyResult CopyClassesToYear(db::Database& db, const QString& nameFilter, i
 
 QString AuxiliaryLinksSql() {
     return QStringLiteral(
-        "select caddisciplina.coddisciplina, caddisciplina.disciplina, notasAuxConexao.id "
-        "from notasAuxConexao join caddisciplina on caddisciplina.coddisciplina = notasAuxConexao.CodAux "
-        "where notasAuxConexao.CodDisciplina = :principal and notasAuxConexao.CodTurma = :turma "
-        "order by caddisciplina.disciplina, notasAuxConexao.id");
+        "select caddisciplina.coddisciplina, caddisciplina.disciplina, notasauxconexao.id "
+        "from notasauxconexao join caddisciplina on caddisciplina.coddisciplina = notasauxconexao.CodAux "
+        "where notasauxconexao.CodDisciplina = :principal and notasauxconexao.CodTurma = :turma "
+        "order by caddisciplina.disciplina, notasauxconexao.id");
 }
 
 db::Params AuxiliaryLinksParams(int codturma, int mainDiscipline) {
@@ -168,19 +168,19 @@ bool AddAuxiliaryLink(db::Database& db, int codturma, int mainDiscipline, int au
     db::Transaction tx(db);
     // The count is read under a lock on the class's links, so two workstations cannot both add a third.
     const int links = db.scalar(
-                            "select count(*) from notasAuxConexao "
+                            "select count(*) from notasauxconexao "
                             "where CodDisciplina = :principal and CodTurma = :turma for update",
                             AuxiliaryLinksParams(codturma, mainDiscipline))
                           .toInt();
     if (links >= 2) return false;
-    db.exec("insert into notasAuxConexao (CodDisciplina, CodTurma, CodAux) values (:principal, :turma, :aux)",
+    db.exec("insert into notasauxconexao (CodDisciplina, CodTurma, CodAux) values (:principal, :turma, :aux)",
             {{"principal", mainDiscipline}, {"turma", codturma}, {"aux", auxiliary}});
     tx.commit();
     return true;
 }
 
 void RemoveAuxiliaryLink(db::Database& db, int id) {
-    db.exec("delete from notasAuxConexao where id = :id", {{"id", id}});
+    db.exec("delete from notasauxconexao where id = :id", {{"id", id}});
 }
 
 }  // namespace tessaly::students

@@ -27,14 +27,14 @@ const QList<QPair<QString, QString>>& MergedStudentColumns() {
         {"cadmatricula", "codcli"},   {"contasreceber", "codcli"},
         {"pedido", "codcli"},         {"pedidoitens", "codcli"},
         {"frequencia", "codcli"},     {"notasconceito", "codcli"},
-        {"notasAux", "codcli"},       {"cadnotas", "codcli"},
+        {"notasaux", "codcli"},       {"cadnotas", "codcli"},
         {"ocorrencias", "CodCli"},    {"cadcomunicado", "CodCli"},
         {"documentos", "CodCli"},     {"caddependencia", "codcli"},
         {"emprestimo", "codcli"},     {"emprestimolivros", "codcli"},
         {"cadmensagens", "codcli"},   {"cadagenda", "codcli"},
         {"contaspagar", "codcli"},    {"credcli", "codcli"},
         {"extratoitens", "codcli"},   {"extratocaixa", "codcli"},
-        {"CadChamados", "codcli"},    {"cadhistoricoaux", "codcli"},
+        {"cadchamados", "codcli"},    {"cadhistoricoaux", "codcli"},
         {"cadfotoarquivo", "codcli"},
     };
     return columns;

@@ -136,7 +136,7 @@ TEST_F(ClassServices, CopyToNextYearCopiesTheListedColumnsOnce) {
     addClassDiscipline(a, d1, "Vespertino");
     addClassDiscipline(a, d2, "Vespertino");
     SetItinerary(db(), a, d1, "LT");
-    db().exec("insert into notasAuxConexao (CodDisciplina, CodTurma, CodAux) values (:d, :t, :x)",
+    db().exec("insert into notasauxconexao (CodDisciplina, CodTurma, CodAux) values (:d, :t, :x)",
               {{"d", d1}, {"t", a}, {"x", d2}});
     db().exec("insert into listadisciplina (CodDisplina, CodTurma, CodFunc) values (:d, :t, 1)", {{"d", d1}, {"t", a}});
 
@@ -170,7 +170,7 @@ TEST_F(ClassServices, CopyToNextYearCopiesTheListedColumnsOnce) {
 
     const int na = ca.value("codturmas").toInt();
     EXPECT_EQ(count("disciplinas", "codturma = :t and turno = 'Vespertino' and ItFormativo is null", {{"t", na}}), 2);
-    EXPECT_EQ(count("notasAuxConexao", "CodTurma = :t", {{"t", na}}), 0);
+    EXPECT_EQ(count("notasauxconexao", "CodTurma = :t", {{"t", na}}), 0);
     EXPECT_EQ(count("listadisciplina", "CodTurma = :t", {{"t", na}}), 0);
     EXPECT_EQ(count("cadturmas", "codperiodoletivo = 2025"), 2);  // the sources are untouched
 
@@ -193,7 +193,7 @@ TEST_F(ClassServices, AtMostTwoAuxiliaryDisciplinesPerMainDisciplineAndClass) {
     ASSERT_EQ(links.size(), 2);
     EXPECT_EQ(links[0].value("disciplina").toString(), "FÍSICA");
     RemoveAuxiliaryLink(db(), links[0].value("id").toInt());
-    EXPECT_EQ(count("notasAuxConexao", "CodTurma = :t and CodDisciplina = :d", {{"t", t1}, {"d", main}}), 1);
+    EXPECT_EQ(count("notasauxconexao", "CodTurma = :t and CodDisciplina = :d", {{"t", t1}, {"d", main}}), 1);
     EXPECT_TRUE(AddAuxiliaryLink(db(), t1, main, z));
 }
 

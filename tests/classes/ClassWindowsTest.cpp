@@ -448,8 +448,8 @@ TEST_F(ClassWindows, AuxiliaryDisciplinesAreLinkedToTheClassBeingEdited) {
     aux.addAuxiliary(rowOf(aux.disciplinesModel(), "coddisciplina", bio));
     EXPECT_EQ(dialogs.last().text, "Não é possível incluir mais uma disciplina");
     EXPECT_EQ(column(aux.linksModel(), "disciplina"), QStringList({"FÍSICA", "QUÍMICA"}));
-    EXPECT_EQ(count("notasAuxConexao", "CodTurma = :t and CodDisciplina = :d", {{"t", edited}, {"d", cie}}), 2);
-    EXPECT_EQ(count("notasAuxConexao", "CodTurma = :t", {{"t", other}}), 0);
+    EXPECT_EQ(count("notasauxconexao", "CodTurma = :t and CodDisciplina = :d", {{"t", edited}, {"d", cie}}), 2);
+    EXPECT_EQ(count("notasauxconexao", "CodTurma = :t", {{"t", other}}), 0);
 
     dialogs.answerYes();
     aux.removeLink(0);
@@ -467,10 +467,10 @@ TEST_F(ClassWindows, AuxiliaryDisciplinesAreLinkedToTheClassBeingEdited) {
     });
     w.actLancarAuxiliar()->trigger();
     EXPECT_EQ(shown, QStringList({"QUÍMICA"}));
-    EXPECT_EQ(count("notasAuxConexao", "CodTurma = :t and CodDisciplina = :d and CodAux = :a",
+    EXPECT_EQ(count("notasauxconexao", "CodTurma = :t and CodDisciplina = :d and CodAux = :a",
                     {{"t", edited}, {"d", cie}, {"a", bio}}),
               1);
-    EXPECT_EQ(count("notasAuxConexao", "CodTurma = :t", {{"t", other}}), 0);
+    EXPECT_EQ(count("notasauxconexao", "CodTurma = :t", {{"t", other}}), 0);
     w.btnCancelarClick();
 }
 

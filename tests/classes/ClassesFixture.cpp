@@ -26,7 +26,7 @@ void ClassesFixture::SetUp() {
     if (!shared_) SetUpTestSuite();
     db::Database::setMain(&shared_->db());
     for (const char* t :
-         {"cadperiodoletivo", "cadcurso", "cadturmas", "disciplinas", "notasAux", "notasAuxConexao", "caddisciplina",
+         {"cadperiodoletivo", "cadcurso", "cadturmas", "disciplinas", "notasaux", "notasauxconexao", "caddisciplina",
           "listadisciplina", "cadcontagerencial", "cadfunc", "caddisciplinahistorico", "cadprod", "cadmatricula"})
         db().exec("delete from " + db::Identifier(t));
     fixToday(QDate(2025, 3, 10));

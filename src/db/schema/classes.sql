@@ -55,7 +55,7 @@ CREATE TABLE `disciplinas` (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- Notes of an auxiliary discipline for one main grade row (notas.codnota).
-CREATE TABLE `notasAux` (
+CREATE TABLE `notasaux` (
   `id` int(11) NOT NULL AUTO_INCREMENT,
   `codNota` int(11) DEFAULT 0,
   `codcli` int(11) DEFAULT 0,
@@ -80,7 +80,7 @@ CREATE TABLE `notasAux` (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- Auxiliary disciplines (at most two) of a main discipline in a class.
-CREATE TABLE `notasAuxConexao` (
+CREATE TABLE `notasauxconexao` (
   `id` int(11) NOT NULL AUTO_INCREMENT,
   `CodDisciplina` int(11) DEFAULT 0,
   `CodTurma` int(11) DEFAULT 0,
