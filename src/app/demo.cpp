@@ -7,10 +7,10 @@
 #include "students/StudentPhoto.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QBuffer>
 #include <QColor>
+#include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QImage>
 #include <QPainter>
@@ -26,16 +26,14 @@ QStringList statementsOf(const QString& text) {
     QString cur;
     for (const QString& line : text.split('\n')) {
         const QString t = line.trimmed();
-        if (t.startsWith("--") || (t.isEmpty() && cur.isEmpty()))
-            continue;
+        if (t.startsWith("--") || (t.isEmpty() && cur.isEmpty())) continue;
         cur += line + '\n';
         if (t.endsWith(';')) {
             out << cur.trimmed().chopped(1);
             cur.clear();
         }
     }
-    if (!cur.trimmed().isEmpty())
-        out << cur.trimmed();
+    if (!cur.trimmed().isEmpty()) out << cur.trimmed();
     return out;
 }
 // A portrait for some demo students: a coloured card with the initials.
@@ -48,8 +46,7 @@ QByteArray demoPortrait(const QString& name, int seed) {
     p.setFont(font);
     QString initials;
     for (const QString& part : name.split(' ', Qt::SkipEmptyParts))
-        if (part.size() > 2 && initials.size() < 2)
-            initials += part.front();
+        if (part.size() > 2 && initials.size() < 2) initials += part.front();
     p.drawText(image.rect(), Qt::AlignCenter, initials);
     p.end();
     QByteArray bytes;
@@ -81,17 +78,17 @@ void addDemoLogo(db::Database& db) {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "BMP");
-    db.exec("update cadempresa set FotoEmpresa = :foto, logotipo = 'logo.bmp' "
-            "where FotoEmpresa is null or length(FotoEmpresa) = 0",
-            {{"foto", bytes}});
+    db.exec(
+        "update cadempresa set FotoEmpresa = :foto, logotipo = 'logo.bmp' "
+        "where FotoEmpresa is null or length(FotoEmpresa) = 0",
+        {{"foto", bytes}});
 }
 
 void addDemoPhotos(db::Database& db) {
     const QList<db::Row> students = db.rows(
         "select codcli, cliente from cadcliente where mod(codcli, 7) = 0 and codcli not in "
         "(select codcli from cadfotoarquivo) order by codcli limit 60");
-    if (students.isEmpty())
-        return;
+    if (students.isEmpty()) return;
     db::Transaction tx(db);
     for (const db::Row& s : students)
         students::StudentPhoto::store(db, s.value("codcli").toLongLong(),
@@ -116,14 +113,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     const db::UpkeepReport report = db::RunSchemaUpkeep(db);
-    for (const QString& f : report.failures)
-        std::fprintf(stderr, "tessaly_demo: upkeep: %s\n", qPrintable(f));
+    for (const QString& f : report.failures) std::fprintf(stderr, "tessaly_demo: upkeep: %s\n", qPrintable(f));
     db.exec("create table if not exists demo_versao (arquivo varchar(100) primary key)");
     QDir dir(QString::fromLocal8Bit(argv[1]));
     int failures = 0;
     for (const QString& name : dir.entryList({"*.sql"}, QDir::Files, QDir::Name)) {
-        if (db.scalar("select count(*) from demo_versao where arquivo = :a", {{"a", name}}).toInt() > 0)
-            continue;
+        if (db.scalar("select count(*) from demo_versao where arquivo = :a", {{"a", name}}).toInt() > 0) continue;
         QFile f(dir.filePath(name));
         if (!f.open(QIODevice::ReadOnly)) {
             ++failures;
@@ -132,8 +127,7 @@ int main(int argc, char** argv) {
         const QString text = QString::fromUtf8(f.readAll());
         try {
             db::Transaction tx(db);
-            for (const QString& stmt : statementsOf(text))
-                db.exec(stmt);
+            for (const QString& stmt : statementsOf(text)) db.exec(stmt);
             db.exec("insert into demo_versao (arquivo) values (:a)", {{"a", name}});
             tx.commit();
             std::printf("demo: %s\n", qPrintable(name));

@@ -8,11 +8,11 @@
 #include "shell/SettingsWindows.h"
 #include "shell/TFrmCapturaWebCam.h"
 #include "shell/TfrmMapaCliente.h"
+#include "shell/TfrmPincipal.h"
 #include "shell/Utilities.h"
 #include "students/ClassWindows.h"
 #include "students/StudentRegistryHooks.h"
 #include "students/StudentRegistryWindows.h"
-#include "shell/TfrmPincipal.h"
 #include "ui/ActionRegistry.h"
 #include "ui/Dialogs.h"
 

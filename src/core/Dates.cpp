@@ -5,22 +5,19 @@
 namespace tessaly {
 
 QDate LastDayOfMonth(const QDate& value) {
-    if (!value.isValid())
-        return {};
+    if (!value.isValid()) return {};
     return QDate(value.year(), value.month(), value.daysInMonth());
 }
 
 QDateTime LastDayOfMonth(const QDateTime& value) {
-    if (!value.isValid())
-        return {};
+    if (!value.isValid()) return {};
     QDateTime out = value;
     out.setDate(LastDayOfMonth(value.date()));
     return out;
 }
 
 QDate EasterDate(int year) {
-    if (year < 1583)
-        return {};
+    if (year < 1583) return {};
     // Anonymous Gregorian algorithm (Meeus/Jones/Butcher).
     const int a = year % 19;
     const int b = year / 100;
@@ -44,17 +41,14 @@ QString BrDate(const QDate& date) { return date.isValid() ? date.toString(QStrin
 QDate ParseBrDate(const QString& text, bool* ok) {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty()) {
-        if (ok)
-            *ok = true;
+        if (ok) *ok = true;
         return {};
     }
     static const QRegularExpression pattern(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})$"));
     const QRegularExpressionMatch match = pattern.match(trimmed);
     QDate date;
-    if (match.hasMatch())
-        date = QDate(match.captured(3).toInt(), match.captured(2).toInt(), match.captured(1).toInt());
-    if (ok)
-        *ok = date.isValid();
+    if (match.hasMatch()) date = QDate(match.captured(3).toInt(), match.captured(2).toInt(), match.captured(1).toInt());
+    if (ok) *ok = date.isValid();
     return date;
 }
 

@@ -14,8 +14,7 @@ bool SodiumReady() {
 }  // namespace
 
 QString HashPassword(const QString& password) {
-    if (!SodiumReady())
-        return {};
+    if (!SodiumReady()) return {};
     const QByteArray bytes = password.toUtf8();
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str_alg(out, bytes.constData(), quint64(bytes.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
@@ -25,11 +24,9 @@ QString HashPassword(const QString& password) {
 }
 
 bool VerifyPassword(const QString& hash, const QString& password) {
-    if (!IsPasswordHash(hash) || !SodiumReady())
-        return false;
+    if (!IsPasswordHash(hash) || !SodiumReady()) return false;
     const QByteArray stored = hash.toLatin1();
-    if (stored.size() >= qsizetype(crypto_pwhash_STRBYTES))
-        return false;
+    if (stored.size() >= qsizetype(crypto_pwhash_STRBYTES)) return false;
     const QByteArray bytes = password.toUtf8();
     return crypto_pwhash_str_verify(stored.constData(), bytes.constData(), quint64(bytes.size())) == 0;
 }

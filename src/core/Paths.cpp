@@ -19,24 +19,20 @@ QString& settingsOverride() {
 
 QString WorkFolder() {
     const QString env = qEnvironmentVariable("TESSALY_WORKDIR");
-    if (!env.isEmpty())
-        return QDir(env).absolutePath();
+    if (!env.isEmpty()) return QDir(env).absolutePath();
     return QDir::homePath() + "/.local/share/tessaly";
 }
 
 QString ProgramFolder() {
-    if (QCoreApplication::instance())
-        return QCoreApplication::applicationDirPath();
+    if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
     return QDir::currentPath();
 }
 
 QString FindConfigFile(const QString& fileName) {
     const QString beside = ProgramFolder() + "/" + fileName;
-    if (QFileInfo::exists(beside))
-        return beside;
+    if (QFileInfo::exists(beside)) return beside;
     const QString work = WorkFolder() + "/" + fileName;
-    if (QFileInfo::exists(work))
-        return work;
+    if (QFileInfo::exists(work)) return work;
     return beside;
 }
 
@@ -44,15 +40,13 @@ bool ConfigFileExists(const QString& fileName) { return QFileInfo::exists(FindCo
 
 QString ReadFirstLine(const QString& path) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
     QTextStream in(&f);
     return in.readLine();
 }
 
 QString Settings::file() {
-    if (!settingsOverride().isEmpty())
-        return settingsOverride();
+    if (!settingsOverride().isEmpty()) return settingsOverride();
     return FindConfigFile("tessaly.ini");
 }
 
@@ -63,9 +57,7 @@ QVariant Settings::value(const QString& key, const QVariant& fallback) {
     return s.value(key, fallback);
 }
 
-QString Settings::text(const QString& key, const QString& fallback) {
-    return value(key, fallback).toString();
-}
+QString Settings::text(const QString& key, const QString& fallback) { return value(key, fallback).toString(); }
 
 void Settings::setValue(const QString& key, const QVariant& value) {
     QSettings s(file(), QSettings::IniFormat);

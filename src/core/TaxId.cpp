@@ -7,15 +7,13 @@ namespace {
 QString TaxIdCharacters(const QString& text) {
     QString out;
     for (QChar c : text)
-        if (c != QLatin1Char('.') && c != QLatin1Char('-') && c != QLatin1Char('/') && !c.isSpace())
-            out.append(c);
+        if (c != QLatin1Char('.') && c != QLatin1Char('-') && c != QLatin1Char('/') && !c.isSpace()) out.append(c);
     return out;
 }
 
 bool TaxIdAllSame(const QString& s) {
     for (QChar c : s)
-        if (c != s.front())
-            return false;
+        if (c != s.front()) return false;
     return true;
 }
 
@@ -30,23 +28,17 @@ int CheckDigitOf(int sum) {
 
 bool IsValidCpf(const QString& cpf) {
     const QString s = TaxIdCharacters(cpf);
-    if (s.size() != 11)
-        return false;
+    if (s.size() != 11) return false;
     for (QChar c : s)
-        if (!TaxIdIsDigit(c))
-            return false;
-    if (TaxIdAllSame(s))
-        return false;
+        if (!TaxIdIsDigit(c)) return false;
+    if (TaxIdAllSame(s)) return false;
     int d[11];
-    for (int i = 0; i < 11; ++i)
-        d[i] = s[i].unicode() - '0';
+    for (int i = 0; i < 11; ++i) d[i] = s[i].unicode() - '0';
     int sum = 0;
-    for (int i = 0; i < 9; ++i)
-        sum += d[i] * (10 - i);
+    for (int i = 0; i < 9; ++i) sum += d[i] * (10 - i);
     const int dv1 = CheckDigitOf(sum);
     sum = 0;
-    for (int i = 0; i < 9; ++i)
-        sum += d[i] * (11 - i);
+    for (int i = 0; i < 9; ++i) sum += d[i] * (11 - i);
     sum += dv1 * 2;
     const int dv2 = CheckDigitOf(sum);
     return d[9] == dv1 && d[10] == dv2;
@@ -54,27 +46,20 @@ bool IsValidCpf(const QString& cpf) {
 
 bool IsValidCnpj(const QString& cnpj) {
     const QString s = TaxIdCharacters(cnpj);
-    if (s.size() != 14)
-        return false;
+    if (s.size() != 14) return false;
     for (int i = 0; i < 12; ++i)
-        if (!TaxIdIsDigit(s[i]) && !(s[i] >= QLatin1Char('A') && s[i] <= QLatin1Char('Z')))
-            return false;
-    if (!TaxIdIsDigit(s[12]) || !TaxIdIsDigit(s[13]))
-        return false;
-    if (TaxIdAllSame(s))
-        return false;
+        if (!TaxIdIsDigit(s[i]) && !(s[i] >= QLatin1Char('A') && s[i] <= QLatin1Char('Z'))) return false;
+    if (!TaxIdIsDigit(s[12]) || !TaxIdIsDigit(s[13])) return false;
+    if (TaxIdAllSame(s)) return false;
     static constexpr int Weights1[12] = {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
     static constexpr int Weights2[13] = {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
     int v[12];
-    for (int i = 0; i < 12; ++i)
-        v[i] = s[i].unicode() - '0';  // digits 0..9, letters A=17 .. Z=42
+    for (int i = 0; i < 12; ++i) v[i] = s[i].unicode() - '0';  // digits 0..9, letters A=17 .. Z=42
     int sum = 0;
-    for (int i = 0; i < 12; ++i)
-        sum += v[i] * Weights1[i];
+    for (int i = 0; i < 12; ++i) sum += v[i] * Weights1[i];
     const int dv1 = CheckDigitOf(sum);
     sum = 0;
-    for (int i = 0; i < 12; ++i)
-        sum += v[i] * Weights2[i];
+    for (int i = 0; i < 12; ++i) sum += v[i] * Weights2[i];
     sum += dv1 * Weights2[12];
     const int dv2 = CheckDigitOf(sum);
     return s[12].unicode() - '0' == dv1 && s[13].unicode() - '0' == dv2;
@@ -82,15 +67,13 @@ bool IsValidCnpj(const QString& cnpj) {
 
 QString FormatCpf(const QString& cpf) {
     const QString s = TaxIdCharacters(cpf);
-    if (s.size() != 11)
-        return cpf;
+    if (s.size() != 11) return cpf;
     return s.left(3) + QLatin1Char('.') + s.mid(3, 3) + QLatin1Char('.') + s.mid(6, 3) + QLatin1Char('-') + s.mid(9, 2);
 }
 
 QString FormatCnpj(const QString& cnpj) {
     const QString s = TaxIdCharacters(cnpj).toUpper();
-    if (s.size() != 14)
-        return cnpj;
+    if (s.size() != 14) return cnpj;
     return s.left(2) + QLatin1Char('.') + s.mid(2, 3) + QLatin1Char('.') + s.mid(5, 3) + QLatin1Char('/') +
            s.mid(8, 4) + QLatin1Char('-') + s.mid(12, 2);
 }

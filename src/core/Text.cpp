@@ -13,13 +13,12 @@ const QHash<QChar, QChar>& AccentTable() {
             const char* from;  // UTF-8
             char to;
         } rows[] = {
-            {"#'|ªº", ' '},   {"ÀÁÂÃÄ", 'A'}, {"Ç", 'C'}, {"ÈÉÊË", 'E'}, {"ÌÍÎÏ", 'I'},
-            {"Ñ", 'N'},       {"ÒÓÔÕÖ", 'O'}, {"ÙÚÛÜ", 'U'}, {"àáâãä", 'a'}, {"ç", 'c'},
-            {"èéêë", 'e'},    {"ìíîï", 'i'},  {"ñ", 'n'},   {"òóôõö", 'o'}, {"ùúûü", 'u'},
+            {"#'|ªº", ' '}, {"ÀÁÂÃÄ", 'A'}, {"Ç", 'C'},    {"ÈÉÊË", 'E'},  {"ÌÍÎÏ", 'I'},
+            {"Ñ", 'N'},     {"ÒÓÔÕÖ", 'O'}, {"ÙÚÛÜ", 'U'}, {"àáâãä", 'a'}, {"ç", 'c'},
+            {"èéêë", 'e'},  {"ìíîï", 'i'},  {"ñ", 'n'},    {"òóôõö", 'o'}, {"ùúûü", 'u'},
         };
         for (const auto& row : rows)
-            for (QChar c : QString::fromUtf8(row.from))
-                t.insert(c, QLatin1Char(row.to));
+            for (QChar c : QString::fromUtf8(row.from)) t.insert(c, QLatin1Char(row.to));
         return t;
     }();
     return table;
@@ -29,8 +28,7 @@ const QHash<QChar, QChar>& AccentTable() {
 QString DigitsOnly(const QString& text) {
     QString out;
     for (QChar c : text)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            out.append(c);
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) out.append(c);
     return out.isEmpty() ? QStringLiteral("00000000000") : out;
 }
 
@@ -51,8 +49,7 @@ QString StripAccents(const QString& text) {
     QString out = text;
     for (QChar& c : out) {
         const auto it = table.constFind(c);
-        if (it != table.constEnd())
-            c = it.value();
+        if (it != table.constEnd()) c = it.value();
     }
     return out;
 }
@@ -64,8 +61,7 @@ QString QuoteToBlank(const QString& text) {
 }
 
 QString CapitaliseFirst(const QString& text) {
-    if (text.isEmpty())
-        return text;
+    if (text.isEmpty()) return text;
     // A first character outside the basic plane (a surrogate pair) is left as it is.
     const qsizetype firstLen = text.front().isHighSurrogate() && text.size() > 1 ? 2 : 1;
     return text.left(firstLen).toUpper() + text.mid(firstLen).toLower();
@@ -74,8 +70,7 @@ QString CapitaliseFirst(const QString& text) {
 void DigitKeyFilter(QChar& key) {
     const bool backspace = key == QChar(8);
     const bool digit = key >= QLatin1Char('0') && key <= QLatin1Char('9');
-    if (!backspace && !digit)
-        key = QChar(0);
+    if (!backspace && !digit) key = QChar(0);
 }
 
 const QString& ReportSeparator() {

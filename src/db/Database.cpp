@@ -26,12 +26,9 @@ ConnectionSettings ConnectionSettings::fromFiles() { return fromFiles(Connection
 
 ConnectionSettings ConnectionSettings::fromFiles(const ConnectionSettings& base) {
     ConnectionSettings s = base;
-    if (ConfigFileExists("porta.txt"))
-        s.port = DigitsOnly(ReadFirstLine(FindConfigFile("porta.txt"))).toLongLong();
-    if (ConfigFileExists("banco.txt"))
-        s.database = ReadFirstLine(FindConfigFile("banco.txt")).trimmed();
-    if (ConfigFileExists("sys.txt"))
-        s.host = ReadFirstLine(FindConfigFile("sys.txt")).trimmed();
+    if (ConfigFileExists("porta.txt")) s.port = DigitsOnly(ReadFirstLine(FindConfigFile("porta.txt"))).toLongLong();
+    if (ConfigFileExists("banco.txt")) s.database = ReadFirstLine(FindConfigFile("banco.txt")).trimmed();
+    if (ConfigFileExists("sys.txt")) s.host = ReadFirstLine(FindConfigFile("sys.txt")).trimmed();
     s.user = Settings::text("database/user", s.user);
     s.password = Settings::text("database/password", s.password);
     s.socket = Settings::text("database/socket", s.socket);
@@ -50,25 +47,21 @@ bool DbError::connectionLost() const { return isLostConnectionCode(code_); }
 QString Identifier(const QString& name) {
     // Letters, digits and "_", not digits alone (old tables have columns such as `2telefone`).
     static const QRegularExpression ok("^[A-Za-z0-9_]*[A-Za-z_][A-Za-z0-9_]*$");
-    if (!ok.match(name).hasMatch())
-        throw DbError(QStringLiteral("Nome inválido: %1").arg(name), {}, {});
+    if (!ok.match(name).hasMatch()) throw DbError(QStringLiteral("Nome inválido: %1").arg(name), {}, {});
     return '`' + name + '`';
 }
 
 // ---------------------------------------------------------------- connection
 
 Database::Database(const QString& connectionName) : name_(connectionName) {
-    if (!QSqlDatabase::contains(name_))
-        QSqlDatabase::addDatabase("QMYSQL", name_);
+    if (!QSqlDatabase::contains(name_)) QSqlDatabase::addDatabase("QMYSQL", name_);
 }
 
 Database::~Database() {
-    if (g_main == this)
-        g_main = nullptr;
+    if (g_main == this) g_main = nullptr;
     {
         QSqlDatabase db = QSqlDatabase::database(name_, false);
-        if (db.isOpen())
-            db.close();
+        if (db.isOpen()) db.close();
     }
     QSqlDatabase::removeDatabase(name_);
 }
@@ -80,22 +73,21 @@ bool Database::isOpen() const { return handle().isOpen(); }
 bool Database::open(const ConnectionSettings& settings, QString* error) {
     settings_ = settings;
     QSqlDatabase db = handle();
-    if (db.isOpen())
-        db.close();
+    if (db.isOpen()) db.close();
     db.setHostName(settings.host);
     db.setDatabaseName(settings.database);
     db.setPort(settings.port);
     db.setUserName(settings.user);
     db.setPassword(settings.password);
-    QString options = QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;MYSQL_OPT_WRITE_TIMEOUT=%2")
-                          .arg(settings.connectTimeoutSeconds)
-                          .arg(settings.readTimeoutSeconds);
+    QString options =
+        QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;MYSQL_OPT_WRITE_TIMEOUT=%2")
+            .arg(settings.connectTimeoutSeconds)
+            .arg(settings.readTimeoutSeconds);
     if (settings.host == QLatin1String("localhost") && !settings.socket.isEmpty() && !settings.socket.contains(';'))
         options += QStringLiteral(";UNIX_SOCKET=") + settings.socket;
     db.setConnectOptions(options);
     if (!db.open()) {
-        if (error)
-            *error = db.lastError().text();
+        if (error) *error = db.lastError().text();
         return false;
     }
     if (afterConnect_ && !inAfterConnect_) {
@@ -113,12 +105,10 @@ bool Database::open(const ConnectionSettings& settings, QString* error) {
 
 void Database::close() {
     QSqlDatabase db = handle();
-    if (db.isOpen())
-        db.close();
+    if (db.isOpen()) db.close();
 }
 
-void Database::setConnectionLostHandlers(std::function<bool()> askRetry,
-                                         std::function<void(const QString&)> giveUp) {
+void Database::setConnectionLostHandlers(std::function<bool()> askRetry, std::function<void(const QString&)> giveUp) {
     askRetry_ = std::move(askRetry);
     giveUp_ = std::move(giveUp);
 }
@@ -134,23 +124,18 @@ bool Database::reconnect() {
 }
 
 void Database::handleLostConnection() {
-    if (reconnect())
-        return;
+    if (reconnect()) return;
     QThread::msleep(50);
-    if (reconnect())
-        return;
+    if (reconnect()) return;
     QThread::msleep(50);
     const bool again = askRetry_ ? askRetry_() : false;
     if (again) {
-        if (reconnect())
-            return;
+        if (reconnect()) return;
         close();
-        if (giveUp_)
-            giveUp_(QStringLiteral("Não é possível conectar o banco de dados"));
+        if (giveUp_) giveUp_(QStringLiteral("Não é possível conectar o banco de dados"));
         return;
     }
-    if (giveUp_)
-        giveUp_(QString());
+    if (giveUp_) giveUp_(QString());
 }
 
 // ---------------------------------------------------------------- statements
@@ -164,16 +149,14 @@ QSqlQuery Database::run(const QString& sql, const Params& params) {
     } else {
         ok = q.prepare(sql);
         if (ok) {
-            for (auto it = params.cbegin(); it != params.cend(); ++it)
-                q.bindValue(':' + it.key(), it.value());
+            for (auto it = params.cbegin(); it != params.cend(); ++it) q.bindValue(':' + it.key(), it.value());
             ok = q.exec();
         }
     }
     if (!ok) {
         const QSqlError e = q.lastError();
         QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
-        if (!handle().isOpen() && text.isEmpty())
-            text = QStringLiteral("Sem conexão com o banco de dados");
+        if (!handle().isOpen() && text.isEmpty()) text = QStringLiteral("Sem conexão com o banco de dados");
         throw DbError(text, sql, e.nativeErrorCode());
     }
     return q;
@@ -183,31 +166,25 @@ QSqlQuery Database::exec(const QString& sql, const Params& params) {
     try {
         return run(sql, params);
     } catch (const DbError& e) {
-        if (e.connectionLost() && !inAfterConnect_)
-            handleLostConnection();
+        if (e.connectionLost() && !inAfterConnect_) handleLostConnection();
         throw;
     }
 }
 
-int Database::execAffected(const QString& sql, const Params& params) {
-    return exec(sql, params).numRowsAffected();
-}
+int Database::execAffected(const QString& sql, const Params& params) { return exec(sql, params).numRowsAffected(); }
 
 QVariant Database::scalar(const QString& sql, const Params& params) {
     QSqlQuery q = exec(sql, params);
-    if (!q.next())
-        return {};
+    if (!q.next()) return {};
     return q.value(0);
 }
 
 std::optional<Row> Database::first(const QString& sql, const Params& params) {
     QSqlQuery q = exec(sql, params);
-    if (!q.next())
-        return std::nullopt;
+    if (!q.next()) return std::nullopt;
     Row row;
     const QSqlRecord rec = q.record();
-    for (int i = 0; i < rec.count(); ++i)
-        row.insert(rec.fieldName(i), q.value(i));
+    for (int i = 0; i < rec.count(); ++i) row.insert(rec.fieldName(i), q.value(i));
     return row;
 }
 
@@ -217,8 +194,7 @@ QList<Row> Database::rows(const QString& sql, const Params& params) {
     const QSqlRecord rec = q.record();
     while (q.next()) {
         Row row;
-        for (int i = 0; i < rec.count(); ++i)
-            row.insert(rec.fieldName(i), q.value(i));
+        for (int i = 0; i < rec.count(); ++i) row.insert(rec.fieldName(i), q.value(i));
         out.append(row);
     }
     return out;
@@ -227,8 +203,7 @@ QList<Row> Database::rows(const QString& sql, const Params& params) {
 qint64 Database::lastInsertId() { return scalar("SELECT LAST_INSERT_ID()").toLongLong(); }
 
 Database& Database::main() {
-    if (!g_main)
-        throw DbError(QStringLiteral("Sem conexão com o banco de dados"), {}, {});
+    if (!g_main) throw DbError(QStringLiteral("Sem conexão com o banco de dados"), {}, {});
     return *g_main;
 }
 
@@ -244,8 +219,7 @@ Transaction::Transaction(Database& db) : db_(db) {
 }
 
 Transaction::~Transaction() {
-    if (!done_)
-        db_.handle().rollback();
+    if (!done_) db_.handle().rollback();
 }
 
 void Transaction::commit() {

@@ -85,8 +85,7 @@ public:
     // Lost connection: two silent reconnects 50 ms apart, then `askRetry`; Yes tries
     // once more. When that fails, or the answer is No, `giveUp` is called with the
     // message to show (empty after a No); it is expected to end the program.
-    void setConnectionLostHandlers(std::function<bool()> askRetry,
-                                   std::function<void(const QString&)> giveUp);
+    void setConnectionLostHandlers(std::function<bool()> askRetry, std::function<void(const QString&)> giveUp);
 
     // The program's one connection (both local connections of the school database).
     static Database& main();

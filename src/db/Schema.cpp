@@ -15,8 +15,7 @@ namespace {
 
 QString unquote(QString s) {
     s = s.trimmed();
-    if (s.size() >= 2 && s.front() == '`' && s.back() == '`')
-        s = s.mid(1, s.size() - 2);
+    if (s.size() >= 2 && s.front() == '`' && s.back() == '`') s = s.mid(1, s.size() - 2);
     return s;
 }
 
@@ -30,8 +29,7 @@ QStringList splitTopLevel(const QString& body) {
         const QChar c = body[i];
         if (!quote.isNull()) {
             cur += c;
-            if (c == quote)
-                quote = QChar();
+            if (c == quote) quote = QChar();
             continue;
         }
         if (c == '\'' || c == '"' || c == '`') {
@@ -47,8 +45,7 @@ QStringList splitTopLevel(const QString& body) {
         }
         cur += c;
     }
-    if (!cur.trimmed().isEmpty())
-        parts << cur.trimmed();
+    if (!cur.trimmed().isEmpty()) parts << cur.trimmed();
     return parts;
 }
 
@@ -56,13 +53,11 @@ QStringList indexColumns(const QString& item) {
     const int open = item.indexOf('(');
     const int close = item.lastIndexOf(')');
     QStringList cols;
-    if (open < 0 || close < open)
-        return cols;
+    if (open < 0 || close < open) return cols;
     for (QString c : splitTopLevel(item.mid(open + 1, close - open - 1))) {
         c = c.trimmed();
         const int paren = c.indexOf('(');
-        if (paren > 0)
-            c = c.left(paren);
+        if (paren > 0) c = c.left(paren);
         c = unquote(c.section(' ', 0, 0));
         cols << c;
     }
@@ -72,15 +67,13 @@ QStringList indexColumns(const QString& item) {
 // Finds the parenthesised body that follows position `from`.
 bool bodyOf(const QString& stmt, int from, int* start, int* end) {
     const int open = stmt.indexOf('(', from);
-    if (open < 0)
-        return false;
+    if (open < 0) return false;
     int depth = 0;
     QChar quote;
     for (int i = open; i < stmt.size(); ++i) {
         const QChar c = stmt[i];
         if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
+            if (c == quote) quote = QChar();
             continue;
         }
         if (c == '\'' || c == '"' || c == '`')
@@ -114,23 +107,18 @@ QString quoteName(const QString& name) {
 QString rebuildCreate(const TableDef& t) {
     QString options;
     int b = 0, e = 0;
-    if (bodyOf(t.createStatement, 0, &b, &e))
-        options = t.createStatement.mid(e + 1).trimmed();
+    if (bodyOf(t.createStatement, 0, &b, &e)) options = t.createStatement.mid(e + 1).trimmed();
     QStringList items;
-    for (const ColumnDef& c : t.columns)
-        items << "  " + quoteName(c.name) + ' ' + c.definition;
-    for (const IndexDef& ix : t.indexes)
-        items << "  " + ix.definition;
+    for (const ColumnDef& c : t.columns) items << "  " + quoteName(c.name) + ' ' + c.definition;
+    for (const IndexDef& ix : t.indexes) items << "  " + ix.definition;
     QString sql = "CREATE TABLE " + quoteName(t.name) + " (\n" + items.join(",\n") + "\n)";
-    if (!options.isEmpty())
-        sql += ' ' + options;
+    if (!options.isEmpty()) sql += ' ' + options;
     return sql;
 }
 
 QStringList lowered(const QStringList& names) {
     QStringList out;
-    for (const QString& n : names)
-        out << lower(n);
+    for (const QString& n : names) out << lower(n);
     return out;
 }
 
@@ -144,10 +132,8 @@ bool mergeInto(TableDef& whole, const TableDef& extra) {
         int at = -1;
         int anchorAt = -1;
         for (int i = 0; i < whole.columns.size(); ++i) {
-            if (lower(whole.columns[i].name) == lower(c.name))
-                at = i;
-            if (!anchor.isEmpty() && lower(whole.columns[i].name) == lower(anchor))
-                anchorAt = i;
+            if (lower(whole.columns[i].name) == lower(c.name)) at = i;
+            if (!anchor.isEmpty() && lower(whole.columns[i].name) == lower(anchor)) anchorAt = i;
         }
         if (at < 0) {
             whole.columns.insert(anchorAt >= 0 ? anchorAt + 1 : whole.columns.size(), c);
@@ -157,8 +143,7 @@ bool mergeInto(TableDef& whole, const TableDef& extra) {
     }
     for (const IndexDef& ix : extra.indexes) {
         bool have = false;
-        for (const IndexDef& w : whole.indexes)
-            have = have || lowered(w.columns) == lowered(ix.columns);
+        for (const IndexDef& w : whole.indexes) have = have || lowered(w.columns) == lowered(ix.columns);
         if (!have) {
             whole.indexes << ix;
             changed = true;
@@ -175,24 +160,20 @@ QList<TableDef> ParseSchema(const QString& sqlText) {
     QString current;
     bool extendNext = false;
     bool currentExtends = false;
-    static const QRegularExpression createRe(
-        R"(^\s*CREATE\s+TABLE\s+(?:IF\s+NOT\s+EXISTS\s+)?(`[^`]+`|\w+))",
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression createRe(R"(^\s*CREATE\s+TABLE\s+(?:IF\s+NOT\s+EXISTS\s+)?(`[^`]+`|\w+))",
+                                             QRegularExpression::CaseInsensitiveOption);
     auto flush = [&]() {
         const QString stmt = current.trimmed();
         current.clear();
-        if (stmt.isEmpty())
-            return;
+        if (stmt.isEmpty()) return;
         const auto m = createRe.match(stmt);
-        if (!m.hasMatch())
-            return;
+        if (!m.hasMatch()) return;
         TableDef t;
         t.name = unquote(m.captured(1));
         t.createStatement = stmt;
         t.extendOnly = currentExtends;
         int b = 0, e = 0;
-        if (!bodyOf(stmt, m.capturedEnd(), &b, &e))
-            return;
+        if (!bodyOf(stmt, m.capturedEnd(), &b, &e)) return;
         static const QRegularExpression indexRe(
             R"(^(PRIMARY\s+KEY|UNIQUE(\s+KEY|\s+INDEX)?|KEY|INDEX|FULLTEXT(\s+KEY|\s+INDEX)?|CONSTRAINT)\b)",
             QRegularExpression::CaseInsensitiveOption);
@@ -207,8 +188,7 @@ QList<TableDef> ParseSchema(const QString& sqlText) {
                     R"(^(?:UNIQUE\s+|FULLTEXT\s+)?(?:KEY|INDEX)\s+(`[^`]+`|\w+)\s*\()",
                     QRegularExpression::CaseInsensitiveOption);
                 const auto nm = nameRe.match(item);
-                if (nm.hasMatch())
-                    ix.name = unquote(nm.captured(1));
+                if (nm.hasMatch()) ix.name = unquote(nm.captured(1));
                 t.indexes << ix;
             } else {
                 ColumnDef c;
@@ -229,12 +209,10 @@ QList<TableDef> ParseSchema(const QString& sqlText) {
     for (const QString& rawLine : sqlText.split('\n')) {
         const QString line = rawLine.trimmed();
         if (line.startsWith("--")) {
-            if (line.mid(2).trimmed().compare("extend", Qt::CaseInsensitive) == 0)
-                extendNext = true;
+            if (line.mid(2).trimmed().compare("extend", Qt::CaseInsensitive) == 0) extendNext = true;
             continue;
         }
-        if (line.isEmpty())
-            continue;
+        if (line.isEmpty()) continue;
         if (current.isEmpty()) {
             currentExtends = extendNext;
             extendNext = false;
@@ -260,8 +238,7 @@ QList<TableDef> readProgramSchema() {
     QList<TableDef> extends;
     for (const QString& f : files) {
         QFile file(dir.filePath(f));
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
+        if (!file.open(QIODevice::ReadOnly)) continue;
         for (const TableDef& t : ParseSchema(QString::fromUtf8(file.readAll()))) {
             // A second whole definition of a table only adds what the first one lacks.
             if (t.extendOnly || byName.contains(lower(t.name))) {
@@ -283,14 +260,12 @@ QList<TableDef> readProgramSchema() {
             continue;
         }
         TableDef& whole = merged[*it];
-        if (mergeInto(whole, x) && !whole.extendOnly)
-            rebuilt.insert(lower(whole.name));
+        if (mergeInto(whole, x) && !whole.extendOnly) rebuilt.insert(lower(whole.name));
     }
     // A table created from scratch gets the added columns and indexes at once, so the next
     // upkeep finds nothing to do.
     for (TableDef& t : merged)
-        if (rebuilt.contains(lower(t.name)))
-            t.createStatement = rebuildCreate(t);
+        if (rebuilt.contains(lower(t.name))) t.createStatement = rebuildCreate(t);
     return merged;
 }
 
@@ -308,13 +283,12 @@ namespace {
 // does not pull the dates back a day. It moves the row while the end of the fourth bimester
 // lies in an earlier year than today.
 QString rollForwardStatement() {
-    static const char* columns[] = {"DtDigBimestre1", "DtDigBimestre2", "DtDigBimestre3", "DtDigBimestre4",
-                                    "DtDigResultadoFinal", "DtLimDigPremio", "dataultmatricula",
-                                    "b1_inicio", "b1_fim", "b2_inicio", "b2_fim", "b3_inicio", "b3_fim",
-                                    "b4_inicio", "b4_fim"};
+    static const char* columns[] = {
+        "DtDigBimestre1", "DtDigBimestre2",   "DtDigBimestre3", "DtDigBimestre4", "DtDigResultadoFinal",
+        "DtLimDigPremio", "dataultmatricula", "b1_inicio",      "b1_fim",         "b2_inicio",
+        "b2_fim",         "b3_inicio",        "b3_fim",         "b4_inicio",      "b4_fim"};
     QStringList sets;
-    for (const char* c : columns)
-        sets << QStringLiteral("%1 = adddate(%1, interval 1 year)").arg(QLatin1String(c));
+    for (const char* c : columns) sets << QStringLiteral("%1 = adddate(%1, interval 1 year)").arg(QLatin1String(c));
     return "update cadparametos set " + sets.join(", ") + " where YEAR(b4_fim) < :year";
 }
 
@@ -361,12 +335,10 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema) {
         for (const Row& r : db.rows("select TABLE_NAME, INDEX_NAME, COLUMN_NAME from information_schema.STATISTICS "
                                     "where TABLE_SCHEMA = database() order by TABLE_NAME, INDEX_NAME, SEQ_IN_INDEX")) {
             const QString key = lower(r.value("TABLE_NAME").toString()) + '\x1f' + r.value("INDEX_NAME").toString();
-            if (!byIndex.contains(key))
-                order << key;
+            if (!byIndex.contains(key)) order << key;
             byIndex[key] << lower(r.value("COLUMN_NAME").toString());
         }
-        for (const QString& key : order)
-            indexes[key.section('\x1f', 0, 0)] << byIndex.value(key);
+        for (const QString& key : order) indexes[key.section('\x1f', 0, 0)] << byIndex.value(key);
     }
 
     // Adds what one existing table lacks: its missing columns in one statement, each after its
@@ -374,19 +346,16 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema) {
     auto bringUp = [&](const TableDef& t, const QString& key) {
         const QString table = quoteName(realNames.value(key));
         QSet<QString> have;
-        for (const QString& c : columns.value(key))
-            have.insert(lower(c));
+        for (const QString& c : columns.value(key)) have.insert(lower(c));
         auto addColumn = [&](const ColumnDef& c, const QString& after) {
             QString add = "ADD COLUMN " + quoteName(c.name) + ' ' + c.definition;
-            if (!after.isEmpty())
-                add += " AFTER " + quoteName(after);
+            if (!after.isEmpty()) add += " AFTER " + quoteName(after);
             return add;
         };
         QStringList adds;
         QString previous;
         for (const ColumnDef& c : t.columns) {
-            if (!have.contains(lower(c.name)))
-                adds << addColumn(c, previous);
+            if (!have.contains(lower(c.name))) adds << addColumn(c, previous);
             previous = c.name;
         }
         if (!adds.isEmpty() && !attempt("ALTER TABLE " + table + ' ' + adds.join(", "))) {
@@ -403,14 +372,10 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema) {
         QList<QStringList> present = indexes.value(key);
         for (const IndexDef& ix : t.indexes) {
             QStringList want;
-            for (const QString& c : ix.columns)
-                want << lower(c);
-            if (present.contains(want))
-                continue;
-            if (ix.primary)
-                continue;  // a primary key is never added to a table that has rows of its own shape
-            if (attempt("ALTER TABLE " + table + " ADD " + ix.definition))
-                present << want;
+            for (const QString& c : ix.columns) want << lower(c);
+            if (present.contains(want)) continue;
+            if (ix.primary) continue;  // a primary key is never added to a table that has rows of its own shape
+            if (attempt("ALTER TABLE " + table + " ADD " + ix.definition)) present << want;
         }
     };
 
@@ -418,8 +383,7 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema) {
     for (const TableDef& t : schema) {
         const QString key = lower(t.name);
         if (!engines.contains(key)) {
-            if (t.extendOnly)
-                continue;
+            if (t.extendOnly) continue;
             if (attempt(t.createStatement)) {
                 created << t.name;
                 report.createdTables << t.name;
@@ -435,8 +399,7 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema) {
     }
     // Legacy MyISAM tables become transactional, once.
     for (auto it = engines.cbegin(); it != engines.cend(); ++it) {
-        if (it.value().compare("MyISAM", Qt::CaseInsensitive) != 0)
-            continue;
+        if (it.value().compare("MyISAM", Qt::CaseInsensitive) != 0) continue;
         try {
             attempt("ALTER TABLE " + quoteName(realNames.value(it.key())) + " ENGINE=InnoDB");
         } catch (const DbError& e) {
@@ -453,8 +416,7 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema) {
     }
     ++report.statements;
     try {
-        if (rollForward(db) > 0)
-            report.changes << rollForwardStatement();
+        if (rollForward(db) > 0) report.changes << rollForwardStatement();
     } catch (const DbError& e) {
         report.failures << "roll-forward: " + e.message();
     }

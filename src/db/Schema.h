@@ -14,9 +14,9 @@ struct ColumnDef {
 };
 
 struct IndexDef {
-    QString name;             // may be empty
-    QStringList columns;      // column names, prefix lengths removed
-    QString definition;       // the whole item, e.g. "KEY `ix` (`a`,`b`(10))"
+    QString name;         // may be empty
+    QStringList columns;  // column names, prefix lengths removed
+    QString definition;   // the whole item, e.g. "KEY `ix` (`a`,`b`(10))"
     bool primary = false;
 };
 

@@ -94,8 +94,7 @@ void ApplySeed(Database& db, const QStringList& createdTables) {
                                     "order by ORDINAL_POSITION"))
             rights << Identifier(r.value("COLUMN_NAME").toString());
         QStringList granted;
-        for (int i = 0; i < rights.size(); ++i)
-            granted << "'S'";
+        for (int i = 0; i < rights.size(); ++i) granted << "'S'";
         db.exec("insert into cadperfil (codperfil, perfil" + (rights.isEmpty() ? QString() : ", " + rights.join(", ")) +
                     ") values (:codperfil, :perfil" + (granted.isEmpty() ? QString() : ", " + granted.join(", ")) + ")",
                 {{"codperfil", kAdminProfile}, {"perfil", "ADMINISTRADOR"}});

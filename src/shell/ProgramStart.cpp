@@ -12,8 +12,7 @@
 namespace tessaly::shell {
 
 QString MissingConfigMessage() {
-    return QStringLiteral(
-        "Está faltando o arquivo de configuração do sistema procure o responsável pelo sistema");
+    return QStringLiteral("Está faltando o arquivo de configuração do sistema procure o responsável pelo sistema");
 }
 
 QString ConnectFailedMessage() { return QStringLiteral("Não foi possível conectar ao banco de dados."); }
@@ -29,8 +28,7 @@ void InstallConnectSteps(db::Database& db) {
 }
 
 StartOutcome ConnectAtStart(db::Database& db, QString* serverText) {
-    if (!ConfigFileExists("sys.txt"))
-        return StartOutcome::MissingConfig;
+    if (!ConfigFileExists("sys.txt")) return StartOutcome::MissingConfig;
     QString error;
     bool ok = false;
     try {
@@ -40,8 +38,7 @@ StartOutcome ConnectAtStart(db::Database& db, QString* serverText) {
         ok = false;
     }
     if (!ok) {
-        if (serverText)
-            *serverText = error;
+        if (serverText) *serverText = error;
         return StartOutcome::ConnectFailed;
     }
     return StartOutcome::Connected;
@@ -62,12 +59,10 @@ QString PhotoFolder(db::Database& db) {
 
 QString PhotoFilePath(const QString& folder, const QString& fileName) {
     const QString name = fileName.trimmed();
-    if (name.isEmpty())
-        return {};
+    if (name.isEmpty()) return {};
     const QString base = QDir::cleanPath(folder);
     const QString path = QDir::cleanPath(base + "/" + name);
-    if (!path.startsWith(base + "/"))
-        return {};
+    if (!path.startsWith(base + "/")) return {};
     return path;
 }
 
@@ -76,18 +71,14 @@ void CacheCompanyLogo(db::Database& db) {
         const auto row = db.first(
             "select cadempresa.logotipo, cadempresa.FotoEmpresa, cadparametos.fotos "
             "from cadempresa, cadparametos limit 1");
-        if (!row)
-            return;
+        if (!row) return;
         const QString folder = PhotoFolderFrom(row->value("fotos").toString());
         const QString path = PhotoFilePath(folder, row->value("logotipo").toString());
-        if (path.isEmpty() || QFileInfo::exists(path))
-            return;
+        if (path.isEmpty() || QFileInfo::exists(path)) return;
         const QByteArray blob = row->value("FotoEmpresa").toByteArray();
-        if (blob.isEmpty())
-            return;
+        if (blob.isEmpty()) return;
         QImage image;
-        if (!image.loadFromData(blob))
-            return;
+        if (!image.loadFromData(blob)) return;
         QDir().mkpath(QFileInfo(path).absolutePath());
         // The file keeps the name the company record gives it; the picture is written as a bitmap.
         image.save(path, "BMP");

@@ -14,8 +14,8 @@ enum class StartOutcome {
 };
 
 // The texts shown when the start cannot go on.
-QString MissingConfigMessage();   // "Está faltando o arquivo de configuração ..."
-QString ConnectFailedMessage();   // "Não foi possível conectar ao banco de dados."
+QString MissingConfigMessage();  // "Está faltando o arquivo de configuração ..."
+QString ConnectFailedMessage();  // "Não foi possível conectar ao banco de dados."
 
 // Wires the steps every (re)connect of the program's connection runs: the schema
 // upkeep with the yearly roll-forward, then the company logo file cache.

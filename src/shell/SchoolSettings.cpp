@@ -6,7 +6,9 @@
 namespace tessaly::shell {
 
 namespace {
-bool switchOn(const ui::NamedRow& row, const char* column) { return row.text(QLatin1String(column)) == QLatin1String("S"); }
+bool switchOn(const ui::NamedRow& row, const char* column) {
+    return row.text(QLatin1String(column)) == QLatin1String("S");
+}
 }  // namespace
 
 const QList<SchoolSwitch>& SchoolSwitches() {

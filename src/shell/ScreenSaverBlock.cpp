@@ -8,12 +8,10 @@ namespace tessaly::shell {
 
 void BlockScreenSaver() {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
-        return;
+    if (!bus.isConnected()) return;
     QDBusInterface saver("org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver",
                          bus);
-    if (!saver.isValid())
-        return;
+    if (!saver.isValid()) return;
     // The inhibition lasts as long as this connection, that is, until the program ends.
     saver.call("Inhibit", QStringLiteral("Lumora - Tessaly"), QStringLiteral("Programa em uso"));
 }

@@ -31,7 +31,8 @@ TEST(AmountInWords, Portuguese) {
         {250000000, "dois milhões e quinhentos mil reais"},
         {300000000, "três milhões de reais"},
         {100000100, "um milhão e um reais"},
-        {123456789, "um milhão duzentos e trinta e quatro mil quinhentos e sessenta e sete reais e oitenta e nove centavos"},
+        {123456789,
+         "um milhão duzentos e trinta e quatro mil quinhentos e sessenta e sete reais e oitenta e nove centavos"},
         {100000000000, "um bilhão de reais"},
         {-150, "menos um real e cinquenta centavos"},
     };

@@ -36,10 +36,10 @@ TEST(Money, ParsesBrazilianText) {
         {"", 0, true},
         {"   ", 0, true},
         {"abc", 0, false},
-        {"1,234", 0, false},   // three decimals
+        {"1,234", 0, false},  // three decimals
         {"12,", 0, false},
         {"1,2,3", 0, false},
-        {"12.34", 0, false},   // a point is a thousands separator here
+        {"12.34", 0, false},  // a point is a thousands separator here
         {"1.23,00", 0, false},
         {"1234.567,00", 0, false},
         {"--1", 0, false},
@@ -94,7 +94,7 @@ TEST(Money, ReadsQueryValues) {
     EXPECT_EQ(Money::fromVariant(QVariant(), &ok).cents(), 0);
     EXPECT_TRUE(ok);
     EXPECT_EQ(Money::fromVariant(QVariant(QMetaType(QMetaType::QString)), &ok).cents(), 0);  // SQL null
-    EXPECT_EQ(Money::fromVariant(QVariant(1.005)).cents(), 101);                            // half a centavo
+    EXPECT_EQ(Money::fromVariant(QVariant(1.005)).cents(), 101);                             // half a centavo
     EXPECT_EQ(Money::fromVariant(QVariant(-1.005)).cents(), -101);
     EXPECT_EQ(Money::fromVariant(QVariant(0.29)).cents(), 29);
     EXPECT_EQ(Money::fromVariant(QVariant(qlonglong(15))).cents(), 1500);
@@ -109,9 +109,11 @@ TEST(Money, RoundsAndTruncatesDoubles) {
         qint64 rounded;
         qint64 truncated;
     } cases[] = {
-        {0.005, 1, 0},     {-0.005, -1, 0},   {1.125, 113, 112},     {2.675, 268, 267},
-        {0.29, 29, 29},    {19.99, 1999, 1999}, {10.0 * 0.0205, 21, 20}, {-3.14159, -314, -314},
-        {0.1 + 0.2, 30, 30}, {1234.5678, 123457, 123456},
+        {0.005, 1, 0},           {-0.005, -1, 0},
+        {1.125, 113, 112},       {2.675, 268, 267},
+        {0.29, 29, 29},          {19.99, 1999, 1999},
+        {10.0 * 0.0205, 21, 20}, {-3.14159, -314, -314},
+        {0.1 + 0.2, 30, 30},     {1234.5678, 123457, 123456},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Money::round(c.value).cents(), c.rounded) << c.value;
@@ -152,9 +154,13 @@ TEST(Money, FormatsTextAndSql) {
 
 // Money and grades never meet a floating factor or each other without saying how.
 template <class A, class B>
-concept Multipliable = requires(A a, B b) { a * b; };
+concept Multipliable = requires(A a, B b) {
+    a* b;
+};
 template <class A, class B>
-concept Addable = requires(A a, B b) { a + b; };
+concept Addable = requires(A a, B b) {
+    a + b;
+};
 static_assert(Multipliable<Money, int> && Multipliable<int, Money> && Multipliable<tessaly::Fixed4, qint64>);
 static_assert(!Multipliable<Money, double> && !Multipliable<double, Money> && !Multipliable<Money, float>);
 static_assert(!Multipliable<tessaly::Fixed4, double> && !Multipliable<double, tessaly::Fixed4>);
@@ -174,8 +180,7 @@ TEST(Money, Arithmetic) {
     EXPECT_TRUE(a >= a);
     EXPECT_NE(a, b);
     Money sum;
-    for (int i = 0; i < 10; ++i)
-        sum += Money::fromCents(10);  // ten times 0,10 is exactly 1,00
+    for (int i = 0; i < 10; ++i) sum += Money::fromCents(10);  // ten times 0,10 is exactly 1,00
     EXPECT_EQ(sum, Money::fromReais(1));
     EXPECT_EQ(Money::fromCents(-250).abs().cents(), 250);
 }
@@ -188,18 +193,18 @@ TEST(Money, PercentagesAndRates) {
         Rounding mode;
         qint64 expected;
     } cases[] = {
-        {10000, 2.0, true, Rounding::HalfAwayFromZero, 200},        // 2 % fine on 100,00
-        {12345, 2.0, true, Rounding::HalfAwayFromZero, 247},        // 246,9 centavos
+        {10000, 2.0, true, Rounding::HalfAwayFromZero, 200},  // 2 % fine on 100,00
+        {12345, 2.0, true, Rounding::HalfAwayFromZero, 247},  // 246,9 centavos
         {12345, 2.0, true, Rounding::Truncate, 246},
-        {1005, 0.1, true, Rounding::HalfAwayFromZero, 1},           // 1,005 centavos
-        {15000, 0.033, true, Rounding::HalfAwayFromZero, 5},        // 0,033 % a day: 4,95 centavos
+        {1005, 0.1, true, Rounding::HalfAwayFromZero, 1},     // 1,005 centavos
+        {15000, 0.033, true, Rounding::HalfAwayFromZero, 5},  // 0,033 % a day: 4,95 centavos
         {15000, 0.033, true, Rounding::Truncate, 4},
         {-12345, 2.0, true, Rounding::HalfAwayFromZero, -247},
         {10050, 0.5, false, Rounding::HalfAwayFromZero, 5025},
         {333, 0.5, false, Rounding::HalfAwayFromZero, 167},
         {333, 0.5, false, Rounding::Truncate, 166},
         {100000, 0.0205, false, Rounding::HalfAwayFromZero, 2050},
-        {9999, 0.97, false, Rounding::Truncate, 9699},              // card net value 96,9903
+        {9999, 0.97, false, Rounding::Truncate, 9699},  // card net value 96,9903
     };
     for (const auto& c : cases) {
         const Money m = Money::fromCents(c.cents);

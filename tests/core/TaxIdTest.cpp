@@ -12,28 +12,27 @@ TEST(TaxId, Cpf) {
         bool valid;
     } cases[] = {
         {"529.982.247-25", true},
-        {"52998224725", true},        // without punctuation
+        {"52998224725", true},  // without punctuation
         {" 529.982.247-25 ", true},
         {"111.444.777-35", true},
-        {"710.465.634-08", true},     // remainder 0 for the first check digit
-        {"962.913.702-04", true},     // remainder 1 for the first check digit
-        {"359.256.341-60", true},     // remainder 0 for the second
-        {"736.625.851-20", true},     // remainder 1 for the second
-        {"962.913.702-14", false},    // 11 - 1 = 10 is not the check digit
+        {"710.465.634-08", true},   // remainder 0 for the first check digit
+        {"962.913.702-04", true},   // remainder 1 for the first check digit
+        {"359.256.341-60", true},   // remainder 0 for the second
+        {"736.625.851-20", true},   // remainder 1 for the second
+        {"962.913.702-14", false},  // 11 - 1 = 10 is not the check digit
         {"529.982.247-24", false},
         {"529.982.247-52", false},
-        {"000.000.000-00", false},    // one repeated digit
+        {"000.000.000-00", false},  // one repeated digit
         {"111.111.111-11", false},
         {"999.999.999-99", false},
         {"", false},
-        {"529.982.247", false},       // incomplete
+        {"529.982.247", false},  // incomplete
         {"529.982.247-2", false},
         {"529.982.247-255", false},
         {"529.982.247-2X", false},
         {"abc.def.ghi-jk", false},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(IsValidCpf(QString::fromLatin1(c.number)), c.valid) << c.number;
+    for (const auto& c : cases) EXPECT_EQ(IsValidCpf(QString::fromLatin1(c.number)), c.valid) << c.number;
 }
 
 TEST(TaxId, Cnpj) {
@@ -62,8 +61,7 @@ TEST(TaxId, Cnpj) {
         {"12.ABC.345/01DE-3A", false},  // check digits are numeric
         {"12.AB#.345/01DE-35", false},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(IsValidCnpj(QString::fromLatin1(c.number)), c.valid) << c.number;
+    for (const auto& c : cases) EXPECT_EQ(IsValidCnpj(QString::fromLatin1(c.number)), c.valid) << c.number;
 }
 
 TEST(TaxId, Formatting) {

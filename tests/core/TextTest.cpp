@@ -21,8 +21,7 @@ TEST(Text, DigitsOnly) {
         {"a1b2c3", "123"},
         {"٣", "00000000000"},  // only the ASCII digits count
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(DigitsOnly(U(c.in)), U(c.out)) << c.in;
+    for (const auto& c : cases) EXPECT_EQ(DigitsOnly(U(c.in)), U(c.out)) << c.in;
 }
 
 TEST(Text, DotsCommasAndQuotes) {
@@ -62,11 +61,10 @@ TEST(Text, CapitaliseFirst) {
         const char* in;
         const char* out;
     } cases[] = {
-        {"CONCEIÇÃO", "Conceição"}, {"maria", "Maria"}, {"ágata", "Ágata"},
-        {"JOÃO DA SILVA", "João da silva"}, {"x", "X"}, {"", ""},
+        {"CONCEIÇÃO", "Conceição"},         {"maria", "Maria"}, {"ágata", "Ágata"},
+        {"JOÃO DA SILVA", "João da silva"}, {"x", "X"},         {"", ""},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(CapitaliseFirst(U(c.in)), U(c.out)) << c.in;
+    for (const auto& c : cases) EXPECT_EQ(CapitaliseFirst(U(c.in)), U(c.out)) << c.in;
 }
 
 TEST(Text, DigitKeyFilter) {
@@ -74,8 +72,8 @@ TEST(Text, DigitKeyFilter) {
         QChar in;
         QChar out;
     } cases[] = {
-        {QChar(8), QChar(8)},     {QLatin1Char('0'), QLatin1Char('0')}, {QLatin1Char('9'), QLatin1Char('9')},
-        {QLatin1Char(','), QChar(0)}, {QLatin1Char('-'), QChar(0)},    {QLatin1Char('a'), QChar(0)},
+        {QChar(8), QChar(8)},         {QLatin1Char('0'), QLatin1Char('0')}, {QLatin1Char('9'), QLatin1Char('9')},
+        {QLatin1Char(','), QChar(0)}, {QLatin1Char('-'), QChar(0)},         {QLatin1Char('a'), QChar(0)},
         {QChar(13), QChar(0)},
     };
     for (const auto& c : cases) {
@@ -95,14 +93,14 @@ TEST(Dates, LastDayOfMonth) {
         QDate in;
         QDate out;
     } cases[] = {
-        {QDate(2024, 2, 15), QDate(2024, 2, 29)}, {QDate(2023, 2, 1), QDate(2023, 2, 28)},
-        {QDate(2000, 2, 10), QDate(2000, 2, 29)}, {QDate(1900, 2, 10), QDate(1900, 2, 28)},
+        {QDate(2024, 2, 15), QDate(2024, 2, 29)},   {QDate(2023, 2, 1), QDate(2023, 2, 28)},
+        {QDate(2000, 2, 10), QDate(2000, 2, 29)},   {QDate(1900, 2, 10), QDate(1900, 2, 28)},
         {QDate(2023, 12, 31), QDate(2023, 12, 31)}, {QDate(2024, 4, 30), QDate(2024, 4, 30)},
         {QDate(2024, 1, 31), QDate(2024, 1, 31)},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(LastDayOfMonth(c.in), c.out) << c.in.toString().toStdString();
-    EXPECT_EQ(LastDayOfMonth(QDateTime(QDate(2024, 2, 15), QTime(10, 30))), QDateTime(QDate(2024, 2, 29), QTime(10, 30)));
+    for (const auto& c : cases) EXPECT_EQ(LastDayOfMonth(c.in), c.out) << c.in.toString().toStdString();
+    EXPECT_EQ(LastDayOfMonth(QDateTime(QDate(2024, 2, 15), QTime(10, 30))),
+              QDateTime(QDate(2024, 2, 29), QTime(10, 30)));
     EXPECT_FALSE(LastDayOfMonth(QDate()).isValid());
     EXPECT_FALSE(LastDayOfMonth(QDateTime()).isValid());
 }
@@ -112,13 +110,11 @@ TEST(Dates, EasterDate) {
         int year;
         QDate easter;
     } cases[] = {
-        {2019, QDate(2019, 4, 21)}, {2024, QDate(2024, 3, 31)}, {2025, QDate(2025, 4, 20)},
-        {2000, QDate(2000, 4, 23)}, {2008, QDate(2008, 3, 23)}, {2011, QDate(2011, 4, 24)},
-        {2038, QDate(2038, 4, 25)}, {2285, QDate(2285, 3, 22)}, {1961, QDate(1961, 4, 2)},
-        {2026, QDate(2026, 4, 5)},
+        {2019, QDate(2019, 4, 21)}, {2024, QDate(2024, 3, 31)}, {2025, QDate(2025, 4, 20)}, {2000, QDate(2000, 4, 23)},
+        {2008, QDate(2008, 3, 23)}, {2011, QDate(2011, 4, 24)}, {2038, QDate(2038, 4, 25)}, {2285, QDate(2285, 3, 22)},
+        {1961, QDate(1961, 4, 2)},  {2026, QDate(2026, 4, 5)},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(EasterDate(c.year), c.easter) << c.year;
+    for (const auto& c : cases) EXPECT_EQ(EasterDate(c.year), c.easter) << c.year;
     EXPECT_FALSE(EasterDate(1500).isValid());
 }
 
@@ -130,10 +126,14 @@ TEST(Dates, BrazilianText) {
         QDate out;
         bool ok;
     } cases[] = {
-        {"05/03/2024", QDate(2024, 3, 5), true}, {"5/3/2024", QDate(2024, 3, 5), true},
-        {" 29/02/2024 ", QDate(2024, 2, 29), true}, {"29/02/2023", QDate(), false},
-        {"31/04/2024", QDate(), false},          {"2024-03-05", QDate(), false},
-        {"05/03/24", QDate(), false},             {"", QDate(), true},
+        {"05/03/2024", QDate(2024, 3, 5), true},
+        {"5/3/2024", QDate(2024, 3, 5), true},
+        {" 29/02/2024 ", QDate(2024, 2, 29), true},
+        {"29/02/2023", QDate(), false},
+        {"31/04/2024", QDate(), false},
+        {"2024-03-05", QDate(), false},
+        {"05/03/24", QDate(), false},
+        {"", QDate(), true},
     };
     for (const auto& c : cases) {
         bool ok = !c.ok;

@@ -20,8 +20,7 @@ std::string joined(const QStringList& list) { return list.join("\n").toStdString
 QStringList wholeTables() {
     QStringList names;
     for (const db::TableDef& t : db::ProgramSchema())
-        if (!t.extendOnly)
-            names << t.name.toLower();
+        if (!t.extendOnly) names << t.name.toLower();
     names.sort();
     return names;
 }
@@ -61,8 +60,7 @@ int singleColumnIndexes(db::Database& db, const QString& table, const QString& c
                                     "from information_schema.STATISTICS where TABLE_SCHEMA = database() "
                                     "and TABLE_NAME = :t group by INDEX_NAME",
                                     {{"t", table}}))
-        if (r.value("cols").toString().compare(column, Qt::CaseInsensitive) == 0)
-            ++n;
+        if (r.value("cols").toString().compare(column, Qt::CaseInsensitive) == 0) ++n;
     return n;
 }
 
@@ -110,8 +108,7 @@ TEST_F(SchemaUpkeep, EmptyDatabaseGetsEveryTableAndItsSeedRows) {
     EXPECT_TRUE(report.failures.isEmpty()) << joined(report.failures);
 
     QStringList created;
-    for (const QString& n : report.createdTables)
-        created << n.toLower();
+    for (const QString& n : report.createdTables) created << n.toLower();
     created.sort();
     EXPECT_EQ(created.join(' ').toStdString(), wholeTables().join(' ').toStdString());
     for (const db::Row& r : db.rows("select TABLE_NAME, ENGINE, TABLE_COLLATION from information_schema.TABLES "
@@ -122,11 +119,9 @@ TEST_F(SchemaUpkeep, EmptyDatabaseGetsEveryTableAndItsSeedRows) {
     }
     // A table created from scratch has every column of its definition, those that other files add included.
     for (const db::TableDef& def : db::ProgramSchema()) {
-        if (def.extendOnly)
-            continue;
+        if (def.extendOnly) continue;
         QSet<QString> have;
-        for (const QString& c : columnsOf(db, def.name))
-            have.insert(c.toLower());
+        for (const QString& c : columnsOf(db, def.name)) have.insert(c.toLower());
         for (const db::ColumnDef& c : def.columns)
             EXPECT_TRUE(have.contains(c.name.toLower())) << def.name.toStdString() << "." << c.name.toStdString();
     }
@@ -245,20 +240,17 @@ TEST_F(SchemaUpkeep, OldInstallationIsBroughtUpWithoutLosingARow) {
         "enderecopai varchar(50), enderecomae varchar(50), resp_end varchar(80)) engine=MyISAM default charset=latin1",
         "insert into cadcliente (cliente, enderecopai) values ('JOÃO D''ÁVILA', 'RUA A'), ('ANA', null)",
     };
-    for (const char* sql : oldShape)
-        db.exec(QString::fromUtf8(sql));
+    for (const char* sql : oldShape) db.exec(QString::fromUtf8(sql));
     const QStringList oldTables = {"cadparametos", "cadusuario",  "cadperfil",     "cadempresa", "cadbanco",
                                    "cadmoeda",     "contaspagar", "contasreceber", "notas",      "cadcliente"};
     QHash<QString, int> before;
-    for (const QString& table : oldTables)
-        before.insert(table, count(db, table));
+    for (const QString& table : oldTables) before.insert(table, count(db, table));
 
     const db::UpkeepReport report = db::RunSchemaUpkeep(db);
     EXPECT_TRUE(report.failures.isEmpty()) << joined(report.failures);
 
     // Nothing lost, nothing seeded into tables that existed.
-    for (const QString& table : oldTables)
-        EXPECT_EQ(count(db, table), before.value(table)) << table.toStdString();
+    for (const QString& table : oldTables) EXPECT_EQ(count(db, table), before.value(table)) << table.toStdString();
     for (const QString& table : oldTables)
         EXPECT_FALSE(report.createdTables.contains(table, Qt::CaseInsensitive)) << table.toStdString();
     EXPECT_TRUE(report.createdTables.contains("cadsangria"));
@@ -368,8 +360,7 @@ TEST_F(SchemaUpkeep, WhatTheServerRefusesIsReportedAndTheRestGoesOn) {
     EXPECT_EQ(singleColumnIndexes(db, "boa", "2d"), 1);
     auto reported = [&](const QString& what) {
         for (const QString& f : extended.failures)
-            if (f.contains(what))
-                return true;
+            if (f.contains(what)) return true;
         return false;
     };
     EXPECT_TRUE(reported("ADD COLUMN `c`")) << joined(extended.failures);

@@ -3,12 +3,12 @@
 #include "shell/ProgramStart.h"
 #include "support/TestDatabase.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QBuffer>
 
 #include <gtest/gtest.h>
 
@@ -34,8 +34,7 @@ public:
     }
     ~ScratchWorkFolder() {
         qputenv("TESSALY_WORKDIR", old_);
-        for (const char* f : {"sys.txt", "banco.txt", "porta.txt"})
-            QFile::remove(ProgramFolder() + "/" + f);
+        for (const char* f : {"sys.txt", "banco.txt", "porta.txt"}) QFile::remove(ProgramFolder() + "/" + f);
         Settings::useFile({});
     }
     QString path(const QString& name) const { return dir_.path() + "/" + name; }
@@ -118,8 +117,9 @@ TEST(ProgramStart, ConnectsAndRunsTheUpkeepOnEveryConnect) {
     database.close();
     ASSERT_EQ(shell::ConnectAtStart(database), shell::StartOutcome::Connected);
     EXPECT_EQ(connects, 2);
-    EXPECT_EQ(database.scalar("select count(*) from information_schema.TABLES where TABLE_SCHEMA = database() "
-                              "and TABLE_NAME = 'cadsangria'")
+    EXPECT_EQ(database
+                  .scalar("select count(*) from information_schema.TABLES where TABLE_SCHEMA = database() "
+                          "and TABLE_NAME = 'cadsangria'")
                   .toInt(),
               1);
 }
@@ -136,8 +136,7 @@ TEST(ProgramStart, PhotoPathsStayInsideThePhotoFolder) {
         {"/etc/passwd", "/srv/escola/fotos/etc/passwd"},
         {"", ""},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(shell::PhotoFilePath(folder, c.name), QString(c.expected)) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(shell::PhotoFilePath(folder, c.name), QString(c.expected)) << c.name;
     // A folder of another system keeps the photos in the work folder.
     EXPECT_EQ(shell::PhotoFolderFrom("C:\\bkp\\"), QDir::cleanPath(WorkFolder() + "/fotos") + "/");
     EXPECT_EQ(shell::PhotoFolderFrom("/srv/escola/fotos"), "/srv/escola/fotos/");
@@ -172,8 +171,12 @@ TEST(ProgramStart, LostConnectionAsksOnceThenGivesUp) {
         ASSERT_TRUE(database.open(s));
         int asked = 0;
         QStringList gaveUp;
-        database.setConnectionLostHandlers([&] { ++asked; return answer; },
-                                           [&](const QString& m) { gaveUp << m; });
+        database.setConnectionLostHandlers(
+            [&] {
+                ++asked;
+                return answer;
+            },
+            [&](const QString& m) { gaveUp << m; });
         ASSERT_EQ(QProcess::execute(localdb, {"stop", scratch.path()}), 0);
         EXPECT_THROW(database.exec("select 1"), db::DbError);
         EXPECT_EQ(asked, 1);

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QString>
 #include <QTest>
-#include <QApplication>
 #include <QWidget>
 
 namespace tessaly::test {
