@@ -104,7 +104,7 @@ ui::Field& SingleRowWindow::place(QFormLayout* form, const ui::Field& field) {
     QWidget* w = f.widget();
     if (auto* edit = qobject_cast<QLineEdit*>(w)) {
         // Short values get a box of their size.
-        const ui::FieldSpec& s = f.spec();
+        const ui::FieldSpec& s = f.definition();
         int chars = 0;
         if (s.kind == ui::FieldKind::Masked)
             chars = int(s.mask.section(QLatin1Char(';'), 0, 0).size());
@@ -115,11 +115,11 @@ ui::Field& SingleRowWindow::place(QFormLayout* form, const ui::Field& field) {
         if (chars > 0) edit->setMaximumWidth(edit->fontMetrics().averageCharWidth() * (chars + 3) + 16);
     }
     if (form && w && !w->parentWidget()) {
-        const ui::FieldKind kind = f.spec().kind;
+        const ui::FieldKind kind = f.definition().kind;
         if (kind == ui::FieldKind::Check || kind == ui::FieldKind::Radio)
             form->addRow(w);
         else
-            form->addRow(f.spec().label, w);
+            form->addRow(f.definition().label, w);
     }
     binder_.setEditable(isEditing());
     return f;
@@ -259,7 +259,7 @@ void SingleRowWindow::btnAlterarClick() {
     setState(State::Editing);
     for (int i = 0; i < binder_.count(); ++i) {
         QWidget* w = binder_.at(i).widget();
-        if (w && w->isEnabled() && w->focusPolicy() != Qt::NoFocus && !binder_.at(i).spec().readOnly) {
+        if (w && w->isEnabled() && w->focusPolicy() != Qt::NoFocus && !binder_.at(i).definition().readOnly) {
             w->setFocus(Qt::OtherFocusReason);
             break;
         }

@@ -194,7 +194,7 @@ bool TfrmCadastroUsuario::checkRow(db::Row& values, bool isNew) {
 
 void TfrmCadastroUsuario::stateChanged() {
     // A new user must have a password; a stored one keeps it when the box stays empty.
-    if (ui::Field* senha = binder().find(QStringLiteral("senha"))) senha->spec().required = state() == State::Inserting;
+    if (ui::Field* senha = binder().find(QStringLiteral("senha"))) senha->definition().required = state() == State::Inserting;
     if (edtSenha_)
         edtSenha_->setPlaceholderText(state() == State::Editing ? QString::fromUtf8(kKeepPassword) : QString());
 }

@@ -89,14 +89,14 @@ void CaptionsWithoutKeys(ui::RegistryWindow* window) {
 }
 
 ui::PickerSpec StudentPickerSpec(const QString& title, const QString& searchCaption) {
-    ui::PickerSpec spec;
-    spec.title = title;
-    spec.searchCaption = searchCaption;
-    spec.list.columns = {
+    ui::PickerSpec definition;
+    definition.title = title;
+    definition.searchCaption = searchCaption;
+    definition.list.columns = {
         {QStringLiteral("codcli"), QStringLiteral("Código"), ui::ColumnFormat::Code, QStringLiteral("00000")},
         {QStringLiteral("cliente"), QStringLiteral("Aluno(a)")}};
-    spec.keyColumn = QStringLiteral("codcli");
-    return spec;
+    definition.keyColumn = QStringLiteral("codcli");
+    return definition;
 }
 
 }  // namespace tessaly::students

@@ -60,8 +60,8 @@ void CodeField::setDigitsOnly(bool on) {
         edit_->setValidator(nullptr);
 }
 
-void CodeField::setPicker(const PickerSpec& spec) {
-    setPickerFactory([spec](QWidget* parent) { return std::make_unique<Picker>(spec, parent); });
+void CodeField::setPicker(const PickerSpec& definition) {
+    setPickerFactory([definition](QWidget* parent) { return std::make_unique<Picker>(definition, parent); });
 }
 
 void CodeField::setPickerFactory(std::function<std::unique_ptr<Picker>(QWidget*)> factory) {
@@ -148,7 +148,7 @@ bool CodeField::openPicker() {
     if (!factory_ || busy_) return false;
     std::unique_ptr<Picker> picker = factory_(window());
     if (!picker) return false;
-    const QString keyColumn = picker->spec().keyColumn;
+    const QString keyColumn = picker->definition().keyColumn;
     bool chosen = false;
     picker->onChosen([this, keyColumn, &chosen](const db::Row& row) {
         chosen = true;

@@ -50,8 +50,8 @@ public:
     // Only digits may be typed (default on).
     void setDigitsOnly(bool on);
 
-    // The picker the question (or the button) opens: its spec, or a factory for a picker of one's own.
-    void setPicker(const PickerSpec& spec);
+    // The picker the question (or the button) opens: its definition, or a factory for a picker of one's own.
+    void setPicker(const PickerSpec& definition);
     void setPickerFactory(std::function<std::unique_ptr<Picker>(QWidget* parent)> factory);
     bool hasPicker() const { return bool(factory_); }
 

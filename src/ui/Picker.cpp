@@ -14,7 +14,7 @@
 
 namespace tessaly::ui {
 
-Picker::Picker(const PickerSpec& spec, QWidget* parent) : BaseWindow(parent), spec_(spec) {
+Picker::Picker(const PickerSpec& definition, QWidget* parent) : BaseWindow(parent), spec_(definition) {
     setWindowTitle(spec_.title);
     auto* bar = new QHBoxLayout(topBar());
     bar->setContentsMargins(4, 4, 4, 4);
@@ -90,8 +90,8 @@ std::optional<db::Row> Picker::choose() {
     return chosen_;
 }
 
-std::optional<db::Row> Picker::pick(const PickerSpec& spec, QWidget* parent) {
-    Picker picker(spec, parent);
+std::optional<db::Row> Picker::pick(const PickerSpec& definition, QWidget* parent) {
+    Picker picker(definition, parent);
     return picker.choose();
 }
 

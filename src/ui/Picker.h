@@ -31,7 +31,7 @@ struct PickerSpec {
 class Picker : public BaseWindow {
     Q_OBJECT
 public:
-    explicit Picker(const PickerSpec& spec, QWidget* parent = nullptr);
+    explicit Picker(const PickerSpec& definition, QWidget* parent = nullptr);
     ~Picker() override;
 
     // Called with the chosen row before the window closes.
@@ -39,9 +39,9 @@ public:
 
     // Shows the window modally; the chosen row, or nothing after "Sair".
     std::optional<db::Row> choose();
-    static std::optional<db::Row> pick(const PickerSpec& spec, QWidget* parent = nullptr);
+    static std::optional<db::Row> pick(const PickerSpec& definition, QWidget* parent = nullptr);
 
-    const PickerSpec& spec() const { return spec_; }
+    const PickerSpec& definition() const { return spec_; }
     QLineEdit* searchEdit() const { return searchEdit_; }
     QTableView* view() const { return view_; }
     QueryModel* model() const { return model_; }

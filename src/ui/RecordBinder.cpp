@@ -72,7 +72,7 @@ QString decimalText(const QVariant& value, int decimals) {
 }
 
 QString messageFor(const Field& f, const QString& what) {
-    const QString name = f.spec().label.isEmpty() ? f.column() : f.spec().label;
+    const QString name = f.definition().label.isEmpty() ? f.column() : f.definition().label;
     QString clean = name.trimmed();
     if (clean.endsWith(QLatin1Char(':'))) clean.chop(1);
     return what + QStringLiteral(" no campo \"") + clean + QStringLiteral("\".");
@@ -85,9 +85,9 @@ QString messageFor(const Field& f, const QString& what) {
 namespace {
 Field makeField(const QString& column, FieldKind kind, QWidget* widget) {
     Field f;
-    f.spec().column = column;
-    f.spec().kind = kind;
-    f.spec().widget = widget;
+    f.definition().column = column;
+    f.definition().kind = kind;
+    f.definition().widget = widget;
     return f;
 }
 }  // namespace
@@ -203,7 +203,7 @@ QWidget* RecordBinder::widget(const QString& column) const {
 }
 
 void RecordBinder::prepare(Field& f) {
-    FieldSpec& s = f.spec();
+    FieldSpec& s = f.definition();
     const bool created = s.widget == nullptr;
     if (created) {
         switch (s.kind) {
@@ -314,7 +314,7 @@ void RecordBinder::prepare(Field& f) {
 }
 
 void RecordBinder::show(const Field& f, const QVariant& value) {
-    const FieldSpec& s = f.spec();
+    const FieldSpec& s = f.definition();
     QWidget* w = s.widget;
     const bool null = value.isNull() || !value.isValid();
     switch (s.kind) {
@@ -399,7 +399,7 @@ void RecordBinder::load(const db::Row& row) {
 void RecordBinder::loadNew(const db::Row& extra) {
     db::Row row;
     for (const auto& f : fields_)
-        if (f->spec().initial.isValid()) row.insert(f->column(), f->spec().initial);
+        if (f->definition().initial.isValid()) row.insert(f->column(), f->definition().initial);
     for (auto it = extra.constBegin(); it != extra.constEnd(); ++it) row.insert(it.key(), it.value());
     load(row);
 }
@@ -407,7 +407,7 @@ void RecordBinder::loadNew(const db::Row& extra) {
 void RecordBinder::clear() { load({}); }
 
 bool RecordBinder::readOne(const Field& f, QVariant& out, QString* message) const {
-    const FieldSpec& s = f.spec();
+    const FieldSpec& s = f.definition();
     QWidget* w = s.widget;
     out = QVariant();
     // A custom field reads through its own reader (a write-only password box must never hand back the stored value).
@@ -523,7 +523,7 @@ bool RecordBinder::readOne(const Field& f, QVariant& out, QString* message) cons
 
 bool RecordBinder::read(db::Row& values, Problem* problem) const {
     for (const auto& f : fields_) {
-        if (f->spec().readOnly) continue;
+        if (f->definition().readOnly) continue;
         QVariant v;
         QString message;
         if (!readOne(*f, v, &message)) {
@@ -555,7 +555,7 @@ void RecordBinder::setValue(const QString& column, const QVariant& value) {
 }
 
 bool RecordBinder::isEmpty(const Field& f) const {
-    const FieldSpec& s = f.spec();
+    const FieldSpec& s = f.definition();
     QWidget* w = s.widget;
     switch (s.kind) {
         case FieldKind::Text:
@@ -604,7 +604,7 @@ bool RecordBinder::isEmpty(const Field& f) const {
 QList<const Field*> RecordBinder::missingRequired() const {
     QList<const Field*> out;
     for (const auto& f : fields_)
-        if (f->spec().required && isEmpty(*f)) out << f.get();
+        if (f->definition().required && isEmpty(*f)) out << f.get();
     return out;
 }
 
@@ -627,7 +627,7 @@ void RecordBinder::setEditable(bool on) {
     for (const auto& f : fields_) {
         QWidget* w = f->widget();
         if (!w) continue;
-        if (f->spec().readOnly) {
+        if (f->definition().readOnly) {
             if (auto* code = qobject_cast<CodeField*>(w)) code->setReadOnly(true);
             continue;
         }
@@ -639,12 +639,12 @@ void RecordBinder::refreshLookups() {
     if (!db::Database::hasMain()) return;
     lookupsLoaded_ = true;
     for (const auto& f : fields_) {
-        if (f->spec().kind != FieldKind::Lookup) continue;
+        if (f->definition().kind != FieldKind::Lookup) continue;
         auto* combo = qobject_cast<QComboBox*>(f->widget());
         if (!combo) continue;
         const QVariant current = combo->currentIndex() >= 0 ? combo->currentData() : QVariant();
         // The first column is stored, the second shown.
-        QSqlQuery q = db::Database::main().exec(f->spec().lookupSql, f->spec().lookupParams);
+        QSqlQuery q = db::Database::main().exec(f->definition().lookupSql, f->definition().lookupParams);
         combo->blockSignals(true);
         combo->clear();
         while (q.next()) combo->addItem(q.value(1).toString(), q.value(0));

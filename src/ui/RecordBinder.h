@@ -103,8 +103,8 @@ public:
     Field& name(const QString& objectName);  // default: the column
     Field& checkValues(const QString& checked, const QString& unchecked);
 
-    const FieldSpec& spec() const { return s_; }
-    FieldSpec& spec() { return s_; }
+    const FieldSpec& definition() const { return s_; }
+    FieldSpec& definition() { return s_; }
     QString column() const { return s_.column; }
     QWidget* widget() const { return s_.widget; }
 

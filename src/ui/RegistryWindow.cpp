@@ -40,11 +40,11 @@ RegistryWindow::~RegistryWindow() = default;
 void RegistryWindow::buildLayout() {
     buttonBar_ = new QHBoxLayout(topBar());
     buttonBar_->setContentsMargins(4, 4, 4, 4);
-    struct Spec {
+    struct KeyRow {
         const char* name;
         QString caption;
     };
-    const Spec specs[6] = {
+    const KeyRow specs[6] = {
         {"btnNovo", QStringLiteral("Novo [F1]")},       {"btnAlterar", QStringLiteral("Editar [F2]")},
         {"btnSalvar", QStringLiteral("Salvar [F5]")},   {"btnCancelar", QStringLiteral("Cancelar [F6]")},
         {"btnExcluir", QStringLiteral("Excluir [F8]")}, {"btnSair", QStringLiteral("Sair [ESC]")},
@@ -135,11 +135,11 @@ Field& RegistryWindow::addField(const Field& field) {
     Field& f = binder_.add(field);
     QWidget* w = f.widget();
     if (w && !w->parentWidget()) {
-        const FieldKind kind = f.spec().kind;
+        const FieldKind kind = f.definition().kind;
         if (kind == FieldKind::Check || kind == FieldKind::Radio)
             detailForm_->addRow(w);
         else
-            detailForm_->addRow(f.spec().label, w);
+            detailForm_->addRow(f.definition().label, w);
     }
     binder_.setEditable(isEditing());
     return f;
@@ -292,7 +292,7 @@ void RegistryWindow::focusFirstField() {
     for (int i = 0; i < binder_.count(); ++i) {
         const Field& f = binder_.at(i);
         QWidget* w = f.widget();
-        if (f.spec().readOnly || !w || !w->isEnabled() || w->focusPolicy() == Qt::NoFocus) continue;
+        if (f.definition().readOnly || !w || !w->isEnabled() || w->focusPolicy() == Qt::NoFocus) continue;
         w->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -319,7 +319,7 @@ void RegistryWindow::btnNovoClick() {
         db::Row values;
         for (int i = 0; i < binder_.count(); ++i) {
             const Field& f = binder_.at(i);
-            if (f.spec().initial.isValid() && !f.spec().readOnly) values.insert(f.column(), f.spec().initial);
+            if (f.definition().initial.isValid() && !f.definition().readOnly) values.insert(f.column(), f.definition().initial);
         }
         for (auto it = extra.constBegin(); it != extra.constEnd(); ++it) values.insert(it.key(), it.value());
         std::optional<db::Row> row;
