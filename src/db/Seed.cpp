@@ -27,10 +27,11 @@ void ApplySeed(Database& db, const QStringList& createdTables) {
         !created("cadperfil") && !created("cadusuario"))
         return;
 
-    // Hashing takes a noticeable moment: do it before the transaction opens.
+    // Hashing takes a noticeable moment: do it before the transaction opens. Passwords are hashed in
+    // lower case, as the login compares them.
     QString adminPassword;
     if (created("cadusuario")) {
-        adminPassword = HashPassword(Settings::text("usuarios/senha_padrao", "942"));
+        adminPassword = HashPassword(Settings::text("usuarios/senha_padrao", "942").toLower());
         if (adminPassword.isEmpty())
             throw DbError(QStringLiteral("Não foi possível gerar a senha do administrador."), {}, {});
     }
