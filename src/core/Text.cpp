@@ -60,6 +60,16 @@ QString QuoteToBlank(const QString& text) {
     return out;
 }
 
+QString LikeLiteral(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_')) out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
 QString CapitaliseFirst(const QString& text) {
     if (text.isEmpty()) return text;
     // A first character outside the basic plane (a surrogate pair) is left as it is.

@@ -21,6 +21,10 @@ QString StripAccents(const QString& text);
 // Every apostrophe becomes a blank.
 QString QuoteToBlank(const QString& text);
 
+// The text of a LIKE pattern that matches `text` literally: a "%", "_" or backslash typed by the user
+// is escaped and so is no wildcard (50%_A becomes 50\%\_A). The value is still bound.
+QString LikeLiteral(const QString& text);
+
 // First character upper case, the rest lower case, accented letters included
 // ("CONCEIÇÃO" -> "Conceição"); empty in, empty out.
 QString CapitaliseFirst(const QString& text);

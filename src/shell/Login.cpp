@@ -4,6 +4,7 @@
 #include "core/Paths.h"
 
 #include <QSqlQuery>
+#include <QUuid>
 
 #include <cstdio>
 
@@ -45,6 +46,14 @@ bool matchesLegacyPassword(db::Database& db, const QVariant& userCode, const QSt
                .toInt() > 0;
 }
 
+// A hash no typed password matches (the hash of a random text longer than the login box takes).
+// A refusal checks it when no stored hash was checked, so that a login name nobody has takes as
+// long to refuse as a wrong password and the wait does not tell which of the two was wrong.
+const QString& unmatchableHash() {
+    static const QString hash = HashPassword(QUuid::createUuid().toString());
+    return hash;
+}
+
 }  // namespace
 
 std::optional<ui::NamedRow> FindLogin(db::Database& db, const QString& name, const QString& password) {
@@ -57,9 +66,11 @@ std::optional<ui::NamedRow> FindLogin(db::Database& db, const QString& name, con
             {{"login", name}});
         while (q.next()) candidates.append(ui::NamedRow::fromQuery(q));
     }
+    bool hashChecked = false;
     for (const ui::NamedRow& row : candidates) {
         const QString stored = row.text("senha");
         if (IsPasswordHash(stored)) {
+            hashChecked = true;
             if (VerifyPassword(stored, password.toLower())) return row;
             continue;
         }
@@ -73,6 +84,7 @@ std::optional<ui::NamedRow> FindLogin(db::Database& db, const QString& name, con
         }
         return row;
     }
+    if (!hashChecked) VerifyPassword(unmatchableHash(), password.toLower());
     return std::nullopt;
 }
 

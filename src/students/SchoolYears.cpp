@@ -1,5 +1,7 @@
 #include "students/SchoolYears.h"
 
+#include "core/Text.h"
+
 namespace tessaly::students {
 
 int NewClassYear(const QDate& today) { return today.month() >= 11 ? today.year() + 1 : today.year(); }
@@ -19,15 +21,7 @@ bool EnsureSchoolYear(db::Database& db, int year) {
                 {"fim", QDate(year, 12, 31)}}) > 0;
 }
 
-QString LikeLiteral(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        if (c == '\\' || c == '%' || c == '_') out += '\\';
-        out += c;
-    }
-    return out;
-}
+QString LikeLiteral(const QString& text) { return tessaly::LikeLiteral(text); }
 
 bool CourseInUse(db::Database& db, int codcurso) {
     return db.first("select 1 from cadprod where codcurso = :curso limit 1", {{"curso", codcurso}}).has_value();

@@ -1,5 +1,6 @@
 #include "ui/ListQuery.h"
 
+#include "core/Text.h"
 #include "ui/Grid.h"
 
 #include <QHeaderView>
@@ -31,8 +32,9 @@ std::pair<QString, db::Params> ListQuery::statement(const QString& text) const {
     if (!where.trimmed().isEmpty()) conditions << QLatin1Char('(') + where + QLatin1Char(')');
     db::Params values = params;
     if (!text.isEmpty() && !searchColumns.isEmpty()) {
-        const QString pattern =
-            (match == SearchMatch::Contains ? QStringLiteral("%") : QString()) + text + QStringLiteral("%");
+        // What the user types is matched as typed: a "%" or "_" in it is no wildcard.
+        const QString pattern = (match == SearchMatch::Contains ? QStringLiteral("%") : QString()) + LikeLiteral(text) +
+                                QStringLiteral("%");
         QStringList likes;
         for (int i = 0; i < searchColumns.size(); ++i) {
             const QString name = QStringLiteral("busca%1").arg(i);

@@ -38,7 +38,8 @@ enum class SearchMatch { Contains, StartsWith };
 //   SELECT <columns> FROM <from> WHERE (<where>) AND (<c1> LIKE :busca0 OR <c2> LIKE :busca1 ...)
 //   ORDER BY <orderBy> LIMIT <limit>
 //
-// An empty search text leaves out the LIKE part. `build`, when set, replaces all of it.
+// An empty search text leaves out the LIKE part; "%" and "_" in it are matched literally.
+// `build`, when set, replaces all of it.
 struct ListQuery {
     QList<ListColumn> columns;
     QString from;

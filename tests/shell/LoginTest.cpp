@@ -6,8 +6,12 @@
 #include "ui/ScriptedDialogs.h"
 #include "ui/Session.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
+
+#include <algorithm>
+#include <limits>
 
 using namespace tessaly;
 using shelltest::ShellSuite;
@@ -57,6 +61,25 @@ TEST_F(Login, ChecksTheHashAndRefusesWrongPasswordsAndInjectedNames) {
     EXPECT_FALSE(shell::FindLogin(db(), "' OR 1=1 #", "942").has_value());
     EXPECT_FALSE(shell::FindLogin(db(), "ADMIN", "' OR '1'='1").has_value());
     EXPECT_FALSE(shell::FindLogin(db(), "NINGUEM", "942").has_value());
+}
+
+TEST_F(Login, AnUnknownNameTakesAsLongToRefuseAsAWrongPassword) {
+    // The wait must not tell which of the two was wrong: both check one hash (~150 ms), where a
+    // name nobody has would otherwise be refused after one quick statement.
+    const auto fastest = [this](const QString& name) {
+        qint64 best = std::numeric_limits<qint64>::max();
+        for (int i = 0; i < 3; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            EXPECT_FALSE(shell::FindLogin(db(), name, "943").has_value());
+            best = std::min(best, timer.elapsed());
+        }
+        return best;
+    };
+    shell::FindLogin(db(), "NINGUEM", "943");  // the first refusal of the program prepares its hash
+    const qint64 wrongPassword = fastest("ADMIN");
+    const qint64 unknownName = fastest("NINGUEM");
+    EXPECT_GE(unknownName * 4, wrongPassword) << unknownName << " ms against " << wrongPassword << " ms";
 }
 
 TEST_F(Login, LegacyPasswordsLogInOnceAndAreThenStoredHashed) {

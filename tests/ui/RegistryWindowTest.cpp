@@ -479,5 +479,14 @@ TEST_F(RegistryWindowTest, SearchRunsOneLimitedStatementPerKeystroke) {
 
     w.searchEdit()->setText("' or 1=1 #");  // bound, so only a text that no name has
     EXPECT_EQ(w.listModel()->rowCount(), 0);
+
+    // "%" and "_" typed are plain text, not wildcards ("NOME 10", "NOME 20"... hold a "0" too).
+    t.db().exec("insert into teste_cadastro (nome) values ('DESCONTO 100% ZERO'), ('PONTO_E')");
+    w.searchEdit()->setText("0%");
+    ASSERT_EQ(w.listModel()->rowCount(), 1);
+    EXPECT_EQ(w.listModel()->value(0, "nome").toString(), "DESCONTO 100% ZERO");
+    w.searchEdit()->setText("_E");
+    ASSERT_EQ(w.listModel()->rowCount(), 1);
+    EXPECT_EQ(w.listModel()->value(0, "nome").toString(), "PONTO_E");
     EXPECT_TRUE(dialogs.empty());
 }
