@@ -4,31 +4,10 @@
 
 namespace tessaly::test {
 
-std::unique_ptr<TestDatabase> ClassesFixture::shared_;
-
-void ClassesFixture::SetUpTestSuite() {
-    if (shared_) return;
-    shared_ = std::make_unique<TestDatabase>();
-    db::Database& d = shared_->db();
-    // Tables of other subsystems, in their smallest form, when their owners have not defined them yet.
-    d.exec(
-        "create table if not exists cadprod (codprod int not null auto_increment primary key, "
-        "descricao varchar(50), revenda char(1), codcurso int, punit decimal(15,2)) engine=InnoDB");
-    d.exec(
-        "create table if not exists cadmatricula (codmatricula int not null auto_increment primary key, "
-        "codcli int, codturma int, periodoletivo int, status varchar(20)) engine=InnoDB");
-}
-
-// Dropped while the application still runs (a static that outlives it would close its connection too late).
-void ClassesFixture::TearDownTestSuite() { shared_.reset(); }
-
 void ClassesFixture::SetUp() {
-    if (!shared_) SetUpTestSuite();
-    db::Database::setMain(&shared_->db());
-    for (const char* t :
-         {"cadperiodoletivo", "cadcurso", "cadturmas", "disciplinas", "notasaux", "notasauxconexao", "caddisciplina",
-          "listadisciplina", "cadcontagerencial", "cadfunc", "caddisciplinahistorico", "cadprod", "cadmatricula"})
-        db().exec("delete from " + db::Identifier(t));
+    startWithEmpty({"cadperiodoletivo", "cadcurso", "cadturmas", "disciplinas", "notasaux", "notasauxconexao",
+                    "caddisciplina", "listadisciplina", "cadcontagerencial", "cadfunc", "caddisciplinahistorico",
+                    "cadprod", "cadmatricula"});
     fixToday(QDate(2025, 3, 10));
 }
 

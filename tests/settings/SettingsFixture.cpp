@@ -4,27 +4,21 @@
 
 namespace tessaly::test {
 
-std::unique_ptr<TestDatabase> SettingsFixture::shared_;
-
 namespace {
 const char* const kTables[] = {"cadparametos",      "cadempresa", "cadusuario", "cadperfil",
                                "cadcontagerencial", "cadmoeda",   "cadbanco",   "cadfunc"};
 }
 
-void SettingsFixture::SetUpTestSuite() {
-    if (shared_) return;
-    shared_ = std::make_unique<TestDatabase>();
-    db::Database& d = shared_->db();
-    for (const char* t : kTables)
-        d.exec(QStringLiteral("create table %1 as select * from %2")
-                   .arg(db::Identifier(QStringLiteral("seed_") + t), db::Identifier(t)));
-}
-
-void SettingsFixture::TearDownTestSuite() { shared_.reset(); }
-
 void SettingsFixture::SetUp() {
-    if (!shared_) SetUpTestSuite();
-    db::Database::setMain(&shared_->db());
+    bool created = false;
+    shared(&created);
+    if (created) {
+        // The seed rows every test starts from.
+        for (const char* t : kTables)
+            db().exec(QStringLiteral("create table %1 as select * from %2")
+                          .arg(db::Identifier(QStringLiteral("seed_") + t), db::Identifier(t)));
+    }
+    startWithEmpty({});
     ui::Session::reset();
     for (const char* t : kTables) {
         db().exec("delete from " + db::Identifier(t));

@@ -7,37 +7,9 @@
 
 namespace tessaly::test {
 
-std::unique_ptr<TestDatabase> StudentsFixture::shared_;
-
-namespace {
-// The shared database goes before the application does.
-class DropSharedDatabase : public ::testing::Environment {
-public:
-    explicit DropSharedDatabase(std::unique_ptr<TestDatabase>& shared) : shared_(shared) {}
-    void TearDown() override { shared_.reset(); }
-
-private:
-    std::unique_ptr<TestDatabase>& shared_;
-};
-}  // namespace
-
-void StudentsFixture::SetUpTestSuite() {
-    if (shared_) return;
-    shared_ = std::make_unique<TestDatabase>();
-    static bool registered = false;
-    if (!registered) {
-        registered = true;
-        ::testing::AddGlobalTestEnvironment(new DropSharedDatabase(shared_));
-    }
-}
-
 void StudentsFixture::SetUp() {
-    if (!shared_) SetUpTestSuite();
-    db::Database::setMain(&shared_->db());
-    for (const char* t :
-         {"cadcliente", "cadfotoarquivo", "ocorrencias", "cadcomunicado", "cadmatricula", "contasreceber",
-          "contasreceberaux", "pedido", "pedidoitens", "notas", "cadhistorico", "cadturmas", "cadcolegio"})
-        db().exec("delete from " + db::Identifier(t));
+    startWithEmpty({"cadcliente", "cadfotoarquivo", "ocorrencias", "cadcomunicado", "cadmatricula", "contasreceber",
+                    "contasreceberaux", "pedido", "pedidoitens", "notas", "cadhistorico", "cadturmas", "cadcolegio"});
     Clock::setFixed(QDateTime(QDate(2025, 3, 10), QTime(9, 30, 15)));
     ui::Session::reset();
     ui::Session::write().CurrentLogin = QStringLiteral("SECRETARIA");
