@@ -619,19 +619,12 @@ TEST_F(ClassWindows, TeacherAssignmentChainTogglesAndKeepsItsCursor) {
 
 TEST_F(ClassWindows, ListsRunOneStatementWhateverTheirSize) {
     // 200 classes of the year with 25 disciplines each: 5,000 class-discipline rows.
-    QStringList disciplines;
-    for (int i = 1; i <= 25; ++i)
-        disciplines << QStringLiteral("('DISCIPLINA %1', 1, %1)").arg(i, 2, 10, QLatin1Char('0'));
-    db().exec("insert into caddisciplina (disciplina, coddisciplinah, ordemboletim) values " + disciplines.join(','));
-    QStringList classes;
-    for (int i = 1; i <= 200; ++i)
-        classes << QStringLiteral("('TURMA %1', 'Matutino', 2025, 1, %2, 3, 'N')")
-                       .arg(i, 3, 10, QLatin1Char('0'))
-                       .arg(i % 9 + 1);
+    db().exec(
+        "insert into caddisciplina (disciplina, coddisciplinah, ordemboletim) "
+        "select concat('DISCIPLINA ', lpad(seq, 2, '0')), 1, seq from seq_1_to_25");
     db().exec(
         "insert into cadturmas (turma, turno, codperiodoletivo, grauhistorico, seriehistorico, QtNotas, peso2) "
-        "values " +
-        classes.join(','));
+        "select concat('TURMA ', lpad(seq, 3, '0')), 'Matutino', 2025, 1, mod(seq, 9) + 1, 3, 'N' from seq_1_to_200");
     db().exec(
         "insert into disciplinas (codturma, coddisciplina, turno) "
         "select t.codturmas, d.coddisciplina, t.turno from cadturmas t join caddisciplina d");
