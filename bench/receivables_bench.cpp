@@ -53,15 +53,7 @@ void Reset(db::Database& db) {
 // The reference: what the service writes, inserted directly, one transaction per booklet.
 void InsertDirectly(db::Database& db, const BookletRequest& r, int currency) {
     db::Transaction tx(db);
-    Order order;
-    order.codcli = r.codcli;
-    order.dtpedido = r.today;
-    order.dtfatura = r.today;
-    order.vltotal = r.fee * r.count;
-    order.vlliquido = r.fee * r.count;
-    order.codusur = r.userCode;
-    order.carnegerado = QStringLiteral("S");
-    const qint64 numped = InsertOrder(db, order);
+    const qint64 numped = InsertOrder(db, BookletOrder(r));
     db.exec(
         QStringLiteral(
             "insert into pedidoitens (numped, codcli, codprod, punit, qt, vldesc, vlliq, vlbruto, vlcomissao, "

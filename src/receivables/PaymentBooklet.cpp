@@ -130,6 +130,19 @@ BookletRequest RequestFor(const BookletEnrolment& e, const QDate& firstDue) {
     return r;
 }
 
+Order BookletOrder(const BookletRequest& r) {
+    Order order;
+    order.codcli = r.codcli;
+    order.dtpedido = r.today;
+    order.dtfatura = r.today;
+    // The whole tuition: the fee times the count, whatever the first instalment was changed to.
+    order.vltotal = r.fee * r.count;
+    order.vlliquido = r.fee * r.count;
+    order.codusur = r.userCode;
+    order.carnegerado = QStringLiteral("S");
+    return order;
+}
+
 BookletResult GenerateBooklet(db::Database& db, const BookletRequest& r) {
     BookletResult result;
     result.message = BookletRefusal(r);
@@ -161,15 +174,7 @@ BookletResult GenerateBooklet(db::Database& db, const BookletRequest& r) {
     const int currency = facts->value("moeda").toInt();
     const int payer = facts->value("codpagador").toInt();
 
-    Order order;
-    order.codcli = r.codcli;
-    order.dtpedido = r.today;
-    order.dtfatura = r.today;
-    order.vltotal = r.fee * r.count;
-    order.vlliquido = r.fee * r.count;
-    order.codusur = r.userCode;
-    order.carnegerado = QStringLiteral("S");
-    const qint64 numped = InsertOrder(db, order);
+    const qint64 numped = InsertOrder(db, BookletOrder(r));
 
     OrderItem item;
     item.numped = numped;

@@ -3,6 +3,7 @@
 #include "core/Money.h"
 #include "db/Database.h"
 #include "receivables/BookletSchedule.h"
+#include "receivables/Orders.h"
 
 #include <QDate>
 #include <QList>
@@ -90,6 +91,9 @@ QString BookletRefusal(const BookletRequest& request);
 // or the parameter `moedacarne` names no currency of kind "CN". A failed statement rolls the whole
 // booklet back and throws db::DbError.
 BookletResult GenerateBooklet(db::Database& db, const BookletRequest& request);
+
+// The booklet's order: the student, billed today, fee × count, flagged as a booklet's.
+Order BookletOrder(const BookletRequest& request);
 
 // The request of an enrolment as stored: its fee, count and schedule from `firstDue`, no references.
 BookletRequest RequestFor(const BookletEnrolment& e, const QDate& firstDue);

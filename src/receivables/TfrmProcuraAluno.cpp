@@ -1,5 +1,10 @@
 #include "receivables/TfrmProcuraAluno.h"
 
+#include "ui/Grid.h"
+
+#include <QHeaderView>
+#include <QTableView>
+
 namespace tessaly::receivables {
 
 ui::PickerSpec TfrmProcuraAluno::Definition() {
@@ -23,6 +28,18 @@ ui::PickerSpec TfrmProcuraAluno::Definition() {
 
 TfrmProcuraAluno::TfrmProcuraAluno(QWidget* parent) : ui::Picker(Definition(), parent) {
     setObjectName(QStringLiteral("frmProcuraAluno"));
+    resize(700, 480);
+    // The name takes the room; the codes keep their width after every search.
+    auto widths = [this] {
+        QHeaderView* header = view()->horizontalHeader();
+        if (header->count() < 3) return;
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(1, QHeaderView::Stretch);
+        view()->setColumnWidth(0, 80);
+        view()->setColumnWidth(2, 100);
+    };
+    connect(model(), &QAbstractItemModel::modelReset, this, widths);
+    widths();
 }
 
 }  // namespace tessaly::receivables
