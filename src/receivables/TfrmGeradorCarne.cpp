@@ -519,6 +519,7 @@ bool TfrmGeradorCarne::edtMensalidadeExit() {
                ui::Dialogs::attention());
         return false;
     }
+    mensalidade_->setText(fee->format());
     fillSchedule();
     return true;
 }

@@ -200,6 +200,13 @@ TEST_F(GeneratorWindowTest, ScheduleFollowsTheCountTheDateAndRowOne) {
     window->edtValor01Exit();
     EXPECT_EQ(value(1), "100,00");
     EXPECT_EQ(window->lblTotal()->text(), "1.150,00");
+
+    // A new fee refills every row, row 1 included.
+    window->edtMensalidade()->setText("1500,5");
+    EXPECT_TRUE(window->edtMensalidadeExit());
+    EXPECT_EQ(window->edtMensalidade()->text(), "1.500,50");
+    EXPECT_EQ(value(1), "1.500,50");
+    EXPECT_EQ(window->lblTotal()->text(), "6.002,00");
 }
 
 TEST_F(GeneratorWindowTest, GeneratesTheBookletAndListsIt) {
