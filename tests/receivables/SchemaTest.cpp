@@ -19,7 +19,13 @@ TEST(ReceivablesSchema, OldOrderItemsGainTheirKeyWithoutLosingARow) {
         "engine=MyISAM default charset=latin1");
     db.exec("insert into pedidoitens values (10, 1, 2, 9.99, 19.98), (10, 1, 2, 9.99, 19.98), (11, 2, 1, 5, 5)");
 
-    const db::UpkeepReport report = db::RunSchemaUpkeep(db);
+    // The upkeep of this subsystem's tables only (and the parameters the yearly roll-forward reads).
+    QList<db::TableDef> schema;
+    for (const db::TableDef& t : db::ProgramSchema())
+        if (QStringList({"pedidoitens", "contasreceber", "caddepartamento", "cadparametos", "cadmoeda"})
+                .contains(t.name))
+            schema << t;
+    const db::UpkeepReport report = db::RunSchemaUpkeep(db, schema);
     EXPECT_TRUE(report.failures.isEmpty()) << report.failures.join("\n").toStdString();
     EXPECT_EQ(db.scalar("select count(distinct iditem) from pedidoitens").toInt(), 3);
     EXPECT_EQ(db.scalar("select sum(vlliq) from pedidoitens").toString(), "44.96");
@@ -29,7 +35,7 @@ TEST(ReceivablesSchema, OldOrderItemsGainTheirKeyWithoutLosingARow) {
                   .toInt(),
               1);
 
-    const db::UpkeepReport again = db::RunSchemaUpkeep(db);
+    const db::UpkeepReport again = db::RunSchemaUpkeep(db, schema);
     EXPECT_TRUE(again.changes.isEmpty()) << again.changes.join("\n").toStdString();
     EXPECT_TRUE(again.failures.isEmpty()) << again.failures.join("\n").toStdString();
     db.close();
