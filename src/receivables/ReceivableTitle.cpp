@@ -152,6 +152,26 @@ std::optional<ReceivableTitle> FindTitle(db::Database& db, qint64 codrec) {
     return std::nullopt;
 }
 
+bool ChangeOpenTitle(db::Database& db, qint64 codrec, const QList<QPair<QString, QVariant>>& values) {
+    static const QStringList changeable =
+        writtenColumns() + QStringList{"codusurbaixa", "codbanco",      "codcaixa",   "txjuros", "vldesc",
+                                       "cxencerrado",  "dtagendamento", "codsangria", "CodUni",  "vltotal",
+                                       "vlsubtotal",   "VlComissao",    "PERCCOMISS", "StatusCH"};
+    if (values.isEmpty()) return false;
+    QStringList sets;
+    db::Params params{{"codrec", codrec}};
+    for (int i = 0; i < values.size(); ++i) {
+        const QString& column = values.at(i).first;
+        if (!changeable.contains(column, Qt::CaseInsensitive))
+            throw db::DbError(QStringLiteral("Coluna de título desconhecida: %1").arg(column), {}, {});
+        sets << QStringLiteral("%1 = :v%2").arg(db::Identifier(column)).arg(i);
+        params.insert(QStringLiteral("v%1").arg(i), values.at(i).second);
+    }
+    return db.execAffected(QStringLiteral("update contasreceber set %1 where codrec = :codrec and dtquitacao is null")
+                               .arg(sets.join(QStringLiteral(", "))),
+                           params) == 1;
+}
+
 std::optional<QString> CollectionReference(const QString& typed) {
     QString digits;
     for (const QChar c : typed)

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QPair>
 #include <QString>
 
 #include <optional>
@@ -79,6 +80,14 @@ void InsertTitles(db::Database& db, const QList<ReceivableTitle>& titles);
 // Reads stored titles: of an order, or one by its code.
 QList<ReceivableTitle> TitlesOfOrder(db::Database& db, qint64 numped);
 std::optional<ReceivableTitle> FindTitle(db::Database& db, qint64 codrec);
+
+// Changes columns of a title that is still open, at most once: the update runs "where codrec =
+// :codrec and dtquitacao is null", so of two workstations paying (or otherwise changing) the same
+// open title only the first does; false when the title was paid meanwhile, does not exist or
+// already held the values. A change that pays the title sets dtquitacao among `values`. Only
+// columns of the title may be named (its payment, cash-session, arrangement and note columns
+// included); any other name throws db::DbError.
+bool ChangeOpenTitle(db::Database& db, qint64 codrec, const QList<QPair<QString, QVariant>>& values);
 
 // The bank collection reference of a title as stored: the digits of `typed`, as a number of
 // fifteen digits ("45.678-9" -> "000000000456789", empty -> fifteen zeros). Nothing when the
