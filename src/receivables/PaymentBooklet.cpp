@@ -86,8 +86,9 @@ std::optional<BookletCurrency> ReadBookletCurrency(db::Database& db) {
 }
 
 void NormaliseDiscountedFees(db::Database& db) {
-    // The column is a decimal: an empty text cannot be stored in it, only NULL.
     db.exec(QStringLiteral("update cadmatricula set VlDescontado = 0 where VlDescontado is null"));
+    // Older installations keep the column as text, where it may also be blank.
+    db.exec(QStringLiteral("update cadmatricula set VlDescontado = 0 where length(trim(VlDescontado)) = 0"));
 }
 
 QString BookletRefusal(const BookletRequest& r) {
