@@ -100,7 +100,7 @@ QString BookletRefusal(const BookletRequest& r) {
         return QStringLiteral(
             "Por favor, verifique no cadastro da turma deste aluno o campo do código da conta gerencial.");
     bool anyValue = false;
-    for (int k = 0; k < r.rows.size(); ++k) {
+    for (int k = 0; k < r.rows.size() && k < r.count; ++k) {
         const auto& row = r.rows.at(k);
         if (row.value.isNegative())
             return QStringLiteral("O valor da parcela %1 não pode ser negativo.").arg(k + 1, 2, 10, QLatin1Char('0'));
@@ -193,7 +193,7 @@ BookletResult GenerateBooklet(db::Database& db, const BookletRequest& r) {
     ComputeItemValues(db, {.numped = numped, .codprod = r.codprod, .codfunc = item.codfunc});
 
     QList<ReceivableTitle> titles;
-    for (int k = 0; k < r.rows.size() && k < kScheduleRows; ++k) {
+    for (int k = 0; k < r.rows.size() && k < r.count; ++k) {  // rows beyond the count are never written
         const auto& row = r.rows.at(k);
         if (row.value.isZero()) continue;
         ReceivableTitle t = ReceivableTitle::bookletInstalment(k + 1, r.count, currency, r.today);
