@@ -1,9 +1,11 @@
 // Creates the demo school: connects like the program (connection files and
 // tessaly.ini in the work folder), runs the schema upkeep and, on a database that
 // has no demo yet, runs the demo/*.sql files in name order.
+#include "core/Clock.h"
 #include "core/Paths.h"
 #include "db/Database.h"
 #include "db/Schema.h"
+#include "receivables/PaymentBooklet.h"
 #include "students/StudentPhoto.h"
 
 #include <QApplication>
@@ -97,6 +99,27 @@ void addDemoPhotos(db::Database& db) {
     std::printf("demo: %lld photos\n", static_cast<long long>(students.size()));
 }
 
+// Booklets of most current-year enrolments, generated through the booklet service by the demo's
+// treasurer; every seventh enrolment is left for the booklet generator.
+void addDemoBooklets(db::Database& db) {
+    if (db.scalar("select count(*) from pedido where carnegerado = 'S'").toInt() > 0) return;
+    const auto treasurer = db.first("select codusur, login, CodFunc from cadusuario where login = 'FERNANDA'");
+    if (!treasurer) return;
+    const QDate today = Clock::today();
+    const QDate firstDue(today.year(), 2, 10);
+    int generated = 0;
+    for (const receivables::BookletEnrolment& e : receivables::SchoolEnrolmentsWithoutBooklet(db, today.year())) {
+        if (e.codmatricula % 7 == 0) continue;
+        receivables::BookletRequest r = receivables::RequestFor(e, firstDue);
+        r.userCode = treasurer->value("codusur").toString();
+        r.login = treasurer->value("login").toString();
+        r.employeeCode = QString::number(treasurer->value("CodFunc").toInt());
+        r.today = today;
+        if (receivables::GenerateBooklet(db, r).outcome == receivables::BookletResult::Outcome::Generated) ++generated;
+    }
+    std::printf("demo: %d booklets\n", generated);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -139,6 +162,7 @@ int main(int argc, char** argv) {
     try {
         addDemoLogo(db);
         addDemoPhotos(db);
+        addDemoBooklets(db);
     } catch (const db::DbError& e) {
         std::fprintf(stderr, "tessaly_demo: photos: %s\n", qPrintable(e.message()));
         ++failures;

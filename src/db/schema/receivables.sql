@@ -11,6 +11,7 @@ CREATE TABLE `contasreceber` (
   `codfunc` int(11) DEFAULT NULL,
   `codpagador` int(11) DEFAULT 0,
   `codmatricula` int(11) DEFAULT 0,
+  `codfilial` int(11) DEFAULT NULL,
   `codconta` int(11) DEFAULT NULL,
   `parcela` varchar(50) DEFAULT NULL,
   `vltotal` decimal(15,2) DEFAULT NULL,
@@ -127,8 +128,11 @@ CREATE TABLE `pedido` (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- Order lines, addressed by order and product (and seller). Unit prices keep four decimals
--- (a negotiated 0.333); the computed values are truncated to cents.
+-- (a negotiated 0.333); the computed values are truncated to cents. `iditem` is a surrogate key
+-- that no operation addresses items by; it is declared with the column so that an older table
+-- gains it, numbered, in one step.
 CREATE TABLE `pedidoitens` (
+  `iditem` bigint(20) NOT NULL AUTO_INCREMENT PRIMARY KEY,
   `numped` bigint(20) DEFAULT NULL,
   `numitem` int(11) DEFAULT NULL,
   `codprod` int(11) DEFAULT NULL,
@@ -203,4 +207,12 @@ CREATE TABLE `cadprod` (
   PRIMARY KEY (`codprod`),
   KEY `IDX_cadprod_Produto` (`descricao`),
   KEY `ix_cadprod_codcurso` (`codcurso`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Departments that group the products.
+CREATE TABLE `caddepartamento` (
+  `coddepto` int(11) NOT NULL AUTO_INCREMENT,
+  `departamento` varchar(50) DEFAULT NULL,
+  PRIMARY KEY (`coddepto`),
+  KEY `ix_caddepartamento_departamento` (`departamento`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
