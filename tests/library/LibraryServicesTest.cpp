@@ -292,3 +292,24 @@ TEST_F(LibraryServices, ReportListsFollowTheLoans) {
 }
 
 }  // namespace tessaly::test
+
+namespace tessaly::test {
+
+TEST_F(LibraryServices, TermBorrowerShowsTheClassOfTheLoansYear) {
+    const int aluno = addStudent("ANA");
+    const int older = db().exec("insert into cadturmas (turma, turno, codperiodoletivo) values ('4º ANO B', 'Vespertino', 2024)")
+                          .lastInsertId()
+                          .toInt();
+    // An enrolment of an earlier year with a smaller code comes first in a plain join.
+    db().exec("update cadmatricula set codmatricula = codmatricula + 1000 where codcli = :c", {{"c", aluno}});
+    db().exec("insert into cadmatricula (codcli, codturma, periodoletivo, status) values (:c, :t, 2024, 'Aprovado')",
+              {{"c", aluno}, {"t", older}});
+    const int loan = lend(aluno, {addBook("A")}, today(), today().addDays(7));
+    const auto header = db().first("select * from emprestimo where codemprestimo = :l", {{"l", loan}});
+    const auto borrower = students::LoanBorrower(db(), *header);
+    ASSERT_TRUE(borrower);
+    EXPECT_EQ(borrower->className, "5º ANO A");
+    EXPECT_EQ(borrower->shift, "Matutino");
+}
+
+}  // namespace tessaly::test
