@@ -34,9 +34,10 @@ const QList<BookFilter>& BookFilters() {
     return filters;
 }
 
-std::pair<QString, db::Params> BookSearch(int filter, const QString& text, bool availableOnly, int limit) {
+std::pair<QString, db::Params> BookSearch(int filter, const QString& text, bool availableOnly, const QString& columns,
+                                          int limit) {
     const BookFilter& f = BookFilters().at(qBound(0, filter, int(BookFilters().size()) - 1));
-    QString sql = QStringLiteral("select * from cadlivro where %1 like :busca").arg(db::Identifier(f.column));
+    QString sql = QStringLiteral("select %1 from cadlivro where %2 like :busca").arg(columns, db::Identifier(f.column));
     if (availableOnly) sql += QStringLiteral(" and status = 'L'");
     sql += QStringLiteral(" order by livro, codlivro limit %1").arg(limit);
     const QString pattern = (f.anywhere ? QStringLiteral("%") : QString()) + LikeLiteral(text) + QLatin1Char('%');

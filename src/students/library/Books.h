@@ -35,8 +35,10 @@ struct BookFilter {
 const QList<BookFilter>& BookFilters();
 
 // The book list for a filter (index into BookFilters()) and a typed text, ordered by title; only the
-// books available for lending when `availableOnly`. The text is bound and matched literally.
-std::pair<QString, db::Params> BookSearch(int filter, const QString& text, bool availableOnly, int limit = 300);
+// books available for lending when `availableOnly`. `columns` is the select list. The text is bound
+// and matched literally.
+std::pair<QString, db::Params> BookSearch(int filter, const QString& text, bool availableOnly,
+                                          const QString& columns = QStringLiteral("*"), int limit = 300);
 
 // The open loans that the list of open loans shows, and so the only ones a return can reach: no
 // return yet and a borrower that exists (a student, or a staff member). SQL condition on the loan

@@ -52,8 +52,9 @@ TfrmCadastroLivro::TfrmCadastroLivro(QWidget* parent) : ui::RegistryWindow(paren
             {QStringLiteral("livro")}, ui::SearchMatch::StartsWith);
     // The list stays empty until something is typed.
     listQuery().build = [this](const QString& text) -> std::pair<QString, db::Params> {
-        if (text.isEmpty()) return {QStringLiteral("select * from cadlivro where 1 = 0"), {}};
-        return BookSearch(filter_, text, false);
+        const QString columns = QStringLiteral("codlivro, livro, editora, secao, autor, tipo, status");
+        if (text.isEmpty()) return {QStringLiteral("select %1 from cadlivro where 1 = 0").arg(columns), {}};
+        return BookSearch(filter_, text, false, columns);
     };
     KeepColumnWidths(listView(), {60, 330, 170, 130, 170, 60});
     searchEdit()->setObjectName(QStringLiteral("edt"));

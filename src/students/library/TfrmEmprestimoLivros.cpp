@@ -125,9 +125,6 @@ void TfrmEmprestimoLivros::buildLayout() {
     connect(devolver, &QAction::triggered, this, &TfrmEmprestimoLivros::executarDevolucaoClick);
     connect(termo, &QAction::triggered, this, &TfrmEmprestimoLivros::imprimirTermoClick);
     // Staff loans on yellow, overdue loans in red.
-    ui::SetRowColours(loansView_, {[this](const QModelIndex& i) { return openLoanBackground(i.row()); },
-                                   [this](const QModelIndex& i) { return openLoanForeground(i.row()); }});
-
     // "Detalhes": the borrower and the books of the loan being made.
     details_ = new QTabWidget(pages_);
     pages_->addTab(details_, QStringLiteral("Detalhes"));
@@ -323,6 +320,9 @@ void TfrmEmprestimoLivros::refreshOpenLoans() {
     try {
         loansModel_->load(sql, params);
         ui::ApplyColumns(loansView_, loansModel_, OpenLoanColumns());
+        // Staff loans on yellow, overdue loans in red, over the column formats.
+        ui::SetRowColours(loansView_, {[this](const QModelIndex& i) { return openLoanBackground(i.row()); },
+                                       [this](const QModelIndex& i) { return openLoanForeground(i.row()); }});
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
     }
@@ -459,6 +459,7 @@ bool TfrmEmprestimoLivros::btnSalvarClick() {
     const int saved = loan_;
     setInProgress(false);
     refreshOpenLoans();
+    pages_->setCurrentIndex(0);
     if (ui::Dialogs::ask(QStringLiteral("Deseja emitir o termo de responsabilidade agora?"), ui::Dialogs::attention(),
                          this)) {
         try {

@@ -1,5 +1,7 @@
 #include "students/library/TfrmProcFornec.h"
 
+#include "students/ListWindowParts.h"
+
 namespace tessaly::students {
 
 ui::PickerSpec TfrmProcFornec::Definition() {
@@ -20,6 +22,7 @@ ui::PickerSpec TfrmProcFornec::Definition() {
 TfrmProcFornec::TfrmProcFornec(QWidget* parent) : ui::Picker(Definition(), parent) {
     setObjectName(QStringLiteral("frmProcFornec"));
     resize(640, 420);
+    KeepColumnWidths(view(), {70, 220});
 }
 
 }  // namespace tessaly::students

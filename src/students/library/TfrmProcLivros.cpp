@@ -1,5 +1,6 @@
 #include "students/library/TfrmProcLivros.h"
 
+#include "students/ListWindowParts.h"
 #include "students/library/Books.h"
 
 #include <QBoxLayout>
@@ -21,11 +22,9 @@ ui::PickerSpec TfrmProcLivros::Definition(const std::shared_ptr<int>& filter) {
                       {"secao", QStringLiteral("Seção")},       {"codbarras", QStringLiteral("Código Barras")},
                       {"codisbn", QStringLiteral("Código ISBN")}};
     d.list.build = [filter](const QString& text) -> std::pair<QString, db::Params> {
-        if (*filter < 0)
-            return {QStringLiteral("select codlivro, livro, autor, editora, secao, codbarras, codisbn from cadlivro "
-                                   "where 1 = 0"),
-                    {}};
-        return BookSearch(*filter, text, true);
+        const QString columns = QStringLiteral("codlivro, livro, autor, editora, secao, codbarras, codisbn");
+        if (*filter < 0) return {QStringLiteral("select %1 from cadlivro where 1 = 0").arg(columns), {}};
+        return BookSearch(*filter, text, true, columns);
     };
     return d;
 }
@@ -48,6 +47,7 @@ TfrmProcLivros::TfrmProcLivros(std::shared_ptr<int> filter, QWidget* parent)
     }
     if (auto* layout = qobject_cast<QBoxLayout*>(workArea()->layout())) layout->insertWidget(0, group);
     prompt_ = workArea()->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+    KeepColumnWidths(view(), {60, 260, 170, 120, 150, 120});
     connect(filters_, &QButtonGroup::idClicked, this, &TfrmProcLivros::chooseFilter);
 }
 
@@ -57,6 +57,7 @@ void TfrmProcLivros::chooseFilter(int filter) {
     const QString prompt = BookFilters().value(filter).pickerPrompt;
     if (prompt_ && !prompt.isEmpty()) prompt_->setText(prompt);
     search(searchEdit()->text());
+    searchEdit()->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace tessaly::students

@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "print/PrintSink.h"
+#include "students/ListWindowParts.h"
 #include "students/library/LibraryReports.h"
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
@@ -38,6 +39,7 @@ TfrmRelatorioLivros::TfrmRelatorioLivros(QWidget* parent) : ui::BaseWindow(paren
         ui::SetupGrid(view);
         auto* model = new ui::QueryModel(this);
         view->setModel(model);
+        KeepColumnWidths(view, i == 3 ? QList<int>{80, 300, 100, 100, 60, 70, 260} : QList<int>{80, 380, 260});
         layout->addWidget(view, 1);
         auto* print = new QPushButton(QStringLiteral("Imprimir"), page);
         print->setObjectName(QStringLiteral("btnImprimir%1").arg(i + 1));
