@@ -21,6 +21,8 @@
 #include <QTableView>
 #include <QTime>
 
+#include <functional>
+
 namespace tessaly::students {
 
 namespace {
@@ -31,6 +33,21 @@ QLineEdit* ReadOnlyEdit(QWidget* parent, const QString& name) {
     edit->setReadOnly(true);
     edit->setFocusPolicy(Qt::NoFocus);
     return edit;
+}
+
+// Runs a check that gives a refusal (empty: none); a refusal or a failed statement is shown. True
+// when nothing refuses.
+bool NothingRefuses(QWidget* window, const std::function<QString()>& refusalOf) {
+    QString refusal;
+    try {
+        refusal = refusalOf();
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, window);
+        return false;
+    }
+    if (refusal.isEmpty()) return true;
+    ui::Dialogs::warn(refusal, ui::Dialogs::attention(), window);
+    return false;
 }
 
 }  // namespace
@@ -179,18 +196,11 @@ void TfrmCadastroLivro::newRowValues(db::Row& values) {
 
 bool TfrmCadastroLivro::checkRow(db::Row& values, bool isNew) {
     const QString stored = isNew ? QString() : currentRow().value(QStringLiteral("status")).toString();
-    QString refusal;
-    try {
-        refusal = HandStatusRefusal(database(), isNew ? 0 : currentKey().toInt(), stored,
-                                    values.value(QStringLiteral("status")).toString());
-    } catch (const db::DbError& e) {
-        ui::Dialogs::dbError(e, this);
+    if (!NothingRefuses(this, [&] {
+            return HandStatusRefusal(database(), isNew ? 0 : currentKey().toInt(), stored,
+                                     values.value(QStringLiteral("status")).toString());
+        }))
         return false;
-    }
-    if (!refusal.isEmpty()) {
-        ui::Dialogs::warn(refusal, ui::Dialogs::attention(), this);
-        return false;
-    }
     if (isNew) {
         newRowValues(values);
         values.insert(QStringLiteral("status"), values.value(QStringLiteral("status"), BookStatus::Available));
@@ -219,16 +229,7 @@ void TfrmCadastroLivro::saveRow(db::Row& values, bool isNew) {
 }
 
 bool TfrmCadastroLivro::canDelete(const db::Row& row) {
-    QString refusal;
-    try {
-        refusal = BookDeleteRefusal(database(), row.value(QStringLiteral("codlivro")).toInt());
-    } catch (const db::DbError& e) {
-        ui::Dialogs::dbError(e, this);
-        return false;
-    }
-    if (refusal.isEmpty()) return true;
-    ui::Dialogs::warn(refusal, ui::Dialogs::attention(), this);
-    return false;
+    return NothingRefuses(this, [&] { return BookDeleteRefusal(database(), row.value(QStringLiteral("codlivro")).toInt()); });
 }
 
 void TfrmCadastroLivro::deleteRow(const db::Row& row) {
