@@ -8,6 +8,7 @@
 #include "students/library/TfrmEmprestimoLivros.h"
 #include "students/library/TfrmProcFornec.h"
 #include "students/library/TfrmProcLivros.h"
+#include "students/library/TfrmProcuraProfessor.h"
 #include "students/library/TfrmRelatorioLivros.h"
 #include "ui/CodeField.h"
 #include "ui/Grid.h"
@@ -207,6 +208,7 @@ TEST_F(LibraryWindows, StudentLoanFromNovoToTheTerm) {
     EXPECT_EQ(statusOf(a), "E");
     EXPECT_EQ(statusOf(b), "E");
     EXPECT_EQ(count("emprestimo", "codcli = :c and dtprevdevolucao = '2025-03-20'", {{"c", aluno}}), 1);
+    EXPECT_EQ(count("emprestimolivros", "dtprevdevolucao = '2025-03-17'"), 2) << "the items keep the due date they got";
     ASSERT_EQ(capture.count(), 1);
     const auto* term = capture.lastAs<print::TextPage>();
     ASSERT_TRUE(term);
@@ -319,6 +321,12 @@ TEST_F(LibraryWindows, OpenLoansColoursAndBookPickerFilters) {
     EXPECT_EQ(w.openLoanForeground(1), QColor());
     TypeText(w.filter(), "be");
     EXPECT_EQ(Column(w.openLoansModel(), "cliente"), QStringList({"BETO"}));
+
+    addStaff("ZULEICA INATIVA", "N");
+    addStaff("ALICE");
+    TfrmProcuraProfessor staffPicker;
+    staffPicker.show();
+    EXPECT_EQ(Column(staffPicker.model(), "nome"), QStringList({"ALICE", "BETO"}));
 
     TfrmProcLivros picker;
     picker.show();

@@ -34,12 +34,12 @@ const QList<BookFilter>& BookFilters() {
     return filters;
 }
 
-std::pair<QString, db::Params> BookSearch(int filter, const QString& text, bool availableOnly, const QString& columns,
-                                          int limit) {
+std::pair<QString, db::Params> BookSearch(int filter, const QString& text, bool availableOnly,
+                                          const QString& columns) {
     const BookFilter& f = BookFilters().at(qBound(0, filter, int(BookFilters().size()) - 1));
     QString sql = QStringLiteral("select %1 from cadlivro where %2 like :busca").arg(columns, db::Identifier(f.column));
     if (availableOnly) sql += QStringLiteral(" and status = 'L'");
-    sql += QStringLiteral(" order by livro, codlivro limit %1").arg(limit);
+    sql += QStringLiteral(" order by livro, codlivro");
     const QString pattern = (f.anywhere ? QStringLiteral("%") : QString()) + LikeLiteral(text) + QLatin1Char('%');
     return {sql, {{"busca", pattern}}};
 }

@@ -36,9 +36,9 @@ const QList<BookFilter>& BookFilters();
 
 // The book list for a filter (index into BookFilters()) and a typed text, ordered by title; only the
 // books available for lending when `availableOnly`. `columns` is the select list. The text is bound
-// and matched literally.
+// and matched literally. Every match is listed (the grids fetch as the user scrolls).
 std::pair<QString, db::Params> BookSearch(int filter, const QString& text, bool availableOnly,
-                                          const QString& columns = QStringLiteral("*"), int limit = 300);
+                                          const QString& columns = QStringLiteral("*"));
 
 // The open loans that the list of open loans shows, and so the only ones a return can reach: no
 // return yet and a borrower that exists (a student, or a staff member). SQL condition on the loan
