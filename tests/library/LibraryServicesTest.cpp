@@ -313,3 +313,32 @@ TEST_F(LibraryServices, TermBorrowerShowsTheClassOfTheLoansYear) {
 }
 
 }  // namespace tessaly::test
+
+namespace tessaly::test {
+
+TEST(LoanDueDate, TypedDueDatesAreCheckedAgainstTheLoanDate) {
+    const QDate loanDate(2025, 3, 10);
+    struct Case {
+        const char* typed;
+        bool accepted;
+        const char* message;
+    } cases[] = {
+        {"17/03/2025", true, ""},
+        {"10/03/2025", true, ""},
+        {"  /  /    ", false, "Informe a data para devolução."},
+        {"", false, "Informe a data para devolução."},
+        {"31/02/2025", false, "A data para devolução informada é inválida."},
+        {"09/03/2025", false, "A data para devolução não pode ser anterior à data do empréstimo (10/03/2025)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QDate due;
+        const QString problem = students::DueDateProblem(QString::fromUtf8(c.typed), loanDate, &due);
+        EXPECT_EQ(problem.toStdString(), std::string(c.message));
+        EXPECT_EQ(due.isValid(), c.accepted);
+    }
+    EXPECT_EQ(students::LoanDueDate(loanDate, 7), QDate(2025, 3, 17));
+    EXPECT_EQ(students::LoanDueDate(QDate(2025, 2, 25), 7), QDate(2025, 3, 4)) << "calendar days across the month";
+}
+
+}  // namespace tessaly::test

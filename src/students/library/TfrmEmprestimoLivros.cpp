@@ -357,7 +357,9 @@ void TfrmEmprestimoLivros::btnNovoClick() {
     refreshLoanBooks();
     pages_->setCurrentIndex(1);
     details_->setCurrentIndex(0);
-    (professor_->isChecked() ? staff_ : student_)->edit()->setFocus(Qt::OtherFocusReason);
+    // The kind first: leaving a code box looks the code up, so it is not entered before the kind is
+    // settled.
+    (professor_->isChecked() ? professor_ : aluno_)->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmEmprestimoLivros::btnIncluirClick() {
