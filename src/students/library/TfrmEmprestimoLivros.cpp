@@ -160,17 +160,17 @@ void TfrmEmprestimoLivros::buildLayout() {
     form->addRow(studentLabel_, student_);
     form->addRow(staffLabel_, staff_);
     const char* captions[] = {"Telefone:", "Mãe:", "Pai:", "Endereço:", "Bairro:", "Cidade:", "UF:"};
-    for (int i = 1; i <= 7; ++i) {
+    for (int i = 0; i < 7; ++i) {
         shown_[i] = Shown(borrowerPage);
-        form->addRow(QString::fromUtf8(captions[i - 1]), shown_[i]);
+        form->addRow(QString::fromUtf8(captions[i]), shown_[i]);
     }
     auto* enrolment = new QGroupBox(QStringLiteral("Dados da matrícula:"), borrowerPage);
     auto* enrolmentRow = new QHBoxLayout(enrolment);
     const char* enrolmentCaptions[] = {"Ano Letivo:", "Turma:", "Turno:"};
-    for (int i = 8; i <= 10; ++i) {
+    for (int i = 7; i < 10; ++i) {
         shown_[i] = Shown(enrolment);
-        enrolmentRow->addWidget(new QLabel(QString::fromUtf8(enrolmentCaptions[i - 8]), enrolment));
-        enrolmentRow->addWidget(shown_[i], i == 9 ? 1 : 0);
+        enrolmentRow->addWidget(new QLabel(QString::fromUtf8(enrolmentCaptions[i - 7]), enrolment));
+        enrolmentRow->addWidget(shown_[i], i == 8 ? 1 : 0);
     }
     form->addRow(enrolment);
     details_->addTab(borrowerPage, QStringLiteral("Dados Alunos"));
@@ -300,12 +300,12 @@ void TfrmEmprestimoLivros::setStaffLoan(bool staff) {
 }
 
 void TfrmEmprestimoLivros::showBorrower(const std::optional<Borrower>& b) {
-    const QStringList values = b ? QStringList{b->name,     b->phone, b->mother, b->father,
-                                               b->address,  b->district, b->city, b->state,
+    const QStringList values = b ? QStringList{b->phone,    b->mother, b->father, b->address,
+                                               b->district, b->city,   b->state,
                                                b->schoolYear ? QString::number(b->schoolYear) : QString(),
                                                b->className, b->shift}
-                                 : QStringList(11, QString());
-    for (int i = 1; i <= 10; ++i) shown_[i]->setText(values.at(i));
+                                 : QStringList(10, QString());
+    for (int i = 0; i < 10; ++i) shown_[i]->setText(values.at(i));
 }
 
 void TfrmEmprestimoLivros::lockBorrower(bool locked) {

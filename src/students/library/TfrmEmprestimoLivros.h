@@ -100,7 +100,9 @@ private:
     QLabel* staffLabel_ = nullptr;
     ui::CodeField* student_ = nullptr;
     ui::CodeField* staff_ = nullptr;
-    QLineEdit* shown_[11] = {};  // name, phone, mother, father, address, district, city, state, year, class, shift
+    // phone, mother, father, address, district, city, state, school year, class, shift (the name is
+    // the code box's description)
+    QLineEdit* shown_[10] = {};
     ui::CodeField* book_ = nullptr;
     QPushButton* incluir_ = nullptr;
     QLineEdit* bookShown_[4] = {};  // author, publisher, ISBN, bar code
