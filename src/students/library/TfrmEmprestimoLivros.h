@@ -51,7 +51,7 @@ public:
     QColor openLoanBackground(int row) const;
     QColor openLoanForeground(int row) const;
 
-    // Parts, for tests.
+    // Widgets, for tests.
     ui::CodeField* studentCode() const { return student_; }
     ui::CodeField* staffCode() const { return staff_; }
     ui::CodeField* bookCode() const { return book_; }
