@@ -250,6 +250,12 @@ void TfrmCadastroLivro::deleteByKey() {
     setState(state());
 }
 
+void TfrmCadastroLivro::showEvent(QShowEvent* event) {
+    ui::RegistryWindow::showEvent(event);
+    // What the user types first is a search.
+    if (!isEditing()) searchEdit()->setFocus(Qt::OtherFocusReason);
+}
+
 bool TfrmCadastroLivro::handleKey(QKeyEvent* event) {
     if (event->key() == Qt::Key_F8 && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         deleteByKey();

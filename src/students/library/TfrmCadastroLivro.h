@@ -35,6 +35,7 @@ protected:
     bool canDelete(const db::Row& row) override;
     void deleteRow(const db::Row& row) override;
     bool handleKey(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void showStatusOfListRow();

@@ -536,6 +536,11 @@ void TfrmEmprestimoLivros::imprimirTermoClick() {
     }
 }
 
+void TfrmEmprestimoLivros::showEvent(QShowEvent* event) {
+    ui::BaseWindow::showEvent(event);
+    if (!inProgress()) filter_->setFocus(Qt::OtherFocusReason);
+}
+
 bool TfrmEmprestimoLivros::handleKey(QKeyEvent* event) {
     if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
     QPushButton* target = nullptr;

@@ -69,6 +69,7 @@ public:
 protected:
     bool handleKey(QKeyEvent* event) override;
     bool canClose() override { return !inProgress(); }
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildLayout();
