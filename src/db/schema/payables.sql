@@ -51,3 +51,35 @@ CREATE TABLE `cadfunc` (
   KEY `ix_cadfunc_nome` (`nome`),
   KEY `ix_cadfunc_cpf` (`cpf`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Suppliers: the creditors of most payable titles; also named by the books of the library.
+CREATE TABLE `cadfornec` (
+  `codfornec` bigint(20) NOT NULL AUTO_INCREMENT,
+  `fornecedor` varchar(90) DEFAULT NULL,
+  `fantasia` varchar(50) DEFAULT NULL,
+  `cgc` varchar(19) DEFAULT NULL,
+  `ie` varchar(50) DEFAULT NULL,
+  `cpf` varchar(50) DEFAULT NULL,
+  `endereco` varchar(60) DEFAULT NULL,
+  `bairro` varchar(50) DEFAULT NULL,
+  `cidade` varchar(30) DEFAULT NULL,
+  `uf` varchar(2) DEFAULT NULL,
+  `cep` varchar(11) DEFAULT NULL,
+  `tel1` varchar(20) DEFAULT NULL,
+  `tel2` varchar(20) DEFAULT NULL,
+  `tel3` varchar(20) DEFAULT NULL,
+  `contato` varchar(50) DEFAULT NULL,
+  `telcontato` varchar(20) DEFAULT NULL,
+  `prazoentrega` int(11) DEFAULT NULL,
+  `dtulcompra` date DEFAULT NULL,
+  `dtultrecebimento` date DEFAULT NULL,
+  `ativo` char(1) DEFAULT NULL,
+  `fornecgarantia` char(1) DEFAULT NULL,
+  `diasgarantia` int(11) DEFAULT NULL,
+  `diasentregapeca` int(11) DEFAULT NULL,
+  `codcli` int(11) DEFAULT NULL,
+  `diasdepagamentoverba` int(11) DEFAULT NULL,
+  PRIMARY KEY (`codfornec`),
+  KEY `ix_cadfornec_fornecedor` (`fornecedor`),
+  KEY `ix_cadfornec_fantasia` (`fantasia`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

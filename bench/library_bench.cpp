@@ -1,0 +1,128 @@
+// The library on 20,000 books and 200,000 loan items with a few hundred open loans: "Atualizar" of
+// the library reports against a plain read of the rows they read (the three status lists, the loan
+// items that "Mais Emprestados" counts, the items of the open loans), and a keystroke in the filter
+// of the open loans against a plain read of the open loans.
+#include "bench/BenchDatabase.h"
+
+#include "students/library/TfrmEmprestimoLivros.h"
+#include "students/library/TfrmRelatorioLivros.h"
+#include "ui/Grid.h"
+
+#include <QLineEdit>
+#include <QStringList>
+
+#include <benchmark/benchmark.h>
+
+using namespace tessaly;
+
+namespace {
+
+constexpr int kBooks = 20000;
+constexpr int kLoans = 100000;  // two books each
+constexpr int kOpen = 400;
+
+bool EnsureLibrary(benchmark::State& state) {
+    bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state);
+    if (!shared) return false;
+    db::Database& db = shared->db();
+    if (db.scalar(QStringLiteral("select count(*) from emprestimolivros")).toInt() >= 2 * kLoans) return true;
+    db.exec(QStringLiteral("delete from emprestimolivros"));
+    db.exec(QStringLiteral("delete from emprestimo"));
+    db.exec(QStringLiteral("delete from cadlivro"));
+    if (db.scalar(QStringLiteral("select count(*) from cadcliente")).toInt() < 2000)
+        db.exec(QStringLiteral("insert into cadcliente (cliente) select concat(elt(1 + mod(seq, 6), 'ANA', 'BRUNO', "
+                               "'CARLA', 'DANIEL', 'ELISA', 'FÁBIO'), ' ', seq) from seq_1_to_2000"));
+    if (db.scalar(QStringLiteral("select count(*) from cadfunc")).toInt() < 20)
+        db.exec(QStringLiteral("insert into cadfunc (nome, ativo) select concat('PROFESSOR ', seq), 'S' from seq_1_to_20"));
+    db.exec(QStringLiteral(
+        "insert into cadlivro (codlivro, livro, autor, editora, secao, status, dtcadastro) "
+        "select seq, concat(elt(1 + mod(seq, 8), 'DOM CASMURRO', 'IRACEMA', 'O CORTIÇO', 'VIDAS SECAS', "
+        "'MACUNAÍMA', 'O GUARANI', 'SENHORA', 'O QUINZE'), ' ', seq), 'AUTOR', 'EDITORA', 'GERAL', "
+        "case when mod(seq, 50) = 0 then 'D' when mod(seq, 70) = 0 then 'P' else 'L' end, '2024-01-01' "
+        "from seq_1_to_20000"));
+    const QString firstStudent = db.scalar(QStringLiteral("select min(codcli) from cadcliente")).toString();
+    const QString firstStaff = db.scalar(QStringLiteral("select min(codfunc) from cadfunc")).toString();
+    db.exec(QStringLiteral("insert into emprestimo (codemprestimo, codcli, CodFunc, dtemprestimo, dtprevdevolucao, "
+                           "dtdevolucao, qtlivros, horaemprestimo) "
+                           "select seq, if(mod(seq, 25) = 0, 0, %1 + mod(seq, 2000)), if(mod(seq, 25) = 0, %2 + mod(seq, 20), 0), "
+                           "date_sub(curdate(), interval (%3 - seq) div 200 day), "
+                           "date_add(date_sub(curdate(), interval (%3 - seq) div 200 day), interval 7 day), "
+                           "if(seq > %3 - %4, null, date_add(date_sub(curdate(), interval (%3 - seq) div 200 day), interval 5 day)), "
+                           "2, '10:00' from seq_1_to_100000")
+                .arg(firstStudent, firstStaff)
+                .arg(kLoans)
+                .arg(kOpen));
+    db.exec(QStringLiteral("insert into emprestimolivros (codemprestimo, codlivro, codcli, dtemprestimo, dtprevdevolucao) "
+                           "select e.codemprestimo, 1 + mod(e.codemprestimo * 2 + p.seq, %1), e.codcli, e.dtemprestimo, "
+                           "e.dtprevdevolucao from emprestimo e join seq_0_to_1 p")
+                .arg(kBooks));
+    db.exec(QStringLiteral("update cadlivro join emprestimolivros i on i.codlivro = cadlivro.codlivro "
+                           "join emprestimo e on e.codemprestimo = i.codemprestimo set cadlivro.status = 'E' "
+                           "where e.dtdevolucao is null"));
+    db.exec(QStringLiteral("analyze table cadlivro, emprestimo, emprestimolivros"));
+    return true;
+}
+
+void FetchAll(ui::QueryModel* model) {
+    while (model->canFetchMore()) model->fetchMore();
+}
+
+// "Atualizar": the five lists of the window, every row fetched.
+void BM_LibraryReportsRefresh(benchmark::State& state) {
+    if (!EnsureLibrary(state)) return;
+    students::TfrmRelatorioLivros window;
+    qint64 rows = 0;
+    for (auto _ : state) {
+        window.btnAtualizarClick();
+        for (int i = 0; i < 5; ++i) {
+            FetchAll(window.model(i));
+            rows += window.model(i)->rowCount();
+        }
+    }
+    state.counters["rows"] = benchmark::Counter(double(rows) / double(state.iterations()));
+}
+BENCHMARK(BM_LibraryReportsRefresh)->Unit(benchmark::kMillisecond);
+
+// The reference: the rows the lists read, read plainly.
+void BM_LibraryReportsPlainRead(benchmark::State& state) {
+    if (!EnsureLibrary(state)) return;
+    db::Database& db = bench::SharedDatabase().db();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(db.rows(QStringLiteral(
+            "select codlivro, livro, autor, editora from cadlivro where status in ('E', 'D', 'P')")));
+        benchmark::DoNotOptimize(db.rows(QStringLiteral("select codlivro from emprestimolivros")));
+        benchmark::DoNotOptimize(db.rows(QStringLiteral(
+            "select i.codlivro from emprestimo e join emprestimolivros i on i.codemprestimo = e.codemprestimo "
+            "where e.dtdevolucao is null")));
+    }
+}
+BENCHMARK(BM_LibraryReportsPlainRead)->Unit(benchmark::kMillisecond);
+
+// A keystroke in the filter of the open loans: the list read again, every row fetched.
+void BM_OpenLoansKeystroke(benchmark::State& state) {
+    if (!EnsureLibrary(state)) return;
+    const QStringList typed{QStringLiteral("A"), QStringLiteral("AN"), QStringLiteral("ANA"), QStringLiteral("P"),
+                            QStringLiteral("PROF"), QString()};
+    students::TfrmEmprestimoLivros window;
+    int k = 0;
+    qint64 rows = 0;
+    for (auto _ : state) {
+        window.filter()->setText(typed.at(k));
+        FetchAll(window.openLoansModel());
+        rows += window.openLoansModel()->rowCount();
+        k = (k + 1) % typed.size();
+    }
+    state.counters["rows/keystroke"] = benchmark::Counter(double(rows) / double(state.iterations()));
+}
+BENCHMARK(BM_OpenLoansKeystroke)->Unit(benchmark::kMillisecond);
+
+// The reference: the open loans read plainly.
+void BM_OpenLoansPlainRead(benchmark::State& state) {
+    if (!EnsureLibrary(state)) return;
+    db::Database& db = bench::SharedDatabase().db();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(db.rows(QStringLiteral("select * from emprestimo where dtdevolucao is null")));
+}
+BENCHMARK(BM_OpenLoansPlainRead)->Unit(benchmark::kMillisecond);
+
+}  // namespace
