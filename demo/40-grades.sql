@@ -23,7 +23,8 @@ WHERE login = 'CARLOS';
 -- classes), 14 the 9th year, 15 and 16 the secondary series.
 INSERT INTO cadmatricula (codcli, codturma, periodoletivo, turno, numchamada, dtmatricula, status, Colegio, usuario)
 SELECT a.codcli, t.codturmas, YEAR(CURDATE()), t.turno, 0, MAKEDATE(YEAR(CURDATE()), 20), 'Cursando', 'S', 'ADMIN'
-FROM (SELECT c.codcli, YEAR(CURDATE()) - YEAR(c.dtnascimento) AS idade, c.codcli MOD 2 AS metade
+FROM (SELECT c.codcli, YEAR(CURDATE()) - YEAR(c.dtnascimento) AS idade,
+             ROW_NUMBER() OVER (PARTITION BY YEAR(c.dtnascimento) ORDER BY c.codcli) MOD 2 AS metade
       FROM cadcliente c
       WHERE NOT EXISTS (SELECT 1 FROM cadmatricula m WHERE m.codcli = c.codcli AND m.periodoletivo = YEAR(CURDATE()))) a
 JOIN cadturmas t ON t.codperiodoletivo = YEAR(CURDATE()) AND t.turma = CASE
@@ -87,10 +88,9 @@ SET n.premio = IF(t.turma = '9º ANO A', 'NÃO PASSOU POR PRÊMIO', 'NAO PASSOU 
     n.situacao = IF(n.media >= 6, 'APROVADO', IF(t.turma = '9º ANO A', 'RECUPERAÇÃO', 'RECUPERACAO'))
 WHERE n.codperiodo = YEAR(CURDATE()) AND n.situacao IS NULL;
 UPDATE notas SET recuperacao = 7.5, situacao = 'APROVADO'
-WHERE codperiodo = YEAR(CURDATE()) AND situacao IN ('RECUPERACAO', 'RECUPERAÇÃO') AND MOD(codnota, 3) = 0;
+WHERE codperiodo = YEAR(CURDATE()) AND situacao IN ('RECUPERACAO', 'RECUPERAÇÃO') AND MOD(codnota, 5) = 0;
 UPDATE notas SET recuperacao = 4, situacao = 'REPROVADO'
-WHERE codperiodo = YEAR(CURDATE()) AND situacao IN ('RECUPERACAO', 'RECUPERAÇÃO') AND MOD(codnota, 3) = 1
-  AND media < 5;
+WHERE codperiodo = YEAR(CURDATE()) AND situacao IN ('RECUPERACAO', 'RECUPERAÇÃO') AND MOD(codnota, 5) = 1;
 UPDATE notas n JOIN cadmatricula m ON m.codmatricula = n.codmatricula
 SET n.situacao = UPPER(m.status)
 WHERE n.codperiodo = YEAR(CURDATE()) AND m.status IN ('Transferido', 'DESISTENTE');

@@ -56,8 +56,8 @@ ListStatement ChooserDisciplines(const HubSelection& s, const QString& employeeC
     return {QStringLiteral("select notas.codnota, notas.coddisciplina, caddisciplina.disciplina, notas.codturma, "
                            "cadturmas.turma, cadturmas.codperiodoletivo, caddisciplina.coddisciplinah, "
                            "cadturmas.seriehistorico, cadturmas.grauhistorico, cadturmas.peso2, cadturmas.QtNotas, "
-                           "cadturmas.serie, notas.codperiodo, notas.situacao, notas.m1, notas.m2, notas.m3, notas.m4, "
-                           "notas.f1, notas.f2, notas.f3, notas.f4, notas.recuperacao, notas.f_recuperacao, notas.media, "
+                           "cadturmas.serie, notas.codperiodo, notas.m1, notas.m2, notas.m3, notas.m4, notas.recuperacao, "
+                           "notas.media, notas.situacao, notas.f1, notas.f2, notas.f3, notas.f4, notas.f_recuperacao, "
                            "notas.qtfaltas "
                            "from notas join cadturmas on cadturmas.codturmas = notas.codturma "
                            "join caddisciplina on caddisciplina.coddisciplina = notas.coddisciplina "
@@ -79,7 +79,7 @@ ListStatement ChooserStudent(const HubSelection& s) {
             {{QStringLiteral("m"), s.codmatricula()}}};
 }
 
-StudentListQuery ChooserRecoveryStudents(const HubSelection& s, bool showTransferred) {
+StudentListQuery ChooserRecoveryStudents(const HubSelection& s) {
     return {QStringLiteral("select cadcliente.codcli, cadcliente.cliente, cadmatricula.numchamada, cadmatricula.codturma, "
                            "cadmatricula.periodoletivo, cadmatricula.codmatricula, cadmatricula.status "
                            "from cadcliente, cadmatricula, notas where cadcliente.codcli = cadmatricula.codcli "
@@ -90,7 +90,7 @@ StudentListQuery ChooserRecoveryStudents(const HubSelection& s, bool showTransfe
             {{QStringLiteral("ano"), s.year},
              {QStringLiteral("turma"), s.codturma()},
              {QStringLiteral("cursando"), QStringLiteral("Cursando")},
-             {QStringLiteral("outro"), showTransferred ? QStringLiteral("Transferido") : QStringLiteral("Cursando")}}};
+             {QStringLiteral("outro"), s.showTransferred ? QStringLiteral("Transferido") : QStringLiteral("Cursando")}}};
 }
 
 std::optional<QString> DisciplineRemovalRefusal(int lineYear, const QDate& today, const QString& mayDelete) {
@@ -156,13 +156,13 @@ std::unique_ptr<print::PageReport> BuildReportCard(const db::Row& student, const
     // Group headings over the pairs of columns.
     Band groups = report->band(6);
     const print::ReportFont small{7, print::Bold};
-    const double disciplineWidth = 46;
+    const double disciplineWidth = 42;
     double x = disciplineWidth;
     for (const QString& g : {QStringLiteral("1º Bimestre"), QStringLiteral("2º Bimestre"), QStringLiteral("3º Bimestre"),
                              QStringLiteral("4º Bimestre"), QStringLiteral("Recuperação")}) {
-        groups.box(x, 0, 22, 6, 0.2, QColor(225, 225, 225));
-        groups.text(x, 0, 22, 6, g, small, Qt::AlignCenter);
-        x += 22;
+        groups.box(x, 0, 24, 6, 0.2, QColor(225, 225, 225));
+        groups.text(x, 0, 24, 6, g, small, Qt::AlignCenter);
+        x += 24;
     }
     groups.box(x, 0, 14, 6, 0.2, QColor(225, 225, 225));
     groups.text(x, 0, 14, 6, QStringLiteral("Média"), small, Qt::AlignCenter);
@@ -172,7 +172,7 @@ std::unique_ptr<print::PageReport> BuildReportCard(const db::Row& student, const
     QList<ReportTable::Column> columns{{QStringLiteral("Disciplina"), disciplineWidth}};
     for (int k = 0; k < 5; ++k) {
         columns << ReportTable::Column{k < 4 ? QStringLiteral("Média") : QStringLiteral("Nota"), 12, Qt::AlignRight};
-        columns << ReportTable::Column{QStringLiteral("Faltas"), 10, Qt::AlignRight};
+        columns << ReportTable::Column{QStringLiteral("Faltas"), 12, Qt::AlignRight};
     }
     columns << ReportTable::Column{QStringLiteral("Final"), 14, Qt::AlignRight};
     columns << ReportTable::Column{QStringLiteral("Total"), 14, Qt::AlignRight};

@@ -39,9 +39,9 @@ bool TeacherHasAssignments(db::Database& db, const QString& employeeCode, int ye
 ListStatement ChooserDisciplines(const HubSelection& s, const QString& employeeCode, bool onlyRecovery);
 // The student header: codcli, chamada, aluno, turma, serie (the class's product).
 ListStatement ChooserStudent(const HubSelection& s);
-// The recovery filter's student list (the hub's check box "Mostrar Alunos Transferidos e Desistentes"
-// adds the transferred students).
-StudentListQuery ChooserRecoveryStudents(const HubSelection& s, bool showTransferred);
+// The recovery filter's student list (with the hub's "Mostrar Alunos Transferidos e Desistentes" checked,
+// the transferred students too).
+StudentListQuery ChooserRecoveryStudents(const HubSelection& s);
 
 // ---- removing a discipline
 

@@ -21,6 +21,7 @@ struct HubSelection {
     db::Row classRow;    // codturmas, turma, turno, peso2, seriehistorico, grauhistorico, serie, codperiodoletivo, QtNotas
     db::Row student;     // codcli, cliente, numchamada, codturma, periodoletivo, codmatricula, status
     StudentListQuery studentList;
+    bool showTransferred = false;  // "Mostrar Alunos Transferidos e Desistentes" checked
 
     int codturma() const { return classRow.value(QStringLiteral("codturmas")).toInt(); }
     int seriehistorico() const { return classRow.value(QStringLiteral("seriehistorico")).toInt(); }

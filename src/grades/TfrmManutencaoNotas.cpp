@@ -95,9 +95,9 @@ void TfrmManutencaoNotas::buildLayout() {
     bar->addWidget(clock);
     auto* tick = new QTimer(this);
     connect(tick, &QTimer::timeout, clock,
-            [clock] { clock->setText(QLocale().toString(Clock::now().time(), QLocale::LongFormat)); });
+            [clock] { clock->setText(Clock::now().time().toString(QStringLiteral("HH:mm:ss"))); });
     tick->start(1000);
-    clock->setText(QLocale().toString(Clock::now().time(), QLocale::LongFormat));
+    clock->setText(Clock::now().time().toString(QStringLiteral("HH:mm:ss")));
     auto* exit = new QPushButton(QStringLiteral("Sair [ESC]"), topBar());
     exit->setObjectName(QStringLiteral("btnSair"));
     exit->setAutoDefault(false);
@@ -505,6 +505,7 @@ HubSelection TfrmManutencaoNotas::selection() const {
     const int row = studentRow();
     if (row >= 0) s.student = students_->rowAt(row);
     s.studentList = studentList_;
+    s.showTransferred = check(QStringLiteral("chkTransferidos"))->isChecked();
     return s;
 }
 

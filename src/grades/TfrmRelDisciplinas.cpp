@@ -30,7 +30,7 @@ TfrmRelDisciplinas::TfrmRelDisciplinas(HubNavigator& hub, QWidget* parent)
     : ui::BaseWindow(parent), hub_(hub), selection_(hub.selection()) {
     setObjectName(QStringLiteral("frmRelDisciplinas"));
     setWindowTitle(QStringLiteral("Relação de Disciplinas"));
-    resize(900, 560);
+    resize(1040, 560);
     addTitle(QStringLiteral("Relação de Disciplinas"));
     auto* bar = qobject_cast<QBoxLayout*>(topBar()->layout());
     bar->addStretch(1);
@@ -117,8 +117,7 @@ void TfrmRelDisciplinas::reloadLines() {
     try {
         lines_->load(s.sql, s.params);
         if (recovery) {
-            const bool all = selection_.studentList.sql.contains(QStringLiteral(":transferido"));
-            studentList_ = ChooserRecoveryStudents(selection_, all);
+            studentList_ = ChooserRecoveryStudents(selection_);
         } else {
             studentList_ = selection_.studentList;
         }
@@ -140,7 +139,8 @@ void TfrmRelDisciplinas::reloadLines() {
         if (!decorated_ && at >= 1 && at <= 6) grid2_->setItemDelegateForColumn(c, new ui::MoneyDelegate(grid2_));
     }
     lines_->setHeaderData(lines_->columnOf(QStringLiteral("disciplina")), Qt::Horizontal, QStringLiteral("Disciplina"));
-    grid2_->setColumnWidth(lines_->columnOf(QStringLiteral("disciplina")), 200);
+    for (int c = 0; c < lines_->columnCount(); ++c) grid2_->setColumnWidth(c, 62);
+    grid2_->setColumnWidth(lines_->columnOf(QStringLiteral("disciplina")), 170);
     // A line in recovery is red, whichever spelling stored it.
     if (!decorated_ && lines_->columnCount() > 0) {
         decorated_ = true;

@@ -261,6 +261,25 @@ TEST_F(GradeStore, ConceptsInsertThenUpdateOneRowWithTheTextAsTyped) {
     EXPECT_EQ(StartedBimester(QDate(2025, 6, 10), starts, false), 0);
 }
 
+TEST_F(GradeStore, SavedChangesReadBackExactly) {
+    const int ana = addStudent("ANA");
+    const int row = gradeRow(ana, classA, port, enrol(ana, classA));
+    SaveGradeChanges(db(), row,
+                     {{"n1b2", QVariant::fromValue(Fixed4::parse("7,25"))},
+                      {"media", QVariant::fromValue(Fixed4::parse("6,95"))},
+                      {"premio", words::NaoPassouPorPremio},
+                      {"recuperacao", QVariant()}});
+    EXPECT_EQ(db().scalar("select n1b2 from notas where codnota = :n", {{"n", row}}).toString(), "7.25");
+    const auto g = ReadGradeRow(db(), row);
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->notes[0][1], Fixed4::parse("7,25"));
+    EXPECT_EQ(g->media, Fixed4::parse("6,95"));
+    EXPECT_EQ(g->premio, words::NaoPassouPorPremio);
+    EXPECT_TRUE(g->recuperacao.isZero());
+    EXPECT_EQ(g->codcli, ana);
+    EXPECT_FALSE(ReadGradeRow(db(), row + 1000));
+}
+
 TEST(GradeEntryChoice, PerStudentThenAveragesThenThreeNotes) {
     GradeParameters p;
     EXPECT_EQ(ChooseGradeEntryWindow(false, p), GradeEntryWindow::None);

@@ -8,6 +8,7 @@
 #include "print/PageReport.h"
 #include "print/PrintSink.h"
 #include "support/Typing.h"
+#include "ui/ActionRegistry.h"
 #include "ui/Grid.h"
 #include "ui/Session.h"
 
@@ -95,6 +96,13 @@ protected:
 };
 
 }  // namespace
+
+TEST_F(GradeWindows, TheActionOpensTheHub) {
+    RegisterGradeWindows();
+    EXPECT_TRUE(ui::ActionRegistry::hasWindow("TfrmManutencaoNotas"));
+    EXPECT_TRUE(ui::ActionRegistry::isBuilt(*ui::ActionRegistry::find("OpBoletim")));
+    ui::ActionRegistry::unregisterWindow("TfrmManutencaoNotas");
+}
 
 TEST_F(GradeWindows, HubListsClassesAndFallsBackToClassesWithGradeRows) {
     db().exec("insert into notas (codcli, coddisciplina, codturma, codperiodo) values (1, :d, :t, 2023)",
