@@ -3,8 +3,7 @@
 namespace tessaly::grades {
 
 QString ConceptColumn(int bimester) {
-    if (bimester < 1 || bimester > 4)
-        throw db::DbError(QStringLiteral("Bimestre inválido: %1").arg(bimester), {}, {});
+    if (bimester < 1 || bimester > 4) throw db::DbError(QStringLiteral("Bimestre inválido: %1").arg(bimester), {}, {});
     return QStringLiteral("conceito%1b").arg(bimester);
 }
 
@@ -18,13 +17,14 @@ std::optional<QString> LoadConcept(db::Database& db, int codmatricula, int bimes
 
 void SaveConcept(db::Database& db, const ConceptOwner& owner, int bimester, const QString& text) {
     const QString column = db::Identifier(ConceptColumn(bimester));
-    db.exec(QStringLiteral("insert into notasconceito (codmatricula, codcli, codperiodo, %1) values (:m, :c, :ano, :texto) "
-                           "on duplicate key update codperiodo = values(codperiodo), %1 = values(%1)")
-                .arg(column),
-            {{QStringLiteral("m"), owner.codmatricula},
-             {QStringLiteral("c"), owner.codcli},
-             {QStringLiteral("ano"), owner.year},
-             {QStringLiteral("texto"), text}});
+    db.exec(
+        QStringLiteral("insert into notasconceito (codmatricula, codcli, codperiodo, %1) values (:m, :c, :ano, :texto) "
+                       "on duplicate key update codperiodo = values(codperiodo), %1 = values(%1)")
+            .arg(column),
+        {{QStringLiteral("m"), owner.codmatricula},
+         {QStringLiteral("c"), owner.codcli},
+         {QStringLiteral("ano"), owner.year},
+         {QStringLiteral("texto"), text}});
 }
 
 int StartedBimester(const QDate& today, const std::array<QDate, 4>& starts, bool periodExists) {

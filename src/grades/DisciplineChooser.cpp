@@ -15,10 +15,14 @@ GradeEntryWindow ChooseGradeEntryWindow(bool hasLine, const GradeParameters& p) 
 
 QString EntryWindowClass(GradeEntryWindow window) {
     switch (window) {
-        case GradeEntryWindow::PerStudent: return QStringLiteral("TfrmNotas");
-        case GradeEntryWindow::Averages: return QStringLiteral("TfrmLancNotas");
-        case GradeEntryWindow::ThreeNotes: return QStringLiteral("TfrmLancNotas2");
-        case GradeEntryWindow::None: break;
+        case GradeEntryWindow::PerStudent:
+            return QStringLiteral("TfrmNotas");
+        case GradeEntryWindow::Averages:
+            return QStringLiteral("TfrmLancNotas");
+        case GradeEntryWindow::ThreeNotes:
+            return QStringLiteral("TfrmLancNotas2");
+        case GradeEntryWindow::None:
+            break;
     }
     return {};
 }
@@ -27,9 +31,10 @@ bool TeacherHasAssignments(db::Database& db, const QString& employeeCode, int ye
     bool ok = false;
     const int employee = employeeCode.trimmed().toInt(&ok);
     if (!ok || employee == 0) return false;
-    return db.first(QStringLiteral("select 1 from listadisciplina where CodFunc = :f and CodTurma in "
-                                   "(select codturmas from cadturmas where codperiodoletivo = :ano) limit 1"),
-                    {{QStringLiteral("f"), employee}, {QStringLiteral("ano"), year}})
+    return db
+        .first(QStringLiteral("select 1 from listadisciplina where CodFunc = :f and CodTurma in "
+                              "(select codturmas from cadturmas where codperiodoletivo = :ano) limit 1"),
+               {{QStringLiteral("f"), employee}, {QStringLiteral("ano"), year}})
         .has_value();
 }
 
@@ -42,29 +47,32 @@ ListStatement ChooserDisciplines(const HubSelection& s, const QString& employeeC
                  {QStringLiteral("transferido"), QStringLiteral("Transferido")}};
     QString conditions;
     if (onlyRecovery) {
-        conditions = QStringLiteral(" and trim(notas.situacao) = :recuperacao and cadmatricula.status in (:cursando, :transferido)");
+        conditions = QStringLiteral(
+            " and trim(notas.situacao) = :recuperacao and cadmatricula.status in (:cursando, :transferido)");
         p.insert(QStringLiteral("recuperacao"), words::Recuperacao);
     } else {
         conditions = QStringLiteral(" and cadmatricula.status in (:aprovado, :cursando, :transferido)");
         p.insert(QStringLiteral("aprovado"), QStringLiteral("Aprovado"));
         if (!employeeCode.isEmpty()) {
-            conditions += QStringLiteral(" and caddisciplina.coddisciplina in (select CodDisplina from listadisciplina "
-                                         "where CodFunc = :func and CodTurma = :turma)");
+            conditions += QStringLiteral(
+                " and caddisciplina.coddisciplina in (select CodDisplina from listadisciplina "
+                "where CodFunc = :func and CodTurma = :turma)");
             p.insert(QStringLiteral("func"), employeeCode.trimmed().toInt());
         }
     }
-    return {QStringLiteral("select notas.codnota, notas.coddisciplina, caddisciplina.disciplina, notas.codturma, "
-                           "cadturmas.turma, cadturmas.codperiodoletivo, caddisciplina.coddisciplinah, "
-                           "cadturmas.seriehistorico, cadturmas.grauhistorico, cadturmas.peso2, cadturmas.QtNotas, "
-                           "cadturmas.serie, notas.codperiodo, notas.m1, notas.m2, notas.m3, notas.m4, notas.recuperacao, "
-                           "notas.media, notas.situacao, notas.f1, notas.f2, notas.f3, notas.f4, notas.f_recuperacao, "
-                           "notas.qtfaltas "
-                           "from notas join cadturmas on cadturmas.codturmas = notas.codturma "
-                           "join caddisciplina on caddisciplina.coddisciplina = notas.coddisciplina "
-                           "join cadmatricula on cadmatricula.codmatricula = notas.codmatricula "
-                           "join cadcliente on cadcliente.codcli = cadmatricula.codcli and cadcliente.codcli = notas.codcli "
-                           "where cadturmas.codturmas = :turma and notas.codperiodo = :ano and notas.codcli = :c "
-                           "and notas.codmatricula = :m") +
+    return {QStringLiteral(
+                "select notas.codnota, notas.coddisciplina, caddisciplina.disciplina, notas.codturma, "
+                "cadturmas.turma, cadturmas.codperiodoletivo, caddisciplina.coddisciplinah, "
+                "cadturmas.seriehistorico, cadturmas.grauhistorico, cadturmas.peso2, cadturmas.QtNotas, "
+                "cadturmas.serie, notas.codperiodo, notas.m1, notas.m2, notas.m3, notas.m4, notas.recuperacao, "
+                "notas.media, notas.situacao, notas.f1, notas.f2, notas.f3, notas.f4, notas.f_recuperacao, "
+                "notas.qtfaltas "
+                "from notas join cadturmas on cadturmas.codturmas = notas.codturma "
+                "join caddisciplina on caddisciplina.coddisciplina = notas.coddisciplina "
+                "join cadmatricula on cadmatricula.codmatricula = notas.codmatricula "
+                "join cadcliente on cadcliente.codcli = cadmatricula.codcli and cadcliente.codcli = notas.codcli "
+                "where cadturmas.codturmas = :turma and notas.codperiodo = :ano and notas.codcli = :c "
+                "and notas.codmatricula = :m") +
                 conditions + QStringLiteral(" order by caddisciplina.ordemboletim, caddisciplina.disciplina"),
             p};
 }
@@ -80,17 +88,18 @@ ListStatement ChooserStudent(const HubSelection& s) {
 }
 
 StudentListQuery ChooserRecoveryStudents(const HubSelection& s) {
-    return {QStringLiteral("select cadcliente.codcli, cadcliente.cliente, cadmatricula.numchamada, cadmatricula.codturma, "
-                           "cadmatricula.periodoletivo, cadmatricula.codmatricula, cadmatricula.status "
-                           "from cadcliente, cadmatricula, notas where cadcliente.codcli = cadmatricula.codcli "
-                           "and notas.codcli = cadcliente.codcli and notas.codmatricula = cadmatricula.codmatricula "
-                           "and notas.codperiodo = :ano and cadmatricula.periodoletivo = :ano "
-                           "and cadmatricula.codturma = :turma and cadmatricula.status in (:cursando, :outro) "
-                           "group by cadcliente.codcli, cadmatricula.codmatricula order by cadmatricula.numchamada"),
-            {{QStringLiteral("ano"), s.year},
-             {QStringLiteral("turma"), s.codturma()},
-             {QStringLiteral("cursando"), QStringLiteral("Cursando")},
-             {QStringLiteral("outro"), s.showTransferred ? QStringLiteral("Transferido") : QStringLiteral("Cursando")}}};
+    return {
+        QStringLiteral("select cadcliente.codcli, cadcliente.cliente, cadmatricula.numchamada, cadmatricula.codturma, "
+                       "cadmatricula.periodoletivo, cadmatricula.codmatricula, cadmatricula.status "
+                       "from cadcliente, cadmatricula, notas where cadcliente.codcli = cadmatricula.codcli "
+                       "and notas.codcli = cadcliente.codcli and notas.codmatricula = cadmatricula.codmatricula "
+                       "and notas.codperiodo = :ano and cadmatricula.periodoletivo = :ano "
+                       "and cadmatricula.codturma = :turma and cadmatricula.status in (:cursando, :outro) "
+                       "group by cadcliente.codcli, cadmatricula.codmatricula order by cadmatricula.numchamada"),
+        {{QStringLiteral("ano"), s.year},
+         {QStringLiteral("turma"), s.codturma()},
+         {QStringLiteral("cursando"), QStringLiteral("Cursando")},
+         {QStringLiteral("outro"), s.showTransferred ? QStringLiteral("Transferido") : QStringLiteral("Cursando")}}};
 }
 
 std::optional<QString> DisciplineRemovalRefusal(int lineYear, const QDate& today, const QString& mayDelete) {
@@ -101,7 +110,8 @@ std::optional<QString> DisciplineRemovalRefusal(int lineYear, const QDate& today
 
 int RemoveDisciplineRows(db::Database& db, int year, int codturma, int coddisciplina,
                          const std::optional<std::pair<int, int>>& student) {
-    db::Params p{{QStringLiteral("ano"), year}, {QStringLiteral("turma"), codturma}, {QStringLiteral("d"), coddisciplina}};
+    db::Params p{
+        {QStringLiteral("ano"), year}, {QStringLiteral("turma"), codturma}, {QStringLiteral("d"), coddisciplina}};
     QString only;
     if (student) {
         only = QStringLiteral(" and codcli = :c and codmatricula = :m");
@@ -109,7 +119,8 @@ int RemoveDisciplineRows(db::Database& db, int year, int codturma, int coddiscip
         p.insert(QStringLiteral("m"), student->second);
     }
     return db.execAffected(
-        QStringLiteral("delete from notas where codperiodo = :ano and codturma = :turma and coddisciplina = :d") + only, p);
+        QStringLiteral("delete from notas where codperiodo = :ano and codturma = :turma and coddisciplina = :d") + only,
+        p);
 }
 
 db::Row ReadReportCardCompany(db::Database& db) {
@@ -158,8 +169,9 @@ std::unique_ptr<print::PageReport> BuildReportCard(const db::Row& student, const
     const print::ReportFont small{7, print::Bold};
     const double disciplineWidth = 42;
     double x = disciplineWidth;
-    for (const QString& g : {QStringLiteral("1º Bimestre"), QStringLiteral("2º Bimestre"), QStringLiteral("3º Bimestre"),
-                             QStringLiteral("4º Bimestre"), QStringLiteral("Recuperação")}) {
+    for (const QString& g :
+         {QStringLiteral("1º Bimestre"), QStringLiteral("2º Bimestre"), QStringLiteral("3º Bimestre"),
+          QStringLiteral("4º Bimestre"), QStringLiteral("Recuperação")}) {
         groups.box(x, 0, 24, 6, 0.2, QColor(225, 225, 225));
         groups.text(x, 0, 24, 6, g, small, Qt::AlignCenter);
         x += 24;

@@ -70,7 +70,8 @@ QString NoteRangeMessage(RangeCheck check, NoteKind kind, EntryMode mode) {
     if (mode == EntryMode::PerStudent && kind != NoteKind::MainNote)
         return QStringLiteral("Esta nota está maior que a parametrizada no sistema.");
     if (check == RangeCheck::BelowMinimum)
-        return QStringLiteral("Este valor de nota é menor do que a nota do cadastro de parâmetros. Por favor, corrija-a");
+        return QStringLiteral(
+            "Este valor de nota é menor do que a nota do cadastro de parâmetros. Por favor, corrija-a");
     return QStringLiteral("Este valor de nota supera a maior nota do cadastro de parâmetros. Por favor, corrija-a");
 }
 
@@ -183,8 +184,8 @@ SituationOutcome ResolveSituation(EntryMode mode, const SituationInput& in, cons
             inWindow = !DateAfter(p.dtDigResultadoFinal, today) && in.recuperacao > Fixed4();
             break;
         case EntryMode::Averages:
-            inWindow = (DateBefore(p.dtDigResultadoFinal, today) || gradeYear < today.year()) &&
-                       in.recuperacao > Fixed4();
+            inWindow =
+                (DateBefore(p.dtDigResultadoFinal, today) || gradeYear < today.year()) && in.recuperacao > Fixed4();
             break;
         case EntryMode::PerStudent:
             inWindow = !DateAfter(p.dtDigResultadoFinal, today) ||

@@ -29,10 +29,10 @@ struct GradeParameters {
     Fixed4 mediaAnual;
     Fixed4 pontuacaoAnual;
     int qtDigNotas = 1;
-    bool usa3Notas = false;             // exactly "S"
-    bool usa3NotasNotN = true;          // per-student form: anything but "N"
+    bool usa3Notas = false;     // exactly "S"
+    bool usa3NotasNotN = true;  // per-student form: anything but "N"
     bool usaMediasBimestrais = false;
-    bool recuperacaoSemestral = true;   // "N" hides the first recovery of per-student entry
+    bool recuperacaoSemestral = true;  // "N" hides the first recovery of per-student entry
     bool premioVelunda = false;
     bool usaRegPremioPontAnual = false;
     QDate dtDigBimestre4;

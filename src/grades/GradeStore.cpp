@@ -30,18 +30,19 @@ const char* const kLineMissing =
 // Complete transcript lines (series, level, class, product) for the transcript disciplines of the
 // grade rows chosen by `rowFilter`; one line per student and transcript discipline.
 int InsertMissingTranscriptLines(db::Database& db, const QString& rowFilter, db::Params params) {
-    const QString sql = QStringLiteral(
-                            "insert into cadhistorico (codcli, anoletivo, coddisciplinah, codcolegio, codprod, "
-                            "seriehistorico, grauhistorico, codturma) "
-                            "select distinct n.codcli, :ano, d.coddisciplinah, p.codcolegio, t.serie, t.seriehistorico, "
-                            "t.grauhistorico, t.codturmas "
-                            "from notas n "
-                            "join caddisciplina d on d.coddisciplina = n.coddisciplina "
-                            "join caddisciplinahistorico h on h.coddisciplinah = d.coddisciplinah "
-                            "join cadturmas t on t.codturmas = n.codturma "
-                            "join (select codcolegio from cadparametos order by codcolegio desc limit 1) p "
-                            "where n.codturma = :turma and n.codperiodo = :ano and %1 and %2")
-                            .arg(rowFilter, QString::fromLatin1(kLineMissing));
+    const QString sql =
+        QStringLiteral(
+            "insert into cadhistorico (codcli, anoletivo, coddisciplinah, codcolegio, codprod, "
+            "seriehistorico, grauhistorico, codturma) "
+            "select distinct n.codcli, :ano, d.coddisciplinah, p.codcolegio, t.serie, t.seriehistorico, "
+            "t.grauhistorico, t.codturmas "
+            "from notas n "
+            "join caddisciplina d on d.coddisciplina = n.coddisciplina "
+            "join caddisciplinahistorico h on h.coddisciplinah = d.coddisciplinah "
+            "join cadturmas t on t.codturmas = n.codturma "
+            "join (select codcolegio from cadparametos order by codcolegio desc limit 1) p "
+            "where n.codturma = :turma and n.codperiodo = :ano and %1 and %2")
+            .arg(rowFilter, QString::fromLatin1(kLineMissing));
     return db.execAffected(sql, params);
 }
 
@@ -109,8 +110,9 @@ void RebuildIn(db::Database& db, int year, int codturma, const TranscriptKey& ke
 }  // namespace
 
 bool LockClass(db::Database& db, int codturma) {
-    return db.first(QStringLiteral("select codturmas from cadturmas where codturmas = :t for update"),
-                    {{QStringLiteral("t"), codturma}})
+    return db
+        .first(QStringLiteral("select codturmas from cadturmas where codturmas = :t for update"),
+               {{QStringLiteral("t"), codturma}})
         .has_value();
 }
 
@@ -166,14 +168,15 @@ FillResult EnsureStudentGradeRows(db::Database& db, int year, int codturma, cons
                        "d.coddisciplina where d.codturma = :t order by cd.disciplina, cd.coddisciplina limit 1"),
         {{QStringLiteral("t"), codturma}});
     if (first.isValid()) {
-        const int rows = db.scalar(QStringLiteral("select count(*) from notas where coddisciplina = :d and codperiodo = "
-                                                  ":ano and codturma = :t and codcli = :c and codmatricula = :m"),
-                                   {{QStringLiteral("d"), first},
-                                    {QStringLiteral("ano"), year},
-                                    {QStringLiteral("t"), codturma},
-                                    {QStringLiteral("c"), student.codcli},
-                                    {QStringLiteral("m"), student.codmatricula}})
-                             .toInt();
+        const int rows =
+            db.scalar(QStringLiteral("select count(*) from notas where coddisciplina = :d and codperiodo = "
+                                     ":ano and codturma = :t and codcli = :c and codmatricula = :m"),
+                      {{QStringLiteral("d"), first},
+                       {QStringLiteral("ano"), year},
+                       {QStringLiteral("t"), codturma},
+                       {QStringLiteral("c"), student.codcli},
+                       {QStringLiteral("m"), student.codmatricula}})
+                .toInt();
         if (rows == 1) return {};
     }
     return FillGradeRows(db, year, codturma, {student}, FillOptions{false, true});
@@ -199,9 +202,9 @@ int CheckTranscriptRows(db::Database& db, int year, int codturma, int codcli) {
 
 bool IsGradeColumn(const QString& column) {
     static const QSet<QString> columns = [] {
-        QSet<QString> s{QStringLiteral("aluno"),      QStringLiteral("r1"),           QStringLiteral("r2"),
-                        QStringLiteral("r3"),         QStringLiteral("r4"),           QStringLiteral("recuperacao"),
-                        QStringLiteral("media"),      QStringLiteral("situacao"),     QStringLiteral("premio"),
+        QSet<QString> s{QStringLiteral("aluno"),        QStringLiteral("r1"),          QStringLiteral("r2"),
+                        QStringLiteral("r3"),           QStringLiteral("r4"),          QStringLiteral("recuperacao"),
+                        QStringLiteral("media"),        QStringLiteral("situacao"),    QStringLiteral("premio"),
                         QStringLiteral("SituacaoOrig"), QStringLiteral("codmatricula")};
         for (int k = 1; k <= 4; ++k) {
             s << QStringLiteral("m%1").arg(k);

@@ -17,9 +17,10 @@ using ListStatement = StudentListQuery;  // any list of the hub
 
 // What the hub has selected, handed to the windows it opens (they read it, never write it).
 struct HubSelection {
-    int year = 0;        // cadperiodoletivo.codletivo
-    db::Row classRow;    // codturmas, turma, turno, peso2, seriehistorico, grauhistorico, serie, codperiodoletivo, QtNotas
-    db::Row student;     // codcli, cliente, numchamada, codturma, periodoletivo, codmatricula, status
+    int year = 0;  // cadperiodoletivo.codletivo
+    db::Row
+        classRow;     // codturmas, turma, turno, peso2, seriehistorico, grauhistorico, serie, codperiodoletivo, QtNotas
+    db::Row student;  // codcli, cliente, numchamada, codturma, periodoletivo, codmatricula, status
     StudentListQuery studentList;
     bool showTransferred = false;  // "Mostrar Alunos Transferidos e Desistentes" checked
 

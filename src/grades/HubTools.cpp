@@ -26,10 +26,11 @@ ListStatement HubClassList(int year, bool onlyPreschool) {
 }
 
 ListStatement HubFallbackClassList(int year) {
-    return {QString::fromLatin1(kClassColumns) +
-                QStringLiteral("and codturmas in (select codturma from notas where codperiodo = :ano group by codturma)") +
-                QString::fromLatin1(kClassOrder),
-            {{QStringLiteral("ano"), year}}};
+    return {
+        QString::fromLatin1(kClassColumns) +
+            QStringLiteral("and codturmas in (select codturma from notas where codperiodo = :ano group by codturma)") +
+            QString::fromLatin1(kClassOrder),
+        {{QStringLiteral("ano"), year}}};
 }
 
 StudentListQuery HubStudentList(int year, int codturma, StudentListKind kind, bool showTransferred) {
@@ -43,13 +44,15 @@ StudentListQuery HubStudentList(int year, int codturma, StudentListKind kind, bo
     QString further;
     switch (kind) {
         case StudentListKind::Class:
-            status = showTransferred
-                         ? QStringLiteral(" and cadmatricula.status in (:aprovado, :cursando, :transferido, :desistente)")
-                         : QStringLiteral(" and cadmatricula.status in (:cursando, :aprovado)");
+            status =
+                showTransferred
+                    ? QStringLiteral(" and cadmatricula.status in (:aprovado, :cursando, :transferido, :desistente)")
+                    : QStringLiteral(" and cadmatricula.status in (:cursando, :aprovado)");
             break;
         case StudentListKind::StayedInRecovery:
-            status = showTransferred ? QStringLiteral(" and cadmatricula.status in (:cursando, :transferido, :desistente)")
-                                     : QStringLiteral(" and cadmatricula.status = :cursando");
+            status = showTransferred
+                         ? QStringLiteral(" and cadmatricula.status in (:cursando, :transferido, :desistente)")
+                         : QStringLiteral(" and cadmatricula.status = :cursando");
             further = QStringLiteral(
                 " and cadmatricula.codcli in (select distinct codcli from notas where codturma = :turma "
                 "and codperiodo = :ano and (recuperacao > 0 or trim(notas.situacao) = :recuperacao))");
@@ -73,14 +76,15 @@ StudentListQuery HubStudentList(int year, int codturma, StudentListKind kind, bo
             status = QStringLiteral(" and cadmatricula.status = :cursando");
             break;
     }
-    return {QStringLiteral("select cadcliente.codcli, cadcliente.cliente, cadmatricula.numchamada, "
-                           "cadmatricula.codturma, cadmatricula.periodoletivo, cadmatricula.codmatricula, "
-                           "cadmatricula.status from cadcliente, cadmatricula "
-                           "where cadcliente.codcli = cadmatricula.codcli and cadmatricula.periodoletivo = :ano "
-                           "and cadmatricula.codturma = :turma") +
-                status + further +
-                QStringLiteral(" group by cadcliente.codcli, cadmatricula.codmatricula order by cadmatricula.numchamada"),
-            p};
+    return {
+        QStringLiteral("select cadcliente.codcli, cadcliente.cliente, cadmatricula.numchamada, "
+                       "cadmatricula.codturma, cadmatricula.periodoletivo, cadmatricula.codmatricula, "
+                       "cadmatricula.status from cadcliente, cadmatricula "
+                       "where cadcliente.codcli = cadmatricula.codcli and cadmatricula.periodoletivo = :ano "
+                       "and cadmatricula.codturma = :turma") +
+            status + further +
+            QStringLiteral(" group by cadcliente.codcli, cadmatricula.codmatricula order by cadmatricula.numchamada"),
+        p};
 }
 
 ListStatement TransferTargets(const db::Row& c) {
@@ -132,21 +136,22 @@ TransferOutcome TransferStudent(db::Database& db, int codmatricula, int target) 
 }
 
 QString TransferRefusedMessage() {
-    return QStringLiteral("Não foi possível transferir o aluno de turma. Por favor, verifique o cadastro da turma de "
-                          "destino se está completo");
+    return QStringLiteral(
+        "Não foi possível transferir o aluno de turma. Por favor, verifique o cadastro da turma de "
+        "destino se está completo");
 }
 
 int RenumberRollCall(db::Database& db, int year, int codturma) {
     db::Transaction tx(db);
     if (!LockClass(db, codturma)) return 0;
     QList<int> order;
-    for (const db::Row& r :
-         db.rows(QStringLiteral("select cadmatricula.codmatricula from cadcliente, cadmatricula "
-                                "where cadcliente.codcli = cadmatricula.codcli and cadmatricula.periodoletivo = :ano "
-                                "and cadmatricula.codturma = :turma and cadmatricula.status in ('Cursando', 'Aprovado') "
-                                "group by cadcliente.codcli, cadmatricula.codmatricula "
-                                "order by cadcliente.cliente, cadmatricula.codmatricula"),
-                 {{QStringLiteral("ano"), year}, {QStringLiteral("turma"), codturma}}))
+    for (const db::Row& r : db.rows(
+             QStringLiteral("select cadmatricula.codmatricula from cadcliente, cadmatricula "
+                            "where cadcliente.codcli = cadmatricula.codcli and cadmatricula.periodoletivo = :ano "
+                            "and cadmatricula.codturma = :turma and cadmatricula.status in ('Cursando', 'Aprovado') "
+                            "group by cadcliente.codcli, cadmatricula.codmatricula "
+                            "order by cadcliente.cliente, cadmatricula.codmatricula"),
+             {{QStringLiteral("ano"), year}, {QStringLiteral("turma"), codturma}}))
         order << r.value(QStringLiteral("codmatricula")).toInt();
     students::WriteRollCall(db, order);
     tx.commit();

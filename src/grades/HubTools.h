@@ -17,11 +17,11 @@ ListStatement HubClassList(int year, bool onlyPreschool);
 ListStatement HubFallbackClassList(int year);
 
 enum class StudentListKind {
-    Class,              // class choice and "Mostrar Alunos Transferidos e Desistentes"
-    StayedInRecovery,   // "Mostrar Alunos que ficaram em recuperação"
-    PassedByAverage,    // "Mostrar Alunos que passaram por média"
-    RecoveryButton,     // "Mostrar Alunos em Recuperação"
-    AllCurrent,         // "Mostrar Todos os Alunos"
+    Class,             // class choice and "Mostrar Alunos Transferidos e Desistentes"
+    StayedInRecovery,  // "Mostrar Alunos que ficaram em recuperação"
+    PassedByAverage,   // "Mostrar Alunos que passaram por média"
+    RecoveryButton,    // "Mostrar Alunos em Recuperação"
+    AllCurrent,        // "Mostrar Todos os Alunos"
 };
 // codcli, cliente, numchamada, codturma, periodoletivo, codmatricula, status by roll number.
 StudentListQuery HubStudentList(int year, int codturma, StudentListKind kind, bool showTransferred);

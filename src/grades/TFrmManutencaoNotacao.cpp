@@ -172,12 +172,23 @@ void TFrmManutencaoNotacao::followList() {
 
 void TFrmManutencaoNotacao::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
-        case Qt::Key_Escape: close(); return;
-        case Qt::Key_F1: if (first_->isEnabled()) move(StudentMove::First); return;
-        case Qt::Key_F2: if (previous_->isEnabled()) move(StudentMove::Previous); return;
-        case Qt::Key_F3: if (next_->isEnabled()) move(StudentMove::Next); return;
-        case Qt::Key_F4: if (last_->isEnabled()) move(StudentMove::Last); return;
-        default: break;
+        case Qt::Key_Escape:
+            close();
+            return;
+        case Qt::Key_F1:
+            if (first_->isEnabled()) move(StudentMove::First);
+            return;
+        case Qt::Key_F2:
+            if (previous_->isEnabled()) move(StudentMove::Previous);
+            return;
+        case Qt::Key_F3:
+            if (next_->isEnabled()) move(StudentMove::Next);
+            return;
+        case Qt::Key_F4:
+            if (last_->isEnabled()) move(StudentMove::Last);
+            return;
+        default:
+            break;
     }
     QDialog::keyPressEvent(event);
 }

@@ -194,7 +194,8 @@ void TfrmManutencaoNotas::buildLayout() {
     const QList<QPair<QString, QString>> commands{
         {QStringLiteral("btnMapaNotas"), QStringLiteral("Imprimir Mapa de Notas")},
         {QStringLiteral("btnRelacaoNotas"), QStringLiteral("Imprimir Relação de Notas")},
-        {QStringLiteral("btnRecuperacaoSemestral"), QStringLiteral("Imprimir Relação de Alunos em Recuperação Semestral")},
+        {QStringLiteral("btnRecuperacaoSemestral"),
+         QStringLiteral("Imprimir Relação de Alunos em Recuperação Semestral")},
         {QStringLiteral("btnChecarDisciplinas"), QStringLiteral("Checar Disciplinas do Boletim")},
         {QStringLiteral("btnRecuperacao"), QStringLiteral("Mostrar Alunos em Recuperação")},
         {QStringLiteral("btnBlocoNotas"), QStringLiteral("Bloco de Notas")},
@@ -208,8 +209,8 @@ void TfrmManutencaoNotas::buildLayout() {
     }
     buttons->addStretch(1);
     // Prints of the hub that are not part of this program yet stay disabled (their names say which).
-    for (const auto* name : {"btnMapaNotas", "btnRelacaoNotas", "btnRecuperacaoSemestral", "btnBlocoNotas",
-                             "btnClassificacao"})
+    for (const auto* name :
+         {"btnMapaNotas", "btnRelacaoNotas", "btnRecuperacaoSemestral", "btnBlocoNotas", "btnClassificacao"})
         button(QString::fromLatin1(name))->setToolTip(QStringLiteral("Ainda não disponível"));
 
     connect(years_, qOverload<int>(&QComboBox::activated), this, &TfrmManutencaoNotas::chooseYear);
@@ -234,19 +235,20 @@ void TfrmManutencaoNotas::buildLayout() {
     connect(button(QStringLiteral("btnRecuperacao")), &QPushButton::clicked, this,
             &TfrmManutencaoNotas::toggleRecoveryButton);
 
-    ui::SetRowColours(studentView_, ui::RowColours{{}, [this](const QModelIndex& i) {
-                                                      const QString status =
-                                                          students_->value(i.row(), QStringLiteral("status")).toString();
-                                                      if (SameWord(status, words::Transferido)) return QColor(Qt::red);
-                                                      if (SameWord(status, words::Desistente)) return QColor(Qt::blue);
-                                                      return QColor();
-                                                  }});
+    ui::SetRowColours(studentView_,
+                      ui::RowColours{{}, [this](const QModelIndex& i) {
+                                         const QString status =
+                                             students_->value(i.row(), QStringLiteral("status")).toString();
+                                         if (SameWord(status, words::Transferido)) return QColor(Qt::red);
+                                         if (SameWord(status, words::Desistente)) return QColor(Qt::blue);
+                                         return QColor();
+                                     }});
 }
 
 void TfrmManutencaoNotas::buildPanels() {
     QPushButton* close = nullptr;
-    transferPanel_ = NewPanel(this, QStringLiteral("pnlTransferencia"), QStringLiteral("SELECIONE A NOVA TURMA DO ALUNO"),
-                              &close);
+    transferPanel_ =
+        NewPanel(this, QStringLiteral("pnlTransferencia"), QStringLiteral("SELECIONE A NOVA TURMA DO ALUNO"), &close);
     connect(close, &QPushButton::clicked, this, &TfrmManutencaoNotas::closeTransferPanel);
     auto* tl = static_cast<QVBoxLayout*>(transferPanel_->layout());
     transferStudent_ = BoldLabel(transferPanel_, QStringLiteral("lblAlunoTransferencia"));
@@ -276,8 +278,8 @@ void TfrmManutencaoNotas::buildPanels() {
                                       r.value("peso2").toString()));
     });
 
-    rollCallPanel_ = NewPanel(this, QStringLiteral("pnlNumeroChamada"), QStringLiteral("MODIFICAR NÚMERO DA CHAMADA"),
-                              &close);
+    rollCallPanel_ =
+        NewPanel(this, QStringLiteral("pnlNumeroChamada"), QStringLiteral("MODIFICAR NÚMERO DA CHAMADA"), &close);
     auto* rl = static_cast<QVBoxLayout*>(rollCallPanel_->layout());
     rl->addWidget(new QLabel(QStringLiteral("ALUNO(A)"), rollCallPanel_));
     rollCallStudent_ = BoldLabel(rollCallPanel_, QStringLiteral("lblAlunoChamada"));
@@ -424,15 +426,17 @@ void TfrmManutencaoNotas::chooseClass(int index) {
         }
     }
     if (disciplines == 0)
-        ui::Dialogs::info(QStringLiteral("Não existem disciplinas cadastradas nessa turma. Por favor, cadastre-as antes de "
-                                         "continuar"),
-                          ui::Dialogs::attention(), this);
+        ui::Dialogs::info(
+            QStringLiteral("Não existem disciplinas cadastradas nessa turma. Por favor, cadastre-as antes de "
+                           "continuar"),
+            ui::Dialogs::attention(), this);
     rebuildStudents(StudentListKind::Class);
     if (students_->rowCount() > 0) {
         button(QStringLiteral("btnChecarDisciplinas"))->setEnabled(true);
     } else {
-        ui::Dialogs::info(QStringLiteral("Não foram encontrados alunos matriculados nessa turma e nesse período letivo"),
-                          ui::Dialogs::attention(), this);
+        ui::Dialogs::info(
+            QStringLiteral("Não foram encontrados alunos matriculados nessa turma e nesse período letivo"),
+            ui::Dialogs::attention(), this);
     }
 }
 
@@ -479,7 +483,8 @@ void TfrmManutencaoNotas::toggleRecoveryButton() {
     QPushButton* b = button(QStringLiteral("btnRecuperacao"));
     recoveryListed_ = !recoveryListed_;
     rebuildStudents(recoveryListed_ ? StudentListKind::RecoveryButton : StudentListKind::AllCurrent);
-    b->setText(recoveryListed_ ? QStringLiteral("Mostrar Todos os Alunos") : QStringLiteral("Mostrar Alunos em Recuperação"));
+    b->setText(recoveryListed_ ? QStringLiteral("Mostrar Todos os Alunos")
+                               : QStringLiteral("Mostrar Alunos em Recuperação"));
 }
 
 int TfrmManutencaoNotas::currentYear() const {
@@ -521,10 +526,18 @@ bool TfrmManutencaoNotas::moveStudent(StudentMove move) {
     if (n == 0) return false;
     int row = studentRow();
     switch (move) {
-        case StudentMove::First: row = 0; break;
-        case StudentMove::Previous: row = qMax(0, row - 1); break;
-        case StudentMove::Next: row = qMin(n - 1, row + 1); break;
-        case StudentMove::Last: row = n - 1; break;
+        case StudentMove::First:
+            row = 0;
+            break;
+        case StudentMove::Previous:
+            row = qMax(0, row - 1);
+            break;
+        case StudentMove::Next:
+            row = qMin(n - 1, row + 1);
+            break;
+        case StudentMove::Last:
+            row = n - 1;
+            break;
     }
     selectStudent(row);
     return true;
@@ -578,7 +591,8 @@ bool TfrmManutencaoNotas::handleKey(QKeyEvent* event) {
 void TfrmManutencaoNotas::transferClick() {
     const HubSelection s = selection();
     if (!s.hasStudent()) return;
-    if (!ui::Dialogs::ask(QStringLiteral("Deseja realmente mudar a turma desse aluno?"), ui::Dialogs::attention(), this))
+    if (!ui::Dialogs::ask(QStringLiteral("Deseja realmente mudar a turma desse aluno?"), ui::Dialogs::attention(),
+                          this))
         return;
     try {
         const ListStatement targets = TransferTargets(s.classRow);
@@ -612,7 +626,8 @@ void TfrmManutencaoNotas::confirmTransfer() {
     students_->reload();
     if (students_->rowCount() > 0) selectStudent(0);
     refreshCount();
-    ui::Dialogs::info(QStringLiteral("Transferência de turma realizada com sucesso!!!"), ui::Dialogs::information(), this);
+    ui::Dialogs::info(QStringLiteral("Transferência de turma realizada com sucesso!!!"), ui::Dialogs::information(),
+                      this);
 }
 
 void TfrmManutencaoNotas::closeTransferPanel() {
@@ -682,7 +697,8 @@ void TfrmManutencaoNotas::renumberClick() {
 void TfrmManutencaoNotas::checkStudentClick() {
     const HubSelection s = selection();
     if (!s.hasStudent()) return;
-    if (!ui::Dialogs::ask(QStringLiteral("Deseja verificar as disciplinas deste aluno?"), ui::Dialogs::attention(), this))
+    if (!ui::Dialogs::ask(QStringLiteral("Deseja verificar as disciplinas deste aluno?"), ui::Dialogs::attention(),
+                          this))
         return;
     disciplineBar_->show();
     disciplineBar_->setRange(0, 0);
@@ -700,7 +716,8 @@ void TfrmManutencaoNotas::checkStudentClick() {
 void TfrmManutencaoNotas::checkClassClick() {
     const HubSelection s = selection();
     if (s.codturma() == 0 || students_->rowCount() == 0) return;
-    if (!ui::Dialogs::ask(QStringLiteral("Deseja verificar as disciplinas desta turma?"), ui::Dialogs::attention(), this))
+    if (!ui::Dialogs::ask(QStringLiteral("Deseja verificar as disciplinas desta turma?"), ui::Dialogs::attention(),
+                          this))
         return;
     studentBar_->show();
     studentBar_->setRange(0, students_->rowCount());

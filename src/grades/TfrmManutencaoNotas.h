@@ -61,16 +61,16 @@ public:
     void toggleRecoveryButton();
 
     // Popup and button commands.
-    void transferClick();       // "Mudar aluno de Turma"
-    void confirmTransfer();     // "TRANSFERIR"
-    void closeTransferPanel();  // its "X"
-    void rollCallClick();       // "Mudar número da chamada"
-    void rollCallLeft();        // leaving "NÚMERO DA CHAMADA"
-    void renumberClick();       // "Organizar Número da Chamada"
-    void checkStudentClick();   // "Verificar as disciplinas deste aluno"
-    void checkClassClick();     // "Verificar as disciplinas desta turma"
+    void transferClick();         // "Mudar aluno de Turma"
+    void confirmTransfer();       // "TRANSFERIR"
+    void closeTransferPanel();    // its "X"
+    void rollCallClick();         // "Mudar número da chamada"
+    void rollCallLeft();          // leaving "NÚMERO DA CHAMADA"
+    void renumberClick();         // "Organizar Número da Chamada"
+    void checkStudentClick();     // "Verificar as disciplinas deste aluno"
+    void checkClassClick();       // "Verificar as disciplinas desta turma"
     void checkReportCardClick();  // "Checar Disciplinas do Boletim"
-    void correctGradesClick();  // "Corrigir notas desse aluno"
+    void correctGradesClick();    // "Corrigir notas desse aluno"
     void checkTranscriptClick();  // "Verifica histórico escolar deste aluno"
 
 protected:

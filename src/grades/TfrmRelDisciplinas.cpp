@@ -80,8 +80,8 @@ TfrmRelDisciplinas::TfrmRelDisciplinas(HubNavigator& hub, QWidget* parent)
     layout->addLayout(grids, 1);
     grid2_->setContextMenuPolicy(Qt::CustomContextMenu);
     popup_ = new QMenu(this);
-    connect(popup_->addAction(QStringLiteral("Retirar esta disciplina do boletim desta TURMA")), &QAction::triggered, this,
-            &TfrmRelDisciplinas::removeFromClass);
+    connect(popup_->addAction(QStringLiteral("Retirar esta disciplina do boletim desta TURMA")), &QAction::triggered,
+            this, &TfrmRelDisciplinas::removeFromClass);
     connect(popup_->addAction(QStringLiteral("Retirar esta disciplina SOMENTE DESTE ALUNO")), &QAction::triggered, this,
             &TfrmRelDisciplinas::removeFromStudent);
     connect(grid2_, &QWidget::customContextMenuRequested, this,
@@ -125,12 +125,12 @@ void TfrmRelDisciplinas::reloadLines() {
         lines_->close();
         ui::Dialogs::dbError(e, this);
     }
-    const QStringList shown{QStringLiteral("disciplina"), QStringLiteral("m1"), QStringLiteral("m2"),
-                            QStringLiteral("m3"), QStringLiteral("m4"), QStringLiteral("recuperacao"),
-                            QStringLiteral("media"), QStringLiteral("situacao")};
+    const QStringList shown{QStringLiteral("disciplina"), QStringLiteral("m1"),      QStringLiteral("m2"),
+                            QStringLiteral("m3"),         QStringLiteral("m4"),      QStringLiteral("recuperacao"),
+                            QStringLiteral("media"),      QStringLiteral("situacao")};
     const QStringList titles{QStringLiteral("DISCIPLINA"), QStringLiteral("1º BIM."), QStringLiteral("2º BIM."),
-                             QStringLiteral("3º BIM."), QStringLiteral("4º BIM."), QStringLiteral("REC."),
-                             QStringLiteral("MÉDIA"), QStringLiteral("SITUAÇÃO")};
+                             QStringLiteral("3º BIM."),    QStringLiteral("4º BIM."), QStringLiteral("REC."),
+                             QStringLiteral("MÉDIA"),      QStringLiteral("SITUAÇÃO")};
     for (int c = 0; c < lines_->columnCount(); ++c) {
         const int at = shown.indexOf(lines_->record().fieldName(c));
         grid1_->setColumnHidden(c, at != 0);
@@ -144,12 +144,13 @@ void TfrmRelDisciplinas::reloadLines() {
     // A line in recovery is red, whichever spelling stored it.
     if (!decorated_ && lines_->columnCount() > 0) {
         decorated_ = true;
-        ui::SetRowColours(grid2_, ui::RowColours{{}, [this](const QModelIndex& i) {
-                                                 return SameWord(lines_->value(i.row(), QStringLiteral("situacao")).toString(),
-                                                                 words::Recuperacao)
-                                                            ? QColor(Qt::red)
-                                                            : QColor();
-                                             }});
+        ui::SetRowColours(
+            grid2_, ui::RowColours{{}, [this](const QModelIndex& i) {
+                                       return SameWord(lines_->value(i.row(), QStringLiteral("situacao")).toString(),
+                                                       words::Recuperacao)
+                                                  ? QColor(Qt::red)
+                                                  : QColor();
+                                   }});
     }
     if (lines_->rowCount() > 0) {
         grid1_->setCurrentIndex(lines_->index(0, lines_->columnOf(QStringLiteral("disciplina"))));
@@ -191,7 +192,8 @@ void TfrmRelDisciplinas::removeDiscipline(bool wholeClass) {
     const db::Row line = currentLine();
     if (line.isEmpty()) return;
     const int year = line.value(QStringLiteral("codperiodoletivo")).toInt();
-    if (const auto refusal = DisciplineRemovalRefusal(year, Clock::today(), ui::Session::CurrentMayDeleteDiscipline())) {
+    if (const auto refusal =
+            DisciplineRemovalRefusal(year, Clock::today(), ui::Session::CurrentMayDeleteDiscipline())) {
         ui::Dialogs::warn(*refusal, ui::Dialogs::attention(), this);
         return;
     }

@@ -28,9 +28,12 @@ GradeParameters Base() {
 
 const char* ModeName(EntryMode m) {
     switch (m) {
-        case EntryMode::ThreeNotes: return "three-notes";
-        case EntryMode::Averages: return "averages";
-        case EntryMode::PerStudent: return "per-student";
+        case EntryMode::ThreeNotes:
+            return "three-notes";
+        case EntryMode::Averages:
+            return "averages";
+        case EntryMode::PerStudent:
+            return "per-student";
     }
     return "?";
 }
@@ -43,10 +46,14 @@ TEST(GradeWords, SameWordIgnoresCaseAccentsAndOuterBlanks) {
         const char* b;
         bool same;
     } cases[] = {
-        {"RECUPERAÇÃO", "RECUPERACAO", true},        {" recuperação ", "RECUPERAÇÃO", true},
-        {"PASSOU POR PREMIO", "PASSOU POR PRÊMIO", true}, {"NAO PASSOU POR PREMIO", "PASSOU POR PRÊMIO", false},
-        {"Transferido", "TRANSFERIDO", true},        {"", "APROVADO", false},
-        {"AVALIACAO FINAL", "AVALIAÇÃO FINAL", true}, {"APROVADO", "REPROVADO", false},
+        {"RECUPERAÇÃO", "RECUPERACAO", true},
+        {" recuperação ", "RECUPERAÇÃO", true},
+        {"PASSOU POR PREMIO", "PASSOU POR PRÊMIO", true},
+        {"NAO PASSOU POR PREMIO", "PASSOU POR PRÊMIO", false},
+        {"Transferido", "TRANSFERIDO", true},
+        {"", "APROVADO", false},
+        {"AVALIACAO FINAL", "AVALIAÇÃO FINAL", true},
+        {"APROVADO", "REPROVADO", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SameWord(QString::fromUtf8(c.a), QString::fromUtf8(c.b)), c.same) << c.a << " / " << c.b;
@@ -71,9 +78,13 @@ TEST(GradeRules, DisplayFormatAndDates) {
 }
 
 TEST(GradeRules, ParametersFromTheRow) {
-    const GradeParameters p = GradeParameters::fromRow(ui::NamedRow::fromRow(
-        {{"mediabimestre", QVariant()}, {"mediaanual", "6.00"}, {"QtDigNotas", 2}, {"Usa3Notas", "S"},
-         {"DtLimDigPremio", QDate(2025, 11, 1)}, {"b2_inicio", QDate(2025, 4, 1)}, {"UsaLancamentoPorAluno", "S"}}));
+    const GradeParameters p = GradeParameters::fromRow(ui::NamedRow::fromRow({{"mediabimestre", QVariant()},
+                                                                              {"mediaanual", "6.00"},
+                                                                              {"QtDigNotas", 2},
+                                                                              {"Usa3Notas", "S"},
+                                                                              {"DtLimDigPremio", QDate(2025, 11, 1)},
+                                                                              {"b2_inicio", QDate(2025, 4, 1)},
+                                                                              {"UsaLancamentoPorAluno", "S"}}));
     EXPECT_EQ(p.mediaBimestre, F("7"));  // empty reads 7.0
     EXPECT_EQ(p.mediaAnual, F("6"));
     EXPECT_EQ(p.gridDigits(), 2);
@@ -167,8 +178,8 @@ TEST(GradeRules, AnnualAverageInEachMode) {
         {"weight 2: 39/5", EntryMode::Averages, "S", M("6", "7", "8", "9"), {}, 1, "7,8"},
         {"quarters", EntryMode::Averages, "N", M("6", "7", "8", "9"), {}, 2, "7,5"},
         {"any peso2 but N is weight 2 in the grids", EntryMode::ThreeNotes, "", M("6", "7", "8", "9"), {}, 1, "7,8"},
-        {"R1 replaces M1+M2 even when lower", EntryMode::ThreeNotes, "N", M("9", "9", "9", "9"), M("7", "0", "0", "0"), 1,
-         "8"},
+        {"R1 replaces M1+M2 even when lower", EntryMode::ThreeNotes, "N", M("9", "9", "9", "9"), M("7", "0", "0", "0"),
+         1, "8"},
         {"R1 below mediabimestre replaces nothing", EntryMode::ThreeNotes, "N", M("5", "5", "9", "9"),
          M("6,9", "0", "0", "0"), 1, "7"},
         {"averages ignore recoveries", EntryMode::Averages, "N", M("5", "5", "9", "9"), M("9", "9", "9", "9"), 1, "7"},
@@ -184,7 +195,8 @@ TEST(GradeRules, AnnualAverageInEachMode) {
     for (const Case& c : cases) {
         GradeParameters p = Base();
         p.qtDigNotas = c.digits;
-        const auto got = CalcAnnualAverage(c.mode, BimesterGrades{c.m, c.r}, ClassGrading{QString::fromLatin1(c.peso2), 2}, p);
+        const auto got =
+            CalcAnnualAverage(c.mode, BimesterGrades{c.m, c.r}, ClassGrading{QString::fromLatin1(c.peso2), 2}, p);
         ASSERT_TRUE(got) << c.name;
         EXPECT_EQ(*got, F(c.expected)) << c.name << ": " << got->format(4).toStdString();
     }
@@ -195,7 +207,7 @@ TEST(GradeRules, AnnualAverageInEachMode) {
 TEST(GradeRules, PrizeRules) {
     GradeParameters p = Base();
     p.premioVelunda = true;
-    p.dtLimDigPremio = kToday;         // the last day still counts
+    p.dtLimDigPremio = kToday;  // the last day still counts
     p.dtDigBimestre4 = QDate(2025, 10, 1);
     struct Case {
         const char* name;
@@ -211,10 +223,12 @@ TEST(GradeRules, PrizeRules) {
          "NÃO PASSOU POR PRÊMIO"},
         {"three notes count N1 of the 4th bimester", EntryMode::ThreeNotes, M("8", "8", "8", "0"), "8", 4, "APROVADO",
          "PASSOU POR PRÊMIO"},
-        {"per-student 8,8,8 + 8", EntryMode::PerStudent, M("8", "8", "8", "0"), "8", 4, "APROVADO", "PASSOU POR PRÊMIO"},
+        {"per-student 8,8,8 + 8", EntryMode::PerStudent, M("8", "8", "8", "0"), "8", 4, "APROVADO",
+         "PASSOU POR PRÊMIO"},
         {"per-student each term must pass", EntryMode::PerStudent, M("9", "9", "6,5", "0"), "8", 4, "AVALIAÇÃO FINAL",
          "NÃO PASSOU POR PRÊMIO"},
-        {"per-student only in the fourth bimester", EntryMode::PerStudent, M("8", "8", "8", "0"), "8", 3, nullptr, nullptr},
+        {"per-student only in the fourth bimester", EntryMode::PerStudent, M("8", "8", "8", "0"), "8", 3, nullptr,
+         nullptr},
     };
     for (const Case& c : cases) {
         PrizeInput in{c.m, F(c.n1b4), c.bimester};
@@ -283,13 +297,15 @@ TEST(GradeRules, ResolveSituationFirstThenFinalStage) {
         {"passes", EntryMode::Averages, &after, 2025, "", "", "7", "0", "APROVADO", nullptr},
         {"a recovery passes", EntryMode::ThreeNotes, &after, 2025, "", "", "6", "7", "APROVADO", nullptr},
         {"a low recovery fails", EntryMode::ThreeNotes, &after, 2025, "", "", "5", "6", "REPROVADO", nullptr},
-        {"final stage on mediabimestre", EntryMode::ThreeNotes, &lowBimester, 2025, "", "", "5,5", "3", "APROVADO", nullptr},
+        {"final stage on mediabimestre", EntryMode::ThreeNotes, &lowBimester, 2025, "", "", "5,5", "3", "APROVADO",
+         nullptr},
         {"empty dates open both stages", EntryMode::ThreeNotes, &empty, 2025, "", "", "6", "6,5", "REPROVADO", nullptr},
-        {"final results not open yet", EntryMode::ThreeNotes, &beforeFinal, 2025, "", "", "6", "8", "RECUPERAÇÃO", nullptr},
+        {"final results not open yet", EntryMode::ThreeNotes, &beforeFinal, 2025, "", "", "6", "8", "RECUPERAÇÃO",
+         nullptr},
         {"a past year opens average entry's final stage", EntryMode::Averages, &beforeFinal, 2024, "", "", "6", "8",
          "APROVADO", nullptr},
-        {"a prize pass stored without accents", EntryMode::ThreeNotes, &after, 2025, "APROVADO", "PASSOU POR PREMIO", "6",
-         "0", "APROVADO", nullptr},
+        {"a prize pass stored without accents", EntryMode::ThreeNotes, &after, 2025, "APROVADO", "PASSOU POR PREMIO",
+         "6", "0", "APROVADO", nullptr},
         {"a prize fail", EntryMode::ThreeNotes, &after, 2025, "AVALIACAO FINAL", "NAO PASSOU POR PREMIO", "6", "0",
          "RECUPERAÇÃO", nullptr},
         {"transferred stays", EntryMode::ThreeNotes, &after, 2025, "TRANSFERIDO", "", "3", "0", "TRANSFERIDO", nullptr},
@@ -306,7 +322,8 @@ TEST(GradeRules, ResolveSituationFirstThenFinalStage) {
          "APROVADO", nullptr},
     };
     for (const Case& c : cases) {
-        const SituationInput in{QString::fromUtf8(c.situacao), QString::fromUtf8(c.premio), F(c.media), F(c.recuperacao)};
+        const SituationInput in{QString::fromUtf8(c.situacao), QString::fromUtf8(c.premio), F(c.media),
+                                F(c.recuperacao)};
         const SituationOutcome got = ResolveSituation(c.mode, in, kToday, c.gradeYear, *c.p);
         EXPECT_EQ(got.situacao, QString::fromUtf8(c.expected)) << c.name;
         EXPECT_EQ(got.media.has_value(), c.newMedia != nullptr) << c.name;
@@ -333,8 +350,8 @@ TEST(GradeRules, TranscriptAverages) {
     EXPECT_EQ(a.resultadoFinal, F("7"));
     a = AverageTranscript({row("6", "5"), row("8", "0")}, 1);
     EXPECT_EQ(a.resultadoFinal, F("6,5"));
-    EXPECT_EQ(a.m3, F("0"));     // every row null
-    EXPECT_EQ(a.m4, F("7,3"));   // one decimal, half away from zero
+    EXPECT_EQ(a.m3, F("0"));    // every row null
+    EXPECT_EQ(a.m4, F("7,3"));  // one decimal, half away from zero
     EXPECT_EQ(AverageTranscript({row("6", "5"), row("8", "0")}, 2).m4, F("7,25"));
     EXPECT_EQ(AverageTranscript({}, 2).resultadoFinal, F("0"));
     TranscriptSource nullMedia{};

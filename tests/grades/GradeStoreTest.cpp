@@ -47,8 +47,9 @@ TEST_F(GradeStore, OpeningAStudentCreatesRowsAuxiliaryRowsAndCompleteTranscriptL
     EXPECT_EQ(count("notas", "codcli = :c and codmatricula = :m and codperiodo = 2025 and m1 = 0 and f1 = 0",
                     {{"c", ana}, {"m", m}}),
               3);
-    EXPECT_EQ(count("cadhistorico", "codcli = :c and anoletivo = 2025 and codcolegio = 3 and codprod = :p and "
-                                    "seriehistorico = 5 and grauhistorico = 1 and codturma = :t",
+    EXPECT_EQ(count("cadhistorico",
+                    "codcli = :c and anoletivo = 2025 and codcolegio = 3 and codprod = :p and "
+                    "seriehistorico = 5 and grauhistorico = 1 and codturma = :t",
                     {{"c", ana}, {"p", product}, {"t", classA}}),
               2);
     EXPECT_EQ(EnsureStudentGradeRows(db(), 2025, classA, {ana, m}), FillResult{});
@@ -108,8 +109,9 @@ TEST_F(GradeStore, AFailingClassSaveWritesNothing) {
     const int rm = db().scalar("select codnota from notas where coddisciplina = :d", {{"d", mat}}).toInt();
     const QList<QPair<int, GradeChanges>> rows{{rp, {{"m1", QVariant::fromValue(Fixed4::fromInt(8))}}},
                                                {rm, {{"situacao", words::Aprovado}}}};
-    db().exec("create trigger trg_falha before update on cadhistorico for each row "
-              "signal sqlstate '45000' set message_text = 'falha'");
+    db().exec(
+        "create trigger trg_falha before update on cadhistorico for each row "
+        "signal sqlstate '45000' set message_text = 'falha'");
     EXPECT_THROW(SaveClassGrades(db(), 2025, classA, rows, {{ana, port}}, 1), db::DbError);
     db().exec("drop trigger trg_falha");
     EXPECT_EQ(count("notas", "m1 <> 0 or situacao is not null"), 0);
@@ -130,17 +132,24 @@ TEST_F(GradeStore, RecalcClassSituationLeavesLeaversAndPrizePassesAlone) {
         const char* premio;
         const char* expected;
     } rows[] = {
-        {"7", "7", nullptr, nullptr, "APROVADO"},        {"7", "6.9", "APROVADO", nullptr, "RECUPERAÇÃO"},
-        {"1", "1", "transferido", nullptr, "transferido"}, {"1", "1", "DESISTENTE", nullptr, "DESISTENTE"},
+        {"7", "7", nullptr, nullptr, "APROVADO"},
+        {"7", "6.9", "APROVADO", nullptr, "RECUPERAÇÃO"},
+        {"1", "1", "transferido", nullptr, "transferido"},
+        {"1", "1", "DESISTENTE", nullptr, "DESISTENTE"},
         {"1", "1", "APROVADO", "PASSOU POR PREMIO", "APROVADO"},
     };
     QList<int> ids;
     for (const Row& r : rows) {
-        ids << db().exec("insert into notas (codcli, coddisciplina, codturma, codperiodo, m1, m2, m3, m4, situacao, premio) "
-                         "values (1, :d, :t, 2025, :m, :m, :m, :m4, :s, :p)",
-                         {{"d", port}, {"t", heavy}, {"m", r.m}, {"m4", r.m4},
-                          {"s", r.situacao ? QVariant(QString::fromUtf8(r.situacao)) : QVariant()},
-                          {"p", r.premio ? QVariant(QString::fromUtf8(r.premio)) : QVariant()}})
+        ids << db().exec(
+                       "insert into notas (codcli, coddisciplina, codturma, codperiodo, m1, m2, m3, m4, situacao, "
+                       "premio) "
+                       "values (1, :d, :t, 2025, :m, :m, :m, :m4, :s, :p)",
+                       {{"d", port},
+                        {"t", heavy},
+                        {"m", r.m},
+                        {"m4", r.m4},
+                        {"s", r.situacao ? QVariant(QString::fromUtf8(r.situacao)) : QVariant()},
+                        {"p", r.premio ? QVariant(QString::fromUtf8(r.premio)) : QVariant()}})
                    .lastInsertId()
                    .toInt();
     }
@@ -158,9 +167,10 @@ TEST_F(GradeStore, SqlConditionsMatchBothSpellingsOfTheWords) {
     const int ma = enrol(ana, classA, "Cursando", 1);
     const int mb = enrol(bia, classA, "CURSANDO", 2);
     enrol(caio, classA, "Cursando", 3);
-    db().exec("insert into notas (codcli, coddisciplina, codturma, codperiodo, codmatricula, situacao, recuperacao) values "
-              "(:a, :d, :t, 2025, :ma, 'RECUPERACAO', 0), (:b, :d, :t, 2025, :mb, 'Recuperação ', 0)",
-              {{"a", ana}, {"b", bia}, {"d", port}, {"t", classA}, {"ma", ma}, {"mb", mb}});
+    db().exec(
+        "insert into notas (codcli, coddisciplina, codturma, codperiodo, codmatricula, situacao, recuperacao) values "
+        "(:a, :d, :t, 2025, :ma, 'RECUPERACAO', 0), (:b, :d, :t, 2025, :mb, 'Recuperação ', 0)",
+        {{"a", ana}, {"b", bia}, {"d", port}, {"t", classA}, {"ma", ma}, {"mb", mb}});
     for (StudentListKind kind : {StudentListKind::StayedInRecovery, StudentListKind::RecoveryButton}) {
         const StudentListQuery q = HubStudentList(2025, classA, kind, false);
         EXPECT_EQ(db().rows(q.sql, q.params).size(), 2);
@@ -183,7 +193,8 @@ TEST_F(GradeStore, TransferTakesTheNextNumberAndOnlyTheEnrolmentsRows) {
     EXPECT_EQ(first.numchamada, 1);
     EXPECT_EQ(db().scalar("select codturma from notas where codnota = :n", {{"n", row}}).toInt(), classB);
     EXPECT_EQ(db().scalar("select codturma from notas where codnota = :n", {{"n", oldRow}}).toInt(), classA);
-    EXPECT_EQ(db().scalar("select turno from cadmatricula where codmatricula = :m", {{"m", ma}}).toString(), "Matutino");
+    EXPECT_EQ(db().scalar("select turno from cadmatricula where codmatricula = :m", {{"m", ma}}).toString(),
+              "Matutino");
 
     enrol(addStudent("BIA"), class9, "Cursando", 27);
     enrol(addStudent("CAIO"), class9, "Transferido", 40);

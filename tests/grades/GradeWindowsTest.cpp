@@ -130,10 +130,11 @@ TEST_F(GradeWindows, HubListsClassesAndFallsBackToClassesWithGradeRows) {
 }
 
 TEST_F(GradeWindows, HubFilters) {
-    db().exec("insert into notas (codcli, coddisciplina, codturma, codperiodo, codmatricula, situacao, recuperacao, premio) "
-              "values (:a, :d, :t, 2025, :ma, 'RECUPERACAO', 0, null), "
-              "(:o, :d, :t, 2025, :mo, 'AVALIACAO FINAL', 0, 'NAO PASSOU POR PREMIO')",
-              {{"a", ana}, {"o", dora}, {"d", port}, {"t", classA}, {"ma", mAna}, {"mo", mDora}});
+    db().exec(
+        "insert into notas (codcli, coddisciplina, codturma, codperiodo, codmatricula, situacao, recuperacao, premio) "
+        "values (:a, :d, :t, 2025, :ma, 'RECUPERACAO', 0, null), "
+        "(:o, :d, :t, 2025, :mo, 'AVALIACAO FINAL', 0, 'NAO PASSOU POR PREMIO')",
+        {{"a", ana}, {"o", dora}, {"d", port}, {"t", classA}, {"ma", mAna}, {"mo", mDora}});
     auto hub = openHub();
     hub->check("chkTransferidos")->click();
     EXPECT_EQ(names(*hub), QStringList({"ANA", "BIA", "CAIO", "DORA"}));
@@ -195,9 +196,10 @@ TEST_F(GradeWindows, OpeningAGradedAndAPreschoolStudent) {
 TEST_F(GradeWindows, ChooserRestrictsTeachersGuardsDeletesAndPrintsTheCard) {
     auto hub = openHub();
     FillStudentGradeRows(db(), 2025, classA, {{ana, mAna}, {dora, mDora}});
-    db().exec("update notas set m1 = 7.5, f1 = 2, media = 7.5, situacao = 'RECUPERACAO' where codcli = :c and "
-              "coddisciplina = :d",
-              {{"c", ana}, {"d", port}});
+    db().exec(
+        "update notas set m1 = 7.5, f1 = 2, media = 7.5, situacao = 'RECUPERACAO' where codcli = :c and "
+        "coddisciplina = :d",
+        {{"c", ana}, {"d", port}});
     db().exec("insert into listadisciplina (CodDisplina, CodTurma, CodFunc) values (:d, :t, 5), (:p, :o, 6)",
               {{"d", mat}, {"t", classA}, {"p", port}, {"o", class9}});
 
@@ -285,9 +287,7 @@ TEST_F(GradeWindows, TransferRenumberAndRollCallFromTheHub) {
 
 TEST_F(GradeWindows, EveryCheckRunTwiceAddsNothingTheSecondTime) {
     auto hub = openHub();
-    auto totals = [&] {
-        return QList<int>{count("notas"), count("notasaux"), count("cadhistorico")};
-    };
+    auto totals = [&] { return QList<int>{count("notas"), count("notasaux"), count("cadhistorico")}; };
     hub->checkReportCardClick();
     EXPECT_FALSE(hub->button("btnChecarDisciplinas")->isEnabled());
     const QList<int> afterCheck = totals();
@@ -323,7 +323,8 @@ TEST_F(GradeWindows, ConceptWindowSavesBrowsesAndKeepsTypedText) {
     concepts.memo()->setPlainText(text);
     concepts.saveClick();
     EXPECT_FALSE(concepts.button("btnSalvar")->isEnabled());
-    EXPECT_EQ(db().scalar("select conceito2b from notasconceito where codmatricula = :m", {{"m", mEva}}).toString(), text);
+    EXPECT_EQ(db().scalar("select conceito2b from notasconceito where codmatricula = :m", {{"m", mEva}}).toString(),
+              text);
     concepts.memo()->setPlainText(QStringLiteral("Outro texto"));
     concepts.saveClick();
     EXPECT_EQ(count("notasconceito"), 1);
@@ -337,8 +338,9 @@ TEST_F(GradeWindows, ConceptWindowSavesBrowsesAndKeepsTypedText) {
     EXPECT_EQ(hub->selection().codmatricula(), mFabio);
 
     // A failed save keeps the text, also through the error box and a new activation.
-    db().exec("create trigger trg_conceito before insert on notasconceito for each row "
-              "signal sqlstate '45000' set message_text = 'disco cheio'");
+    db().exec(
+        "create trigger trg_conceito before insert on notasconceito for each row "
+        "signal sqlstate '45000' set message_text = 'disco cheio'");
     concepts.memo()->setPlainText(text);
     shown.clear();
     concepts.saveClick();

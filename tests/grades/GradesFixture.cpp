@@ -7,13 +7,17 @@ void GradesFixture::SetUp() {
                     "listadisciplina", "caddisciplinahistorico", "cadprod", "cadmatricula", "cadcliente", "notas",
                     "cadhistorico", "notasconceito"});
     fixToday(QDate(2025, 6, 10));
-    db().exec("update cadparametos set codcolegio = 3, mediabimestre = 7, mediaanual = 7, QtDigNotas = 1, "
-              "b1_inicio = '2025-02-01', b2_inicio = '2025-04-20', b3_inicio = '2025-07-25', b4_inicio = '2025-10-01'");
-    db().exec("insert into cadperiodoletivo (codletivo, descricao, inicio, fim) values "
-              "(2025, 'PERIODO LETIVO DE 2025', '2025-01-01', '2025-12-31'), "
-              "(2024, 'PERIODO LETIVO DE 2024', '2024-01-01', '2024-12-31'), "
-              "(2023, 'PERIODO LETIVO DE 2023', '2023-01-01', '2023-12-31')");
-    h1 = db().exec("insert into caddisciplinahistorico (disciplinah) values ('LÍNGUA PORTUGUESA')").lastInsertId().toInt();
+    db().exec(
+        "update cadparametos set codcolegio = 3, mediabimestre = 7, mediaanual = 7, QtDigNotas = 1, "
+        "b1_inicio = '2025-02-01', b2_inicio = '2025-04-20', b3_inicio = '2025-07-25', b4_inicio = '2025-10-01'");
+    db().exec(
+        "insert into cadperiodoletivo (codletivo, descricao, inicio, fim) values "
+        "(2025, 'PERIODO LETIVO DE 2025', '2025-01-01', '2025-12-31'), "
+        "(2024, 'PERIODO LETIVO DE 2024', '2024-01-01', '2024-12-31'), "
+        "(2023, 'PERIODO LETIVO DE 2023', '2023-01-01', '2023-12-31')");
+    h1 = db().exec("insert into caddisciplinahistorico (disciplinah) values ('LÍNGUA PORTUGUESA')")
+             .lastInsertId()
+             .toInt();
     h2 = db().exec("insert into caddisciplinahistorico (disciplinah) values ('MATEMÁTICA')").lastInsertId().toInt();
     port = addDiscipline("PORTUGUÊS", h1, 1);
     mat = addDiscipline("MATEMÁTICA", h2, 2);
@@ -47,8 +51,10 @@ int GradesFixture::addStudent(const QString& name) {
 
 int GradesFixture::enrol(int codcli, int codturma, const QString& status, int numchamada, int year) {
     return db()
-        .exec("insert into cadmatricula (codcli, codturma, periodoletivo, status, numchamada) values (:c, :t, :a, :s, :n)",
-              {{"c", codcli}, {"t", codturma}, {"a", year}, {"s", status}, {"n", numchamada}})
+        .exec(
+            "insert into cadmatricula (codcli, codturma, periodoletivo, status, numchamada) values (:c, :t, :a, :s, "
+            ":n)",
+            {{"c", codcli}, {"t", codturma}, {"a", year}, {"s", status}, {"n", numchamada}})
         .lastInsertId()
         .toInt();
 }
@@ -56,9 +62,11 @@ int GradesFixture::enrol(int codcli, int codturma, const QString& status, int nu
 int GradesFixture::addClass(const QString& name, int year, int grau, int serie, const QString& turno,
                             const QString& peso2) {
     return db()
-        .exec("insert into cadturmas (turma, turno, codperiodoletivo, grauhistorico, seriehistorico, peso2, QtNotas, serie) "
-              "values (:n, :t, :a, :g, :s, :p, 2, :prod)",
-              {{"n", name}, {"t", turno}, {"a", year}, {"g", grau}, {"s", serie}, {"p", peso2}, {"prod", product}})
+        .exec(
+            "insert into cadturmas (turma, turno, codperiodoletivo, grauhistorico, seriehistorico, peso2, QtNotas, "
+            "serie) "
+            "values (:n, :t, :a, :g, :s, :p, 2, :prod)",
+            {{"n", name}, {"t", turno}, {"a", year}, {"g", grau}, {"s", serie}, {"p", peso2}, {"prod", product}})
         .lastInsertId()
         .toInt();
 }
@@ -73,9 +81,10 @@ int GradesFixture::addDiscipline(const QString& name, int coddisciplinah, int or
 
 int GradesFixture::gradeRow(int codcli, int codturma, int coddisciplina, int codmatricula, int year) {
     return db()
-        .exec("insert into notas (codcli, coddisciplina, codturma, codperiodo, codmatricula, m1, m2, m3, m4) "
-              "values (:c, :d, :t, :a, :m, 0, 0, 0, 0)",
-              {{"c", codcli}, {"d", coddisciplina}, {"t", codturma}, {"a", year}, {"m", codmatricula}})
+        .exec(
+            "insert into notas (codcli, coddisciplina, codturma, codperiodo, codmatricula, m1, m2, m3, m4) "
+            "values (:c, :d, :t, :a, :m, 0, 0, 0, 0)",
+            {{"c", codcli}, {"d", coddisciplina}, {"t", codturma}, {"a", year}, {"m", codmatricula}})
         .lastInsertId()
         .toInt();
 }
