@@ -126,7 +126,8 @@ int RemoveDisciplineRows(db::Database& db, int year, int codturma, int coddiscip
 db::Row ReadReportCardCompany(db::Database& db) {
     return db
         .first(QStringLiteral("select cadempresa.cnpj, cadempresa.fantasia, cadempresa.mensagem, "
-                              "concat(cadparametos.fotos, cadempresa.logotipo) foto from cadempresa, cadparametos "
+                              "concat(cadparametos.fotos, cadempresa.logotipo) foto, cadempresa.FotoEmpresa "
+                              "from cadempresa, cadparametos "
                               "limit 1"))
         .value_or(db::Row{});
 }
@@ -142,7 +143,10 @@ std::unique_ptr<print::PageReport> BuildReportCard(const db::Row& student, const
     using print::ReportTable;
     auto report = std::make_unique<print::PageReport>(QPageSize::A4, QPageLayout::Portrait);
     report->setTitle(QStringLiteral("Boletim Escolar"));
-    const QImage logo = print::PageReport::loadPicture(company.value(QStringLiteral("foto")).toString());
+    // The logo file of the photo folder; the picture stored with the school when there is no such file.
+    QImage logo = print::PageReport::loadPicture(company.value(QStringLiteral("foto")).toString());
+    if (logo.isNull())
+        logo = print::PageReport::pictureFromBlob(company.value(QStringLiteral("FotoEmpresa")).toByteArray());
     const QString fantasia = company.value(QStringLiteral("fantasia")).toString();
     const QString mensagem = company.value(QStringLiteral("mensagem")).toString();
     report->setPageHeader(32, [=](Band& b) {

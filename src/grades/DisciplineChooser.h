@@ -58,7 +58,7 @@ int RemoveDisciplineRows(db::Database& db, int year, int codturma, int coddiscip
 // The one-page report card of the student from the discipline lines and the student header.
 std::unique_ptr<print::PageReport> BuildReportCard(const db::Row& student, const QList<db::Row>& lines,
                                                    const db::Row& company);
-// The school data of the report card: cnpj, fantasia, mensagem, foto.
+// The school data of the report card: cnpj, fantasia, mensagem, foto (the logo file), FotoEmpresa.
 db::Row ReadReportCardCompany(db::Database& db);
 
 }  // namespace tessaly::grades

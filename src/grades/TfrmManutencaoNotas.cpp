@@ -6,6 +6,7 @@
 #include "grades/GradeWords.h"
 #include "grades/TFrmManutencaoNotacao.h"
 #include "grades/TfrmRelDisciplinas.h"
+#include "print/PageReport.h"
 #include "students/ListWindowParts.h"
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
@@ -126,6 +128,12 @@ void TfrmManutencaoNotas::buildLayout() {
     yg->addWidget(startLabel_, 2, 1);
     yg->addWidget(new QLabel(QStringLiteral("Fim..:"), yearBox), 2, 2);
     yg->addWidget(endLabel_, 2, 3);
+    auto* logo = new QLabel(yearBox);
+    logo->setObjectName(QStringLiteral("imgLogo"));
+    logo->setFixedSize(140, 48);
+    logo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    yg->addWidget(logo, 1, 4, 2, 1);
+    showSchoolLogo(logo);
     top->addWidget(yearBox, 1);
 
     auto* classBox = new QGroupBox(QStringLiteral("Selecione a Turma Desejada:"), workArea());
@@ -243,6 +251,19 @@ void TfrmManutencaoNotas::buildLayout() {
                                          if (SameWord(status, words::Desistente)) return QColor(Qt::blue);
                                          return QColor();
                                      }});
+}
+
+void TfrmManutencaoNotas::showSchoolLogo(QLabel* logo) {
+    // The picture stored with the school; any failure leaves the logo empty.
+    try {
+        const QImage image = print::PageReport::pictureFromBlob(
+            db::Database::main().scalar(QStringLiteral("select FotoEmpresa from cadempresa limit 1")).toByteArray());
+        if (!image.isNull())
+            logo->setPixmap(
+                QPixmap::fromImage(image.scaled(logo->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    } catch (const db::DbError&) {
+        logo->clear();
+    }
 }
 
 void TfrmManutencaoNotas::buildPanels() {

@@ -79,6 +79,7 @@ protected:
 private:
     void buildLayout();
     void buildPanels();
+    void showSchoolLogo(QLabel* logo);
     void buildPopup();
     void loadYears();
     void loadClasses();

@@ -354,6 +354,9 @@ TEST_F(GradeWindows, ConceptWindowSavesBrowsesAndKeepsTypedText) {
     EXPECT_EQ(count("notasconceito"), 2);
 
     concepts.move(StudentMove::First);
+    concepts.move(StudentMove::Next);
+    EXPECT_EQ(concepts.memo()->toPlainText(), text);  // apostrophes, quotes and the line break come back
+    concepts.move(StudentMove::First);
     concepts.chooseBimester(1);
     EXPECT_TRUE(concepts.memo()->toPlainText().isEmpty());
     concepts.chooseBimester(2);
