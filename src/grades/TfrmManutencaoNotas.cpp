@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
@@ -46,6 +47,39 @@ QLabel* BoldLabel(QWidget* parent, const QString& name) {
     return l;
 }
 
+// Lets the user drag a floating panel by its body or its title.
+class PanelDrag : public QObject {
+public:
+    PanelDrag(QWidget* panel) : QObject(panel), panel_(panel) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::MouseButtonPress: {
+                auto* e = static_cast<QMouseEvent*>(event);
+                if (e->button() != Qt::LeftButton) return false;
+                grab_ = e->globalPosition().toPoint() - panel_->pos();
+                dragging_ = true;
+                return true;
+            }
+            case QEvent::MouseMove:
+                if (!dragging_) return false;
+                panel_->move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - grab_);
+                return true;
+            case QEvent::MouseButtonRelease:
+                dragging_ = false;
+                return false;
+            default:
+                return false;
+        }
+    }
+
+private:
+    QWidget* panel_;
+    QPoint grab_;
+    bool dragging_ = false;
+};
+
 QFrame* NewPanel(QWidget* parent, const QString& name, const QString& title, QPushButton** close) {
     auto* panel = new QFrame(parent);
     panel->setObjectName(name);
@@ -59,6 +93,10 @@ QFrame* NewPanel(QWidget* parent, const QString& name, const QString& title, QPu
     f.setBold(true);
     caption->setFont(f);
     titleRow->addWidget(caption, 1);
+    auto* drag = new PanelDrag(panel);
+    panel->installEventFilter(drag);
+    caption->installEventFilter(drag);
+    caption->setCursor(Qt::SizeAllCursor);
     *close = new QPushButton(QStringLiteral("X"), panel);
     (*close)->setObjectName(QStringLiteral("btnFechar"));
     (*close)->setFixedWidth(28);

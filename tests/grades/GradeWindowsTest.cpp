@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTest>
 
 #include <memory>
 
@@ -259,6 +260,11 @@ TEST_F(GradeWindows, TransferRenumberAndRollCallFromTheHub) {
     ASSERT_TRUE(hub->transferPanel()->isVisibleTo(hub.get()));
     EXPECT_FALSE(hub->studentView()->isEnabled());
     EXPECT_EQ(items(hub->transferTarget()), QStringList({"5º ANO B"}));
+    const QPoint before = hub->transferPanel()->pos();
+    QTest::mousePress(hub->transferPanel(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseMove(hub->transferPanel(), QPoint(45, 25));
+    QTest::mouseRelease(hub->transferPanel(), Qt::LeftButton, {}, QPoint(45, 25));
+    EXPECT_NE(hub->transferPanel()->pos(), before);  // the panel can be dragged
     hub->confirmTransfer();
     EXPECT_TRUE(wasShown("Transferência de turma realizada com sucesso!!!"));
     EXPECT_EQ(names(*hub), QStringList({"DORA"}));
