@@ -116,6 +116,16 @@ void Centre(QWidget* panel, QWidget* on) {
 
 }  // namespace
 
+QColor StudentStatusColour(const QString& status) {
+    if (SameWord(status, words::Transferido)) return QColor(Qt::red);
+    if (SameWord(status, words::Desistente)) return QColor(Qt::blue);
+    return {};
+}
+
+QColor DisciplineLineColour(const QString& situacao) {
+    return SameWord(situacao, words::Recuperacao) ? QColor(Qt::red) : QColor();
+}
+
 TfrmManutencaoNotas::TfrmManutencaoNotas(QWidget* parent) : ui::BaseWindow(parent) {
     setObjectName(QStringLiteral("frmManutencaoNotas"));
     setWindowTitle(QStringLiteral("Manutenção do Boletim"));
@@ -281,14 +291,11 @@ void TfrmManutencaoNotas::buildLayout() {
     connect(button(QStringLiteral("btnRecuperacao")), &QPushButton::clicked, this,
             &TfrmManutencaoNotas::toggleRecoveryButton);
 
-    ui::SetRowColours(studentView_,
-                      ui::RowColours{{}, [this](const QModelIndex& i) {
-                                         const QString status =
-                                             students_->value(i.row(), QStringLiteral("status")).toString();
-                                         if (SameWord(status, words::Transferido)) return QColor(Qt::red);
-                                         if (SameWord(status, words::Desistente)) return QColor(Qt::blue);
-                                         return QColor();
-                                     }});
+    ui::SetRowColours(
+        studentView_,
+        ui::RowColours{{}, [this](const QModelIndex& i) {
+                           return StudentStatusColour(students_->value(i.row(), QStringLiteral("status")).toString());
+                       }});
 }
 
 void TfrmManutencaoNotas::showSchoolLogo(QLabel* logo) {

@@ -4,6 +4,7 @@
 #include "grades/HubTools.h"
 #include "ui/BaseWindow.h"
 
+#include <QColor>
 #include <QList>
 
 class QAction;
@@ -22,6 +23,12 @@ class QueryModel;
 }
 
 namespace tessaly::grades {
+
+// The text colour of a student of the hub's list: red for a transferred enrolment, blue for a
+// withdrawn one, the default (invalid) otherwise, whatever the spelling of the status.
+QColor StudentStatusColour(const QString& status);
+// The text colour of a discipline line of the chooser: red while in recovery.
+QColor DisciplineLineColour(const QString& situacao);
 
 // "Manutenção do Boletim": the hub of the grade work. The user picks a school year, a class of it and a
 // student; opening the student makes sure of the grade rows and opens the discipline chooser (or the

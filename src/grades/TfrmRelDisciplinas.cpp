@@ -5,6 +5,7 @@
 #include "grades/GradeStore.h"
 #include "grades/GradeWindows.h"
 #include "grades/GradeWords.h"
+#include "grades/TfrmManutencaoNotas.h"
 #include "print/PageReport.h"
 #include "print/PrintSink.h"
 #include "ui/ActionRegistry.h"
@@ -144,13 +145,10 @@ void TfrmRelDisciplinas::reloadLines() {
     // A line in recovery is red, whichever spelling stored it.
     if (!decorated_ && lines_->columnCount() > 0) {
         decorated_ = true;
-        ui::SetRowColours(
-            grid2_, ui::RowColours{{}, [this](const QModelIndex& i) {
-                                       return SameWord(lines_->value(i.row(), QStringLiteral("situacao")).toString(),
-                                                       words::Recuperacao)
-                                                  ? QColor(Qt::red)
-                                                  : QColor();
-                                   }});
+        ui::SetRowColours(grid2_, ui::RowColours{{}, [this](const QModelIndex& i) {
+                                                     return DisciplineLineColour(
+                                                         lines_->value(i.row(), QStringLiteral("situacao")).toString());
+                                                 }});
     }
     if (lines_->rowCount() > 0) {
         grid1_->setCurrentIndex(lines_->index(0, lines_->columnOf(QStringLiteral("disciplina"))));

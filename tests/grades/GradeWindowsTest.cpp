@@ -98,6 +98,16 @@ protected:
 
 }  // namespace
 
+TEST(GradeColours, AnySpellingOfTheWordsColoursTheLine) {
+    EXPECT_EQ(StudentStatusColour("Transferido"), QColor(Qt::red));
+    EXPECT_EQ(StudentStatusColour("TRANSFERIDO "), QColor(Qt::red));
+    EXPECT_EQ(StudentStatusColour("Desistente"), QColor(Qt::blue));
+    EXPECT_FALSE(StudentStatusColour("Cursando").isValid());
+    EXPECT_EQ(DisciplineLineColour("RECUPERACAO"), QColor(Qt::red));
+    EXPECT_EQ(DisciplineLineColour("RECUPERAÇÃO"), QColor(Qt::red));
+    EXPECT_FALSE(DisciplineLineColour("REPROVADO").isValid());
+}
+
 TEST_F(GradeWindows, TheActionOpensTheHub) {
     RegisterGradeWindows();
     EXPECT_TRUE(ui::ActionRegistry::hasWindow("TfrmManutencaoNotas"));
