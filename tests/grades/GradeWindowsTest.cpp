@@ -323,6 +323,17 @@ TEST_F(GradeWindows, EveryCheckRunTwiceAddsNothingTheSecondTime) {
     EXPECT_TRUE(wasShown("Notas corrigidas com sucesso!!!"));
 }
 
+TEST_F(GradeWindows, TheReportCardCheckAddsNothingForAnotherYear) {
+    fixToday(QDate(2026, 3, 2));  // 2026 has no period: the hub opens on 2025
+    auto hub = openHub();
+    EXPECT_EQ(hub->selection().year, 2025);
+    shown.clear();
+    hub->checkReportCardClick();
+    EXPECT_EQ(count("notas"), 0);
+    EXPECT_TRUE(wasShown("Processo concluído com sucesso!!!"));
+    EXPECT_FALSE(hub->button("btnChecarDisciplinas")->isEnabled());
+}
+
 TEST_F(GradeWindows, ConceptWindowSavesBrowsesAndKeepsTypedText) {
     const int eva = addStudent("EVA");
     const int mEva = enrol(eva, jardim, "Cursando", 1);
