@@ -89,13 +89,14 @@ ListStatement ChooserStudent(const HubSelection& s) {
 
 StudentListQuery ChooserRecoveryStudents(const HubSelection& s) {
     return {
-        QStringLiteral("select cadcliente.codcli, cadcliente.cliente, cadmatricula.numchamada, cadmatricula.codturma, "
-                       "cadmatricula.periodoletivo, cadmatricula.codmatricula, cadmatricula.status "
-                       "from cadcliente, cadmatricula, notas where cadcliente.codcli = cadmatricula.codcli "
-                       "and notas.codcli = cadcliente.codcli and notas.codmatricula = cadmatricula.codmatricula "
-                       "and notas.codperiodo = :ano and cadmatricula.periodoletivo = :ano "
-                       "and cadmatricula.codturma = :turma and cadmatricula.status in (:cursando, :outro) "
-                       "group by cadcliente.codcli, cadmatricula.codmatricula order by cadmatricula.numchamada"),
+        QStringLiteral(
+            "select distinct cadcliente.codcli, cadcliente.cliente, cadmatricula.numchamada, cadmatricula.codturma, "
+            "cadmatricula.periodoletivo, cadmatricula.codmatricula, cadmatricula.status "
+            "from cadcliente, cadmatricula, notas where cadcliente.codcli = cadmatricula.codcli "
+            "and notas.codcli = cadcliente.codcli and notas.codmatricula = cadmatricula.codmatricula "
+            "and notas.codperiodo = :ano and cadmatricula.periodoletivo = :ano "
+            "and cadmatricula.codturma = :turma and cadmatricula.status in (:cursando, :outro) "
+            "order by cadmatricula.numchamada"),
         {{QStringLiteral("ano"), s.year},
          {QStringLiteral("turma"), s.codturma()},
          {QStringLiteral("cursando"), QStringLiteral("Cursando")},

@@ -12,8 +12,7 @@ const char* const kClassColumns =
     "if(turno = 'VESPERTINO', concat(turma, ' - VESPERTINO'), turma) turma, cadturmas.turno, cadturmas.peso2, "
     "cadturmas.seriehistorico, cadturmas.grauhistorico, cadturmas.codperiodoletivo, cadturmas.QtNotas "
     "from cadturmas where length(trim(cadturmas.turma)) > 2 ";
-const char* const kClassOrder =
-    " group by cadturmas.codturmas order by cadturmas.grauhistorico, cadturmas.seriehistorico, cadturmas.turma";
+const char* const kClassOrder = " order by cadturmas.grauhistorico, cadturmas.seriehistorico, cadturmas.turma";
 
 }  // namespace
 
@@ -76,15 +75,13 @@ StudentListQuery HubStudentList(int year, int codturma, StudentListKind kind, bo
             status = QStringLiteral(" and cadmatricula.status = :cursando");
             break;
     }
-    return {
-        QStringLiteral("select cadcliente.codcli, cadcliente.cliente, cadmatricula.numchamada, "
-                       "cadmatricula.codturma, cadmatricula.periodoletivo, cadmatricula.codmatricula, "
-                       "cadmatricula.status from cadcliente, cadmatricula "
-                       "where cadcliente.codcli = cadmatricula.codcli and cadmatricula.periodoletivo = :ano "
-                       "and cadmatricula.codturma = :turma") +
-            status + further +
-            QStringLiteral(" group by cadcliente.codcli, cadmatricula.codmatricula order by cadmatricula.numchamada"),
-        p};
+    return {QStringLiteral("select cadcliente.codcli, cadcliente.cliente, cadmatricula.numchamada, "
+                           "cadmatricula.codturma, cadmatricula.periodoletivo, cadmatricula.codmatricula, "
+                           "cadmatricula.status from cadcliente, cadmatricula "
+                           "where cadcliente.codcli = cadmatricula.codcli and cadmatricula.periodoletivo = :ano "
+                           "and cadmatricula.codturma = :turma") +
+                status + further + QStringLiteral(" order by cadmatricula.numchamada, cadcliente.cliente"),
+            p};
 }
 
 ListStatement TransferTargets(const db::Row& c) {
@@ -149,7 +146,6 @@ int RenumberRollCall(db::Database& db, int year, int codturma) {
              QStringLiteral("select cadmatricula.codmatricula from cadcliente, cadmatricula "
                             "where cadcliente.codcli = cadmatricula.codcli and cadmatricula.periodoletivo = :ano "
                             "and cadmatricula.codturma = :turma and cadmatricula.status in ('Cursando', 'Aprovado') "
-                            "group by cadcliente.codcli, cadmatricula.codmatricula "
                             "order by cadcliente.cliente, cadmatricula.codmatricula"),
              {{QStringLiteral("ano"), year}, {QStringLiteral("turma"), codturma}}))
         order << r.value(QStringLiteral("codmatricula")).toInt();
