@@ -4,6 +4,7 @@
 #include "core/Paths.h"
 #include "db/Database.h"
 #include "receivables/ReceivableWindows.h"
+#include "grades/GradeWindows.h"
 #include "shell/ProgramStart.h"
 #include "shell/ScreenSaverBlock.h"
 #include "shell/SettingsWindows.h"
@@ -40,6 +41,7 @@ void RegisterWindows() {
     students::RegisterClassWindows();
     receivables::RegisterReceivableWindows();
     students::RegisterLibraryWindows();
+    grades::RegisterGradeWindows();
     // The student registry takes its photos from the webcam window and shows the route map.
     students::SetWebcamCapture(&shell::CaptureStudentPhoto);
     students::SetAddressMap([](QWidget* parent, const students::StudentAddress& a) {

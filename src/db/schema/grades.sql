@@ -50,3 +50,19 @@ CREATE TABLE `notas` (
   KEY `ix_notas_codcli` (`codcli`, `codperiodo`),
   KEY `ix_notas_disciplina` (`coddisciplina`, `codturma`, `codperiodo`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Concept grades of pre-school classes: one row per enrolment, one free text per bimester. `data` and
+-- `bimestre` are read by the concept cards only.
+CREATE TABLE `notasconceito` (
+  `codmatricula` int(11) NOT NULL,
+  `codcli` int(11) DEFAULT NULL,
+  `codperiodo` int(11) DEFAULT NULL,
+  `conceito1b` text DEFAULT NULL,
+  `conceito2b` text DEFAULT NULL,
+  `conceito3b` text DEFAULT NULL,
+  `conceito4b` text DEFAULT NULL,
+  `data` date DEFAULT NULL,
+  `bimestre` int(11) DEFAULT NULL,
+  PRIMARY KEY (`codmatricula`),
+  KEY `ix_notasconceito_aluno` (`codcli`, `codperiodo`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

@@ -1,0 +1,152 @@
+#pragma once
+
+#include "core/Fixed4.h"
+#include "shell/SchoolSettings.h"
+#include "ui/Session.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+namespace tessaly::grades {
+
+// The three ways grades are entered; where a rule differs by mode, the mode picks its form.
+enum class EntryMode {
+    ThreeNotes,  // class grid with the notes of each bimester
+    Averages,    // class grid with the bimester averages typed
+    PerStudent,  // one student and one discipline at a time
+};
+
+// What the grade rules read of the parameters row and the school switches. Dates that are empty
+// stay null: a null date is earlier than any date (DateAfter/DateBefore).
+struct GradeParameters {
+    Fixed4 maximaNota = Fixed4::fromInt(10);
+    Fixed4 minimaNota;
+    Fixed4 mediaBimestre = Fixed4::fromInt(7);  // empty or unreadable: 7.0
+    Fixed4 mediaAnual;
+    Fixed4 pontuacaoAnual;
+    int qtDigNotas = 1;
+    bool usa3Notas = false;     // exactly "S"
+    bool usa3NotasNotN = true;  // per-student form: anything but "N"
+    bool usaMediasBimestrais = false;
+    bool recuperacaoSemestral = true;  // "N" hides the first recovery of per-student entry
+    bool premioVelunda = false;
+    bool usaRegPremioPontAnual = false;
+    QDate dtDigBimestre4;
+    QDate dtLimDigPremio;
+    QDate dtDigResultadoFinal;
+    std::array<QDate, 4> bimesterStart;  // b1_inicio .. b4_inicio
+    int codColegio = 0;
+    bool usaLancamentoPorAluno = false;
+    bool recuperacaoSubstituiMedia = false;
+
+    static GradeParameters fromRow(const ui::NamedRow& parameters);
+    // The decimals of stored and shown grades in the grid modes: 2 when `QtDigNotas` is 2, else 1.
+    int gridDigits() const { return qtDigNotas == 2 ? 2 : 1; }
+    // The decimals of stored grades in `mode`: the grid digits, or 2 in per-student entry.
+    int storeDigits(EntryMode mode) const { return mode == EntryMode::PerStudent ? 2 : gridDigits(); }
+};
+
+// "0.00" when `QtDigNotas` is 2, else "0.0".
+QString GradeDisplayFormat(const GradeParameters& p);
+// A grade as the grids show it: decimal comma, the display format's decimals.
+QString FormatGrade(Fixed4 value, const GradeParameters& p);
+
+// `a` is after `b`; a null date is earlier than any date (and two null dates are equal).
+bool DateAfter(const QDate& a, const QDate& b);
+inline bool DateBefore(const QDate& a, const QDate& b) { return DateAfter(b, a); }
+
+// The grading switches of a class.
+struct ClassGrading {
+    QString peso2 = QStringLiteral("N");  // "S": weight-2 class
+    int qtNotas = 2;                      // notes per bimester, 2 or 3
+};
+
+// ---- CheckNoteRange
+enum class NoteKind { MainNote, Average, Recovery };
+enum class RangeCheck { Ok, AboveMaximum, BelowMinimum };
+// Grid modes check only the maximum; per-student entry also refuses a main note below `minimanota`.
+RangeCheck CheckNoteRange(Fixed4 value, NoteKind kind, EntryMode mode, const GradeParameters& p);
+// The message of a refusal ("Atenção", warning); empty for Ok.
+QString NoteRangeMessage(RangeCheck check, NoteKind kind, EntryMode mode);
+
+// ---- CalcBimesterAverage
+// True when three notes count in the bimester average (see the mode's form).
+bool CountsThreeNotes(EntryMode mode, const ClassGrading& c, const GradeParameters& p);
+// The bimester's average from its notes (missing notes are zero), stored-rounded. Average entry has no
+// notes: nullopt.
+std::optional<Fixed4> CalcBimesterAverage(EntryMode mode, const std::array<Fixed4, 3>& notes, const ClassGrading& c,
+                                          const GradeParameters& p);
+
+// ---- CalcAnnualAverage
+struct BimesterGrades {
+    std::array<Fixed4, 4> m;  // m1..m4 (the rounded bimester averages)
+    std::array<Fixed4, 4> r;  // r1..r4; three-note entry reads only r1 (first-semester recovery)
+};
+// `media`, stored-rounded. Per-student entry computes it only when `peso2` is "S" or "N" (nullopt
+// otherwise) and raises 6.9 up to (not including) 7.0 to 7.0 before rounding.
+std::optional<Fixed4> CalcAnnualAverage(EntryMode mode, const BimesterGrades& g, const ClassGrading& c,
+                                        const GradeParameters& p);
+
+// ---- CalcTotalPoints: M1+M2+M3+M4, never weighted.
+Fixed4 CalcTotalPoints(const std::array<Fixed4, 4>& m);
+
+// ---- ApplyPrizeRule / ApplyAnnualPointsRule
+struct PrizeOutcome {
+    QString situacao;
+    QString premio;
+    std::optional<Fixed4> m4;  // per-student entry: the fourth bimester's first note
+    Fixed4 points;
+};
+struct PrizeInput {
+    std::array<Fixed4, 4> m;  // m1..m4 (per-student: the stored ones)
+    Fixed4 n1b4;
+    int selectedBimester = 4;  // per-student entry only
+};
+// Nullopt when the rule does not run (switch off, prize window closed, or per-student entry outside
+// the fourth bimester).
+std::optional<PrizeOutcome> ApplyPrizeRule(EntryMode mode, const PrizeInput& in, const QDate& today,
+                                           const GradeParameters& p);
+std::optional<PrizeOutcome> ApplyAnnualPointsRule(Fixed4 points, const QDate& today, const GradeParameters& p);
+
+// ---- ResolveSituation
+struct SituationInput {
+    QString situacao;  // as stored
+    QString premio;    // as stored
+    Fixed4 media;
+    Fixed4 recuperacao;  // final recovery; empty is zero
+};
+struct SituationOutcome {
+    QString situacao;
+    std::optional<Fixed4> media;  // per-student entry with RecuperacaoSubstituiMedia: the recovery
+    bool firstStage = false;      // which stages decided
+    bool finalStage = false;
+};
+// The first stage (after the fourth bimester, no prize pass), then the final stage (final-result
+// window of the mode), in every mode. TRANSFERIDO and DESISTENTE are left as they are.
+SituationOutcome ResolveSituation(EntryMode mode, const SituationInput& in, const QDate& today, int gradeYear,
+                                  const GradeParameters& p);
+
+// ---- RecalcClassSituation: the per-row form of the class statement (thresholds 35 and 28 stay
+// fixed). Nullopt where the row keeps its situation (left the class, passed by prize).
+std::optional<QString> ClassSituationByPoints(const std::array<Fixed4, 4>& m, const ClassGrading& c,
+                                              const QString& situacao, const QString& premio);
+
+// ---- RebuildTranscriptRow: the averages of the grade rows of one transcript discipline.
+struct TranscriptSource {
+    std::optional<Fixed4> m1, m2, m3, m4, media, recuperacao;  // null columns stay nullopt
+};
+struct TranscriptAverages {
+    Fixed4 m1, m2, m3, m4, resultadoFinal;
+};
+// Each average over the rows whose value is not null (zero when none); a row's final result is its
+// recovery when that is not zero, else its annual average. Rounded to `digits` decimals.
+TranscriptAverages AverageTranscript(const QList<TranscriptSource>& rows, int digits);
+
+// The spelling a mode stores: accents stripped in the grid modes, as given in per-student entry.
+QString StoredWord(EntryMode mode, const QString& word);
+
+}  // namespace tessaly::grades

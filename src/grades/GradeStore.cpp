@@ -1,0 +1,289 @@
+#include "grades/GradeStore.h"
+
+#include "grades/GradeWords.h"
+#include "ui/Session.h"
+
+#include <QSet>
+#include <QStringList>
+
+namespace tessaly::grades {
+
+namespace {
+
+// "(:m0,:m1,...)" with the enrolments bound into `params`.
+QString EnrolmentList(const QList<StudentRef>& students, db::Params& params) {
+    QStringList holders;
+    for (int i = 0; i < students.size(); ++i) {
+        const QString name = QStringLiteral("m%1").arg(i);
+        holders << ':' + name;
+        params.insert(name, students.at(i).codmatricula);
+    }
+    return '(' + holders.join(',') + ')';
+}
+
+// The transcript line's identity: year, transcript discipline, school, student, series and level.
+const char* const kLineMissing =
+    "not exists (select 1 from cadhistorico x where x.anoletivo = :ano and x.coddisciplinah = d.coddisciplinah "
+    "and x.codcolegio <=> p.codcolegio and x.codcli = n.codcli and x.seriehistorico <=> t.seriehistorico "
+    "and x.grauhistorico <=> t.grauhistorico)";
+
+// Complete transcript lines (series, level, class, product) for the transcript disciplines of the
+// grade rows chosen by `rowFilter`; one line per student and transcript discipline.
+int InsertMissingTranscriptLines(db::Database& db, const QString& rowFilter, db::Params params) {
+    const QString sql =
+        QStringLiteral(
+            "insert into cadhistorico (codcli, anoletivo, coddisciplinah, codcolegio, codprod, "
+            "seriehistorico, grauhistorico, codturma) "
+            "select distinct n.codcli, :ano, d.coddisciplinah, p.codcolegio, t.serie, t.seriehistorico, "
+            "t.grauhistorico, t.codturmas "
+            "from notas n "
+            "join caddisciplina d on d.coddisciplina = n.coddisciplina "
+            "join caddisciplinahistorico h on h.coddisciplinah = d.coddisciplinah "
+            "join cadturmas t on t.codturmas = n.codturma "
+            "join (select codcolegio from cadparametos order by codcolegio desc limit 1) p "
+            "where n.codturma = :turma and n.codperiodo = :ano and %1 and %2")
+            .arg(rowFilter, QString::fromLatin1(kLineMissing));
+    return db.execAffected(sql, params);
+}
+
+QVariant Bindable(const QVariant& value) {
+    if (value.metaType() == QMetaType::fromType<Fixed4>()) return value.value<Fixed4>().toSql(4);
+    return value;
+}
+
+void WriteChanges(db::Database& db, int codnota, const GradeChanges& changes) {
+    if (changes.isEmpty()) return;
+    QStringList sets;
+    db::Params params{{QStringLiteral("codnota"), codnota}};
+    int i = 0;
+    for (auto it = changes.cbegin(); it != changes.cend(); ++it, ++i) {
+        if (!IsGradeColumn(it.key()))
+            throw db::DbError(QStringLiteral("Coluna de notas desconhecida: %1").arg(it.key()), {}, {});
+        const QString name = QStringLiteral("v%1").arg(i);
+        sets << QStringLiteral("%1 = :%2").arg(db::Identifier(it.key()), name);
+        params.insert(name, Bindable(it.value()));
+    }
+    db.exec(QStringLiteral("update notas set %1 where codnota = :codnota").arg(sets.join(QStringLiteral(", "))),
+            params);
+}
+
+void RebuildIn(db::Database& db, int year, int codturma, const TranscriptKey& key, int digits) {
+    const QVariant h = db.scalar(QStringLiteral("select coddisciplinah from caddisciplina where coddisciplina = :d"),
+                                 {{QStringLiteral("d"), key.coddisciplina}});
+    if (h.isNull() || h.toInt() == 0) return;
+    db::Params params{{QStringLiteral("ano"), year},
+                      {QStringLiteral("turma"), codturma},
+                      {QStringLiteral("c"), key.codcli},
+                      {QStringLiteral("h"), h.toInt()}};
+    InsertMissingTranscriptLines(db, QStringLiteral("n.codcli = :c and d.coddisciplinah = :h"), params);
+
+    QList<TranscriptSource> sources;
+    for (const db::Row& r :
+         db.rows(QStringLiteral("select n.m1, n.m2, n.m3, n.m4, n.media, n.recuperacao from notas n "
+                                "join caddisciplina d on d.coddisciplina = n.coddisciplina "
+                                "where n.codcli = :c and n.codturma = :turma and n.codperiodo = :ano "
+                                "and d.coddisciplinah = :h"),
+                 params)) {
+        auto read = [&](const char* column) -> std::optional<Fixed4> {
+            const QVariant v = r.value(QString::fromLatin1(column));
+            if (v.isNull()) return std::nullopt;
+            return Fixed4::fromVariant(v);
+        };
+        sources << TranscriptSource{read("m1"), read("m2"), read("m3"), read("m4"), read("media"), read("recuperacao")};
+    }
+    const TranscriptAverages a = AverageTranscript(sources, digits);
+    params.insert(QStringLiteral("m1"), a.m1.toSql(digits));
+    params.insert(QStringLiteral("m2"), a.m2.toSql(digits));
+    params.insert(QStringLiteral("m3"), a.m3.toSql(digits));
+    params.insert(QStringLiteral("m4"), a.m4.toSql(digits));
+    params.insert(QStringLiteral("rf"), a.resultadoFinal.toSql(digits));
+    db.exec(QStringLiteral(
+                "update cadhistorico x "
+                "join cadturmas t on t.codturmas = :turma "
+                "join (select codcolegio from cadparametos order by codcolegio desc limit 1) p "
+                "set x.m1 = :m1, x.m2 = :m2, x.m3 = :m3, x.m4 = :m4, x.resultadofinal = :rf "
+                "where x.anoletivo = :ano and x.coddisciplinah = :h and x.codcolegio <=> p.codcolegio "
+                "and x.codcli = :c and x.seriehistorico <=> t.seriehistorico and x.grauhistorico <=> t.grauhistorico"),
+            params);
+}
+
+}  // namespace
+
+bool LockClass(db::Database& db, int codturma) {
+    return db
+        .first(QStringLiteral("select codturmas from cadturmas where codturmas = :t for update"),
+               {{QStringLiteral("t"), codturma}})
+        .has_value();
+}
+
+FillResult FillGradeRows(db::Database& db, int year, int codturma, const QList<StudentRef>& students,
+                         const FillOptions& options) {
+    FillResult out;
+    if (students.isEmpty()) return out;
+    db::Transaction tx(db);
+    if (!LockClass(db, codturma)) return out;
+    db::Params params{{QStringLiteral("ano"), year}, {QStringLiteral("turma"), codturma}};
+    const QString enrolments = EnrolmentList(students, params);
+    const QString sameEnrolment =
+        options.matchEnrolment ? QStringLiteral(" and n.codmatricula = s.codmatricula") : QString();
+
+    out.gradeRows = db.execAffected(
+        QStringLiteral("insert into notas (codcli, coddisciplina, codturma, codperiodo, m1, m2, m3, m4, recuperacao, "
+                       "f1, f2, f3, f4, f_recuperacao, codmatricula) "
+                       "select s.codcli, d.coddisciplina, :turma, :ano, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, s.codmatricula "
+                       "from cadmatricula s "
+                       "join disciplinas d on d.codturma = :turma "
+                       "join caddisciplina cd on cd.coddisciplina = d.coddisciplina "
+                       "where s.codmatricula in %1 and not exists (select 1 from notas n "
+                       "where n.coddisciplina = d.coddisciplina and n.codperiodo = :ano and n.codturma = :turma "
+                       "and n.codcli = s.codcli%2)")
+            .arg(enrolments, sameEnrolment),
+        params);
+
+    if (options.auxiliaryRows) {
+        out.auxiliaryRows = db.execAffected(
+            QStringLiteral("insert into notasaux (codNota, codcli, CodTurma, periodo, coddisciplina) "
+                           "select n.codnota, n.codcli, :turma, :ano, c.CodAux "
+                           "from notas n "
+                           "join cadmatricula s on s.codcli = n.codcli and s.codmatricula in %1 "
+                           "join notasauxconexao c on c.CodDisciplina = n.coddisciplina and c.CodTurma = :turma "
+                           "join caddisciplina a on a.coddisciplina = c.CodAux "
+                           "where n.codturma = :turma and n.codperiodo = :ano%2 "
+                           "and not exists (select 1 from notasaux x where x.codNota = n.codnota "
+                           "and x.coddisciplina = c.CodAux)")
+                .arg(enrolments, sameEnrolment),
+            params);
+    }
+
+    out.transcriptLines = InsertMissingTranscriptLines(
+        db, QStringLiteral("n.codcli in (select codcli from cadmatricula where codmatricula in %1)").arg(enrolments),
+        params);
+    tx.commit();
+    return out;
+}
+
+FillResult EnsureStudentGradeRows(db::Database& db, int year, int codturma, const StudentRef& student) {
+    const QVariant first = db.scalar(
+        QStringLiteral("select d.coddisciplina from disciplinas d join caddisciplina cd on cd.coddisciplina = "
+                       "d.coddisciplina where d.codturma = :t order by cd.disciplina, cd.coddisciplina limit 1"),
+        {{QStringLiteral("t"), codturma}});
+    if (first.isValid()) {
+        const int rows =
+            db.scalar(QStringLiteral("select count(*) from notas where coddisciplina = :d and codperiodo = "
+                                     ":ano and codturma = :t and codcli = :c and codmatricula = :m"),
+                      {{QStringLiteral("d"), first},
+                       {QStringLiteral("ano"), year},
+                       {QStringLiteral("t"), codturma},
+                       {QStringLiteral("c"), student.codcli},
+                       {QStringLiteral("m"), student.codmatricula}})
+                .toInt();
+        if (rows == 1) return {};
+    }
+    return FillGradeRows(db, year, codturma, {student}, FillOptions{false, true});
+}
+
+FillResult FillStudentGradeRows(db::Database& db, int year, int codturma, const QList<StudentRef>& students) {
+    return FillGradeRows(db, year, codturma, students, FillOptions{true, true});
+}
+
+FillResult CheckClassGradeRows(db::Database& db, int year, int codturma, const QList<StudentRef>& students) {
+    return FillGradeRows(db, year, codturma, students, FillOptions{false, false});
+}
+
+int CheckTranscriptRows(db::Database& db, int year, int codturma, int codcli) {
+    db::Transaction tx(db);
+    if (!LockClass(db, codturma)) return 0;
+    const int added = InsertMissingTranscriptLines(
+        db, QStringLiteral("n.codcli = :c"),
+        {{QStringLiteral("ano"), year}, {QStringLiteral("turma"), codturma}, {QStringLiteral("c"), codcli}});
+    tx.commit();
+    return added;
+}
+
+bool IsGradeColumn(const QString& column) {
+    static const QSet<QString> columns = [] {
+        QSet<QString> s{QStringLiteral("aluno"),        QStringLiteral("r1"),          QStringLiteral("r2"),
+                        QStringLiteral("r3"),           QStringLiteral("r4"),          QStringLiteral("recuperacao"),
+                        QStringLiteral("media"),        QStringLiteral("situacao"),    QStringLiteral("premio"),
+                        QStringLiteral("SituacaoOrig"), QStringLiteral("codmatricula")};
+        for (int k = 1; k <= 4; ++k) {
+            s << QStringLiteral("m%1").arg(k);
+            for (int i = 1; i <= 3; ++i) s << QStringLiteral("n%1b%2").arg(i).arg(k);
+        }
+        return s;
+    }();
+    return columns.contains(column);
+}
+
+void SaveGradeChanges(db::Database& db, int codnota, const GradeChanges& changes) {
+    WriteChanges(db, codnota, changes);
+}
+
+void SaveClassGrades(db::Database& db, int year, int codturma, const QList<QPair<int, GradeChanges>>& rows,
+                     const QList<TranscriptKey>& rebuild, int digits) {
+    db::Transaction tx(db);
+    LockClass(db, codturma);
+    for (const auto& row : rows) WriteChanges(db, row.first, row.second);
+    for (const TranscriptKey& key : rebuild) RebuildIn(db, year, codturma, key, digits);
+    tx.commit();
+}
+
+void RebuildTranscriptRow(db::Database& db, int year, int codturma, const TranscriptKey& key, int digits) {
+    db::Transaction tx(db);
+    LockClass(db, codturma);
+    RebuildIn(db, year, codturma, key, digits);
+    tx.commit();
+}
+
+int RecalcClassSituation(db::Database& db, int year, int codturma, int coddisciplina) {
+    db::Transaction tx(db);
+    const auto cls = db.first(QStringLiteral("select peso2 from cadturmas where codturmas = :t for update"),
+                              {{QStringLiteral("t"), codturma}});
+    if (!cls) return 0;
+    const bool weight2 = cls->value(QStringLiteral("peso2")).toString() == QLatin1String("S");
+    const int changed = db.execAffected(
+        QStringLiteral("update notas set situacao = case when %1 >= :limite then :aprovado else :recuperacao end "
+                       "where coddisciplina = :d and codperiodo = :ano and codturma = :t and %1 is not null "
+                       "and (situacao is null or trim(situacao) not in (:transferido, :desistente)) "
+                       "and (premio is null or trim(premio) <> :passou)")
+            .arg(weight2 ? QStringLiteral("m1 + m2 + m3 + m4 + m4") : QStringLiteral("m1 + m2 + m3 + m4")),
+        {{QStringLiteral("limite"), weight2 ? 35 : 28},
+         {QStringLiteral("aprovado"), words::Aprovado},
+         {QStringLiteral("recuperacao"), words::Recuperacao},
+         {QStringLiteral("transferido"), words::Transferido},
+         {QStringLiteral("desistente"), words::Desistente},
+         {QStringLiteral("passou"), words::PassouPorPremio},
+         {QStringLiteral("d"), coddisciplina},
+         {QStringLiteral("ano"), year},
+         {QStringLiteral("t"), codturma}});
+    tx.commit();
+    return changed;
+}
+
+std::optional<GradeRow> ReadGradeRow(db::Database& db, int codnota) {
+    const auto r = db.first(QStringLiteral("select * from notas where codnota = :n"), {{QStringLiteral("n"), codnota}});
+    if (!r) return std::nullopt;
+    GradeRow g;
+    auto whole = [&](const char* c) { return r->value(QString::fromLatin1(c)).toInt(); };
+    auto grade = [&](const QString& c) { return Fixed4::fromVariant(r->value(c)); };
+    g.codnota = whole("codnota");
+    g.codcli = whole("codcli");
+    g.coddisciplina = whole("coddisciplina");
+    g.codturma = whole("codturma");
+    g.codperiodo = whole("codperiodo");
+    g.codmatricula = whole("codmatricula");
+    for (int k = 0; k < 4; ++k) {
+        for (int i = 0; i < 3; ++i) g.notes[i][k] = grade(QStringLiteral("n%1b%2").arg(i + 1).arg(k + 1));
+        g.grades.m[k] = grade(QStringLiteral("m%1").arg(k + 1));
+        g.grades.r[k] = grade(QStringLiteral("r%1").arg(k + 1));
+    }
+    g.recuperacao = grade(QStringLiteral("recuperacao"));
+    g.media = grade(QStringLiteral("media"));
+    g.situacao = r->value(QStringLiteral("situacao")).toString();
+    g.premio = r->value(QStringLiteral("premio")).toString();
+    return g;
+}
+
+GradeParameters ReadGradeParameters(db::Database& db) { return GradeParameters::fromRow(ui::Parameters::read(db)); }
+
+}  // namespace tessaly::grades

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "core/Fixed4.h"
+#include "db/Database.h"
+#include "grades/GradeRules.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+namespace tessaly::grades {
+
+// One enrolment of a class: the student and the enrolment that grade rows carry.
+struct StudentRef {
+    int codcli = 0;
+    int codmatricula = 0;
+};
+
+// Locks the class row (`cadturmas ... for update`) inside the open transaction, so two workstations
+// that create or save the grades of one class do it one after the other. False when the class does
+// not exist.
+bool LockClass(db::Database& db, int codturma);
+
+// ---- grade rows, auxiliary rows and transcript lines of a class
+
+struct FillOptions {
+    bool matchEnrolment = true;  // an existing row must carry the student's enrolment to count
+    bool auxiliaryRows = true;   // add the missing auxiliary rows (notasaux) of the rows
+};
+struct FillResult {
+    int gradeRows = 0;
+    int auxiliaryRows = 0;
+    int transcriptLines = 0;
+    bool operator==(const FillResult&) const = default;
+};
+
+// Adds, for each student and each discipline of the class, the missing zero grade row of the year,
+// the missing auxiliary rows and the missing complete transcript lines (series, level, class and
+// product), in one transaction that first locks the class row. A fixed number of statements
+// whatever the number of students.
+FillResult FillGradeRows(db::Database& db, int year, int codturma, const QList<StudentRef>& students,
+                         const FillOptions& options);
+
+// Opening a student in the hub: nothing when the student has exactly one row of the class's first
+// discipline (by name) with the enrolment; otherwise FillGradeRows with the enrolment left out of the
+// row test.
+FillResult EnsureStudentGradeRows(db::Database& db, int year, int codturma, const StudentRef& student);
+// "Verificar as disciplinas deste aluno/desta turma": rows tested with the enrolment, auxiliary rows.
+FillResult FillStudentGradeRows(db::Database& db, int year, int codturma, const QList<StudentRef>& students);
+// "Checar Disciplinas do Boletim": enrolment not tested, no auxiliary rows.
+FillResult CheckClassGradeRows(db::Database& db, int year, int codturma, const QList<StudentRef>& students);
+// The complete transcript lines of the student's grade rows of the class and year; returns the
+// lines added.
+int CheckTranscriptRows(db::Database& db, int year, int codturma, int codcli);
+
+// ---- writing grades
+
+// Columns of a grade row a caller changed, with their new values (Fixed4, text, whole number or
+// null). Only these columns are written.
+using GradeChanges = QMap<QString, QVariant>;
+// The columns a grade window may write.
+bool IsGradeColumn(const QString& column);
+
+// One row; throws DbError (a column outside IsGradeColumn too). Affected rows are not required: a
+// save that changes nothing is fine.
+void SaveGradeChanges(db::Database& db, int codnota, const GradeChanges& changes);
+
+// Which transcript line to rebuild.
+struct TranscriptKey {
+    int codcli = 0;
+    int coddisciplina = 0;
+};
+// A class's save: every row's changes and then the transcript lines, in one transaction that first
+// locks the class row; on any error nothing is written. `digits` as RebuildTranscriptRow.
+void SaveClassGrades(db::Database& db, int year, int codturma, const QList<QPair<int, GradeChanges>>& rows,
+                     const QList<TranscriptKey>& rebuild, int digits);
+
+// RebuildTranscriptRow: finds or creates the student's transcript line of the discipline's transcript
+// discipline (by year, transcript discipline, school, student, series and level) and writes m1..m4 and
+// resultadofinal, averaged by AverageTranscript over the student's grade rows of the class and year
+// of that transcript discipline, to `digits` decimals (grid modes: the grid digits; per-student: 2).
+// Runs in its own transaction. Nothing happens for a discipline without transcript discipline.
+void RebuildTranscriptRow(db::Database& db, int year, int codturma, const TranscriptKey& key, int digits);
+
+// RecalcClassSituation: APROVADO / RECUPERAÇÃO by the points of every row of the class, discipline and
+// year (35 with M4 twice in a weight-2 class, else 28), leaving TRANSFERIDO, DESISTENTE and prize
+// passes alone. Returns the rows changed.
+int RecalcClassSituation(db::Database& db, int year, int codturma, int coddisciplina);
+
+// ---- reading
+
+// The grade columns of one row read exactly; null notes read zero.
+struct GradeRow {
+    int codnota = 0, codcli = 0, coddisciplina = 0, codturma = 0, codperiodo = 0, codmatricula = 0;
+    std::array<std::array<Fixed4, 4>, 3> notes;  // notes[i][k]: note i+1 of bimester k+1
+    BimesterGrades grades;
+    Fixed4 recuperacao, media;
+    QString situacao, premio;
+};
+std::optional<GradeRow> ReadGradeRow(db::Database& db, int codnota);
+
+// The grade parameters of the parameters row, read anew.
+GradeParameters ReadGradeParameters(db::Database& db);
+
+}  // namespace tessaly::grades

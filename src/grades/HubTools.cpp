@@ -1,0 +1,186 @@
+#include "grades/HubTools.h"
+
+#include "grades/GradeWords.h"
+#include "students/RollCall.h"
+
+namespace tessaly::grades {
+
+namespace {
+
+const char* const kClassColumns =
+    "select cadturmas.serie, cadturmas.codturmas, "
+    "if(turno = 'VESPERTINO', concat(turma, ' - VESPERTINO'), turma) turma, cadturmas.turno, cadturmas.peso2, "
+    "cadturmas.seriehistorico, cadturmas.grauhistorico, cadturmas.codperiodoletivo, cadturmas.QtNotas "
+    "from cadturmas where length(trim(cadturmas.turma)) > 2 ";
+const char* const kClassOrder = " order by cadturmas.grauhistorico, cadturmas.seriehistorico, cadturmas.turma";
+
+}  // namespace
+
+ListStatement HubClassList(int year, bool onlyPreschool) {
+    return {QString::fromLatin1(kClassColumns) +
+                QStringLiteral("and cadturmas.codperiodoletivo = :ano and cadturmas.grauhistorico %1 0")
+                    .arg(onlyPreschool ? QStringLiteral("=") : QStringLiteral(">")) +
+                QString::fromLatin1(kClassOrder),
+            {{QStringLiteral("ano"), year}}};
+}
+
+ListStatement HubFallbackClassList(int year) {
+    return {
+        QString::fromLatin1(kClassColumns) +
+            QStringLiteral("and codturmas in (select codturma from notas where codperiodo = :ano group by codturma)") +
+            QString::fromLatin1(kClassOrder),
+        {{QStringLiteral("ano"), year}}};
+}
+
+StudentListQuery HubStudentList(int year, int codturma, StudentListKind kind, bool showTransferred) {
+    db::Params p{{QStringLiteral("ano"), year},
+                 {QStringLiteral("turma"), codturma},
+                 {QStringLiteral("aprovado"), QStringLiteral("Aprovado")},
+                 {QStringLiteral("cursando"), QStringLiteral("Cursando")},
+                 {QStringLiteral("transferido"), QStringLiteral("Transferido")},
+                 {QStringLiteral("desistente"), QStringLiteral("DESISTENTE")}};
+    QString status;
+    QString further;
+    switch (kind) {
+        case StudentListKind::Class:
+            status =
+                showTransferred
+                    ? QStringLiteral(" and cadmatricula.status in (:aprovado, :cursando, :transferido, :desistente)")
+                    : QStringLiteral(" and cadmatricula.status in (:cursando, :aprovado)");
+            break;
+        case StudentListKind::StayedInRecovery:
+            status = showTransferred
+                         ? QStringLiteral(" and cadmatricula.status in (:cursando, :transferido, :desistente)")
+                         : QStringLiteral(" and cadmatricula.status = :cursando");
+            further = QStringLiteral(
+                " and cadmatricula.codcli in (select distinct codcli from notas where codturma = :turma "
+                "and codperiodo = :ano and (recuperacao > 0 or trim(notas.situacao) = :recuperacao))");
+            p.insert(QStringLiteral("recuperacao"), words::Recuperacao);
+            break;
+        case StudentListKind::PassedByAverage:
+            further = QStringLiteral(
+                " and cadmatricula.codcli not in (select distinct codcli from notas where codperiodo = :ano "
+                "and trim(situacao) not in (:aprovadoNota) and premio like 'N%' and codturma = :turma)");
+            p.insert(QStringLiteral("aprovadoNota"), words::Aprovado);
+            break;
+        case StudentListKind::RecoveryButton:
+            status = QStringLiteral(" and cadmatricula.status = :cursando");
+            further = QStringLiteral(
+                " and cadmatricula.codcli in (select codcli from notas where codperiodo = :ano "
+                "and (recuperacao > 0 or trim(situacao) in (:reprovado, :recuperacao)))");
+            p.insert(QStringLiteral("reprovado"), words::Reprovado);
+            p.insert(QStringLiteral("recuperacao"), words::Recuperacao);
+            break;
+        case StudentListKind::AllCurrent:
+            status = QStringLiteral(" and cadmatricula.status = :cursando");
+            break;
+    }
+    return {QStringLiteral("select cadcliente.codcli, cadcliente.cliente, cadmatricula.numchamada, "
+                           "cadmatricula.codturma, cadmatricula.periodoletivo, cadmatricula.codmatricula, "
+                           "cadmatricula.status from cadcliente, cadmatricula "
+                           "where cadcliente.codcli = cadmatricula.codcli and cadmatricula.periodoletivo = :ano "
+                           "and cadmatricula.codturma = :turma") +
+                status + further + QStringLiteral(" order by cadmatricula.numchamada, cadcliente.cliente"),
+            p};
+}
+
+ListStatement TransferTargets(const db::Row& c) {
+    return {QStringLiteral("select codturmas, turma, seriehistorico, grauhistorico, turno, peso2 from cadturmas "
+                           "where seriehistorico <=> :serie and grauhistorico <=> :grau and codturmas <> :turma "
+                           "and codperiodoletivo <=> :ano order by turma"),
+            {{QStringLiteral("serie"), c.value(QStringLiteral("seriehistorico"))},
+             {QStringLiteral("grau"), c.value(QStringLiteral("grauhistorico"))},
+             {QStringLiteral("turma"), c.value(QStringLiteral("codturmas"))},
+             {QStringLiteral("ano"), c.value(QStringLiteral("codperiodoletivo"))}}};
+}
+
+TransferOutcome TransferStudent(db::Database& db, int codmatricula, int target) {
+    TransferOutcome out;
+    try {
+        db::Transaction tx(db);
+        const auto cls = db.first(QStringLiteral("select turno from cadturmas where codturmas = :t for update"),
+                                  {{QStringLiteral("t"), target}});
+        if (!cls) return out;
+        const auto enrolment =
+            db.first(QStringLiteral("select codcli, codturma, periodoletivo from cadmatricula where codmatricula = :m "
+                                    "for update"),
+                     {{QStringLiteral("m"), codmatricula}});
+        if (!enrolment) return out;
+        const int next = db.scalar(QStringLiteral("select ifnull(max(numchamada), 0) + 1 from cadmatricula "
+                                                  "where codturma = :t and status = 'Cursando'"),
+                                   {{QStringLiteral("t"), target}})
+                             .toInt();
+        out.numchamada = next > 0 ? next : 1;
+        db.exec(QStringLiteral("update cadmatricula set codturma = :t, turno = :turno, numchamada = :n "
+                               "where codmatricula = :m"),
+                {{QStringLiteral("t"), target},
+                 {QStringLiteral("turno"), cls->value(QStringLiteral("turno"))},
+                 {QStringLiteral("n"), out.numchamada},
+                 {QStringLiteral("m"), codmatricula}});
+        db.exec(QStringLiteral("update notas set codturma = :t where codperiodo = :ano and codturma = :velha "
+                               "and codcli = :c and codmatricula = :m"),
+                {{QStringLiteral("t"), target},
+                 {QStringLiteral("ano"), enrolment->value(QStringLiteral("periodoletivo"))},
+                 {QStringLiteral("velha"), enrolment->value(QStringLiteral("codturma"))},
+                 {QStringLiteral("c"), enrolment->value(QStringLiteral("codcli"))},
+                 {QStringLiteral("m"), codmatricula}});
+        tx.commit();
+        out.done = true;
+    } catch (const db::DbError&) {
+        out = TransferOutcome{};
+    }
+    return out;
+}
+
+QString TransferRefusedMessage() {
+    return QStringLiteral(
+        "Não foi possível transferir o aluno de turma. Por favor, verifique o cadastro da turma de "
+        "destino se está completo");
+}
+
+int RenumberRollCall(db::Database& db, int year, int codturma) {
+    db::Transaction tx(db);
+    if (!LockClass(db, codturma)) return 0;
+    QList<int> order;
+    for (const db::Row& r : db.rows(
+             QStringLiteral("select cadmatricula.codmatricula from cadcliente, cadmatricula "
+                            "where cadcliente.codcli = cadmatricula.codcli and cadmatricula.periodoletivo = :ano "
+                            "and cadmatricula.codturma = :turma and cadmatricula.status in ('Cursando', 'Aprovado') "
+                            "order by cadcliente.cliente, cadmatricula.codmatricula"),
+             {{QStringLiteral("ano"), year}, {QStringLiteral("turma"), codturma}}))
+        order << r.value(QStringLiteral("codmatricula")).toInt();
+    students::WriteRollCall(db, order);
+    tx.commit();
+    return int(order.size());
+}
+
+bool SetRollCallNumber(db::Database& db, int codmatricula, const QString& typed) {
+    bool ok = false;
+    const int number = typed.trimmed().toInt(&ok);
+    if (!ok || number < 0) return false;
+    db.exec(QStringLiteral("update cadmatricula set numchamada = :n where codmatricula = :m"),
+            {{QStringLiteral("n"), number}, {QStringLiteral("m"), codmatricula}});
+    return true;
+}
+
+QString RollCallNotANumberMessage() {
+    return QStringLiteral("O número da chamada deve ser um número inteiro. Por favor, corrija-o.");
+}
+
+int CorrectStudentGrades(db::Database& db, int codmatricula) {
+    return db.execAffected(QStringLiteral("update notas n join cadmatricula m on m.codmatricula = :m "
+                                          "set n.codmatricula = m.codmatricula "
+                                          "where n.codcli = m.codcli and n.codperiodo = m.periodoletivo "
+                                          "and n.codturma = m.codturma"),
+                           {{QStringLiteral("m"), codmatricula}});
+}
+
+QList<StudentRef> StudentsOf(db::Database& db, const StudentListQuery& list) {
+    QList<StudentRef> out;
+    if (list.isEmpty()) return out;
+    for (const db::Row& r : db.rows(list.sql, list.params))
+        out << StudentRef{r.value(QStringLiteral("codcli")).toInt(), r.value(QStringLiteral("codmatricula")).toInt()};
+    return out;
+}
+
+}  // namespace tessaly::grades

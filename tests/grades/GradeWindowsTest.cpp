@@ -1,0 +1,391 @@
+#include "GradesFixture.h"
+
+#include "grades/GradeStore.h"
+#include "grades/GradeWindows.h"
+#include "grades/TFrmManutencaoNotacao.h"
+#include "grades/TfrmManutencaoNotas.h"
+#include "grades/TfrmRelDisciplinas.h"
+#include "print/PageReport.h"
+#include "print/PrintSink.h"
+#include "support/Typing.h"
+#include "ui/ActionRegistry.h"
+#include "ui/Grid.h"
+#include "ui/Session.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+
+#include <memory>
+
+using namespace tessaly;
+using namespace tessaly::grades;
+
+namespace {
+
+class GradeWindows : public test::GradesFixture {
+protected:
+    void SetUp() override {
+        GradesFixture::SetUp();
+        ui::Session::reset();
+        ui::Session::write().CurrentMayChangeGrades = QStringLiteral("S");
+        ui::Session::write().CurrentMayDeleteDiscipline = QStringLiteral("S");
+        answerDialogs();
+        ana = addStudent("ANA");
+        bia = addStudent("BIA");
+        caio = addStudent("CAIO");
+        dora = addStudent("DORA");
+        mAna = enrol(ana, classA, "Cursando", 1);
+        mBia = enrol(bia, classA, "Transferido", 2);
+        mCaio = enrol(caio, classA, "DESISTENTE", 3);
+        mDora = enrol(dora, classA, "Aprovado", 4);
+    }
+    void TearDown() override {
+        SetModalRunner(nullptr);
+        ui::Session::reset();
+        GradesFixture::TearDown();
+    }
+
+    std::unique_ptr<TfrmManutencaoNotas> openHub() {
+        auto hub = std::make_unique<TfrmManutencaoNotas>();
+        hub->resize(1366, 768);
+        return hub;
+    }
+    static void pickClass(TfrmManutencaoNotas& hub, const QString& name) {
+        const int i = hub.classCombo()->findText(name);
+        ASSERT_GE(i, 0) << name.toStdString();
+        hub.classCombo()->setCurrentIndex(i);
+        hub.chooseClass(i);
+    }
+    static void pickYear(TfrmManutencaoNotas& hub, int year) {
+        const int i = hub.yearCombo()->findText(QStringLiteral("PERIODO LETIVO DE %1").arg(year));
+        hub.yearCombo()->setCurrentIndex(i);
+        hub.chooseYear(i);
+    }
+    static QStringList names(TfrmManutencaoNotas& hub) {
+        QStringList out;
+        for (int r = 0; r < hub.studentModel()->rowCount(); ++r)
+            out << hub.studentModel()->value(r, QStringLiteral("cliente")).toString();
+        return out;
+    }
+    static QStringList items(QComboBox* combo) {
+        QStringList out;
+        for (int i = 0; i < combo->count(); ++i) out << combo->itemText(i);
+        return out;
+    }
+    bool wasShown(const QString& text) const {
+        for (const ui::ShownDialog& d : shown)
+            if (d.text == text) return true;
+        return false;
+    }
+    void selectStudent(TfrmManutencaoNotas& hub, int codcli) {
+        for (int r = 0; r < hub.studentModel()->rowCount(); ++r)
+            if (hub.studentModel()->value(r, QStringLiteral("codcli")).toInt() == codcli) hub.selectStudent(r);
+    }
+
+    int ana = 0, bia = 0, caio = 0, dora = 0;
+    int mAna = 0, mBia = 0, mCaio = 0, mDora = 0;
+};
+
+}  // namespace
+
+TEST(GradeColours, AnySpellingOfTheWordsColoursTheLine) {
+    EXPECT_EQ(StudentStatusColour("Transferido"), QColor(Qt::red));
+    EXPECT_EQ(StudentStatusColour("TRANSFERIDO "), QColor(Qt::red));
+    EXPECT_EQ(StudentStatusColour("Desistente"), QColor(Qt::blue));
+    EXPECT_FALSE(StudentStatusColour("Cursando").isValid());
+    EXPECT_EQ(DisciplineLineColour("RECUPERACAO"), QColor(Qt::red));
+    EXPECT_EQ(DisciplineLineColour("RECUPERAÇÃO"), QColor(Qt::red));
+    EXPECT_FALSE(DisciplineLineColour("REPROVADO").isValid());
+}
+
+TEST_F(GradeWindows, TheActionOpensTheHub) {
+    RegisterGradeWindows();
+    EXPECT_TRUE(ui::ActionRegistry::hasWindow("TfrmManutencaoNotas"));
+    EXPECT_TRUE(ui::ActionRegistry::isBuilt(*ui::ActionRegistry::find("OpBoletim")));
+    ui::ActionRegistry::unregisterWindow("TfrmManutencaoNotas");
+}
+
+TEST_F(GradeWindows, HubListsClassesAndFallsBackToClassesWithGradeRows) {
+    db().exec("insert into notas (codcli, coddisciplina, codturma, codperiodo) values (1, :d, :t, 2023)",
+              {{"d", port}, {"t", jardim}});
+    auto hub = openHub();
+    EXPECT_EQ(hub->windowTitle(), "Manutenção do Boletim");
+    EXPECT_EQ(hub->yearCombo()->currentText(), "PERIODO LETIVO DE 2025");
+    EXPECT_EQ(items(hub->classCombo()), QStringList({"5º ANO A", "5º ANO B", "9º ANO - VESPERTINO"}));
+    EXPECT_EQ(names(*hub), QStringList({"ANA", "DORA"}));
+    EXPECT_EQ(hub->studentCountLabel()->text(), "Qt. Alunos: 02");
+    EXPECT_TRUE(hub->button("btnChecarDisciplinas")->isEnabled());
+    EXPECT_FALSE(hub->button("btnMapaNotas")->isEnabled());  // prints not part of the program yet
+
+    hub->check("chkInfantil")->click();
+    EXPECT_EQ(items(hub->classCombo()), QStringList({"JARDIM II"}));
+    EXPECT_TRUE(wasShown("Não foram encontrados alunos matriculados nessa turma e nesse período letivo"));
+    hub->check("chkInfantil")->click();
+
+    // A year choice empties the student list: its students belong to the old year.
+    pickYear(*hub, 2023);
+    EXPECT_EQ(items(hub->classCombo()), QStringList({"JARDIM II"}));
+    EXPECT_EQ(hub->studentModel()->rowCount(), 0);
+    EXPECT_EQ(hub->studentCountLabel()->text(), "Qt. Alunos: 00");
+    EXPECT_TRUE(hub->selection().studentList.isEmpty());
+}
+
+TEST_F(GradeWindows, HubFilters) {
+    db().exec(
+        "insert into notas (codcli, coddisciplina, codturma, codperiodo, codmatricula, situacao, recuperacao, premio) "
+        "values (:a, :d, :t, 2025, :ma, 'RECUPERACAO', 0, null), "
+        "(:o, :d, :t, 2025, :mo, 'AVALIACAO FINAL', 0, 'NAO PASSOU POR PREMIO')",
+        {{"a", ana}, {"o", dora}, {"d", port}, {"t", classA}, {"ma", mAna}, {"mo", mDora}});
+    auto hub = openHub();
+    hub->check("chkTransferidos")->click();
+    EXPECT_EQ(names(*hub), QStringList({"ANA", "BIA", "CAIO", "DORA"}));
+    hub->check("chkTransferidos")->click();
+    hub->check("chkRecuperacao")->click();
+    EXPECT_EQ(names(*hub), QStringList({"ANA"}));
+    hub->check("chkRecuperacao")->click();
+    hub->check("chkMedia")->click();
+    EXPECT_EQ(names(*hub), QStringList({"ANA", "BIA", "CAIO"}));
+    hub->check("chkMedia")->click();
+
+    QPushButton* recovery = hub->button("btnRecuperacao");
+    recovery->click();
+    EXPECT_EQ(recovery->text(), "Mostrar Todos os Alunos");
+    EXPECT_EQ(names(*hub), QStringList({"ANA"}));
+    recovery->click();
+    EXPECT_EQ(recovery->text(), "Mostrar Alunos em Recuperação");
+    EXPECT_EQ(names(*hub), QStringList({"ANA"}));  // every 'Cursando' student
+}
+
+TEST_F(GradeWindows, AnotherYearIsRefusedWithoutTheRightAndLeavesNoStudents) {
+    const int old = addClass("5º ANO 2024", 2024, 1, 5);
+    enrol(addStudent("ELIAS"), old, "Cursando", 1, 2024);
+    ui::Session::write().CurrentMayChangeGrades = QStringLiteral("N");
+    auto hub = openHub();
+    shown.clear();
+    pickYear(*hub, 2024);
+    pickClass(*hub, "5º ANO 2024");
+    EXPECT_TRUE(wasShown("Você não tem permissão para alterar notas fora do período letivo"));
+    EXPECT_EQ(hub->studentModel()->rowCount(), 0);
+    EXPECT_FALSE(hub->selection().hasStudent());
+    ui::Session::write().CurrentMayChangeGrades = QStringLiteral("S");
+    pickClass(*hub, "5º ANO 2024");
+    EXPECT_EQ(names(*hub), QStringList({"ELIAS"}));
+}
+
+TEST_F(GradeWindows, OpeningAGradedAndAPreschoolStudent) {
+    QStringList opened;
+    int lines = -1;
+    SetModalRunner([&](QDialog& d) {
+        opened << d.objectName();
+        if (auto* chooser = qobject_cast<TfrmRelDisciplinas*>(&d)) lines = chooser->lines()->rowCount();
+    });
+    auto hub = openHub();
+    hub->openStudent();
+    EXPECT_EQ(opened, QStringList({"frmRelDisciplinas"}));
+    EXPECT_EQ(lines, 3);
+    EXPECT_EQ(count("notas", "codcli = :c", {{"c", ana}}), 3);
+    EXPECT_EQ(count("cadhistorico", "codcli = :c and seriehistorico = 5", {{"c", ana}}), 2);
+    hub->openStudent();
+    EXPECT_EQ(count("notas", "codcli = :c", {{"c", ana}}), 3);
+
+    enrol(addStudent("EVA"), jardim, "Cursando", 1);
+    hub->check("chkInfantil")->click();
+    hub->openStudent();
+    EXPECT_EQ(opened.last(), "FrmManutencaoNotacao");
+}
+
+TEST_F(GradeWindows, ChooserRestrictsTeachersGuardsDeletesAndPrintsTheCard) {
+    auto hub = openHub();
+    FillStudentGradeRows(db(), 2025, classA, {{ana, mAna}, {dora, mDora}});
+    db().exec(
+        "update notas set m1 = 7.5, f1 = 2, media = 7.5, situacao = 'RECUPERACAO' where codcli = :c and "
+        "coddisciplina = :d",
+        {{"c", ana}, {"d", port}});
+    db().exec("insert into listadisciplina (CodDisplina, CodTurma, CodFunc) values (:d, :t, 5), (:p, :o, 6)",
+              {{"d", mat}, {"t", classA}, {"p", port}, {"o", class9}});
+
+    ui::Session::write().CurrentEmployeeCode = QStringLiteral("5");
+    {
+        TfrmRelDisciplinas chooser(*hub);
+        EXPECT_EQ(chooser.lines()->rowCount(), 1);
+        EXPECT_EQ(chooser.lines()->value(0, "disciplina").toString(), "MATEMÁTICA");
+        chooser.recoveryOnly()->click();  // the recovery filter ignores the assignment
+        ASSERT_EQ(chooser.lines()->rowCount(), 1);
+        EXPECT_EQ(chooser.lines()->value(0, "disciplina").toString(), "PORTUGUÊS");
+    }
+    ui::Session::write().CurrentEmployeeCode = QStringLiteral("6");
+    shown.clear();
+    {
+        TfrmRelDisciplinas chooser(*hub);
+        EXPECT_EQ(chooser.lines()->rowCount(), 0);
+        EXPECT_TRUE(wasShown("Você não tem acesso suficiente para modificar as notas desta turma"));
+        chooser.ChooseGradeEntryWindow();  // an empty list opens nothing
+    }
+    ui::Session::write().CurrentEmployeeCode = QString();
+    TfrmRelDisciplinas chooser(*hub);
+    EXPECT_EQ(chooser.studentLabel()->text(), "ANA");
+    ASSERT_EQ(chooser.lines()->rowCount(), 3);
+
+    print::CapturePrintSink capture;
+    chooser.printReportCardClick();
+    ASSERT_EQ(capture.count(), 1);
+    const QString dump = capture.last()->dumpText();
+    for (const char* text : {"Aluno(a):", "ANA", "5º ANO A", "5º ANO - ENSINO FUNDAMENTAL", "PORTUGUÊS", "7,50",
+                             "GEOMETRIA", "Recuperação", "Página 1 de 1"})
+        EXPECT_TRUE(dump.contains(QString::fromUtf8(text))) << text << "\n" << dump.toStdString();
+
+    ui::Session::write().CurrentMayDeleteDiscipline = QStringLiteral("N");
+    shown.clear();
+    chooser.removeFromClass();
+    EXPECT_TRUE(wasShown("Você não possui acesso para excluir esta disciplina."));
+    EXPECT_EQ(count("notas", "coddisciplina = :d", {{"d", port}}), 2);
+    ui::Session::write().CurrentMayDeleteDiscipline = QStringLiteral("S");
+    fixToday(QDate(2026, 2, 1));
+    shown.clear();
+    chooser.removeFromClass();
+    EXPECT_TRUE(wasShown("Não posso apagar uma disciplina do período anterior."));
+    fixToday(QDate(2025, 6, 10));
+    chooser.removeFromStudent();  // the first line: PORTUGUÊS
+    EXPECT_EQ(count("notas", "coddisciplina = :d", {{"d", port}}), 1);
+    chooser.removeFromClass();  // now MATEMÁTICA, of both students
+    EXPECT_EQ(count("notas", "coddisciplina = :d", {{"d", mat}}), 0);
+    EXPECT_EQ(chooser.lines()->rowCount(), 1);
+}
+
+TEST_F(GradeWindows, TransferRenumberAndRollCallFromTheHub) {
+    enrol(addStudent("FABIO"), classB, "Cursando", 7);
+    auto hub = openHub();
+    gradeRow(ana, classA, port, mAna);
+    hub->transferClick();
+    ASSERT_TRUE(hub->transferPanel()->isVisibleTo(hub.get()));
+    EXPECT_FALSE(hub->studentView()->isEnabled());
+    EXPECT_EQ(items(hub->transferTarget()), QStringList({"5º ANO B"}));
+    const QPoint before = hub->transferPanel()->pos();
+    QTest::mousePress(hub->transferPanel(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseMove(hub->transferPanel(), QPoint(45, 25));
+    QTest::mouseRelease(hub->transferPanel(), Qt::LeftButton, {}, QPoint(45, 25));
+    EXPECT_NE(hub->transferPanel()->pos(), before);  // the panel can be dragged
+    hub->confirmTransfer();
+    EXPECT_TRUE(wasShown("Transferência de turma realizada com sucesso!!!"));
+    EXPECT_EQ(names(*hub), QStringList({"DORA"}));
+    EXPECT_EQ(db().scalar("select numchamada from cadmatricula where codmatricula = :m", {{"m", mAna}}).toInt(), 8);
+    EXPECT_EQ(count("notas", "codturma = :t", {{"t", classB}}), 1);
+    EXPECT_TRUE(hub->studentView()->isEnabled());
+
+    hub->rollCallClick();
+    ASSERT_TRUE(hub->rollCallPanel()->isVisibleTo(hub.get()));
+    hub->rollCallEdit()->setText("X1");
+    shown.clear();
+    hub->rollCallLeft();
+    EXPECT_TRUE(wasShown(RollCallNotANumberMessage()));
+    EXPECT_TRUE(hub->rollCallPanel()->isVisibleTo(hub.get()));
+    hub->rollCallEdit()->setText("9");
+    hub->rollCallLeft();
+    EXPECT_FALSE(hub->rollCallPanel()->isVisibleTo(hub.get()));
+    EXPECT_EQ(db().scalar("select numchamada from cadmatricula where codmatricula = :m", {{"m", mDora}}).toInt(), 9);
+
+    enrol(addStudent("AARÃO"), classA, "Cursando", 5);
+    hub->renumberClick();
+    EXPECT_EQ(names(*hub), QStringList({"AARÃO", "DORA"}));
+    EXPECT_EQ(db().scalar("select numchamada from cadmatricula where codmatricula = :m", {{"m", mDora}}).toInt(), 2);
+    EXPECT_EQ(db().scalar("select numchamada from cadmatricula where codmatricula = :m", {{"m", mBia}}).toInt(), 2);
+}
+
+TEST_F(GradeWindows, EveryCheckRunTwiceAddsNothingTheSecondTime) {
+    auto hub = openHub();
+    auto totals = [&] { return QList<int>{count("notas"), count("notasaux"), count("cadhistorico")}; };
+    hub->checkReportCardClick();
+    EXPECT_FALSE(hub->button("btnChecarDisciplinas")->isEnabled());
+    const QList<int> afterCheck = totals();
+    EXPECT_EQ(afterCheck, (QList<int>{6, 0, 4}));
+    hub->checkReportCardClick();
+    EXPECT_EQ(totals(), afterCheck);
+    hub->checkClassClick();
+    const QList<int> afterClass = totals();
+    EXPECT_EQ(afterClass, (QList<int>{6, 2, 4}));
+    hub->checkClassClick();
+    hub->checkStudentClick();
+    hub->checkTranscriptClick();
+    hub->correctGradesClick();
+    EXPECT_EQ(totals(), afterClass);
+    EXPECT_TRUE(wasShown("Processo concluído com sucesso!!!"));
+    EXPECT_TRUE(wasShown("Verificação de histórico feita com sucesso."));
+    EXPECT_TRUE(wasShown("Notas corrigidas com sucesso!!!"));
+}
+
+TEST_F(GradeWindows, TheReportCardCheckAddsNothingForAnotherYear) {
+    fixToday(QDate(2026, 3, 2));  // 2026 has no period: the hub opens on 2025
+    auto hub = openHub();
+    EXPECT_EQ(hub->selection().year, 2025);
+    shown.clear();
+    hub->checkReportCardClick();
+    EXPECT_EQ(count("notas"), 0);
+    EXPECT_TRUE(wasShown("Processo concluído com sucesso!!!"));
+    EXPECT_FALSE(hub->button("btnChecarDisciplinas")->isEnabled());
+}
+
+TEST_F(GradeWindows, ConceptWindowSavesBrowsesAndKeepsTypedText) {
+    const int eva = addStudent("EVA");
+    const int mEva = enrol(eva, jardim, "Cursando", 1);
+    const int mFabio = enrol(addStudent("FABIO"), jardim, "Cursando", 2);
+    auto hub = openHub();
+    hub->check("chkInfantil")->click();
+    TFrmManutencaoNotacao concepts(*hub);
+    concepts.show();
+    EXPECT_EQ(concepts.bimester(), 2);  // today between the 2nd and 3rd bimesters' start
+    EXPECT_TRUE(concepts.bimesterOption(2)->isChecked());
+    EXPECT_EQ(concepts.studentLabel()->text(), QStringLiteral("EVA[%1]").arg(eva));
+
+    const QString text = QStringLiteral("Brinca com os colegas.\nReconhece as cores; d'Ávila \"ajuda\".");
+    concepts.memo()->setPlainText(text);
+    concepts.saveClick();
+    EXPECT_FALSE(concepts.button("btnSalvar")->isEnabled());
+    EXPECT_EQ(db().scalar("select conceito2b from notasconceito where codmatricula = :m", {{"m", mEva}}).toString(),
+              text);
+    concepts.memo()->setPlainText(QStringLiteral("Outro texto"));
+    concepts.saveClick();
+    EXPECT_EQ(count("notasconceito"), 1);
+
+    concepts.move(StudentMove::Next);
+    EXPECT_EQ(hub->selection().codmatricula(), mFabio);
+    EXPECT_TRUE(concepts.memo()->toPlainText().isEmpty());
+    EXPECT_FALSE(concepts.button("btnUltimo")->isEnabled());
+    EXPECT_TRUE(concepts.button("btnPrimeiro")->isEnabled());
+    concepts.move(StudentMove::Next);  // the last student stays
+    EXPECT_EQ(hub->selection().codmatricula(), mFabio);
+
+    // A failed save keeps the text, also through the error box and a new activation.
+    db().exec(
+        "create trigger trg_conceito before insert on notasconceito for each row "
+        "signal sqlstate '45000' set message_text = 'disco cheio'");
+    concepts.memo()->setPlainText(text);
+    shown.clear();
+    concepts.saveClick();
+    db().exec("drop trigger trg_conceito");
+    EXPECT_EQ(shown.size(), 1);
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&concepts, &activate);
+    EXPECT_EQ(concepts.memo()->toPlainText(), text);
+    EXPECT_TRUE(concepts.button("btnSalvar")->isEnabled());
+    concepts.saveClick();
+    EXPECT_EQ(count("notasconceito"), 2);
+
+    concepts.move(StudentMove::First);
+    concepts.move(StudentMove::Next);
+    EXPECT_EQ(concepts.memo()->toPlainText(), text);  // apostrophes, quotes and the line break come back
+    concepts.move(StudentMove::First);
+    concepts.chooseBimester(1);
+    EXPECT_TRUE(concepts.memo()->toPlainText().isEmpty());
+    concepts.chooseBimester(2);
+    EXPECT_EQ(concepts.memo()->toPlainText(), "Outro texto");
+}

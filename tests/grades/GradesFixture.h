@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/Clock.h"
+#include "db/Database.h"
+#include "support/SharedDatabaseTest.h"
+#include "ui/Dialogs.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+namespace tessaly::test {
+
+// A small school of 2025: transcript disciplines PORTUGUÊS (h1) and MATEMÁTICA (h2); disciplines
+// PORTUGUÊS (h1), MATEMÁTICA and GEOMETRIA (both h2) and the auxiliary REDAÇÃO; classes 5º ANO A (the
+// three disciplines, REDAÇÃO an auxiliary of PORTUGUÊS), 5º ANO B (same series), 9º ANO (afternoon),
+// JARDIM II (pre-school) and "AB" (a name too short to list). The school code is 3. Today 10/06/2025.
+class GradesFixture : public SharedDatabaseTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    static void fixToday(const QDate& day) { Clock::setFixed(QDateTime(day, QTime(9, 0))); }
+
+    int addStudent(const QString& name);
+    int enrol(int codcli, int codturma, const QString& status = QStringLiteral("Cursando"), int numchamada = 0,
+              int year = 2025);
+    int addClass(const QString& name, int year, int grau, int serie, const QString& turno = QStringLiteral("Matutino"),
+                 const QString& peso2 = QStringLiteral("N"));
+    int addDiscipline(const QString& name, int coddisciplinah, int ordem = 0);
+    int gradeRow(int codcli, int codturma, int coddisciplina, int codmatricula, int year = 2025);
+    // Every dialog is answered with `yes` and recorded.
+    void answerDialogs(bool yes = true);
+
+    int h1 = 0, h2 = 0;
+    int port = 0, mat = 0, geo = 0, red = 0;
+    int classA = 0, classB = 0, class9 = 0, jardim = 0, shortName = 0, product = 0;
+    QList<ui::ShownDialog> shown;
+    bool answerYes = true;
+};
+
+}  // namespace tessaly::test
