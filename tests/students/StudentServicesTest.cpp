@@ -11,9 +11,15 @@
 #include "students/StudentListPrint.h"
 #include "students/StudentPhoto.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+#include <vector>
 
 using namespace tessaly;
 using namespace tessaly::students;
@@ -301,11 +307,12 @@ TEST_F(StudentsFixture, MergeMovesEveryRowOfTheWrongCode) {
     EXPECT_FALSE(result.deleted);
     for (const char* t :
          {"notas", "cadhistorico", "cadmatricula", "contasreceber", "pedido", "pedidoitens", "frequencia", "emprestimo",
-          "ocorrencias", "cadcomunicado", "cadfotoarquivo", "cadhistoricoaux"}) {
+          "ocorrencias", "cadcomunicado", "cadhistoricoaux"}) {
         EXPECT_EQ(count(t, "codcli = :w", w), 0) << t;
         EXPECT_GE(count(t, "codcli = :r", r), 1) << t;
     }
     EXPECT_EQ(StudentPhoto::load(db(), right).width(), 40);
+    EXPECT_EQ(StudentPhoto::load(db(), wrong).width(), 20);
     EXPECT_EQ(count("cadhistoricoaux", "codcli = :r", r), 2);
     const auto slot = db().first(
         "select status, cargahoraria from cadhistoricoaux where codcli = :r and "
@@ -321,6 +328,129 @@ TEST_F(StudentsFixture, MergeMovesEveryRowOfTheWrongCode) {
     EXPECT_TRUE(again.deleted);
     EXPECT_EQ(again.rows, 0);
     EXPECT_EQ(count("cadcliente", "codcli = :w", w), 0);
+}
+
+TEST_F(StudentsFixture, MergeKeepsTheWrongStudentsPhotoUnlessHeIsDeleted) {
+    const struct {
+        const char* name;
+        bool rightHasPhoto;
+        bool deleteWrong;
+        int rightWidth;  // of the right student's photo after the merge
+        int wrongPhotos;
+    } cases[] = {
+        {"both have one, kept", true, false, 40, 1},
+        {"right has none, gets a copy", false, false, 20, 1},
+        {"both have one, wrong deleted", true, true, 40, 0},
+        {"right has none, wrong deleted", false, true, 20, 0},
+    };
+    const db::Row same{{"cliente", "ANA SOUZA"}, {"mae", "MARIA SOUZA"}, {"pai", "JOSE SOUZA"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startWithEmpty({"cadcliente", "cadfotoarquivo"});
+        const qint64 right = addStudent(same);
+        const qint64 wrong = addStudent(same);
+        if (c.rightHasPhoto) StudentPhoto::store(db(), right, jpegOf(Qt::green, 40));
+        StudentPhoto::store(db(), wrong, jpegOf(Qt::red, 20));
+        const MergeResult result = MergeDuplicateStudent(db(), wrong, right, c.deleteWrong);
+        EXPECT_TRUE(result.refusal.isEmpty()) << result.refusal.toStdString();
+        EXPECT_EQ(StudentPhoto::load(db(), right).width(), c.rightWidth);
+        EXPECT_EQ(count("cadfotoarquivo", "codcli = :w", {{"w", wrong}}), c.wrongPhotos);
+    }
+}
+
+// A merge on a workstation (a connection and a thread of its own).
+class MergeWorkstation {
+public:
+    MergeWorkstation(const QString& database, qint64 wrong, qint64 right) {
+        static std::atomic<int> serial = 0;
+        const QString name = QStringLiteral("merge_ws_%1").arg(++serial);
+        thread_.reset(QThread::create([=, this] {
+            try {
+                db::Database db(name);
+                QString error;
+                if (!db.open(test::TestServer(database), &error)) {
+                    error_ = error;
+                    return;
+                }
+                result_ = MergeDuplicateStudent(db, wrong, right, true);
+            } catch (const db::DbError& e) {
+                error_ = e.message();
+            }
+        }));
+        thread_->start();
+    }
+    bool finished() { return thread_->wait(30000); }
+    QString error() const { return error_; }
+    const MergeResult& result() const { return result_; }
+
+private:
+    std::unique_ptr<QThread> thread_;
+    QString error_;
+    MergeResult result_;
+};
+
+TEST_F(StudentsFixture, RacingMergesLeaveEveryRowWithAnExistingStudent) {
+    // Merges with "DELETAR O ALUNO ERRADO" started at the same moment on two workstations, by index
+    // of the students they name (wrong, right).
+    const struct {
+        const char* name;
+        QList<QPair<int, int>> merges;
+        int refusedAtLeast;
+    } cases[] = {
+        {"opposite", {{0, 1}, {1, 0}}, 1},
+        {"chained", {{0, 1}, {1, 2}}, 0},
+        {"chained backwards", {{1, 2}, {0, 1}}, 0},
+    };
+    const QStringList tables{"cadmatricula", "contasreceber", "notas"};
+    const db::Row same{{"cliente", "ANA SOUZA"}, {"mae", "MARIA SOUZA"}, {"pai", "JOSE SOUZA"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startWithEmpty({"cadcliente", "cadmatricula", "contasreceber", "notas"});
+        QList<qint64> students;
+        for (int i = 0; i < 3; ++i) {
+            students << addStudent(same);
+            addEnrolment(students.last(), 0, 2025);
+            addTitle(students.last(), "350.00", 2);
+            db().exec("insert into notas (codcli, codperiodo) values (:c, 2025)", {{"c", students.last()}});
+        }
+
+        // A third connection holds the three students until both merges wait for them.
+        db::Database holder("merge_holder");
+        ASSERT_TRUE(holder.open(test::TestServer(shared().name())));
+        auto hold = std::make_unique<db::Transaction>(holder);
+        holder.exec("select codcli from cadcliente order by codcli for update");
+        std::vector<std::unique_ptr<MergeWorkstation>> stations;
+        for (const auto& [w, r] : c.merges)
+            stations.push_back(std::make_unique<MergeWorkstation>(shared().name(), students[w], students[r]));
+        // A merge waits on its locking read of a student.
+        const QString waiting = QStringLiteral(
+            "select count(*) from information_schema.PROCESSLIST where DB = :db and ID <> connection_id() "
+            "and INFO like '%for update%'");
+        QElapsedTimer clock;
+        clock.start();
+        while (holder.scalar(waiting, {{"db", shared().name()}}).toInt() < c.merges.size() && clock.elapsed() < 10000)
+            QThread::msleep(5);
+        EXPECT_EQ(holder.scalar(waiting, {{"db", shared().name()}}).toInt(), c.merges.size())
+            << "each merge waits for the students it names";
+        hold->commit();
+
+        int refused = 0;
+        for (auto& s : stations) {
+            ASSERT_TRUE(s->finished());
+            EXPECT_TRUE(s->error().isEmpty()) << s->error().toStdString();
+            if (!s->result().refusal.isEmpty()) {
+                ++refused;
+                EXPECT_TRUE(s->result().refusal.contains(QStringLiteral("não existe mais")))
+                    << s->result().refusal.toStdString();
+            }
+        }
+        EXPECT_GE(refused, c.refusedAtLeast);
+        EXPECT_GE(count("cadcliente"), 1);
+        for (const QString& t : tables) {
+            EXPECT_EQ(count(t), 3) << t.toStdString();
+            EXPECT_EQ(count(t, "codcli not in (select codcli from cadcliente)"), 0) << t.toStdString();
+        }
+    }
 }
 
 TEST_F(StudentsFixture, MergeThatFailsMovesNothing) {
