@@ -115,6 +115,9 @@ TEST_F(Backup, DumpAndPicturesRestoreIntoAnEmptyDatabase) {
     writeFile("fotos/logo.Bmp", "bmp");
     writeFile("fotos/notas.txt", "not a picture");
 
+    // A work folder made open to every account, as older installations made it.
+    ASSERT_TRUE(QDir().mkpath(work()));
+    QFile::setPermissions(work(), QFile::permissions(work()) | QFileDevice::ReadOther | QFileDevice::ExeOther);
     Clock::setFixed(QDateTime(QDate(2012, 3, 5), QTime(14, 7, 9)));
     dialogs.answerYes();  // "Não existe o diretório deseja criar?"
     shell::TfrmBackup w(localhost(), nullptr);
