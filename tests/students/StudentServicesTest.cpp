@@ -10,6 +10,7 @@
 #include "students/StudentDeletion.h"
 #include "students/StudentListPrint.h"
 #include "students/StudentPhoto.h"
+#include "support/Workstation.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -17,7 +18,6 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -358,37 +358,6 @@ TEST_F(StudentsFixture, MergeKeepsTheWrongStudentsPhotoUnlessHeIsDeleted) {
     }
 }
 
-// A merge on a workstation (a connection and a thread of its own).
-class MergeWorkstation {
-public:
-    MergeWorkstation(const QString& database, qint64 wrong, qint64 right) {
-        static std::atomic<int> serial = 0;
-        const QString name = QStringLiteral("merge_ws_%1").arg(++serial);
-        thread_.reset(QThread::create([=, this] {
-            try {
-                db::Database db(name);
-                QString error;
-                if (!db.open(test::TestServer(database), &error)) {
-                    error_ = error;
-                    return;
-                }
-                result_ = MergeDuplicateStudent(db, wrong, right, true);
-            } catch (const db::DbError& e) {
-                error_ = e.message();
-            }
-        }));
-        thread_->start();
-    }
-    bool finished() { return thread_->wait(30000); }
-    QString error() const { return error_; }
-    const MergeResult& result() const { return result_; }
-
-private:
-    std::unique_ptr<QThread> thread_;
-    QString error_;
-    MergeResult result_;
-};
-
 TEST_F(StudentsFixture, RacingMergesLeaveEveryRowWithAnExistingStudent) {
     // Merges with "DELETAR O ALUNO ERRADO" started at the same moment on two workstations, by index
     // of the students they name (wrong, right).
@@ -419,9 +388,17 @@ TEST_F(StudentsFixture, RacingMergesLeaveEveryRowWithAnExistingStudent) {
         ASSERT_TRUE(holder.open(test::TestServer(shared().name())));
         auto hold = std::make_unique<db::Transaction>(holder);
         holder.exec("select codcli from cadcliente order by codcli for update");
-        std::vector<std::unique_ptr<MergeWorkstation>> stations;
-        for (const auto& [w, r] : c.merges)
-            stations.push_back(std::make_unique<MergeWorkstation>(shared().name(), students[w], students[r]));
+        std::vector<MergeResult> results(c.merges.size());
+        std::vector<std::unique_ptr<test::Workstation>> stations;
+        for (int i = 0; i < c.merges.size(); ++i) {
+            const qint64 wrong = students[c.merges[i].first], right = students[c.merges[i].second];
+            stations.push_back(std::make_unique<test::Workstation>(
+                QStringLiteral("merge_ws_%1").arg(i), shared().name(),
+                [&results, i, wrong, right](db::Database& ws) {
+                    results[i] = MergeDuplicateStudent(ws, wrong, right, true);
+                }));
+            stations.back()->start();
+        }
         // A merge waits on its locking read of a student.
         const QString waiting = QStringLiteral(
             "select count(*) from information_schema.PROCESSLIST where DB = :db and ID <> connection_id() "
@@ -435,13 +412,13 @@ TEST_F(StudentsFixture, RacingMergesLeaveEveryRowWithAnExistingStudent) {
         hold->commit();
 
         int refused = 0;
-        for (auto& s : stations) {
-            ASSERT_TRUE(s->finished());
-            EXPECT_TRUE(s->error().isEmpty()) << s->error().toStdString();
-            if (!s->result().refusal.isEmpty()) {
+        for (std::size_t i = 0; i < stations.size(); ++i) {
+            ASSERT_TRUE(stations[i]->finished(30000));
+            EXPECT_TRUE(stations[i]->error().isEmpty()) << stations[i]->error().toStdString();
+            if (!results[i].refusal.isEmpty()) {
                 ++refused;
-                EXPECT_TRUE(s->result().refusal.contains(QStringLiteral("não existe mais")))
-                    << s->result().refusal.toStdString();
+                EXPECT_TRUE(results[i].refusal.contains(QStringLiteral("não existe mais")))
+                    << results[i].refusal.toStdString();
             }
         }
         EXPECT_GE(refused, c.refusedAtLeast);
