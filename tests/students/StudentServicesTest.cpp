@@ -430,6 +430,43 @@ TEST_F(StudentsFixture, RacingMergesLeaveEveryRowWithAnExistingStudent) {
     }
 }
 
+TEST_F(StudentsFixture, ADeleteWaitsForAMergeIntoTheSameStudent) {
+    const db::Row same{{"cliente", "ANA SOUZA"}, {"mae", "MARIA SOUZA"}, {"pai", "JOSE SOUZA"}};
+    const qint64 right = addStudent(same);
+    const qint64 wrong = addStudent(same);
+    addTitle(wrong, "350.00", 2);
+    // A merge midway on another workstation: both students locked, the title moved, not committed.
+    db::Database merging("merge_midway");
+    ASSERT_TRUE(merging.open(test::TestServer(shared().name())));
+    auto merge = std::make_unique<db::Transaction>(merging);
+    merging.exec("select codcli from cadcliente where codcli in (:w, :r) order by codcli for update",
+                 {{"w", wrong}, {"r", right}});
+    merging.exec("update contasreceber set codcli = :r where codcli = :w", {{"w", wrong}, {"r", right}});
+
+    // The registry deletes the right student meanwhile (it has no rows of its own yet).
+    QString refusal;
+    test::Workstation registry("registry_delete", shared().name(), [&](db::Database& ws) {
+        db::Transaction tx(ws);
+        refusal = StudentDeleteRefusal(ws, right);
+        if (refusal.isEmpty()) ws.exec("delete from cadcliente where codcli = :r", {{"r", right}});
+        tx.commit();
+    });
+    registry.start();
+    QElapsedTimer clock;
+    clock.start();
+    const QString waiting = QStringLiteral(
+        "select count(*) from information_schema.PROCESSLIST where DB = :db and ID <> connection_id() "
+        "and INFO like '%for update%'");
+    while (merging.scalar(waiting, {{"db", shared().name()}}).toInt() < 1 && clock.elapsed() < 10000)
+        QThread::msleep(5);
+    merge->commit();
+    ASSERT_TRUE(registry.finished(30000));
+    EXPECT_TRUE(registry.error().isEmpty()) << registry.error().toStdString();
+    EXPECT_EQ(refusal, QStringLiteral("Não posso apagar esse registro por haver contas a receber registradas neste "
+                                      "código de aluno."));
+    EXPECT_EQ(count("cadcliente", "codcli = :r", {{"r", right}}), 1);
+}
+
 TEST_F(StudentsFixture, MergeThatFailsMovesNothing) {
     const db::Row same{{"cliente", "ANA SOUZA"}, {"mae", "MARIA SOUZA"}, {"pai", "JOSE SOUZA"}};
     const qint64 right = addStudent(same);
