@@ -65,4 +65,31 @@ BenchDatabase* SharedDatabaseOrSkip(benchmark::State& state) {
 
 void ReleaseSharedDatabase() { shared().reset(); }
 
+bool EnsureStudents(benchmark::State& state, int count) {
+    BenchDatabase* shared = SharedDatabaseOrSkip(state);
+    if (!shared) return false;
+    db::Database& db = shared->db();
+    const int present = db.scalar(QStringLiteral("select count(*) from cadcliente")).toInt();
+    if (present >= count) return true;
+    // The sequence engine's table names the numbers to add.
+    db.exec(QStringLiteral(
+                "insert into cadcliente (cliente, mae, pai, endereco, bairro, cidade, uf, cep, cpf, tel1, dtnascimento) "
+                "select concat(elt(1 + mod(seq, 12), 'JOÃO', 'MARIA', 'ANA', 'JOSÉ', 'LUÍSA', 'PEDRO', 'CONCEIÇÃO', "
+                "'LUCAS', 'JÚLIA', 'GABRIEL', 'SOFIA', 'MIGUEL'), ' ', "
+                "elt(1 + mod(seq * 7, 10), 'SILVA', 'SANTOS', 'OLIVEIRA', 'D''ÁVILA', 'ARAÚJO', 'LIMA', 'COSTA', "
+                "'GONÇALVES', 'PEREIRA', 'FALCÃO'), ' ', seq), "
+                "concat(elt(1 + mod(seq * 3, 8), 'MÁRCIA', 'SANDRA', 'RENATA', 'PATRÍCIA', 'LÚCIA', 'ELIANE', "
+                "'VANESSA', 'SIMONE'), ' ', elt(1 + mod(seq * 7, 10), 'SILVA', 'SANTOS', 'OLIVEIRA', 'D''ÁVILA', "
+                "'ARAÚJO', 'LIMA', 'COSTA', 'GONÇALVES', 'PEREIRA', 'FALCÃO')), "
+                "concat(elt(1 + mod(seq * 5, 8), 'CARLOS', 'PAULO', 'ANTÔNIO', 'MARCELO', 'RICARDO', 'SÉRGIO', "
+                "'FÁBIO', 'LUIZ'), ' ', elt(1 + mod(seq * 11, 10), 'SILVA', 'SANTOS', 'OLIVEIRA', 'D''ÁVILA', "
+                "'ARAÚJO', 'LIMA', 'COSTA', 'GONÇALVES', 'PEREIRA', 'FALCÃO')), "
+                "concat('RUA ', seq mod 400), 'CENTRO', 'CAMPINAS', 'SP', '13.000-000', '', '(19)99999-0000', "
+                "makedate(2010 + seq mod 12, 1 + seq mod 360) "
+                "from seq_%1_to_%2")
+                .arg(present + 1)
+                .arg(count));
+    return true;
+}
+
 }  // namespace tessaly::bench

@@ -44,4 +44,8 @@ BenchDatabase& SharedDatabase();
 BenchDatabase* SharedDatabaseOrSkip(benchmark::State& state);
 void ReleaseSharedDatabase();
 
+// The shared database holds at least `count` students with parents, names with and without
+// accents (one set-based statement, once per run). False after marking the benchmark skipped.
+bool EnsureStudents(benchmark::State& state, int count);
+
 }  // namespace tessaly::bench

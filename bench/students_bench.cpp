@@ -18,32 +18,7 @@ namespace {
 
 constexpr int kStudents = 20000;
 
-// 20,000 students with parents, names with and without accents; once per run.
-bool EnsureStudents(benchmark::State& state) {
-    bench::BenchDatabase& shared = bench::SharedDatabase();
-    if (!shared.ok()) {
-        state.SkipWithError(shared.error().toUtf8().constData());
-        return false;
-    }
-    db::Database& db = shared.db();
-    if (db.scalar(QStringLiteral("select count(*) from cadcliente")).toInt() >= kStudents) return true;
-    db.exec(QStringLiteral(
-        "insert into cadcliente (cliente, mae, pai, endereco, bairro, cidade, uf, cep, cpf, tel1, dtnascimento) "
-        "select concat(elt(1 + mod(seq, 12), 'JOÃO', 'MARIA', 'ANA', 'JOSÉ', 'LUÍSA', 'PEDRO', 'CONCEIÇÃO', "
-        "'LUCAS', 'JÚLIA', 'GABRIEL', 'SOFIA', 'MIGUEL'), ' ', "
-        "elt(1 + mod(seq * 7, 10), 'SILVA', 'SANTOS', 'OLIVEIRA', 'D''ÁVILA', 'ARAÚJO', 'LIMA', 'COSTA', "
-        "'GONÇALVES', 'PEREIRA', 'FALCÃO'), ' ', seq), "
-        "concat(elt(1 + mod(seq * 3, 8), 'MÁRCIA', 'SANDRA', 'RENATA', 'PATRÍCIA', 'LÚCIA', 'ELIANE', 'VANESSA', "
-        "'SIMONE'), ' ', elt(1 + mod(seq * 7, 10), 'SILVA', 'SANTOS', 'OLIVEIRA', 'D''ÁVILA', 'ARAÚJO', 'LIMA', "
-        "'COSTA', 'GONÇALVES', 'PEREIRA', 'FALCÃO')), "
-        "concat(elt(1 + mod(seq * 5, 8), 'CARLOS', 'PAULO', 'ANTÔNIO', 'MARCELO', 'RICARDO', 'SÉRGIO', 'FÁBIO', "
-        "'LUIZ'), ' ', elt(1 + mod(seq * 11, 10), 'SILVA', 'SANTOS', 'OLIVEIRA', 'D''ÁVILA', 'ARAÚJO', 'LIMA', "
-        "'COSTA', 'GONÇALVES', 'PEREIRA', 'FALCÃO')), "
-        "concat('RUA ', seq mod 400), 'CENTRO', 'CAMPINAS', 'SP', '13.000-000', '', '(19)99999-0000', "
-        "makedate(2010 + seq mod 12, 1 + seq mod 360) "
-        "from seq_1_to_20000"));
-    return true;
-}
+bool EnsureStudents(benchmark::State& state) { return bench::EnsureStudents(state, kStudents); }
 
 // Opening the registry: the window with its tabs, the list of the first students, closed again.
 void BM_StudentRegistryOpen(benchmark::State& state) {

@@ -136,11 +136,15 @@ PendingGradesQuery PendingGradesStatement(int year, const QString& employeeCode,
     }
     PendingGradesQuery q;
     q.year = year;
+    // The tables are read in the order written (straight_join): the teacher, her class disciplines
+    // (key of listadisciplina), their grades of the year (ix_notas_pendencias, which holds them), then
+    // one row by key of each other table. Left to its estimates the server may start from the
+    // disciplines and read every grade row of the school, which a teacher waits for at every login.
     q.sql =
-        "select cadcliente.codcli, cadturmas.codturmas, cadcliente.cliente, caddisciplina.disciplina, "
+        "select straight_join cadcliente.codcli, cadturmas.codturmas, cadcliente.cliente, caddisciplina.disciplina, "
         "notas.n1b1 N1, notas.n2b1 N2, notas.n3b1 N3, notas.codperiodo, cadfunc.nome, cadturmas.turma, "
         "cadmatricula.status "
-        "from notas, cadcliente, caddisciplina, listadisciplina, cadfunc, cadturmas, cadmatricula "
+        "from cadfunc, listadisciplina, notas, cadturmas, caddisciplina, cadcliente, cadmatricula "
         "where cadcliente.codcli = notas.codcli and notas.codperiodo = :ano and cadfunc.codfunc = :codfunc "
         "and caddisciplina.coddisciplina = notas.coddisciplina "
         "and listadisciplina.CodDisplina = notas.coddisciplina "
@@ -169,8 +173,8 @@ bool CheckPendingGrades(db::Database& db, const QDate& today) {
     lastPendingQuery() = PendingGradesStatement(today.year(), ui::Session::CurrentEmployeeCode(), columns);
     if (!lastPendingQuery().isValid()) return false;
     try {
-        QSqlQuery q = db.exec(lastPendingQuery().sql + " limit 1", lastPendingQuery().params);
-        return q.next();
+        // Only whether there is one counts here: the server stops at the first (no sort).
+        return db.scalar("select exists(" + lastPendingQuery().sql + ")", lastPendingQuery().params).toInt() == 1;
     } catch (const db::DbError&) {
         // No grade tables yet (or no such columns): nothing is pending.
         return false;

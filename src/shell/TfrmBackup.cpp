@@ -1,6 +1,7 @@
 #include "shell/TfrmBackup.h"
 
 #include "core/Clock.h"
+#include "core/Paths.h"
 #include "shell/ProgramStart.h"
 #include "shell/UtilitiesBackup.h"
 #include "ui/Dialogs.h"
@@ -68,8 +69,10 @@ void TfrmBackup::Button2Click() {
     }
 
     QString photoFolder;
+    QStringList nonTransactional;
     try {
         photoFolder = PhotoFolder(db_);
+        nonTransactional = NonTransactionalTables(db_);
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
         return;
@@ -83,7 +86,9 @@ void TfrmBackup::Button2Click() {
             return;
         }
     }
-    if (!QDir().mkpath(photoTarget)) {
+    // The work folder and the backup are this account's alone: the dump holds every student's
+    // data and the users' password hashes.
+    if (!MakePrivateFolder(WorkFolder()) || !MakePrivateFolder(folder) || !MakePrivateFolder(photoTarget)) {
         ui::Dialogs::error(QStringLiteral("Não foi possível criar a pasta ") + QDir::toNativeSeparators(folder),
                            ui::Dialogs::attention(), this);
         return;
@@ -114,12 +119,19 @@ void TfrmBackup::Button2Click() {
                            ui::Dialogs::attention(), this);
         return;
     }
-    if (!copy.failed.isEmpty()) {
-        ui::Dialogs::warn(QStringLiteral("O banco de dados foi copiado, mas %1 arquivo(s) da pasta de fotos não "
-                                         "puderam ser copiados:\r")
-                                  .arg(copy.failed.size()) +
-                              copy.failed.join(QStringLiteral(", ")),
-                          ui::Dialogs::attention(), this);
+    QStringList notes;
+    if (!copy.failed.isEmpty())
+        notes << QStringLiteral("O banco de dados foi copiado, mas %1 arquivo(s) da pasta de fotos não "
+                                "puderam ser copiados:\r")
+                         .arg(copy.failed.size()) +
+                     copy.failed.join(QStringLiteral(", "));
+    if (!nonTransactional.isEmpty())
+        notes << QStringLiteral("O backup foi feito, mas estas tabelas não são transacionais: a cópia delas não é "
+                                "um retrato de um único instante, e o que foi gravado nelas durante o backup pode "
+                                "ter sido copiado pela metade. Converta-as para InnoDB:\r") +
+                     nonTransactional.join(QStringLiteral(", "));
+    if (!notes.isEmpty()) {
+        ui::Dialogs::warn(notes.join(QStringLiteral("\r\r")), ui::Dialogs::attention(), this);
         return;
     }
     ui::Dialogs::info(QStringLiteral("Processo concluído com sucesso!"), ui::Dialogs::information(), this);

@@ -45,6 +45,32 @@ bool dumpCompleted(const QString& path) {
 
 }  // namespace
 
+bool MakePrivateFolder(const QString& path) {
+    const QString target = QDir::cleanPath(QDir(path).absolutePath());
+    constexpr QFile::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    // The missing folders, from the top down, each created closed (never a moment of wider rights).
+    QStringList missing;
+    for (QString p = target; !QFileInfo::exists(p); p = QFileInfo(p).absolutePath()) {
+        missing.prepend(p);
+        if (QFileInfo(p).absolutePath() == p) break;
+    }
+    for (const QString& folder : missing)
+        if (!QDir().mkdir(folder, kOwnerOnly)) return false;
+    const QFileInfo info(target);
+    return info.isDir() && QFile::setPermissions(target, kOwnerOnly);
+}
+
+QStringList NonTransactionalTables(db::Database& db) {
+    QStringList tables;
+    for (const db::Row& r : db.rows(QStringLiteral(
+             "select t.TABLE_NAME from information_schema.TABLES t "
+             "left join information_schema.ENGINES e on e.ENGINE = t.ENGINE "
+             "where t.TABLE_SCHEMA = database() and t.TABLE_TYPE = 'BASE TABLE' "
+             "and coalesce(e.TRANSACTIONS, 'NO') <> 'YES' order by t.TABLE_NAME")))
+        tables << r.value(QStringLiteral("TABLE_NAME")).toString();
+    return tables;
+}
+
 QString BackupFolderName(const QDateTime& moment) {
     return moment.toString(QStringLiteral("dd_MM_yyyy")) + QLatin1Char('_') + moment.toString(QStringLiteral("hhmmss"));
 }
@@ -100,7 +126,12 @@ DumpResult DumpDatabase(const db::ConnectionSettings& c, const QString& targetFi
 
     const QString partial = targetFile + QStringLiteral(".part");
     QFile::remove(partial);
-    QDir().mkpath(QFileInfo(targetFile).absolutePath());
+    // The dump holds every student's data and the users' password hashes.
+    if (!MakePrivateFolder(QFileInfo(targetFile).absolutePath())) {
+        result.error = QStringLiteral("Não foi possível criar a pasta ") +
+                       QDir::toNativeSeparators(QFileInfo(targetFile).absolutePath());
+        return result;
+    }
 
     QProcess process;
     process.setProgram(program);
@@ -134,6 +165,7 @@ DumpResult DumpDatabase(const db::ConnectionSettings& c, const QString& targetFi
             result.error = QStringLiteral("A cópia do banco de dados ficou incompleta.");
         return result;
     }
+    QFile::setPermissions(partial, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QFile::remove(targetFile);
     if (!QFile::rename(partial, targetFile)) {
         QFile::remove(partial);
@@ -148,13 +180,15 @@ CopyResult CopyPhotoDocuments(const QString& photoFolder, const QString& target)
     CopyResult result;
     const QDir source(photoFolder);
     if (photoFolder.trimmed().isEmpty() || !source.exists()) return result;
-    QDir().mkpath(target);
+    MakePrivateFolder(target);
     const QFileInfoList files = source.entryInfoList(
         {QStringLiteral("*.bmp"), QStringLiteral("*.jpg"), QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
     for (const QFileInfo& file : files) {
         const QString destination = target + QLatin1Char('/') + file.fileName();
         if (QFileInfo::exists(destination)) QFile::remove(destination);
-        if (QFile::copy(file.absoluteFilePath(), destination))
+        // QFile::copy keeps the source's rights; the copy is the owner's alone.
+        if (QFile::copy(file.absoluteFilePath(), destination) &&
+            QFile::setPermissions(destination, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
             ++result.copied;
         else
             result.failed << file.fileName();

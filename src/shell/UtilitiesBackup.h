@@ -31,19 +31,29 @@ struct DumpResult {
 };
 // Dumps the database of `connection` into `targetFile` (tables, rows and triggers), with
 // the credentials passed through a private option file that is removed afterwards. The file
-// appears only when the dump completed; `idle` runs now and then while the dump works.
+// appears only when the dump completed, readable by this account only, in a private folder; `idle` runs now and then while the dump works.
 DumpResult DumpDatabase(const db::ConnectionSettings& connection, const QString& targetFile,
                         const std::function<void()>& idle = {});
 
 // The text of an option file ([client] group) for the connection: values quoted and escaped.
 QString ClientOptionFile(const db::ConnectionSettings& connection);
 
+// Creates `path` and the folders above it that are missing, each readable by this account only
+// (700); `path` itself is closed to other accounts also when it existed. False when it cannot be made.
+bool MakePrivateFolder(const QString& path);
+
+// The tables of the connection's database whose engine keeps no transactions (MyISAM, Aria,
+// MEMORY...): the dump's single snapshot does not hold for them, so rows written during the copy
+// may be caught halfway. Throws db::DbError.
+QStringList NonTransactionalTables(db::Database& db);
+
 struct CopyResult {
     int copied = 0;
     QStringList failed;  // file names that could not be copied
 };
-// Copies the "*.bmp", "*.jpg" and "*.pdf" files (any letter case) of `photoFolder` into `target`,
-// replacing files of the same name. A missing photo folder copies nothing.
+// Copies the "*.bmp", "*.jpg" and "*.pdf" files (any letter case) of `photoFolder` into `target`
+// (a private folder), replacing files of the same name; the copies are readable by this account
+// only. A missing photo folder copies nothing.
 CopyResult CopyPhotoDocuments(const QString& photoFolder, const QString& target);
 
 }  // namespace tessaly::shell

@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+
 namespace tessaly::students {
 
 std::optional<db::Row> FindMergeStudent(db::Database& db, qint64 codcli) {
@@ -40,6 +42,28 @@ const QList<QPair<QString, QString>>& MergedStudentColumns() {
     return columns;
 }
 
+namespace {
+
+std::optional<db::Row> lockStudent(db::Database& db, qint64 codcli) {
+    return db.first(
+        QStringLiteral("select codcli, cliente, mae, pai from cadcliente where codcli = :codcli for update"),
+        {{"codcli", codcli}});
+}
+
+MergeResult refused(const QString& why) {
+    MergeResult result;
+    result.refusal = why;
+    return result;
+}
+
+}  // namespace
+
+QString StudentGoneMessage(qint64 codcli) {
+    return QStringLiteral("O aluno %1 não existe mais: outro usuário o excluiu ou corrigiu enquanto isso. "
+                          "Nada foi transferido.")
+        .arg(QString::number(codcli).rightJustified(5, QLatin1Char('0')));
+}
+
 MergeResult MergeDuplicateStudent(db::Database& db, qint64 wrongCode, qint64 rightCode, bool deleteWrong) {
     MergeResult result;
     // Which of the tables exist here, with their names as the server spells them.
@@ -52,8 +76,25 @@ MergeResult MergeDuplicateStudent(db::Database& db, qint64 wrongCode, qint64 rig
         present.insert((table + '.' + column).toLower(), {table, column});
     }
     const db::Params codes{{"errado", wrongCode}, {"certo", rightCode}};
+    const QString moveRows = QStringLiteral("update %1 set %2 = :certo where %2 = :errado");
+
+    if (wrongCode == rightCode) return refused(MergeRefusal(wrongCode, std::nullopt, rightCode, std::nullopt));
 
     db::Transaction tx(db);
+    // Both students are locked, the lower code first, and read again: two merges that share a
+    // student (opposite, or chained through one) run one after the other, and the second finds
+    // what the first left instead of moving rows to a student that no longer exists.
+    const qint64 low = std::min(wrongCode, rightCode);
+    const qint64 high = std::max(wrongCode, rightCode);
+    const std::optional<db::Row> lowRow = lockStudent(db, low);
+    const std::optional<db::Row> highRow = lockStudent(db, high);
+    const std::optional<db::Row>& wrong = wrongCode == low ? lowRow : highRow;
+    const std::optional<db::Row>& right = rightCode == low ? lowRow : highRow;
+    if (!wrong) return refused(StudentGoneMessage(wrongCode));
+    if (!right) return refused(StudentGoneMessage(rightCode));
+    if (const QString refusal = MergeRefusal(wrongCode, wrong, rightCode, right); !refusal.isEmpty())
+        return refused(refusal);
+
     for (const auto& [tableName, columnName] : MergedStudentColumns()) {
         const auto it = present.constFind((tableName + '.' + columnName).toLower());
         if (it == present.constEnd()) continue;
@@ -61,40 +102,35 @@ MergeResult MergeDuplicateStudent(db::Database& db, qint64 wrongCode, qint64 rig
         const QString column = db::Identifier(it->second);
         int moved = 0;
         if (tableName == QLatin1String("cadfotoarquivo")) {
-            // One photo per student: the wrong one's moves only when the right student has none.
-            moved = db.execAffected(QStringLiteral("update ") + table + QStringLiteral(" set ") + column +
-                                        QStringLiteral(" = :certo where ") + column +
-                                        QStringLiteral(" = :errado and not exists (select 1 from (select ") + column +
-                                        QStringLiteral(" from ") + table + QStringLiteral(" where ") + column +
-                                        QStringLiteral(" = :certo) as certo)"),
-                                    codes);
-            db.exec(QStringLiteral("delete from ") + table + QStringLiteral(" where ") + column +
-                        QStringLiteral(" = :errado"),
-                    {{"errado", wrongCode}});
+            // One photo per student. The right student receives a copy of the wrong one's when he
+            // has none; the wrong student keeps his own unless his row goes as well.
+            moved = db.execAffected(
+                QStringLiteral("insert into %1 (%2, foto) select :certo, errado.foto from %1 errado "
+                               "where errado.%2 = :errado and not exists "
+                               "(select 1 from %1 certo where certo.%2 = :certo) limit 1")
+                    .arg(table, column),
+                codes);
+            if (deleteWrong)
+                db.exec(QStringLiteral("delete from %1 where %2 = :errado").arg(table, column), {{"errado", wrongCode}});
         } else if (tableName == QLatin1String("cadhistoricoaux")) {
             // One result row per student and slot: a slot both have keeps the right student's row,
             // completed with what only the wrong one held; the other slots move.
-            db.exec(QStringLiteral("update ") + table + QStringLiteral(" certo join ") + table +
-                        QStringLiteral(" errado on errado.seriehistorico <=> certo.seriehistorico "
-                                       "and errado.grauhistorico <=> certo.grauhistorico "
-                                       "set certo.status = ifnull(certo.status, errado.status), "
-                                       "certo.cargahoraria = if(ifnull(certo.cargahoraria, 0) = 0, "
-                                       "errado.cargahoraria, certo.cargahoraria) "
-                                       "where certo.") +
-                        column + QStringLiteral(" = :certo and errado.") + column + QStringLiteral(" = :errado"),
+            db.exec(QStringLiteral("update %1 certo join %1 errado on errado.seriehistorico <=> certo.seriehistorico "
+                                   "and errado.grauhistorico <=> certo.grauhistorico "
+                                   "set certo.status = ifnull(certo.status, errado.status), "
+                                   "certo.cargahoraria = if(ifnull(certo.cargahoraria, 0) = 0, "
+                                   "errado.cargahoraria, certo.cargahoraria) "
+                                   "where certo.%2 = :certo and errado.%2 = :errado")
+                        .arg(table, column),
                     codes);
-            db.exec(QStringLiteral("delete errado from ") + table + QStringLiteral(" errado join ") + table +
-                        QStringLiteral(" certo on errado.seriehistorico <=> certo.seriehistorico "
-                                       "and errado.grauhistorico <=> certo.grauhistorico where errado.") +
-                        column + QStringLiteral(" = :errado and certo.") + column + QStringLiteral(" = :certo"),
+            db.exec(QStringLiteral("delete errado from %1 errado join %1 certo on errado.seriehistorico <=> "
+                                   "certo.seriehistorico and errado.grauhistorico <=> certo.grauhistorico "
+                                   "where errado.%2 = :errado and certo.%2 = :certo")
+                        .arg(table, column),
                     codes);
-            moved = db.execAffected(QStringLiteral("update ") + table + QStringLiteral(" set ") + column +
-                                        QStringLiteral(" = :certo where ") + column + QStringLiteral(" = :errado"),
-                                    codes);
+            moved = db.execAffected(moveRows.arg(table, column), codes);
         } else {
-            moved = db.execAffected(QStringLiteral("update ") + table + QStringLiteral(" set ") + column +
-                                        QStringLiteral(" = :certo where ") + column + QStringLiteral(" = :errado"),
-                                    codes);
+            moved = db.execAffected(moveRows.arg(table, column), codes);
         }
         if (moved > 0) {
             result.tables << it->first;

@@ -27,6 +27,9 @@ QString MergeRefusal(qint64 wrongCode, const std::optional<db::Row>& wrong, qint
                      const std::optional<db::Row>& right);
 
 struct MergeResult {
+    // Why nothing was done, when the students changed since they were shown (one was deleted or
+    // merged meanwhile, or a name no longer matches); empty when the merge ran.
+    QString refusal;
     QStringList tables;  // tables in which rows moved
     int rows = 0;        // rows moved
     bool deleted = false;
@@ -36,11 +39,17 @@ struct MergeResult {
 // slot results, enrolments, receivables, orders and their items, attendance, concept grades and older
 // grade sheets, occurrences, announcements, document checklists, owed disciplines, library loans,
 // messages, appointments, payables of waivers, cash journal and stock log rows, credits and tickets
-// (the tables that exist in this database). One photo stays: the right student's when it has one.
+// (the tables that exist in this database). Photos: the right student keeps his own, or receives a
+// copy of the wrong one's when he has none; the wrong student keeps his photo unless he is deleted.
 // A transcript slot both students have keeps the right student's row, completed with what only the
 // wrong one held. The audit log keeps its rows as written. With `deleteWrong` the wrong student's
-// row goes too. All of it or nothing: one transaction. Throws db::DbError.
+// row goes too. All of it or nothing: one transaction, which first locks both students (lower code
+// first) and tests them again; when one is gone or the names no longer match, nothing changes and
+// `refusal` says why. Throws db::DbError.
 MergeResult MergeDuplicateStudent(db::Database& db, qint64 wrongCode, qint64 rightCode, bool deleteWrong);
+
+// "O aluno 00812 não existe mais: ..." for a student deleted or merged away meanwhile.
+QString StudentGoneMessage(qint64 codcli);
 
 // (table, column) pairs the merge rewrites, as named in the program's tables.
 const QList<QPair<QString, QString>>& MergedStudentColumns();

@@ -21,6 +21,9 @@ const DeleteGuard kDeleteGuards[] = {
 }  // namespace
 
 QString StudentDeleteRefusal(db::Database& db, qint64 codcli) {
+    // The student's row is locked before anything is looked at: a merge moving rows to this student
+    // (it locks both students) ends first, and the tests below read what it left.
+    db.exec(QStringLiteral("select codcli from cadcliente where codcli = :codcli for update"), {{"codcli", codcli}});
     for (const DeleteGuard& g : kDeleteGuards)
         if (db.first(QString::fromUtf8(g.sql), {{"codcli", codcli}})) return QString::fromUtf8(g.message);
     return {};

@@ -857,7 +857,11 @@ void TfrmCadastroClientes::edtCpfExit() {
     try {
         duplicate = IsRegisteredAlready(database(), StudentIdColumn::Cpf,
                                         binder().value(QStringLiteral("cpf")).toString(), editedStudent());
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
+        // The check could not run: the user is told, and "Salvar" keeps its state (the save checks
+        // the number again).
+        ui::Dialogs::dbError(e, this);
+        return;
     }
     if (duplicate) ui::Dialogs::warn(DuplicateStudentMessage(), ui::Dialogs::attention(), this);
     setSaveEnabled(!duplicate);
@@ -870,7 +874,10 @@ void TfrmCadastroClientes::edtRGExit() {
     bool duplicate = false;
     try {
         duplicate = IsRegisteredAlready(database(), StudentIdColumn::Rg, rg, editedStudent());
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
+        // As for the CPF: shown, "Salvar" unchanged.
+        ui::Dialogs::dbError(e, this);
+        return;
     }
     if (duplicate) ui::Dialogs::warn(DuplicateStudentMessage(), ui::Dialogs::attention(), this);
     setSaveEnabled(!duplicate);
@@ -1004,6 +1011,11 @@ void TfrmCadastroClientes::importFrom(qint64 codcli) {
 
 // ---------------------------------------------------------------- side panels
 
+namespace {
+// What a side panel shows when its statement failed.
+QString UnreadablePanelText() { return QStringLiteral("Não foi possível ler estes dados do banco de dados."); }
+}  // namespace
+
 void TfrmCadastroClientes::DBGrid1CellClick(int row) {
     if (row < 0 || row >= listModel()->rowCount()) return;
     const qint64 codcli = listModel()->value(row, QStringLiteral("codcli")).toLongLong();
@@ -1014,6 +1026,9 @@ void TfrmCadastroClientes::DBGrid1CellClick(int row) {
 
 void TfrmCadastroClientes::loadSidePanels(qint64 codcli) {
     const db::Params key{{"codcli", codcli}};
+    // A panel that cannot be read says so (an empty "Em Aberto" would read as nothing owed), and
+    // the first error of the click is shown.
+    std::optional<db::DbError> failure;
     try {
         announcementModel_->load(AnnouncementListSql(), key);
         ui::ApplyColumns(announcementView_, announcementModel_,
@@ -1022,8 +1037,9 @@ void TfrmCadastroClientes::loadSidePanels(qint64 codcli) {
                           {"dtComunicado", QStringLiteral("DATA"), ui::ColumnFormat::Date},
                           {"HrComunicado", QStringLiteral("HORA")},
                           {"Ativo", QStringLiteral("ATIVO")}});
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
         announcementModel_->close();
+        if (!failure) failure = e;
     }
 
     const std::pair<TitleState, const FinancialPanel*> panels[] = {{TitleState::Open, &open_},
@@ -1053,11 +1069,12 @@ void TfrmCadastroClientes::loadSidePanels(qint64 codcli) {
             f.total->setText(QStringLiteral("Total..........................: ") + total.format());
             f.count->setText(QStringLiteral("Quantidade de Registro: ") +
                              QString::number(f.model->rowCount()).rightJustified(2, QLatin1Char('0')));
-        } catch (const db::DbError&) {
+        } catch (const db::DbError& e) {
             f.model->close();
             f.totalsModel->close();
-            f.total->clear();
+            f.total->setText(UnreadablePanelText());
             f.count->clear();
+            if (!failure) failure = e;
         }
     }
 
@@ -1074,9 +1091,13 @@ void TfrmCadastroClientes::loadSidePanels(qint64 codcli) {
         const EnrolmentStatus status = DescribeEnrolments(rows, Clock::today().year());
         lblDesde_->setText(QStringLiteral("Aluno Desde: ") + status.since);
         lblStatus_->setText(status.lines.join(QLatin1Char('\n')));
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
         historyModel_->close();
+        lblDesde_->setText(QStringLiteral("Aluno Desde: "));
+        lblStatus_->setText(UnreadablePanelText());
+        if (!failure) failure = e;
     }
+    if (failure) ui::Dialogs::dbError(*failure, this);
 }
 
 // ---------------------------------------------------------------- occurrences

@@ -159,8 +159,9 @@ void TfrmCorrecaoAlunoDuplicado::btnTransferirClick() {
         return;
     }
     if (!ui::Dialogs::ask(QStringLiteral("DESEJA CORRIGIR O ALUNO"), kMergeCaption, this)) return;
+    MergeResult result;
     try {
-        MergeDuplicateStudent(db::Database::main(), wrongCode, rightCode, deletar_->isChecked());
+        result = MergeDuplicateStudent(db::Database::main(), wrongCode, rightCode, deletar_->isChecked());
     } catch (const db::DbError& e) {
         // Nothing moved: the transaction rolled back.
         ui::Dialogs::dbError(e, this);
@@ -168,6 +169,11 @@ void TfrmCorrecaoAlunoDuplicado::btnTransferirClick() {
     }
     lookup(errado_, wrong_);
     lookup(correto_, right_);
+    if (!result.refusal.isEmpty()) {
+        // Another workstation changed one of the two students since they were shown.
+        ui::Dialogs::warn(result.refusal, ui::Dialogs::attention(), this);
+        return;
+    }
     ui::Dialogs::info(QStringLiteral("PROCESSO CONCLUÍDO COM SUCESSO"), kMergeCaption, this);
 }
 

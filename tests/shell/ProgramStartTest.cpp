@@ -154,7 +154,9 @@ TEST(ProgramStart, LostConnectionAsksOnceThenGivesUp) {
     s.host = "127.0.0.1";
     s.port = portFile.readAll().trimmed().toInt();
     s.user = "tessaly";
-    s.password = "tessaly";
+    QFile passwordFile(scratch.path() + "/password");
+    ASSERT_TRUE(passwordFile.open(QIODevice::ReadOnly));
+    s.password = QString::fromUtf8(passwordFile.readAll().trimmed());
     s.database = "";
     s.connectTimeoutSeconds = 2;
     s.readTimeoutSeconds = 5;

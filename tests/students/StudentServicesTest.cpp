@@ -10,10 +10,16 @@
 #include "students/StudentDeletion.h"
 #include "students/StudentListPrint.h"
 #include "students/StudentPhoto.h"
+#include "support/Workstation.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <memory>
+#include <vector>
 
 using namespace tessaly;
 using namespace tessaly::students;
@@ -301,11 +307,12 @@ TEST_F(StudentsFixture, MergeMovesEveryRowOfTheWrongCode) {
     EXPECT_FALSE(result.deleted);
     for (const char* t :
          {"notas", "cadhistorico", "cadmatricula", "contasreceber", "pedido", "pedidoitens", "frequencia", "emprestimo",
-          "ocorrencias", "cadcomunicado", "cadfotoarquivo", "cadhistoricoaux"}) {
+          "ocorrencias", "cadcomunicado", "cadhistoricoaux"}) {
         EXPECT_EQ(count(t, "codcli = :w", w), 0) << t;
         EXPECT_GE(count(t, "codcli = :r", r), 1) << t;
     }
     EXPECT_EQ(StudentPhoto::load(db(), right).width(), 40);
+    EXPECT_EQ(StudentPhoto::load(db(), wrong).width(), 20);
     EXPECT_EQ(count("cadhistoricoaux", "codcli = :r", r), 2);
     const auto slot = db().first(
         "select status, cargahoraria from cadhistoricoaux where codcli = :r and "
@@ -321,6 +328,143 @@ TEST_F(StudentsFixture, MergeMovesEveryRowOfTheWrongCode) {
     EXPECT_TRUE(again.deleted);
     EXPECT_EQ(again.rows, 0);
     EXPECT_EQ(count("cadcliente", "codcli = :w", w), 0);
+}
+
+TEST_F(StudentsFixture, MergeKeepsTheWrongStudentsPhotoUnlessHeIsDeleted) {
+    const struct {
+        const char* name;
+        bool rightHasPhoto;
+        bool deleteWrong;
+        int rightWidth;  // of the right student's photo after the merge
+        int wrongPhotos;
+    } cases[] = {
+        {"both have one, kept", true, false, 40, 1},
+        {"right has none, gets a copy", false, false, 20, 1},
+        {"both have one, wrong deleted", true, true, 40, 0},
+        {"right has none, wrong deleted", false, true, 20, 0},
+    };
+    const db::Row same{{"cliente", "ANA SOUZA"}, {"mae", "MARIA SOUZA"}, {"pai", "JOSE SOUZA"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startWithEmpty({"cadcliente", "cadfotoarquivo"});
+        const qint64 right = addStudent(same);
+        const qint64 wrong = addStudent(same);
+        if (c.rightHasPhoto) StudentPhoto::store(db(), right, jpegOf(Qt::green, 40));
+        StudentPhoto::store(db(), wrong, jpegOf(Qt::red, 20));
+        const MergeResult result = MergeDuplicateStudent(db(), wrong, right, c.deleteWrong);
+        EXPECT_TRUE(result.refusal.isEmpty()) << result.refusal.toStdString();
+        EXPECT_EQ(StudentPhoto::load(db(), right).width(), c.rightWidth);
+        EXPECT_EQ(count("cadfotoarquivo", "codcli = :w", {{"w", wrong}}), c.wrongPhotos);
+    }
+}
+
+TEST_F(StudentsFixture, RacingMergesLeaveEveryRowWithAnExistingStudent) {
+    // Merges with "DELETAR O ALUNO ERRADO" started at the same moment on two workstations, by index
+    // of the students they name (wrong, right).
+    const struct {
+        const char* name;
+        QList<QPair<int, int>> merges;
+        int refusedAtLeast;
+    } cases[] = {
+        {"opposite", {{0, 1}, {1, 0}}, 1},
+        {"chained", {{0, 1}, {1, 2}}, 0},
+        {"chained backwards", {{1, 2}, {0, 1}}, 0},
+    };
+    const QStringList tables{"cadmatricula", "contasreceber", "notas"};
+    const db::Row same{{"cliente", "ANA SOUZA"}, {"mae", "MARIA SOUZA"}, {"pai", "JOSE SOUZA"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startWithEmpty({"cadcliente", "cadmatricula", "contasreceber", "notas"});
+        QList<qint64> students;
+        for (int i = 0; i < 3; ++i) {
+            students << addStudent(same);
+            addEnrolment(students.last(), 0, 2025);
+            addTitle(students.last(), "350.00", 2);
+            db().exec("insert into notas (codcli, codperiodo) values (:c, 2025)", {{"c", students.last()}});
+        }
+
+        // A third connection holds the three students until both merges wait for them.
+        db::Database holder("merge_holder");
+        ASSERT_TRUE(holder.open(test::TestServer(shared().name())));
+        auto hold = std::make_unique<db::Transaction>(holder);
+        holder.exec("select codcli from cadcliente order by codcli for update");
+        std::vector<MergeResult> results(c.merges.size());
+        std::vector<std::unique_ptr<test::Workstation>> stations;
+        for (int i = 0; i < c.merges.size(); ++i) {
+            const qint64 wrong = students[c.merges[i].first], right = students[c.merges[i].second];
+            stations.push_back(std::make_unique<test::Workstation>(
+                QStringLiteral("merge_ws_%1").arg(i), shared().name(),
+                [&results, i, wrong, right](db::Database& ws) {
+                    results[i] = MergeDuplicateStudent(ws, wrong, right, true);
+                }));
+            stations.back()->start();
+        }
+        // A merge waits on its locking read of a student.
+        const QString waiting = QStringLiteral(
+            "select count(*) from information_schema.PROCESSLIST where DB = :db and ID <> connection_id() "
+            "and INFO like '%for update%'");
+        QElapsedTimer clock;
+        clock.start();
+        while (holder.scalar(waiting, {{"db", shared().name()}}).toInt() < c.merges.size() && clock.elapsed() < 10000)
+            QThread::msleep(5);
+        EXPECT_EQ(holder.scalar(waiting, {{"db", shared().name()}}).toInt(), c.merges.size())
+            << "each merge waits for the students it names";
+        hold->commit();
+
+        int refused = 0;
+        for (std::size_t i = 0; i < stations.size(); ++i) {
+            ASSERT_TRUE(stations[i]->finished(30000));
+            EXPECT_TRUE(stations[i]->error().isEmpty()) << stations[i]->error().toStdString();
+            if (!results[i].refusal.isEmpty()) {
+                ++refused;
+                EXPECT_TRUE(results[i].refusal.contains(QStringLiteral("não existe mais")))
+                    << results[i].refusal.toStdString();
+            }
+        }
+        EXPECT_GE(refused, c.refusedAtLeast);
+        EXPECT_GE(count("cadcliente"), 1);
+        for (const QString& t : tables) {
+            EXPECT_EQ(count(t), 3) << t.toStdString();
+            EXPECT_EQ(count(t, "codcli not in (select codcli from cadcliente)"), 0) << t.toStdString();
+        }
+    }
+}
+
+TEST_F(StudentsFixture, ADeleteWaitsForAMergeIntoTheSameStudent) {
+    const db::Row same{{"cliente", "ANA SOUZA"}, {"mae", "MARIA SOUZA"}, {"pai", "JOSE SOUZA"}};
+    const qint64 right = addStudent(same);
+    const qint64 wrong = addStudent(same);
+    addTitle(wrong, "350.00", 2);
+    // A merge midway on another workstation: both students locked, the title moved, not committed.
+    db::Database merging("merge_midway");
+    ASSERT_TRUE(merging.open(test::TestServer(shared().name())));
+    auto merge = std::make_unique<db::Transaction>(merging);
+    merging.exec("select codcli from cadcliente where codcli in (:w, :r) order by codcli for update",
+                 {{"w", wrong}, {"r", right}});
+    merging.exec("update contasreceber set codcli = :r where codcli = :w", {{"w", wrong}, {"r", right}});
+
+    // The registry deletes the right student meanwhile (it has no rows of its own yet).
+    QString refusal;
+    test::Workstation registry("registry_delete", shared().name(), [&](db::Database& ws) {
+        db::Transaction tx(ws);
+        refusal = StudentDeleteRefusal(ws, right);
+        if (refusal.isEmpty()) ws.exec("delete from cadcliente where codcli = :r", {{"r", right}});
+        tx.commit();
+    });
+    registry.start();
+    QElapsedTimer clock;
+    clock.start();
+    const QString waiting = QStringLiteral(
+        "select count(*) from information_schema.PROCESSLIST where DB = :db and ID <> connection_id() "
+        "and INFO like '%for update%'");
+    while (merging.scalar(waiting, {{"db", shared().name()}}).toInt() < 1 && clock.elapsed() < 10000)
+        QThread::msleep(5);
+    merge->commit();
+    ASSERT_TRUE(registry.finished(30000));
+    EXPECT_TRUE(registry.error().isEmpty()) << registry.error().toStdString();
+    EXPECT_EQ(refusal, QStringLiteral("Não posso apagar esse registro por haver contas a receber registradas neste "
+                                      "código de aluno."));
+    EXPECT_EQ(count("cadcliente", "codcli = :r", {{"r", right}}), 1);
 }
 
 TEST_F(StudentsFixture, MergeThatFailsMovesNothing) {

@@ -455,6 +455,49 @@ TEST_F(RegistryTest, SidePanelsFollowTheClickedStudent) {
               QStringLiteral("ESTE ALUNO CURSOU A SERIE: \nNO TURNO: \nNO PERIODO: "));
 }
 
+TEST_F(RegistryTest, FailedReadsAreShownNotTakenForAnswers) {
+    const qint64 s = addStudent({{"cliente", "ELISA"}, {"cpf", "111.444.777-35"}, {"rg", "RN 123"}});
+    addTitle(s, "350.00", 2);
+    window->refreshList();
+    // A table the statement needs is out of reach for a moment.
+    auto unreachable = [&](const char* table) {
+        const QString name = QString::fromLatin1(table);
+        db().exec("rename table " + name + " to " + name + "_fora");
+        return std::shared_ptr<void>(nullptr, [this, name](void*) {
+            db().exec("rename table " + name + "_fora to " + name);
+        });
+    };
+
+    // The financial history: the panel says it could not be read, not that nothing is owed.
+    {
+        const auto back = unreachable("contasreceber");
+        window->DBGrid1CellClick(0);
+    }
+    ASSERT_EQ(dialogs.texts().size(), 1) << dialogs.texts().join(" | ").toStdString();
+    EXPECT_EQ(dialogs.last().kind, ui::DialogKind::Error);
+    EXPECT_EQ(window->findChild<QTableView*>("grdEmAberto")->model()->rowCount(), 0);
+    EXPECT_EQ(window->findChild<QLabel*>("lblTotalEmAberto")->text(),
+              QStringLiteral("Não foi possível ler estes dados do banco de dados."));
+    dialogs.clear();
+    window->DBGrid1CellClick(0);
+    EXPECT_TRUE(dialogs.empty());
+    EXPECT_EQ(window->findChild<QLabel*>("lblTotalEmAberto")->text(), "Total..........................: 350,00");
+
+    // The CPF and RG checks while editing: the error is shown, "Salvar" keeps its state.
+    ASSERT_TRUE(window->loadRow(s));
+    window->btnAlterarClick();
+    for (auto check : {&TfrmCadastroClientes::edtCpfExit, &TfrmCadastroClientes::edtRGExit}) {
+        dialogs.clear();
+        {
+            const auto back = unreachable("cadcliente");
+            (window.get()->*check)();
+        }
+        ASSERT_EQ(dialogs.texts().size(), 1);
+        EXPECT_EQ(dialogs.last().kind, ui::DialogKind::Error);
+        EXPECT_TRUE(button(ui::RegistryWindow::Button::Save)->isEnabled());
+    }
+}
+
 TEST_F(RegistryTest, PrintsTheStudentsTheSearchFinds) {
     addStudent({{"cliente", "ANA"}, {"cidade", "SANTOS"}, {"uf", "SP"}});
     addStudent({{"cliente", "BRUNO"}, {"mae", "ANA PAULA"}});

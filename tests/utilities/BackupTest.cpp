@@ -18,6 +18,13 @@ const QString kRefusal = QString::fromUtf8("Não posso fazer o backup de seu ban
 
 QString sqlText(QString text) { return "'" + text.replace("\\", "\\\\").replace("'", "''") + "'"; }
 
+// True when no other account may read, write or enter `path`.
+bool OwnerOnly(const QString& path) {
+    const QFile::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                      QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    return QFileInfo::exists(path) && (QFile::permissions(path) & others) == 0;
+}
+
 }  // namespace
 
 class Backup : public UtilitiesSuite {
@@ -108,6 +115,9 @@ TEST_F(Backup, DumpAndPicturesRestoreIntoAnEmptyDatabase) {
     writeFile("fotos/logo.Bmp", "bmp");
     writeFile("fotos/notas.txt", "not a picture");
 
+    // A work folder made open to every account, as older installations made it.
+    ASSERT_TRUE(QDir().mkpath(work()));
+    QFile::setPermissions(work(), QFile::permissions(work()) | QFileDevice::ReadOther | QFileDevice::ExeOther);
     Clock::setFixed(QDateTime(QDate(2012, 3, 5), QTime(14, 7, 9)));
     dialogs.answerYes();  // "Não existe o diretório deseja criar?"
     shell::TfrmBackup w(localhost(), nullptr);
@@ -126,6 +136,10 @@ TEST_F(Backup, DumpAndPicturesRestoreIntoAnEmptyDatabase) {
     EXPECT_EQ(readFile(folder + "/FotosDocumentos/aluno1.jpg"), "jpeg");
     const QString dump = folder + "/" + databaseName() + ".sql";
     ASSERT_TRUE(QFileInfo::exists(dump));
+    // Nothing of it is open to another account of the machine.
+    for (const QString& path :
+         {work(), folder, folder + "/FotosDocumentos", dump, folder + "/FotosDocumentos/aluno1.jpg"})
+        EXPECT_TRUE(OwnerOnly(path)) << path.toStdString();
 
     const QString copy = "r_" + QUuid::createUuid().toString(QUuid::Id128).left(16);
     test::RecreateDatabase(copy);
@@ -137,6 +151,37 @@ TEST_F(Backup, DumpAndPicturesRestoreIntoAnEmptyDatabase) {
     EXPECT_EQ(db().scalar("select FotoEmpresa from " + db::Identifier(copy) + ".cadempresa").toByteArray(), blob);
     test::DropDatabase(copy);
     db().exec("delete from biblia");
+}
+
+TEST_F(Backup, ATableWithoutTransactionsIsNamedInsteadOfSuccess) {
+    db().exec("create table copia_solta (id int primary key) engine=MyISAM");
+    struct Drop {
+        db::Database& db;
+        ~Drop() { db.exec("drop table if exists copia_solta"); }
+    } drop{db()};
+    Clock::setFixed(QDateTime(QDate(2012, 3, 5), QTime(14, 7, 9)));
+    dialogs.answerYes();
+    shell::TfrmBackup w(localhost(), nullptr);
+    w.Button2Click();
+    EXPECT_FALSE(dialogs.contains(QString::fromUtf8("Processo concluído com sucesso!")));
+    EXPECT_EQ(dialogs.last().kind, ui::DialogKind::Warning);
+    EXPECT_TRUE(dialogs.last().text.contains(QString::fromUtf8("não são transacionais")))
+        << dialogs.last().text.toStdString();
+    EXPECT_TRUE(dialogs.last().text.endsWith("copia_solta")) << dialogs.last().text.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(w.lastFolder() + "/" + databaseName() + ".sql"));
+}
+
+TEST_F(Backup, ThePrivateServerKeepsItsPasswordToItsOwner) {
+    // The scratch server of the tests is made as the program's private server is.
+    const QString folder = QFileInfo(qEnvironmentVariable("TESSALY_TEST_SOCKET")).absolutePath();
+    if (!QFileInfo::exists(folder + "/password")) GTEST_SKIP() << "the test server is not a private server";
+    EXPECT_TRUE(OwnerOnly(folder + "/password"));
+    EXPECT_TRUE(OwnerOnly(folder));
+    // The constant password of the first versions no longer opens it.
+    db::ConnectionSettings s = test::TestServer(databaseName());
+    s.password = "tessaly";
+    db::Database guess("utilities_guess");
+    EXPECT_FALSE(guess.open(s));
 }
 
 TEST_F(Backup, CancelAndFailuresAreReportedNeverAsSuccess) {

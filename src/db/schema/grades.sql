@@ -4,6 +4,8 @@
 -- may hold repeated rows). Note i of bimester k is n<i>b<k>; m1..m4 the bimester averages,
 -- r1..r4 the bimester recoveries, recuperacao the final recovery, media the annual average.
 -- situacao and premio hold the words of the grade rules, with or without accents.
+-- ix_notas_pendencias holds every grade of a class discipline's rows of a year: a teacher's
+-- pending grades (looked for at every login) are read from it without visiting the rows.
 CREATE TABLE `notas` (
   `codnota` int(11) NOT NULL AUTO_INCREMENT,
   `codcli` int(11) DEFAULT NULL,
@@ -48,7 +50,7 @@ CREATE TABLE `notas` (
   KEY `ix_notas_codperiodo` (`codperiodo`),
   KEY `ix_notas_codmatricula` (`codmatricula`),
   KEY `ix_notas_codcli` (`codcli`, `codperiodo`),
-  KEY `ix_notas_disciplina` (`coddisciplina`, `codturma`, `codperiodo`)
+  KEY `ix_notas_pendencias` (`coddisciplina`, `codturma`, `codperiodo`, `codmatricula`, `codcli`, `n1b1`, `n2b1`, `n3b1`, `n1b2`, `n2b2`, `n3b2`, `n1b3`, `n2b3`, `n3b3`, `n1b4`, `n2b4`, `n3b4`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- Concept grades of pre-school classes: one row per enrolment, one free text per bimester. `data` and

@@ -1,0 +1,33 @@
+#include "support/Workstation.h"
+
+#include "support/TestDatabase.h"
+
+namespace tessaly::test {
+
+Workstation::Workstation(const QString& connectionName, const QString& database,
+                         std::function<void(db::Database&)> work) {
+    thread_.reset(QThread::create([this, connectionName, database, work = std::move(work)] {
+        try {
+            db::Database db(connectionName);
+            QString error;
+            if (!db.open(TestServer(database), &error)) {
+                error_ = error.isEmpty() ? QStringLiteral("connection refused") : error;
+                return;
+            }
+            work(db);
+        } catch (const db::DbError& e) {
+            error_ = e.message();
+        }
+    }));
+}
+
+Workstation::~Workstation() {
+    // A test that stopped early still waits for its workstation: a running thread may not be destroyed.
+    if (thread_->isRunning()) thread_->wait();
+}
+
+void Workstation::start() { thread_->start(); }
+
+bool Workstation::finished(int waitMs) { return thread_->wait(waitMs); }
+
+}  // namespace tessaly::test

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "db/Database.h"
+
+#include <QString>
+#include <QThread>
+
+#include <functional>
+#include <memory>
+
+namespace tessaly::test {
+
+// Another workstation: `work` runs on a connection of its own to a test database, in a thread of
+// its own, so that tests can make two workstations meet on the same rows.
+//
+//   Workstation other("ws_b", shared().name(), [&](db::Database& db) { result = Merge(db, ...); });
+//   other.start();
+//   ASSERT_TRUE(other.finished(30000));
+//   EXPECT_TRUE(other.error().isEmpty());
+class Workstation {
+public:
+    Workstation(const QString& connectionName, const QString& database, std::function<void(db::Database&)> work);
+    ~Workstation();
+    Workstation(const Workstation&) = delete;
+    Workstation& operator=(const Workstation&) = delete;
+
+    void start();
+    // False when the work has not ended within `waitMs`.
+    bool finished(int waitMs);
+    // What stopped the work: the connection's refusal or a DbError's text; empty when it ran through.
+    QString error() const { return error_; }
+
+private:
+    std::unique_ptr<QThread> thread_;
+    QString error_;
+};
+
+}  // namespace tessaly::test
