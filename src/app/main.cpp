@@ -13,6 +13,7 @@
 #include "students/ClassWindows.h"
 #include "students/StudentRegistryHooks.h"
 #include "students/StudentRegistryWindows.h"
+#include "students/lists/StudentListWindows.h"
 #include "ui/ActionRegistry.h"
 #include "ui/Dialogs.h"
 
@@ -36,6 +37,7 @@ void RegisterWindows() {
     shell::RegisterUtilities();
     students::RegisterStudentRegistryWindows();
     students::RegisterClassWindows();
+    students::RegisterStudentListWindows();
     // The student registry takes its photos from the webcam window and shows the route map.
     students::SetWebcamCapture(&shell::CaptureStudentPhoto);
     students::SetAddressMap([](QWidget* parent, const students::StudentAddress& a) {
