@@ -24,7 +24,8 @@ bool EnsureYear(benchmark::State& state) {
     bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state);
     if (!shared) return false;
     db::Database& db = shared->db();
-    if (db.scalar("select count(*) from cadmatricula where periodoletivo = :a", {{"a", kYear}}).toInt() > 0) return true;
+    if (db.scalar("select count(*) from cadmatricula where periodoletivo = :a", {{"a", kYear}}).toInt() > 0)
+        return true;
     db::Transaction tx(db);
     db.exec(QStringLiteral("insert into cadturmas (turma, turno, codperiodoletivo, grauhistorico, seriehistorico) "
                            "select concat('TURMA ', seq), 'Matutino', :a, 1 + seq div 10, seq mod 10 "
@@ -34,13 +35,12 @@ bool EnsureYear(benchmark::State& state) {
     db.exec(QStringLiteral("insert into cadcliente (cliente, dtnascimento) "
                            "select concat('ALUNO DA LISTA ', seq), makedate(2015, 1 + seq mod 365) from seq_1_to_%1")
                 .arg(kClasses * kPerClass));
-    db.exec(QStringLiteral(
-                "insert into cadmatricula (codcli, codturma, periodoletivo, numchamada, status) "
-                "select c.codcli, t.codturmas, :a, 1 + (c.n - 1) div :turmas, 'Cursando' "
-                "from (select codcli, row_number() over (order by codcli) as n from cadcliente "
-                "where cliente like 'ALUNO DA LISTA %') c "
-                "join (select codturmas, row_number() over (order by codturmas) - 1 as k from cadturmas "
-                "where codperiodoletivo = :a2) t on mod(c.n, :turmas2) = t.k"),
+    db.exec(QStringLiteral("insert into cadmatricula (codcli, codturma, periodoletivo, numchamada, status) "
+                           "select c.codcli, t.codturmas, :a, 1 + (c.n - 1) div :turmas, 'Cursando' "
+                           "from (select codcli, row_number() over (order by codcli) as n from cadcliente "
+                           "where cliente like 'ALUNO DA LISTA %') c "
+                           "join (select codturmas, row_number() over (order by codturmas) - 1 as k from cadturmas "
+                           "where codperiodoletivo = :a2) t on mod(c.n, :turmas2) = t.k"),
             {{"a", kYear}, {"a2", kYear}, {"turmas", kClasses}, {"turmas2", kClasses}});
     db.exec(QStringLiteral("insert into cadmatricula (codcli, codturma, periodoletivo, numchamada, status) "
                            "select codcli, codturma, :anterior, numchamada, 'Aprovado' from cadmatricula "
@@ -74,9 +74,10 @@ void BM_AllClassesRowsDirect(benchmark::State& state) {
     if (!EnsureYear(state)) return;
     db::Database& db = bench::SharedDatabase().db();
     for (auto _ : state) {
-        const auto rows = db.rows("select m.codturma, c.cliente, m.numchamada from cadmatricula m "
-                                  "join cadcliente c on c.codcli = m.codcli where m.periodoletivo = :a",
-                                  {{"a", kYear}});
+        const auto rows = db.rows(
+            "select m.codturma, c.cliente, m.numchamada from cadmatricula m "
+            "join cadcliente c on c.codcli = m.codcli where m.periodoletivo = :a",
+            {{"a", kYear}});
         benchmark::DoNotOptimize(rows.size());
     }
 }
@@ -103,14 +104,16 @@ void BM_ClassRowsDirect(benchmark::State& state) {
     const int turma = FirstClass(db);
     QTemporaryDir dir;
     for (auto _ : state) {
-        const auto rows = db.rows("select m.numchamada, c.cliente, c.codcli from cadmatricula m "
-                                  "join cadcliente c on c.codcli = m.codcli "
-                                  "where m.periodoletivo = :a and m.codturma = :t",
-                                  {{"a", kYear}, {"t", turma}});
+        const auto rows = db.rows(
+            "select m.numchamada, c.cliente, c.codcli from cadmatricula m "
+            "join cadcliente c on c.codcli = m.codcli "
+            "where m.periodoletivo = :a and m.codturma = :t",
+            {{"a", kYear}, {"t", turma}});
         print::Spreadsheet book;
         auto& sheet = book.addSheet();
         int r = 1;
-        for (const auto& row : rows) sheet.writeRow(r++, {row.value("numchamada").toInt(), row.value("cliente").toString()});
+        for (const auto& row : rows)
+            sheet.writeRow(r++, {row.value("numchamada").toInt(), row.value("cliente").toString()});
         book.save(dir.filePath(QStringLiteral("direta.xlsx")));
     }
 }

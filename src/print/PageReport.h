@@ -66,7 +66,7 @@ public:
     ReportItem& box(double x, double y, double w, double h, double penWidth = 0.2, const QColor& fill = QColor());
     // A picture fitted in the box with its proportions; a null picture places nothing (nullptr).
     ReportItem* picture(double x, double y, double w, double h, const QImage& image,
-                 Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop);
+                        Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop);
     // "Página x de y" (or another format with %1 = page and %2 = count), filled at the end.
     ReportItem& pageCounter(double x, double y, double w, double h, const ReportFont& font = {},
                             Qt::Alignment align = Qt::AlignRight | Qt::AlignVCenter,

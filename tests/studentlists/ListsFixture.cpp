@@ -33,7 +33,8 @@ qint64 ListsFixture::enrol(const QString& name, int codturma, int year, int numc
     values.insert("cliente", name);
     const qint64 codcli = addStudent(values);
     const int codmatricula = addEnrolment(codcli, codturma, year, status);
-    db().exec("update cadmatricula set numchamada = :n where codmatricula = :m", {{"n", numchamada}, {"m", codmatricula}});
+    db().exec("update cadmatricula set numchamada = :n where codmatricula = :m",
+              {{"n", numchamada}, {"m", codmatricula}});
     return codcli;
 }
 

@@ -20,7 +20,8 @@ protected:
     // A student enrolled in a class: name, roll-call number, status.
     qint64 enrol(const QString& name, int codturma, int year, int numchamada,
                  const QString& status = QStringLiteral("Cursando"), const db::Row& columns = {});
-    int addClassAt(const QString& turma, int year, int grau, int serie, const QString& turno = QStringLiteral("Matutino"));
+    int addClassAt(const QString& turma, int year, int grau, int serie,
+                   const QString& turno = QStringLiteral("Matutino"));
 
     // One column of rows as texts.
     static QStringList column(const QList<db::Row>& rows, const QString& name);

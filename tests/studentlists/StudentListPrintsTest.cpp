@@ -19,7 +19,9 @@ namespace tessaly::test {
 namespace {
 
 // The text at `column` (from 1) of dump line `line` (from 1), `size` characters.
-QString At(const QStringList& page, int line, int column, int size) { return page.value(line - 1).mid(column - 1, size); }
+QString At(const QStringList& page, int line, int column, int size) {
+    return page.value(line - 1).mid(column - 1, size);
+}
 
 // Lines of a page holding something, by number.
 QList<int> UsedLines(const QStringList& page) {
@@ -52,8 +54,8 @@ struct Sheet {
     QString cell(const QString& ref) const { return CellText(xml, strings, ref); }
     // Width of a column as written (characters plus the padding spreadsheet programs add).
     double width(int column) const {
-        const auto m = QRegularExpression(QStringLiteral("<col min=\"%1\" max=\"%1\" width=\"([0-9.]+)\"").arg(column))
-                           .match(xml);
+        const auto m =
+            QRegularExpression(QStringLiteral("<col min=\"%1\" max=\"%1\" width=\"([0-9.]+)\"").arg(column)).match(xml);
         return m.hasMatch() ? m.captured(1).toDouble() : -1;
     }
 };
@@ -66,8 +68,12 @@ Sheet Read(const print::Spreadsheet& book, const QTemporaryDir& dir) {
             ZipMember(path, QStringLiteral("xl/sharedStrings.xml"))};
 }
 
-const db::Row kCompany{{"fantasia", "COLÉGIO MONTE VERDE"}, {"endereco", "RUA DAS FLORES"}, {"bairro", "CENTRO"},
-                       {"cidade", "CAMPINAS"},           {"uf", "SP"},                  {"telefone", "(19)3232-0000"},
+const db::Row kCompany{{"fantasia", "COLÉGIO MONTE VERDE"},
+                       {"endereco", "RUA DAS FLORES"},
+                       {"bairro", "CENTRO"},
+                       {"cidade", "CAMPINAS"},
+                       {"uf", "SP"},
+                       {"telefone", "(19)3232-0000"},
                        {"mensagem", QString(80, 'M')}};
 
 }  // namespace
@@ -100,8 +106,10 @@ TEST(StudentListPrints, AllClassesPrintEachClassUnderItsBlockAndRepeatItOnTheNex
                                  {{"codturmas", 2}, {"turma", "VAZIA"}},
                                  {{"codturmas", 3}, {"turma", "9º ANO A"}}};
     QList<db::Row> students;
-    for (int i = 1; i <= 3; ++i) students << db::Row{{"codturma", 1}, {"numchamada", i}, {"cliente", QString("A%1").arg(i)}};
-    for (int i = 1; i <= 50; ++i) students << db::Row{{"codturma", 3}, {"numchamada", i}, {"cliente", QString("N%1").arg(i)}};
+    for (int i = 1; i <= 3; ++i)
+        students << db::Row{{"codturma", 1}, {"numchamada", i}, {"cliente", QString("A%1").arg(i)}};
+    for (int i = 1; i <= 50; ++i)
+        students << db::Row{{"codturma", 3}, {"numchamada", i}, {"cliente", QString("N%1").arg(i)}};
     const print::TextPage page = AllClassesTextPrint(classes, students, kCompany, 2025);
     ASSERT_EQ(page.pageCount(), 2);
     const QStringList first = page.pageText(0);
@@ -137,24 +145,35 @@ TEST(StudentListPrints, AllClassesPrintEachClassUnderItsBlockAndRepeatItOnTheNex
 TEST(StudentListPrints, ParentsBlocksOfFiveLinesAndABlockThatWouldNotFitStartsTheNextPage) {
     QList<db::Row> rows;
     for (int i = 1; i <= 11; ++i)
-        rows << db::Row{{"cliente", QString("ALUNO %1").arg(i)}, {"pai", "PAULO"}, {"telpai", "1111"}, {"mae", "MÁRCIA"},
-                        {"telmae", "2222"}, {"endereco", "RUA A"}, {"bairro", "CENTRO"}, {"cidade", "CAMPINAS"},
-                        {"uf", "SP"}, {"tel1", "3333"}, {"cep", "13.000-000"}, {"tel2", "4444"}, {"tel3", "5555"}};
+        rows << db::Row{{"cliente", QString("ALUNO %1").arg(i)},
+                        {"pai", "PAULO"},
+                        {"telpai", "1111"},
+                        {"mae", "MÁRCIA"},
+                        {"telmae", "2222"},
+                        {"endereco", "RUA A"},
+                        {"bairro", "CENTRO"},
+                        {"cidade", "CAMPINAS"},
+                        {"uf", "SP"},
+                        {"tel1", "3333"},
+                        {"cep", "13.000-000"},
+                        {"tel2", "4444"},
+                        {"tel3", "5555"}};
     const print::TextPage page =
         ParentsTextPrint(rows, "5º ANO A", 2025, "SECRETARIA", QDateTime(QDate(2025, 3, 10), QTime(9, 30, 15)));
     ASSERT_EQ(page.pageCount(), 2);
     const QStringList first = page.pageText(0);
-    EXPECT_TRUE(first.at(0).trimmed().startsWith(print::TextPage::withoutAccents("Relacao de Pais da Turma 5º ANO A - 2025")));
+    EXPECT_TRUE(
+        first.at(0).trimmed().startsWith(print::TextPage::withoutAccents("Relacao de Pais da Turma 5º ANO A - 2025")));
     EXPECT_TRUE(first.at(0).endsWith("Pagina: 1 de 2"));
     EXPECT_TRUE(first.at(1).endsWith("Impresso por: SECRETARIA em 10/03/2025 as 09:30:15"));
     EXPECT_EQ(first.at(2), QString(96, '-'));
     EXPECT_EQ(first.at(3), "ALUNO(A): ALUNO 1");
     EXPECT_EQ(first.at(4), "PAI...: PAULO" + QString(26, ' ') + "TEL...: 1111");
     EXPECT_EQ(first.at(5), "MAE...: MARCIA" + QString(25, ' ') + "TEL...: 2222" + QString(18, ' ') + "ENDER.: RUA A");
-    EXPECT_EQ(first.at(6), "BAIRRO: CENTRO" + QString(25, ' ') + "CIDADE: CAMPINAS - SP" + QString(9, ' ') +
-                               "TEL1..: 3333");
-    EXPECT_EQ(first.at(7), "CEP...: 13.000-000" + QString(21, ' ') + "TEL2..: 4444" + QString(18, ' ') +
-                               "TEL3..: 5555");
+    EXPECT_EQ(first.at(6),
+              "BAIRRO: CENTRO" + QString(25, ' ') + "CIDADE: CAMPINAS - SP" + QString(9, ' ') + "TEL1..: 3333");
+    EXPECT_EQ(first.at(7),
+              "CEP...: 13.000-000" + QString(21, ' ') + "TEL2..: 4444" + QString(18, ' ') + "TEL3..: 5555");
     EXPECT_EQ(first.at(8), QString(96, '-'));
     EXPECT_EQ(first.at(9), "ALUNO(A): ALUNO 2");
     // Ten blocks fill the page: the tenth runs from 58 to 62, its separator on 63; 64 to 66 stay empty.
@@ -167,8 +186,12 @@ TEST(StudentListPrints, ParentsBlocksOfFiveLinesAndABlockThatWouldNotFitStartsTh
 TEST(StudentListPrints, MothersTwoLinesEach) {
     QList<db::Row> rows;
     for (int i = 1; i <= 30; ++i)
-        rows << db::Row{{"mae", QString("MAE %1").arg(i)}, {"endereco", "RUA A"}, {"bairro", "CENTRO"},
-                        {"cidade", "CAMPINAS"}, {"tel2", "2222"}, {"tel", "1111"}};
+        rows << db::Row{{"mae", QString("MAE %1").arg(i)},
+                        {"endereco", "RUA A"},
+                        {"bairro", "CENTRO"},
+                        {"cidade", "CAMPINAS"},
+                        {"tel2", "2222"},
+                        {"tel", "1111"}};
     const print::TextPage page = MothersTextPrint(rows, "SECRETARIA", QDateTime(QDate(2025, 3, 10), QTime(9, 30, 15)));
     ASSERT_EQ(page.pageCount(), 2);
     const QStringList first = page.pageText(0);
@@ -176,10 +199,11 @@ TEST(StudentListPrints, MothersTwoLinesEach) {
     EXPECT_TRUE(first.at(0).contains("Relacao de Maes dos Alunos"));
     EXPECT_TRUE(first.at(1).endsWith("Impresso em: 10/03/2025 09:30:15"));
     EXPECT_TRUE(first.at(2).endsWith("Impresso por: SECRETARIA"));
-    EXPECT_EQ(first.at(3), "Mae" + QString(26, ' ') + "Endereco" + QString(22, ' ') + "Bairro" + QString(14, ' ') + "Cidade");
+    EXPECT_EQ(first.at(3),
+              "Mae" + QString(26, ' ') + "Endereco" + QString(22, ' ') + "Bairro" + QString(14, ' ') + "Cidade");
     EXPECT_EQ(first.at(4), QString(96, '-'));
-    EXPECT_EQ(first.at(5), "MAE 1" + QString(24, ' ') + "RUA A" + QString(25, ' ') + "CENTRO" + QString(14, ' ') +
-                               "CAMPINAS");
+    EXPECT_EQ(first.at(5),
+              "MAE 1" + QString(24, ' ') + "RUA A" + QString(25, ' ') + "CENTRO" + QString(14, ' ') + "CAMPINAS");
     EXPECT_EQ(first.at(6), "TELEFONES:    2222           1111");
     EXPECT_TRUE(first.at(61).startsWith("MAE 29"));
     EXPECT_EQ(UsedLines(first).last(), 63);
@@ -189,9 +213,15 @@ TEST(StudentListPrints, MothersTwoLinesEach) {
 TEST(StudentListPrints, GuardiansBlocksOfThreeLines) {
     QList<db::Row> rows;
     for (int i = 1; i <= 17; ++i)
-        rows << db::Row{{"reponsavel", QString("RESP %1").arg(i)}, {"resp_end", "RUA A"}, {"resp_bairro", "CENTRO"},
-                        {"resp_cidade", "CAMPINAS"}, {"resp_uf", "SP"}, {"resp_dtnascimento", QDate(1980, 5, 4)},
-                        {"resp_cep", "13.000-000"}, {"resp_fone", "1111"}, {"resp_cpf", "111.444.777-35"}};
+        rows << db::Row{{"reponsavel", QString("RESP %1").arg(i)},
+                        {"resp_end", "RUA A"},
+                        {"resp_bairro", "CENTRO"},
+                        {"resp_cidade", "CAMPINAS"},
+                        {"resp_uf", "SP"},
+                        {"resp_dtnascimento", QDate(1980, 5, 4)},
+                        {"resp_cep", "13.000-000"},
+                        {"resp_fone", "1111"},
+                        {"resp_cpf", "111.444.777-35"}};
     const print::TextPage page =
         GuardiansTextPrint(rows, 2025, "SECRETARIA", QDateTime(QDate(2025, 3, 10), QTime(9, 30, 15)));
     ASSERT_EQ(page.pageCount(), 2);
@@ -200,10 +230,10 @@ TEST(StudentListPrints, GuardiansBlocksOfThreeLines) {
     EXPECT_TRUE(first.at(0).endsWith("Pagina: 1 de 2"));
     EXPECT_TRUE(first.at(1).endsWith("Impresso por: SECRETARIA em 10/03/2025 as 09:30:15"));
     EXPECT_EQ(first.at(3), "Nome..: RESP 1" + QString(30, ' ') + "Ender.: RUA A");
-    EXPECT_EQ(first.at(4), "Bairro: CENTRO" + QString(30, ' ') + "Cidade: CAMPINAS - SP" + QString(14, ' ') +
-                               "Nasci.: 04/05/1980");
-    EXPECT_EQ(first.at(5), "Cep...: 13.000-000" + QString(26, ' ') + "Fone..: 1111" + QString(23, ' ') +
-                               "CPF...: 111.444.777-35");
+    EXPECT_EQ(first.at(4),
+              "Bairro: CENTRO" + QString(30, ' ') + "Cidade: CAMPINAS - SP" + QString(14, ' ') + "Nasci.: 04/05/1980");
+    EXPECT_EQ(first.at(5),
+              "Cep...: 13.000-000" + QString(26, ' ') + "Fone..: 1111" + QString(23, ' ') + "CPF...: 111.444.777-35");
     EXPECT_EQ(first.at(6), QString(96, '-'));
     // Sixteen blocks: the last one on lines 64 to 66, without a separator.
     EXPECT_TRUE(first.at(63).startsWith("Nome..: RESP 16"));
@@ -214,7 +244,8 @@ TEST(StudentListPrints, GuardiansBlocksOfThreeLines) {
 TEST(StudentListPrints, BirthDatesOneLineEach) {
     QList<db::Row> rows;
     for (int i = 1; i <= 60; ++i)
-        rows << db::Row{{"numchamada", i}, {"cliente", QString("ALUNO %1").arg(i)}, {"dtnascimento", QDate(2014, 2, 28)}};
+        rows << db::Row{
+            {"numchamada", i}, {"cliente", QString("ALUNO %1").arg(i)}, {"dtnascimento", QDate(2014, 2, 28)}};
     const print::TextPage page = BirthDateTextPrint(rows, "5º ANO A");
     ASSERT_EQ(page.pageCount(), 2);
     const QStringList first = page.pageText(0);
@@ -230,17 +261,21 @@ TEST(StudentListPrints, BirthDatesOneLineEach) {
 }
 
 TEST(StudentListPrints, PageReportsCarryTheirDataAndTitles) {
-    const db::Row year{{"codletivo", 2025}, {"descricao", "PERIODO LETIVO DE 2025"}, {"inicio", QDate(2025, 1, 1)},
+    const db::Row year{{"codletivo", 2025},
+                       {"descricao", "PERIODO LETIVO DE 2025"},
+                       {"inicio", QDate(2025, 1, 1)},
                        {"fim", QDate(2025, 12, 31)}};
     const db::Row schoolClass{{"codturmas", 7}, {"turma", "5º ANO A"}, {"turno", "Matutino"}};
     const QString roll = ClassRollReport(year, schoolClass, {Student(1, "ANA"), Student(2, "BIA")}).dumpText();
     EXPECT_TRUE(roll.contains("Relação de Alunos\n"));
-    EXPECT_TRUE(roll.contains("Período Letivo: 2025 - PERIODO LETIVO DE 2025    Início: 01/01/2025    Fim: 31/12/2025"));
+    EXPECT_TRUE(
+        roll.contains("Período Letivo: 2025 - PERIODO LETIVO DE 2025    Início: 01/01/2025    Fim: 31/12/2025"));
     EXPECT_TRUE(roll.contains("Turma: 5º ANO A    Turno: Matutino"));
     EXPECT_LT(roll.indexOf(" ANA\n"), roll.indexOf(" BIA\n"));
 
-    const db::Row student{{"codcli", 12}, {"cliente", "ANA"}, {"endereco", "RUA A"}, {"bairro", "CENTRO"},
-                          {"cidade", "CAMPINAS"}, {"tel1", "1111"}, {"tel2", "2222"}, {"dtnascimento", QDate(2014, 3, 10)}};
+    const db::Row student{
+        {"codcli", 12},         {"cliente", "ANA"}, {"endereco", "RUA A"}, {"bairro", "CENTRO"},
+        {"cidade", "CAMPINAS"}, {"tel1", "1111"},   {"tel2", "2222"},      {"dtnascimento", QDate(2014, 3, 10)}};
     const print::PageReport birthdays = BirthdayReport({student}, "01/03/2025", "10/03/2025", "TODAS");
     EXPECT_GT(birthdays.sheetSizeMm(0).width(), birthdays.sheetSizeMm(0).height());
     EXPECT_EQ(birthdays.parameter("turma"), "TODAS");
@@ -253,22 +288,26 @@ TEST(StudentListPrints, PageReportsCarryTheirDataAndTitles) {
 
 TEST(StudentListPrints, SpreadsheetsReadBackWithTheirCellsAndWidths) {
     QTemporaryDir dir;
-    const Sheet roll = Read(ClassRollSheet("5º ANO A", 2025, {Student(1, "ANA", 1), Student(2, "BIA", 0),
-                                                              Student(3, "CAIO", 1)}),
-                            dir);
+    const Sheet roll = Read(
+        ClassRollSheet("5º ANO A", 2025, {Student(1, "ANA", 1), Student(2, "BIA", 0), Student(3, "CAIO", 1)}), dir);
     const struct {
         const char* ref;
         const char* text;
-    } cells[] = {{"A1", "TURMA: "}, {"B1", "5º ANO A - 2025"}, {"A2", "CHAMADA"}, {"B2", "ALUNO"}, {"C2", "N"},
-                 {"D2", "V"},       {"A3", "1"},               {"B3", "ANA"},     {"C3", "1"},     {"D3", "0"},
-                 {"B4", "BIA"},     {"C4", "0"},               {"D4", "1"},       {"C6", "2"},     {"D6", "1"}};
+    } cells[] = {{"A1", "TURMA: "}, {"B1", "5º ANO A - 2025"},
+                 {"A2", "CHAMADA"}, {"B2", "ALUNO"},
+                 {"C2", "N"},       {"D2", "V"},
+                 {"A3", "1"},       {"B3", "ANA"},
+                 {"C3", "1"},       {"D3", "0"},
+                 {"B4", "BIA"},     {"C4", "0"},
+                 {"D4", "1"},       {"C6", "2"},
+                 {"D6", "1"}};
     for (const auto& c : cells) EXPECT_EQ(roll.cell(c.ref), QString::fromUtf8(c.text)) << c.ref;
     EXPECT_EQ(roll.cell("A6"), "<none>");
     const QList<int> rollWidths{8, 64, 5, 5};
     for (int c = 0; c < rollWidths.size(); ++c) EXPECT_EQ(int(roll.width(c + 1)), rollWidths.at(c)) << c + 1;
 
-    const db::Row parent{{"cliente", "ANA"}, {"pai", "PAULO"}, {"telpai", "1111"}, {"mae", "MÁRCIA"}, {"telmae", "2222"},
-                         {"reponsavel", "MÁRCIA"}, {"resp_fone", "3333"}, {"resp_celular", "4444"}};
+    const db::Row parent{{"cliente", "ANA"}, {"pai", "PAULO"},         {"telpai", "1111"},    {"mae", "MÁRCIA"},
+                         {"telmae", "2222"}, {"reponsavel", "MÁRCIA"}, {"resp_fone", "3333"}, {"resp_celular", "4444"}};
     const Sheet parents = Read(ParentsSheet({parent}, "5º ANO A", 2025), dir);
     const QStringList headings{"TURMA", "ALUNO", "PAI", "CONTATO", "MAE", "CONTATO", "RESPONSAVEL", "CONTATO"};
     const QStringList values{"2025 | 5º ANO A", "ANA", "PAULO", "1111", "MÁRCIA", "2222", "MÁRCIA", "3333 | 4444"};
@@ -286,10 +325,10 @@ namespace {
 // The characters of a Code 39 bar code read from the middle row of its picture: bars and spaces,
 // narrow or wide, nine elements a character and a narrow gap between characters.
 QString DecodeCode39(const QImage& picture) {
-    static const QHash<QString, QChar> table{
-        {"000110100", '0'}, {"100100001", '1'}, {"001100001", '2'}, {"101100000", '3'}, {"000110001", '4'},
-        {"100110000", '5'}, {"001110000", '6'}, {"000100101", '7'}, {"100100100", '8'}, {"001100100", '9'},
-        {"010010100", '*'}};
+    static const QHash<QString, QChar> table{{"000110100", '0'}, {"100100001", '1'}, {"001100001", '2'},
+                                             {"101100000", '3'}, {"000110001", '4'}, {"100110000", '5'},
+                                             {"001110000", '6'}, {"000100101", '7'}, {"100100100", '8'},
+                                             {"001100100", '9'}, {"010010100", '*'}};
     const int y = picture.height() / 2;
     auto dark = [&](int x) { return qGray(picture.pixel(x, y)) < 128; };
     int x = 0;
@@ -321,27 +360,44 @@ class IdCard : public ListsFixture {};
 TEST_F(IdCard, CardNamesEveryValueAndItsBarCodeReadsTheStudentCode) {
     const int turma = addClass("5º ANO A", 2025, "Matutino");
     const qint64 codcli = enrol("ANA", turma, 2025, 1, "Cursando",
-                                {{"dtnascimento", QDate(2014, 3, 10)}, {"tel1", "1111"}, {"pai", "PAULO"},
-                                 {"telpai", "2222"}, {"mae", "MÁRCIA"}, {"telmae", "3333"}, {"obs", "ALÉRGICA"}});
+                                {{"dtnascimento", QDate(2014, 3, 10)},
+                                 {"tel1", "1111"},
+                                 {"pai", "PAULO"},
+                                 {"telpai", "2222"},
+                                 {"mae", "MÁRCIA"},
+                                 {"telmae", "3333"},
+                                 {"obs", "ALÉRGICA"}});
     const db::Row company = IdCardCompany(db());
     const QString logoFile = CompanyLogoFile(db(), company);
     ASSERT_EQ(logoFile, photos_.filePath("logo.bmp"));
     const db::Row student = RowsOf(db(), IdCardStudentStatement(2025, "ANA")).value(0);
-    const print::PageReport card =
-        IdCardReport(company, print::PageReport::loadPicture(logoFile), student, QImage());
+    const print::PageReport card = IdCardReport(company, print::PageReport::loadPicture(logoFile), student, QImage());
     EXPECT_EQ(card.margins(), QMarginsF(10, 10, 10, 10));
     const QString dump = card.dumpText();
     EXPECT_TRUE(dump.contains("IDENTIFICAÇÃO DO(A) ALUNO(A)\n"));
     const struct {
         const char* name;
         QString text;
-    } values[] = {
-        {"fantasia", "COLÉGIO MONTE VERDE"}, {"cnpj", "12.345.678/0001-95"}, {"endereco", "RUA DAS FLORES,100"},
-        {"bairro", "CENTRO"}, {"cidade", "CAMPINAS"}, {"uf", "SP"}, {"cep", "13.010-000"},
-        {"telefone", "(19)3232-0000"}, {"codcli", QString::number(codcli)}, {"cliente", "ANA"},
-        {"dtnascimento", "10/03/2014"}, {"tel1", "1111"}, {"pai", "PAULO"}, {"telpai", "2222"}, {"mae", "MÁRCIA"},
-        {"telmae", "3333"}, {"turma", "5º ANO A"}, {"turno", "Matutino"}, {"observacao", "ALÉRGICA"},
-        {"fotocli", "FOTO"}};  // no photo: the empty frame
+    } values[] = {{"fantasia", "COLÉGIO MONTE VERDE"},
+                  {"cnpj", "12.345.678/0001-95"},
+                  {"endereco", "RUA DAS FLORES,100"},
+                  {"bairro", "CENTRO"},
+                  {"cidade", "CAMPINAS"},
+                  {"uf", "SP"},
+                  {"cep", "13.010-000"},
+                  {"telefone", "(19)3232-0000"},
+                  {"codcli", QString::number(codcli)},
+                  {"cliente", "ANA"},
+                  {"dtnascimento", "10/03/2014"},
+                  {"tel1", "1111"},
+                  {"pai", "PAULO"},
+                  {"telpai", "2222"},
+                  {"mae", "MÁRCIA"},
+                  {"telmae", "3333"},
+                  {"turma", "5º ANO A"},
+                  {"turno", "Matutino"},
+                  {"observacao", "ALÉRGICA"},
+                  {"fotocli", "FOTO"}};  // no photo: the empty frame
     for (const auto& v : values) {
         SCOPED_TRACE(v.name);
         const print::ReportItem* item = card.find(v.name);

@@ -60,8 +60,9 @@ protected:
         lastYear_ = addClassAt("4º ANO A", 2024, 1, 4);
         classA_ = addClassAt("5º ANO A", 2025, 1, 5);
         classB_ = addClassAt("5º ANO B", 2025, 1, 5, "Vespertino");
-        const qint64 bia = enrol("BIA", classA_, 2025, 2, "Cursando",
-                                 {{"mae", "MÁRCIA"}, {"pai", "PAULO"}, {"reponsavel", "PAULO"}, {"dtnascimento", QDate(2014, 3, 9)}});
+        const qint64 bia =
+            enrol("BIA", classA_, 2025, 2, "Cursando",
+                  {{"mae", "MÁRCIA"}, {"pai", "PAULO"}, {"reponsavel", "PAULO"}, {"dtnascimento", QDate(2014, 3, 9)}});
         enrol("ANA", classA_, 2025, 2, "Cursando", {{"mae", "MÁRCIA"}, {"dtnascimento", QDate(2014, 3, 11)}});
         enrol("CAIO", classA_, 2025, 1, "Aprovado", {{"reponsavel", "CLARA"}, {"dtnascimento", QDate(2013, 7, 1)}});
         enrol("DANI", classA_, 2025, 3, "Transferido", {{"dtnascimento", QDate(2014, 3, 10)}});
@@ -248,8 +249,8 @@ TEST_F(StudentListWindows, BirthdayWindowSearchesRefusesBadDatesAndPrintsAllClas
 
 TEST_F(StudentListWindows, ActionsOpenTheWindows) {
     RegisterStudentListWindows();
-    for (const char* key : {"RelAlunosTurma", "RelPais", "RelMaes", "RelResponsaveis", "Action2", "OpImpCarteirinha",
-                            "RelAniversario"}) {
+    for (const char* key :
+         {"RelAlunosTurma", "RelPais", "RelMaes", "RelResponsaveis", "Action2", "OpImpCarteirinha", "RelAniversario"}) {
         SCOPED_TRACE(key);
         const ui::ActionDef* def = ui::ActionRegistry::find(key);
         ASSERT_NE(def, nullptr);

@@ -55,14 +55,17 @@ TEST_F(StudentLists, ClassBoxesOrderByLevelOrNameAndTheParentsFallBackToClassesW
 TEST_F(StudentLists, FamilyListsGiveOneLinePerParentWithTheStudentsAddressAsFallback) {
     const int turma = addClass("5º ANO A", 2025);
     const int other = addClass("5º ANO B", 2025);
-    db::Row mother{{"mae", "MARIA SOUZA"}, {"endereco", "RUA A"}, {"cidade", "CAMPINAS"}, {"bairro", "CENTRO"},
-                   {"tel1", "1111"}, {"tel2", "2222"}};
+    db::Row mother{{"mae", "MARIA SOUZA"}, {"endereco", "RUA A"}, {"cidade", "CAMPINAS"},
+                   {"bairro", "CENTRO"},   {"tel1", "1111"},      {"tel2", "2222"}};
     enrol("FILHO UM", turma, 2025, 1, "Cursando", mother);
     enrol("FILHO DOIS", other, 2025, 1, "Aprovado", mother);
     enrol("SEM MAE", turma, 2025, 2);
     enrol("OUTRO ANO", turma, 2024, 3, "Cursando", {{"mae", "ZULEICA"}});
     enrol("ENDERECO PROPRIO", turma, 2025, 4, "Cursando",
-          {{"mae", "ANA LIMA"}, {"endereco", "RUA DO ALUNO"}, {"enderecomae", "RUA DA MAE"}, {"bairromae", ""},
+          {{"mae", "ANA LIMA"},
+           {"endereco", "RUA DO ALUNO"},
+           {"enderecomae", "RUA DA MAE"},
+           {"bairromae", ""},
            {"bairro", "BAIRRO DO ALUNO"}});
 
     const auto mothers = RowsOf(db(), MotherStatement(2025));
@@ -124,7 +127,10 @@ TEST_F(StudentLists, BirthdaySearchCoversTheRangeEdgesAndTheYearEnd) {
         {"limits included", QDate(2025, 3, 1), QDate(2025, 3, 10), 0, {"MARCH FIRST", "ANA TWIN", "ZE TWIN"}},
         {"default range on 31 December", QDate(2025, 12, 30), QDate(2026, 1, 1), 0, {"LAST DAY", "NEW YEAR"}},
         {"default range on 1 January", QDate(2024, 12, 31), QDate(2025, 1, 2), 0, {"LAST DAY", "NEW YEAR"}},
-        {"over the year end, December first", QDate(2025, 12, 20), QDate(2026, 3, 1), 0,
+        {"over the year end, December first",
+         QDate(2025, 12, 20),
+         QDate(2026, 3, 1),
+         0,
          {"CHRISTMAS", "LAST DAY", "NEW YEAR", "LEAP", "MARCH FIRST"}},
         {"nobody", QDate(2025, 6, 1), QDate(2025, 6, 30), 0, {}},
     };

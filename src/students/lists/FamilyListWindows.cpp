@@ -26,12 +26,6 @@ namespace {
 // "Quantidade:" and "Qt. Alunos:" show the count with at least two digits.
 QString CountText(int count) { return QString::number(count).rightJustified(2, QLatin1Char('0')); }
 
-QHBoxLayout* NewBar(ui::BaseWindow* window) {
-    auto* bar = new QHBoxLayout(window->topBar());
-    bar->setContentsMargins(4, 4, 4, 4);
-    return bar;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- parents
@@ -40,10 +34,11 @@ TfrmRelPais::TfrmRelPais(QWidget* parent) : ui::BaseWindow(parent) {
     setObjectName(QStringLiteral("frmRelPais"));
     setWindowTitle(QStringLiteral("Relação de Pais"));
     resize(820, 600);
-    const auto buttons = addButtonRow(NewBar(this), {{QStringLiteral("Pesquisar [F5]"), QStringLiteral("btnPesquisar")},
-                                                     {QStringLiteral("Imprimir [F3]"), QStringLiteral("btnImprimir")},
-                                                     {QStringLiteral("Excel"), QStringLiteral("btnExcel")},
-                                                     {QStringLiteral("Sair [ESC]"), QStringLiteral("btnSair")}},
+    const auto buttons = addButtonRow(TopBarLayout(this),
+                                      {{QStringLiteral("Pesquisar [F5]"), QStringLiteral("btnPesquisar")},
+                                       {QStringLiteral("Imprimir [F3]"), QStringLiteral("btnImprimir")},
+                                       {QStringLiteral("Excel"), QStringLiteral("btnExcel")},
+                                       {QStringLiteral("Sair [ESC]"), QStringLiteral("btnSair")}},
                                       3);
     connect(buttons.at(0), &QPushButton::clicked, this, &TfrmRelPais::btnPesquisarClick);
     connect(buttons.at(1), &QPushButton::clicked, this, &TfrmRelPais::btnImprimirClick);
@@ -108,8 +103,9 @@ TfrmRelMaes::TfrmRelMaes(QWidget* parent) : ui::BaseWindow(parent) {
     setObjectName(QStringLiteral("frmRelMaes"));
     setWindowTitle(QStringLiteral("Relação de Mães dos Alunos"));
     resize(1000, 600);
-    const auto buttons = addButtonRow(NewBar(this), {{QStringLiteral("Imprimir"), QStringLiteral("btnImprimir")},
-                                                     {QStringLiteral("Sair [ESC]"), QStringLiteral("btnSair")}},
+    const auto buttons = addButtonRow(TopBarLayout(this),
+                                      {{QStringLiteral("Imprimir"), QStringLiteral("btnImprimir")},
+                                       {QStringLiteral("Sair [ESC]"), QStringLiteral("btnSair")}},
                                       1);
     connect(buttons.at(0), &QPushButton::clicked, this, &TfrmRelMaes::btnImprimirClick);
     connect(buttons.at(1), &QPushButton::clicked, this, &QDialog::close);
@@ -136,8 +132,9 @@ TfrmRelResponsaveis::TfrmRelResponsaveis(QWidget* parent) : ui::BaseWindow(paren
     setObjectName(QStringLiteral("frmRelResponsaveis"));
     setWindowTitle(QStringLiteral("Relação de Responsáveis"));
     resize(1100, 600);
-    const auto buttons = addButtonRow(NewBar(this), {{QStringLiteral("Imprimir"), QStringLiteral("btnImprimir")},
-                                                     {QStringLiteral("Sair [ESC]"), QStringLiteral("btnSair")}},
+    const auto buttons = addButtonRow(TopBarLayout(this),
+                                      {{QStringLiteral("Imprimir"), QStringLiteral("btnImprimir")},
+                                       {QStringLiteral("Sair [ESC]"), QStringLiteral("btnSair")}},
                                       1);
     connect(buttons.at(0), &QPushButton::clicked, this, &TfrmRelResponsaveis::btnImprimirClick);
     connect(buttons.at(1), &QPushButton::clicked, this, &QDialog::close);
@@ -157,11 +154,11 @@ TfrmRelResponsaveis::TfrmRelResponsaveis(QWidget* parent) : ui::BaseWindow(paren
     filters->addWidget(count_);
     layout->addLayout(filters);
     model_ = new ui::QueryModel(this);
-    grid_ = NewListGrid(workArea(), model_,
-                        {QStringLiteral("Responsável"), QStringLiteral("Fone"), QStringLiteral("Endereço"),
-                         QStringLiteral("Cidade"), QStringLiteral("UF"), QStringLiteral("Bairro"), QStringLiteral("CEP"),
-                         QStringLiteral("CPF")},
-                        {250, 110, 220, 110, 40, 130, 90});
+    grid_ = NewListGrid(
+        workArea(), model_,
+        {QStringLiteral("Responsável"), QStringLiteral("Fone"), QStringLiteral("Endereço"), QStringLiteral("Cidade"),
+         QStringLiteral("UF"), QStringLiteral("Bairro"), QStringLiteral("CEP"), QStringLiteral("CPF")},
+        {250, 110, 220, 110, 40, 130, 90});
     ShowFirstColumns(grid_, 8);
     layout->addWidget(grid_, 1);
     connect(name_, &QLineEdit::textChanged, this, &TfrmRelResponsaveis::search);
@@ -180,8 +177,7 @@ void TfrmRelResponsaveis::btnImprimirClick() {
     name_->clear();
     name_->blockSignals(false);
     search();
-    print::Preview(
-        GuardiansTextPrint(ModelRows(model_), year_->value(), ui::Session::CurrentLogin(), Clock::now()));
+    print::Preview(GuardiansTextPrint(ModelRows(model_), year_->value(), ui::Session::CurrentLogin(), Clock::now()));
 }
 
 // ---------------------------------------------------------------- birth dates
@@ -190,8 +186,9 @@ TfrmRelDtNascimento::TfrmRelDtNascimento(QWidget* parent) : ui::BaseWindow(paren
     setObjectName(QStringLiteral("frmRelDtNascimento"));
     setWindowTitle(QStringLiteral("Relação de Data de Nascimento do Aluno"));
     resize(900, 600);
-    const auto buttons = addButtonRow(NewBar(this), {{QStringLiteral("Imprimir"), QStringLiteral("btnImprimir")},
-                                                     {QStringLiteral("Sair [ESC]"), QStringLiteral("btnSair")}},
+    const auto buttons = addButtonRow(TopBarLayout(this),
+                                      {{QStringLiteral("Imprimir"), QStringLiteral("btnImprimir")},
+                                       {QStringLiteral("Sair [ESC]"), QStringLiteral("btnSair")}},
                                       1);
     connect(buttons.at(0), &QPushButton::clicked, this, &TfrmRelDtNascimento::btnImprimirClick);
     connect(buttons.at(1), &QPushButton::clicked, this, &QDialog::close);
@@ -233,8 +230,6 @@ void TfrmRelDtNascimento::listStudents() {
     count_->setText(CountText(model_->rowCount()));
 }
 
-void TfrmRelDtNascimento::btnImprimirClick() {
-    print::Preview(BirthDateTextPrint(ModelRows(model_), class_->turma()));
-}
+void TfrmRelDtNascimento::btnImprimirClick() { print::Preview(BirthDateTextPrint(ModelRows(model_), class_->turma())); }
 
 }  // namespace tessaly::students

@@ -42,7 +42,8 @@ print::PageReport IdCardReport(const db::Row& company, const QImage& logo, const
     const print::ReportFont value{9, print::Bold};
 
     // The company block beside the logo.
-    if (print::ReportItem* picture = card.picture(4, 4, 40, 26, logo, Qt::AlignCenter)) picture->name = QStringLiteral("fotoempresa");
+    if (print::ReportItem* picture = card.picture(4, 4, 40, 26, logo, Qt::AlignCenter))
+        picture->name = QStringLiteral("fotoempresa");
     const double x = 48;
     const double w = width - x - 4;
     named(card.text(x, 4, w, 7, Value(company, "fantasia"), {12, print::Bold}), "fantasia");
@@ -100,8 +101,8 @@ print::PageReport IdCardReport(const db::Row& company, const QImage& logo, const
     // The bar code of the student code under the fields.
     const print::Barcode barcode = IdCardBarcode(student.value(QStringLiteral("codcli")).toLongLong());
     const QSizeF codeSize(70, 12);
-    if (print::ReportItem* code = card.picture(kLabel, y + 2, codeSize.width(), codeSize.height(),
-                                               barcode.picture(codeSize, 300)))
+    if (print::ReportItem* code =
+            card.picture(kLabel, y + 2, codeSize.width(), codeSize.height(), barcode.picture(codeSize, 300)))
         code->name = QStringLiteral("codigobarras");
     return report;
 }

@@ -20,8 +20,7 @@ namespace tessaly::students {
 //   photo, or the caption "FOTO" in its empty frame); "codigobarras" (the bar code's picture).
 //
 // `company` is IdCardCompany(); `student` a row of IdCardStudentStatement().
-print::PageReport IdCardReport(const db::Row& company, const QImage& logo, const db::Row& student,
-                               const QImage& photo);
+print::PageReport IdCardReport(const db::Row& company, const QImage& logo, const db::Row& student, const QImage& photo);
 
 // The bar code printed on the card: Code 39 of the student code.
 print::Barcode IdCardBarcode(qint64 codcli);

@@ -4,10 +4,12 @@
 #include "core/Paths.h"
 #include "print/PrintSink.h"
 #include "print/Spreadsheet.h"
+#include "ui/BaseWindow.h"
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
 
 #include <QDir>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QSpinBox>
 #include <QTableView>
@@ -53,6 +55,12 @@ bool ClassChooser::choose(int codturma) {
     return false;
 }
 
+QHBoxLayout* TopBarLayout(ui::BaseWindow* window) {
+    auto* bar = new QHBoxLayout(window->topBar());
+    bar->setContentsMargins(4, 4, 4, 4);
+    return bar;
+}
+
 QSpinBox* NewYearBox(QWidget* parent, int year, const QString& objectName) {
     auto* box = new QSpinBox(parent);
     box->setObjectName(objectName);
@@ -94,7 +102,8 @@ QString SaveAndOpenSheet(const print::Spreadsheet& book, const QString& baseName
     const QString folder = QDir(WorkFolder()).filePath(QStringLiteral("planilhas"));
     // A class name may hold "/" or other characters a file name cannot.
     QString name;
-    for (const QChar c : baseName) name += c.isLetterOrNumber() || c == QLatin1Char(' ') || c == QLatin1Char('-') ? c : QLatin1Char('_');
+    for (const QChar c : baseName)
+        name += c.isLetterOrNumber() || c == QLatin1Char(' ') || c == QLatin1Char('-') ? c : QLatin1Char('_');
     QDir().mkpath(folder);
     const QString path = QDir(folder).filePath(
         QStringLiteral("%1 %2.xlsx").arg(name, Clock::now().toString(QStringLiteral("yyyy-MM-dd hhmmss"))));

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+class QHBoxLayout;
 class QSpinBox;
 class QTableView;
 class QWidget;
@@ -15,8 +16,9 @@ namespace tessaly::print {
 class Spreadsheet;
 }
 namespace tessaly::ui {
+class BaseWindow;
 class QueryModel;
-}
+}  // namespace tessaly::ui
 
 namespace tessaly::students {
 
@@ -47,6 +49,9 @@ private:
     ClassListKind kind_;
     QList<db::Row> classes_;
 };
+
+// The layout of the window's top bar, for its buttons.
+QHBoxLayout* TopBarLayout(ui::BaseWindow* window);
 
 // A year box from 1 to 3000 ("Ano Letivo:").
 QSpinBox* NewYearBox(QWidget* parent, int year, const QString& objectName);

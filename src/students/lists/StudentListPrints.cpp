@@ -32,10 +32,10 @@ void ClassListHeader(TextPage& p, const db::Row& company, int year) {
     p.centre(1, 45, QStringLiteral("RELACAO DE ALUNOS POR TURMA DO PERÍODO DE %1").arg(year), {15, print::Bold});
     p.text(2, 1, QStringLiteral("Página: %1 de &page&").arg(p.pageNumber()), {20});
     p.centre(2, 45, Text(company, "fantasia"), {15});
-    p.centre(3, 45,
-             QStringLiteral("ENDEREÇO: %1 - %2 - %3 - %4")
-                 .arg(Text(company, "endereco"), Text(company, "bairro"), Text(company, "cidade"),
-                      Text(company, "uf")));
+    p.centre(
+        3, 45,
+        QStringLiteral("ENDEREÇO: %1 - %2 - %3 - %4")
+            .arg(Text(company, "endereco"), Text(company, "bairro"), Text(company, "cidade"), Text(company, "uf")));
     p.text(4, 30, QStringLiteral("TELEFONE: ") + Text(company, "telefone"));
     p.centre(5, 45, Text(company, "mensagem").left(70));
     p.text(6, 1, ReportSeparator());
@@ -64,12 +64,25 @@ QString PrintedBy(const QString& login, const QDateTime& at) {
 
 const QColor kNavy(0, 0, 128);
 
+// The family lists print blocks of lines with a separator after each. A block that would run past
+// the page's last line starts the next page; the separator is left out when the counter has passed
+// line 65, and the next block then starts the next page.
+int BeginBlock(TextPage& page, int lines) {
+    if (page.line() + lines - 1 > page.pageLength()) page.newPage();
+    return page.line();
+}
+void EndBlock(TextPage& page, int first, int lines) {
+    int next = first + lines;
+    if (next <= 65) page.text(next++, 1, ReportSeparator());
+    page.setLine(next);
+}
+
 }  // namespace
 
 db::Row ListCompany(db::Database& db) {
-    const auto row = db.first(QStringLiteral(
-        "select fantasia, endereco, numero, bairro, cidade, uf, cep, cnpj, telefone, mensagem, logotipo "
-        "from cadempresa order by codempresa limit 1"));
+    const auto row = db.first(
+        QStringLiteral("select fantasia, endereco, numero, bairro, cidade, uf, cep, cnpj, telefone, mensagem, logotipo "
+                       "from cadempresa order by codempresa limit 1"));
     return row ? *row : db::Row{};
 }
 
@@ -214,9 +227,7 @@ TextPage ParentsTextPrint(const QList<db::Row>& rows, const QString& turma, int 
     page.newPage();
     const TextStyle small{17};
     for (const db::Row& r : rows) {
-        // A block that would run past the last line starts the next page.
-        if (page.line() + kBlock - 1 > page.pageLength()) page.newPage();
-        const int l = page.line();
+        const int l = BeginBlock(page, kBlock);
         page.text(l, 1, QStringLiteral("ALUNO(A): ") + Text(r, "cliente"), {15, print::Bold});
         page.text(l + 1, 1, QStringLiteral("PAI...: ") + Text(r, "pai"), small);
         page.text(l + 1, 40, QStringLiteral("TEL...: ") + Text(r, "telpai"), small);
@@ -229,9 +240,7 @@ TextPage ParentsTextPrint(const QList<db::Row>& rows, const QString& turma, int 
         page.text(l + 4, 1, QStringLiteral("CEP...: ") + Text(r, "cep"), small);
         page.text(l + 4, 40, QStringLiteral("TEL2..: ") + Text(r, "tel2"), small);
         page.text(l + 4, 70, QStringLiteral("TEL3..: ") + Text(r, "tel3"), small);
-        int next = l + kBlock;
-        if (next <= 65) page.text(next++, 1, ReportSeparator());
-        page.setLine(next);
+        EndBlock(page, l, kBlock);
     }
     return page;
 }
@@ -239,13 +248,13 @@ TextPage ParentsTextPrint(const QList<db::Row>& rows, const QString& turma, int 
 print::Spreadsheet ParentsSheet(const QList<db::Row>& rows, const QString& turma, int year) {
     print::Spreadsheet book;
     print::Worksheet& sheet = book.addSheet(QStringLiteral("Relação de Pais"));
-    const print::CellStyle heading{QStringLiteral("Verdana"), 10, print::Bold | print::Italic, Qt::yellow, Qt::black,
-                                   {}};
-    sheet.writeRow(1,
-                   {QStringLiteral("TURMA"), QStringLiteral("ALUNO"), QStringLiteral("PAI"), QStringLiteral("CONTATO"),
-                    QStringLiteral("MAE"), QStringLiteral("CONTATO"), QStringLiteral("RESPONSAVEL"),
-                    QStringLiteral("CONTATO")},
-                   heading);
+    const print::CellStyle heading{
+        QStringLiteral("Verdana"), 10, print::Bold | print::Italic, Qt::yellow, Qt::black, {}};
+    sheet.writeRow(
+        1,
+        {QStringLiteral("TURMA"), QStringLiteral("ALUNO"), QStringLiteral("PAI"), QStringLiteral("CONTATO"),
+         QStringLiteral("MAE"), QStringLiteral("CONTATO"), QStringLiteral("RESPONSAVEL"), QStringLiteral("CONTATO")},
+        heading);
     const QString schoolClass = QStringLiteral("%1 | %2").arg(year).arg(turma);
     int row = 2;
     for (const db::Row& r : rows) {
@@ -304,8 +313,7 @@ TextPage GuardiansTextPrint(const QList<db::Row>& rows, int year, const QString&
     page.newPage();
     const TextStyle small{17};
     for (const db::Row& r : rows) {
-        if (page.line() + kBlock - 1 > page.pageLength()) page.newPage();
-        const int l = page.line();
+        const int l = BeginBlock(page, kBlock);
         page.text(l, 1, QStringLiteral("Nome..: ") + Text(r, "reponsavel"), small);
         page.text(l, 45, QStringLiteral("Ender.: ") + Text(r, "resp_end"), small);
         page.text(l + 1, 1, QStringLiteral("Bairro: ") + Text(r, "resp_bairro"), small);
@@ -314,9 +322,7 @@ TextPage GuardiansTextPrint(const QList<db::Row>& rows, int year, const QString&
         page.text(l + 2, 1, QStringLiteral("Cep...: ") + Text(r, "resp_cep"), small);
         page.text(l + 2, 45, QStringLiteral("Fone..: ") + Text(r, "resp_fone"), small);
         page.text(l + 2, 80, QStringLiteral("CPF...: ") + Text(r, "resp_cpf"), small);
-        int next = l + kBlock;
-        if (next <= 65) page.text(next++, 1, ReportSeparator());
-        page.setLine(next);
+        EndBlock(page, l, kBlock);
     }
     return page;
 }
@@ -357,11 +363,8 @@ print::PageReport BirthdayReport(const QList<db::Row>& rows, const QString& d1, 
     report.setPageHeader(24, [d1, d2, turma, mono](print::Band& b) {
         b.text(0, 0, b.width(), 8, QStringLiteral("Relação de Aniversariantes"), {14, print::Bold, mono},
                Qt::AlignCenter);
-        b.text(0, 10, 140, 6,
-               QStringLiteral("Período: %1 a %2").arg(d1, d2),
-               {9, print::Plain, mono});
-        b.text(140, 10, 80, 6, QStringLiteral("Turma: ") + turma,
-               {9, print::Plain, mono});
+        b.text(0, 10, 140, 6, QStringLiteral("Período: %1 a %2").arg(d1, d2), {9, print::Plain, mono});
+        b.text(140, 10, 80, 6, QStringLiteral("Turma: ") + turma, {9, print::Plain, mono});
         b.pageCounter(b.width() - 50, 10, 50, 6, {8, print::Plain, mono});
         b.line(0, 22, b.width(), 22);
     });

@@ -12,8 +12,10 @@ void RegisterStudentListWindows() {
     using ui::ActionRegistry;
     ActionRegistry::registerWindow(QStringLiteral("TfrmRelAlunosTurma"),
                                    [](QWidget* owner) { return new TfrmRelAlunosTurma(owner); });
-    ActionRegistry::registerWindow(QStringLiteral("TfrmRelPais"), [](QWidget* owner) { return new TfrmRelPais(owner); });
-    ActionRegistry::registerWindow(QStringLiteral("TfrmRelMaes"), [](QWidget* owner) { return new TfrmRelMaes(owner); });
+    ActionRegistry::registerWindow(QStringLiteral("TfrmRelPais"),
+                                   [](QWidget* owner) { return new TfrmRelPais(owner); });
+    ActionRegistry::registerWindow(QStringLiteral("TfrmRelMaes"),
+                                   [](QWidget* owner) { return new TfrmRelMaes(owner); });
     ActionRegistry::registerWindow(QStringLiteral("TfrmRelResponsaveis"),
                                    [](QWidget* owner) { return new TfrmRelResponsaveis(owner); });
     ActionRegistry::registerWindow(QStringLiteral("TfrmRelDtNascimento"),

@@ -45,8 +45,7 @@ enum class RollColumn { Number, Name };
 // The students of a class and year without the statuses left out, one row per student and roll-call
 // number: numchamada, cliente, codcli, and `novo` (1 when the student has no enrolment in the year
 // before, else 0). Ascending by number then name, or by the chosen column.
-Statement ClassRollStatement(int year, int codturma, RollColumn column = RollColumn::Number,
-                             bool descending = false);
+Statement ClassRollStatement(int year, int codturma, RollColumn column = RollColumn::Number, bool descending = false);
 
 // Every student of every class of the year, all statuses ("Todos"): codturma, codcli, cliente,
 // numchamada, by class then roll-call number.

@@ -47,10 +47,9 @@ TfrmImpressaoCarteirinhas::TfrmImpressaoCarteirinhas(const db::Row& company, con
     setObjectName(QStringLiteral("frmImpressaoCarteirinhas"));
     setWindowTitle(QStringLiteral("Impressão de Identidade Escolar"));
     resize(1200, 640);
-    auto* bar = new QHBoxLayout(topBar());
-    bar->setContentsMargins(4, 4, 4, 4);
-    const auto buttons = addButtonRow(bar, {{QStringLiteral("Imprimir"), QStringLiteral("btnImprimir")},
-                                            {QStringLiteral("Sair [ESC]"), QStringLiteral("btnSair")}},
+    const auto buttons = addButtonRow(TopBarLayout(this),
+                                      {{QStringLiteral("Imprimir"), QStringLiteral("btnImprimir")},
+                                       {QStringLiteral("Sair [ESC]"), QStringLiteral("btnSair")}},
                                       1);
     connect(buttons.at(0), &QPushButton::clicked, this, &TfrmImpressaoCarteirinhas::btnImprimirClick);
     connect(buttons.at(1), &QPushButton::clicked, this, &QDialog::close);
@@ -84,12 +83,12 @@ TfrmImpressaoCarteirinhas::TfrmImpressaoCarteirinhas(const db::Row& company, con
     layout->addLayout(top);
 
     model_ = new ui::QueryModel(this);
-    grid_ = NewListGrid(workArea(), model_,
-                        {QStringLiteral("Código"), QStringLiteral("Aluno(a)"), QStringLiteral("Endereço"),
-                         QStringLiteral("Bairro"), QStringLiteral("Cidade"), QStringLiteral("UF"), QStringLiteral("Cep"),
-                         QStringLiteral("Tel1"), QStringLiteral("Tel2"), QStringLiteral("Tel3"), QStringLiteral("Mãe"),
-                         QStringLiteral("Pai")},
-                        {60, 260, 200, 110, 100, 30, 80, 100, 100, 100, 200});
+    grid_ = NewListGrid(
+        workArea(), model_,
+        {QStringLiteral("Código"), QStringLiteral("Aluno(a)"), QStringLiteral("Endereço"), QStringLiteral("Bairro"),
+         QStringLiteral("Cidade"), QStringLiteral("UF"), QStringLiteral("Cep"), QStringLiteral("Tel1"),
+         QStringLiteral("Tel2"), QStringLiteral("Tel3"), QStringLiteral("Mãe"), QStringLiteral("Pai")},
+        {60, 260, 200, 110, 100, 30, 80, 100, 100, 100, 200});
     grid_->setItemDelegateForColumn(0, new ui::CodeDelegate(QStringLiteral("00000"), grid_));
     ShowFirstColumns(grid_, 12);
     layout->addWidget(grid_, 1);
@@ -126,8 +125,8 @@ void TfrmImpressaoCarteirinhas::showPhoto() {
         const QImage picture =
             StudentPhoto::load(db::Database::main(), model_->value(index.row(), QStringLiteral("codcli")).toLongLong());
         if (!picture.isNull())
-            photo_->setPixmap(QPixmap::fromImage(picture.scaled(photo_->size() - QSize(4, 4), Qt::KeepAspectRatio,
-                                                                Qt::SmoothTransformation)));
+            photo_->setPixmap(QPixmap::fromImage(
+                picture.scaled(photo_->size() - QSize(4, 4), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
     }

@@ -24,12 +24,11 @@ TfrmRelAlunosTurma::TfrmRelAlunosTurma(QWidget* parent) : ui::BaseWindow(parent)
     setObjectName(QStringLiteral("frmRelAlunosTurma"));
     setWindowTitle(QStringLiteral("Relação de Alunos por Turma"));
     resize(820, 640);
-    auto* bar = new QHBoxLayout(topBar());
-    bar->setContentsMargins(4, 4, 4, 4);
-    const auto buttons = addButtonRow(bar, {{QStringLiteral("Imprimir"), QStringLiteral("btnImprimir")},
-                                            {QStringLiteral("Todos"), QStringLiteral("btnTodos")},
-                                            {QStringLiteral("Excel"), QStringLiteral("btnExcel")},
-                                            {QStringLiteral("Sair [ESC]"), QStringLiteral("btnSair")}},
+    const auto buttons = addButtonRow(TopBarLayout(this),
+                                      {{QStringLiteral("Imprimir"), QStringLiteral("btnImprimir")},
+                                       {QStringLiteral("Todos"), QStringLiteral("btnTodos")},
+                                       {QStringLiteral("Excel"), QStringLiteral("btnExcel")},
+                                       {QStringLiteral("Sair [ESC]"), QStringLiteral("btnSair")}},
                                       3);
     buttons.at(3)->setToolTip(QStringLiteral("SAIR [ESC]"));
     connect(buttons.at(0), &QPushButton::clicked, this, &TfrmRelAlunosTurma::btnImprimirClick);
@@ -126,8 +125,9 @@ void TfrmRelAlunosTurma::listStudents() {
     if (!LoadGrid(grid_, model_, ClassRollStatement(year(), class_->codturma(), sortColumn_, descending_), this))
         return;
     if (model_->rowCount() == 0)
-        ui::Dialogs::info(QStringLiteral("Não foram encontrados alunos matriculados nessa turma e nesse período letivo"),
-                          ui::Dialogs::attention(), this);
+        ui::Dialogs::info(
+            QStringLiteral("Não foram encontrados alunos matriculados nessa turma e nesse período letivo"),
+            ui::Dialogs::attention(), this);
 }
 
 void TfrmRelAlunosTurma::titleClick(int column) {

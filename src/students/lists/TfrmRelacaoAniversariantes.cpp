@@ -31,13 +31,20 @@ struct Detail {
     bool date;
 };
 const Detail kDetails[] = {
-    {"Código:", "codcli", false},           {"Aluno:", "cliente", false},
-    {"Endereço:", "endereco", false},        {"Bairro:", "bairro", false},
-    {"Cidade:", "cidade", false},            {"UF:", "uf", false},
-    {"CEP:", "cep", false},                  {"Telefone 1:", "tel1", false},
-    {"Telefone 2:", "tel2", false},          {"Telefone 3:", "tel3", false},
-    {"Data de Cadastro:", "dtcadastro", true}, {"Data de Nascimento:", "dtnascimento", true},
-    {"Última Visita:", "dtultvisita", true}, {"Primeiro Atendimento:", "dtprimeiroservico", true},
+    {"Código:", "codcli", false},
+    {"Aluno:", "cliente", false},
+    {"Endereço:", "endereco", false},
+    {"Bairro:", "bairro", false},
+    {"Cidade:", "cidade", false},
+    {"UF:", "uf", false},
+    {"CEP:", "cep", false},
+    {"Telefone 1:", "tel1", false},
+    {"Telefone 2:", "tel2", false},
+    {"Telefone 3:", "tel3", false},
+    {"Data de Cadastro:", "dtcadastro", true},
+    {"Data de Nascimento:", "dtnascimento", true},
+    {"Última Visita:", "dtultvisita", true},
+    {"Primeiro Atendimento:", "dtprimeiroservico", true},
 };
 
 QLineEdit* NewDateBox(QWidget* parent, const QString& objectName, const QDate& date) {
@@ -55,10 +62,9 @@ TfrmRelacaoAniversariantes::TfrmRelacaoAniversariantes(QWidget* parent) : ui::Ba
     setObjectName(QStringLiteral("frmRelacaoAniversariantes"));
     setWindowTitle(QStringLiteral("Relação de Aniversariantes"));
     resize(860, 600);
-    auto* bar = new QHBoxLayout(topBar());
-    bar->setContentsMargins(4, 4, 4, 4);
-    const auto buttons = addButtonRow(bar, {{QStringLiteral("Imprimir"), QStringLiteral("btnImprimir")},
-                                            {QStringLiteral("Sair"), QStringLiteral("btnSair")}},
+    const auto buttons = addButtonRow(TopBarLayout(this),
+                                      {{QStringLiteral("Imprimir"), QStringLiteral("btnImprimir")},
+                                       {QStringLiteral("Sair"), QStringLiteral("btnSair")}},
                                       1);
     connect(buttons.at(0), &QPushButton::clicked, this, &TfrmRelacaoAniversariantes::btnImprimirClick);
     connect(buttons.at(1), &QPushButton::clicked, this, &QDialog::close);
@@ -97,8 +103,9 @@ TfrmRelacaoAniversariantes::TfrmRelacaoAniversariantes(QWidget* parent) : ui::Ba
     grid_->setItemDelegateForColumn(0, new ui::CodeDelegate(QStringLiteral("00000"), grid_));
     ShowFirstColumns(grid_, 2);
     // Odd rows white on grey, the others black on white.
-    ui::SetRowColours(grid_, {[](const QModelIndex& i) { return i.row() % 2 == 1 ? QColor(Qt::gray) : QColor(Qt::white); },
-                              [](const QModelIndex& i) { return i.row() % 2 == 1 ? QColor(Qt::white) : QColor(Qt::black); }});
+    ui::SetRowColours(grid_,
+                      {[](const QModelIndex& i) { return i.row() % 2 == 1 ? QColor(Qt::gray) : QColor(Qt::white); },
+                       [](const QModelIndex& i) { return i.row() % 2 == 1 ? QColor(Qt::white) : QColor(Qt::black); }});
     listLayout->addWidget(grid_, 1);
     tabs_->addTab(list, QStringLiteral("Listagem"));
 
@@ -165,9 +172,9 @@ bool TfrmRelacaoAniversariantes::btnPesquisarClick() {
     const QDate to = ParseBrDate(to_->text(), &okTo);
     if (!from.isValid() || !to.isValid()) {
         QLineEdit* bad = from.isValid() ? to_ : from_;
-        ui::Dialogs::warn(QStringLiteral("A data \"%1\" não é válida. Informe as duas datas no formato dd/mm/aaaa.")
-                              .arg(bad->text()),
-                          ui::Dialogs::attention(), this);
+        ui::Dialogs::warn(
+            QStringLiteral("A data \"%1\" não é válida. Informe as duas datas no formato dd/mm/aaaa.").arg(bad->text()),
+            ui::Dialogs::attention(), this);
         bad->setFocus();
         return false;
     }
