@@ -1,6 +1,6 @@
 -- Demo school for the student and family lists: last year's classes, this year's enrolments (only
--- when the school has none yet) with roll-call numbers by name, last year's enrolments for about two
--- students in three (so the class export shows new "N" and returning "V" students), a few students
+-- when the school has none yet) with roll-call numbers by name, last year's enrolments for about three
+-- students in five (so the class export shows new "N" and returning "V" students), a few students
 -- who left, and birthdays on 29 February and around the year end. The photos of some students come
 -- from tessaly_demo itself.
 
@@ -27,13 +27,13 @@ JOIN (SELECT m2.codmatricula, ROW_NUMBER() OVER (PARTITION BY m2.codturma ORDER 
       WHERE m2.periodoletivo = YEAR(CURDATE()) AND m2.numchamada = 0) r ON r.codmatricula = m.codmatricula
 SET m.numchamada = r.n;
 
--- Last year: two students in three were here already, in the class of the same name.
+-- Last year: three students in five were here already, in the class of the same name.
 INSERT INTO cadmatricula (codcli, codturma, periodoletivo, turno, Colegio, numchamada, dtmatricula, status, codusur, usuario)
 SELECT m.codcli, p.codturmas, YEAR(CURDATE()) - 1, p.turno, p.Colegio, m.numchamada, MAKEDATE(YEAR(CURDATE()) - 1, 20), 'Aprovado', 1, 'ADMIN'
 FROM cadmatricula m
 JOIN cadturmas t ON t.codturmas = m.codturma
 JOIN cadturmas p ON p.codperiodoletivo = YEAR(CURDATE()) - 1 AND p.turma = t.turma
-WHERE m.periodoletivo = YEAR(CURDATE()) AND MOD(m.codcli, 3) <> 0
+WHERE m.periodoletivo = YEAR(CURDATE()) AND MOD(m.codcli, 5) IN (1, 3, 4)
 AND NOT EXISTS (SELECT 1 FROM cadmatricula x WHERE x.codcli = m.codcli AND x.periodoletivo = YEAR(CURDATE()) - 1);
 
 -- Birthdays on 29 February and around the year end.

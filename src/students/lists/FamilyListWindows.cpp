@@ -114,7 +114,7 @@ TfrmRelMaes::TfrmRelMaes(QWidget* parent) : ui::BaseWindow(parent) {
     grid_ = NewListGrid(workArea(), model_,
                         {QStringLiteral("Mãe"), QStringLiteral("Endereço"), QStringLiteral("Bairro"),
                          QStringLiteral("Cidade"), QStringLiteral("Fone"), QStringLiteral("Fone 2")},
-                        {260, 240, 140, 120, 110});
+                        {240, 230, 140, 110, 115});
     layout->addWidget(grid_, 1);
     search();
 }
@@ -161,6 +161,7 @@ TfrmRelResponsaveis::TfrmRelResponsaveis(QWidget* parent) : ui::BaseWindow(paren
         {250, 110, 220, 110, 40, 130, 90});
     ShowFirstColumns(grid_, 8);
     layout->addWidget(grid_, 1);
+    name_->setFocus();
     connect(name_, &QLineEdit::textChanged, this, &TfrmRelResponsaveis::search);
     connect(year_, &QSpinBox::editingFinished, this, &TfrmRelResponsaveis::search);
     search();

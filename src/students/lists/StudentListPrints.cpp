@@ -370,11 +370,11 @@ print::PageReport BirthdayReport(const QList<db::Row>& rows, const QString& d1, 
     });
     print::ReportTable table(report, {{QStringLiteral("Código"), 16, Qt::AlignRight},
                                       {QStringLiteral("Aluno"), 66},
-                                      {QStringLiteral("Endereço"), 58},
+                                      {QStringLiteral("Endereço"), 52},
                                       {QStringLiteral("Bairro"), 34},
                                       {QStringLiteral("Cidade"), 30},
-                                      {QStringLiteral("Fone1"), 25},
-                                      {QStringLiteral("Fone2"), 25},
+                                      {QStringLiteral("Fone1"), 28},
+                                      {QStringLiteral("Fone2"), 28},
                                       {QStringLiteral("Nascimento"), 23}});
     table.setFont({8, print::Plain, mono});
     table.setHeaderFont({8, print::Bold, mono});

@@ -93,6 +93,7 @@ TfrmImpressaoCarteirinhas::TfrmImpressaoCarteirinhas(const db::Row& company, con
     ShowFirstColumns(grid_, 12);
     layout->addWidget(grid_, 1);
 
+    name_->setFocus();
     connect(name_, &QLineEdit::textChanged, this, &TfrmImpressaoCarteirinhas::listStudents);
     connect(filter_, &QCheckBox::clicked, this, &TfrmImpressaoCarteirinhas::listStudents);
     connect(class_, &ClassChooser::chosen, this, &TfrmImpressaoCarteirinhas::listStudents);
