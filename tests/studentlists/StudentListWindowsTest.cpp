@@ -245,6 +245,13 @@ TEST_F(StudentListWindows, BirthdayWindowSearchesRefusesBadDatesAndPrintsAllClas
     window.move(-1);
     EXPECT_EQ(window.detailBoxes().at(1)->text(), "BIA");
     EXPECT_EQ(window.detailBoxes().at(11)->text(), "09/03/2014");
+
+    // Filtering by class in a year without classes.
+    db().exec("delete from cadturmas where codperiodoletivo = 2025");
+    TfrmRelacaoAniversariantes noClasses;
+    noClasses.classFilter()->click();
+    EXPECT_EQ(dialogs.last().text, "Não há Turma selecionada");
+    EXPECT_FALSE(noClasses.classFilter()->isChecked());
 }
 
 TEST_F(StudentListWindows, ActionsOpenTheWindows) {

@@ -169,7 +169,7 @@ TfrmRelResponsaveis::TfrmRelResponsaveis(QWidget* parent) : ui::BaseWindow(paren
 
 void TfrmRelResponsaveis::search() {
     LoadGrid(grid_, model_, GuardianStatement(year_->value(), name_->text()), this);
-    count_->setText(CountText(model_->rowCount()));
+    count_->setText(CountText(FetchAll(model_)));
 }
 
 void TfrmRelResponsaveis::btnImprimirClick() {
@@ -228,7 +228,7 @@ void TfrmRelDtNascimento::listStudents() {
     series_->setText(class_->turma());
     shift_->setText(class_->turno());
     LoadGrid(grid_, model_, BirthDateStatement(Clock::today().year(), class_->codturma()), this);
-    count_->setText(CountText(model_->rowCount()));
+    count_->setText(CountText(FetchAll(model_)));
 }
 
 void TfrmRelDtNascimento::btnImprimirClick() { print::Preview(BirthDateTextPrint(ModelRows(model_), class_->turma())); }

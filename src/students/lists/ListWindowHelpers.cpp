@@ -80,7 +80,13 @@ void ShowFirstColumns(QTableView* view, int count) {
     apply();
 }
 
-QList<db::Row> ModelRows(const ui::QueryModel* model) {
+int FetchAll(ui::QueryModel* model) {
+    while (model->canFetchMore()) model->fetchMore();
+    return model->rowCount();
+}
+
+QList<db::Row> ModelRows(ui::QueryModel* model) {
+    FetchAll(model);
     QList<db::Row> rows;
     rows.reserve(model->rowCount());
     for (int r = 0; r < model->rowCount(); ++r) rows.append(model->rowAt(r));

@@ -59,8 +59,12 @@ QSpinBox* NewYearBox(QWidget* parent, int year, const QString& objectName);
 // Shows only the first `count` columns of the grid's statement, also after every reload.
 void ShowFirstColumns(QTableView* view, int count);
 
-// The rows the grid shows, in its order.
-QList<db::Row> ModelRows(const ui::QueryModel* model);
+// Fetches the rows of the grid's statement not fetched yet; the number of rows.
+int FetchAll(ui::QueryModel* model);
+
+// Every row of the grid's statement, in the grid's order (rows not fetched yet for the screen are
+// fetched first, so a print never stops at what was scrolled into view).
+QList<db::Row> ModelRows(ui::QueryModel* model);
 
 // Loads `statement` into the grid's model and goes to its first row; a failed statement is shown
 // (the grid is then empty). False on failure.

@@ -115,7 +115,7 @@ TextPage AllClassesTextPrint(const QList<db::Row>& classes, const QList<db::Row>
 
     auto block = [&page](const QString& turma) {
         const int l = page.line();
-        page.text(l, 1, ReportSeparator());
+        page.text(l, 1, ReportSeparator(), print::Blue);
         page.centre(l + 1, 45, QStringLiteral("Turma: ") + turma, {print::Bold | print::Red});
         page.text(l + 2, 1, ReportSeparator());
         page.text(l + 3, 1, QStringLiteral("Nº Chamada"), print::Bold);
