@@ -78,7 +78,12 @@ protected:
 TEST_F(StudentListWindows, ClassListChoosesYearAndClassAndSortsByTheClickedTitle) {
     ScriptedDialogs dialogs;
     TfrmRelAlunosTurma window;
+    window.btnTodosClick();
+    EXPECT_EQ(dialogs.last().text, "Selecione o período letivo.");
     ASSERT_TRUE(window.chooseYear(2025));
+    window.btnExcelClick();
+    EXPECT_EQ(dialogs.last().text, "Selecione a turma.");
+    dialogs.clear();
     EXPECT_EQ(window.classBox()->count(), 2);
     ASSERT_TRUE(window.classBox()->choose(classA_));
     EXPECT_EQ(VisibleTitles(window.grid()), (QStringList{"CHAMADA", "ALUNO"}));

@@ -23,6 +23,13 @@ namespace tessaly::students {
 
 namespace {
 
+// False, after asking for it, when no class is chosen.
+bool ClassChosen(ClassChooser* box, QWidget* parent) {
+    if (box->codturma() > 0) return true;
+    ui::Dialogs::warn(QStringLiteral("Selecione a turma."), ui::Dialogs::attention(), parent);
+    return false;
+}
+
 // "Quantidade:" and "Qt. Alunos:" show the count with at least two digits.
 QString CountText(int count) { return QString::number(count).rightJustified(2, QLatin1Char('0')); }
 
@@ -75,12 +82,14 @@ void TfrmRelPais::btnPesquisarClick() {
 }
 
 void TfrmRelPais::btnImprimirClick() {
+    if (!ClassChosen(class_, this)) return;
     btnPesquisarClick();
     print::Preview(ParentsTextPrint(ModelRows(model_), class_->turma(), year_->value(), ui::Session::CurrentLogin(),
                                     Clock::now()));
 }
 
 void TfrmRelPais::btnExcelClick() {
+    if (!ClassChosen(class_, this)) return;
     SaveAndOpenSheet(ParentsSheet(ModelRows(model_), class_->turma(), year_->value()),
                      QStringLiteral("Pais %1 %2").arg(class_->turma()).arg(year_->value()), this);
 }
@@ -231,6 +240,8 @@ void TfrmRelDtNascimento::listStudents() {
     count_->setText(CountText(FetchAll(model_)));
 }
 
-void TfrmRelDtNascimento::btnImprimirClick() { print::Preview(BirthDateTextPrint(ModelRows(model_), class_->turma())); }
+void TfrmRelDtNascimento::btnImprimirClick() {
+    if (ClassChosen(class_, this)) print::Preview(BirthDateTextPrint(ModelRows(model_), class_->turma()));
+}
 
 }  // namespace tessaly::students

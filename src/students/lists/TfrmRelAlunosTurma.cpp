@@ -140,7 +140,20 @@ void TfrmRelAlunosTurma::titleClick(int column) {
     LoadGrid(grid_, model_, ClassRollStatement(year(), class_->codturma(), sortColumn_, descending_), this);
 }
 
+bool TfrmRelAlunosTurma::chosen(bool needClass) {
+    if (year() == 0) {
+        ui::Dialogs::warn(QStringLiteral("Selecione o período letivo."), ui::Dialogs::attention(), this);
+        return false;
+    }
+    if (needClass && class_->codturma() == 0) {
+        ui::Dialogs::warn(QStringLiteral("Selecione a turma."), ui::Dialogs::attention(), this);
+        return false;
+    }
+    return true;
+}
+
 void TfrmRelAlunosTurma::btnImprimirClick() {
+    if (!chosen(true)) return;
     const QList<db::Row> students = ModelRows(model_);
     try {
         if (ui::Dialogs::ask(QStringLiteral("Deseja imprimir em impressora jato de tinta ou laser?"),
@@ -156,6 +169,7 @@ void TfrmRelAlunosTurma::btnImprimirClick() {
 }
 
 void TfrmRelAlunosTurma::btnTodosClick() {
+    if (!chosen(false)) return;
     try {
         db::Database& db = db::Database::main();
         const QList<db::Row> students = RowsOf(db, YearRollStatement(year()));
@@ -166,6 +180,7 @@ void TfrmRelAlunosTurma::btnTodosClick() {
 }
 
 void TfrmRelAlunosTurma::btnExcelClick() {
+    if (!chosen(true)) return;
     SaveAndOpenSheet(ClassRollSheet(class_->turma(), year(), ModelRows(model_)),
                      QStringLiteral("Alunos %1 %2").arg(class_->turma()).arg(year()), this);
     if (model_->rowCount() > 0) grid_->setCurrentIndex(model_->index(0, 0));

@@ -47,6 +47,8 @@ public:
 private:
     void yearChosen();
     void listStudents();
+    // False, after saying which, when the year (and, with `needClass`, the class) is not chosen.
+    bool chosen(bool needClass);
 
     QComboBox* year_ = nullptr;
     QLabel* yearNumber_ = nullptr;
