@@ -51,6 +51,7 @@ QString CellText(const QString& sheet, const QString& strings, const QString& re
 struct Sheet {
     QString xml;
     QString strings;
+    QString styles;
     QString cell(const QString& ref) const { return CellText(xml, strings, ref); }
     // Width of a column as written (characters plus the padding spreadsheet programs add).
     double width(int column) const {
@@ -65,7 +66,7 @@ Sheet Read(const print::Spreadsheet& book, const QTemporaryDir& dir) {
     QString error;
     EXPECT_TRUE(book.save(path, &error)) << error.toStdString();
     return {ZipMember(path, QStringLiteral("xl/worksheets/sheet1.xml")),
-            ZipMember(path, QStringLiteral("xl/sharedStrings.xml"))};
+            ZipMember(path, QStringLiteral("xl/sharedStrings.xml")), ZipMember(path, QStringLiteral("xl/styles.xml"))};
 }
 
 const db::Row kCompany{{"fantasia", "COLÉGIO MONTE VERDE"},
@@ -305,6 +306,10 @@ TEST(StudentListPrints, SpreadsheetsReadBackWithTheirCellsAndWidths) {
     EXPECT_EQ(roll.cell("A6"), "<none>");
     const QList<int> rollWidths{8, 64, 5, 5};
     for (int c = 0; c < rollWidths.size(); ++c) EXPECT_EQ(int(roll.width(c + 1)), rollWidths.at(c)) << c + 1;
+    // Tahoma 8 bold italic, yellow (title) and white (headings) on navy; N and V centred.
+    for (const char* style : {"Tahoma", "<sz val=\"8\"/>", "<b/>", "<i/>", "FFFFFF00", "FFFFFFFF", "FF000080",
+                              "horizontal=\"center\"", "horizontal=\"right\""})
+        EXPECT_TRUE(roll.styles.contains(style)) << style;
 
     const db::Row parent{{"cliente", "ANA"}, {"pai", "PAULO"},         {"telpai", "1111"},    {"mae", "MÁRCIA"},
                          {"telmae", "2222"}, {"reponsavel", "MÁRCIA"}, {"resp_fone", "3333"}, {"resp_celular", "4444"}};
@@ -318,6 +323,8 @@ TEST(StudentListPrints, SpreadsheetsReadBackWithTheirCellsAndWidths) {
         EXPECT_EQ(parents.cell(letter + "2"), values.at(c));
         EXPECT_EQ(int(parents.width(c + 1)), widths.at(c)) << c + 1;
     }
+    for (const char* style : {"Verdana", "<sz val=\"10\"/>", "FFFFFF00", "FF000000"})
+        EXPECT_TRUE(parents.styles.contains(style)) << style;
 }
 
 namespace {

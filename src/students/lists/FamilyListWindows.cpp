@@ -70,7 +70,10 @@ TfrmRelPais::TfrmRelPais(QWidget* parent) : ui::BaseWindow(parent) {
     ShowFirstColumns(grid_, 3);
     layout->addWidget(grid_, 1);
 
-    connect(year_, &QSpinBox::editingFinished, this, [this] { class_->load(year_->value()); });
+    connect(year_, &QSpinBox::editingFinished, this, [this] {
+        class_->load(year_->value());
+        btnPesquisarClick();
+    });
     connect(class_, &ClassChooser::chosen, this, &TfrmRelPais::btnPesquisarClick);
     class_->load(year_->value());
     btnPesquisarClick();
