@@ -167,6 +167,13 @@ TEST_F(StudentListWindows, MothersGuardiansAndBirthDates) {
     TypeText(guardians.nameBox(), "pa");
     EXPECT_EQ(guardians.nameBox()->text(), "PA");
     EXPECT_EQ(GridColumn(guardians.grid(), 0), (QStringList{"PAULO"}));
+    guardians.yearBox()->setValue(2024);
+    emit guardians.yearBox()->editingFinished();
+    EXPECT_EQ(GridColumn(guardians.grid(), 0), (QStringList{"PAULO"}));  // BIA's guardian, enrolled in 2024 too
+    Retype(guardians.nameBox(), "CL");
+    EXPECT_TRUE(GridColumn(guardians.grid(), 0).isEmpty());
+    guardians.yearBox()->setValue(2025);
+    emit guardians.yearBox()->editingFinished();
     print::CapturePrintSink capture;
     guardians.btnImprimirClick();
     EXPECT_TRUE(guardians.nameBox()->text().isEmpty());
@@ -228,6 +235,10 @@ TEST_F(StudentListWindows, BirthdayWindowSearchesRefusesBadDatesAndPrintsAllClas
     EXPECT_FALSE(window.btnPesquisarClick());
     EXPECT_TRUE(dialogs.last().text.contains("31/02/2025"));
     EXPECT_EQ(window.model()->rowCount(), 3);  // the list as it was
+    window.firstDate()->clear();
+    EXPECT_FALSE(window.btnPesquisarClick());
+    EXPECT_EQ(dialogs.last().text, "Informe as duas datas no formato dd/mm/aaaa.");
+    window.firstDate()->setText("09/03/2025");
 
     window.secondDate()->setText("10/03/2025");
     window.classFilter()->click();

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -166,15 +167,17 @@ bool TfrmRelacaoAniversariantes::btnPesquisarClick() {
         class_->setEnabled(false);
         return false;
     }
-    bool okFrom = false;
-    bool okTo = false;
-    const QDate from = ParseBrDate(from_->text(), &okFrom);
-    const QDate to = ParseBrDate(to_->text(), &okTo);
+    const QDate from = ParseBrDate(from_->text());
+    const QDate to = ParseBrDate(to_->text());
     if (!from.isValid() || !to.isValid()) {
         QLineEdit* bad = from.isValid() ? to_ : from_;
-        ui::Dialogs::warn(
-            QStringLiteral("A data \"%1\" não é válida. Informe as duas datas no formato dd/mm/aaaa.").arg(bad->text()),
-            ui::Dialogs::attention(), this);
+        const QString typed = bad->text();
+        const bool empty = !typed.contains(QRegularExpression(QStringLiteral("\\d")));
+        ui::Dialogs::warn(empty ? QStringLiteral("Informe as duas datas no formato dd/mm/aaaa.")
+                                : QStringLiteral("A data \"%1\" não é válida. Informe as duas datas no formato "
+                                                 "dd/mm/aaaa.")
+                                      .arg(typed),
+                          ui::Dialogs::attention(), this);
         bad->setFocus();
         return false;
     }
