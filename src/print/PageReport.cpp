@@ -76,14 +76,14 @@ ReportItem& Band::box(double x, double y, double w, double h, double penWidth, c
     return report_->add(item);
 }
 
-void Band::picture(double x, double y, double w, double h, const QImage& image, Qt::Alignment align) {
-    if (image.isNull() || w <= 0 || h <= 0) return;
+ReportItem* Band::picture(double x, double y, double w, double h, const QImage& image, Qt::Alignment align) {
+    if (image.isNull() || w <= 0 || h <= 0) return nullptr;
     ReportItem item;
     item.kind = ReportItem::Picture;
     item.rect = QRectF(area_.left() + x, area_.top() + y, w, h);
     item.image = image;
     item.align = align;
-    report_->add(item);
+    return &report_->add(item);
 }
 
 ReportItem& Band::pageCounter(double x, double y, double w, double h, const ReportFont& font, Qt::Alignment align,
@@ -275,6 +275,14 @@ const QList<ReportItem>& PageReport::items(int index) const {
     return pages_.at(qBound(0, index, int(pages_.size()) - 1));
 }
 
+const ReportItem* PageReport::find(const QString& name) const {
+    ensureStarted();
+    for (const QList<ReportItem>& page : pages_)
+        for (const ReportItem& item : page)
+            if (item.name == name) return &item;
+    return nullptr;
+}
+
 QString PageReport::printedText(int index, const ReportItem& item) const {
     if (!item.pageCounter) return item.text;
     return item.text.arg(QString::number(index + 1), QString::number(pageCount()));
@@ -317,6 +325,7 @@ QString PageReport::dumpText() const {
                 out.append(printedText(i, *item));
                 if (item->rotation != 0) out.append(QStringLiteral(" [%1°]").arg(item->rotation));
             }
+            if (!item->name.isEmpty()) out.append(QStringLiteral(" {%1}").arg(item->name));
             out.append(QLatin1Char('\n'));
         }
     }

@@ -46,6 +46,7 @@ struct ReportItem {
     bool justify = false;      // memo line spread over the whole width
     bool pageCounter = false;  // "%1" = page number, "%2" = page count
     bool clip = false;         // text cut at the box (table cells)
+    QString name;              // the object a layout fills by name ("cliente"); shown in the dump as " {name}"
 };
 
 class PageReport;
@@ -63,9 +64,9 @@ public:
                      Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter, int rotation = 0);
     ReportItem& line(double x1, double y1, double x2, double y2, double width = 0.2);
     ReportItem& box(double x, double y, double w, double h, double penWidth = 0.2, const QColor& fill = QColor());
-    // A picture fitted in the box with its proportions; a null picture places nothing.
-    void picture(double x, double y, double w, double h, const QImage& image,
-                 Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop);
+    // A picture fitted in the box with its proportions; a null picture places nothing (nullptr).
+    ReportItem* picture(double x, double y, double w, double h, const QImage& image,
+                        Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop);
     // "Página x de y" (or another format with %1 = page and %2 = count), filled at the end.
     ReportItem& pageCounter(double x, double y, double w, double h, const ReportFont& font = {},
                             Qt::Alignment align = Qt::AlignRight | Qt::AlignVCenter,
@@ -105,7 +106,7 @@ private:
 // picture in reading order (top to bottom, then left to right): the top and the left
 // edge in millimetres with one decimal, right-aligned in 6 characters, then the text as
 // printed; a rotated text ends with " [90°]" or " [270°]"; a picture shows as
-// "[figura W x H]" (its box in millimetres).
+// "[figura W x H]" (its box in millimetres); a named item ends with " {name}".
 class PageReport : public Document {
 public:
     explicit PageReport(QPageSize::PageSizeId paper = QPageSize::A4,
@@ -158,6 +159,8 @@ public:
 
     // Reading back.
     const QList<ReportItem>& items(int index) const;
+    // The first item named `name` on any page; nullptr when there is none.
+    const ReportItem* find(const QString& name) const;
     QString printedText(int index, const ReportItem& item) const;
     // The texts of a page as printed, in reading order.
     QStringList pageTexts(int index) const;

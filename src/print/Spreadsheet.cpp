@@ -58,7 +58,9 @@ Worksheet& Spreadsheet::sheet(int index) { return *sheets_.at(index); }
 namespace {
 
 lxw_color_t XlsxColour(const QColor& c) {
-    return (lxw_color_t(c.red()) << 16) | (lxw_color_t(c.green()) << 8) | lxw_color_t(c.blue());
+    const lxw_color_t rgb = (lxw_color_t(c.red()) << 16) | (lxw_color_t(c.green()) << 8) | lxw_color_t(c.blue());
+    // libxlsxwriter reads 0 as "no colour": black has a value of its own.
+    return rgb == 0 ? LXW_COLOR_BLACK : rgb;
 }
 
 QString XlsxStyleKey(const CellStyle& s, Cell::Type type) {

@@ -396,7 +396,9 @@ void TextPage::paintPage(QPainter& painter, int index, double dpi) const {
         const double baseline = (t.line - 1) * lineH + (lineH + f.ascent - f.descent) / 2;
         painter.save();
         painter.setFont(f.font);
-        painter.setPen(t.style.has(Red) ? QColor(200, 0, 0) : QColor(Qt::black));
+        painter.setPen(t.style.has(Red)    ? QColor(200, 0, 0)
+                       : t.style.has(Blue) ? QColor(0, 0, 200)
+                                           : QColor(Qt::black));
         painter.translate(x, baseline);
         painter.scale(sx, 1.0);
         painter.drawText(QPointF(0, 0), s);

@@ -15,7 +15,7 @@
 namespace tessaly::print {
 
 // Styles of a text; combine with |. Expanded doubles the width of the characters.
-enum TextFlag : unsigned { Plain = 0, Bold = 1u, Italic = 2u, Underline = 4u, Expanded = 8u, Red = 16u };
+enum TextFlag : unsigned { Plain = 0, Bold = 1u, Italic = 2u, Underline = 4u, Expanded = 8u, Red = 16u, Blue = 32u };
 constexpr TextFlag operator|(TextFlag a, TextFlag b) {
     return static_cast<TextFlag>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
 }

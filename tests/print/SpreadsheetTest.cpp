@@ -61,6 +61,7 @@ TEST(Spreadsheet, WritesAValidWorkbookWithTypedCells) {
     EXPECT_TRUE(styles.contains(QStringLiteral("formatCode=\"dd/mm/yyyy\"")));
     EXPECT_TRUE(styles.contains(QStringLiteral("Verdana")));
     EXPECT_TRUE(styles.contains(QStringLiteral("FFFFFF00")));   // yellow text
+    EXPECT_TRUE(styles.contains(QStringLiteral("FF000000")));   // on black
     EXPECT_TRUE(xml.contains(QStringLiteral("width=\"42.7")));  // column B, 42 characters
 }
 
