@@ -19,6 +19,7 @@ TfrmCadastroCursos::TfrmCadastroCursos(QWidget* parent) : ui::RegistryWindow(par
     CaptionsWithoutKeys(this);
     button(Button::Edit)->setText(QStringLiteral("Alterar"));
     button(Button::Exit)->setText(QStringLiteral("Sair"));
+    setDeclinedDeleteEndsEdit(true);
 
     setList({{"codcurso", QStringLiteral("Código")},
              {"curso", QStringLiteral("Curso")},

@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QToolTip>
@@ -101,6 +102,12 @@ public:
                 applyEditColour(w);
                 break;
             }
+            case QEvent::Show: {
+                auto* w = qobject_cast<QWidget*>(watched);
+                if (w && w->isWindow() && (w->windowType() == Qt::Dialog || w->windowType() == Qt::Window))
+                    FitOnScreen(w);
+                break;
+            }
             case QEvent::ToolTip: {
                 auto* w = qobject_cast<QWidget*>(watched);
                 if (!w || w->toolTip().isEmpty() || !baseWindowOf(w)) break;
@@ -116,6 +123,32 @@ public:
 };
 
 }  // namespace
+
+void FitOnScreen(QWidget* window) {
+    QScreen* screen = window->screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    // The frame the window manager adds: known once the window is shown, assumed before.
+    QMargins frame(4, 30, 4, 4);
+    if (window->isVisible() && window->frameGeometry() != window->geometry()) {
+        const QRect f = window->frameGeometry();
+        const QRect g = window->geometry();
+        frame = QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+    }
+    const QSize room(area.width() - frame.left() - frame.right(), area.height() - frame.top() - frame.bottom());
+    QSize size = window->size();
+    if (size.width() > room.width() || size.height() > room.height()) {
+        size = size.boundedTo(room).expandedTo(window->minimumSize().boundedTo(room));
+        window->resize(size);
+    }
+    QPoint at = window->pos();  // the frame's top left
+    const int width = size.width() + frame.left() + frame.right();
+    const int height = size.height() + frame.top() + frame.bottom();
+    at.setX(qBound(area.left(), at.x(), qMax(area.left(), area.right() + 1 - width)));
+    at.setY(qBound(area.top(), at.y(), qMax(area.top(), area.bottom() + 1 - height)));
+    if (at != window->pos()) window->move(at);
+}
 
 void ApplyApplicationLook() {
     static bool applied = false;

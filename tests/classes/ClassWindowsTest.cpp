@@ -187,6 +187,12 @@ TEST_F(ClassWindows, CourseWindowSearchAndDeleteGuard) {
     dialogs.answerNo();
     w.btnExcluirClick();
     EXPECT_EQ(count("cadcurso"), 3);
+    // As after "Salvar": the edit is over and "Alterar" waits for a course to be chosen again.
+    EXPECT_EQ(w.state(), ui::RegistryWindow::State::Browsing);
+    EXPECT_TRUE(w.button(ui::RegistryWindow::Button::New)->isEnabled());
+    EXPECT_FALSE(w.button(ui::RegistryWindow::Button::Edit)->isEnabled());
+    ASSERT_TRUE(w.loadRow(free));
+    w.btnAlterarClick();
     dialogs.answerYes();
     w.btnExcluirClick();
     EXPECT_EQ(dialogs.last().text, "Registro excluído com sucesso");

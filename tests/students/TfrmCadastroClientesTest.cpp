@@ -237,6 +237,7 @@ TEST_F(RegistryTest, DeleteIsRefusedWhileAReceivableExists) {
     EXPECT_EQ(dialogs.last().text, QStringLiteral("Operação abortada com sucesso."));
     EXPECT_EQ(window->state(), ui::RegistryWindow::State::Browsing);
 
+    ASSERT_TRUE(window->loadRow(s));
     window->btnAlterarClick();
     dialogs.answerYes();
     window->btnExcluirClick();
@@ -388,26 +389,36 @@ TEST_F(RegistryTest, PhotoIsStoredAtSaveAndShownAfterARestart) {
     const qint64 code = db().scalar("select codcli from cadcliente").toLongLong();
     EXPECT_EQ(count("cadfotoarquivo", "codcli = :c", {{"c", code}}), 1);
 
-    // Another window (a restart) shows it; a cancelled dialog and "Cancelar" keep it.
+    // Another window (a restart) shows it; a cancelled dialog clears it until "Cancelar" brings it back.
     window = std::make_unique<TfrmCadastroClientes>();
     window->show();
     ASSERT_TRUE(window->loadRow(code));
     EXPECT_EQ(window->shownPhoto().width(), 40);
     window->btnAlterarClick();
     window->choosePhotoFile(QString());
-    EXPECT_FALSE(window->hasPendingPhoto());
+    EXPECT_TRUE(window->hasPendingPhoto());
+    EXPECT_TRUE(window->shownPhoto().isNull());
     window->choosePhotoFile(blue.fileName());
     EXPECT_EQ(window->shownPhoto().width(), 70);
     window->btnCancelarClick();
     EXPECT_EQ(window->shownPhoto().width(), 40);
     EXPECT_EQ(StudentPhoto::load(db(), code).width(), 40);
     // Chosen and saved: replaced.
+    ASSERT_TRUE(window->loadRow(code));
     window->btnAlterarClick();
     window->choosePhotoFile(blue.fileName());
     ASSERT_TRUE(window->btnSalvarClick());
     EXPECT_EQ(StudentPhoto::load(db(), code).width(), 70);
     EXPECT_EQ(count("cadfotoarquivo"), 1);
+    // A cancelled dialog and "Salvar": removed.
+    ASSERT_TRUE(window->loadRow(code));
+    window->btnAlterarClick();
+    window->choosePhotoFile(QString());
+    ASSERT_TRUE(window->btnSalvarClick());
+    EXPECT_TRUE(StudentPhoto::load(db(), code).isNull());
+    EXPECT_TRUE(window->shownPhoto().isNull());
     // Not a picture: a message, nothing changes.
+    ASSERT_TRUE(window->loadRow(code));
     window->btnAlterarClick();
     window->choosePhotoFile(dir.path() + "/inexistente.jpg");
     EXPECT_EQ(dialogs.last().kind, ui::DialogKind::Warning);
