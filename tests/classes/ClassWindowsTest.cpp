@@ -128,13 +128,28 @@ TEST_F(ClassWindows, SchoolYearWindowProposesTheYearAndRefusesADuplicate) {
     EXPECT_TRUE(w.btnSalvarClick());
     EXPECT_EQ(db().scalar("select descricao from cadperiodoletivo where codletivo = 2025").toString(), "ANO DE 2025");
     EXPECT_EQ(w.listModel()->rowCount(), 1);
+    // "Salvar" leaves "Novo" and "Sair" enabled, the others disabled.
+    EXPECT_TRUE(w.button(ui::RegistryWindow::Button::New)->isEnabled());
+    EXPECT_FALSE(w.button(ui::RegistryWindow::Button::Edit)->isEnabled());
+    EXPECT_FALSE(w.button(ui::RegistryWindow::Button::Save)->isEnabled());
 
-    // The same year again: the key refuses it, the server's text is shown and the row stays in edit.
+    // The same year again: the key refuses it in Portuguese (the server's text after it for
+    // support) and the row stays in edit.
     w.btnNovoClick();
     EXPECT_FALSE(w.btnSalvarClick());
     EXPECT_EQ(dialogs.count(), 1);
+    EXPECT_TRUE(dialogs.last().text.startsWith(QStringLiteral("Já existe um registro com este código.")))
+        << dialogs.last().text.toStdString();
     EXPECT_EQ(w.state(), ui::RegistryWindow::State::Inserting);
     EXPECT_EQ(count("cadperiodoletivo"), 1);
+    // Half a date is refused by the dates' mask, naming the box.
+    auto* inicio = qobject_cast<QLineEdit*>(w.binder().widget("inicio"));
+    inicio->clear();
+    inicio->setFocus();
+    QTest::keyClicks(inicio, "0102");
+    w.binder().setValue("codletivo", 2026);
+    EXPECT_FALSE(w.btnSalvarClick());
+    EXPECT_EQ(dialogs.last().text, QStringLiteral("Preenchimento incompleto no campo \"Inicio\"."));
     w.btnCancelarClick();
     EXPECT_FALSE(w.button(ui::RegistryWindow::Button::Delete)->isVisible());
 }

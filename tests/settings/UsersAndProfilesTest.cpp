@@ -143,6 +143,13 @@ TEST_F(UsersAndProfiles, ANewUserGetsTheDefaultsAndOnlyAHashOfTheDefaultPassword
     EXPECT_EQ(w.dbPerfil()->currentText(), "PROFESSORES");
     ASSERT_TRUE(w.btnSalvarClick());
     EXPECT_EQ(dialogs.last().text, QString::fromUtf8("Registro salvo com sucesso."));
+    // Unlike the other registries, "Salvar" here leaves "Editar" enabled; captions take Alt.
+    using B = ui::RegistryWindow::Button;
+    EXPECT_TRUE(w.button(B::Edit)->isEnabled());
+    EXPECT_EQ(w.button(B::New)->text(), "&Novo [F1]");
+    EXPECT_EQ(w.button(B::Edit)->text(), "&Editar [F2]");
+    EXPECT_EQ(w.button(B::Save)->text(), "&Salvar [F5]");
+    EXPECT_EQ(w.button(B::Cancel)->text(), "&Cancelar [F6]");
 
     auto row = db().first("select * from cadusuario where login = 'MARIA'");
     ASSERT_TRUE(row);
