@@ -253,7 +253,7 @@ void RecordBinder::prepare(Field& f) {
         if (s.password) edit->setEchoMode(QLineEdit::Password);
         if (s.kind == FieldKind::Masked && !s.mask.isEmpty()) edit->setInputMask(EditMask(s.mask).inputMask());
         // A date box: its own mask, or day, month and year as digits.
-        if (s.kind == FieldKind::Date && (!s.mask.isEmpty() || edit->inputMask().isEmpty()))
+        if (s.kind == FieldKind::Date && !s.readOnly && (!s.mask.isEmpty() || edit->inputMask().isEmpty()))
             edit->setInputMask(EditMask(s.mask.isEmpty() ? QStringLiteral("99/99/9999;1;_") : s.mask).inputMask());
         if (s.kind == FieldKind::Integer)
             edit->setValidator(
