@@ -216,7 +216,7 @@ std::optional<db::Row> RegistryWindow::readRow(const QVariant& key) {
     return database().first(sql, {{QStringLiteral("key"), key}});
 }
 
-bool RegistryWindow::loadRow(const QVariant& key) {
+bool RegistryWindow::loadRow(const QVariant& key, bool choose) {
     if (isEditing()) return false;
     std::optional<db::Row> row;
     try {
@@ -231,7 +231,7 @@ bool RegistryWindow::loadRow(const QVariant& key) {
     }
     binder_.clearMarks();
     tabs_->setCurrentWidget(detailPage_);
-    rowChosen_ = true;
+    if (choose) rowChosen_ = true;
     showRow(*row);
     return true;
 }

@@ -139,9 +139,10 @@ public:
     void btnCancelarClick();
     void btnExcluirClick();
     void btnSairClick();
-    // Shows a row in the detail tab (the list's double click and Enter). False while editing or
-    // when the row is not found.
-    bool loadRow(const QVariant& key);
+    // Shows a row in the detail tab (the list's double click and Enter), which enables "Editar"
+    // unless `choose` is false (a row shown without being chosen). False while editing or when the
+    // row is not found.
+    bool loadRow(const QVariant& key, bool choose = true);
     // Runs the search again with the box's text.
     void refreshList();
 

@@ -181,6 +181,12 @@ TEST_F(ClassWindows, CourseWindowSearchAndDeleteGuard) {
     EXPECT_EQ(column(w.listModel(), "curso"), QStringList({"ESPANHOL", "INFORMÁTICA", "INGLÊS BÁSICO"}));
     QTest::keyClicks(w.searchEdit(), "IN");
     EXPECT_EQ(column(w.listModel(), "curso"), QStringList({"INFORMÁTICA", "INGLÊS BÁSICO"}));
+    // Showing the details tab shows the course under the cursor; only choosing it enables "Alterar".
+    w.listView()->setCurrentIndex(w.listModel()->index(1, 0));
+    w.tabs()->setCurrentWidget(w.detailPage());
+    EXPECT_EQ(w.binder().value("curso").toString(), "INGLÊS BÁSICO");
+    EXPECT_FALSE(w.button(ui::RegistryWindow::Button::Edit)->isEnabled());
+    w.tabs()->setCurrentWidget(w.listPage());
 
     // In use: refused with its message.
     ASSERT_TRUE(w.loadRow(used));

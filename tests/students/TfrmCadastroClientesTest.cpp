@@ -120,6 +120,28 @@ TEST_F(RegistryTest, SavesANewStudentAndFindsItAsTyped) {
     EXPECT_TRUE(button(ui::RegistryWindow::Button::Edit)->isEnabled());
 }
 
+// Two workstations open the same student; one changes the city, the other the neighbourhood.
+TEST_F(RegistryTest, TwoWorkstationsChangingTwoFieldsKeepBoth) {
+    const qint64 s = addStudent({{"cliente", "ANA"}, {"cidade", "VITORIA"}, {"bairro", "CENTRO"}});
+    auto other = std::make_unique<TfrmCadastroClientes>();
+    other->show();
+    ASSERT_TRUE(window->loadRow(s));
+    ASSERT_TRUE(other->loadRow(s));
+    window->btnAlterarClick();
+    other->btnAlterarClick();
+    fill("edtCidade", "SERRA");
+    auto* bairro = other->findChild<QLineEdit*>("edtBairro");
+    ASSERT_NE(bairro, nullptr);
+    bairro->setFocus();
+    test::Retype(bairro, "PRAIA");
+    ASSERT_TRUE(window->btnSalvarClick()) << dialogs.texts().join(" | ").toStdString();
+    ASSERT_TRUE(other->btnSalvarClick()) << dialogs.texts().join(" | ").toStdString();
+    const auto row = db().first("select cidade, bairro from cadcliente where codcli = :c", {{"c", s}});
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->value("cidade").toString(), "SERRA");
+    EXPECT_EQ(row->value("bairro").toString(), "PRAIA");
+}
+
 TEST_F(RegistryTest, DuplicateCpfIsRefusedAtSaveEvenAfterLeavingTheName) {
     addStudent({{"cliente", "ANA"}, {"cpf", "111.444.777-35"}});
     addStudent({{"cliente", "ANA B"}, {"cpf", "111.444.777-35"}});
