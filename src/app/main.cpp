@@ -19,6 +19,7 @@
 #include "students/lists/StudentListWindows.h"
 #include "ui/ActionRegistry.h"
 #include "ui/Dialogs.h"
+#include "ui/Helpers.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion("1.0.0.0");
 #endif
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    ui::LoadQtTranslations();  // Qt's own dialogs and buttons in Portuguese
 
     db::Database database;
     db::Database::setMain(&database);

@@ -2,6 +2,8 @@
 
 #include "core/Text.h"
 
+#include <QRegularExpression>
+
 namespace tessaly::cashdesk {
 
 const QList<Denomination>& ChangeDenominations() {
@@ -48,6 +50,20 @@ QStringList ChangeBreakdownLines(Money change) {
     return lines;
 }
 
-Money ReadTypedAmount(const QString& text, bool* ok) { return Money::parse(RemoveDots(text), ok); }
+Money ReadTypedAmount(const QString& text, bool* ok) {
+    const QString plain = RemoveDots(text).trimmed();
+    if (plain.isEmpty()) {
+        if (ok) *ok = true;
+        return Money();
+    }
+    // A number with "," as its decimal separator and any count of decimals; more than two are
+    // rounded to the cent, half away from zero, as the box shows it ("10,555" is 10,56).
+    static const QRegularExpression number(QStringLiteral("^-?\\d+(,\\d*)?$|^-?,\\d+$"));
+    if (!number.match(plain).hasMatch()) {
+        if (ok) *ok = false;
+        return Money();
+    }
+    return Money::roundSql(QString(plain).replace(QLatin1Char(','), QLatin1Char('.')), ok);
+}
 
 }  // namespace tessaly::cashdesk

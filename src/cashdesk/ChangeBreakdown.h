@@ -32,8 +32,9 @@ QList<ChangeItem> ChangeBreakdown(Money change);
 QStringList ChangeBreakdownLines(Money change);
 
 // An amount typed at the counter: the "." characters are dropped and "," is the decimal separator
-// ("2.345,67" is 2345,67); an empty text is zero. Text that is not an amount with at most two
-// decimals gives zero and sets *ok to false.
+// ("2.345,67" is 2345,67); more than two decimals are rounded to the cent, half away from zero
+// ("10,555" is 10,56); an empty text is zero. Text that is not a number gives zero and sets *ok to
+// false.
 Money ReadTypedAmount(const QString& text, bool* ok = nullptr);
 
 }  // namespace tessaly::cashdesk

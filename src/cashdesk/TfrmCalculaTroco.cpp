@@ -119,6 +119,8 @@ bool TfrmCalculaTroco::readBox(QLineEdit* box, Money* amount) {
     if (box->text().trimmed().isEmpty()) box->setText(QStringLiteral("0"));
     bool ok = false;
     *amount = ReadTypedAmount(box->text(), &ok);
+    // Nobody owes a negative amount.
+    if (ok && box == edtDivida_ && amount->isNegative()) ok = false;
     if (!ok) {
         ui::Dialogs::warn(QStringLiteral("Valor invalido"), ui::Dialogs::attention(), this);
         return false;

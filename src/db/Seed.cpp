@@ -55,15 +55,16 @@ void ApplySeed(Database& db, const QStringList& createdTables) {
 
     if (created("cadparametos")) {
         // The grade limits and averages are the usual ones of a Brazilian school (0 to 10, pass
-        // at 6, 75 % attendance); the school adjusts them in the parameters window.
+        // at 6, 75 % attendance); the school adjusts them in the parameters window. The suppliers'
+        // allowance currency, which no window edits and the cash desk needs, is the cash currency.
         db.exec(
             "insert into cadparametos (maximanota, minimanota, percfrequencia, mediabimestre, mediaanual, "
             "pontuacaoanual, diasdevlivro, QtDigNotas, MolHistorico, codcolegio, PercJuros, VlMora, VlMulta, "
             "MultaDiaContrato, DiaLimDesconto, DiaLimProtesto, permitevenderqqpreco, moedadinheiro, moedacarne, "
-            "bancorecebimentocartao) "
+            "bancorecebimentocartao, contaverbafornec) "
             "values (:maximanota, :minimanota, :percfrequencia, :mediabimestre, :mediaanual, :pontuacaoanual, "
             ":diasdevlivro, :qtdignotas, :molhistorico, :codcolegio, :zero, :zero, :zero, :zero, :zero, :zero, "
-            ":permite, :moedadinheiro, :moedacarne, :banco)",
+            ":permite, :moedadinheiro, :moedacarne, :banco, :moedadinheiro)",
             {{"maximanota", "10.00"},
              {"minimanota", "0.00"},
              {"percfrequencia", "75.00"},

@@ -96,7 +96,8 @@ void DeleteAbandonedRows(db::Database& db, const QDate& today) {
         if (!IsMissingTable(e)) throw;
         runCleanUp(db, "delete from pedido where (vlliquido = 0 or vlliquido is null) and dtpedido < :hoje", before);
     }
-    runCleanUp(db, "delete from cadcliente where cliente is null and dtcadastro < :hoje", before);
+    // A nameless student without a registration date is as abandoned as an older one.
+    runCleanUp(db, "delete from cadcliente where cliente is null and (dtcadastro < :hoje or dtcadastro is null)", before);
     runCleanUp(db, "delete from contasreceber where (vlliq is null or vlliq = 0) and dtfaturamento < :hoje", before);
     runCleanUp(db, "delete from contaspagar where (valor is null or valor = 0) and dtlancamento < :hoje", before);
 }

@@ -31,17 +31,6 @@ QVariant storedValueOf(const db::Row& row, const QString& column) {
 
 }  // namespace
 
-bool SameStoredValue(const QVariant& a, const QVariant& b) {
-    const bool an = isNullStored(a);
-    const bool bn = isNullStored(b);
-    if (an || bn) return an && bn;
-    if (a.typeId() == QMetaType::QByteArray || b.typeId() == QMetaType::QByteArray)
-        return a.toByteArray() == b.toByteArray();
-    const bool aDate = a.typeId() == QMetaType::QDate || a.typeId() == QMetaType::QDateTime;
-    const bool bDate = b.typeId() == QMetaType::QDate || b.typeId() == QMetaType::QDateTime;
-    if (aDate || bDate) return a.toDate() == b.toDate();
-    return a.toString() == b.toString();
-}
 
 SingleRowWindow::SingleRowWindow(QWidget* parent) : ui::BaseWindow(parent), binder_(this) {
     auto* bar = new QHBoxLayout(topBar());
@@ -218,7 +207,7 @@ bool SingleRowWindow::hasChanges() const {
     db::Row values;
     if (!binder_.read(values)) return true;
     for (auto it = values.constBegin(); it != values.constEnd(); ++it)
-        if (!shown_.contains(it.key()) || !SameStoredValue(it.value(), shown_.value(it.key()))) return true;
+        if (!shown_.contains(it.key()) || !ui::SameStoredValue(it.value(), shown_.value(it.key()))) return true;
     return false;
 }
 
@@ -305,7 +294,7 @@ bool SingleRowWindow::btnSalvarClick() {
         } else {
             db::Row changed;
             for (auto it = values.constBegin(); it != values.constEnd(); ++it)
-                if (!shown_.contains(it.key()) || !SameStoredValue(it.value(), shown_.value(it.key())))
+                if (!shown_.contains(it.key()) || !ui::SameStoredValue(it.value(), shown_.value(it.key())))
                     changed.insert(it.key(), it.value());
             if (!changed.isEmpty()) {
                 int affected = 0;

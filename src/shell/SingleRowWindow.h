@@ -125,8 +125,4 @@ private:
     QPushButton* btnSair_ = nullptr;
 };
 
-// True when two values of a column are the same stored value (null and empty differ; numbers and
-// decimals compare as their text; pictures byte by byte).
-bool SameStoredValue(const QVariant& a, const QVariant& b);
-
 }  // namespace tessaly::shell

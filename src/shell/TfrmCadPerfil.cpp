@@ -23,6 +23,7 @@ TfrmCadPerfil::TfrmCadPerfil(QWidget* parent) : ui::RegistryWindow(parent) {
         {QStringLiteral("perfil")});
     setDeleteWhen(DeleteWhen::Never);
     button(Button::Delete)->hide();
+    useAccelerators();
     // Every profile fits on the page: no search box.
     searchLabel()->hide();
     searchEdit()->hide();

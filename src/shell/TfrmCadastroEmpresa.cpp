@@ -25,9 +25,11 @@ namespace {
 
 using ui::Field;
 
-const QString kCnpjMask = QStringLiteral(">nn.nnn.nnn/nnnn-00;_");  // letters too: the alphanumeric CNPJ
-const QString kCepMask = QStringLiteral("00.000-000;_");
-const QString kPhoneMask = QStringLiteral("(00)0000-0000;_");
+// Masks in the old edit-mask notation ("9" an optional digit); the CNPJ takes letters in its first
+// twelve places too (the alphanumeric CNPJ), its check digits are digits.
+const QString kCnpjMask = QStringLiteral(">aa.aaa.aaa/aaaa-99;1;_");
+const QString kCepMask = QStringLiteral("99.999-999");
+const QString kPhoneMask = QStringLiteral("(99)9999-9999");
 
 }  // namespace
 
@@ -204,8 +206,12 @@ void TfrmCadastroEmpresa::showLogo() {
 void TfrmCadastroEmpresa::btnImagem2Click() {
     if (!isEditing()) return;
     const QString path = chooseFile();
-    // No file chosen: the logo stays as it was.
-    if (path.isEmpty()) return;
+    // No file chosen: the picture is cleared and the file name kept; "Salvar" stores that,
+    // "Cancelar" brings the picture back.
+    if (path.isEmpty()) {
+        binder().setValue(QStringLiteral("FotoEmpresa"), QVariant());
+        return;
+    }
     const QFileInfo info(path);
     const QString suffix = info.suffix().toLower();
     if (suffix != QLatin1String("bmp") && suffix != QLatin1String("jpg") && suffix != QLatin1String("jpeg")) {
@@ -240,12 +246,23 @@ void TfrmCadastroEmpresa::btnImagemEmpresa2Click() {
 
 // ---------------------------------------------------------------- tax numbers
 
+namespace {
+// Nothing typed (the mask's punctuation at most): nothing to check while tabbing through.
+bool nothingTyped(const QLineEdit* e) {
+    for (QChar c : e->text())
+        if (c.isLetterOrNumber()) return false;
+    return true;
+}
+}  // namespace
+
 bool TfrmCadastroEmpresa::edtCnpjExit(QLineEdit* e) {
-    return taxIdChecked(e, !e || IsValidCnpj(e->text()), QStringLiteral("Existe um erro do CNPJ informado"));
+    return taxIdChecked(e, !e || nothingTyped(e) || IsValidCnpj(e->text()),
+                        QStringLiteral("Existe um erro do CNPJ informado"));
 }
 
 bool TfrmCadastroEmpresa::edtCpfExit(QLineEdit* e) {
-    return taxIdChecked(e, !e || IsValidCpf(e->text()), QStringLiteral("Existe um erro do CPF informado"));
+    return taxIdChecked(e, !e || nothingTyped(e) || IsValidCpf(e->text()),
+                        QStringLiteral("Existe um erro do CPF informado"));
 }
 
 bool TfrmCadastroEmpresa::taxIdChecked(QLineEdit* e, bool valid, const QString& message) {

@@ -27,18 +27,19 @@ TfrmCadastroUsuario::TfrmCadastroUsuario(QWidget* parent) : ui::RegistryWindow(p
     setWindowTitle(QStringLiteral("Cadastro de Usuários"));
     resize(640, 520);
     setTable(QStringLiteral("cadusuario"), QStringLiteral("codusur"));
-    listQuery().from = QStringLiteral("cadusuario left join cadperfil on cadperfil.codperfil = cadusuario.perfil");
     listQuery().where = QStringLiteral("cadusuario.login <> ''");
     setList({{QStringLiteral("cadusuario.codusur"), QStringLiteral("Código"), ui::ColumnFormat::Code,
               QStringLiteral("0000")},
              {QStringLiteral("cadusuario.login"), QStringLiteral("Login")},
-             {QStringLiteral("cadperfil.perfil as nomeperfil"), QStringLiteral("Perfil")},
+             {QStringLiteral("cadusuario.perfil"), QStringLiteral("Perfil")},
              {QStringLiteral("cadusuario.status"), QStringLiteral("Ativo")},
              {QStringLiteral("cadusuario.depto"), QStringLiteral("Departamento")}},
             {QStringLiteral("cadusuario.login")});
     setSearchCaption(QStringLiteral("Digite o nome do usuário desejado:"));
     setDeleteWhen(DeleteWhen::Never);
     button(Button::Delete)->hide();
+    useAccelerators();
+    setEditAfterSave(true);
     texts().saved = QStringLiteral("Registro salvo com sucesso.");
 
     addField(Field::integer(QStringLiteral("codusur"))

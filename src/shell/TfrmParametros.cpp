@@ -234,6 +234,18 @@ bool TfrmParametros::checkRow(db::Row& values, bool isNew) {
     // An empty interest rate is stored as 0.
     if (values.value(QStringLiteral("PercJuros")).isNull())
         values.insert(QStringLiteral("PercJuros"), QStringLiteral("0.0000"));
+    // Interest, late fees and fines are charged, never given back.
+    for (const char* column : {"PercJuros", "VlMora", "VlMulta", "MultaDiaContrato"}) {
+        if (!values.value(QLatin1String(column)).toString().trimmed().startsWith(QLatin1Char('-'))) continue;
+        const ui::Field* field = binder().find(QLatin1String(column));
+        QString label = field ? field->definition().label : QString::fromLatin1(column);
+        label.remove(QLatin1Char(':'));
+        pages()->setCurrentIndex(3);
+        ui::Dialogs::warn(QStringLiteral("O campo \"%1\" não aceita valor negativo.").arg(label),
+                          ui::Dialogs::attention(), this);
+        if (field && field->widget()) field->widget()->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
     // A code left empty becomes "0" on leaving its edit; it is stored as no code at all, so the
     // actions that need it still find it missing.
     for (ui::CodeField* code : codeFields_) {

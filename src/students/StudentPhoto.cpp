@@ -42,6 +42,12 @@ void StudentPhoto::store(db::Database& db, qint64 codcli, const QByteArray& jpeg
             {{"codcli", codcli}, {"foto", jpeg}});
 }
 
+void StudentPhoto::remove(db::Database& db, qint64 codcli) {
+    db.exec(QStringLiteral("delete from cadfotoarquivo where codcli = :codcli"), {{"codcli", codcli}});
+    db.exec(QStringLiteral("update cadcliente set FotoCli = null, foto = '' where codcli = :codcli"),
+            {{"codcli", codcli}});
+}
+
 QByteArray StudentPhoto::toJpeg(const QImage& image) {
     QByteArray bytes;
     QBuffer buffer(&bytes);

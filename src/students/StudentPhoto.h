@@ -26,6 +26,8 @@ public:
 
     // Stores the JPEG bytes as the student's picture (replacing the one there).
     static void store(db::Database& db, qint64 codcli, const QByteArray& jpeg);
+    // Removes the student's picture, the older places included, so load() finds none.
+    static void remove(db::Database& db, qint64 codcli);
 
     // The largest picture kept (the column holds up to 16 MB; the server's packet limit as well).
     static constexpr qint64 kMaxBytes = 15 * 1024 * 1024;

@@ -45,9 +45,11 @@ namespace tessaly::students {
 
 namespace {
 
-const QString kStudentCpfMask = QStringLiteral("000.000.000-00;_");
-const QString kStudentCepMask = QStringLiteral("00.000-000;_");
-const QString kStudentPhoneMask = QStringLiteral("(00)00000-0000;_");
+// Masks in the old edit-mask notation ("0" a required digit, "9" an optional one).
+const QString kStudentCpfMask = QStringLiteral("000.000.000-00;1;_");
+const QString kStudentCepMask = QStringLiteral("00.000-000;1;_");
+const QString kStudentPhoneMask = QStringLiteral("!\\(99\\)00000-0000;1;_");
+const QString kBirthDateMask = QStringLiteral("!99/99/0000;1;_");
 const QString kImeiHint = QStringLiteral("PARA DESCOBRIR O IMEI DO CELULAR DIGITE:  *#06#");
 const QString kSelectStudentFirst = QStringLiteral("Selecione um aluno antes de prosseguir.");
 
@@ -81,11 +83,12 @@ public:
         window_->addField(ui::Field::masked(column, mask, e).label(label));
         return e;
     }
-    QLineEdit* date(const QString& column, const QString& label, const QString& objectName = {}) {
+    // Without a mask of its own the box takes the binder's plain date mask.
+    QLineEdit* date(const QString& column, const QString& label, const QString& objectName = {},
+                    const QString& mask = {}) {
         QLineEdit* e = clientesEdit(objectName.isEmpty() ? QStringLiteral("edt") + column : objectName);
-        e->setInputMask(QStringLiteral("00/00/0000;_"));
         add(label, e);
-        window_->addField(ui::Field::date(column, e).label(label));
+        window_->addField(ui::Field::date(column, e).label(label).mask(mask));
         return e;
     }
     void add(const QString& label, QWidget* widget, int span = 1) {
@@ -234,9 +237,8 @@ void TfrmCadastroClientes::buildDetails() {
     auto masked = [&](const QString& column, const QString& objectName, const QString& label, const QString& mask) {
         return form.masked(column, label, mask, objectName);
     };
-    auto date = [&](const QString& column, const QString& objectName, const QString& label) {
-        return form.date(column, label, objectName);
-    };
+    auto date = [&](const QString& column, const QString& objectName, const QString& label,
+                    const QString& mask = {}) { return form.date(column, label, objectName, mask); };
     auto* checks = new QWidget;
     auto check = [&](const QString& column, const QString& objectName, const QString& caption) {
         auto* box = new QCheckBox(caption, checks);
@@ -257,7 +259,7 @@ void TfrmCadastroClientes::buildDetails() {
     masked("tel1", "edtTel1", QStringLiteral("Telefone 1:"), kStudentPhoneMask);
     masked("tel2", "edtTel2", QStringLiteral("Telefone 2:"), kStudentPhoneMask);
     masked("tel3", "edtTel3", QStringLiteral("Telefone 3:"), kStudentPhoneMask);
-    date("dtnascimento", "edtDtNascimento", QStringLiteral("Data Nascimento:"));
+    date("dtnascimento", "edtDtNascimento", QStringLiteral("Data Nascimento:"), kBirthDateMask);
     text("nacionalidade", "edtNacionalidade", QStringLiteral("Nacionalidade:"), 30);
     text("naturalidade", "edtNaturalidade", QStringLiteral("Naturalidade:"), 30);
     text("EstadoOrigem", "edtEstadoOrigem", QStringLiteral("Estado Origem:"), 30);
@@ -727,7 +729,10 @@ void TfrmCadastroClientes::saveRow(db::Row& values, bool isNew) {
     RegistryWindow::saveRow(values, isNew);
     if (pendingPhoto_) {
         const qint64 key = isNew ? studentKeyOf(values) : currentKey().toLongLong();
-        StudentPhoto::store(database(), key, *pendingPhoto_);
+        if (pendingPhoto_->isEmpty())
+            StudentPhoto::remove(database(), key);
+        else
+            StudentPhoto::store(database(), key, *pendingPhoto_);
     }
 }
 
@@ -962,7 +967,13 @@ void TfrmCadastroClientes::btnFotoClick() {
 }
 
 void TfrmCadastroClientes::choosePhotoFile(const QString& path) {
-    if (!isEditing() || path.isEmpty()) return;  // no file chosen: the photo there was stays
+    if (!isEditing()) return;
+    if (path.isEmpty()) {
+        // No file chosen: the photo is removed, kept until "Salvar" ("Cancelar" brings it back).
+        pendingPhoto_ = QByteArray();
+        showPhoto(QImage());
+        return;
+    }
     QString error;
     const QByteArray bytes = StudentPhoto::readFile(path, &error);
     if (bytes.isEmpty()) {

@@ -69,7 +69,7 @@ public:
     void btnImportarClick();
     // What a double click in the import window does: the sibling's family columns into the boxes.
     void importFrom(qint64 codcli);
-    bool hasPendingPhoto() const { return pendingPhoto_.has_value(); }
+    bool hasPendingPhoto() const { return pendingPhoto_.has_value(); }  // a new photo or its removal
     QImage shownPhoto() const { return shownPhoto_; }
 
     // The picture dialog (tests replace it; nullptr: the real one). Returns the previous one.
@@ -122,7 +122,7 @@ private:
     void setSaveEnabled(bool on);
 
     qint64 selected_ = 0;
-    std::optional<QByteArray> pendingPhoto_;
+    std::optional<QByteArray> pendingPhoto_;  // empty bytes: the photo is to be removed
     QImage shownPhoto_;
     enum class OccurrenceMode { Closed, Browsing, Inserting, Editing };
     OccurrenceMode occurrenceMode_ = OccurrenceMode::Closed;

@@ -19,6 +19,7 @@ TfrmCadastroCursos::TfrmCadastroCursos(QWidget* parent) : ui::RegistryWindow(par
     CaptionsWithoutKeys(this);
     button(Button::Edit)->setText(QStringLiteral("Alterar"));
     button(Button::Exit)->setText(QStringLiteral("Sair"));
+    setDeclinedDeleteEndsEdit(true);
 
     setList({{"codcurso", QStringLiteral("Código")},
              {"curso", QStringLiteral("Curso")},
@@ -48,7 +49,8 @@ TfrmCadastroCursos::TfrmCadastroCursos(QWidget* parent) : ui::RegistryWindow(par
         const QModelIndex current = listView()->currentIndex();
         if (!current.isValid()) return;
         const QVariant key = listModel()->value(current.row(), QStringLiteral("codcurso"));
-        if (key.isValid() && key != currentKey()) loadRow(key);
+        // Shown, not chosen: only a double click or Enter enables "Alterar".
+        if (key.isValid() && key != currentKey()) loadRow(key, false);
     });
 }
 

@@ -25,7 +25,6 @@ TfrmCadastroPeriodoLetivo::TfrmCadastroPeriodoLetivo(QWidget* parent) : ui::Regi
              {"fim", QStringLiteral("Fim"), ui::ColumnFormat::Date}},
             {});
     listQuery().orderBy = QStringLiteral("codletivo desc");
-    listQuery().limit = 0;
     searchEdit()->hide();
     searchLabel()->hide();
 
@@ -48,8 +47,9 @@ TfrmCadastroPeriodoLetivo::TfrmCadastroPeriodoLetivo(QWidget* parent) : ui::Regi
                  .label(QStringLiteral("Ano Letivo"))
                  .required()
                  .picture("0000"));
-    addField(ui::Field::date(QStringLiteral("inicio"), inicio).label(QStringLiteral("Inicio:")));
-    addField(ui::Field::date(QStringLiteral("fim"), fim).label(QStringLiteral("Fim:")));
+    const QString dateMask = QStringLiteral("!99/99/0000;1;_");
+    addField(ui::Field::date(QStringLiteral("inicio"), inicio).label(QStringLiteral("Inicio:")).mask(dateMask));
+    addField(ui::Field::date(QStringLiteral("fim"), fim).label(QStringLiteral("Fim:")).mask(dateMask));
     tabs()->setTabText(tabs()->indexOf(detailPage()), QStringLiteral("Detalhes"));
     detailPage()->setEnabled(false);
 }

@@ -21,7 +21,7 @@ ui::PickerSpec TfrmProcAluno2::Definition() {
             sql += QStringLiteral(" and cadcliente.cliente like :busca");
             params.insert("busca", LikeLiteral(text) + QLatin1Char('%'));
         }
-        sql += QStringLiteral(" order by cadcliente.cliente, cadcliente.codcli limit 300");
+        sql += QStringLiteral(" order by cadcliente.cliente, cadcliente.codcli");
         return std::make_pair(sql, params);
     };
     return definition;

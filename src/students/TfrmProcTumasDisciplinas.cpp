@@ -45,7 +45,7 @@ void TfrmProcTumasDisciplinas::search(const QString& text) {
     try {
         model_->load(QStringLiteral("select codturmas, turma, turno from cadturmas "
                                     "where turma like concat(:nome, '%') and codturmas <> :turma "
-                                    "order by turma, codturmas desc limit 300"),
+                                    "order by turma, codturmas desc"),
                      {{"nome", LikeLiteral(text)}, {"turma", target_}});
         if (model_->rowCount() > 0) view_->setCurrentIndex(model_->index(0, 0));
     } catch (const db::DbError& e) {

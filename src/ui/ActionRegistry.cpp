@@ -448,8 +448,10 @@ bool ActionRegistry::hasHandler(const QString& name) { return actionRegistryData
 bool ActionRegistry::isBuilt(const ActionDef& def) {
     if (hasHandler(def.name)) return true;
     if (!def.windowClass.isEmpty()) return hasWindow(def.windowClass);
-    // "Ficha de Matrícula em Branco" and "Lançamento de Comunicado" open nothing by design.
-    return def.isAction();
+    if (hasWindow(def.name)) return true;  // a window registered under the action's own name
+    // "Ficha de Matrícula em Branco" and "Lançamento de Comunicado" open nothing by design; any other
+    // action without its window yet is disabled until the window registers.
+    return def.name == QLatin1String("OpLancarComunicado") || def.name == QLatin1String("RelFichaMatriculaBranca");
 }
 
 bool ActionRegistry::rightGranted(const ActionDef& def, const NamedRow& loginRow) {
@@ -560,8 +562,7 @@ bool ActionRegistry::trigger(const QString& name, QWidget* owner) {
         handler(owner);
         return true;
     }
-    if (def->windowClass.isEmpty()) return false;
-    return openWindow(def->windowClass, owner);
+    return openWindow(def->windowClass.isEmpty() ? def->name : def->windowClass, owner);
 }
 
 bool ActionRegistry::openWindow(const QString& windowClass, QWidget* owner) {

@@ -100,8 +100,9 @@ public:
     static void unregisterHandler(const QString& name);
     static bool hasHandler(const QString& name);
 
-    // True when choosing the item runs something: its handler or window is registered (or, for the
-    // two actions that have no window at all, there is nothing to build).
+    // True when choosing the item runs something: its handler or window is registered (a window of
+    // an action without a window class registers under the action's name), or it is one of the two
+    // actions that have no window at all.
     static bool isBuilt(const ActionDef& def);
     // The rights rule on the logged user's row: the rights column (found without regard to letter
     // case) holds exactly "S". An empty row or a missing column refuses.

@@ -17,7 +17,9 @@
 #include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -101,6 +103,13 @@ public:
                 applyEditColour(w);
                 break;
             }
+            case QEvent::Show: {
+                auto* w = qobject_cast<QWidget*>(watched);
+                // Once the window has its final size (a message box sizes itself as it is shown).
+                if (w && w->isWindow() && (w->windowType() == Qt::Dialog || w->windowType() == Qt::Window))
+                    QTimer::singleShot(0, w, [w] { FitOnScreen(w); });
+                break;
+            }
             case QEvent::ToolTip: {
                 auto* w = qobject_cast<QWidget*>(watched);
                 if (!w || w->toolTip().isEmpty() || !baseWindowOf(w)) break;
@@ -116,6 +125,35 @@ public:
 };
 
 }  // namespace
+
+void FitOnScreen(QWidget* window) {
+    QScreen* screen = window->screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    // The frame the window manager adds: known once the window is shown, assumed before.
+    QMargins frame(4, 30, 4, 4);
+    const bool frameKnown = window->isVisible() && window->frameGeometry() != window->geometry();
+    if (frameKnown) {
+        const QRect f = window->frameGeometry();
+        const QRect g = window->geometry();
+        frame = QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+    }
+    const QSize room(area.width() - frame.left() - frame.right(), area.height() - frame.top() - frame.bottom());
+    QSize size = window->size();
+    if (size.width() > room.width() || size.height() > room.height())
+        size = size.boundedTo(room).expandedTo(window->minimumSize().boundedTo(room));
+    // The frame's top left, kept inside the area; the window is placed by its inner rectangle, so
+    // a frame the window manager has not added yet still ends up on the screen.
+    QPoint at = frameKnown ? window->frameGeometry().topLeft()
+                           : window->geometry().topLeft() - QPoint(frame.left(), frame.top());
+    const int width = size.width() + frame.left() + frame.right();
+    const int height = size.height() + frame.top() + frame.bottom();
+    at.setX(qBound(area.left(), at.x(), qMax(area.left(), area.right() + 1 - width)));
+    at.setY(qBound(area.top(), at.y(), qMax(area.top(), area.bottom() + 1 - height)));
+    const QRect inner(at + QPoint(frame.left(), frame.top()), size);
+    if (inner != window->geometry()) window->setGeometry(inner);
+}
 
 void ApplyApplicationLook() {
     static bool applied = false;

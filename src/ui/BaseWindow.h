@@ -74,6 +74,10 @@ private:
     bool escapeCloses_ = true;
 };
 
+// Shrinks and moves a top-level window (its frame included) into the available area of its screen;
+// the program's look applies it to every window as it is shown.
+void FitOnScreen(QWidget* window);
+
 // Applied once for the whole program by the first window (hint colour and timing, date format);
 // the program may call it at start as well.
 void ApplyApplicationLook();

@@ -22,6 +22,12 @@ QWidget* dialogParent(QWidget* parent) {
     return QApplication::activeWindow();
 }
 
+// Dark text on the light background of the box, whatever a parent's style sheet says: a style sheet
+// of the window that opens the box (the login's white labels) would otherwise cascade into it.
+const char* const kReadableBox =
+    "QMessageBox, QInputDialog { background: palette(window); }"
+    "QLabel { color: palette(window-text); background: transparent; }";
+
 QMessageBox::Icon messageIcon(DialogKind kind) {
     switch (kind) {
         case DialogKind::Warning:
@@ -64,6 +70,7 @@ void Dialogs::show(DialogKind kind, const QString& text, const QString& caption,
         return;
     }
     QMessageBox box(messageIcon(kind), caption, displayText(text), QMessageBox::Ok, dialogParent(parent));
+    box.setStyleSheet(QLatin1String(kReadableBox));
     box.exec();
 }
 
@@ -79,8 +86,31 @@ void Dialogs::error(const QString& text, const QString& caption, QWidget* parent
     show(DialogKind::Error, text, caption, parent);
 }
 
+QString Dialogs::errorText(const db::DbError& e) {
+    struct Known {
+        int code;
+        const char* text;
+    };
+    static const Known known[] = {
+        {1062, "Já existe um registro com este código."},  // duplicate key
+        {1586, "Já existe um registro com este código."},  // duplicate key (with the key's name)
+        {1406, "O texto digitado é maior do que o campo permite."},
+        {1264, "Um valor digitado está fora dos limites permitidos."},
+        {1048, "Existe um campo obrigatório sem valor."},
+        {1451, "Este registro não pode ser excluído: outros registros dependem dele."},
+        {1452, "O código informado não existe no cadastro de origem."},
+    };
+    bool ok = false;
+    const int code = e.nativeCode().trimmed().toInt(&ok);
+    if (ok)
+        for (const Known& k : known)
+            if (k.code == code)
+                return QString::fromUtf8(k.text) + QStringLiteral("\r\rDetalhe para o suporte: ") + e.message();
+    return e.message();
+}
+
 void Dialogs::dbError(const db::DbError& e, QWidget* parent) {
-    show(DialogKind::Error, e.message(), attention(), parent);
+    show(DialogKind::Error, errorText(e), attention(), parent);
 }
 
 bool Dialogs::ask(const QString& text, const QString& caption, QWidget* parent, bool defaultYes) {
@@ -91,6 +121,7 @@ bool Dialogs::ask(const QString& text, const QString& caption, QWidget* parent, 
     box.button(QMessageBox::No)->setText(QStringLiteral("Não"));
     box.setDefaultButton(defaultYes ? QMessageBox::Yes : QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
+    box.setStyleSheet(QLatin1String(kReadableBox));
     return box.exec() == QMessageBox::Yes;
 }
 
@@ -103,6 +134,7 @@ std::optional<QString> Dialogs::input(const QString& caption, const QString& pro
         return a.text;
     }
     QInputDialog dialog(dialogParent(parent));
+    dialog.setStyleSheet(QLatin1String(kReadableBox));
     dialog.setWindowTitle(caption);
     dialog.setLabelText(displayText(prompt));
     dialog.setTextValue(value);

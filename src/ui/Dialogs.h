@@ -49,8 +49,12 @@ public:
     static void info(const QString& text, const QString& caption = information(), QWidget* parent = nullptr);
     static void warn(const QString& text, const QString& caption = attention(), QWidget* parent = nullptr);
     static void error(const QString& text, const QString& caption = attention(), QWidget* parent = nullptr);
-    // A failed statement: its server text, caption "Atenção", critical icon.
+    // A failed statement, caption "Atenção", critical icon: errorText().
     static void dbError(const db::DbError& e, QWidget* parent = nullptr);
+    // What a failed statement tells the user: for an error the user's input can cause (a key that
+    // exists already, a text too long...) a Portuguese sentence, followed by the server's text for
+    // support; otherwise the server's text.
+    static QString errorText(const db::DbError& e);
     static void show(DialogKind kind, const QString& text, const QString& caption, QWidget* parent = nullptr);
 
     // Yes/No question, question icon; true on Yes. `defaultYes` picks the button Enter presses.

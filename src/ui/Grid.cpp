@@ -65,8 +65,11 @@ void QueryModel::load(const QString& sql, const db::Params& params, db::Database
         clear();
         throw;
     }
-    while (canFetchMore()) fetchMore();
     for (int i = 0; i < headers_.size() && i < columnCount(); ++i) setHeaderData(i, Qt::Horizontal, headers_.at(i));
+}
+
+void QueryModel::fetchAll() {
+    while (canFetchMore()) fetchMore();
 }
 
 void QueryModel::reload() {

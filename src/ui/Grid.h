@@ -32,9 +32,12 @@ class QueryModel : public QSqlQueryModel {
 public:
     explicit QueryModel(QObject* parent = nullptr);
 
-    // Runs the statement on `db` (default: the main connection) and shows every row it returns.
-    // Throws db::DbError; the model is then empty.
+    // Runs the statement on `db` (default: the main connection); the rows are fetched as a view
+    // scrolls to them (rowCount() grows), every one of them reachable. Throws db::DbError; the
+    // model is then empty.
     void load(const QString& sql, const db::Params& params = {}, db::Database* database = nullptr);
+    // Fetches every remaining row now (for code that walks all rows rather than a view).
+    void fetchAll();
     // Runs the last statement again with the same values.
     void reload();
     // Empties the model (the query is closed).

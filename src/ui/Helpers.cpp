@@ -12,11 +12,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QProcess>
 #include <QSaveFile>
 #include <QSqlField>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
+#include <QTranslator>
 #include <QUrl>
 
 #include <curl/curl.h>
@@ -195,6 +198,21 @@ void RemoteSupport(QWidget* parent) {
 }
 
 // ---------------------------------------------------------------- upkeep
+
+bool LoadQtTranslations() {
+    static QTranslator* loaded = nullptr;
+    if (loaded) return true;
+    auto* translator = new QTranslator(qApp);
+    // "qt" is the catalogue that brings in qtbase, qtmultimedia and the others.
+    if (!translator->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qt"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    loaded = translator;
+    return true;
+}
 
 void TrimWorkingSet() {
     malloc_trim(0);

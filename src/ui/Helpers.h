@@ -44,6 +44,10 @@ QString RemoteSupportFile();    // RemoteSupportFolder() + "/AA_v3.exe"
 
 // ---- window upkeep
 
+// Loads Qt's own Portuguese (Brazil) texts, so the file, print and standard dialogs and buttons
+// speak Portuguese (Debian's qt6-translations-l10n). False when they are not installed.
+bool LoadQtTranslations();
+
 // Returns freed memory to the system and lets pending events run.
 void TrimWorkingSet();
 

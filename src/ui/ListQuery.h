@@ -33,10 +33,10 @@ struct ListColumn {
 enum class SearchMatch { Contains, StartsWith };
 
 // The statement of a searchable list (registry list tab, pickers): one bound statement per search
-// text, limited, never the whole table.
+// text; the grid's model fetches its rows as the user scrolls, so no row is out of reach.
 //
 //   SELECT <columns> FROM <from> WHERE (<where>) AND (<c1> LIKE :busca0 OR <c2> LIKE :busca1 ...)
-//   ORDER BY <orderBy> LIMIT <limit>
+//   ORDER BY <orderBy> [LIMIT <limit>]
 //
 // An empty search text leaves out the LIKE part; "%" and "_" in it are matched literally.
 // `build`, when set, replaces all of it.
@@ -48,7 +48,7 @@ struct ListQuery {
     QStringList searchColumns;
     SearchMatch match = SearchMatch::Contains;
     QString orderBy;
-    int limit = 300;
+    int limit = 0;  // 0: no limit
     std::function<std::pair<QString, db::Params>(const QString& text)> build;
 
     std::pair<QString, db::Params> statement(const QString& text) const;

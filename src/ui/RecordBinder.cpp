@@ -5,6 +5,7 @@
 #include "core/Money.h"
 #include "ui/BaseWindow.h"
 #include "ui/CodeField.h"
+#include "ui/EditMask.h"
 #include "ui/Grid.h"
 
 #include <QCheckBox>
@@ -173,6 +174,10 @@ Field& Field::name(const QString& objectName) {
     s_.objectName = objectName;
     return *this;
 }
+Field& Field::mask(const QString& editMask) {
+    s_.mask = editMask;
+    return *this;
+}
 Field& Field::checkValues(const QString& checked, const QString& unchecked) {
     s_.checkedValue = checked;
     s_.uncheckedValue = unchecked;
@@ -229,7 +234,6 @@ void RecordBinder::prepare(Field& f) {
                 break;
             case FieldKind::Date: {
                 auto* edit = new QLineEdit;
-                edit->setInputMask(QStringLiteral("00/00/0000;_"));
                 edit->setMaximumWidth(90);
                 s.widget = edit;
                 break;
@@ -247,7 +251,10 @@ void RecordBinder::prepare(Field& f) {
     if (auto* edit = qobject_cast<QLineEdit*>(w)) {
         if (s.maxLength > 0) edit->setMaxLength(s.maxLength);
         if (s.password) edit->setEchoMode(QLineEdit::Password);
-        if (s.kind == FieldKind::Masked && !s.mask.isEmpty()) edit->setInputMask(s.mask);
+        if (s.kind == FieldKind::Masked && !s.mask.isEmpty()) edit->setInputMask(EditMask(s.mask).inputMask());
+        // A date box: its own mask, or day, month and year as digits.
+        if (s.kind == FieldKind::Date && !s.readOnly && (!s.mask.isEmpty() || edit->inputMask().isEmpty()))
+            edit->setInputMask(EditMask(s.mask.isEmpty() ? QStringLiteral("99/99/9999;1;_") : s.mask).inputMask());
         if (s.kind == FieldKind::Integer)
             edit->setValidator(
                 new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d{0,18}")), edit));
@@ -394,6 +401,8 @@ void RecordBinder::load(const db::Row& row) {
         // stored (a legacy text that does not fit the mask, lower case, the time of a date-time).
         if (auto* edit = qobject_cast<QLineEdit*>(f->widget())) edit->setProperty(kShownText, edit->text());
     }
+    baseline_.clear();
+    if (!read(baseline_)) baseline_.clear();
 }
 
 void RecordBinder::loadNew(const db::Row& extra) {
@@ -426,8 +435,19 @@ bool RecordBinder::readOne(const Field& f, QVariant& out, QString* message) cons
             return true;
         case FieldKind::Masked:
             if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-                const QString text = edit->text();
-                out = hasLetterOrDigit(text) ? (s.upper ? text.toUpper() : text) : QString(QLatin1String(""));
+                const EditMask mask(s.mask);
+                if (mask.isEmpty()) {
+                    const QString text = edit->text();
+                    out = hasLetterOrDigit(text) ? (s.upper ? text.toUpper() : text) : QString(QLatin1String(""));
+                    return true;
+                }
+                // Half a CPF or a phone without its last digits is no value: refused, never stored.
+                if (mask.fill(edit->displayText()) == EditMask::Fill::Partial) {
+                    if (message) *message = messageFor(f, QStringLiteral("Preenchimento incompleto"));
+                    return false;
+                }
+                const QString text = mask.stored(edit->displayText());
+                out = s.upper ? text.toUpper() : text;
             }
             return true;
         case FieldKind::Integer: {
@@ -472,6 +492,10 @@ bool RecordBinder::readOne(const Field& f, QVariant& out, QString* message) cons
             if (auto* edit = qobject_cast<QLineEdit*>(w)) {
                 const QString text = edit->text();
                 if (!hasLetterOrDigit(text)) return true;
+                if (!s.mask.isEmpty() && EditMask(s.mask).fill(edit->displayText()) == EditMask::Fill::Partial) {
+                    if (message) *message = messageFor(f, QStringLiteral("Preenchimento incompleto"));
+                    return false;
+                }
                 bool ok = false;
                 const QDate d = ParseBrDate(text, &ok);
                 if (!ok || !d.isValid()) {
@@ -536,6 +560,16 @@ bool RecordBinder::read(db::Row& values, Problem* problem) const {
         values.insert(f->column(), v);
     }
     return true;
+}
+
+db::Row RecordBinder::changedValues(const db::Row& values) const {
+    db::Row out;
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+        const auto before = baseline_.constFind(it.key());
+        if (before == baseline_.constEnd() || !SameStoredValue(it.value(), before.value()))
+            out.insert(it.key(), it.value());
+    }
+    return out;
 }
 
 QVariant RecordBinder::value(const QString& column) const {
@@ -655,6 +689,18 @@ void RecordBinder::refreshLookups() {
 
 // ---------------------------------------------------------------- statements
 
+bool SameStoredValue(const QVariant& a, const QVariant& b) {
+    const bool an = !a.isValid() || a.isNull();
+    const bool bn = !b.isValid() || b.isNull();
+    if (an || bn) return an && bn;
+    if (a.typeId() == QMetaType::QByteArray || b.typeId() == QMetaType::QByteArray)
+        return a.toByteArray() == b.toByteArray();
+    const bool aDate = a.typeId() == QMetaType::QDate || a.typeId() == QMetaType::QDateTime;
+    const bool bDate = b.typeId() == QMetaType::QDate || b.typeId() == QMetaType::QDateTime;
+    if (aDate || bDate) return a.toDate() == b.toDate();
+    return a.toString() == b.toString();
+}
+
 QVariant RowValue(const db::Row& row, const QString& column) {
     auto it = row.constFind(column);
     if (it != row.constEnd()) return it.value();
@@ -698,6 +744,14 @@ int UpdateRow(db::Database& database, const QString& table, const QString& keyCo
                         sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + db::Identifier(keyColumn) +
                         QStringLiteral(" = :chave");
     return database.execAffected(sql, params);
+}
+
+bool RowExists(db::Database& database, const QString& table, const QString& keyColumn, const QVariant& key) {
+    return database
+        .first(QStringLiteral("SELECT 1 FROM ") + db::Identifier(table) + QStringLiteral(" WHERE ") +
+                   db::Identifier(keyColumn) + QStringLiteral(" = :chave"),
+               {{QStringLiteral("chave"), key}})
+        .has_value();
 }
 
 int DeleteRow(db::Database& database, const QString& table, const QString& keyColumn, const QVariant& key) {

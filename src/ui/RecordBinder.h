@@ -31,11 +31,12 @@ struct Choice {
 
 enum class FieldKind {
     Text,     // QLineEdit; stored as typed ("" when empty)
-    Masked,   // QLineEdit with an input mask; stored with its punctuation ("000.000.000-00"), "" when nothing typed
+    Masked,   // QLineEdit with an edit mask; stored with its punctuation ("123.456.789-09"), "" when nothing typed
+              // (never the mask's literals alone); a box neither empty nor complete is refused
     Integer,  // QLineEdit taking digits; NULL when empty
     Decimal,  // QLineEdit "1.234,5"; stored as decimal text with the field's places; NULL when empty
     Money,    // QLineEdit "1.234,56"; stored exactly as Money::toSql(); NULL when empty
-    Date,     // QLineEdit masked "00/00/0000" (NULL when empty) or QDateEdit
+    Date,     // QLineEdit masked "99/99/9999" or the field's mask (NULL when empty) or QDateEdit
     Check,    // QCheckBox; "S" checked, "N" not (or the values of checkValues())
     Radio,    // QGroupBox of radio buttons; the value of the checked one
     Combo,    // QComboBox of fixed choices; the value of the chosen one
@@ -57,7 +58,7 @@ struct FieldSpec {
     bool readOnly = false;  // shown, never written (codes, stamps)
     int maxLength = 0;
     int decimals = 2;
-    QString mask;     // Masked
+    QString mask;     // Masked, Date: in the old edit-mask notation (see Field::masked)
     QString picture;  // Integer display, e.g. "0000"
     QString hint;
     QString objectName;
@@ -76,6 +77,12 @@ public:
     // `widget` null: the binder creates a fitting widget (a registry window lays it out in its
     // detail form with the label).
     static Field text(const QString& column, QLineEdit* edit = nullptr);
+    // Masks are written as the screens' designs write them, in the old edit-mask notation, where
+    // "0" is a required digit and "9" an optional one ("000.000.000-00;1;_", "99.999-999",
+    // "!\(99\)00000-0000;1;_", its backslashes doubled in C++ source), never in Qt's notation:
+    // the binder translates them (EditMask.h).
+    // A masked box that is neither empty nor complete is refused at save with a message naming the
+    // field; an empty one stores "".
     static Field masked(const QString& column, const QString& mask, QLineEdit* edit = nullptr);
     static Field integer(const QString& column, QLineEdit* edit = nullptr);
     static Field decimal(const QString& column, int decimals, QLineEdit* edit = nullptr);
@@ -102,6 +109,7 @@ public:
     Field& hint(const QString& text);
     Field& name(const QString& objectName);  // default: the column
     Field& checkValues(const QString& checked, const QString& unchecked);
+    Field& mask(const QString& editMask);  // a date box's own mask, old notation ("!99/99/0000;1;_")
 
     const FieldSpec& definition() const { return s_; }
     FieldSpec& definition() { return s_; }
@@ -148,6 +156,11 @@ public:
     // Shows a value in one field (a copy from elsewhere); left alone, it is written back exactly.
     void setValue(const QString& column, const QVariant& value);
 
+    // The values among `values` that differ from what the fields read right after the row was
+    // shown: the columns the user (or a hook) changed. A column the shown row could not give is
+    // counted as changed.
+    db::Row changedValues(const db::Row& values) const;
+
     // Required fields that are empty, in the order of the fields.
     QList<const Field*> missingRequired() const;
     // Paints the fields (aqua) until clearMarks().
@@ -174,10 +187,15 @@ private:
     std::vector<std::unique_ptr<Field>> fields_;
     db::Row original_;
     db::Row shown_;  // the row as shown: the stored row with the values set since
+    db::Row baseline_;  // what the fields read right after the row was shown
     QList<QWidget*> marked_;
     bool editable_ = true;
     bool lookupsLoaded_ = false;
 };
+
+// True when two values of a column are the same stored value (null and empty differ; numbers and
+// decimals compare as their text; dates by their day; pictures byte by byte).
+bool SameStoredValue(const QVariant& a, const QVariant& b);
 
 // The value of a column of a row, the name compared without letter case ("CodCli" finds "codcli");
 // invalid when the row has no such column.
@@ -188,6 +206,9 @@ QVariant RowValue(const db::Row& row, const QString& column);
 qint64 InsertRow(db::Database& database, const QString& table, const db::Row& values);
 int UpdateRow(db::Database& database, const QString& table, const QString& keyColumn, const QVariant& key,
               const db::Row& values);
+// Whether the row of `key` exists (an update that finds its row but stores the values already
+// there reports 0 rows: this tells that apart from a row deleted meanwhile).
+bool RowExists(db::Database& database, const QString& table, const QString& keyColumn, const QVariant& key);
 int DeleteRow(db::Database& database, const QString& table, const QString& keyColumn, const QVariant& key);
 
 }  // namespace tessaly::ui

@@ -129,6 +129,13 @@ void RegistryWindow::setList(const QList<ListColumn>& columns, const QStringList
 
 void RegistryWindow::setSearchCaption(const QString& caption) { searchLabel_->setText(caption); }
 
+void RegistryWindow::useAccelerators() {
+    for (Button b : {Button::New, Button::Edit, Button::Save, Button::Cancel}) {
+        QPushButton* button = buttons_[int(b)];
+        if (!button->text().startsWith(QLatin1Char('&'))) button->setText(QLatin1Char('&') + button->text());
+    }
+}
+
 void RegistryWindow::setSearchUpper(bool on) { searchUpper_ = on; }
 
 Field& RegistryWindow::addField(const Field& field) {
@@ -209,7 +216,7 @@ std::optional<db::Row> RegistryWindow::readRow(const QVariant& key) {
     return database().first(sql, {{QStringLiteral("key"), key}});
 }
 
-bool RegistryWindow::loadRow(const QVariant& key) {
+bool RegistryWindow::loadRow(const QVariant& key, bool choose) {
     if (isEditing()) return false;
     std::optional<db::Row> row;
     try {
@@ -224,6 +231,7 @@ bool RegistryWindow::loadRow(const QVariant& key) {
     }
     binder_.clearMarks();
     tabs_->setCurrentWidget(detailPage_);
+    if (choose) rowChosen_ = true;
     showRow(*row);
     return true;
 }
@@ -267,7 +275,7 @@ void RegistryWindow::setState(State state) {
     state_ = state;
     const bool editing = state != State::Browsing;
     buttons_[int(Button::New)]->setEnabled(!editing);
-    buttons_[int(Button::Edit)]->setEnabled(!editing && hasRow_ && stored_);
+    buttons_[int(Button::Edit)]->setEnabled(!editing && hasRow_ && stored_ && rowChosen_);
     buttons_[int(Button::Save)]->setEnabled(editing);
     buttons_[int(Button::Cancel)]->setEnabled(editing);
     bool canDeleteNow = false;
@@ -381,7 +389,10 @@ void RegistryWindow::saveRow(db::Row& values, bool isNew) {
             InsertRow(database(), table_, insert);
         }
     } else {
-        UpdateRow(database(), table_, key_, currentKey(), values);
+        const db::Row changed = binder_.changedValues(values);
+        const int found = changed.isEmpty() ? 0 : UpdateRow(database(), table_, key_, currentKey(), changed);
+        // 0 rows: either nothing needed changing or the row is gone; only then one more look.
+        if (found == 0 && !RowExists(database(), table_, key_, currentKey())) throw RowDeletedMeanwhile{};
     }
 }
 
@@ -412,9 +423,13 @@ bool RegistryWindow::btnSalvarClick() {
         // Nothing the user typed is touched: the window stays as it was, editing.
         Dialogs::dbError(e, this);
         return false;
+    } catch (const RowDeletedMeanwhile&) {
+        Dialogs::warn(texts_.deletedMeanwhile, Dialogs::attention(), this);
+        return false;
     }
     QVariant key = RowValue(values, key_);
     if (!key.isValid() || key.isNull()) key = currentKey();
+    rowChosen_ = editAfterSave_;
     showStored(key);
     if (refreshAfterChanges_) refreshList();
     if (!texts_.saved.isEmpty()) Dialogs::info(texts_.saved, Dialogs::attention(), this);
@@ -448,6 +463,7 @@ void RegistryWindow::btnCancelarClick() {
         setState(State::Browsing);
         return;
     }
+    rowChosen_ = false;
     showStored(currentKey());
 }
 
@@ -455,7 +471,14 @@ void RegistryWindow::deleteRow(const db::Row& row) { DeleteRow(database(), table
 
 void RegistryWindow::btnExcluirClick() {
     if (!usable(buttons_[int(Button::Delete)])) return;
-    if (!texts_.deleteQuestion.isEmpty() && !Dialogs::ask(texts_.deleteQuestion, Dialogs::attention(), this)) return;
+    if (!texts_.deleteQuestion.isEmpty() && !Dialogs::ask(texts_.deleteQuestion, Dialogs::attention(), this)) {
+        if (declinedDeleteEnds_ && state_ == State::Editing) {
+            binder_.clearMarks();
+            rowChosen_ = false;
+            showStored(currentKey());
+        }
+        return;
+    }
     if (!canDelete(row_)) return;
     try {
         db::Transaction transaction(database());

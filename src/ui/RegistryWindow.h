@@ -23,6 +23,9 @@ namespace tessaly::ui {
 
 class QueryModel;
 
+// Thrown by RegistryWindow::saveRow() when the row being saved no longer exists.
+struct RowDeletedMeanwhile {};
+
 // The registry window: tab "Listagem" (search box and list) and tab "Detalhes" (the fields), and
 // the buttons "Novo [F1]", "Editar [F2]", "Salvar [F5]", "Cancelar [F6]", "Excluir [F8]",
 // "Sair [ESC]". Each key acts as its button only while the button is enabled (and shown); the
@@ -75,6 +78,15 @@ public:
     void setDeleteWhen(DeleteWhen when) { deleteWhen_ = when; }
     void setRefreshListAfterChanges(bool on) { refreshAfterChanges_ = on; }
     void setStartOnDetails(bool on) { startOnDetails_ = on; }
+    // "Editar" is enabled when a row is chosen from the list (or by loadRow()) and disabled again
+    // by "Salvar", "Cancelar" and "Excluir" until a row is chosen again. `on`: "Salvar" leaves it
+    // enabled (the users window).
+    // "&Novo [F1]", "&Editar [F2]", "&Salvar [F5]", "&Cancelar [F6]": Alt with the letter presses them.
+    void useAccelerators();
+    void setEditAfterSave(bool on) { editAfterSave_ = on; }
+    // `on`: answering anything but Yes to the "Excluir" question ends the edit as "Cancelar" does,
+    // leaving the buttons as after "Salvar" (the courses window); otherwise the edit goes on.
+    void setDeclinedDeleteEndsEdit(bool on) { declinedDeleteEnds_ = on; }
 
     // A field; a widget the toolkit creates is placed in detailForm() with the field's label.
     Field& addField(const Field& field);
@@ -90,6 +102,8 @@ public:
         QString deleted;         // after a delete, information icon
         QString cancelQuestion;  // before "Cancelar" discards
         QString rowGone = QStringLiteral("Este registro não foi encontrado. Ele pode ter sido excluído.");
+        // A save whose row another workstation deleted meanwhile; the window stays editing.
+        QString deletedMeanwhile = QStringLiteral("O registro foi excluído por outro usuário.");
     };
     Texts& texts() { return texts_; }
 
@@ -125,9 +139,10 @@ public:
     void btnCancelarClick();
     void btnExcluirClick();
     void btnSairClick();
-    // Shows a row in the detail tab (the list's double click and Enter). False while editing or
-    // when the row is not found.
-    bool loadRow(const QVariant& key);
+    // Shows a row in the detail tab (the list's double click and Enter), which enables "Editar"
+    // unless `choose` is false (a row shown without being chosen). False while editing or when the
+    // row is not found.
+    bool loadRow(const QVariant& key, bool choose = true);
     // Runs the search again with the box's text.
     void refreshList();
 
@@ -148,7 +163,9 @@ protected:
         return true;
     }
     // Writes the row; runs inside a transaction committed afterwards. The default inserts (and puts
-    // the new key into `values`) or updates. Overrides call it and add their statements.
+    // the new key into `values`) or updates the columns whose values differ from the row as shown
+    // (so a change another workstation made meanwhile to another column stays), and throws
+    // RowDeletedMeanwhile when the row is gone. Overrides call it and add their statements.
     virtual void saveRow(db::Row& values, bool isNew);
     // After the commit (messages, prints). The saved row is shown already.
     virtual void afterSave(const db::Row& values, bool isNew) {
@@ -205,6 +222,9 @@ private:
     bool startOnDetails_ = false;
     bool searchUpper_ = true;
     bool started_ = false;
+    bool editAfterSave_ = false;
+    bool declinedDeleteEnds_ = false;
+    bool rowChosen_ = false;  // "Editar" may be enabled: a row was chosen since the last save
 
     State state_ = State::Browsing;
     bool hasRow_ = false;

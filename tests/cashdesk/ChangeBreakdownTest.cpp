@@ -69,7 +69,10 @@ TEST(ChangeBreakdown, ReadsAmountsAsTyped) {
         {"0,00", true, 0},
         {"-12,55", true, -1255},
         {"abc", false, 0},
-        {"12,345", false, 0},
+        {"12,345", true, 1235},  // three decimals: rounded to the cent
+        {"10,555", true, 1056},
+        {"10,554", true, 1055},
+        {"-0,005", true, -1},
         {"1,2,3", false, 0},
     };
     for (const auto& c : cases) {

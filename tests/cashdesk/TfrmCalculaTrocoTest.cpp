@@ -92,6 +92,16 @@ TEST(TfrmCalculaTroco, UnreadableAmountIsRefusedAndNothingStaleStays) {
 
     typeAndLeave(w.edtPago(), "20,00");
     EXPECT_EQ(w.edtTroco()->text(), "10,00");
+
+    // A negative amount due is refused too; three decimals are shown rounded to the cent.
+    dialogs.clear();
+    typeAndLeave(w.edtDivida(), "-5,00");
+    EXPECT_EQ(dialogs.last().text, "Valor invalido");
+    EXPECT_EQ(w.edtTroco()->text(), "");
+    typeAndLeave(w.edtDivida(), "10,555");
+    EXPECT_EQ(w.edtDivida()->text(), "10,56");
+    typeAndLeave(w.edtPago(), "20");
+    EXPECT_EQ(w.edtTroco()->text(), "9,44");
 }
 
 TEST(TfrmCalculaTroco, ClockShowsTheTimeOfDay) {

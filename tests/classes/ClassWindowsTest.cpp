@@ -128,13 +128,28 @@ TEST_F(ClassWindows, SchoolYearWindowProposesTheYearAndRefusesADuplicate) {
     EXPECT_TRUE(w.btnSalvarClick());
     EXPECT_EQ(db().scalar("select descricao from cadperiodoletivo where codletivo = 2025").toString(), "ANO DE 2025");
     EXPECT_EQ(w.listModel()->rowCount(), 1);
+    // "Salvar" leaves "Novo" and "Sair" enabled, the others disabled.
+    EXPECT_TRUE(w.button(ui::RegistryWindow::Button::New)->isEnabled());
+    EXPECT_FALSE(w.button(ui::RegistryWindow::Button::Edit)->isEnabled());
+    EXPECT_FALSE(w.button(ui::RegistryWindow::Button::Save)->isEnabled());
 
-    // The same year again: the key refuses it, the server's text is shown and the row stays in edit.
+    // The same year again: the key refuses it in Portuguese (the server's text after it for
+    // support) and the row stays in edit.
     w.btnNovoClick();
     EXPECT_FALSE(w.btnSalvarClick());
     EXPECT_EQ(dialogs.count(), 1);
+    EXPECT_TRUE(dialogs.last().text.startsWith(QStringLiteral("Já existe um registro com este código.")))
+        << dialogs.last().text.toStdString();
     EXPECT_EQ(w.state(), ui::RegistryWindow::State::Inserting);
     EXPECT_EQ(count("cadperiodoletivo"), 1);
+    // Half a date is refused by the dates' mask, naming the box.
+    auto* inicio = qobject_cast<QLineEdit*>(w.binder().widget("inicio"));
+    inicio->clear();
+    inicio->setFocus();
+    QTest::keyClicks(inicio, "0102");
+    w.binder().setValue("codletivo", 2026);
+    EXPECT_FALSE(w.btnSalvarClick());
+    EXPECT_EQ(dialogs.last().text, QStringLiteral("Preenchimento incompleto no campo \"Inicio\"."));
     w.btnCancelarClick();
     EXPECT_FALSE(w.button(ui::RegistryWindow::Button::Delete)->isVisible());
 }
@@ -166,6 +181,12 @@ TEST_F(ClassWindows, CourseWindowSearchAndDeleteGuard) {
     EXPECT_EQ(column(w.listModel(), "curso"), QStringList({"ESPANHOL", "INFORMÁTICA", "INGLÊS BÁSICO"}));
     QTest::keyClicks(w.searchEdit(), "IN");
     EXPECT_EQ(column(w.listModel(), "curso"), QStringList({"INFORMÁTICA", "INGLÊS BÁSICO"}));
+    // Showing the details tab shows the course under the cursor; only choosing it enables "Alterar".
+    w.listView()->setCurrentIndex(w.listModel()->index(1, 0));
+    w.tabs()->setCurrentWidget(w.detailPage());
+    EXPECT_EQ(w.binder().value("curso").toString(), "INGLÊS BÁSICO");
+    EXPECT_FALSE(w.button(ui::RegistryWindow::Button::Edit)->isEnabled());
+    w.tabs()->setCurrentWidget(w.listPage());
 
     // In use: refused with its message.
     ASSERT_TRUE(w.loadRow(used));
@@ -187,6 +208,12 @@ TEST_F(ClassWindows, CourseWindowSearchAndDeleteGuard) {
     dialogs.answerNo();
     w.btnExcluirClick();
     EXPECT_EQ(count("cadcurso"), 3);
+    // As after "Salvar": the edit is over and "Alterar" waits for a course to be chosen again.
+    EXPECT_EQ(w.state(), ui::RegistryWindow::State::Browsing);
+    EXPECT_TRUE(w.button(ui::RegistryWindow::Button::New)->isEnabled());
+    EXPECT_FALSE(w.button(ui::RegistryWindow::Button::Edit)->isEnabled());
+    ASSERT_TRUE(w.loadRow(free));
+    w.btnAlterarClick();
     dialogs.answerYes();
     w.btnExcluirClick();
     EXPECT_EQ(dialogs.last().text, "Registro excluído com sucesso");

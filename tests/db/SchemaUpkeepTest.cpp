@@ -170,6 +170,11 @@ TEST_F(SchemaUpkeep, EmptyDatabaseGetsEveryTableAndItsSeedRows) {
                   .toString(),
               "CN");
     EXPECT_EQ(db.scalar("select moeda from cadmoeda where tipo = 'D'").toString(), "DINHEIRO");
+    // The cash desk's guard needs the suppliers' allowance currency, which no window edits.
+    EXPECT_EQ(db.scalar("select cadmoeda.tipo from cadparametos, cadmoeda "
+                        "where cadmoeda.codmoeda = cadparametos.contaverbafornec")
+                  .toString(),
+              "D");
     EXPECT_EQ(count(db, "cadmoeda"), 2);
     EXPECT_EQ(count(db, "cadempresa"), 1);
     EXPECT_EQ(db.scalar("select banco from cadbanco where codbanco = 1").toString(), "CAIXA");

@@ -63,7 +63,7 @@ TEST_F(TfrmCadastroEmpresaTest, CnpjAndCpfAreCheckedWhenLeftAndOnlyWarn) {
         {"12abc34501de35", true},  // the mask makes the letters upper case
         {"12ABC34501DE36", false},
         {"1122233300", false},      // incomplete
-        {"", false},                // empty
+        {"", true},                 // empty: nothing to check while tabbing through
         {"00000000000000", false},  // one repeated digit
     };
     for (const auto& c : cases) {
@@ -97,7 +97,7 @@ TEST_F(TfrmCadastroEmpresaTest, CnpjAndCpfAreCheckedWhenLeftAndOnlyWarn) {
         {"529.982.247-24", false},
         {"111.111.111-11", false},
         {"529.982", false},
-        {"", false},
+        {"", true},
     };
     for (const auto& c : cpfs) {
         dialogs.clear();
@@ -118,7 +118,7 @@ TEST_F(TfrmCadastroEmpresaTest, CnpjAndCpfAreCheckedWhenLeftAndOnlyWarn) {
     EXPECT_EQ(company("cnpj").toString(), "11.222.333/0001-81");
 }
 
-TEST_F(TfrmCadastroEmpresaTest, TheLogoComesFromAPictureFileAndCancellingKeepsIt) {
+TEST_F(TfrmCadastroEmpresaTest, TheLogoComesFromAPictureFileAndACancelledDialogClearsIt) {
     QTemporaryDir dir;
     const QString jpeg = writePicture(dir, "logo.jpg", "JPG", Qt::red);
     const QString bmp = writePicture(dir, "OUTRO.BMP", "BMP", Qt::blue);
@@ -147,13 +147,16 @@ TEST_F(TfrmCadastroEmpresaTest, TheLogoComesFromAPictureFileAndCancellingKeepsIt
     EXPECT_EQ(company("logotipo2").toString(), "segunda.bmp");  // the second establishment's logo stays
     EXPECT_FALSE(w.imageEmpresa()->pixmap().isNull());
 
-    // Cancelling the file dialog keeps the logo.
+    // Cancelling the file dialog clears the picture and keeps the file name; "Cancelar" brings the
+    // picture back.
     w.btnAlterarClick();
     next.clear();
     w.btnImagem2Click();
-    ASSERT_TRUE(w.btnSalvarClick());
+    EXPECT_TRUE(w.logoPicture().isEmpty());
+    EXPECT_EQ(w.labelImagem()->text(), "Imagem: logo.jpg");
+    w.btnCancelarClick();
+    EXPECT_EQ(w.logoPicture(), stored);
     EXPECT_EQ(company("FotoEmpresa").toByteArray(), stored);
-    EXPECT_EQ(company("logotipo").toString(), "logo.jpg");
 
     // Another format: a message, nothing changes; a file that is no picture: a message too.
     w.btnAlterarClick();
@@ -184,6 +187,14 @@ TEST_F(TfrmCadastroEmpresaTest, TheLogoComesFromAPictureFileAndCancellingKeepsIt
     again.start();
     EXPECT_EQ(again.logoPicture(), company("FotoEmpresa").toByteArray());
     EXPECT_FALSE(again.imageEmpresa()->pixmap().isNull());
+
+    // A cancelled dialog and "Salvar": the picture is gone, the file name stays.
+    w.btnAlterarClick();
+    next.clear();
+    w.btnImagem2Click();
+    ASSERT_TRUE(w.btnSalvarClick());
+    EXPECT_TRUE(company("FotoEmpresa").isNull());
+    EXPECT_EQ(company("logotipo").toString(), "OUTRO.BMP");
 }
 
 TEST_F(TfrmCadastroEmpresaTest, AFailedSaveKeepsEverythingTypedAndEditing) {

@@ -96,6 +96,24 @@ TEST_F(TfrmParametrosTest, TheInterestOfTheGeneralTabIsTheFinanceTabsAndEmptySto
     Retype(w.edtJurosMes(), "");
     ASSERT_TRUE(w.btnSalvarClick());
     EXPECT_EQ(parameter("PercJuros").toString(), "0.0000");
+
+    // A negative charge is refused with the field's name; nothing is written.
+    const struct {
+        const char* column;
+        const char* label;
+    } negatives[] = {
+        {"PercJuros", "% Juros"}, {"VlMora", "Vl. Mora"}, {"VlMulta", "Vl. Multa"},
+        {"MultaDiaContrato", "Vl. Multa/Dia Contrato"}};
+    for (const auto& n : negatives) {
+        SCOPED_TRACE(n.column);
+        w.btnAlterarClick();
+        Retype(lineEdit(w, n.column), "-1,50");
+        EXPECT_FALSE(w.btnSalvarClick());
+        EXPECT_EQ(dialogs.last().text, QString::fromUtf8("O campo \"%1\" não aceita valor negativo.").arg(n.label));
+        EXPECT_TRUE(w.isEditing());
+        EXPECT_FALSE(parameter(n.column).toString().startsWith('-'));
+        w.btnCancelarClick();
+    }
 }
 
 TEST_F(TfrmParametrosTest, UnknownOrEmptyAccountCodesWarnButDoNotBlockTheSave) {

@@ -111,6 +111,8 @@ TEST_F(UsersAndProfiles, ANewProfileStoresItsNameAndItsChecks) {
     EXPECT_FALSE(w.rightBox("cadclient")->isEnabled());
 
     // Editing changes the rights of that row only.
+    EXPECT_FALSE(w.button(ui::RegistryWindow::Button::Edit)->isEnabled());  // until a profile is chosen again
+    ASSERT_TRUE(w.loadRow(w.currentKey()));
     w.btnAlterarClick();
     EXPECT_EQ(w.namePanelTitle()->text(), QString::fromUtf8("Alteração de Perfil"));
     w.rightBox("cadclient")->click();
@@ -141,6 +143,13 @@ TEST_F(UsersAndProfiles, ANewUserGetsTheDefaultsAndOnlyAHashOfTheDefaultPassword
     EXPECT_EQ(w.dbPerfil()->currentText(), "PROFESSORES");
     ASSERT_TRUE(w.btnSalvarClick());
     EXPECT_EQ(dialogs.last().text, QString::fromUtf8("Registro salvo com sucesso."));
+    // Unlike the other registries, "Salvar" here leaves "Editar" enabled; captions take Alt.
+    using B = ui::RegistryWindow::Button;
+    EXPECT_TRUE(w.button(B::Edit)->isEnabled());
+    EXPECT_EQ(w.button(B::New)->text(), "&Novo [F1]");
+    EXPECT_EQ(w.button(B::Edit)->text(), "&Editar [F2]");
+    EXPECT_EQ(w.button(B::Save)->text(), "&Salvar [F5]");
+    EXPECT_EQ(w.button(B::Cancel)->text(), "&Cancelar [F6]");
 
     auto row = db().first("select * from cadusuario where login = 'MARIA'");
     ASSERT_TRUE(row);
@@ -210,7 +219,7 @@ TEST_F(UsersAndProfiles, TheListFilterIsBoundAndSkipsEmptyLogins) {
     QTest::keyClicks(w.searchEdit(), "ari");
     ASSERT_EQ(w.listModel()->rowCount(), 1);
     EXPECT_EQ(w.listModel()->value(0, "login").toString(), "MARIANA");
-    EXPECT_EQ(w.listModel()->value(0, "nomeperfil").toString(), "ADMINISTRADOR");
+    EXPECT_EQ(w.listModel()->value(0, "perfil").toString(), "1");  // the stored code
     QTest::keyClicks(w.searchEdit(), "' or '1'='1");
     EXPECT_EQ(w.listModel()->rowCount(), 0);
     EXPECT_TRUE(dialogs.empty());

@@ -49,14 +49,17 @@ class Rights : public ShellSuite {
 protected:
     void SetUp() override {
         ShellSuite::SetUp();
-        // Every window of the table is built, so only the rights decide.
+        // Every window of the table is built (an action without a window class registers under its
+        // name), so only the rights decide.
         for (const ui::ActionDef& d : ActionRegistry::all())
-            if (!d.windowClass.isEmpty())
-                ActionRegistry::registerWindow(d.windowClass, [](QWidget* o) { return new ClosingWindow(o); });
+            if (d.isAction() || !d.windowClass.isEmpty())
+                ActionRegistry::registerWindow(d.windowClass.isEmpty() ? d.name : d.windowClass,
+                                               [](QWidget* o) { return new ClosingWindow(o); });
     }
     void TearDown() override {
         for (const ui::ActionDef& d : ActionRegistry::all())
-            if (!d.windowClass.isEmpty()) ActionRegistry::unregisterWindow(d.windowClass);
+            if (d.isAction() || !d.windowClass.isEmpty())
+                ActionRegistry::unregisterWindow(d.windowClass.isEmpty() ? d.name : d.windowClass);
         ShellSuite::TearDown();
     }
 
@@ -164,6 +167,22 @@ TEST_F(Rights, FollowTheProfileRowExactly) {
     ActionRegistry::unregisterWindow("TfrmMatricula");
     EXPECT_FALSE(ActionRegistry::isEnabled("OpMatricula"));
     EXPECT_FALSE(ActionRegistry::trigger("OpMatricula", nullptr));
+    // Also one whose window has no class named yet, until a window registers under its name.
+    for (const char* name : {"RelTitulosAbertos", "RelResponsaveis", "acParcContasPagar"}) {
+        SCOPED_TRACE(name);
+        ActionRegistry::unregisterWindow(name);
+        EXPECT_FALSE(ActionRegistry::isEnabled(name));
+        EXPECT_FALSE(ActionRegistry::trigger(name, nullptr));
+        ActionRegistry::registerWindow(name, [](QWidget* o) { return new ClosingWindow(o); });
+        EXPECT_TRUE(ActionRegistry::isEnabled(name));
+        EXPECT_TRUE(ActionRegistry::trigger(name, nullptr));
+    }
+    // The two that open nothing by design stay enabled, and silent.
+    ActionRegistry::unregisterWindow("OpLancarComunicado");
+    ActionRegistry::unregisterWindow("RelFichaMatriculaBranca");
+    EXPECT_TRUE(ActionRegistry::isEnabled("OpLancarComunicado"));
+    EXPECT_TRUE(ActionRegistry::isEnabled("RelFichaMatriculaBranca"));
+    EXPECT_FALSE(ActionRegistry::trigger("RelFichaMatriculaBranca", nullptr));
 }
 
 TEST_F(Rights, GuardsShowTheirMessageAndOpenNothing) {

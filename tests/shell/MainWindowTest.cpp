@@ -273,7 +273,7 @@ TEST_F(MainWindow, ActivationRemovesOnlyAbandonedRows) {
     db().exec("insert into pedido (numped, vlliquido, dtpedido) values (4, null, null)");  // no date: stays
     db().exec(
         "insert into cadcliente (codcli, cliente, dtcadastro) values (11, null, :o), (12, null, :t), "
-        "(13, 'ALUNO', :o)",
+        "(13, 'ALUNO', :o), (14, null, null), (15, 'SEM DATA', null)",
         {{"o", old}, {"t", today}});
     db().exec(
         "insert into contasreceber (codrec, vlliq, dtfaturamento) values (21, 0, :o), (22, null, :t), "
@@ -291,7 +291,7 @@ TEST_F(MainWindow, ActivationRemovesOnlyAbandonedRows) {
     };
     EXPECT_EQ(keys("select numped from pedido order by numped"), QStringList({"2", "3", "4"}));
     EXPECT_EQ(keys("select numped from pedidoitens order by numped"), QStringList({"2", "3"}));
-    EXPECT_EQ(keys("select codcli from cadcliente order by codcli"), QStringList({"12", "13"}));
+    EXPECT_EQ(keys("select codcli from cadcliente order by codcli"), QStringList({"12", "13", "15"}));
     EXPECT_EQ(keys("select codrec from contasreceber order by codrec"), QStringList({"22", "23"}));
     EXPECT_TRUE(w.statusPanel(1)->text().startsWith(QStringLiteral(" Hoje é segunda-feira, 05 de agosto de 2024")))
         << w.statusPanel(1)->text().toStdString();

@@ -120,6 +120,28 @@ TEST_F(RegistryTest, SavesANewStudentAndFindsItAsTyped) {
     EXPECT_TRUE(button(ui::RegistryWindow::Button::Edit)->isEnabled());
 }
 
+// Two workstations open the same student; one changes the city, the other the neighbourhood.
+TEST_F(RegistryTest, TwoWorkstationsChangingTwoFieldsKeepBoth) {
+    const qint64 s = addStudent({{"cliente", "ANA"}, {"cidade", "VITORIA"}, {"bairro", "CENTRO"}});
+    auto other = std::make_unique<TfrmCadastroClientes>();
+    other->show();
+    ASSERT_TRUE(window->loadRow(s));
+    ASSERT_TRUE(other->loadRow(s));
+    window->btnAlterarClick();
+    other->btnAlterarClick();
+    fill("edtCidade", "SERRA");
+    auto* bairro = other->findChild<QLineEdit*>("edtBairro");
+    ASSERT_NE(bairro, nullptr);
+    bairro->setFocus();
+    test::Retype(bairro, "PRAIA");
+    ASSERT_TRUE(window->btnSalvarClick()) << dialogs.texts().join(" | ").toStdString();
+    ASSERT_TRUE(other->btnSalvarClick()) << dialogs.texts().join(" | ").toStdString();
+    const auto row = db().first("select cidade, bairro from cadcliente where codcli = :c", {{"c", s}});
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->value("cidade").toString(), "SERRA");
+    EXPECT_EQ(row->value("bairro").toString(), "PRAIA");
+}
+
 TEST_F(RegistryTest, DuplicateCpfIsRefusedAtSaveEvenAfterLeavingTheName) {
     addStudent({{"cliente", "ANA"}, {"cpf", "111.444.777-35"}});
     addStudent({{"cliente", "ANA B"}, {"cpf", "111.444.777-35"}});
@@ -237,6 +259,7 @@ TEST_F(RegistryTest, DeleteIsRefusedWhileAReceivableExists) {
     EXPECT_EQ(dialogs.last().text, QStringLiteral("Operação abortada com sucesso."));
     EXPECT_EQ(window->state(), ui::RegistryWindow::State::Browsing);
 
+    ASSERT_TRUE(window->loadRow(s));
     window->btnAlterarClick();
     dialogs.answerYes();
     window->btnExcluirClick();
@@ -388,26 +411,36 @@ TEST_F(RegistryTest, PhotoIsStoredAtSaveAndShownAfterARestart) {
     const qint64 code = db().scalar("select codcli from cadcliente").toLongLong();
     EXPECT_EQ(count("cadfotoarquivo", "codcli = :c", {{"c", code}}), 1);
 
-    // Another window (a restart) shows it; a cancelled dialog and "Cancelar" keep it.
+    // Another window (a restart) shows it; a cancelled dialog clears it until "Cancelar" brings it back.
     window = std::make_unique<TfrmCadastroClientes>();
     window->show();
     ASSERT_TRUE(window->loadRow(code));
     EXPECT_EQ(window->shownPhoto().width(), 40);
     window->btnAlterarClick();
     window->choosePhotoFile(QString());
-    EXPECT_FALSE(window->hasPendingPhoto());
+    EXPECT_TRUE(window->hasPendingPhoto());
+    EXPECT_TRUE(window->shownPhoto().isNull());
     window->choosePhotoFile(blue.fileName());
     EXPECT_EQ(window->shownPhoto().width(), 70);
     window->btnCancelarClick();
     EXPECT_EQ(window->shownPhoto().width(), 40);
     EXPECT_EQ(StudentPhoto::load(db(), code).width(), 40);
     // Chosen and saved: replaced.
+    ASSERT_TRUE(window->loadRow(code));
     window->btnAlterarClick();
     window->choosePhotoFile(blue.fileName());
     ASSERT_TRUE(window->btnSalvarClick());
     EXPECT_EQ(StudentPhoto::load(db(), code).width(), 70);
     EXPECT_EQ(count("cadfotoarquivo"), 1);
+    // A cancelled dialog and "Salvar": removed.
+    ASSERT_TRUE(window->loadRow(code));
+    window->btnAlterarClick();
+    window->choosePhotoFile(QString());
+    ASSERT_TRUE(window->btnSalvarClick());
+    EXPECT_TRUE(StudentPhoto::load(db(), code).isNull());
+    EXPECT_TRUE(window->shownPhoto().isNull());
     // Not a picture: a message, nothing changes.
+    ASSERT_TRUE(window->loadRow(code));
     window->btnAlterarClick();
     window->choosePhotoFile(dir.path() + "/inexistente.jpg");
     EXPECT_EQ(dialogs.last().kind, ui::DialogKind::Warning);

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ TEST(RecordBinder, ShowsAndReadsBackEveryKind) {
     b.add(Field::integer("codigo").picture("0000"));
     b.add(Field::decimal("peso", 3));
     b.add(Field::money("valor"));
-    b.add(Field::masked("cep", "00.000-000;_"));
+    b.add(Field::masked("cep", "00.000-000;1;_"));
     b.add(Field::date("dia"));
     auto* dateEdit = new QDateEdit;
     b.add(Field::date("outro", dateEdit));
@@ -94,7 +95,7 @@ TEST(RecordBinder, RequiredAndEditableAndDefaults) {
     RecordBinder b;
     b.add(Field::integer("codigo").readOnly());
     b.add(Field::text("nome").required().label("Nome:"));
-    b.add(Field::masked("cpf", "000.000.000-00;_").required());
+    b.add(Field::masked("cpf", "000.000.000-00;1;_").required());
     b.add(Field::radio("turno", {{"M", "M"}, {"V", "V"}}).required());
     b.add(Field::check("ativo").initial("S"));
 
@@ -117,6 +118,72 @@ TEST(RecordBinder, RequiredAndEditableAndDefaults) {
 
     qobject_cast<QLineEdit*>(b.widget("nome"))->setText("   ");
     EXPECT_EQ(b.missingRequired().size(), 2);  // blanks only count as empty
+}
+
+// The masks as the screens write them: full input stored exactly, partial refused naming the
+// field, empty stored empty.
+TEST(RecordBinder, MasksInTheirOldNotation) {
+    struct Case {
+        const char* mask;
+        const char* typed;  // keys typed into the empty box
+        const char* stored;  // nullptr: refused
+    } cases[] = {
+        {"000.000.000-00;1;_", "12345678909", "123.456.789-09"},
+        {"000.000.000-00;1;_", "12345", nullptr},
+        {"000.000.000-00;1;_", "", ""},
+        {"000.000.000-00;0;_", "12345678909", "12345678909"},
+        {"00.000-000;1;_", "29100000", "29.100-000"},
+        {"00.000-000;1;_", "123", nullptr},
+        {"99.999-999", "29100000", "29.100-000"},  // optional digits only: complete when all are typed
+        {"99.999-999", "123", nullptr},
+        {"99.999.999/9999-99", "11222333000181", "11.222.333/0001-81"},
+        {"99.999.999/9999-99", "1122233300018", nullptr},
+        {">aa.aaa.aaa/aaaa-99;1;_", "12abc3450001x", nullptr},
+        {">aa.aaa.aaa/aaaa-99;1;_", "12abc345000195", "12.ABC.345/0001-95"},
+        {"(99)9999-9999", "2733334444", "(27)3333-4444"},
+        {"(99)9999-9999", "1199", nullptr},
+        {"!\\(99\\)00000-0000;1;_", "11987654321", "(11)98765-4321"},
+        {"!\\(99\\)00000-0000;1;_", "1199", nullptr},
+        {"!\\(99\\)00000-0000;1;_", "", ""},
+        {"!99/99/0000;1;_", "29022012", "29/02/2012"},
+        {"!99/99/0000;1;_", "2902", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mask) + " <- " + c.typed);
+        RecordBinder b;
+        b.add(Field::masked("campo", QString::fromLatin1(c.mask)).label("Campo:"));
+        b.load({});
+        auto* edit = qobject_cast<QLineEdit*>(b.widget("campo"));
+        edit->setFocus();
+        edit->home(false);
+        QTest::keyClicks(edit, c.typed);
+        db::Row values;
+        RecordBinder::Problem problem;
+        if (!c.stored) {
+            EXPECT_FALSE(b.read(values, &problem)) << edit->displayText().toStdString();
+            EXPECT_EQ(problem.message, "Preenchimento incompleto no campo \"Campo\".");
+        } else {
+            ASSERT_TRUE(b.read(values, &problem)) << problem.message.toStdString();
+            EXPECT_EQ(values.value("campo").toString(), QString::fromLatin1(c.stored));
+            EXPECT_FALSE(values.value("campo").isNull());
+        }
+    }
+
+    // A date box with its own mask refuses half a date the same way.
+    RecordBinder b;
+    b.add(Field::date("dia").mask("!99/99/0000;1;_").label("Início:"));
+    b.load({});
+    auto* edit = qobject_cast<QLineEdit*>(b.widget("dia"));
+    edit->setFocus();
+    edit->home(false);
+    QTest::keyClicks(edit, "0101");
+    db::Row values;
+    RecordBinder::Problem problem;
+    EXPECT_FALSE(b.read(values, &problem));
+    EXPECT_EQ(problem.message, "Preenchimento incompleto no campo \"Início\".");
+    QTest::keyClicks(edit, "2027");
+    ASSERT_TRUE(b.read(values, &problem));
+    EXPECT_EQ(values.value("dia").toDate(), QDate(2027, 1, 1));
 }
 
 TEST(Grid, RowColoursPaintTheRows) {

@@ -39,7 +39,7 @@ public:
 
         addField(Field::integer("codigo").label("Código").readOnly().picture("0000"));
         addField(Field::text("nome").label("Nome:").upper().required().maxLength(50));
-        addField(Field::masked("cpf", "000.000.000-00;_").label("CPF:"));
+        addField(Field::masked("cpf", "000.000.000-00;1;_").label("CPF:"));
         addField(Field::money("valor").label("Valor:"));
         addField(Field::date("nascimento").label("Nascimento:"));
         addField(Field::check("ativo").label("Ativo").initial("S"));
@@ -177,10 +177,14 @@ TEST_F(RegistryWindowTest, KeysActOnlyWhileTheirButtonIsEnabled) {
     press(&w, Qt::Key_F5);
     EXPECT_EQ(w.state(), RegistryWindow::State::Browsing);
     EXPECT_EQ(dialogs.texts(), QStringList{"Registro salvo com sucesso."});
-    EXPECT_EQ(enabledButtons(w), "NEQ");
+    EXPECT_EQ(enabledButtons(w), "NQ");  // "Editar" waits until a row is chosen again
     EXPECT_EQ(edit(w, "codigo")->text(), "0001");
     EXPECT_EQ(edit(w, "nome")->text(), "ADMIN");
+    press(&w, Qt::Key_F2);
+    EXPECT_EQ(w.state(), RegistryWindow::State::Browsing);
 
+    ASSERT_TRUE(w.loadRow(1));
+    EXPECT_EQ(enabledButtons(w), "NEQ");
     press(&w, Qt::Key_F2);  // the window's own refusal
     EXPECT_EQ(w.state(), RegistryWindow::State::Browsing);
     EXPECT_EQ(dialogs.last().text, "Não é possível alterar o usuário ADMIN.");
@@ -195,7 +199,9 @@ TEST_F(RegistryWindowTest, KeysActOnlyWhileTheirButtonIsEnabled) {
     press(&w, Qt::Key_F6);  // Cancelar: the stored row comes back
     EXPECT_EQ(w.state(), RegistryWindow::State::Browsing);
     EXPECT_EQ(edit(w, "nome")->text(), "BETO");
+    EXPECT_EQ(enabledButtons(w), "NQ");
 
+    ASSERT_TRUE(w.loadRow(1));
     press(&w, Qt::Key_F2);
     dialogs.answerNo();
     press(&w, Qt::Key_F8);  // No to the question: nothing deleted, still editing
@@ -311,7 +317,9 @@ TEST_F(RegistryWindowTest, InsertAtNewStoresAtOnceAndCancelDeletes) {
     EXPECT_EQ(t.db().scalar("select nome from teste_cadastro").toString(), "PEDRO");
 
     // Cancelar of an edit keeps the stored row.
+    ASSERT_TRUE(w.loadRow(w.currentKey()));
     w.btnAlterarClick();
+    ASSERT_EQ(w.state(), RegistryWindow::State::Editing);
     w.btnCancelarClick();
     EXPECT_EQ(count(), 1);
 }
@@ -373,6 +381,8 @@ TEST_F(RegistryWindowTest, AFailedSaveKeepsWhatWasTyped) {
     type(edit(w, "valor"), "-7,5");
     EXPECT_FALSE(w.btnSalvarClick());
     EXPECT_EQ(dialogs.last().kind, DialogKind::Error);
+    // In Portuguese, the server's own text after it for support.
+    EXPECT_TRUE(dialogs.last().text.startsWith("Já existe um registro com este código.\r\r"));
     EXPECT_TRUE(dialogs.last().text.contains("Duplicate")) << dialogs.last().text.toStdString();
     EXPECT_EQ(w.state(), RegistryWindow::State::Inserting);
     EXPECT_EQ(enabledButtons(w), "SC");
@@ -386,6 +396,7 @@ TEST_F(RegistryWindowTest, AFailedSaveKeepsWhatWasTyped) {
     EXPECT_EQ(t.db().scalar("select valor from teste_cadastro where nome = 'ANA CLARA'").toString(), "-7.50");
 
     // The same on an update: the edit stays open with the typed text.
+    ASSERT_TRUE(w.loadRow(w.currentKey()));
     w.btnAlterarClick();
     type(edit(w, "nome"), "ANA");
     EXPECT_FALSE(w.btnSalvarClick());
@@ -458,14 +469,21 @@ TEST_F(RegistryWindowTest, CodeFieldAsksAndItsPickerFillsIt) {
     EXPECT_EQ(dialogs.count(), before);
 }
 
-TEST_F(RegistryWindowTest, SearchRunsOneLimitedStatementPerKeystroke) {
+TEST_F(RegistryWindowTest, SearchRunsOneStatementPerKeystrokeAndTheListReachesItsLastRow) {
     ScriptedDialogs dialogs;
-    t.db().exec("insert into teste_cadastro (nome) select concat('NOME ', seq) from seq_1_to_450");
+    t.db().exec("insert into teste_cadastro (nome) select concat('NOME ', lpad(seq, 4, '0')) from seq_1_to_1000");
     t.db().exec("insert into teste_cadastro (nome) values ('ZECA'), ('ZELIA'), ('JOSE ZEFERINO')");
     TfrmTesteCadastro w;
     show(&w);
-    EXPECT_EQ(w.listModel()->rowCount(), 300);  // never the whole table
-    EXPECT_TRUE(w.listModel()->lastSql().contains("LIMIT 300"));
+    EXPECT_FALSE(w.listModel()->lastSql().contains("LIMIT"));
+    // Scrolling down fetches on: the last student is reached.
+    QTableView* view = w.listView();
+    for (int i = 0; i < 20 && w.listModel()->canFetchMore(); ++i) {
+        view->scrollToBottom();
+        QApplication::processEvents();
+    }
+    ASSERT_EQ(w.listModel()->rowCount(), 1003);
+    EXPECT_EQ(w.listModel()->value(1002, "nome").toString(), "ZELIA");
 
     w.searchEdit()->setFocus();
     QTest::keyClick(w.searchEdit(), 'z');
@@ -489,4 +507,97 @@ TEST_F(RegistryWindowTest, SearchRunsOneLimitedStatementPerKeystroke) {
     ASSERT_EQ(w.listModel()->rowCount(), 1);
     EXPECT_EQ(w.listModel()->value(0, "nome").toString(), "PONTO_E");
     EXPECT_TRUE(dialogs.empty());
+}
+
+// Two workstations edit the same row: each save writes only what its user changed.
+TEST_F(RegistryWindowTest, TwoEditsOfOneRowKeepBothChangesAndASaveOfADeletedRowSaysSo) {
+    ScriptedDialogs dialogs;
+    t.db().exec("insert into teste_cadastro (nome, cpf, valor) values ('ANA', '123.456.789-01', 10)");
+    TfrmTesteCadastro first;
+    TfrmTesteCadastro second;
+    show(&first);
+    show(&second);
+    for (TfrmTesteCadastro* w : {&first, &second}) {
+        ASSERT_TRUE(w->loadRow(1));
+        w->btnAlterarClick();
+        ASSERT_EQ(w->state(), RegistryWindow::State::Editing);
+    }
+    type(edit(first, "nome"), "ANA MARIA");
+    ASSERT_TRUE(first.btnSalvarClick());
+    type(edit(second, "valor"), "20,00");
+    ASSERT_TRUE(second.btnSalvarClick());
+    auto row = t.db().first("select nome, valor, cpf from teste_cadastro where codigo = 1");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->value("nome").toString(), "ANA MARIA");
+    EXPECT_EQ(row->value("valor").toString(), "20.00");
+    EXPECT_EQ(row->value("cpf").toString(), "123.456.789-01");
+
+    // Saved without a change, and saved again with the value already stored: found, no message.
+    ASSERT_TRUE(second.loadRow(1));
+    second.btnAlterarClick();
+    EXPECT_TRUE(second.btnSalvarClick());
+    ASSERT_TRUE(second.loadRow(1));
+    second.btnAlterarClick();
+    t.db().exec("update teste_cadastro set valor = 30 where codigo = 1");
+    type(edit(second, "valor"), "30,00");
+    EXPECT_TRUE(second.btnSalvarClick());
+    EXPECT_FALSE(dialogs.contains("O registro foi excluído por outro usuário."));
+
+    // Deleted by the other workstation while being edited: the message, still editing, nothing lost.
+    for (const char* typed : {"BEATRIZ", ""}) {
+        SCOPED_TRACE(typed);
+        t.db().exec("delete from teste_cadastro");
+        t.db().exec("insert into teste_cadastro (codigo, nome) values (1, 'ANA')");
+        ASSERT_TRUE(first.loadRow(1));
+        first.btnAlterarClick();
+        if (*typed) type(edit(first, "nome"), typed);
+        t.db().exec("delete from teste_cadastro where codigo = 1");
+        EXPECT_FALSE(first.btnSalvarClick());
+        EXPECT_EQ(dialogs.last().text, "O registro foi excluído por outro usuário.");
+        EXPECT_EQ(first.state(), RegistryWindow::State::Editing);
+        EXPECT_EQ(edit(first, "nome")->text(), *typed ? typed : "ANA");
+        EXPECT_EQ(count(), 0);
+        first.btnCancelarClick();
+    }
+}
+
+// After Novo, Salvar, Cancelar and a declined Excluir, per kind of window.
+TEST_F(RegistryWindowTest, ButtonStatesFollowTheWindowsKind) {
+    ScriptedDialogs dialogs;
+    t.db().exec("insert into teste_cadastro (nome) values ('ANA')");
+    struct Case {
+        const char* name;
+        bool editAfterSave;
+        bool declinedDeleteEnds;
+        const char* afterNew, *afterSave, *afterCancel, *afterDeclinedDelete;
+    } cases[] = {
+        {"default", false, false, "SC", "NQ", "NQ", "SCX"},
+        {"Editar stays after Salvar", true, false, "SC", "NEQ", "NQ", "SCX"},
+        {"a declined Excluir ends the edit", false, true, "SC", "NQ", "NQ", "NQ"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TfrmTesteCadastro w;
+        w.setEditAfterSave(c.editAfterSave);
+        w.setDeclinedDeleteEndsEdit(c.declinedDeleteEnds);
+        show(&w);
+        w.btnNovoClick();
+        EXPECT_EQ(enabledButtons(w), c.afterNew);
+        type(edit(w, "nome"), "NOVO");
+        ASSERT_TRUE(w.btnSalvarClick());
+        EXPECT_EQ(enabledButtons(w), c.afterSave);
+        ASSERT_TRUE(w.loadRow(1));
+        w.btnAlterarClick();
+        w.btnCancelarClick();
+        EXPECT_EQ(enabledButtons(w), c.afterCancel);
+        ASSERT_TRUE(w.loadRow(1));
+        w.btnAlterarClick();
+        type(edit(w, "nome"), "OUTRO");
+        dialogs.answerNo();
+        w.btnExcluirClick();
+        EXPECT_EQ(enabledButtons(w), c.afterDeclinedDelete);
+        EXPECT_EQ(t.db().scalar("select nome from teste_cadastro where codigo = 1").toString(), "ANA");
+        if (w.isEditing()) w.btnCancelarClick();
+        t.db().exec("delete from teste_cadastro where nome = 'NOVO'");
+    }
 }

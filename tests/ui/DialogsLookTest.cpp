@@ -1,0 +1,124 @@
+#include "print/PreviewDialog.h"
+#include "print/TextPage.h"
+#include "ui/BaseWindow.h"
+#include "ui/Dialogs.h"
+#include "ui/Helpers.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QImage>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace tessaly;
+using namespace tessaly::ui;
+
+namespace {
+
+int luminance(QRgb c) { return (qRed(c) * 299 + qGreen(c) * 587 + qBlue(c) * 114) / 1000; }
+
+// The darkest pixel of a label as shown and the colour of its background.
+struct Ink {
+    int text = 255;
+    int background = 0;
+};
+Ink inkOf(QWidget* label) {
+    // Grabbed within its window: a label paints no background of its own.
+    QWidget* window = label->window();
+    const QImage image = window->grab(QRect(label->mapTo(window, QPoint(0, 0)), label->size())).toImage();
+    Ink ink;
+    ink.background = luminance(image.pixel(1, 1));
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) ink.text = qMin(ink.text, luminance(image.pixel(x, y)));
+    return ink;
+}
+
+// Runs `look` on the modal box `open` shows, then closes the box.
+void whileShown(const std::function<void()>& open, const std::function<void(QWidget*)>& look) {
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        seen = true;
+        look(box);
+        if (auto* dialog = qobject_cast<QDialog*>(box)) dialog->reject();
+    });
+    open();
+    EXPECT_TRUE(seen);
+}
+
+}  // namespace
+
+// A window whose style sheet paints its labels white (the login) opens boxes that still read dark
+// on light.
+TEST(DialogsLook, BoxesReadDarkOnLightWhateverTheirOpener) {
+    QDialog login;
+    login.setStyleSheet("QDialog { background: #1d3c6e; } QLabel { color: white; }");
+    login.show();
+    whileShown([&] { Dialogs::warn(QStringLiteral("Senha ou login errado."), Dialogs::attention(), &login); },
+               [](QWidget* box) {
+                   auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+                   ASSERT_NE(label, nullptr);
+                   EXPECT_EQ(label->text(), QStringLiteral("Senha ou login errado."));
+                   const Ink ink = inkOf(label);
+                   EXPECT_LT(ink.text, 100);
+                   EXPECT_GT(ink.background, 180);
+               });
+    whileShown([&] { Dialogs::input(Dialogs::attention(), QStringLiteral("Digite a nova senha:"), {}, true, &login); },
+               [](QWidget* box) {
+                   QLabel* label = nullptr;
+                   for (QLabel* l : box->findChildren<QLabel*>())
+                       if (l->text() == QStringLiteral("Digite a nova senha:")) label = l;
+                   ASSERT_NE(label, nullptr);
+                   const Ink ink = inkOf(label);
+                   EXPECT_LT(ink.text, 100);
+                   EXPECT_GT(ink.background, 180);
+               });
+}
+
+// A preview taller than the screen opens inside its available area, frame included, and reads well.
+TEST(DialogsLook, ThePreviewOpensInsideTheScreen) {
+    ApplyApplicationLook();
+    print::TextPage page(66, 96);
+    page.text(1, 1, QStringLiteral("RELACAO DE ALUNOS"));
+    print::PreviewDialog preview(page);
+    preview.move(0, -12);
+    preview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    // The test screen is 800 pixels wide, narrower than the preview's buttons need: its height and
+    // its place are what a 768-pixel screen shows wrong.
+    const QRect area = preview.screen()->availableGeometry();
+    const QRect frame = preview.frameGeometry();
+    EXPECT_GE(frame.top(), area.top());
+    EXPECT_LE(frame.bottom(), area.bottom());
+    EXPECT_GE(frame.left(), area.left());
+    auto* label = preview.findChild<QLabel*>(QStringLiteral("lblPagina"));
+    ASSERT_NE(label, nullptr);
+    const Ink ink = inkOf(label);
+    EXPECT_LT(ink.text, 100);
+    EXPECT_GT(ink.background, 180);
+}
+
+// Qt's own dialogs speak Portuguese once its translations are loaded.
+TEST(DialogsLook, QtsOwnDialogsSpeakPortuguese) {
+    ASSERT_TRUE(LoadQtTranslations()) << "qt6-translations-l10n is not installed";
+    QFileDialog dialog(nullptr, QStringLiteral("Salvar PDF"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    auto* buttons = dialog.findChild<QDialogButtonBox*>();
+    ASSERT_NE(buttons, nullptr);
+    QStringList captions;
+    for (QAbstractButton* b : buttons->buttons()) captions << b->text().remove(QLatin1Char('&'));
+    EXPECT_TRUE(captions.contains(QStringLiteral("Salvar"))) << captions.join('|').toStdString();
+    EXPECT_TRUE(captions.contains(QStringLiteral("Cancelar"))) << captions.join('|').toStdString();
+}
