@@ -130,7 +130,8 @@ TEST_F(LibraryWindows, RegistryRefusesHandStatusesAndDeletesWithF8) {
     EXPECT_TRUE(w.btnSalvarClick());
     EXPECT_EQ(statusOf(lent), "P");
 
-    // A bad purchase date: a message, the row stays in editing.
+    // A bad purchase date: a message, the row stays in editing ("Editar" wants the row chosen again after a save).
+    ASSERT_TRUE(w.loadRow(lent));
     w.btnAlterarClick();
     Retype(qobject_cast<QLineEdit*>(w.binder().widget("dtcompra")), "31022025");
     EXPECT_FALSE(w.btnSalvarClick());
