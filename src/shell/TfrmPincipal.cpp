@@ -354,9 +354,17 @@ void TfrmPincipal::FormCreate() {
 }
 
 bool TfrmPincipal::ConnectAtStart() {
-    switch (shell::ConnectAtStart(db_)) {
+    QString text;
+    QStringList warnings;
+    const StartOutcome outcome = shell::ConnectAtStart(db_, &text, &warnings);
+    // A value replaced by its default is said before anything else happens.
+    for (const QString& w : warnings) ui::Dialogs::warn(w, ui::Dialogs::attention());
+    switch (outcome) {
         case StartOutcome::MissingConfig:
             ui::Dialogs::error(MissingConfigMessage(), QStringLiteral("Atenção!"));
+            return false;
+        case StartOutcome::BadSettings:
+            ui::Dialogs::error(text, QStringLiteral("Atenção!"));
             return false;
         case StartOutcome::ConnectFailed:
             ui::Dialogs::warn(ConnectFailedMessage(), ui::Dialogs::attention());
@@ -364,6 +372,7 @@ bool TfrmPincipal::ConnectAtStart() {
         case StartOutcome::Connected:
             break;
     }
+    if (const QString notice = LastUpkeepNotice(); !notice.isEmpty()) ui::Dialogs::warn(notice, ui::Dialogs::attention());
     return true;
 }
 

@@ -16,3 +16,97 @@ TEST(Database, BindsValuesAndReadsDecimalsExactly) {
     EXPECT_EQ(row->value("valor").toString(), "1234567.89");
     EXPECT_EQ(db.scalar("select count(*) from money_probe").toInt(), 1);
 }
+
+namespace {
+
+// Ends a connection from the server's side, as a server restart or a dropped network would.
+void killConnection(db::Database& victim, const QString& database) {
+    const qint64 id = victim.scalar("select connection_id()").toLongLong();
+    db::Database admin("killer");
+    ASSERT_TRUE(admin.open(test::TestServer(database)));
+    admin.exec("kill connection " + QString::number(id));
+}
+
+int rowsOf(db::Database& db) { return db.scalar("select count(*) from probe").toInt(); }
+
+}  // namespace
+
+TEST(Database, TransactionBegunAfterALostConnectionReconnectsSilently) {
+    test::TestDatabase t(false);
+    auto& db = t.db();
+    db.exec("create table probe (id int primary key, nome varchar(20))");
+    int asked = 0;
+    db.setConnectionLostHandlers([&] { return ++asked, false; }, [](const QString&) {});
+    killConnection(db, t.name());
+    {
+        db::Transaction tx(db);
+        db.exec("insert into probe values (1, 'salvo')");
+        tx.commit();
+    }
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(rowsOf(db), 1);
+}
+
+TEST(Database, ConnectionLostInsideATransactionNeverGoesOnOutsideIt) {
+    test::TestDatabase t(false);
+    auto& db = t.db();
+    db.exec("create table probe (id int primary key, nome varchar(20))");
+    {
+        db::Transaction tx(db);
+        db.exec("insert into probe values (1, 'antes')");
+        killConnection(db, t.name());
+        try {
+            db.exec("insert into probe values (2, 'durante')");
+            FAIL() << "the lost connection must be reported";
+        } catch (const db::DbError& e) {
+            EXPECT_TRUE(e.connectionLost()) << e.message().toStdString();
+        }
+        // Reconnected, but the rest of the transaction is refused rather than run in autocommit.
+        EXPECT_THROW(db.exec("insert into probe values (3, 'depois')"), db::DbError);
+        EXPECT_THROW(tx.commit(), db::DbError);
+    }
+    EXPECT_EQ(rowsOf(db), 0);
+    // The connection serves the next operation as usual.
+    db::Transaction tx(db);
+    db.exec("insert into probe values (4, 'outra')");
+    tx.commit();
+    EXPECT_EQ(rowsOf(db), 1);
+}
+
+TEST(Database, UpdatesCountTheRowsTheyFind) {
+    test::TestDatabase t(false);
+    auto& db = t.db();
+    db.exec("create table probe (id int primary key, nome varchar(20))");
+    db.exec("insert into probe values (1, 'ANA')");
+    struct Case {
+        int id;
+        const char* nome;
+        int found;
+    } cases[] = {{1, "BIA", 1}, {1, "BIA", 1} /* the values already there */, {2, "BIA", 0} /* no such row */};
+    for (const Case& c : cases)
+        EXPECT_EQ(db.execAffected("update probe set nome = :n where id = :id", {{"n", c.nome}, {"id", c.id}}), c.found)
+            << c.id << " " << c.nome;
+}
+
+TEST(Database, LongStatementsAreNotLostConnections) {
+    test::TestDatabase t(false);
+    db::ConnectionSettings s = test::TestServer(t.name());
+    s.readTimeoutSeconds = 1;
+    s.longReadTimeoutSeconds = 10;
+    db::Database db("long_probe");
+    ASSERT_TRUE(db.open(s));
+    {
+        db::LongStatements longWork(db);
+        EXPECT_EQ(db.scalar("select sleep(1.3)").toInt(), 0);
+    }
+    // Outside it the ordinary timeout still tells a silent server from a busy one.
+    try {
+        db.scalar("select sleep(1.3)");
+        FAIL() << "an ordinary statement keeps its read timeout";
+    } catch (const db::DbError& e) {
+        EXPECT_TRUE(e.connectionLost()) << e.message().toStdString();
+    }
+    EXPECT_EQ(db.scalar("select 7").toInt(), 7);
+    db::Transaction tx(db);
+    EXPECT_THROW(db::LongStatements inside(db), std::logic_error);
+}
