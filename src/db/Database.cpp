@@ -183,6 +183,7 @@ bool Database::open(const ConnectionSettings& settings, QString* error) {
     // A connection opened anew has no transaction of the old one.
     transactionDepth_ = 0;
     transactionBroken_ = false;
+    transactionAbandoned_ = false;
     const int readTimeout = longDepth_ > 0 ? settings.longReadTimeoutSeconds : settings.readTimeoutSeconds;
     if (!openHandle(settings, readTimeout, error)) return false;
     if (afterConnect_ && !inAfterConnect_) {
@@ -345,6 +346,7 @@ void Database::begin() {
     }
     transactionDepth_ = 1;
     transactionBroken_ = false;
+    transactionAbandoned_ = false;
 }
 
 void Database::commit() {
@@ -354,6 +356,11 @@ void Database::commit() {
         return;
     }
     refuseBrokenTransaction();
+    if (transactionAbandoned_) {
+        rollback();
+        throw DbError(QStringLiteral("Uma parte desta operação falhou; nada dela foi gravado."), QStringLiteral("COMMIT"),
+                      {});
+    }
     try {
         run(QStringLiteral("COMMIT"), {});
     } catch (const DbError& e) {
@@ -367,9 +374,14 @@ void Database::commit() {
 
 void Database::rollback() {
     if (transactionDepth_ <= 0) return;
-    if (--transactionDepth_ > 0) return;
+    if (--transactionDepth_ > 0) {
+        // A joined transaction that gave up spoils the whole one: the outer commit refuses.
+        transactionAbandoned_ = true;
+        return;
+    }
     const bool broken = transactionBroken_;
     transactionBroken_ = false;
+    transactionAbandoned_ = false;
     // After a lost connection the server has rolled the transaction back already.
     if (broken || !isOpen()) return;
     try {

@@ -135,7 +135,8 @@ private:
     std::function<void(const QString&)> giveUp_;
     bool inAfterConnect_ = false;
     int transactionDepth_ = 0;
-    bool transactionBroken_ = false;  // the connection was lost inside the open transaction
+    bool transactionBroken_ = false;     // the connection was lost inside the open transaction
+    bool transactionAbandoned_ = false;  // a transaction that joined it ended without its commit
     int longDepth_ = 0;
 };
 
@@ -157,7 +158,7 @@ private:
 
 // Commits only when told to; rolls back when it goes out of scope otherwise.
 // Inside another transaction of the same connection it joins that one: its commit is left to the
-// outer transaction.
+// outer transaction, and ending it without commit makes the outer commit fail (nothing is written).
 class Transaction {
 public:
     explicit Transaction(Database& db);

@@ -110,3 +110,28 @@ TEST(Database, LongStatementsAreNotLostConnections) {
     db::Transaction tx(db);
     EXPECT_THROW(db::LongStatements inside(db), std::logic_error);
 }
+
+TEST(Database, ATransactionInsideAnotherJoinsIt) {
+    test::TestDatabase t(false);
+    auto& db = t.db();
+    db.exec("create table probe (id int primary key, nome varchar(20))");
+    for (bool innerCommits : {true, false}) {
+        SCOPED_TRACE(innerCommits ? "inner commits" : "inner gives up");
+        db.exec("delete from probe");
+        {
+            db::Transaction outer(db);
+            db.exec("insert into probe values (1, 'fora')");
+            {
+                db::Transaction inner(db);
+                db.exec("insert into probe values (2, 'dentro')");
+                if (innerCommits) inner.commit();
+            }
+            if (innerCommits)
+                outer.commit();
+            else
+                EXPECT_THROW(outer.commit(), db::DbError);
+        }
+        EXPECT_EQ(rowsOf(db), innerCommits ? 2 : 0);
+        EXPECT_FALSE(db.inTransaction());
+    }
+}

@@ -46,6 +46,16 @@ private:
     QByteArray old_;
 };
 
+// The connection files and credentials of `work` name `database` on the test server.
+void pointAtTestServer(const ScratchWorkFolder& work, const QString& database) {
+    const db::ConnectionSettings server = test::TestServer(database);
+    writeLine(work.path("sys.txt"), server.host);
+    writeLine(work.path("porta.txt"), QString::number(server.port));
+    writeLine(work.path("banco.txt"), database);
+    Settings::setValue("database/user", server.user);
+    Settings::setValue("database/password", server.password);
+}
+
 int freePort() {
     // A port nobody listens on: bind, read, release.
     QProcess p;
@@ -104,12 +114,7 @@ TEST(ProgramStart, MissingConfigurationAndUnreachableServerStopTheStart) {
 TEST(ProgramStart, ConnectsAndRunsTheUpkeepOnEveryConnect) {
     test::TestDatabase t(false);
     ScratchWorkFolder work;
-    const db::ConnectionSettings server = test::TestServer(t.name());
-    writeLine(work.path("sys.txt"), server.host);
-    writeLine(work.path("porta.txt"), QString::number(server.port));
-    writeLine(work.path("banco.txt"), t.name());
-    Settings::setValue("database/user", server.user);
-    Settings::setValue("database/password", server.password);
+    pointAtTestServer(work, t.name());
 
     db::Database database("start_probe");
     int connects = 0;
@@ -195,7 +200,6 @@ TEST(ProgramStart, LostConnectionAsksOnceThenGivesUp) {
 // a file value stops the start, a timeout falls back to its default and says so.
 TEST(ProgramStart, BadSettingsAreNamedAndStopTheStartOrFallBack) {
     test::TestDatabase t(false);
-    const db::ConnectionSettings server = test::TestServer(t.name());
     using shell::StartOutcome;
     struct Case {
         const char* where;  // a file name, or a key of [database] in tessaly.ini
@@ -222,11 +226,7 @@ TEST(ProgramStart, BadSettingsAreNamedAndStopTheStartOrFallBack) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.where) + " = " + c.value);
         ScratchWorkFolder work;
-        writeLine(work.path("sys.txt"), server.host);
-        writeLine(work.path("porta.txt"), QString::number(server.port));
-        writeLine(work.path("banco.txt"), t.name());
-        Settings::setValue("database/user", server.user);
-        Settings::setValue("database/password", server.password);
+        pointAtTestServer(work, t.name());
         const QString where = QString::fromUtf8(c.where);
         if (where.endsWith(".txt"))
             writeLine(work.path(where), QString::fromUtf8(c.value));
@@ -255,12 +255,7 @@ TEST(ProgramStart, BadSettingsAreNamedAndStopTheStartOrFallBack) {
 TEST(ProgramStart, TheProgramFollowsTheServersClock) {
     test::TestDatabase t;
     ScratchWorkFolder work;
-    const db::ConnectionSettings server = test::TestServer(t.name());
-    writeLine(work.path("sys.txt"), server.host);
-    writeLine(work.path("porta.txt"), QString::number(server.port));
-    writeLine(work.path("banco.txt"), t.name());
-    Settings::setValue("database/user", server.user);
-    Settings::setValue("database/password", server.password);
+    pointAtTestServer(work, t.name());
     const QDate serverToday = t.db().scalar("select current_date").toDate();
     const int year = serverToday.year();
     t.db().exec("update cadparametos set b4_fim = :b4, b1_inicio = :b1",
