@@ -357,14 +357,20 @@ bool TfrmPincipal::ConnectAtStart() {
     QString text;
     QStringList warnings;
     const StartOutcome outcome = shell::ConnectAtStart(db_, &text, &warnings);
+    const QString replaced = warnings.join(QStringLiteral("\n\n"));
+    if (outcome == StartOutcome::BadSettings) {
+        // Everything wrong in the files at once, what stops the start first.
+        ui::Dialogs::error(replaced.isEmpty() ? text : text + QStringLiteral("\n\n") + replaced,
+                           QStringLiteral("Atenção!"));
+        return false;
+    }
     // A value replaced by its default is said before anything else happens.
-    for (const QString& w : warnings) ui::Dialogs::warn(w, ui::Dialogs::attention());
+    if (!replaced.isEmpty()) ui::Dialogs::warn(replaced, ui::Dialogs::attention());
     switch (outcome) {
         case StartOutcome::MissingConfig:
             ui::Dialogs::error(MissingConfigMessage(), QStringLiteral("Atenção!"));
             return false;
         case StartOutcome::BadSettings:
-            ui::Dialogs::error(text, QStringLiteral("Atenção!"));
             return false;
         case StartOutcome::ConnectFailed:
             ui::Dialogs::warn(ConnectFailedMessage(), ui::Dialogs::attention());
