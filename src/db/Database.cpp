@@ -273,17 +273,33 @@ void Database::refuseBrokenTransaction() const {
                       {}, QStringLiteral("2013"));
 }
 
+namespace {
+// A read that may simply run again on a new connection: it changes nothing, and what it reads does
+// not belong to the old connection (the key of its last insert, its variables, its counters).
+bool isRepeatableRead(const QString& sql) {
+    static const QRegularExpression select(QStringLiteral("^\\s*select\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression session(
+        QStringLiteral("@|\\b(last_insert_id|found_rows|row_count|connection_id|get_lock|release_lock|sleep)\\s*\\(|"
+                       "\\bfor\\s+update\\b|\\block\\s+in\\s+share\\s+mode\\b|\\binto\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return select.match(sql).hasMatch() && !session.match(sql).hasMatch();
+}
+}  // namespace
+
 QSqlQuery Database::exec(const QString& sql, const Params& params) {
     refuseBrokenTransaction();
     try {
         return run(sql, params);
     } catch (const DbError& e) {
-        if (e.connectionLost() && !inAfterConnect_) {
-            if (transactionDepth_ > 0) transactionBroken_ = true;
-            handleLostConnection();
-        }
-        throw;
+        if (!e.connectionLost() || inAfterConnect_) throw;
+        const bool inTransaction = transactionDepth_ > 0;
+        if (inTransaction) transactionBroken_ = true;
+        handleLostConnection();
+        // A plain read outside a transaction runs again on the new connection, so the first search
+        // or check after a server restart answers instead of failing; anything else reports its error.
+        if (inTransaction || !isOpen() || !isRepeatableRead(sql)) throw;
     }
+    return run(sql, params);
 }
 
 int Database::execAffected(const QString& sql, const Params& params) { return exec(sql, params).numRowsAffected(); }

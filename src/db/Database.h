@@ -103,9 +103,10 @@ public:
     // Lost connection: two silent reconnects 50 ms apart, then `askRetry`; Yes tries
     // once more. When that fails, or the answer is No, `giveUp` is called with the
     // message to show (empty after a No); it is expected to end the program.
-    // The statement that met the lost connection still reports its error. Inside a transaction
-    // the rest of that transaction is refused too: it never goes on, half done, on the new
-    // connection.
+    // The statement that met the lost connection still reports its error, except a plain read
+    // outside a transaction (nothing of the old connection in it), which runs again on the new
+    // one. Inside a transaction the rest of that transaction is refused too: it never goes on,
+    // half done, on the new connection.
     void setConnectionLostHandlers(std::function<bool()> askRetry, std::function<void(const QString&)> giveUp);
 
     // Transactions (see Transaction). Beginning one meets a lost connection like a statement

@@ -47,6 +47,35 @@ TEST(Database, TransactionBegunAfterALostConnectionReconnectsSilently) {
     EXPECT_EQ(rowsOf(db), 1);
 }
 
+// After a server restart the first search answers; a write, or a read of what belonged to the
+// old connection, reports the lost connection instead of running again.
+TEST(Database, AfterALostConnectionOnlyPlainReadsRunAgain) {
+    test::TestDatabase t(false);
+    auto& db = t.db();
+    db.exec("create table probe (id int primary key, nome varchar(20))");
+    db.exec("insert into probe values (1, 'ana')");
+    struct Case {
+        const char* sql;
+        bool answers;
+    } cases[] = {
+        {"select count(*) from probe", true},
+        {"  SELECT nome from probe where id = 1", true},
+        {"select last_insert_id()", false},
+        {"select @@session.lock_wait_timeout", false},
+        {"insert into probe values (2, 'bia')", false},
+        {"update probe set nome = 'ANA' where id = 1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        killConnection(db, t.name());
+        if (c.answers)
+            EXPECT_NO_THROW(db.exec(c.sql));
+        else
+            EXPECT_THROW(db.exec(c.sql), db::DbError);
+    }
+    EXPECT_EQ(rowsOf(db), 1);
+}
+
 TEST(Database, ConnectionLostInsideATransactionNeverGoesOnOutsideIt) {
     test::TestDatabase t(false);
     auto& db = t.db();
