@@ -368,9 +368,10 @@ bool GenerateHolidayCalendar(db::Database& db, int year) {
     // the first time), the others wait on it until that one commits or rolls back. What counts is
     // whether the year has rows, read after the lock, so a year whose rows were deleted is written
     // again.
-    db.exec("insert into calendario_ano (ano, geradoem) values (:ano, :agora) "
-            "on duplicate key update geradoem = geradoem",
-            {{"ano", year}, {"agora", Clock::now()}});
+    db.exec(
+        "insert into calendario_ano (ano, geradoem) values (:ano, :agora) "
+        "on duplicate key update geradoem = geradoem",
+        {{"ano", year}, {"agora", Clock::now()}});
     if (db.scalar("select 1 from calendario where ano = :ano limit 1 lock in share mode", yearParam).isValid()) {
         tx.commit();
         return false;

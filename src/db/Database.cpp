@@ -116,8 +116,7 @@ ConnectionSettings ConnectionSettings::fromFiles(const ConnectionSettings& base,
     }
     s.connectTimeoutSeconds = timeoutSetting(QStringLiteral("connect_timeout"), s.connectTimeoutSeconds, problems);
     s.readTimeoutSeconds = timeoutSetting(QStringLiteral("read_timeout"), s.readTimeoutSeconds, problems);
-    s.longReadTimeoutSeconds =
-        timeoutSetting(QStringLiteral("long_read_timeout"), s.longReadTimeoutSeconds, problems);
+    s.longReadTimeoutSeconds = timeoutSetting(QStringLiteral("long_read_timeout"), s.longReadTimeoutSeconds, problems);
     return s;
 }
 
@@ -165,7 +164,8 @@ bool Database::openHandle(const ConnectionSettings& settings, int readTimeoutSec
     // CLIENT_FOUND_ROWS: an UPDATE reports the rows it found, so a row deleted meanwhile (0) is
     // told apart from one that already held the values.
     QString options =
-        QStringLiteral("CLIENT_FOUND_ROWS;MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;MYSQL_OPT_WRITE_TIMEOUT=%2")
+        QStringLiteral(
+            "CLIENT_FOUND_ROWS;MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;MYSQL_OPT_WRITE_TIMEOUT=%2")
             .arg(settings.connectTimeoutSeconds)
             .arg(readTimeoutSeconds);
     if (settings.host == QLatin1String("localhost") && !settings.socket.isEmpty() && !settings.socket.contains(';'))
@@ -374,8 +374,8 @@ void Database::commit() {
     refuseBrokenTransaction();
     if (transactionAbandoned_) {
         rollback();
-        throw DbError(QStringLiteral("Uma parte desta operação falhou; nada dela foi gravado."), QStringLiteral("COMMIT"),
-                      {});
+        throw DbError(QStringLiteral("Uma parte desta operação falhou; nada dela foi gravado."),
+                      QStringLiteral("COMMIT"), {});
     }
     try {
         run(QStringLiteral("COMMIT"), {});

@@ -304,8 +304,9 @@ void RollSchoolYearForward(Database& db) { rollForward(db); }
 // ---------------------------------------------------------------- column types
 
 ColumnType ColumnType::parse(const QString& definition) {
-    static const QRegularExpression re(R"(^\s*([A-Za-z]+)\s*(?:\(\s*(\d+)\s*(?:,\s*(\d+)\s*)?\))?((?:\s+(?:unsigned|signed|zerofill)\b)*))",
-                                       QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression re(
+        R"(^\s*([A-Za-z]+)\s*(?:\(\s*(\d+)\s*(?:,\s*(\d+)\s*)?\))?((?:\s+(?:unsigned|signed|zerofill)\b)*))",
+        QRegularExpression::CaseInsensitiveOption);
     ColumnType t;
     const auto m = re.match(definition);
     if (!m.hasMatch()) return t;
@@ -360,7 +361,7 @@ bool IsWider(const ColumnType& wanted, const ColumnType& present) {
 QDateTime ParseStoredDateTime(const QString& text) {
     const QString t = text.trimmed();
     if (t.isEmpty()) return {};
-    static const char* const formats[] = {"dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm", "d/M/yyyy H:mm:ss",
+    static const char* const formats[] = {"dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm",    "d/M/yyyy H:mm:ss",
                                           "d/M/yyyy H:mm",       "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm",
                                           "yyyy-MM-ddTHH:mm:ss"};
     for (const char* f : formats) {
@@ -446,11 +447,12 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, int lo
         engines.insert(lower(name), r.value("ENGINE").toString());
         realNames.insert(lower(name), name);
     }
-    QHash<QString, QStringList> columns;                            // lower table -> column names in order
+    QHash<QString, QStringList> columns;                           // lower table -> column names in order
     QHash<QString, QHash<QString, PresentColumn>> presentColumns;  // lower table -> lower column -> column
     ++report.statements;
-    for (const Row& r : db.rows("select TABLE_NAME, COLUMN_NAME, COLUMN_TYPE, IS_NULLABLE from information_schema.COLUMNS "
-                                "where TABLE_SCHEMA = database() order by TABLE_NAME, ORDINAL_POSITION")) {
+    for (const Row& r :
+         db.rows("select TABLE_NAME, COLUMN_NAME, COLUMN_TYPE, IS_NULLABLE from information_schema.COLUMNS "
+                 "where TABLE_SCHEMA = database() order by TABLE_NAME, ORDINAL_POSITION")) {
         const QString table = lower(r.value("TABLE_NAME").toString());
         const QString name = r.value("COLUMN_NAME").toString();
         columns[table] << name;
@@ -488,9 +490,10 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, int lo
             const QString n = QString::number(i);
             whens << QStringLiteral("when :o%1 then :n%1").arg(n);
             params.insert("o" + n, old);
-            params.insert("n" + n, when.isValid() ? QVariant(when.toString(withTime ? QStringLiteral("yyyy-MM-dd HH:mm:ss")
-                                                                                    : QStringLiteral("yyyy-MM-dd")))
-                                                  : QVariant(QMetaType(QMetaType::QString)));
+            params.insert("n" + n, when.isValid()
+                                       ? QVariant(when.toString(withTime ? QStringLiteral("yyyy-MM-dd HH:mm:ss")
+                                                                         : QStringLiteral("yyyy-MM-dd")))
+                                       : QVariant(QMetaType(QMetaType::QString)));
         }
         return attempt("update " + table + " set " + column + " = case binary " + column + ' ' + whens.join(' ') +
                            " else null end",

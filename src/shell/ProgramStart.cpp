@@ -27,12 +27,14 @@ QString& lastUpkeepNotice() {
 QString UpkeepNotice(const db::UpkeepReport& report) {
     QStringList parts;
     if (report.postponed.size() == 1)
-        parts << QStringLiteral("Outra estação estava usando a tabela %1; as alterações dela ficaram para a "
-                                "próxima vez que o programa for aberto.")
+        parts << QStringLiteral(
+                     "Outra estação estava usando a tabela %1; as alterações dela ficaram para a "
+                     "próxima vez que o programa for aberto.")
                      .arg(report.postponed.front());
     else if (!report.postponed.isEmpty())
-        parts << QStringLiteral("Outra estação estava usando as tabelas %1; as alterações delas ficaram para a "
-                                "próxima vez que o programa for aberto.")
+        parts << QStringLiteral(
+                     "Outra estação estava usando as tabelas %1; as alterações delas ficaram para a "
+                     "próxima vez que o programa for aberto.")
                      .arg(report.postponed.join(QStringLiteral(", ")));
     if (!report.failures.isEmpty()) {
         QStringList lines;

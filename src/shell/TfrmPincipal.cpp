@@ -378,7 +378,8 @@ bool TfrmPincipal::ConnectAtStart() {
         case StartOutcome::Connected:
             break;
     }
-    if (const QString notice = LastUpkeepNotice(); !notice.isEmpty()) ui::Dialogs::warn(notice, ui::Dialogs::attention());
+    if (const QString notice = LastUpkeepNotice(); !notice.isEmpty())
+        ui::Dialogs::warn(notice, ui::Dialogs::attention());
     return true;
 }
 

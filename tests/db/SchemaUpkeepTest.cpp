@@ -381,14 +381,16 @@ TEST_F(SchemaUpkeep, NarrowColumnsAreWidenedNeverNarrowedAndTextsBecomeDates) {
     test::TestDatabase t;
     auto& db = t.db();
     // An old table: each column is narrower, as wide, or wider than the program defines it.
-    db.exec("create table largura (id int not null auto_increment primary key, senha varchar(50), "
-            "sigla char(1), curto varchar(300), inteiro smallint, grande int unsigned, positivo int, "
-            "valor decimal(10,2), preciso decimal(12,4), dia date, texto text, obrigatorio varchar(10), "
-            "quando varchar(30), somente_dia varchar(20)) engine=MyISAM default charset=latin1");
-    db.exec("insert into largura (senha, obrigatorio, quando, somente_dia) values "
-            "('a', null, '05/03/2012 14:07:09', '5/3/2012'), ('b', 'x', '05/03/2012', 'ontem'), "
-            "('c', 'y', '2013-01-02 03:04:05', ''), ('d', 'z', '31/02/2012 10:00:00', null), "
-            "('e', 'w', 'ontem', '2014-07-08'), ('f', 'v', null, '08/07/2014 09:00')");
+    db.exec(
+        "create table largura (id int not null auto_increment primary key, senha varchar(50), "
+        "sigla char(1), curto varchar(300), inteiro smallint, grande int unsigned, positivo int, "
+        "valor decimal(10,2), preciso decimal(12,4), dia date, texto text, obrigatorio varchar(10), "
+        "quando varchar(30), somente_dia varchar(20)) engine=MyISAM default charset=latin1");
+    db.exec(
+        "insert into largura (senha, obrigatorio, quando, somente_dia) values "
+        "('a', null, '05/03/2012 14:07:09', '5/3/2012'), ('b', 'x', '05/03/2012', 'ontem'), "
+        "('c', 'y', '2013-01-02 03:04:05', ''), ('d', 'z', '31/02/2012 10:00:00', null), "
+        "('e', 'w', 'ontem', '2014-07-08'), ('f', 'v', null, '08/07/2014 09:00')");
     QList<db::TableDef> schema = db::ProgramSchema();
     schema << db::ParseSchema(
         "CREATE TABLE `largura` (\n  `id` bigint(20) NOT NULL AUTO_INCREMENT,\n  `senha` varchar(255) DEFAULT NULL,\n"
@@ -405,26 +407,38 @@ TEST_F(SchemaUpkeep, NarrowColumnsAreWidenedNeverNarrowedAndTextsBecomeDates) {
     QHash<QString, QString> types;
     for (const db::Row& r : db.rows("select COLUMN_NAME, COLUMN_TYPE, IS_NULLABLE from information_schema.COLUMNS "
                                     "where TABLE_SCHEMA = database() and TABLE_NAME = 'largura'"))
-        types.insert(r.value("COLUMN_NAME").toString(),
-                     r.value("COLUMN_TYPE").toString() + (r.value("IS_NULLABLE").toString() == "YES" ? "" : " not null"));
+        types.insert(
+            r.value("COLUMN_NAME").toString(),
+            r.value("COLUMN_TYPE").toString() + (r.value("IS_NULLABLE").toString() == "YES" ? "" : " not null"));
     const std::pair<const char*, const char*> expected[] = {
-        {"id", "bigint(20) not null"},   {"senha", "varchar(255)"},     {"sigla", "char(2)"},
-        {"curto", "varchar(300)"},       // wider than defined: kept
-        {"inteiro", "int(11)"},          {"grande", "bigint(20)"},      {"positivo", "int(11)"},  // same size: the negative values would not fit
-        {"valor", "decimal(15,2)"},      {"preciso", "decimal(12,4)"},  // fewer decimals would cut: kept
-        {"dia", "datetime"},             {"texto", "text"},             // text is wider than varchar(255)
+        {"id", "bigint(20) not null"},
+        {"senha", "varchar(255)"},
+        {"sigla", "char(2)"},
+        {"curto", "varchar(300)"},  // wider than defined: kept
+        {"inteiro", "int(11)"},
+        {"grande", "bigint(20)"},
+        {"positivo", "int(11)"},  // same size: the negative values would not fit
+        {"valor", "decimal(15,2)"},
+        {"preciso", "decimal(12,4)"},  // fewer decimals would cut: kept
+        {"dia", "datetime"},
+        {"texto", "text"},               // text is wider than varchar(255)
         {"obrigatorio", "varchar(40)"},  // its rows hold NULL: still accepts it
-        {"quando", "datetime"},          {"somente_dia", "date"},
+        {"quando", "datetime"},
+        {"somente_dia", "date"},
     };
     for (const auto& [column, type] : expected) EXPECT_EQ(types.value(column).toStdString(), type) << column;
 
     const std::tuple<const char*, const char*, const char*> values[] = {
-        {"a", "2012-03-05T14:07:09", "2012-03-05"}, {"b", "2012-03-05T00:00:00", ""},
-        {"c", "2013-01-02T03:04:05", ""},           {"d", "", ""},
-        {"e", "", "2014-07-08"},                    {"f", "", "2014-07-08"},
+        {"a", "2012-03-05T14:07:09", "2012-03-05"},
+        {"b", "2012-03-05T00:00:00", ""},
+        {"c", "2013-01-02T03:04:05", ""},
+        {"d", "", ""},
+        {"e", "", "2014-07-08"},
+        {"f", "", "2014-07-08"},
     };
     for (const auto& [senha, quando, dia] : values) {
-        const auto row = db.first("select quando, somente_dia, obrigatorio from largura where senha = :s", {{"s", senha}});
+        const auto row =
+            db.first("select quando, somente_dia, obrigatorio from largura where senha = :s", {{"s", senha}});
         ASSERT_TRUE(row.has_value()) << senha;
         EXPECT_EQ(row->value("quando").toDateTime().toString(Qt::ISODate).toStdString(), quando) << senha;
         EXPECT_EQ(row->value("somente_dia").toDate().toString(Qt::ISODate).toStdString(), dia) << senha;

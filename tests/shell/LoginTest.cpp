@@ -114,7 +114,8 @@ TEST_F(Login, AnOldNarrowPasswordColumnIsWidenedForTheHash) {
     const int old = addUser("ANTIGA", "ABC12");
     const db::UpkeepReport report = db::RunSchemaUpkeep(db());
     for (const db::Row& r : hashes)
-        db().exec("update cadusuario set senha = :s where codusur = :c", {{"s", r.value("senha")}, {"c", r.value("codusur")}});
+        db().exec("update cadusuario set senha = :s where codusur = :c",
+                  {{"s", r.value("senha")}, {"c", r.value("codusur")}});
     EXPECT_TRUE(report.failures.isEmpty()) << report.failures.join('\n').toStdString();
     EXPECT_EQ(db().scalar("select CHARACTER_MAXIMUM_LENGTH from information_schema.COLUMNS where "
                           "TABLE_SCHEMA = database() and TABLE_NAME = 'cadusuario' and COLUMN_NAME = 'senha'")
