@@ -10,12 +10,12 @@
 #include <QAction>
 #include <QDialog>
 #include <QFile>
-#include <QSettings>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSettings>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
