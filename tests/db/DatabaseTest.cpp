@@ -29,15 +29,24 @@ void killConnection(db::Database& victim, const QString& database) {
 
 int rowsOf(db::Database& db) { return db.scalar("select count(*) from probe").toInt(); }
 
+// A database of its own with one small table, `probe`.
+class ProbeTable : public ::testing::Test {
+protected:
+    ProbeTable() { db().exec("create table probe (id int primary key, nome varchar(20))"); }
+    db::Database& db() { return t_.db(); }
+    QString name() const { return t_.name(); }
+
+private:
+    test::TestDatabase t_{false};
+};
+
 }  // namespace
 
-TEST(Database, TransactionBegunAfterALostConnectionReconnectsSilently) {
-    test::TestDatabase t(false);
-    auto& db = t.db();
-    db.exec("create table probe (id int primary key, nome varchar(20))");
+TEST_F(ProbeTable, TransactionBegunAfterALostConnectionReconnectsSilently) {
+    auto& db = this->db();
     int asked = 0;
     db.setConnectionLostHandlers([&] { return ++asked, false; }, [](const QString&) {});
-    killConnection(db, t.name());
+    killConnection(db, name());
     {
         db::Transaction tx(db);
         db.exec("insert into probe values (1, 'salvo')");
@@ -49,10 +58,8 @@ TEST(Database, TransactionBegunAfterALostConnectionReconnectsSilently) {
 
 // After a server restart the first search answers; a write, or a read of what belonged to the
 // old connection, reports the lost connection instead of running again.
-TEST(Database, AfterALostConnectionOnlyPlainReadsRunAgain) {
-    test::TestDatabase t(false);
-    auto& db = t.db();
-    db.exec("create table probe (id int primary key, nome varchar(20))");
+TEST_F(ProbeTable, AfterALostConnectionOnlyPlainReadsRunAgain) {
+    auto& db = this->db();
     db.exec("insert into probe values (1, 'ana')");
     struct Case {
         const char* sql;
@@ -67,7 +74,7 @@ TEST(Database, AfterALostConnectionOnlyPlainReadsRunAgain) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql);
-        killConnection(db, t.name());
+        killConnection(db, name());
         if (c.answers)
             EXPECT_NO_THROW(db.exec(c.sql));
         else
@@ -76,14 +83,12 @@ TEST(Database, AfterALostConnectionOnlyPlainReadsRunAgain) {
     EXPECT_EQ(rowsOf(db), 1);
 }
 
-TEST(Database, ConnectionLostInsideATransactionNeverGoesOnOutsideIt) {
-    test::TestDatabase t(false);
-    auto& db = t.db();
-    db.exec("create table probe (id int primary key, nome varchar(20))");
+TEST_F(ProbeTable, ConnectionLostInsideATransactionNeverGoesOnOutsideIt) {
+    auto& db = this->db();
     {
         db::Transaction tx(db);
         db.exec("insert into probe values (1, 'antes')");
-        killConnection(db, t.name());
+        killConnection(db, name());
         try {
             db.exec("insert into probe values (2, 'durante')");
             FAIL() << "the lost connection must be reported";
@@ -102,10 +107,8 @@ TEST(Database, ConnectionLostInsideATransactionNeverGoesOnOutsideIt) {
     EXPECT_EQ(rowsOf(db), 1);
 }
 
-TEST(Database, UpdatesCountTheRowsTheyFind) {
-    test::TestDatabase t(false);
-    auto& db = t.db();
-    db.exec("create table probe (id int primary key, nome varchar(20))");
+TEST_F(ProbeTable, UpdatesCountTheRowsTheyFind) {
+    auto& db = this->db();
     db.exec("insert into probe values (1, 'ANA')");
     struct Case {
         int id;
@@ -140,10 +143,8 @@ TEST(Database, LongStatementsAreNotLostConnections) {
     EXPECT_THROW(db::LongStatements inside(db), std::logic_error);
 }
 
-TEST(Database, ATransactionInsideAnotherJoinsIt) {
-    test::TestDatabase t(false);
-    auto& db = t.db();
-    db.exec("create table probe (id int primary key, nome varchar(20))");
+TEST_F(ProbeTable, ATransactionInsideAnotherJoinsIt) {
+    auto& db = this->db();
     for (bool innerCommits : {true, false}) {
         SCOPED_TRACE(innerCommits ? "inner commits" : "inner gives up");
         db.exec("delete from probe");
