@@ -404,7 +404,9 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, int lo
 
     // Table changes run with the long read timeout and a short wait for locks: a table that
     // another workstation holds is left for the next start instead of blocking this one (and
-    // everybody queued behind the pending change).
+    // everybody queued behind the pending change). The statements name no ALGORITHM or LOCK: the
+    // server then takes the cheapest it offers for each change (instant, then in place, a copy
+    // only when nothing else serves) with the least locking.
     std::optional<LongStatements> longScope;
     bool shortWaits = false;
     auto useShortWaits = [&]() {
