@@ -364,22 +364,19 @@ bool GenerateHolidayCalendar(db::Database& db, int year) {
     if (rows.isEmpty()) return false;
 
     db::Transaction tx(db);
-    // Claim the year. A workstation generating the same year at the same moment waits here on the
-    // key until the other commits, then gets a duplicate key and leaves; if the other rolls back,
-    // this one goes on.
-    try {
-        db.exec("insert into calendario_ano (ano, geradoem) values (:ano, :agora)",
-                {{"ano", year}, {"agora", Clock::now()}});
-    } catch (const db::DbError& e) {
-        if (e.nativeCode() == QLatin1String("1062"))  // ER_DUP_ENTRY: the year is claimed already
-            return false;
-        throw;
-    }
-    // The claim is ours; a year written before claims existed still counts as written.
-    if (db.scalar("select 1 from calendario where ano = :ano limit 1", yearParam).isValid()) {
+    // The year's marker row only serialises workstations: the first one here locks it (creating it
+    // the first time), the others wait on it until that one commits or rolls back. What counts is
+    // whether the year has rows, read after the lock, so a year whose rows were deleted is written
+    // again.
+    db.exec(
+        "insert into calendario_ano (ano, geradoem) values (:ano, :agora) "
+        "on duplicate key update geradoem = geradoem",
+        {{"ano", year}, {"agora", Clock::now()}});
+    if (db.scalar("select 1 from calendario where ano = :ano limit 1 lock in share mode", yearParam).isValid()) {
         tx.commit();
         return false;
     }
+    db.exec("update calendario_ano set geradoem = :agora where ano = :ano", {{"ano", year}, {"agora", Clock::now()}});
 
     QStringList values;
     values.reserve(rows.size());

@@ -19,9 +19,10 @@ struct CalendarDay {
 // the six fixed national holidays, then the dated holidays and commemorative days.
 QList<CalendarDay> HolidayCalendarRows(int year);
 
-// Writes the year's rows into `calendario` unless the year is there already. Returns true when it
-// wrote them. The year's marker row and all its days go in one transaction, so an interrupted run
-// leaves nothing behind and a workstation that loses the race to another writes nothing.
+// Writes the year's rows into `calendario` unless the year has rows already. Returns true when it
+// wrote them. All the days go in one transaction, so an interrupted run leaves nothing behind; the
+// year's row of `calendario_ano` is locked first, so a workstation that comes second waits and then
+// finds the rows. A year whose rows were deleted is written again.
 // Database errors are raised as db::DbError.
 bool GenerateHolidayCalendar(db::Database& db, int year);
 

@@ -1,5 +1,6 @@
 #include "db/Database.h"
 
+#include "core/Clock.h"
 #include "core/Paths.h"
 #include "core/Text.h"
 
@@ -22,18 +23,100 @@ bool isLostConnectionCode(const QString& code) {
 
 // ---------------------------------------------------------------- settings
 
-ConnectionSettings ConnectionSettings::fromFiles() { return fromFiles(ConnectionSettings{}); }
+ConnectionSettings ConnectionSettings::fromFiles() { return fromFiles(ConnectionSettings{}, nullptr); }
 
-ConnectionSettings ConnectionSettings::fromFiles(const ConnectionSettings& base) {
+ConnectionSettings ConnectionSettings::fromFiles(const ConnectionSettings& base) { return fromFiles(base, nullptr); }
+
+namespace {
+
+QString quoted(const QString& value) { return QStringLiteral("\"%1\"").arg(value); }
+
+// A timeout of tessaly.ini: a whole number of seconds from 1 to a day. Anything else keeps the
+// default, and says so.
+int timeoutSetting(const QString& key, int fallback, QList<SettingsProblem>* problems) {
+    const QVariant raw = Settings::value(QStringLiteral("database/") + key);
+    if (!raw.isValid()) return fallback;
+    const QString text = raw.toString().trimmed();
+    static const QRegularExpression whole(QStringLiteral("^[0-9]{1,5}$"));
+    const int seconds = whole.match(text).hasMatch() ? text.toInt() : 0;
+    if (seconds >= 1 && seconds <= 86400) return seconds;
+    if (problems)
+        problems->append({QStringLiteral("O valor %1 de %2 no arquivo tessaly.ini (seção [database]) não é um número "
+                                         "inteiro de segundos entre 1 e 86400. Será usado o padrão de %3 segundos.")
+                              .arg(quoted(raw.toString()), key)
+                              .arg(fallback),
+                          false});
+    return fallback;
+}
+
+void fatal(QList<SettingsProblem>* problems, const QString& message) {
+    if (problems) problems->append({message, true});
+}
+
+}  // namespace
+
+ConnectionSettings ConnectionSettings::fromFiles(const ConnectionSettings& base, QList<SettingsProblem>* problems) {
     ConnectionSettings s = base;
-    if (ConfigFileExists("porta.txt")) s.port = DigitsOnly(ReadFirstLine(FindConfigFile("porta.txt"))).toLongLong();
-    if (ConfigFileExists("banco.txt")) s.database = ReadFirstLine(FindConfigFile("banco.txt")).trimmed();
-    if (ConfigFileExists("sys.txt")) s.host = ReadFirstLine(FindConfigFile("sys.txt")).trimmed();
+    const QString stop = QStringLiteral(" Corrija o arquivo; o programa não pode continuar sem ele.");
+    if (ConfigFileExists("porta.txt")) {
+        const QString path = FindConfigFile("porta.txt");
+        const QString line = ReadFirstLine(path);
+        // Only the digits count ("33 07" is port 3307); none at all, or a number that is no port, is refused.
+        QString digits;
+        for (const QChar c : line)
+            if (c >= '0' && c <= '9') digits += c;
+        bool ok = false;
+        const qlonglong port = digits.size() <= 9 ? digits.toLongLong(&ok) : 0;
+        if (ok && port >= 1 && port <= 65535)
+            s.port = int(port);
+        else
+            fatal(problems, QStringLiteral("O arquivo porta.txt (%1) traz %2, que não é uma porta válida "
+                                           "(um número de 1 a 65535).")
+                                    .arg(path, quoted(line)) +
+                                stop);
+    }
+    if (ConfigFileExists("banco.txt")) {
+        const QString path = FindConfigFile("banco.txt");
+        const QString name = ReadFirstLine(path).trimmed();
+        if (!name.isEmpty())
+            s.database = name;
+        else
+            fatal(problems,
+                  QStringLiteral("O arquivo banco.txt (%1) está vazio: a primeira linha deve trazer o nome do "
+                                 "banco de dados.")
+                          .arg(path) +
+                      stop);
+    }
+    if (ConfigFileExists("sys.txt")) {
+        const QString path = FindConfigFile("sys.txt");
+        const QString line = ReadFirstLine(path);
+        const QString host = line.trimmed();
+        static const QRegularExpression blank(QStringLiteral("\\s"));
+        if (!host.isEmpty() && !host.contains(blank))
+            s.host = host;
+        else
+            fatal(problems,
+                  QStringLiteral("O arquivo sys.txt (%1) traz %2, que não é o nome ou endereço de um servidor: "
+                                 "a primeira linha deve trazer só o nome ou o endereço.")
+                          .arg(path, quoted(line)) +
+                      stop);
+    }
     s.user = Settings::text("database/user", s.user);
     s.password = Settings::text("database/password", s.password);
-    s.socket = Settings::text("database/socket", s.socket);
-    s.connectTimeoutSeconds = Settings::value("database/connect_timeout", s.connectTimeoutSeconds).toInt();
-    s.readTimeoutSeconds = Settings::value("database/read_timeout", s.readTimeoutSeconds).toInt();
+    const QString socket = Settings::text("database/socket", s.socket);
+    if (socket.contains(';')) {
+        // The client options are a ";" list: such a path cannot be passed on.
+        if (problems)
+            problems->append({QStringLiteral("O valor %1 de socket no arquivo tessaly.ini (seção [database]) "
+                                             "contém \";\" e não será usado.")
+                                  .arg(quoted(socket)),
+                              false});
+    } else {
+        s.socket = socket;
+    }
+    s.connectTimeoutSeconds = timeoutSetting(QStringLiteral("connect_timeout"), s.connectTimeoutSeconds, problems);
+    s.readTimeoutSeconds = timeoutSetting(QStringLiteral("read_timeout"), s.readTimeoutSeconds, problems);
+    s.longReadTimeoutSeconds = timeoutSetting(QStringLiteral("long_read_timeout"), s.longReadTimeoutSeconds, problems);
     return s;
 }
 
@@ -70,8 +153,7 @@ QSqlDatabase Database::handle() const { return QSqlDatabase::database(name_, fal
 
 bool Database::isOpen() const { return handle().isOpen(); }
 
-bool Database::open(const ConnectionSettings& settings, QString* error) {
-    settings_ = settings;
+bool Database::openHandle(const ConnectionSettings& settings, int readTimeoutSeconds, QString* error) {
     QSqlDatabase db = handle();
     if (db.isOpen()) db.close();
     db.setHostName(settings.host);
@@ -79,10 +161,13 @@ bool Database::open(const ConnectionSettings& settings, QString* error) {
     db.setPort(settings.port);
     db.setUserName(settings.user);
     db.setPassword(settings.password);
+    // CLIENT_FOUND_ROWS: an UPDATE reports the rows it found, so a row deleted meanwhile (0) is
+    // told apart from one that already held the values.
     QString options =
-        QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;MYSQL_OPT_WRITE_TIMEOUT=%2")
+        QStringLiteral(
+            "CLIENT_FOUND_ROWS;MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;MYSQL_OPT_WRITE_TIMEOUT=%2")
             .arg(settings.connectTimeoutSeconds)
-            .arg(settings.readTimeoutSeconds);
+            .arg(readTimeoutSeconds);
     if (settings.host == QLatin1String("localhost") && !settings.socket.isEmpty() && !settings.socket.contains(';'))
         options += QStringLiteral(";UNIX_SOCKET=") + settings.socket;
     db.setConnectOptions(options);
@@ -90,6 +175,17 @@ bool Database::open(const ConnectionSettings& settings, QString* error) {
         if (error) *error = db.lastError().text();
         return false;
     }
+    return true;
+}
+
+bool Database::open(const ConnectionSettings& settings, QString* error) {
+    settings_ = settings;
+    // A connection opened anew has no transaction of the old one.
+    transactionDepth_ = 0;
+    transactionBroken_ = false;
+    transactionAbandoned_ = false;
+    const int readTimeout = longDepth_ > 0 ? settings.longReadTimeoutSeconds : settings.readTimeoutSeconds;
+    if (!openHandle(settings, readTimeout, error)) return false;
     if (afterConnect_ && !inAfterConnect_) {
         inAfterConnect_ = true;
         try {
@@ -116,11 +212,19 @@ void Database::setConnectionLostHandlers(std::function<bool()> askRetry, std::fu
 bool Database::reconnect() {
     close();
     QString ignored;
+    // The transaction (if any) died with the old connection; the new one starts without it, and
+    // transactionBroken_ keeps the rest of that transaction from running there.
+    const int depth = transactionDepth_;
+    const bool broken = transactionBroken_;
+    bool ok = false;
     try {
-        return open(settings_, &ignored);
+        ok = open(settings_, &ignored);
     } catch (const DbError&) {
-        return isOpen();
+        ok = isOpen();
     }
+    transactionDepth_ = depth;
+    transactionBroken_ = broken;
+    return ok;
 }
 
 void Database::handleLostConnection() {
@@ -162,13 +266,40 @@ QSqlQuery Database::run(const QString& sql, const Params& params) {
     return q;
 }
 
+void Database::refuseBrokenTransaction() const {
+    if (transactionDepth_ > 0 && transactionBroken_)
+        throw DbError(QStringLiteral("A conexão com o banco de dados caiu durante esta operação e nada dela foi "
+                                     "gravado. Tente novamente."),
+                      {}, QStringLiteral("2013"));
+}
+
+namespace {
+// A read that may simply run again on a new connection: it changes nothing, and what it reads does
+// not belong to the old connection (the key of its last insert, its variables, its counters).
+bool isRepeatableRead(const QString& sql) {
+    static const QRegularExpression select(QStringLiteral("^\\s*select\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression session(
+        QStringLiteral("@|\\b(last_insert_id|found_rows|row_count|connection_id|get_lock|release_lock|sleep)\\s*\\(|"
+                       "\\bfor\\s+update\\b|\\block\\s+in\\s+share\\s+mode\\b|\\binto\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return select.match(sql).hasMatch() && !session.match(sql).hasMatch();
+}
+}  // namespace
+
 QSqlQuery Database::exec(const QString& sql, const Params& params) {
+    refuseBrokenTransaction();
     try {
         return run(sql, params);
     } catch (const DbError& e) {
-        if (e.connectionLost() && !inAfterConnect_) handleLostConnection();
-        throw;
+        if (!e.connectionLost() || inAfterConnect_) throw;
+        const bool inTransaction = transactionDepth_ > 0;
+        if (inTransaction) transactionBroken_ = true;
+        handleLostConnection();
+        // A plain read outside a transaction runs again on the new connection, so the first search
+        // or check after a server restart answers instead of failing; anything else reports its error.
+        if (inTransaction || !isOpen() || !isRepeatableRead(sql)) throw;
     }
+    return run(sql, params);
 }
 
 int Database::execAffected(const QString& sql, const Params& params) { return exec(sql, params).numRowsAffected(); }
@@ -213,19 +344,115 @@ void Database::setMain(Database* db) { g_main = db; }
 
 // ---------------------------------------------------------------- transactions
 
-Transaction::Transaction(Database& db) : db_(db) {
-    if (!db_.handle().transaction())
-        throw DbError(db_.handle().lastError().text(), "START TRANSACTION", db_.handle().lastError().nativeErrorCode());
+void Database::begin() {
+    if (transactionDepth_ > 0) {
+        refuseBrokenTransaction();
+        ++transactionDepth_;
+        return;
+    }
+    try {
+        run(QStringLiteral("START TRANSACTION"), {});
+    } catch (const DbError& e) {
+        // Nothing has been written yet: after a silent reconnect (or a Yes to the question) the
+        // transaction simply begins on the new connection.
+        if (!e.connectionLost() || inAfterConnect_) throw;
+        handleLostConnection();
+        if (!isOpen()) throw;
+        run(QStringLiteral("START TRANSACTION"), {});
+    }
+    transactionDepth_ = 1;
+    transactionBroken_ = false;
+    transactionAbandoned_ = false;
 }
 
+void Database::commit() {
+    if (transactionDepth_ <= 0) return;
+    if (transactionDepth_ > 1) {
+        --transactionDepth_;
+        return;
+    }
+    refuseBrokenTransaction();
+    if (transactionAbandoned_) {
+        rollback();
+        throw DbError(QStringLiteral("Uma parte desta operação falhou; nada dela foi gravado."),
+                      QStringLiteral("COMMIT"), {});
+    }
+    try {
+        run(QStringLiteral("COMMIT"), {});
+    } catch (const DbError& e) {
+        // Whether the server got the COMMIT is unknown; the caller hears it failed.
+        transactionDepth_ = 0;
+        if (e.connectionLost() && !inAfterConnect_) handleLostConnection();
+        throw;
+    }
+    transactionDepth_ = 0;
+}
+
+void Database::rollback() {
+    if (transactionDepth_ <= 0) return;
+    if (--transactionDepth_ > 0) {
+        // A joined transaction that gave up spoils the whole one: the outer commit refuses.
+        transactionAbandoned_ = true;
+        return;
+    }
+    const bool broken = transactionBroken_;
+    transactionBroken_ = false;
+    transactionAbandoned_ = false;
+    // After a lost connection the server has rolled the transaction back already.
+    if (broken || !isOpen()) return;
+    try {
+        run(QStringLiteral("ROLLBACK"), {});
+    } catch (const DbError&) {
+        // The connection went away: the server rolls back an open transaction by itself.
+    }
+}
+
+Transaction::Transaction(Database& db) : db_(db) { db_.begin(); }
+
 Transaction::~Transaction() {
-    if (!done_) db_.handle().rollback();
+    if (!done_) db_.rollback();
 }
 
 void Transaction::commit() {
-    if (!db_.handle().commit())
-        throw DbError(db_.handle().lastError().text(), "COMMIT", db_.handle().lastError().nativeErrorCode());
+    db_.commit();
     done_ = true;
+}
+
+// ---------------------------------------------------------------- long statements
+
+LongStatements::LongStatements(Database& db) : db_(db) {
+    if (db_.longDepth_ > 0) {
+        ++db_.longDepth_;
+        return;
+    }
+    if (db_.inTransaction()) throw std::logic_error("LongStatements begun inside a transaction");
+    ++db_.longDepth_;
+    const ConnectionSettings& s = db_.settings_;
+    if (s.longReadTimeoutSeconds == s.readTimeoutSeconds || !db_.isOpen()) return;
+    QString error;
+    if (!db_.openHandle(s, s.longReadTimeoutSeconds, &error)) {
+        db_.longDepth_ = 0;
+        throw DbError(error, {}, QStringLiteral("2002"));
+    }
+}
+
+LongStatements::~LongStatements() {
+    if (db_.longDepth_ <= 0 || --db_.longDepth_ > 0) return;
+    const ConnectionSettings& s = db_.settings_;
+    if (s.longReadTimeoutSeconds == s.readTimeoutSeconds || !db_.isOpen() || db_.inTransaction()) return;
+    QString error;
+    // When this fails the next statement meets a closed connection and reconnects as usual.
+    if (!db_.openHandle(s, s.readTimeoutSeconds, &error)) db_.close();
+}
+
+// ---------------------------------------------------------------- server clock
+
+void FollowServerClock(Database& db) {
+    try {
+        Clock::followServer(db.scalar(QStringLiteral("select now(3)")).toDateTime());
+    } catch (const DbError&) {
+        // The clock keeps its last offset; the next connect reads the server again.
+    }
 }
 
 }  // namespace tessaly::db

@@ -7,11 +7,20 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <QList>
+
 #include <functional>
 #include <optional>
 #include <stdexcept>
 
 namespace tessaly::db {
+
+// A value of the connection files or of tessaly.ini that cannot be used, with the message that
+// names the file and the value. A fatal one stops the start; otherwise the default is in force.
+struct SettingsProblem {
+    QString message;
+    bool fatal = false;
+};
 
 // Where the program connects: the one-line files sys.txt, banco.txt and porta.txt
 // (beside the program, then in the work folder) and the credentials of tessaly.ini.
@@ -24,10 +33,18 @@ struct ConnectionSettings {
     // The server's socket, used when the host is "localhost" (empty: the client's default).
     QString socket;
     int connectTimeoutSeconds = 10;
+    // How long an ordinary statement may keep the server silent before the connection counts as
+    // lost; statements run inside LongStatements get longReadTimeoutSeconds instead.
     int readTimeoutSeconds = 30;
+    int longReadTimeoutSeconds = 3600;
 
-    // Applies porta.txt, banco.txt and sys.txt (in that order) over `base`, and the
-    // [database] user/password of the settings file.
+    // Applies porta.txt, banco.txt and sys.txt (in that order) over `base`, and the [database]
+    // values of tessaly.ini (user, password, socket, connect_timeout, read_timeout,
+    // long_read_timeout). Every value is read strictly: porta.txt counts only its digits and must
+    // give a port from 1 to 65535, banco.txt and sys.txt must not be empty, a timeout is a whole
+    // number of seconds from 1 to 86400. A bad file value keeps the value of `base` and is a fatal
+    // problem; a bad timeout keeps the default and is reported.
+    static ConnectionSettings fromFiles(const ConnectionSettings& base, QList<SettingsProblem>* problems);
     static ConnectionSettings fromFiles(const ConnectionSettings& base);
     static ConnectionSettings fromFiles();
 };
@@ -70,7 +87,8 @@ public:
     // One statement with its bound values. Decimals come back exactly (as text).
     // Throws DbError. A statement without values runs unprepared (DDL, SHOW).
     QSqlQuery exec(const QString& sql, const Params& params = {});
-    // Rows changed (matched rows for UPDATE, see CLIENT_FOUND_ROWS off: changed rows).
+    // Rows touched: for an UPDATE the rows its WHERE found, also those that already held the new
+    // values (the connection runs with CLIENT_FOUND_ROWS), so 0 means the row is not there.
     int execAffected(const QString& sql, const Params& params = {});
     // First column of the first row; an invalid QVariant when there is no row.
     QVariant scalar(const QString& sql, const Params& params = {});
@@ -85,7 +103,18 @@ public:
     // Lost connection: two silent reconnects 50 ms apart, then `askRetry`; Yes tries
     // once more. When that fails, or the answer is No, `giveUp` is called with the
     // message to show (empty after a No); it is expected to end the program.
+    // The statement that met the lost connection still reports its error, except a plain read
+    // outside a transaction (nothing of the old connection in it), which runs again on the new
+    // one. Inside a transaction the rest of that transaction is refused too: it never goes on,
+    // half done, on the new connection.
     void setConnectionLostHandlers(std::function<bool()> askRetry, std::function<void(const QString&)> giveUp);
+
+    // Transactions (see Transaction). Beginning one meets a lost connection like a statement
+    // does, and then begins on the new connection. A transaction begun inside another joins it.
+    void begin();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return transactionDepth_ > 0; }
 
     // The program's one connection (both local connections of the school database).
     static Database& main();
@@ -93,9 +122,12 @@ public:
     static void setMain(Database* db);
 
 private:
+    friend class LongStatements;
     QSqlQuery run(const QString& sql, const Params& params);
+    bool openHandle(const ConnectionSettings& settings, int readTimeoutSeconds, QString* error);
     bool reconnect();
     void handleLostConnection();
+    void refuseBrokenTransaction() const;
 
     QString name_;
     ConnectionSettings settings_;
@@ -103,9 +135,31 @@ private:
     std::function<bool()> askRetry_;
     std::function<void(const QString&)> giveUp_;
     bool inAfterConnect_ = false;
+    int transactionDepth_ = 0;
+    bool transactionBroken_ = false;     // the connection was lost inside the open transaction
+    bool transactionAbandoned_ = false;  // a transaction that joined it ended without its commit
+    int longDepth_ = 0;
+};
+
+// Statements that may keep the server busy longer than the read timeout (a big table's
+// conversion, a whole-school job) run while one of these lives: the connection is opened again
+// with the long read timeout, and again with the ordinary one when the last scope ends. A killed
+// or unreachable server is still noticed, after the long timeout at worst. Begin it before the
+// transaction of the job, never inside one (session values such as LAST_INSERT_ID do not survive).
+class LongStatements {
+public:
+    explicit LongStatements(Database& db);
+    ~LongStatements();
+    LongStatements(const LongStatements&) = delete;
+    LongStatements& operator=(const LongStatements&) = delete;
+
+private:
+    Database& db_;
 };
 
 // Commits only when told to; rolls back when it goes out of scope otherwise.
+// Inside another transaction of the same connection it joins that one: its commit is left to the
+// outer transaction, and ending it without commit makes the outer commit fail (nothing is written).
 class Transaction {
 public:
     explicit Transaction(Database& db);
@@ -118,6 +172,10 @@ private:
     Database& db_;
     bool done_ = false;
 };
+
+// The server's date and time, read into Clock so that stamps, the yearly roll-forward, clean-up
+// cut-offs and the calendar follow the server on every workstation (see Clock::followServer).
+void FollowServerClock(Database& db);
 
 // A table or column name chosen at run time must pass this (letters, digits, _);
 // returns it back-quoted. Throws DbError otherwise.

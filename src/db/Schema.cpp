@@ -9,6 +9,9 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
+#include <optional>
+
 namespace tessaly::db {
 
 namespace {
@@ -298,17 +301,141 @@ int rollForward(Database& db) { return db.execAffected(rollForwardStatement(), {
 
 void RollSchoolYearForward(Database& db) { rollForward(db); }
 
-UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema) {
+// ---------------------------------------------------------------- column types
+
+ColumnType ColumnType::parse(const QString& definition) {
+    static const QRegularExpression re(
+        R"(^\s*([A-Za-z]+)\s*(?:\(\s*(\d+)\s*(?:,\s*(\d+)\s*)?\))?((?:\s+(?:unsigned|signed|zerofill)\b)*))",
+        QRegularExpression::CaseInsensitiveOption);
+    ColumnType t;
+    const auto m = re.match(definition);
+    if (!m.hasMatch()) return t;
+    t.base = m.captured(1).toLower();
+    if (t.base == QLatin1String("integer")) t.base = QStringLiteral("int");
+    if (t.base == QLatin1String("numeric") || t.base == QLatin1String("dec")) t.base = QStringLiteral("decimal");
+    if (!m.captured(2).isEmpty()) t.length = m.captured(2).toInt();
+    if (!m.captured(3).isEmpty()) t.scale = m.captured(3).toInt();
+    t.isUnsigned = m.captured(4).contains(QLatin1String("unsigned"), Qt::CaseInsensitive);
+    return t;
+}
+
+namespace {
+
+// Characters a text column holds; -1 when the type is no text.
+qint64 textCapacity(const ColumnType& t) {
+    if (t.base == QLatin1String("char") || t.base == QLatin1String("varchar")) return t.length < 0 ? 1 : t.length;
+    if (t.base == QLatin1String("tinytext")) return 255;
+    if (t.base == QLatin1String("text")) return 65535;
+    if (t.base == QLatin1String("mediumtext")) return 16777215;
+    if (t.base == QLatin1String("longtext")) return 4294967295LL;
+    return -1;
+}
+
+int integerRank(const QString& base) {
+    static const char* const ranks[] = {"tinyint", "smallint", "mediumint", "int", "bigint"};
+    for (int i = 0; i < 5; ++i)
+        if (base == QLatin1String(ranks[i])) return i + 1;
+    return 0;
+}
+
+bool isDateType(const ColumnType& t) { return t.base == QLatin1String("date") || t.base == QLatin1String("datetime"); }
+
+}  // namespace
+
+bool IsWider(const ColumnType& wanted, const ColumnType& present) {
+    const qint64 wantText = textCapacity(wanted), haveText = textCapacity(present);
+    if (wantText >= 0 && haveText >= 0) return wantText > haveText;
+    const int wantInt = integerRank(wanted.base), haveInt = integerRank(present.base);
+    // A signed type of a larger size holds every unsigned value of a smaller one; an unsigned
+    // one would refuse the negative values.
+    if (wantInt > 0 && haveInt > 0) return wantInt > haveInt && (!wanted.isUnsigned || present.isUnsigned);
+    if (wanted.base == QLatin1String("decimal") && present.base == QLatin1String("decimal")) {
+        const int wantScale = std::max(wanted.scale, 0), haveScale = std::max(present.scale, 0);
+        const int wantDigits = (wanted.length < 0 ? 10 : wanted.length) - wantScale;
+        const int haveDigits = (present.length < 0 ? 10 : present.length) - haveScale;
+        return wantDigits >= haveDigits && wantScale >= haveScale && (wantDigits > haveDigits || wantScale > haveScale);
+    }
+    return wanted.base == QLatin1String("datetime") && present.base == QLatin1String("date");
+}
+
+QDateTime ParseStoredDateTime(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return {};
+    static const char* const formats[] = {"dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm",    "d/M/yyyy H:mm:ss",
+                                          "d/M/yyyy H:mm",       "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm",
+                                          "yyyy-MM-ddTHH:mm:ss"};
+    for (const char* f : formats) {
+        const QDateTime dt = QDateTime::fromString(t, QLatin1String(f));
+        if (dt.isValid()) return dt;
+    }
+    for (const char* f : {"dd/MM/yyyy", "d/M/yyyy", "yyyy-MM-dd"}) {
+        const QDate d = QDate::fromString(t, QLatin1String(f));
+        if (d.isValid()) return QDateTime(d, QTime(0, 0));
+    }
+    return {};
+}
+
+namespace {
+
+bool isLockTimeout(const DbError& e) { return e.nativeCode() == QLatin1String("1205"); }
+
+// The definition a widened or converted column is given: the program's, except that a column
+// whose rows may hold NULL keeps accepting it (nothing stored is replaced by a default).
+QString modifiedDefinition(const ColumnDef& c, bool presentNullable) {
+    QString def = c.definition;
+    if (presentNullable && !def.contains(QLatin1String("AUTO_INCREMENT"), Qt::CaseInsensitive)) {
+        static const QRegularExpression notNull(QStringLiteral("\\bNOT\\s+NULL\\b"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        def.replace(notNull, QStringLiteral("NULL"));
+    }
+    return def;
+}
+
+struct PresentColumn {
+    QString name;
+    ColumnType type;
+    bool nullable = true;
+};
+
+}  // namespace
+
+UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, int lockWaitSeconds) {
     UpkeepReport report;
-    auto attempt = [&](const QString& sql) {
+
+    // Table changes run with the long read timeout and a short wait for locks: a table that
+    // another workstation holds is left for the next start instead of blocking this one (and
+    // everybody queued behind the pending change). The statements name no ALGORITHM or LOCK: the
+    // server then takes the cheapest it offers for each change (instant, then in place, a copy
+    // only when nothing else serves) with the least locking.
+    std::optional<LongStatements> longScope;
+    bool shortWaits = false;
+    auto useShortWaits = [&]() {
+        if (shortWaits) return;
         ++report.statements;
+        db.exec(QStringLiteral("SET SESSION lock_wait_timeout = :espera, innodb_lock_wait_timeout = :espera"),
+                {{"espera", lockWaitSeconds}});
+        shortWaits = true;
+    };
+    auto prepareForChanges = [&]() {
+        if (!longScope) {
+            longScope.emplace(db);
+            shortWaits = false;  // the connection may have been opened again
+        }
+        useShortWaits();
+    };
+
+    enum class Outcome { Done, Failed, Postponed };
+    auto attempt = [&](const QString& sql, const Params& params = {}) {
         try {
-            db.exec(sql);
+            prepareForChanges();
+            ++report.statements;
+            db.exec(sql, params);
             report.changes << sql;
-            return true;
+            return Outcome::Done;
         } catch (const DbError& e) {
+            if (isLockTimeout(e)) return Outcome::Postponed;
             report.failures << sql + ": " + e.message();
-            return false;
+            return Outcome::Failed;
         }
     };
 
@@ -322,11 +449,18 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema) {
         engines.insert(lower(name), r.value("ENGINE").toString());
         realNames.insert(lower(name), name);
     }
-    QHash<QString, QStringList> columns;  // lower table -> column names in order
+    QHash<QString, QStringList> columns;                           // lower table -> column names in order
+    QHash<QString, QHash<QString, PresentColumn>> presentColumns;  // lower table -> lower column -> column
     ++report.statements;
-    for (const Row& r : db.rows("select TABLE_NAME, COLUMN_NAME from information_schema.COLUMNS "
-                                "where TABLE_SCHEMA = database() order by TABLE_NAME, ORDINAL_POSITION"))
-        columns[lower(r.value("TABLE_NAME").toString())] << r.value("COLUMN_NAME").toString();
+    for (const Row& r :
+         db.rows("select TABLE_NAME, COLUMN_NAME, COLUMN_TYPE, IS_NULLABLE from information_schema.COLUMNS "
+                 "where TABLE_SCHEMA = database() order by TABLE_NAME, ORDINAL_POSITION")) {
+        const QString table = lower(r.value("TABLE_NAME").toString());
+        const QString name = r.value("COLUMN_NAME").toString();
+        columns[table] << name;
+        presentColumns[table].insert(lower(name), {name, ColumnType::parse(r.value("COLUMN_TYPE").toString()),
+                                                   r.value("IS_NULLABLE").toString() == QLatin1String("YES")});
+    }
     QHash<QString, QList<QStringList>> indexes;  // lower table -> column lists of its indexes
     {
         ++report.statements;
@@ -341,8 +475,36 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema) {
         for (const QString& key : order) indexes[key.section('\x1f', 0, 0)] << byIndex.value(key);
     }
 
+    // Texts of a column about to become a date, rewritten as the server reads dates; what no
+    // format reads becomes NULL. One read and one update, whatever the number of rows.
+    auto convertTexts = [&](const QString& table, const ColumnDef& c, const PresentColumn& present) {
+        const QString column = quoteName(present.name);
+        ++report.statements;
+        const QList<Row> values =
+            db.rows("select distinct " + column + " v from " + table + " where " + column + " is not null");
+        if (values.isEmpty()) return Outcome::Done;
+        const bool withTime = ColumnType::parse(c.definition).base == QLatin1String("datetime");
+        QStringList whens;
+        Params params;
+        for (int i = 0; i < values.size(); ++i) {
+            const QString old = values[i].value("v").toString();
+            const QDateTime when = ParseStoredDateTime(old);
+            const QString n = QString::number(i);
+            whens << QStringLiteral("when :o%1 then :n%1").arg(n);
+            params.insert("o" + n, old);
+            params.insert("n" + n, when.isValid()
+                                       ? QVariant(when.toString(withTime ? QStringLiteral("yyyy-MM-dd HH:mm:ss")
+                                                                         : QStringLiteral("yyyy-MM-dd")))
+                                       : QVariant(QMetaType(QMetaType::QString)));
+        }
+        return attempt("update " + table + " set " + column + " = case binary " + column + ' ' + whens.join(' ') +
+                           " else null end",
+                       params);
+    };
+
     // Adds what one existing table lacks: its missing columns in one statement, each after its
-    // neighbour, then its missing indexes.
+    // neighbour; then widens and converts the columns narrower than their definition; then adds
+    // the missing indexes. Stops at the first change that cannot get the table's lock.
     auto bringUp = [&](const TableDef& t, const QString& key) {
         const QString table = quoteName(realNames.value(key));
         QSet<QString> have;
@@ -358,16 +520,51 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema) {
             if (!have.contains(lower(c.name))) adds << addColumn(c, previous);
             previous = c.name;
         }
-        if (!adds.isEmpty() && !attempt("ALTER TABLE " + table + ' ' + adds.join(", "))) {
-            // One column at a time shows which one the server refuses; the others still go in,
-            // each after the nearest neighbour that the table really has.
-            report.failures.removeLast();
-            QString anchor;
-            for (const ColumnDef& c : t.columns) {
-                if (have.contains(lower(c.name)) || attempt("ALTER TABLE " + table + ' ' + addColumn(c, anchor)))
-                    anchor = c.name;
+        if (!adds.isEmpty()) {
+            const Outcome all = attempt("ALTER TABLE " + table + ' ' + adds.join(", "));
+            if (all == Outcome::Postponed) return false;
+            if (all == Outcome::Failed) {
+                // One column at a time shows which one the server refuses; the others still go in,
+                // each after the nearest neighbour that the table really has.
+                report.failures.removeLast();
+                QString anchor;
+                for (const ColumnDef& c : t.columns) {
+                    if (have.contains(lower(c.name))) {
+                        anchor = c.name;
+                        continue;
+                    }
+                    const Outcome one = attempt("ALTER TABLE " + table + ' ' + addColumn(c, anchor));
+                    if (one == Outcome::Postponed) return false;
+                    if (one == Outcome::Done) anchor = c.name;
+                }
             }
         }
+
+        // Columns narrower than their definition, never made narrower; texts that should be dates.
+        QStringList modifies;
+        for (const ColumnDef& c : t.columns) {
+            const auto it = presentColumns.value(key).constFind(lower(c.name));
+            if (it == presentColumns.value(key).constEnd()) continue;
+            const ColumnType wanted = ColumnType::parse(c.definition);
+            const bool textToDate = isDateType(wanted) && textCapacity(it->type) >= 0;
+            if (!textToDate && !IsWider(wanted, it->type)) continue;
+            if (textToDate) {
+                const Outcome converted = convertTexts(table, c, *it);
+                if (converted == Outcome::Postponed) return false;
+                if (converted == Outcome::Failed) continue;
+            }
+            modifies << "MODIFY COLUMN " + quoteName(it->name) + ' ' + modifiedDefinition(c, it->nullable);
+        }
+        if (!modifies.isEmpty()) {
+            const Outcome all = attempt("ALTER TABLE " + table + ' ' + modifies.join(", "));
+            if (all == Outcome::Postponed) return false;
+            if (all == Outcome::Failed && modifies.size() > 1) {
+                report.failures.removeLast();
+                for (const QString& m : modifies)
+                    if (attempt("ALTER TABLE " + table + ' ' + m) == Outcome::Postponed) return false;
+            }
+        }
+
         // Missing indexes: an index counts as present when one with the same columns exists.
         QList<QStringList> present = indexes.value(key);
         for (const IndexDef& ix : t.indexes) {
@@ -375,8 +572,15 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema) {
             for (const QString& c : ix.columns) want << lower(c);
             if (present.contains(want)) continue;
             if (ix.primary) continue;  // a primary key is never added to a table that has rows of its own shape
-            if (attempt("ALTER TABLE " + table + " ADD " + ix.definition)) present << want;
+            const Outcome added = attempt("ALTER TABLE " + table + " ADD " + ix.definition);
+            if (added == Outcome::Postponed) return false;
+            if (added == Outcome::Done) present << want;
         }
+        return true;
+    };
+
+    auto postpone = [&](const QString& name) {
+        if (!report.postponed.contains(name, Qt::CaseInsensitive)) report.postponed << name;
     };
 
     QStringList created;
@@ -384,14 +588,14 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema) {
         const QString key = lower(t.name);
         if (!engines.contains(key)) {
             if (t.extendOnly) continue;
-            if (attempt(t.createStatement)) {
+            if (attempt(t.createStatement) == Outcome::Done) {
                 created << t.name;
                 report.createdTables << t.name;
             }
             continue;
         }
         try {
-            bringUp(t, key);
+            if (!bringUp(t, key)) postpone(realNames.value(key));
         } catch (const DbError& e) {
             // A name that cannot be quoted: the other tables still go on.
             report.failures << t.name + ": " + e.message();
@@ -400,8 +604,10 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema) {
     // Legacy MyISAM tables become transactional, once.
     for (auto it = engines.cbegin(); it != engines.cend(); ++it) {
         if (it.value().compare("MyISAM", Qt::CaseInsensitive) != 0) continue;
+        if (report.postponed.contains(realNames.value(it.key()), Qt::CaseInsensitive)) continue;
         try {
-            attempt("ALTER TABLE " + quoteName(realNames.value(it.key())) + " ENGINE=InnoDB");
+            if (attempt("ALTER TABLE " + quoteName(realNames.value(it.key())) + " ENGINE=InnoDB") == Outcome::Postponed)
+                postpone(realNames.value(it.key()));
         } catch (const DbError& e) {
             report.failures << realNames.value(it.key()) + ": " + e.message();
         }
@@ -414,12 +620,26 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema) {
             report.failures << "seed: " + e.message();
         }
     }
-    ++report.statements;
     try {
+        // The parameters row may be held by a workstation that is saving it: wait briefly too.
+        useShortWaits();
+        ++report.statements;
         if (rollForward(db) > 0) report.changes << rollForwardStatement();
     } catch (const DbError& e) {
-        report.failures << "roll-forward: " + e.message();
+        if (isLockTimeout(e))
+            postpone(QStringLiteral("cadparametos"));
+        else
+            report.failures << "roll-forward: " + e.message();
     }
+    if (shortWaits) {
+        try {
+            ++report.statements;
+            db.exec(QStringLiteral("SET SESSION lock_wait_timeout = DEFAULT, innodb_lock_wait_timeout = DEFAULT"));
+        } catch (const DbError& e) {
+            report.failures << "lock wait: " + e.message();
+        }
+    }
+    longScope.reset();
     return report;
 }
 

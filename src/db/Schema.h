@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -44,14 +45,42 @@ struct UpkeepReport {
     QStringList createdTables;
     QStringList changes;   // statements run that changed something
     QStringList failures;  // "statement: server text"
-    int statements = 0;    // statements sent, the read-only ones included
+    // Tables whose changes could not get their lock within the short wait (another workstation
+    // was using them): nothing of theirs was changed, and the next upkeep tries again.
+    QStringList postponed;
+    int statements = 0;  // statements sent, the read-only ones included
 };
+
+// How long a change of the upkeep waits for a table (or a row) that another workstation holds.
+inline constexpr int kUpkeepLockWaitSeconds = 5;
 
 // Brings the connected database up to the program's tables: creates the missing
 // tables (and gives a new database its seed rows), adds missing columns and indexes,
-// turns MyISAM tables into InnoDB and rolls the school-year dates forward once a year.
-// On a database that is up to date it costs a fixed handful of statements.
-UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema = ProgramSchema());
+// widens a column narrower than its definition (longer char/varchar/text, larger integer or
+// decimal, date to datetime; never the other way), turns a text column defined as a date into
+// one (texts such as "05/03/2012 14:07:09" converted, unreadable ones emptied), turns MyISAM
+// tables into InnoDB and rolls the school-year dates forward once a year.
+// Every change waits at most `lockWaitSeconds` for its table; one that cannot get it is skipped
+// with the rest of its table's changes and named in `postponed`. Table changes run with the long
+// read timeout (LongStatements). On a database that is up to date it costs a fixed handful of
+// statements.
+UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema = ProgramSchema(),
+                             int lockWaitSeconds = kUpkeepLockWaitSeconds);
+
+// A column type as written in a definition or in the catalogue ("varchar(50)", "int(11) unsigned",
+// "decimal(15,2)"), and whether `wanted` holds every value of `present` and more.
+struct ColumnType {
+    QString base;  // lower case: varchar, int, decimal, ...
+    int length = -1;
+    int scale = -1;
+    bool isUnsigned = false;
+    static ColumnType parse(const QString& definition);
+};
+bool IsWider(const ColumnType& wanted, const ColumnType& present);
+
+// A stored text read as a date and time ("05/03/2012 14:07:09", "05/03/2012", "2012-03-05 14:07");
+// invalid when it is none.
+QDateTime ParseStoredDateTime(const QString& text);
 
 // The yearly roll-forward of the parameter dates (part of the upkeep).
 void RollSchoolYearForward(Database& db);

@@ -207,8 +207,11 @@ QString BranchCode(db::Database& db) {
 bool EnsureConnected(db::Database& db) {
     if (db.isOpen()) return true;
     QString error;
+    QList<db::SettingsProblem> problems;
+    const db::ConnectionSettings settings = db::ConnectionSettings::fromFiles(db.settings(), &problems);
+    // A file spoiled since the start: the values already in force still hold for this connect.
     try {
-        return db.open(db::ConnectionSettings::fromFiles(db.settings()), &error);
+        return db.open(settings, &error);
     } catch (const db::DbError&) {
         return db.isOpen();
     }

@@ -17,22 +17,70 @@ QString MissingConfigMessage() {
 
 QString ConnectFailedMessage() { return QStringLiteral("Não foi possível conectar ao banco de dados."); }
 
+namespace {
+QString& lastUpkeepNotice() {
+    static QString text;
+    return text;
+}
+}  // namespace
+
+QString UpkeepNotice(const db::UpkeepReport& report) {
+    QStringList parts;
+    if (report.postponed.size() == 1)
+        parts << QStringLiteral(
+                     "Outra estação estava usando a tabela %1; as alterações dela ficaram para a "
+                     "próxima vez que o programa for aberto.")
+                     .arg(report.postponed.front());
+    else if (!report.postponed.isEmpty())
+        parts << QStringLiteral(
+                     "Outra estação estava usando as tabelas %1; as alterações delas ficaram para a "
+                     "próxima vez que o programa for aberto.")
+                     .arg(report.postponed.join(QStringLiteral(", ")));
+    if (!report.failures.isEmpty()) {
+        QStringList lines;
+        for (const QString& f : report.failures) lines << (f.size() > 160 ? f.left(157) + QStringLiteral("...") : f);
+        parts << QStringLiteral("O servidor recusou estas alterações do banco de dados:\n") + lines.join('\n');
+    }
+    return parts.join(QStringLiteral("\n\n"));
+}
+
+QString LastUpkeepNotice() { return lastUpkeepNotice(); }
+
 void InstallConnectSteps(db::Database& db) {
     db.setAfterConnect([](db::Database& d) {
+        // The server's clock first: the roll-forward of the upkeep already goes by it.
+        db::FollowServerClock(d);
         const db::UpkeepReport report = db::RunSchemaUpkeep(d);
         // What the upkeep could not do is reported, never silently dropped.
+        for (const QString& table : report.postponed)
+            std::fprintf(stderr, "tessaly: upkeep: %s was in use; its changes wait for the next start\n",
+                         qPrintable(table));
         for (const QString& failure : report.failures)
             std::fprintf(stderr, "tessaly: upkeep: %s\n", qPrintable(failure));
+        lastUpkeepNotice() = UpkeepNotice(report);
         CacheCompanyLogo(d);
     });
 }
 
-StartOutcome ConnectAtStart(db::Database& db, QString* serverText) {
+StartOutcome ConnectAtStart(db::Database& db, QString* serverText, QStringList* warnings) {
     if (!ConfigFileExists("sys.txt")) return StartOutcome::MissingConfig;
+    QList<db::SettingsProblem> problems;
+    const db::ConnectionSettings settings = db::ConnectionSettings::fromFiles(db::ConnectionSettings{}, &problems);
+    QStringList fatal;
+    for (const db::SettingsProblem& p : problems) {
+        if (p.fatal)
+            fatal << p.message;
+        else if (warnings)
+            *warnings << p.message;
+    }
+    if (!fatal.isEmpty()) {
+        if (serverText) *serverText = fatal.join(QStringLiteral("\n\n"));
+        return StartOutcome::BadSettings;
+    }
     QString error;
     bool ok = false;
     try {
-        ok = db.open(db::ConnectionSettings::fromFiles(), &error);
+        ok = db.open(settings, &error);
     } catch (const db::DbError& e) {
         error = e.message();
         ok = false;

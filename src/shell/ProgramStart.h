@@ -1,8 +1,10 @@
 #pragma once
 
 #include "db/Database.h"
+#include "db/Schema.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace tessaly::shell {
 
@@ -11,19 +13,28 @@ enum class StartOutcome {
     Connected,
     MissingConfig,  // no sys.txt beside the program nor in the work folder
     ConnectFailed,  // the server could not be reached
+    BadSettings,    // a connection file or tessaly.ini holds a value that cannot be used
 };
 
 // The texts shown when the start cannot go on.
 QString MissingConfigMessage();  // "Está faltando o arquivo de configuração ..."
 QString ConnectFailedMessage();  // "Não foi possível conectar ao banco de dados."
 
-// Wires the steps every (re)connect of the program's connection runs: the schema
-// upkeep with the yearly roll-forward, then the company logo file cache.
+// Wires the steps every (re)connect of the program's connection runs: the program's clock
+// follows the server's, the schema upkeep with the yearly roll-forward, then the company logo
+// file cache.
 void InstallConnectSteps(db::Database& db);
+
+// What the last upkeep of the connect steps could not do, for the person starting the program:
+// the tables it left for the next start and the changes the server refused. Empty when all went in.
+QString LastUpkeepNotice();
+QString UpkeepNotice(const db::UpkeepReport& report);
 
 // The start of the program: looks up sys.txt, builds the connection settings from
 // the one-line files and tessaly.ini, connects (running the connect steps).
-StartOutcome ConnectAtStart(db::Database& db, QString* serverText = nullptr);
+// `serverText` receives the server's text (ConnectFailed) or the messages of the bad values
+// (BadSettings); `warnings` the messages of values replaced by their defaults.
+StartOutcome ConnectAtStart(db::Database& db, QString* serverText = nullptr, QStringList* warnings = nullptr);
 
 // The folder of the photo and logo files: the parameter `cadparametos.fotos` when it
 // names a folder of this machine, otherwise the work folder's "fotos". Ends with "/".

@@ -318,8 +318,8 @@ bool SingleRowWindow::btnSalvarClick() {
                                             sets.join(QStringLiteral(", ")) + QStringLiteral(" LIMIT 1"),
                                         params);
                 }
-                // The row was removed meanwhile (an update that changed nothing also counts 0): the
-                // edit becomes the row again rather than being lost.
+                // The row was removed meanwhile (the update found nothing): the edit becomes the row
+                // again rather than being lost.
                 if (affected == 0 &&
                     db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + db::Identifier(table_) + where, whereParams)
                             .toInt() == 0) {

@@ -354,9 +354,23 @@ void TfrmPincipal::FormCreate() {
 }
 
 bool TfrmPincipal::ConnectAtStart() {
-    switch (shell::ConnectAtStart(db_)) {
+    QString text;
+    QStringList warnings;
+    const StartOutcome outcome = shell::ConnectAtStart(db_, &text, &warnings);
+    const QString replaced = warnings.join(QStringLiteral("\n\n"));
+    if (outcome == StartOutcome::BadSettings) {
+        // Everything wrong in the files at once, what stops the start first.
+        ui::Dialogs::error(replaced.isEmpty() ? text : text + QStringLiteral("\n\n") + replaced,
+                           QStringLiteral("Atenção!"));
+        return false;
+    }
+    // A value replaced by its default is said before anything else happens.
+    if (!replaced.isEmpty()) ui::Dialogs::warn(replaced, ui::Dialogs::attention());
+    switch (outcome) {
         case StartOutcome::MissingConfig:
             ui::Dialogs::error(MissingConfigMessage(), QStringLiteral("Atenção!"));
+            return false;
+        case StartOutcome::BadSettings:
             return false;
         case StartOutcome::ConnectFailed:
             ui::Dialogs::warn(ConnectFailedMessage(), ui::Dialogs::attention());
@@ -364,6 +378,8 @@ bool TfrmPincipal::ConnectAtStart() {
         case StartOutcome::Connected:
             break;
     }
+    if (const QString notice = LastUpkeepNotice(); !notice.isEmpty())
+        ui::Dialogs::warn(notice, ui::Dialogs::attention());
     return true;
 }
 

@@ -236,9 +236,10 @@ TEST(GenerateHolidayCalendar, WaitsForAWorkstationMidwayAndTakesOverWhenItFails)
     EXPECT_TRUE(late.wrote());
     EXPECT_EQ(countYear(t.db(), 2027), 485);
 
-    // And when the first one commits, the waiting one writes nothing.
+    // And when the first one commits its rows, the waiting one writes nothing.
     auto claim2 = std::make_unique<db::Transaction>(midway);
     midway.exec("insert into calendario_ano (ano) values (2028)");
+    midway.exec("insert into calendario (data, descricao, feriado, ano) values ('2028-01-01', 'X', 'S', 2028)");
     Workstation late2("late2", t.name(), 2028);
     late2.start();
     EXPECT_FALSE(late2.finished(400));
@@ -246,7 +247,19 @@ TEST(GenerateHolidayCalendar, WaitsForAWorkstationMidwayAndTakesOverWhenItFails)
     ASSERT_TRUE(late2.finished(60000));
     EXPECT_TRUE(late2.error().isEmpty()) << late2.error().toStdString();
     EXPECT_FALSE(late2.wrote());
-    EXPECT_EQ(countYear(t.db(), 2028), 0);
+    EXPECT_EQ(countYear(t.db(), 2028), 1);
+}
+
+// The marker outlives the rows: a year whose rows were deleted is a year without a calendar.
+TEST(GenerateHolidayCalendar, AYearWhoseRowsWereDeletedIsWrittenAgain) {
+    test::TestDatabase t;
+    auto& db = t.db();
+    ASSERT_TRUE(GenerateHolidayCalendar(db, 2026));
+    db.exec("delete from calendario where ano = 2026");
+    ASSERT_EQ(db.scalar("select count(*) from calendario_ano where ano = 2026").toInt(), 1);
+    EXPECT_TRUE(GenerateHolidayCalendar(db, 2026));
+    EXPECT_EQ(countYear(db, 2026), 485);
+    EXPECT_FALSE(GenerateHolidayCalendar(db, 2026));
 }
 
 TEST(GenerateHolidayCalendar, AFailedGenerationLeavesNothingHalfDone) {

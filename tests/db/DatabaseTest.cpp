@@ -16,3 +16,152 @@ TEST(Database, BindsValuesAndReadsDecimalsExactly) {
     EXPECT_EQ(row->value("valor").toString(), "1234567.89");
     EXPECT_EQ(db.scalar("select count(*) from money_probe").toInt(), 1);
 }
+
+namespace {
+
+// Ends a connection from the server's side, as a server restart or a dropped network would.
+void killConnection(db::Database& victim, const QString& database) {
+    const qint64 id = victim.scalar("select connection_id()").toLongLong();
+    db::Database admin("killer");
+    ASSERT_TRUE(admin.open(test::TestServer(database)));
+    admin.exec("kill connection " + QString::number(id));
+}
+
+int rowsOf(db::Database& db) { return db.scalar("select count(*) from probe").toInt(); }
+
+// A database of its own with one small table, `probe`.
+class ProbeTable : public ::testing::Test {
+protected:
+    ProbeTable() { db().exec("create table probe (id int primary key, nome varchar(20))"); }
+    db::Database& db() { return t_.db(); }
+    QString name() const { return t_.name(); }
+
+private:
+    test::TestDatabase t_{false};
+};
+
+}  // namespace
+
+TEST_F(ProbeTable, TransactionBegunAfterALostConnectionReconnectsSilently) {
+    auto& db = this->db();
+    int asked = 0;
+    db.setConnectionLostHandlers([&] { return ++asked, false; }, [](const QString&) {});
+    killConnection(db, name());
+    {
+        db::Transaction tx(db);
+        db.exec("insert into probe values (1, 'salvo')");
+        tx.commit();
+    }
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(rowsOf(db), 1);
+}
+
+// After a server restart the first search answers; a write, or a read of what belonged to the
+// old connection, reports the lost connection instead of running again.
+TEST_F(ProbeTable, AfterALostConnectionOnlyPlainReadsRunAgain) {
+    auto& db = this->db();
+    db.exec("insert into probe values (1, 'ana')");
+    struct Case {
+        const char* sql;
+        bool answers;
+    } cases[] = {
+        {"select count(*) from probe", true},
+        {"  SELECT nome from probe where id = 1", true},
+        {"select last_insert_id()", false},
+        {"select @@session.lock_wait_timeout", false},
+        {"insert into probe values (2, 'bia')", false},
+        {"update probe set nome = 'ANA' where id = 1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        killConnection(db, name());
+        if (c.answers)
+            EXPECT_NO_THROW(db.exec(c.sql));
+        else
+            EXPECT_THROW(db.exec(c.sql), db::DbError);
+    }
+    EXPECT_EQ(rowsOf(db), 1);
+}
+
+TEST_F(ProbeTable, ConnectionLostInsideATransactionNeverGoesOnOutsideIt) {
+    auto& db = this->db();
+    {
+        db::Transaction tx(db);
+        db.exec("insert into probe values (1, 'antes')");
+        killConnection(db, name());
+        try {
+            db.exec("insert into probe values (2, 'durante')");
+            FAIL() << "the lost connection must be reported";
+        } catch (const db::DbError& e) {
+            EXPECT_TRUE(e.connectionLost()) << e.message().toStdString();
+        }
+        // Reconnected, but the rest of the transaction is refused rather than run in autocommit.
+        EXPECT_THROW(db.exec("insert into probe values (3, 'depois')"), db::DbError);
+        EXPECT_THROW(tx.commit(), db::DbError);
+    }
+    EXPECT_EQ(rowsOf(db), 0);
+    // The connection serves the next operation as usual.
+    db::Transaction tx(db);
+    db.exec("insert into probe values (4, 'outra')");
+    tx.commit();
+    EXPECT_EQ(rowsOf(db), 1);
+}
+
+TEST_F(ProbeTable, UpdatesCountTheRowsTheyFind) {
+    auto& db = this->db();
+    db.exec("insert into probe values (1, 'ANA')");
+    struct Case {
+        int id;
+        const char* nome;
+        int found;
+    } cases[] = {{1, "BIA", 1}, {1, "BIA", 1} /* the values already there */, {2, "BIA", 0} /* no such row */};
+    for (const Case& c : cases)
+        EXPECT_EQ(db.execAffected("update probe set nome = :n where id = :id", {{"n", c.nome}, {"id", c.id}}), c.found)
+            << c.id << " " << c.nome;
+}
+
+TEST(Database, LongStatementsAreNotLostConnections) {
+    test::TestDatabase t(false);
+    db::ConnectionSettings s = test::TestServer(t.name());
+    s.readTimeoutSeconds = 1;
+    s.longReadTimeoutSeconds = 10;
+    db::Database db("long_probe");
+    ASSERT_TRUE(db.open(s));
+    {
+        db::LongStatements longWork(db);
+        EXPECT_EQ(db.scalar("select sleep(1.3)").toInt(), 0);
+    }
+    // Outside it the ordinary timeout still tells a silent server from a busy one.
+    try {
+        db.scalar("select sleep(1.3)");
+        FAIL() << "an ordinary statement keeps its read timeout";
+    } catch (const db::DbError& e) {
+        EXPECT_TRUE(e.connectionLost()) << e.message().toStdString();
+    }
+    EXPECT_EQ(db.scalar("select 7").toInt(), 7);
+    db::Transaction tx(db);
+    EXPECT_THROW(db::LongStatements inside(db), std::logic_error);
+}
+
+TEST_F(ProbeTable, ATransactionInsideAnotherJoinsIt) {
+    auto& db = this->db();
+    for (bool innerCommits : {true, false}) {
+        SCOPED_TRACE(innerCommits ? "inner commits" : "inner gives up");
+        db.exec("delete from probe");
+        {
+            db::Transaction outer(db);
+            db.exec("insert into probe values (1, 'fora')");
+            {
+                db::Transaction inner(db);
+                db.exec("insert into probe values (2, 'dentro')");
+                if (innerCommits) inner.commit();
+            }
+            if (innerCommits)
+                outer.commit();
+            else
+                EXPECT_THROW(outer.commit(), db::DbError);
+        }
+        EXPECT_EQ(rowsOf(db), innerCommits ? 2 : 0);
+        EXPECT_FALSE(db.inTransaction());
+    }
+}

@@ -5,6 +5,7 @@
 #include "support/TestDatabase.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
 #include <QTemporaryDir>
@@ -198,7 +199,8 @@ TEST_F(SchemaUpkeep, SecondRunChangesNothingAndCostsAFixedHandfulOfStatements) {
         EXPECT_TRUE(again.changes.isEmpty()) << joined(again.changes);
         EXPECT_TRUE(again.failures.isEmpty()) << joined(again.failures);
         EXPECT_TRUE(again.createdTables.isEmpty());
-        EXPECT_LE(again.statements, 4);  // three catalogue reads and the roll-forward
+        // three catalogue reads, the roll-forward and the short lock wait set around it
+        EXPECT_LE(again.statements, 6);
     }
     EXPECT_EQ(count(t.db(), "cadusuario"), 1);
     EXPECT_EQ(count(t.db(), "cadparametos"), 1);
@@ -211,8 +213,9 @@ TEST_F(SchemaUpkeep, OldInstallationIsBroughtUpWithoutLosingARow) {
     // The shape of an installation of many years ago: MyISAM, latin1, fewer columns.
     const char* const oldShape[] = {
         "create table cadparametos (maximanota float, b4_fim date, b1_inicio date, moedadinheiro int, "
-        "fotos varchar(60)) engine=MyISAM default charset=latin1",
-        "insert into cadparametos values (10, '2025-11-28', '2025-02-03', 1, 'C:\\\\bkp\\\\')",
+        "fotos varchar(60), UltBackup varchar(20)) engine=MyISAM default charset=latin1",
+        "insert into cadparametos values (10, '2025-11-28', '2025-02-03', 1, 'C:\\\\bkp\\\\', "
+        "'05/03/2012 14:07:09')",
         "create table cadusuario (codusur int not null auto_increment primary key, login varchar(50), "
         "senha varchar(50), perfil varchar(50), status char(1)) engine=MyISAM default charset=latin1",
         "insert into cadusuario (login, senha, perfil, status) values ('ADMIN', '942', '1', 'S'), "
@@ -277,7 +280,13 @@ TEST_F(SchemaUpkeep, OldInstallationIsBroughtUpWithoutLosingARow) {
               3);
     EXPECT_EQ(db.scalar("select sum(valor) from contaspagar").toDouble(), 1431.25);
     EXPECT_EQ(db.scalar("select count(*) from contaspagar where cxencerrado is null").toInt(), 3);
-    EXPECT_EQ(db.scalar("select count(*) from cadparametos where UltBackup is null and DiaLimDesconto = 0 "
+    // The last backup's text became a date and time.
+    EXPECT_EQ(db.scalar("select DATA_TYPE from information_schema.COLUMNS where TABLE_SCHEMA = database() "
+                        "and TABLE_NAME = 'cadparametos' and COLUMN_NAME = 'UltBackup'")
+                  .toString(),
+              "datetime");
+    EXPECT_EQ(db.scalar("select count(*) from cadparametos where UltBackup = '2012-03-05 14:07:09' "
+                        "and DiaLimDesconto = 0 "
                         "and DiaLimProtesto = 0 and UsaLancamentoPorAluno = 'N'")
                   .toInt(),
               1);
@@ -371,4 +380,113 @@ TEST_F(SchemaUpkeep, WhatTheServerRefusesIsReportedAndTheRestGoesOn) {
     EXPECT_TRUE(reported("ADD COLUMN `c`")) << joined(extended.failures);
     EXPECT_TRUE(reported("ix_boa_z")) << joined(extended.failures);
     EXPECT_FALSE(reported("`2d`")) << joined(extended.failures);
+}
+
+TEST_F(SchemaUpkeep, NarrowColumnsAreWidenedNeverNarrowedAndTextsBecomeDates) {
+    test::TestDatabase t;
+    auto& db = t.db();
+    // An old table: each column is narrower, as wide, or wider than the program defines it.
+    db.exec(
+        "create table largura (id int not null auto_increment primary key, senha varchar(50), "
+        "sigla char(1), curto varchar(300), inteiro smallint, grande int unsigned, positivo int, "
+        "valor decimal(10,2), preciso decimal(12,4), dia date, texto text, obrigatorio varchar(10), "
+        "quando varchar(30), somente_dia varchar(20)) engine=MyISAM default charset=latin1");
+    db.exec(
+        "insert into largura (senha, obrigatorio, quando, somente_dia) values "
+        "('a', null, '05/03/2012 14:07:09', '5/3/2012'), ('b', 'x', '05/03/2012', 'ontem'), "
+        "('c', 'y', '2013-01-02 03:04:05', ''), ('d', 'z', '31/02/2012 10:00:00', null), "
+        "('e', 'w', 'ontem', '2014-07-08'), ('f', 'v', null, '08/07/2014 09:00')");
+    QList<db::TableDef> schema = db::ProgramSchema();
+    schema << db::ParseSchema(
+        "CREATE TABLE `largura` (\n  `id` bigint(20) NOT NULL AUTO_INCREMENT,\n  `senha` varchar(255) DEFAULT NULL,\n"
+        "  `sigla` char(2) DEFAULT NULL,\n  `curto` varchar(100) DEFAULT NULL,\n  `inteiro` int(11) DEFAULT 0,\n"
+        "  `grande` bigint(20) DEFAULT NULL,\n  `positivo` int(10) unsigned DEFAULT NULL,\n"
+        "  `valor` decimal(15,2) DEFAULT 0.00,\n  `preciso` decimal(15,2) DEFAULT NULL,\n"
+        "  `dia` datetime DEFAULT NULL,\n  `texto` varchar(255) DEFAULT NULL,\n"
+        "  `obrigatorio` varchar(40) NOT NULL,\n  `quando` datetime DEFAULT NULL,\n  `somente_dia` date DEFAULT NULL,\n"
+        "  PRIMARY KEY (`id`)\n) ENGINE=InnoDB;\n");
+    const db::UpkeepReport report = db::RunSchemaUpkeep(db, schema);
+    EXPECT_TRUE(report.failures.isEmpty()) << joined(report.failures);
+    EXPECT_TRUE(report.postponed.isEmpty()) << joined(report.postponed);
+
+    QHash<QString, QString> types;
+    for (const db::Row& r : db.rows("select COLUMN_NAME, COLUMN_TYPE, IS_NULLABLE from information_schema.COLUMNS "
+                                    "where TABLE_SCHEMA = database() and TABLE_NAME = 'largura'"))
+        types.insert(
+            r.value("COLUMN_NAME").toString(),
+            r.value("COLUMN_TYPE").toString() + (r.value("IS_NULLABLE").toString() == "YES" ? "" : " not null"));
+    const std::pair<const char*, const char*> expected[] = {
+        {"id", "bigint(20) not null"},
+        {"senha", "varchar(255)"},
+        {"sigla", "char(2)"},
+        {"curto", "varchar(300)"},  // wider than defined: kept
+        {"inteiro", "int(11)"},
+        {"grande", "bigint(20)"},
+        {"positivo", "int(11)"},  // same size: the negative values would not fit
+        {"valor", "decimal(15,2)"},
+        {"preciso", "decimal(12,4)"},  // fewer decimals would cut: kept
+        {"dia", "datetime"},
+        {"texto", "text"},               // text is wider than varchar(255)
+        {"obrigatorio", "varchar(40)"},  // its rows hold NULL: still accepts it
+        {"quando", "datetime"},
+        {"somente_dia", "date"},
+    };
+    for (const auto& [column, type] : expected) EXPECT_EQ(types.value(column).toStdString(), type) << column;
+
+    const std::tuple<const char*, const char*, const char*> values[] = {
+        {"a", "2012-03-05T14:07:09", "2012-03-05"},
+        {"b", "2012-03-05T00:00:00", ""},
+        {"c", "2013-01-02T03:04:05", ""},
+        {"d", "", ""},
+        {"e", "", "2014-07-08"},
+        {"f", "", "2014-07-08"},
+    };
+    for (const auto& [senha, quando, dia] : values) {
+        const auto row =
+            db.first("select quando, somente_dia, obrigatorio from largura where senha = :s", {{"s", senha}});
+        ASSERT_TRUE(row.has_value()) << senha;
+        EXPECT_EQ(row->value("quando").toDateTime().toString(Qt::ISODate).toStdString(), quando) << senha;
+        EXPECT_EQ(row->value("somente_dia").toDate().toString(Qt::ISODate).toStdString(), dia) << senha;
+    }
+    EXPECT_TRUE(db.first("select obrigatorio from largura where senha = 'a'")->value("obrigatorio").isNull());
+    EXPECT_EQ(db.scalar("select count(*) from largura").toInt(), 6);
+
+    // The next upkeep finds nothing more to do.
+    const db::UpkeepReport again = db::RunSchemaUpkeep(db, schema);
+    EXPECT_TRUE(again.changes.isEmpty()) << joined(again.changes);
+    EXPECT_TRUE(again.failures.isEmpty()) << joined(again.failures);
+}
+
+TEST_F(SchemaUpkeep, ATableInUseIsLeftForTheNextStartWithoutWaiting) {
+    test::TestDatabase t;
+    auto& db = t.db();
+    db.exec("alter table cadbanco drop column numbancoCob");
+    // Another workstation in the middle of a transaction that read the table.
+    db::Database other("other_workstation");
+    ASSERT_TRUE(other.open(test::TestServer(t.name())));
+    auto holding = std::make_unique<db::Transaction>(other);
+    other.exec("select count(*) from cadbanco");
+
+    QElapsedTimer clock;
+    clock.start();
+    const db::UpkeepReport report = db::RunSchemaUpkeep(db, db::ProgramSchema(), 1);
+    EXPECT_LT(clock.elapsed(), 4000);
+    EXPECT_EQ(joined(report.postponed), "cadbanco");
+    EXPECT_TRUE(report.failures.isEmpty()) << joined(report.failures);
+    EXPECT_FALSE(columnsOf(db, "cadbanco").contains("numbancoCob"));
+
+    // Nobody queues behind a pending change: a third workstation reads the table at once.
+    db::ConnectionSettings third = test::TestServer(t.name());
+    third.readTimeoutSeconds = 2;
+    db::Database reader("third_workstation");
+    ASSERT_TRUE(reader.open(third));
+    EXPECT_EQ(reader.scalar("select count(*) from cadbanco").toInt(), 1);
+    EXPECT_EQ(db.scalar("select @@session.lock_wait_timeout").toInt(),
+              db.scalar("select @@global.lock_wait_timeout").toInt());
+
+    // Once the other workstation is done, the next start adds the column.
+    holding->commit();
+    const db::UpkeepReport next = db::RunSchemaUpkeep(db, db::ProgramSchema(), 1);
+    EXPECT_TRUE(next.postponed.isEmpty()) << joined(next.postponed);
+    EXPECT_TRUE(columnsOf(db, "cadbanco").contains("numbancoCob"));
 }

@@ -1,6 +1,7 @@
 #include "ShellFixture.h"
 
 #include "core/Password.h"
+#include "db/Schema.h"
 #include "shell/Login.h"
 #include "shell/TLogin.h"
 #include "ui/ScriptedDialogs.h"
@@ -101,6 +102,31 @@ TEST_F(Login, LegacyPasswordsLogInOnceAndAreThenStoredHashed) {
     EXPECT_TRUE(IsPasswordHash(storedPassword(aes)));
     EXPECT_TRUE(shell::FindLogin(db(), "CIFRADA", "xyz").has_value());
     db().exec("alter table cadusuario modify senha varchar(255) character set utf8mb4 default null");
+}
+
+// An old database whose password column holds 50 characters: the upkeep widens it, so the hash
+// written at the first login fits whole and the next login checks it.
+TEST_F(Login, AnOldNarrowPasswordColumnIsWidenedForTheHash) {
+    // The hashes of the suite's users do not fit the old column: set aside while it is narrow.
+    const QList<db::Row> hashes = db().rows("select codusur, senha from cadusuario where length(senha) > 50");
+    db().exec("update cadusuario set senha = null where length(senha) > 50");
+    db().exec("alter table cadusuario modify senha varchar(50) default null");
+    const int old = addUser("ANTIGA", "ABC12");
+    const db::UpkeepReport report = db::RunSchemaUpkeep(db());
+    for (const db::Row& r : hashes)
+        db().exec("update cadusuario set senha = :s where codusur = :c",
+                  {{"s", r.value("senha")}, {"c", r.value("codusur")}});
+    EXPECT_TRUE(report.failures.isEmpty()) << report.failures.join('\n').toStdString();
+    EXPECT_EQ(db().scalar("select CHARACTER_MAXIMUM_LENGTH from information_schema.COLUMNS where "
+                          "TABLE_SCHEMA = database() and TABLE_NAME = 'cadusuario' and COLUMN_NAME = 'senha'")
+                  .toInt(),
+              255);
+    ASSERT_TRUE(shell::FindLogin(db(), "ANTIGA", "abc12").has_value());
+    const QString hash = storedPassword(old);
+    EXPECT_GT(hash.size(), 50);
+    EXPECT_TRUE(VerifyPassword(hash, "abc12"));
+    EXPECT_TRUE(shell::FindLogin(db(), "ANTIGA", "abc12").has_value());
+    EXPECT_FALSE(shell::FindLogin(db(), "ANTIGA", "abc13").has_value());
 }
 
 TEST_F(Login, NewPasswordsMustFitTheLoginBox) {

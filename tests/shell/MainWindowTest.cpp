@@ -9,11 +9,13 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSettings>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -369,4 +371,32 @@ TEST_F(MainWindow, KeysExitAndLogoff) {
     w.action("Sair1")->trigger();
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(dialogs.empty());
+}
+
+// A spoiled porta.txt stops the start with one message that also names the timeout replaced by its default.
+TEST_F(MainWindow, BadConnectionValuesAreShownTogetherAndStopTheStart) {
+    const QString folder = WorkFolder();
+    auto write = [&](const QString& name, const QString& line) {
+        QFile f(folder + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write((line + "\n").toUtf8());
+    };
+    write("sys.txt", "127.0.0.1");
+    write("porta.txt", "abc");
+    Settings::setValue("database/connect_timeout", "abc");
+    {
+        db::Database probe("bad_start_probe");
+        shell::TfrmPincipal w(probe);
+        ui::ScriptedDialogs dialogs;
+        EXPECT_FALSE(w.ConnectAtStart());
+        ASSERT_EQ(dialogs.count(), 1);
+        EXPECT_EQ(dialogs.last().kind, ui::DialogKind::Error);
+        EXPECT_EQ(dialogs.last().caption, QStringLiteral("Atenção!"));
+        EXPECT_TRUE(dialogs.last().text.contains("porta.txt")) << dialogs.last().text.toStdString();
+        EXPECT_TRUE(dialogs.last().text.contains("connect_timeout")) << dialogs.last().text.toStdString();
+        EXPECT_FALSE(probe.isOpen());
+    }
+    QFile::remove(folder + "/sys.txt");
+    QFile::remove(folder + "/porta.txt");
+    QSettings(Settings::file(), QSettings::IniFormat).remove("database/connect_timeout");
 }

@@ -1,3 +1,4 @@
+#include "core/Clock.h"
 #include "core/Paths.h"
 #include "db/Database.h"
 #include "shell/ProgramStart.h"
@@ -5,6 +6,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -44,6 +46,16 @@ private:
     QByteArray old_;
 };
 
+// The connection files and credentials of `work` name `database` on the test server.
+void pointAtTestServer(const ScratchWorkFolder& work, const QString& database) {
+    const db::ConnectionSettings server = test::TestServer(database);
+    writeLine(work.path("sys.txt"), server.host);
+    writeLine(work.path("porta.txt"), QString::number(server.port));
+    writeLine(work.path("banco.txt"), database);
+    Settings::setValue("database/user", server.user);
+    Settings::setValue("database/password", server.password);
+}
+
 int freePort() {
     // A port nobody listens on: bind, read, release.
     QProcess p;
@@ -67,8 +79,12 @@ TEST(ProgramStart, ConnectionFilesAreReadBesideTheProgramFirst) {
     EXPECT_EQ(db::ConnectionSettings::fromFiles().host, "servidor-ao-lado-do-programa");
     EXPECT_EQ(db::ConnectionSettings::fromFiles().database, "escola");
 
+    // A port without digits is refused, not read as port 0; the port in force stays.
     writeLine(work.path("porta.txt"), "porta sem digitos");
-    EXPECT_EQ(db::ConnectionSettings::fromFiles().port, 0);
+    QList<db::SettingsProblem> problems;
+    EXPECT_EQ(db::ConnectionSettings::fromFiles(db::ConnectionSettings{}, &problems).port, 3306);
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_TRUE(problems.front().fatal);
 }
 
 TEST(ProgramStart, CredentialsComeFromTheSettingsFile) {
@@ -98,12 +114,7 @@ TEST(ProgramStart, MissingConfigurationAndUnreachableServerStopTheStart) {
 TEST(ProgramStart, ConnectsAndRunsTheUpkeepOnEveryConnect) {
     test::TestDatabase t(false);
     ScratchWorkFolder work;
-    const db::ConnectionSettings server = test::TestServer(t.name());
-    writeLine(work.path("sys.txt"), server.host);
-    writeLine(work.path("porta.txt"), QString::number(server.port));
-    writeLine(work.path("banco.txt"), t.name());
-    Settings::setValue("database/user", server.user);
-    Settings::setValue("database/password", server.password);
+    pointAtTestServer(work, t.name());
 
     db::Database database("start_probe");
     int connects = 0;
@@ -185,4 +196,85 @@ TEST(ProgramStart, LostConnectionAsksOnceThenGivesUp) {
         ASSERT_EQ(gaveUp.size(), 1);
         EXPECT_EQ(gaveUp.front(), answer ? "Não é possível conectar o banco de dados" : "");
     }
+}
+
+// A bad value of the connection files or of tessaly.ini is named with its file within seconds:
+// a file value stops the start, a timeout falls back to its default and says so.
+TEST(ProgramStart, BadSettingsAreNamedAndStopTheStartOrFallBack) {
+    test::TestDatabase t(false);
+    using shell::StartOutcome;
+    struct Case {
+        const char* where;  // a file name, or a key of [database] in tessaly.ini
+        const char* value;
+        StartOutcome outcome;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"porta.txt", "abc", StartOutcome::BadSettings, "porta.txt"},
+        {"porta.txt", "", StartOutcome::BadSettings, "porta.txt"},
+        {"porta.txt", "0", StartOutcome::BadSettings, "de 1 a 65535"},
+        {"porta.txt", "70000", StartOutcome::BadSettings, "\"70000\""},
+        {"porta.txt", "3306 3306 3306 3306", StartOutcome::BadSettings, "porta.txt"},
+        {"banco.txt", "", StartOutcome::BadSettings, "banco.txt"},
+        {"banco.txt", "   ", StartOutcome::BadSettings, "está vazio"},
+        {"sys.txt", "", StartOutcome::BadSettings, "sys.txt"},
+        {"sys.txt", "servidor da escola", StartOutcome::BadSettings, "\"servidor da escola\""},
+        {"connect_timeout", "abc", StartOutcome::Connected, "\"abc\" de connect_timeout"},
+        {"connect_timeout", "0", StartOutcome::Connected, "padrão de 10 segundos"},
+        {"read_timeout", "abc", StartOutcome::Connected, "padrão de 30 segundos"},
+        {"read_timeout", "-5", StartOutcome::Connected, "read_timeout"},
+        {"long_read_timeout", "1.5", StartOutcome::Connected, "long_read_timeout"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.where) + " = " + c.value);
+        ScratchWorkFolder work;
+        pointAtTestServer(work, t.name());
+        const QString where = QString::fromUtf8(c.where);
+        if (where.endsWith(".txt"))
+            writeLine(work.path(where), QString::fromUtf8(c.value));
+        else
+            Settings::setValue("database/" + where, QString::fromUtf8(c.value));
+
+        db::Database database("settings_probe");
+        QString text;
+        QStringList warnings;
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(shell::ConnectAtStart(database, &text, &warnings), c.outcome);
+        EXPECT_LT(clock.elapsed(), 5000);
+        const QString message = c.outcome == StartOutcome::Connected ? warnings.join('\n') : text;
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.says))) << message.toStdString();
+        if (c.outcome == StartOutcome::Connected) {
+            EXPECT_EQ(warnings.size(), 1);
+        } else {
+            EXPECT_TRUE(message.contains(QString::fromUtf8("o programa não pode continuar"))) << message.toStdString();
+            EXPECT_FALSE(database.isOpen());
+        }
+    }
+}
+
+// One workstation with its clock a year ahead: the school-year dates still go by the server's year.
+TEST(ProgramStart, TheProgramFollowsTheServersClock) {
+    test::TestDatabase t;
+    ScratchWorkFolder work;
+    pointAtTestServer(work, t.name());
+    const QDate serverToday = t.db().scalar("select current_date").toDate();
+    const int year = serverToday.year();
+    t.db().exec("update cadparametos set b4_fim = :b4, b1_inicio = :b1",
+                {{"b4", QDate(year - 1, 11, 30)}, {"b1", QDate(year - 1, 2, 3)}});
+
+    Clock::setWorkstationSkew(qint64(366) * 24 * 3600 * 1000);
+    db::Database database("clock_probe");
+    shell::InstallConnectSteps(database);
+    for (int start = 0; start < 2; ++start) {
+        ASSERT_EQ(shell::ConnectAtStart(database), shell::StartOutcome::Connected);
+        database.close();
+    }
+    const QDate today = Clock::today();
+    Clock::reset();
+    EXPECT_EQ(today, serverToday);
+    const auto row = t.db().first("select b4_fim, b1_inicio from cadparametos");
+    ASSERT_TRUE(row.has_value());
+    EXPECT_EQ(row->value("b4_fim").toDate(), QDate(year, 11, 30));
+    EXPECT_EQ(row->value("b1_inicio").toDate(), QDate(year, 2, 3));
 }

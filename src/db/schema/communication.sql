@@ -12,8 +12,8 @@ CREATE TABLE `calendario` (
   KEY `ix_calendario_ano` (`ano`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
--- One row per generated calendar year, written in the same transaction as the year's rows.
--- Its key is what keeps two workstations from writing the same year twice.
+-- One row per calendar year that a workstation set out to write. Its lock keeps two workstations
+-- from writing the same year at once; whether a year is written is told by its rows in calendario.
 CREATE TABLE `calendario_ano` (
   `ano` int(11) NOT NULL,
   `geradoem` datetime DEFAULT NULL,
