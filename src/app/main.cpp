@@ -3,6 +3,7 @@
 #include "communication/TfrmCalendario.h"
 #include "core/Paths.h"
 #include "db/Database.h"
+#include "payables/PayableWindows.h"
 #include "shell/ProgramStart.h"
 #include "shell/ScreenSaverBlock.h"
 #include "shell/SettingsWindows.h"
@@ -36,6 +37,7 @@ void RegisterWindows() {
     shell::RegisterUtilities();
     students::RegisterStudentRegistryWindows();
     students::RegisterClassWindows();
+    payables::RegisterPayableWindows();
     // The student registry takes its photos from the webcam window and shows the route map.
     students::SetWebcamCapture(&shell::CaptureStudentPhoto);
     students::SetAddressMap([](QWidget* parent, const students::StudentAddress& a) {
