@@ -114,32 +114,30 @@ QList<QDate> InstalmentDueDates(const QDate& first, int count, StepMode mode, in
 
 int InsertInstalments(db::Database& db, const InstalmentSeries& s) {
     if (s.count <= 0) return 0;
-    const QList<QDate> due = InstalmentDueDates(s.firstDue, s.count, s.mode, s.days);
-    QStringList rows;
-    db::Params params{{QStringLiteral("codfornec"), s.codfornec},
-                      {QStringLiteral("codconta"), s.codconta},
-                      {QStringLiteral("historico"), s.historico},
-                      {QStringLiteral("valor"), s.valor.toSql()},
-                      {QStringLiteral("numnota"), s.numnota},
-                      {QStringLiteral("emissao"), s.issued},
-                      {QStringLiteral("tipo"), s.tipo},
-                      {QStringLiteral("hoje"), Clock::today()},
-                      {QStringLiteral("usuario"), s.login},
-                      {QStringLiteral("codusuario"), s.userCode.toInt()},
-                      {QStringLiteral("filial"), DigitsOnly(s.branchCode).toLongLong()}};
-    rows.reserve(due.size());
-    for (int i = 0; i < due.size(); ++i) {
-        const QString name = QStringLiteral("v%1").arg(i);
-        rows << QStringLiteral("(:codfornec, :codconta, :historico, :%1, :valor, :numnota, :emissao, :tipo, :hoje, "
-                               ":usuario, :codusuario, :filial)")
-                    .arg(name);
-        params.insert(name, due.at(i));
-    }
+    // The due dates travel as one bound JSON array that the server unrolls in order: one statement with
+    // a dozen values whatever the number of instalments.
+    QStringList due;
+    for (const QDate& d : InstalmentDueDates(s.firstDue, s.count, s.mode, s.days))
+        due << '"' + d.toString(Qt::ISODate) + '"';
+    const db::Params params{{QStringLiteral("vencimentos"), '[' + due.join(',') + ']'},
+                            {QStringLiteral("codfornec"), s.codfornec},
+                            {QStringLiteral("codconta"), s.codconta},
+                            {QStringLiteral("historico"), s.historico},
+                            {QStringLiteral("valor"), s.valor.toSql()},
+                            {QStringLiteral("numnota"), s.numnota},
+                            {QStringLiteral("emissao"), s.issued},
+                            {QStringLiteral("tipo"), s.tipo},
+                            {QStringLiteral("hoje"), Clock::today()},
+                            {QStringLiteral("usuario"), s.login},
+                            {QStringLiteral("codusuario"), s.userCode.toInt()},
+                            {QStringLiteral("filial"), DigitsOnly(s.branchCode).toLongLong()}};
     db::Transaction transaction(db);
     const int written = db.execAffected(
         QStringLiteral("insert into contaspagar (codfornec, codconta, historico, dtvencimento, valor, numnota, "
-                       "dtemissaonf, tipo, dtlancamento, Usuario, codusuario, CodFilial) values ") +
-            rows.join(QStringLiteral(", ")),
+                       "dtemissaonf, tipo, dtlancamento, Usuario, codusuario, CodFilial) "
+                       "select :codfornec, :codconta, :historico, parcela.vencimento, :valor, :numnota, :emissao, :tipo, "
+                       ":hoje, :usuario, :codusuario, :filial from json_table(:vencimentos, '$[*]' columns "
+                       "(ordem for ordinality, vencimento date path '$')) parcela order by parcela.ordem"),
         params);
     transaction.commit();
     return written;

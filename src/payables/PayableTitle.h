@@ -85,7 +85,7 @@ struct InstalmentSeries {
     QString userCode;
     QString branchCode;  // reduced to its digits
 };
-// Writes the series as open supplier payables: one transaction, one multi-row insert. A failure writes
+// Writes the series as open supplier payables: one transaction, one insert of every row. A failure writes
 // nothing (DbError). Returns the number of rows written.
 int InsertInstalments(db::Database& db, const InstalmentSeries& series);
 
