@@ -72,12 +72,12 @@ void TfrmBaixaContasPagarParcial::build() {
     valor_ = label(QStringLiteral("lblValor"));
     conta_ = label(QStringLiteral("lblConta"));
     tipo_ = label(QStringLiteral("lblTipo"));
-    dataForm->addRow(QStringLiteral("Fornecedor:"), fantasia_);
+    dataForm->addRow(QStringLiteral("Fornecedor..:"), fantasia_);
     dataForm->addRow(QStringLiteral("Razão Social:"), fornecedor_);
-    dataForm->addRow(QStringLiteral("Vencimento:"), vencimento_);
-    dataForm->addRow(QStringLiteral("Valor:"), valor_);
+    dataForm->addRow(QStringLiteral("Vencimento.:"), vencimento_);
+    dataForm->addRow(QStringLiteral("Valor..........:"), valor_);
     dataForm->addRow(QStringLiteral("Conta Gerencial:"), conta_);
-    dataForm->addRow(QStringLiteral("Tipo:"), tipo_);
+    dataForm->addRow(QStringLiteral("Tipo................:"), tipo_);
     outer->addWidget(data);
     historico_ = new QLabel(workArea());
     historico_->setWordWrap(true);

@@ -206,6 +206,12 @@ void TfrmBaixaDeTituloAPagar::BuildPayablesQuery() {
     }
     for (int i = 0; i < kHeaders.size(); ++i) model->setHeaderData(kShown[i], Qt::Horizontal, kHeaders.at(i));
     for (int c : kHidden) view->setColumnHidden(c, true);
+    // Widths once, when the columns first exist; the user's own widths stay after that.
+    if (!view->property("widthsSet").toBool()) {
+        view->setProperty("widthsSet", true);
+        const int widths[] = {95, 70, 260, 90, 90, 100, 280};
+        for (int i = 0; i < 7; ++i) view->setColumnWidth(kShown[i], widths[i]);
+    }
     if (model->rowCount() > 0) view->selectRow(0);
 }
 

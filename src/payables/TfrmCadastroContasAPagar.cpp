@@ -48,13 +48,17 @@ TfrmCadastroContasAPagar::TfrmCadastroContasAPagar(QWidget* parent) : ui::Regist
     searchLabel()->hide();
     searchEdit()->hide();
 
+    resize(900, 560);
     supplier_ = new ui::CodeField;
+    // Novo starts on the supplier: the code box takes the focus it is given.
+    supplier_->setFocusPolicy(Qt::StrongFocus);
     supplier_->edit()->setObjectName(QStringLiteral("edtCodFornec"));
     supplier_->setLookup(QStringLiteral("select codfornec, fornecedor from cadfornec where codfornec = :codigo"),
                          QStringLiteral("fornecedor"));
     supplier_->setPickerFactory([](QWidget* p) { return std::make_unique<TfrmPesquisaFornecedores>(p); });
     PickWhenLeftEmpty(this, supplier_);
     account_ = new ui::CodeField;
+    account_->setFocusPolicy(Qt::StrongFocus);
     account_->edit()->setObjectName(QStringLiteral("edtContaGerencial"));
     account_->setLookup(QStringLiteral("select codconta, descricao from cadcontagerencial where codconta = :codigo"),
                         QStringLiteral("descricao"));

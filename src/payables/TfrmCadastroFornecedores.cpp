@@ -20,6 +20,7 @@ TfrmCadastroFornecedores::TfrmCadastroFornecedores(QWidget* parent) : ui::Regist
     setObjectName(QStringLiteral("frmCadastroFornecedores"));
     setWindowTitle(QStringLiteral("Cadastro de Fornecedores"));
     setTable(QStringLiteral("cadfornec"), QStringLiteral("codfornec"));
+    resize(1100, 640);
     button(Button::New)->setText(QStringLiteral("&Novo [F1]"));
     button(Button::Edit)->setText(QStringLiteral("&Editar [F2]"));
     button(Button::Save)->setText(QStringLiteral("&Salvar [F5]"));
