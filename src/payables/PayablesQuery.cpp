@@ -86,7 +86,8 @@ print::TextPage PayablesListing(const QString& caption, const QList<ListingRow>&
     const QString printed = printedAt.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
     page.setPageHeader([=](print::TextPage& p) {
         p.centre(1, 48, caption, {12, print::Bold});
-        p.right(1, 100, QStringLiteral("Página: %1 de &page&").arg(p.pageNumber()), {17});
+        // Inside the 96 columns, as the date under it: past them the page number falls off the sheet.
+        p.right(1, 96, QStringLiteral("Página: %1 de &page&").arg(p.pageNumber()), {17});
         p.right(2, 96, QStringLiteral("Impresso em: ") + printed, {17});
         p.text(2, 1, QStringLiteral("Dt. Filtro: %1 a %2").arg(from, to), {17});
         p.text(3, 1, ReportSeparator());
