@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "ui/Dialogs.h"
 
+#include <QFocusEvent>
 #include <QLineEdit>
 
 namespace tessaly::payables {
@@ -12,6 +13,12 @@ QString TypedCharacters(const QLineEdit* edit) {
     for (const QChar c : edit->text())
         if (c.isLetterOrNumber()) out += c;
     return out;
+}
+
+bool LeftByUser(const QEvent* event) {
+    if (event->type() != QEvent::FocusOut) return false;
+    const auto reason = static_cast<const QFocusEvent*>(event)->reason();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
 }
 
 QString SupplierDeleteRefusal(qint64 payables) {

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QEvent;
 class QLineEdit;
 class QWidget;
 
@@ -11,6 +12,10 @@ namespace tessaly::payables {
 
 // The characters of a masked box that the user typed (punctuation and blanks left out).
 QString TypedCharacters(const QLineEdit* edit);
+
+// A focus-out that the user made (Tab, Enter, a click in the window), not one caused by a message box
+// or a popup taking the focus while the box is still being typed in.
+bool LeftByUser(const QEvent* event);
 
 // Why a supplier cannot be deleted (payables name it), or empty.
 QString SupplierDeleteRefusal(qint64 payables);

@@ -1,6 +1,7 @@
 #include "payables/TfrmBaixaContasPagarParcial.h"
 
 #include "payables/PayableTitle.h"
+#include "payables/RegistryParts.h"
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
 #include "ui/Session.h"
@@ -10,7 +11,6 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -141,11 +141,7 @@ void TfrmBaixaContasPagarParcial::loadLists() {
 }
 
 bool TfrmBaixaContasPagarParcial::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == edit1_ && event->type() == QEvent::FocusOut) {
-        // Not when the focus goes to another window (a message box, the window closing).
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) Edit1Exit();
-    }
+    if (watched == edit1_ && LeftByUser(event)) Edit1Exit();
     return ui::BaseWindow::eventFilter(watched, event);
 }
 

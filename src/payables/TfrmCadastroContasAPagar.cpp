@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "payables/PayableTitle.h"
+#include "payables/RegistryParts.h"
 #include "payables/TfrmPesquisaContaGerencial.h"
 #include "payables/TfrmPesquisaFornecedores.h"
 #include "ui/CodeField.h"
@@ -88,8 +89,7 @@ TfrmCadastroContasAPagar::TfrmCadastroContasAPagar(QWidget* parent) : ui::Regist
 }
 
 bool TfrmCadastroContasAPagar::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut && watched == binder().widget(QStringLiteral("valor")) && isEditing())
-        edtValorExit();
+    if (watched == binder().widget(QStringLiteral("valor")) && isEditing() && LeftByUser(event)) edtValorExit();
     return ui::RegistryWindow::eventFilter(watched, event);
 }
 

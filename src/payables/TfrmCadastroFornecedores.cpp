@@ -88,7 +88,7 @@ TfrmCadastroFornecedores::TfrmCadastroFornecedores(QWidget* parent) : ui::Regist
 }
 
 bool TfrmCadastroFornecedores::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut && isEditing()) {
+    if (isEditing() && LeftByUser(event)) {
         if (watched == binder().widget(QStringLiteral("cgc"))) edtCnpjExit();
         else if (watched == binder().widget(QStringLiteral("cpf"))) edtCpfExit();
     }

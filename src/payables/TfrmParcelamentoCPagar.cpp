@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "payables/PayableTitle.h"
+#include "payables/RegistryParts.h"
 #include "students/TfrmProcFornec.h"
 #include "students/TfrmProcuraConta.h"
 #include "ui/ActionRegistry.h"
@@ -203,7 +204,7 @@ void TfrmParcelamentoCPagar::edtNotaExit() {
 }
 
 bool TfrmParcelamentoCPagar::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == nota_ && event->type() == QEvent::FocusOut) edtNotaExit();
+    if (watched == nota_ && LeftByUser(event)) edtNotaExit();
     return ui::BaseWindow::eventFilter(watched, event);
 }
 
