@@ -5,6 +5,7 @@
 #include "db/Database.h"
 #include "receivables/ReceivableWindows.h"
 #include "grades/GradeWindows.h"
+#include "payables/PayableWindows.h"
 #include "shell/ProgramStart.h"
 #include "shell/ScreenSaverBlock.h"
 #include "shell/SettingsWindows.h"
@@ -45,6 +46,7 @@ void RegisterWindows() {
     students::RegisterLibraryWindows();
     grades::RegisterGradeWindows();
     students::RegisterStudentListWindows();
+    payables::RegisterPayableWindows();
     // The student registry takes its photos from the webcam window and shows the route map.
     students::SetWebcamCapture(&shell::CaptureStudentPhoto);
     students::SetAddressMap([](QWidget* parent, const students::StudentAddress& a) {

@@ -52,7 +52,15 @@ CREATE TABLE `cadfunc` (
   KEY `ix_cadfunc_cpf` (`cpf`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
--- Suppliers: the creditors of most payable titles; also named by the books of the library.
+-- Groups of management accounts.
+CREATE TABLE `cadgrupoconta` (
+  `codgrupoconta` int(11) NOT NULL AUTO_INCREMENT,
+  `descricao` varchar(20) DEFAULT NULL,
+  PRIMARY KEY (`codgrupoconta`),
+  KEY `ix_cadgrupoconta_descricao` (`descricao`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Suppliers: the creditors of most payables. Ids are stored with their punctuation.
 CREATE TABLE `cadfornec` (
   `codfornec` bigint(20) NOT NULL AUTO_INCREMENT,
   `fornecedor` varchar(90) DEFAULT NULL,
@@ -82,4 +90,41 @@ CREATE TABLE `cadfornec` (
   PRIMARY KEY (`codfornec`),
   KEY `ix_cadfornec_fornecedor` (`fornecedor`),
   KEY `ix_cadfornec_fantasia` (`fantasia`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Payable titles: open while `dtpagamento` is NULL. At most one creditor: `codfornec`, `codfunc`
+-- or `codcli`. The payslip amounts, the second audit pair and `cxencerrado` are in upkeep.sql.
+CREATE TABLE `contaspagar` (
+  `coddebito` bigint(20) NOT NULL AUTO_INCREMENT,
+  `codfornec` bigint(20) DEFAULT NULL,
+  `codfunc` int(11) DEFAULT NULL,
+  `codcli` int(11) DEFAULT NULL,
+  `codconta` int(11) DEFAULT NULL,
+  `historico` varchar(500) DEFAULT NULL,
+  `valor` decimal(15,2) DEFAULT NULL,
+  `vljuros` decimal(15,2) DEFAULT 0,
+  `vldesconto` decimal(15,2) DEFAULT 0,
+  `vlpago` decimal(15,2) DEFAULT NULL,
+  `dtlancamento` date DEFAULT NULL,
+  `dtvencimento` date DEFAULT NULL,
+  `dtpagamento` date DEFAULT NULL,
+  `quitado` char(1) DEFAULT NULL,
+  `moeda` varchar(15) DEFAULT NULL,
+  `codbanco` int(11) DEFAULT NULL,
+  `codcaixa` int(11) DEFAULT NULL,
+  `codusur` int(11) DEFAULT NULL,
+  `nomeusur` varchar(50) DEFAULT NULL,
+  `codusurbaixa` int(11) DEFAULT NULL,
+  `tipo` char(1) DEFAULT NULL,
+  `numnota` int(11) DEFAULT 0,
+  `dtemissaonf` date DEFAULT NULL,
+  `CodFilial` int(11) DEFAULT NULL,
+  `VlInsalubridade` decimal(15,2) DEFAULT 0,
+  `VlAdNoturno` decimal(15,2) DEFAULT 0,
+  PRIMARY KEY (`coddebito`),
+  KEY `ix_contaspagar_venc` (`dtpagamento`, `dtvencimento`),
+  KEY `ix_contaspagar_lanc` (`dtpagamento`, `dtlancamento`),
+  KEY `ix_contaspagar_codfornec` (`codfornec`),
+  KEY `ix_contaspagar_codfunc` (`codfunc`),
+  KEY `ix_contaspagar_codconta` (`codconta`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

@@ -1,0 +1,148 @@
+// Payables: a series of 1,000 instalments written by the service (one transaction, one multi-row
+// insert) against the same rows written by one plain multi-row insert; and the payment browser opened
+// over 20,000 payables against one SELECT of the same rows read to the end.
+#include "bench/BenchDatabase.h"
+
+#include "core/Clock.h"
+#include "payables/PayableTitle.h"
+#include "payables/PayablesQuery.h"
+#include "payables/TfrmBaixaDeTituloAPagar.h"
+#include "ui/Grid.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+
+#include <benchmark/benchmark.h>
+
+using namespace tessaly;
+
+namespace {
+
+constexpr int kInstalments = 1000;
+constexpr int kPayables = 20000;
+
+struct Codes {
+    qint64 supplier = 0;
+    qint64 account = 0;
+};
+
+Codes EnsureSupplier(db::Database& db) {
+    if (db.scalar(QStringLiteral("select count(*) from cadfornec where fornecedor = 'BENCH'")).toInt() == 0) {
+        db.exec(QStringLiteral("insert into cadfornec (fornecedor, fantasia) values ('BENCH', 'BENCH')"));
+        db.exec(QStringLiteral("insert into cadcontagerencial (descricao, despesa) values ('BENCH', 'S')"));
+    }
+    return {db.scalar(QStringLiteral("select min(codfornec) from cadfornec where fornecedor = 'BENCH'")).toLongLong(),
+            db.scalar(QStringLiteral("select min(codconta) from cadcontagerencial where descricao = 'BENCH'")).toLongLong()};
+}
+
+payables::InstalmentSeries Series(const Codes& c) {
+    payables::InstalmentSeries s;
+    s.codfornec = c.supplier;
+    s.codconta = int(c.account);
+    s.historico = QStringLiteral("SERIE DE TESTE");
+    s.firstDue = QDate(2025, 1, 31);
+    s.count = kInstalments;
+    s.mode = payables::StepMode::Days;
+    s.days = 1;
+    s.valor = Money::fromCents(12345);
+    s.issued = QDate(2025, 1, 10);
+    s.login = QStringLiteral("BENCH");
+    s.userCode = QStringLiteral("1");
+    return s;
+}
+
+void BM_InstalmentSeries(benchmark::State& state) {
+    bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state);
+    if (!shared) return;
+    db::Database& db = shared->db();
+    const payables::InstalmentSeries s = Series(EnsureSupplier(db));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(payables::InsertInstalments(db, s));
+        state.PauseTiming();
+        db.exec(QStringLiteral("delete from contaspagar where Usuario = 'BENCH'"));
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kInstalments);
+}
+BENCHMARK(BM_InstalmentSeries)->Unit(benchmark::kMillisecond);
+
+// The reference: the same 1,000 rows as literal values in one statement.
+void BM_InstalmentSeriesPlainInsert(benchmark::State& state) {
+    bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state);
+    if (!shared) return;
+    db::Database& db = shared->db();
+    const Codes c = EnsureSupplier(db);
+    const QList<QDate> due = payables::InstalmentDueDates(QDate(2025, 1, 31), kInstalments, payables::StepMode::Days, 1);
+    QStringList rows;
+    for (const QDate& d : due)
+        rows << QStringLiteral("(%1, %2, 'SERIE DE TESTE', '%3', 123.45, 0, '2025-01-10', 'A', curdate(), 'BENCH', 1, 0)")
+                    .arg(c.supplier)
+                    .arg(c.account)
+                    .arg(d.toString(Qt::ISODate));
+    const QString sql = QStringLiteral("insert into contaspagar (codfornec, codconta, historico, dtvencimento, valor, "
+                                       "numnota, dtemissaonf, tipo, dtlancamento, Usuario, codusuario, CodFilial) values ") +
+                        rows.join(QStringLiteral(", "));
+    for (auto _ : state) {
+        db.exec(QStringLiteral("start transaction"));
+        db.exec(sql);
+        db.exec(QStringLiteral("commit"));
+        state.PauseTiming();
+        db.exec(QStringLiteral("delete from contaspagar where Usuario = 'BENCH'"));
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kInstalments);
+}
+BENCHMARK(BM_InstalmentSeriesPlainInsert)->Unit(benchmark::kMillisecond);
+
+// 20,000 open supplier payables due in the current year.
+bool EnsurePayables(benchmark::State& state, db::Database& db) {
+    const Codes c = EnsureSupplier(db);
+    if (db.scalar(QStringLiteral("select count(*) from contaspagar where historico = 'BENCH BROWSER'")).toInt() >= kPayables)
+        return true;
+    db.exec(QStringLiteral("insert into contaspagar (codfornec, codconta, historico, valor, dtlancamento, dtvencimento) "
+                           "select %1, %2, 'BENCH BROWSER', 10 + seq mod 900, makedate(year(curdate()), 1 + seq mod 360), "
+                           "makedate(year(curdate()), 1 + seq mod 365) from seq_1_to_%3")
+                .arg(c.supplier)
+                .arg(c.account)
+                .arg(kPayables));
+    (void)state;
+    return true;
+}
+
+void BM_PaymentBrowserOpen(benchmark::State& state) {
+    bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state);
+    if (!shared || !EnsurePayables(state, shared->db())) return;
+    Clock::reset();
+    qint64 rows = 0;
+    for (auto _ : state) {
+        payables::TfrmBaixaDeTituloAPagar window;
+        rows = window.activeModel()->rowCount();
+    }
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_PaymentBrowserOpen)->Unit(benchmark::kMillisecond);
+
+// The reference: the browser's statement run alone and read to the end.
+void BM_PaymentBrowserPlainSelect(benchmark::State& state) {
+    bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state);
+    if (!shared || !EnsurePayables(state, shared->db())) return;
+    payables::PayablesFilter f;
+    const int year = Clock::today().year();
+    f.from = QDate(year, 1, 1);
+    f.to = QDate(year, 12, 31);
+    f.today = Clock::today();
+    const auto [sql, params] = payables::BuildPayablesQuery(f);
+    qint64 rows = 0;
+    for (auto _ : state) {
+        QSqlQuery q = shared->db().exec(sql, params);
+        rows = 0;
+        while (q.next()) {
+            benchmark::DoNotOptimize(q.value(0));
+            ++rows;
+        }
+    }
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_PaymentBrowserPlainSelect)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "ui/Picker.h"
+
+namespace tessaly::payables {
+
+// Supplier picker of the payable edit window: company names that contain the text.
+class TfrmBuscaFornec : public ui::Picker {
+    Q_OBJECT
+public:
+    explicit TfrmBuscaFornec(QWidget* parent = nullptr);
+    static ui::PickerSpec pickerSpec();
+};
+
+}  // namespace tessaly::payables

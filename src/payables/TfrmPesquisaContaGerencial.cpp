@@ -1,0 +1,22 @@
+#include "payables/TfrmPesquisaContaGerencial.h"
+
+namespace tessaly::payables {
+
+ui::PickerSpec TfrmPesquisaContaGerencial::pickerSpec() {
+    ui::PickerSpec s;
+    s.title = QStringLiteral("Pesquisa Conta Gerencial");
+    s.searchCaption = QStringLiteral("Digite o nome da conta gerencial:");
+    s.list.columns = {{"codconta", QStringLiteral("Código")}, {"descricao", QStringLiteral("Descrição")}};
+    s.list.from = QStringLiteral("cadcontagerencial");
+    s.list.searchColumns = {QStringLiteral("descricao")};
+    s.list.match = ui::SearchMatch::StartsWith;
+    s.list.orderBy = QStringLiteral("descricao, codconta");
+    s.keyColumn = QStringLiteral("codconta");
+    return s;
+}
+
+TfrmPesquisaContaGerencial::TfrmPesquisaContaGerencial(QWidget* parent) : ui::Picker(pickerSpec(), parent) {
+    setObjectName(QStringLiteral("frmPesquisaContaGerencial"));
+}
+
+}  // namespace tessaly::payables

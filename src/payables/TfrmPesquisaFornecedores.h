@@ -1,0 +1,15 @@
+#pragma once
+
+#include "ui/Picker.h"
+
+namespace tessaly::payables {
+
+// Supplier picker of the payable entry: company names that start with the text.
+class TfrmPesquisaFornecedores : public ui::Picker {
+    Q_OBJECT
+public:
+    explicit TfrmPesquisaFornecedores(QWidget* parent = nullptr);
+    static ui::PickerSpec pickerSpec();
+};
+
+}  // namespace tessaly::payables
