@@ -85,12 +85,16 @@ TfrmCadastroFornecedores::TfrmCadastroFornecedores(QWidget* parent) : ui::Regist
 
     binder().widget(QStringLiteral("cgc"))->installEventFilter(this);
     binder().widget(QStringLiteral("cpf"))->installEventFilter(this);
+    binder().widget(QStringLiteral("fornecedor"))->installEventFilter(this);
+    binder().widget(QStringLiteral("fantasia"))->installEventFilter(this);
 }
 
 bool TfrmCadastroFornecedores::eventFilter(QObject* watched, QEvent* event) {
     if (isEditing() && LeftByUser(event)) {
         if (watched == binder().widget(QStringLiteral("cgc"))) edtCnpjExit();
         else if (watched == binder().widget(QStringLiteral("cpf"))) edtCpfExit();
+        else if (watched == binder().widget(QStringLiteral("fornecedor"))) edtFornecedorExit();
+        else if (watched == binder().widget(QStringLiteral("fantasia"))) edtFantasiaExit();
     }
     return ui::RegistryWindow::eventFilter(watched, event);
 }
@@ -118,14 +122,32 @@ bool TfrmCadastroFornecedores::edtCpfExit() {
                    QStringLiteral("Existe um erro do CPF informado"));
 }
 
+namespace {
+const char* const kNoSupplierName = "Não posso aceitar gravar sem que haja um nome de fornecedor informado.";
+const char* const kNoTradeName = "Não posso aceitar gravar sem que haja um nome de fantasia informado.";
+}  // namespace
+
+// Leaving a name box empty warns at once and holds "Salvar" back; the last name box left decides.
+bool TfrmCadastroFornecedores::nameExit(const QString& column, const char* message) {
+    auto* edit = qobject_cast<QLineEdit*>(binder().widget(column));
+    const bool filled = edit && !edit->text().trimmed().isEmpty();
+    if (!filled) ui::Dialogs::warn(QString::fromUtf8(message), ui::Dialogs::attention(), this);
+    button(Button::Save)->setEnabled(filled);
+    return filled;
+}
+
+bool TfrmCadastroFornecedores::edtFornecedorExit() { return nameExit(QStringLiteral("fornecedor"), kNoSupplierName); }
+
+bool TfrmCadastroFornecedores::edtFantasiaExit() { return nameExit(QStringLiteral("fantasia"), kNoTradeName); }
+
 bool TfrmCadastroFornecedores::checkRow(db::Row& values, bool isNew) {
     (void)isNew;
     const struct {
         const char* column;
         const char* message;
     } names[] = {
-        {"fornecedor", "Não posso aceitar gravar sem que haja um nome de fornecedor informado."},
-        {"fantasia", "Não posso aceitar gravar sem que haja um nome de fantasia informado."},
+        {"fornecedor", kNoSupplierName},
+        {"fantasia", kNoTradeName},
     };
     for (const auto& n : names) {
         if (!ui::RowValue(values, QString::fromLatin1(n.column)).toString().trimmed().isEmpty()) continue;

@@ -76,6 +76,19 @@ TEST_F(PayablesFixture, SupplierNeedsBothNamesAndSavesTwinIds) {
         w.btnCancelarClick();
     }
     EXPECT_EQ(count("cadfornec"), 0);
+    {
+        // Leaving a name box empty warns at once and holds "Salvar" back; the last name box left decides.
+        ScriptedDialogs dialogs;
+        w.btnNovoClick();
+        EXPECT_FALSE(w.edtFornecedorExit());
+        EXPECT_EQ(dialogs.last().text, "Não posso aceitar gravar sem que haja um nome de fornecedor informado.");
+        EXPECT_FALSE(w.button(RegistryWindow::Button::Save)->isEnabled());
+        lineEdit(w.binder(), "fantasia")->setText("ALFA");
+        EXPECT_TRUE(w.edtFantasiaExit());
+        EXPECT_TRUE(w.button(RegistryWindow::Button::Save)->isEnabled());
+        EXPECT_EQ(dialogs.shown().size(), 1);
+        w.btnCancelarClick();
+    }
     ScriptedDialogs dialogs;
     for (int i = 0; i < 2; ++i) {
         w.btnNovoClick();
