@@ -14,6 +14,7 @@
 #include "students/ClassWindows.h"
 #include "students/StudentRegistryHooks.h"
 #include "students/StudentRegistryWindows.h"
+#include "students/enrolment/EnrolmentWindows.h"
 #include "students/library/LibraryWindows.h"
 #include "ui/ActionRegistry.h"
 #include "ui/Dialogs.h"
@@ -40,6 +41,7 @@ void RegisterWindows() {
     students::RegisterClassWindows();
     receivables::RegisterReceivableWindows();
     students::RegisterLibraryWindows();
+    students::RegisterEnrolmentWindows();
     // The student registry takes its photos from the webcam window and shows the route map.
     students::SetWebcamCapture(&shell::CaptureStudentPhoto);
     students::SetAddressMap([](QWidget* parent, const students::StudentAddress& a) {
