@@ -2,6 +2,7 @@
 
 #include "students/DuplicateMerge.h"
 #include "students/enrolment/EnrolmentDocuments.h"
+#include "students/enrolment/EnrolmentSms.h"
 #include "students/enrolment/EnrolmentStatus.h"
 
 using namespace tessaly;
@@ -137,6 +138,39 @@ TEST_F(EnrolmentDocumentsTest, StatusIsMirroredIntoTheGradeRowsForTheFourFinalWo
     EXPECT_EQ(row->value("situacao").toString(), "APROVADO");
     EXPECT_EQ(row->value("SituacaoOrig").toString(), "RECUPERACAO");
     EXPECT_FALSE(ChangeEnrolmentStatus(db(), 999999, "Aprovado"));
+}
+
+TEST_F(EnrolmentDocumentsTest, SmsSheetHasTheMobilesAndMarksLandlines) {
+    const int turma = addClass("1º ANO A", 2025);
+    const struct {
+        const char* name;
+        const char* mobile;
+        const char* digits;
+        bool landline;
+    } cases[] = {{"ANA", "(98)99876-5432", "98998765432", false},
+                 {"BRUNO", "(98)3222-1111", "9832221111", true},
+                 {"CAIO", "", "00000000000", true}};
+    for (const auto& c : cases)
+        addEnrolment(addStudent({{"cliente", c.name}, {"reponsavel", "RESP"}, {"resp_celular", c.mobile}}), turma, 2025);
+    addEnrolment(addStudent({{"cliente", "DORA"}}), turma, 2025, "Remanejado");
+    addEnrolment(addStudent({{"cliente", "EVA"}}), turma, 2024);
+    EXPECT_TRUE(SmsRows(db(), 2023).isEmpty());
+    EXPECT_EQ(SmsRows(db(), {}).size(), 4);
+    print::Spreadsheet book = SmsSheet(SmsRows(db(), 2025));
+    const auto& cells = book.sheet(0).cells();
+    EXPECT_EQ(cells[1][4].cell.text(), "CELULAR");
+    EXPECT_EQ(cells[1][1].style.font, "Verdana");
+    EXPECT_EQ(cells[1][1].style.flags, print::Bold | print::Italic);
+    EXPECT_EQ(cells[1][1].style.colour, QColor(Qt::yellow));
+    EXPECT_EQ(cells[1][1].style.background, QColor(Qt::black));
+    EXPECT_EQ(book.sheet(0).columnWidths().value(2), 42);
+    ASSERT_EQ(book.sheet(0).lastRow(), 4);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(cells[i + 2][2].cell.text(), cases[i].name);
+        EXPECT_EQ(cells[i + 2][4].cell.text(), cases[i].digits);
+        EXPECT_EQ(cells[i + 2].contains(5) && cells[i + 2][5].cell.text() == "FIXO", cases[i].landline);
+    }
 }
 
 }  // namespace

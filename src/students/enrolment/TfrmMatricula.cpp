@@ -8,6 +8,7 @@
 #include "students/StudentPhoto.h"
 #include "students/TfrmProcuraPeriodo.h"
 #include "students/enrolment/EnrolmentDocuments.h"
+#include "students/enrolment/EnrolmentSms.h"
 #include "students/enrolment/TfrmDocumentos.h"
 #include "ui/CodeField.h"
 #include "ui/Dialogs.h"
@@ -23,11 +24,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QTabWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace tessaly::students {
@@ -188,6 +191,43 @@ void TfrmMatricula::buildListFilters() {
     });
     connect(turmaLista_, &QComboBox::activated, this, [this] { refreshList(); });
     connect(imprimir_, &QPushButton::clicked, this, &TfrmMatricula::spdImprimirClick);
+
+    // The list's popup.
+    listView()->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("PopupMenu1"));
+    QAction* sms = menu->addAction(QStringLiteral("Gerar Arquivo SMS"));
+    sms->setObjectName(QStringLiteral("GerarArquivoSMS"));
+    connect(sms, &QAction::triggered, this, [this] {
+        const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Gerar Arquivo SMS"),
+                                                          QStringLiteral("celulares.xlsx"),
+                                                          QStringLiteral("Planilha (*.xlsx)"));
+        if (!path.isEmpty()) exportSms(path);
+    });
+    connect(listView(), &QWidget::customContextMenuRequested, this,
+            [this, menu](const QPoint& at) { menu->popup(listView()->viewport()->mapToGlobal(at)); });
+}
+
+bool TfrmMatricula::exportSms(const QString& path) {
+    const QString year = anoLista_->text().trimmed();
+    QList<db::Row> rows;
+    try {
+        rows = SmsRows(db::Database::main(), year.isEmpty() ? std::nullopt : std::optional<int>(year.toInt()));
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, this);
+        return false;
+    }
+    if (rows.isEmpty()) {
+        ui::Dialogs::warn(QStringLiteral("Não há informação a ser gerada"), ui::Dialogs::attention(), this);
+        return false;
+    }
+    QString error;
+    if (!SmsSheet(rows).save(path, &error)) {
+        ui::Dialogs::error(error, ui::Dialogs::attention(), this);
+        return false;
+    }
+    print::OpenFile(path);
+    return true;
 }
 
 void TfrmMatricula::reloadListClasses() {

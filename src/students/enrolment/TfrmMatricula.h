@@ -76,6 +76,8 @@ public:
     void setPendingPhoto(const std::optional<QByteArray>& jpeg);
     // The pending-documents list of the list's year (and class, while filtered).
     void spdImprimirClick();
+    // "Gerar Arquivo SMS" into `path` (the popup asks for it), then opened; false when nothing was written.
+    bool exportSms(const QString& path);
 
 protected:
     void newRowValues(db::Row& values) override;
