@@ -1,6 +1,8 @@
 #include "StudentsFixture.h"
 
 #include "students/DuplicateMerge.h"
+#include "core/Paths.h"
+#include "students/enrolment/EnrolmentContracts.h"
 #include "students/enrolment/EnrolmentDocuments.h"
 #include "students/enrolment/EnrolmentSms.h"
 #include "students/enrolment/EnrolmentStatus.h"
@@ -8,6 +10,9 @@
 using namespace tessaly;
 using namespace tessaly::students;
 using tessaly::test::StudentsFixture;
+
+#include <QDir>
+#include <QFile>
 
 namespace {
 
@@ -171,6 +176,53 @@ TEST_F(EnrolmentDocumentsTest, SmsSheetHasTheMobilesAndMarksLandlines) {
         EXPECT_EQ(cells[i + 2][4].cell.text(), cases[i].digits);
         EXPECT_EQ(cells[i + 2].contains(5) && cells[i + 2][5].cell.text() == "FIXO", cases[i].landline);
     }
+}
+
+TEST_F(EnrolmentDocumentsTest, ContractTermsAndRequestAreFilledFromTheEnrolment) {
+    const db::Row company{{"fantasia", "COLÉGIO MONTE VERDE"}, {"cnpj", "45.781.236/0001-40"}, {"endereco", "RUA A, 10"},
+                          {"bairro", "CENTRO"}, {"cidade", "CAMPINAS"}, {"uf", "SP"}, {"razaosocial", "MONTE VERDE LTDA"},
+                          {"socio1", "JOANA"}};
+    const db::Row student{{"cliente", "ANA"}, {"dtnascimento", QDate(2015, 5, 31)}, {"pai", "PEDRO"}, {"mae", "MARIA"},
+                          {"reponsavel", "MARIA"}, {"resp_nacionalidade", "BRASILEIRA"}, {"resp_estcivil", "CASADO(A)"},
+                          {"resp_profissao", "PROFESSORA"}, {"resp_rg", "123"}, {"orgexp", "SSP"},
+                          {"resp_cpf", "101.606.766-65"}, {"resp_end", "RUA B, 5"}, {"resp_bairro", "VILA"},
+                          {"resp_cidade", "CAMPINAS"}, {"resp_uf", "SP"}, {"resp_cep", "13.050-650"}, {"rg", "LIVRO A-80"}};
+    const db::Row schoolClass{{"turma", "1º ANO A"}, {"turno", "Vespertino"}};
+    const auto parameters =
+        ContractParameters(student, schoolClass, 2025, Money::parse("850,00"), Money::parse("800,00"));
+    EXPECT_EQ(parameters.value("VLPARCELA"), "R$ 850,00");
+    EXPECT_EQ(parameters.value("VLDESCONTO"), "R$ 800,00");
+    EXPECT_EQ(parameters.value("DtNasc"), "31/05/2015");
+    EXPECT_EQ(parameters.value("Serie"), "1º ANO A");
+    const QString contract = EnrolmentContract(company, parameters, DefaultContractClauses()).dumpText();
+    EXPECT_TRUE(contract.contains("CONTRATO DE PRESTAÇÃO DE SERVIÇOS EDUCACIONAIS PARA 2025"));
+    EXPECT_TRUE(contract.contains("CNPJ: 45.781.236/0001-40"));
+    EXPECT_TRUE(contract.contains("RUA A, 10, CENTRO, CAMPINAS-SP"));
+    EXPECT_TRUE(contract.contains("R$ 850,00"));
+    EXPECT_FALSE(contract.contains("{"));
+
+    EXPECT_EQ(ContractingParty(student).left(170),
+              QString("CONTRATANTE: MARIA, BRASILEIRA,CASADO(A),PROFESSORA, portador do RG: 123 SSP e CPF: "
+                      "101.606.766-65, residente e domiciliado(a) na RUA B, 5, Bairro VILA, CAMPINAS - SP, CEP: "
+                      "13.050-650.  O presente").left(170));
+    const QString terms = PedagogicalTerms(company, student, 2025).dumpText();
+    EXPECT_TRUE(terms.contains("TERMOS PEDAGÓGICOS – ANO LETIVO DE 2025"));
+    EXPECT_TRUE(terms.contains("ASSINATURA DO(A) GENITOR(A)"));
+    EXPECT_TRUE(terms.contains("ASSINATURA DA ESCOLA"));
+
+    const QString request = EnrolmentRequest(company, 321, student, schoolClass).dumpText();
+    for (const char* text : {"REQUERIMENTO DE MATRÍCULA", "N° MATRÍCULA:", "REGISTRO: NOVO ( )   VELHO  (X)", "321",
+                             "LIVRO A-80", "31/05/2015", "EM CASO DE EMERGÊNCIA AVISAR:", "101.606.766-65"})
+        EXPECT_TRUE(request.contains(QString::fromUtf8(text))) << text;
+
+    // The school's own clauses replace the default.
+    QFile own(QDir(WorkFolder()).filePath("contrato_matricula.txt"));
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.write("Cláusula da escola para {Aluno}.");
+    own.close();
+    EXPECT_EQ(MergeParameters(ContractClauses(), parameters), "Cláusula da escola para ANA.");
+    own.remove();
+    EXPECT_EQ(ContractClauses(), DefaultContractClauses());
 }
 
 }  // namespace

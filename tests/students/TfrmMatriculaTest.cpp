@@ -1,5 +1,9 @@
 #include "StudentsFixture.h"
 
+#include "print/PageReport.h"
+#include "print/PrintSink.h"
+#include "print/TextPage.h"
+#include "students/enrolment/EnrolmentDocuments.h"
 #include "students/enrolment/TfrmMatricula.h"
 #include "students/enrolment/TfrmStatusMatricula.h"
 #include "ui/CodeField.h"
@@ -195,6 +199,44 @@ TEST_F(TfrmMatriculaTest, SaveAsksAboutTheFeeUntilYesAndWritesPendingStudentChan
     dialogs.clear();
     ASSERT_TRUE(window->btnSalvarClick());
     EXPECT_FALSE(dialogs.contains("Deseja gerar o contas a receber da matrícula agora?"));
+}
+
+TEST_F(TfrmMatriculaTest, SaveShowsContractAndTermsOfTheValuesAboutToBeSavedBeforeTheFeeQuestion) {
+    db().exec("update cadparametos set ImprimeContratoMatricula = 'S', ImprimeTermosPedagogicos = 'S'");
+    ui::ScriptedDialogs dialogs;
+    print::CapturePrintSink capture;
+    open();
+    newEnrolment(addStudent({{"cliente", "ANA"}, {"reponsavel", "MARIA"}, {"bolsista", "N"}}));
+    window->edtVlMensalidade()->setText("777,00");
+    window->edtVlMatricula()->setText("100,00");
+    window->btnEditarAluno()->click();
+    window->studentEdit("reponsavel")->setText("MARIA JOSÉ");
+    dialogs.answerNo();
+    ASSERT_TRUE(window->btnSalvarClick());
+    ASSERT_EQ(capture.count(), 2);
+    const QString contract = capture.entries().at(0).document->dumpText();
+    EXPECT_TRUE(contract.contains("CONTRATO DE PRESTAÇÃO DE SERVIÇOS EDUCACIONAIS PARA 2025"));
+    EXPECT_TRUE(contract.contains("R$ 777,00"));
+    EXPECT_TRUE(contract.contains("MARIA JOSÉ"));
+    EXPECT_TRUE(capture.entries().at(1).document->dumpText().contains("TERMOS PEDAGÓGICOS – ANO LETIVO DE 2025"));
+    EXPECT_TRUE(dialogs.contains("Deseja gerar o contas a receber da matrícula agora?"));
+}
+
+TEST_F(TfrmMatriculaTest, PendingDocumentsButtonSaysWhenNothingIsPending) {
+    ui::ScriptedDialogs dialogs;
+    print::CapturePrintSink capture;
+    open();
+    window->spdImprimirClick();
+    EXPECT_EQ(dialogs.last().text, QString::fromUtf8("NÃO HÁ DOCUMENTOS PENDENTES"));
+    EXPECT_EQ(dialogs.last().caption, QString::fromUtf8("ATENÇÃO"));
+    EXPECT_EQ(capture.count(), 0);
+    const qint64 aluno = addStudent({{"cliente", "ANA"}});
+    Checklist list = OpenChecklist(db(), aluno, addEnrolment(aluno, turma, 2025), 2025);
+    list.pending[2] = true;
+    SaveChecklist(db(), list);
+    window->spdImprimirClick();
+    ASSERT_EQ(capture.count(), 1);
+    EXPECT_EQ(capture.lastAs<print::TextPage>()->pageText(0)[3], "TURMA............: TODAS");
 }
 
 TEST_F(TfrmMatriculaTest, SecondEnrolmentOfTheYearAsksTheDuplicateQuestion) {

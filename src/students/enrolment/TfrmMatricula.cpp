@@ -7,6 +7,7 @@
 #include "students/SchoolYears.h"
 #include "students/StudentPhoto.h"
 #include "students/TfrmProcuraPeriodo.h"
+#include "students/enrolment/EnrolmentContracts.h"
 #include "students/enrolment/EnrolmentDocuments.h"
 #include "students/enrolment/EnrolmentSms.h"
 #include "students/enrolment/TfrmDocumentos.h"
@@ -141,6 +142,7 @@ TfrmMatricula::TfrmMatricula(QWidget* parent) : ui::RegistryWindow(parent) {
         return std::make_pair(sql, params);
     };
     buildListFilters();
+    KeepColumnWidths(listView(), {70, 150, 420, 90});
 
     pages_ = new QTabWidget(detailPage());
     pages_->setObjectName(QStringLiteral("PageControl2"));
@@ -196,6 +198,13 @@ void TfrmMatricula::buildListFilters() {
     listView()->setContextMenuPolicy(Qt::CustomContextMenu);
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("PopupMenu1"));
+    QAction* contract = menu->addAction(QStringLiteral("Imprimir Contrato"));
+    contract->setObjectName(QStringLiteral("ImprimirContrato1"));
+    connect(contract, &QAction::triggered, this, &TfrmMatricula::printContractClick);
+    QAction* request = menu->addAction(QStringLiteral("Requerimento de  Matrícula"));
+    request->setObjectName(QStringLiteral("RequerimentodeMatrcula1"));
+    connect(request, &QAction::triggered, this, &TfrmMatricula::printRequestClick);
+    menu->addSeparator();
     QAction* sms = menu->addAction(QStringLiteral("Gerar Arquivo SMS"));
     sms->setObjectName(QStringLiteral("GerarArquivoSMS"));
     connect(sms, &QAction::triggered, this, [this] {
@@ -754,7 +763,9 @@ bool TfrmMatricula::checkRow(db::Row& values, bool isNew) {
     if (!monthlyFeeExit()) return false;
     const auto fee = typedMoney(vlMatricula_);
     if (!fee || *fee < Money()) return refuse(QStringLiteral("Por favor, digite um valor válido para a matrícula."), vlMatricula_);
-    // Both questions come before any write: no box is open while the save holds its locks.
+    // The contract and the fee question come before any write: no box is open while the save holds
+    // its locks, and the contract shows the enrolment as it is about to be stored.
+    PrintCustomerContract();
     feeAnswer_ = false;
     if (FeeTitleDue(student_.value(QStringLiteral("bolsista")), currentRow().value(QStringLiteral("contasrecebergerado")), *fee))
         feeAnswer_ = ui::Dialogs::ask(QStringLiteral("Deseja gerar o contas a receber da matrícula agora?"),
@@ -802,6 +813,70 @@ void TfrmMatricula::afterSave(const db::Row& values, bool isNew) {
         ui::Dialogs::info(QStringLiteral("Contas a receber lançado com sucesso. Lembre-se usar a rotina do caixa e receber "
                                          "esse valor do cliente."),
                           ui::Dialogs::information(), this);
+}
+
+// ---- the documents of an enrolment
+
+db::Row TfrmMatricula::shownStudent() const {
+    db::Row row = student_;
+    const db::Row changes = studentChanges();
+    for (auto it = changes.constBegin(); it != changes.constEnd(); ++it) row.insert(it.key(), it.value());
+    return row;
+}
+
+void TfrmMatricula::PrintCustomerContract() {
+    try {
+        db::Database& db = db::Database::main();
+        const ContractSettings settings = ReadContractSettings(db);
+        if (!settings.contract) return;
+        const db::Row company = ContractCompany(db);
+        const db::Row schoolClass = turma_->row().value_or(db::Row());
+        const int year = DigitsOnly(periodo_->code()).toInt();
+        std::optional<Money> discounted;
+        if (!descontado_->text().trimmed().isEmpty()) discounted = typedMoney(descontado_);
+        const db::Row student = shownStudent();
+        print::Preview(EnrolmentContract(
+            company, ContractParameters(student, schoolClass, year, typedMoney(mensalidade_).value_or(Money()), discounted),
+            ContractClauses()));
+        if (settings.terms) print::Preview(PedagogicalTerms(company, student, year));
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, this);  // the save goes on without the print
+    }
+}
+
+void TfrmMatricula::printContractClick() {
+    const QModelIndex index = listView()->currentIndex();
+    if (!index.isValid() || isEditing()) return;
+    if (!loadRow(listModel()->value(index.row(), QStringLiteral("codmatricula")))) return;
+    if (!turma_->isFound()) {
+        if (!ui::Dialogs::ask(QStringLiteral("Não foi informado a TURMA desse aluno. Deseja informar agora?"),
+                              ui::Dialogs::attention(), this))
+            return;
+        btnAlterarClick();
+        pages_->setCurrentIndex(1);
+    }
+    PrintCustomerContract();
+}
+
+void TfrmMatricula::printRequestClick() {
+    const QModelIndex index = listView()->currentIndex();
+    if (!index.isValid() || isEditing()) return;
+    const int codmatricula = listModel()->value(index.row(), QStringLiteral("codmatricula")).toInt();
+    try {
+        db::Database& db = db::Database::main();
+        const auto enrolment = db.first(QStringLiteral("select codcli, codturma from cadmatricula where codmatricula = :m"),
+                                        {{"m", codmatricula}});
+        if (!enrolment) return;
+        const db::Row student = db.first(QStringLiteral("select * from cadcliente where codcli = :c"),
+                                         {{"c", enrolment->value(QStringLiteral("codcli"))}})
+                                    .value_or(db::Row());
+        const db::Row schoolClass = db.first(QStringLiteral("select * from cadturmas where codturmas = :t"),
+                                             {{"t", enrolment->value(QStringLiteral("codturma"))}})
+                                        .value_or(db::Row());
+        print::Preview(EnrolmentRequest(ContractCompany(db), codmatricula, student, schoolClass));
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, this);
+    }
 }
 
 // ---- the pending documents

@@ -76,6 +76,11 @@ public:
     void setPendingPhoto(const std::optional<QByteArray>& jpeg);
     // The pending-documents list of the list's year (and class, while filtered).
     void spdImprimirClick();
+    // The contract (and the pedagogical terms) of the enrolment as shown, when the school prints them.
+    void PrintCustomerContract();
+    // The list popup's "Imprimir Contrato" and "Requerimento de  Matrícula", on the current list row.
+    void printContractClick();
+    void printRequestClick();
     // "Gerar Arquivo SMS" into `path` (the popup asks for it), then opened; false when nothing was written.
     bool exportSms(const QString& path);
 
@@ -98,6 +103,7 @@ private:
     void showStudent();
     void setStudentEditing(bool on);
     db::Row studentChanges() const;
+    db::Row shownStudent() const;  // the student row with the pending changes
     void recomputeTotal();
     bool askDuplicate();
     void reloadListClasses();
