@@ -241,7 +241,8 @@ TEST_F(TfrmMatriculaTest, PendingDocumentsButtonSaysWhenNothingIsPending) {
 
 TEST_F(TfrmMatriculaTest, SecondEnrolmentOfTheYearAsksTheDuplicateQuestion) {
     const qint64 aluno = addStudent();
-    const int other = addEnrolment(aluno, addClass("REFORÇO", 2025), 2025);
+    const int reforco = addClass("REFORÇO", 2025);
+    const int other = addEnrolment(aluno, reforco, 2025);
     addEnrolment(aluno, turma, 2024);  // another year never counts
     ui::ScriptedDialogs dialogs;
     open();
@@ -256,6 +257,19 @@ TEST_F(TfrmMatriculaTest, SecondEnrolmentOfTheYearAsksTheDuplicateQuestion) {
     window->enrolmentFeeExit();
     EXPECT_FALSE(window->isEditing());
     EXPECT_EQ(rows(), 2);
+    // Saving a second enrolment into the same class and year asks the same question and saves nothing.
+    dialogs.answerYes();  // the period question at the class exit
+    newEnrolment(aluno);
+    window->edtCodTurma()->setCode(reforco, ui::CodeField::Check::Quiet);
+    dialogs.clear();
+    dialogs.answerYes();
+    EXPECT_FALSE(window->btnSalvarClick());
+    EXPECT_TRUE(dialogs.contains("Esse aluno já está cadastrado para esse ano letivo e nessa turma. Deseja alterar "
+                                 "esse período letivo?"));
+    EXPECT_TRUE(window->isEditing());
+    EXPECT_EQ(count("cadmatricula", "codcli = :c", {{"c", aluno}}), 2);
+    dialogs.answerYes();
+    window->btnCancelarClick();
     // The enrolment itself is never its own duplicate.
     ASSERT_TRUE(window->loadRow(other));
     window->btnAlterarClick();

@@ -76,6 +76,14 @@ bool HasOtherEnrolmentInYear(db::Database& db, qint64 codcli, int periodoletivo,
         .isValid();
 }
 
+bool HasDuplicateEnrolment(db::Database& db, qint64 codcli, int periodoletivo, int codturma, int codmatricula) {
+    return db
+        .scalar(QStringLiteral("select 1 from cadmatricula where codcli = :c and periodoletivo = :a "
+                               "and codturma = :t and codmatricula <> :m limit 1"),
+                {{"c", codcli}, {"a", periodoletivo}, {"t", codturma}, {"m", codmatricula}})
+        .isValid();
+}
+
 void RenumberClassByName(db::Database& db, int codturma, int periodoletivo) {
     // One number per student of the class and year whatever the status, by name; a student with two
     // enrolments in the class gets the same number on both. Students no longer registered keep theirs.
@@ -160,10 +168,7 @@ EnrolmentSaveResult WriteEnrolmentSave(db::Database& db, const EnrolmentSaveRequ
     const auto student = db.first(QStringLiteral("select codcli, bolsista from cadcliente where codcli = :c for update"),
                                   {{"c", e.codcli}});
     if (!student) throw db::DbError(QStringLiteral("O aluno %1 não está cadastrado.").arg(e.codcli), {}, {});
-    if (db.scalar(QStringLiteral("select 1 from cadmatricula where codcli = :c and periodoletivo = :a "
-                                 "and codturma = :t and codmatricula <> :m limit 1"),
-                  {{"c", e.codcli}, {"a", e.periodoletivo}, {"t", e.codturma}, {"m", e.codmatricula}})
-            .isValid()) {
+    if (HasDuplicateEnrolment(db, e.codcli, e.periodoletivo, e.codturma, e.codmatricula)) {
         result.duplicate = true;
         return result;
     }

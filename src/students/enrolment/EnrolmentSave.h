@@ -77,6 +77,9 @@ bool IsLateEnrolment(const QDate& today, const QDate& dataultmatricula);
 // The other enrolments of the student in the school year (any class, any status).
 bool HasOtherEnrolmentInYear(db::Database& db, qint64 codcli, int periodoletivo, int codmatricula);
 
+// Another enrolment of the student in the same year and class: the one thing a save refuses.
+bool HasDuplicateEnrolment(db::Database& db, qint64 codcli, int periodoletivo, int codturma, int codmatricula);
+
 // Salvar of the enrolment window, in one transaction, serialised by locks on the class row and
 // on the student row:
 //   1. a second enrolment of the same student in the same year and class refuses the save;

@@ -760,6 +760,20 @@ bool TfrmMatricula::checkRow(db::Row& values, bool isNew) {
     if (DigitsOnly(periodo_->code()).toLongLong() == 0)
         return refuse(QStringLiteral("Não foi informado o PERÍODO LETIVO do aluno, por favor, informe antes de prosseguir."),
                       periodo_->edit());
+    // The save checks again under its locks; asked here, the user can still change the period.
+    try {
+        if (HasDuplicateEnrolment(database(), aluno_->code().toLongLong(), DigitsOnly(periodo_->code()).toInt(),
+                                  DigitsOnly(turma_->code()).toInt(), currentKey().toInt())) {
+            if (ui::Dialogs::ask(kEnrolmentDuplicateQuestion, ui::Dialogs::attention(), this))
+                periodo_->edit()->setFocus();
+            else
+                btnCancelarClick();
+            return false;
+        }
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, this);
+        return false;
+    }
     if (!monthlyFeeExit()) return false;
     const auto fee = typedMoney(vlMatricula_);
     if (!fee || *fee < Money()) return refuse(QStringLiteral("Por favor, digite um valor válido para a matrícula."), vlMatricula_);
@@ -803,7 +817,10 @@ void TfrmMatricula::saveRow(db::Row& values, bool isNew) {
     request.today = Clock::today();
     lastSave_ = WriteEnrolmentSave(database(), request);
     if (lastSave_.duplicate)
-        throw db::DbError(QStringLiteral("Esse aluno já está cadastrado para esse ano letivo e nessa turma."), {}, {});
+        // Saved from another workstation since the check before the transaction: nothing is written.
+        throw db::DbError(QStringLiteral("Esse aluno já está cadastrado para esse ano letivo e nessa turma. "
+                                         "Nada foi gravado."),
+                          {}, {});
 }
 
 void TfrmMatricula::afterSave(const db::Row& values, bool isNew) {
