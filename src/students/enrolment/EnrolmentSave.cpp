@@ -163,12 +163,19 @@ EnrolmentSaveResult SaveEnrolment(db::Database& db, const EnrolmentSaveRequest& 
 EnrolmentSaveResult WriteEnrolmentSave(db::Database& db, const EnrolmentSaveRequest& request) {
     const EnrolmentValues& e = request.enrolment;
     EnrolmentSaveResult result;
-    // Class first, then student: every save takes them in this order.
-    db.exec(QStringLiteral("select codturmas from cadturmas where codturmas = :t for update"), {{"t", e.codturma}});
-    const auto student = db.first(QStringLiteral("select codcli, bolsista from cadcliente where codcli = :c for update"),
-                                  {{"c", e.codcli}});
+    // One locking read takes the class row and the student row: saves into a class, and saves of a
+    // student, wait for each other here.
+    // (The class's column is selected so that the server cannot leave the joined row out.)
+    const auto student = db.first(QStringLiteral("select c.codcli, c.bolsista, t.codturmas from cadcliente c "
+                                                 "left join cadturmas t on t.codturmas = :t where c.codcli = :c for update"),
+                                  {{"c", e.codcli}, {"t", e.codturma}});
     if (!student) throw db::DbError(QStringLiteral("O aluno %1 não está cadastrado.").arg(e.codcli), {}, {});
-    if (HasDuplicateEnrolment(db, e.codcli, e.periodoletivo, e.codturma, e.codmatricula)) {
+    const auto state = db.first(
+        QStringLiteral("select (select dataultmatricula from cadparametos limit 1) as dataultmatricula, "
+                       "exists (select 1 from cadmatricula where codcli = :c and periodoletivo = :a and codturma = :t "
+                       "and codmatricula <> :m) as duplicate"),
+        {{"c", e.codcli}, {"a", e.periodoletivo}, {"t", e.codturma}, {"m", e.codmatricula}});
+    if (state->value(QStringLiteral("duplicate")).toInt() == 1) {
         result.duplicate = true;
         return result;
     }
@@ -177,8 +184,7 @@ EnrolmentSaveResult WriteEnrolmentSave(db::Database& db, const EnrolmentSaveRequ
     writeEnrolmentStudentChanges(db, e.codcli, request.studentChanges);
     if (request.photo) StudentPhoto::store(db, e.codcli, *request.photo);
 
-    const QVariant lastDay = db.scalar(QStringLiteral("select dataultmatricula from cadparametos limit 1"));
-    result.late = IsLateEnrolment(request.today, lastDay.toDate());
+    result.late = IsLateEnrolment(request.today, state->value(QStringLiteral("dataultmatricula")).toDate());
     if (result.late) {
         result.numchamada = AppendToRollCall(db, e.codmatricula, e.codturma, e.periodoletivo);
         result.codpagador = UpsertEnrolmentPayer(db, e.codcli, request.payer, request.today);
