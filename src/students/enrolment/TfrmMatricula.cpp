@@ -25,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -32,6 +33,7 @@
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tessaly::students {
@@ -406,6 +408,18 @@ void TfrmMatricula::buildEnrolmentPage(QWidget* page) {
     turno_->setReadOnly(true);
     form->addRow(QStringLiteral("Turno:"), turno_);
     form->addRow(QStringLiteral("Período Letivo:"), periodo_);
+    auto* who = new QHBoxLayout;
+    for (const auto& [caption, name] : {std::pair{"Cód. Usuário:", "edtCodUsur"}, std::pair{"Usuário:", "edtUsuario"},
+                                        std::pair{"Dt. Matrícula:", "edtDtMatricula"}, std::pair{"Carnê Gerado", "edtCarneGerado"}}) {
+        who->addWidget(new QLabel(QString::fromUtf8(caption), page));
+        QLineEdit* edit = newEnrolmentEdit(page, QString::fromLatin1(name), 120);
+        edit->setReadOnly(true);
+        edit->setFocusPolicy(Qt::NoFocus);
+        who->addWidget(edit);
+        info_ << edit;
+    }
+    who->addStretch(1);
+    form->addRow(who);
 
     outer->addLayout(form);
 
@@ -434,6 +448,28 @@ void TfrmMatricula::buildEnrolmentPage(QWidget* page) {
     fees->addRow(QStringLiteral("Valor da Matrícula:"), vlMatricula_);
     outer->addWidget(feePanel_);
     outer->addStretch(1);
+    // The time and the date in words, refreshed every second.
+    auto* clockRow = new QHBoxLayout;
+    auto* time = new QLabel(page);
+    time->setObjectName(QStringLiteral("pnlHora"));
+    auto* today = new QLabel(page);
+    today->setObjectName(QStringLiteral("pnlData"));
+    clockRow->addWidget(time);
+    clockRow->addWidget(today, 1);
+    outer->addLayout(clockRow);
+    auto refresh = [time, today] {
+        const QDateTime now = Clock::now();
+        time->setText(now.time().toString(QStringLiteral("HH:mm:ss")));
+        const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+        today->setText(QStringLiteral(" Hoje é ") + brazil.toString(now.date(), QStringLiteral("dddd")) +
+                       QStringLiteral(" , ") + brazil.toString(now.date(), QStringLiteral("dd")) + QStringLiteral(" de ") +
+                       brazil.toString(now.date(), QStringLiteral("MMMM")) + QStringLiteral(" de ") +
+                       brazil.toString(now.date(), QStringLiteral("yyyy")));
+    };
+    refresh();
+    auto* timer = new QTimer(page);
+    connect(timer, &QTimer::timeout, page, refresh);
+    timer->start(1000);
 
     connect(parcelas_, &QLineEdit::editingFinished, this, &TfrmMatricula::instalmentsExit);
     connect(mensalidade_, &QLineEdit::editingFinished, this, &TfrmMatricula::monthlyFeeExit);
@@ -467,10 +503,22 @@ void TfrmMatricula::newRowValues(db::Row& values) {
     values.insert(QStringLiteral("periodoletivo"), year);
     values.insert(QStringLiteral("vlmatricula"), QStringLiteral("0.00"));
     values.insert(QStringLiteral("numparcelasmensalidade"), 12);
+    if (info_.size() == 4) {
+        info_[0]->setText(ui::Session::CurrentUserCode());
+        info_[1]->setText(ui::Session::CurrentLogin());
+        info_[2]->setText(today.toString(QStringLiteral("dd/MM/yyyy")));
+        info_[3]->setText(QStringLiteral("N"));
+    }
 }
 
 void TfrmMatricula::rowShown(const db::Row& row) {
     pendingPhoto_.reset();
+    if (info_.size() == 4) {
+        info_[0]->setText(row.value(QStringLiteral("codusur")).toString());
+        info_[1]->setText(row.value(QStringLiteral("usuario")).toString());
+        info_[2]->setText(row.value(QStringLiteral("dtmatricula")).toDate().toString(QStringLiteral("dd/MM/yyyy")));
+        info_[3]->setText(row.value(QStringLiteral("carnegerado")).toString());
+    }
     curso_->setText(row.value(QStringLiteral("codcurso")).toString());
     turno_->setText(row.value(QStringLiteral("turno")).toString());
     codcurso_ = row.value(QStringLiteral("codcurso")).isNull() ? std::nullopt

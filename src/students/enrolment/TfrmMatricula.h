@@ -121,6 +121,7 @@ private:
     QLineEdit* descontado_ = nullptr;
     QLineEdit* vlMatricula_ = nullptr;
     QLineEdit* dtVenc_ = nullptr;
+    QList<QLineEdit*> info_;  // user code, user, enrolment date, booklet generated (read-only)
     QGroupBox* docPendente_ = nullptr;
     QRadioButton* docSim_ = nullptr;
     QGroupBox* colegio_ = nullptr;
