@@ -42,7 +42,9 @@ void writeEnrolmentRow(db::Database& db, const EnrolmentValues& e) {
         throw db::DbError(QStringLiteral("A matrícula %1 foi excluída por outro usuário.").arg(e.codmatricula), {}, {});
 }
 
-void writeEnrolmentStudentChanges(db::Database& db, qint64 codcli, const db::Row& changes) {
+}  // namespace
+
+void WriteStudentChanges(db::Database& db, qint64 codcli, const db::Row& changes) {
     if (changes.isEmpty()) return;
     QStringList sets;
     db::Params params{{"codcli", codcli}};
@@ -54,8 +56,6 @@ void writeEnrolmentStudentChanges(db::Database& db, qint64 codcli, const db::Row
     db.exec(QStringLiteral("update cadcliente set %1 where codcli = :codcli").arg(sets.join(QStringLiteral(", "))),
             params);
 }
-
-}  // namespace
 
 bool IsScholarshipHolder(const QVariant& bolsista) { return bolsista.toString() == QLatin1String("S"); }
 
@@ -181,7 +181,7 @@ EnrolmentSaveResult WriteEnrolmentSave(db::Database& db, const EnrolmentSaveRequ
     }
 
     writeEnrolmentRow(db, e);
-    writeEnrolmentStudentChanges(db, e.codcli, request.studentChanges);
+    WriteStudentChanges(db, e.codcli, request.studentChanges);
     if (request.photo) StudentPhoto::store(db, e.codcli, *request.photo);
 
     result.late = IsLateEnrolment(request.today, state->value(QStringLiteral("dataultmatricula")).toDate());

@@ -64,6 +64,10 @@ struct EnrolmentSaveResult {
     qint64 feeOrder = 0;  // the order of the fee title made by this save; 0: none
 };
 
+// Writes the changed columns of the student row (nothing when there is none); inside the caller's
+// transaction.
+void WriteStudentChanges(db::Database& db, qint64 codcli, const db::Row& changes);
+
 // Whether a student holds a scholarship: only "S" (empty, null and any other value pay).
 bool IsScholarshipHolder(const QVariant& bolsista);
 

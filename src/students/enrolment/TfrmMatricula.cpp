@@ -638,17 +638,7 @@ void TfrmMatricula::saveStudentClick() {
     const db::Row changes = studentChanges();
     try {
         db::Transaction tx(db::Database::main());
-        if (!changes.isEmpty()) {
-            QStringList sets;
-            db::Params params{{"codcli", codcli}};
-            int i = 0;
-            for (auto it = changes.constBegin(); it != changes.constEnd(); ++it, ++i) {
-                sets << QStringLiteral("%1 = :v%2").arg(db::Identifier(it.key())).arg(i);
-                params.insert(QStringLiteral("v%1").arg(i), it.value());
-            }
-            db::Database::main().exec(
-                QStringLiteral("update cadcliente set %1 where codcli = :codcli").arg(sets.join(QStringLiteral(", "))), params);
-        }
+        WriteStudentChanges(db::Database::main(), codcli, changes);
         if (pendingPhoto_) StudentPhoto::store(db::Database::main(), codcli, *pendingPhoto_);
         tx.commit();
     } catch (const db::DbError& e) {
