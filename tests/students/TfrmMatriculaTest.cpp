@@ -3,6 +3,7 @@
 #include "print/PageReport.h"
 #include "print/PrintSink.h"
 #include "print/TextPage.h"
+#include "students/StudentPhoto.h"
 #include "students/enrolment/EnrolmentDocuments.h"
 #include "students/enrolment/TfrmMatricula.h"
 #include "students/enrolment/TfrmStatusMatricula.h"
@@ -11,6 +12,7 @@
 #include "ui/ScriptedDialogs.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -237,6 +239,45 @@ TEST_F(TfrmMatriculaTest, PendingDocumentsButtonSaysWhenNothingIsPending) {
     window->spdImprimirClick();
     ASSERT_EQ(capture.count(), 1);
     EXPECT_EQ(capture.lastAs<print::TextPage>()->pageText(0)[3], "TURMA............: TODAS");
+}
+
+TEST_F(TfrmMatriculaTest, PhotoRemovalIsWrittenWithTheStudentAndCancelBringsItBack) {
+    const qint64 aluno = addStudent({{"bolsista", "N"}});
+    StudentPhoto::store(db(), aluno, jpegOf(Qt::red));
+    ui::ScriptedDialogs dialogs;
+    open();
+    newEnrolment(aluno);
+    EXPECT_FALSE(window->ImageAluno()->pixmap().isNull());
+    window->btnEditarAluno()->click();
+    window->setPendingPhoto(std::nullopt);  // the picture dialog cancelled
+    EXPECT_TRUE(window->ImageAluno()->pixmap().isNull());
+    window->btnCancelarAluno()->click();
+    EXPECT_FALSE(window->ImageAluno()->pixmap().isNull());
+    window->btnEditarAluno()->click();
+    window->setPendingPhoto(std::nullopt);
+    dialogs.answerNo();
+    ASSERT_TRUE(window->btnSalvarClick());
+    EXPECT_TRUE(StudentPhoto::load(db(), aluno).isNull());
+}
+
+TEST_F(TfrmMatriculaTest, DeletingAnEnrolmentWithABookletAsksTwice) {
+    const int m = addEnrolment(addStudent(), turma, 2025);
+    db().exec("update cadmatricula set carnegerado = 'S' where codmatricula = :m", {{"m", m}});
+    ui::ScriptedDialogs dialogs;
+    open();
+    ASSERT_TRUE(window->loadRow(m));
+    window->btnAlterarClick();
+    dialogs.answerYes();
+    dialogs.answerNo();
+    window->btnExcluirClick();
+    EXPECT_TRUE(dialogs.contains("Deseja relamente excluir esta matrícula?"));
+    EXPECT_TRUE(dialogs.contains(
+        "Não posso excluir esta matrícula pelo fato de já existir um carnê gerado. Deseja excluir mesmo assim?"));
+    EXPECT_EQ(rows(), 1);
+    dialogs.answerYes();
+    dialogs.answerYes();
+    window->btnExcluirClick();
+    EXPECT_EQ(rows(), 0);
 }
 
 TEST_F(TfrmMatriculaTest, SecondEnrolmentOfTheYearAsksTheDuplicateQuestion) {
