@@ -16,6 +16,7 @@
 #include "students/ClassWindows.h"
 #include "students/StudentRegistryHooks.h"
 #include "students/StudentRegistryWindows.h"
+#include "students/enrolment/EnrolmentWindows.h"
 #include "students/library/LibraryWindows.h"
 #include "students/lists/StudentListWindows.h"
 #include "ui/ActionRegistry.h"
@@ -47,6 +48,7 @@ void RegisterWindows() {
     grades::RegisterGradeWindows();
     students::RegisterStudentListWindows();
     payables::RegisterPayableWindows();
+    students::RegisterEnrolmentWindows();
     // The student registry takes its photos from the webcam window and shows the route map.
     students::SetWebcamCapture(&shell::CaptureStudentPhoto);
     students::SetAddressMap([](QWidget* parent, const students::StudentAddress& a) {

@@ -184,6 +184,12 @@ std::optional<QString> CollectionReference(const QString& typed) {
 
 qint64 InsertEnrolmentFee(db::Database& db, const EnrolmentFee& fee) {
     db::Transaction tx(db);
+    const qint64 numped = WriteEnrolmentFee(db, fee);
+    tx.commit();
+    return numped;
+}
+
+qint64 WriteEnrolmentFee(db::Database& db, const EnrolmentFee& fee) {
     Order order;
     order.codcli = fee.codcli;
     order.dtpedido = fee.billedOn;
@@ -201,7 +207,6 @@ qint64 InsertEnrolmentFee(db::Database& db, const EnrolmentFee& fee) {
     t.codusur = fee.codusur;
     t.nomeusur = fee.login;
     InsertTitles(db, {t});
-    tx.commit();
     return numped;
 }
 

@@ -108,5 +108,7 @@ struct EnrolmentFee {
     QString login;
 };
 qint64 InsertEnrolmentFee(db::Database& db, const EnrolmentFee& fee);
+// The same two rows inside the caller's transaction (a save that writes more than the fee).
+qint64 WriteEnrolmentFee(db::Database& db, const EnrolmentFee& fee);
 
 }  // namespace tessaly::receivables

@@ -129,6 +129,14 @@ MergeResult MergeDuplicateStudent(db::Database& db, qint64 wrongCode, qint64 rig
                         .arg(table, column),
                     codes);
             moved = db.execAffected(moveRows.arg(table, column), codes);
+        } else if (tableName == QLatin1String("documentos")) {
+            // One checklist per student and school year: a year both hold keeps the right student's
+            // row; the wrong one's other years move.
+            db.exec(QStringLiteral("delete errado from %1 errado join %1 certo on certo.AnoLetivo <=> errado.AnoLetivo "
+                                   "where errado.%2 = :errado and certo.%2 = :certo")
+                        .arg(table, column),
+                    codes);
+            moved = db.execAffected(moveRows.arg(table, column), codes);
         } else {
             moved = db.execAffected(moveRows.arg(table, column), codes);
         }

@@ -12,9 +12,9 @@ QString SchoolYearDescription(int year) { return QStringLiteral("PERIODO LETIVO 
 
 bool EnsureSchoolYear(db::Database& db, int year) {
     return db.execAffected(
-               "insert into cadperiodoletivo (codletivo, descricao, inicio, fim) "
-               "select :ano, :descricao, :inicio, :fim from dual "
-               "where not exists (select 1 from cadperiodoletivo where codletivo = :ano)",
+               // Another workstation may have made it a moment ago: the key then keeps one row.
+               "insert ignore into cadperiodoletivo (codletivo, descricao, inicio, fim) "
+               "values (:ano, :descricao, :inicio, :fim)",
                {{"ano", year},
                 {"descricao", SchoolYearDescription(year)},
                 {"inicio", QDate(year, 1, 1)},

@@ -248,3 +248,21 @@ CREATE TABLE `cadmatricula` (
   KEY `ix_cadmatricula_turma` (`codturma`, `periodoletivo`),
   KEY `ix_cadmatricula_periodo` (`periodoletivo`, `status`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- The documents a student still owes for a school year: one row per student and year, each flag
+-- "S" while the document is missing, "N" once handed in. Created by the enrolment's checklist.
+CREATE TABLE `documentos` (
+  `CodDocumento` bigint(20) NOT NULL AUTO_INCREMENT,
+  `CodCli` bigint(20) DEFAULT NULL,
+  `CodMatricula` bigint(20) DEFAULT NULL,
+  `AnoLetivo` int(11) DEFAULT NULL,
+  `Registro` varchar(1) DEFAULT 'N',
+  `Transferencia` varchar(1) DEFAULT 'N',
+  `Foto` varchar(1) DEFAULT 'N',
+  `CompEndereco` varchar(1) DEFAULT 'N',
+  `PastaEscolar` varchar(1) DEFAULT 'N',
+  `DctoResponsavel` varchar(1) DEFAULT 'N',
+  PRIMARY KEY (`CodDocumento`),
+  UNIQUE KEY `ux_documentos_aluno_ano` (`CodCli`, `AnoLetivo`),
+  KEY `ix_documentos_ano` (`AnoLetivo`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

@@ -1,0 +1,111 @@
+// Enrolment on a school of 1,500 students in classes of 45 (a year of its own, 2090): the pending
+// documents list of the whole school (rows and page), and a regular-period save in one class (the
+// roll call renumbered by name). References: reading the same checklist rows, and writing the same
+// class rows, directly.
+#include "bench/BenchDatabase.h"
+
+#include "students/enrolment/EnrolmentDocuments.h"
+#include "students/enrolment/EnrolmentSave.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace tessaly;
+
+namespace {
+
+constexpr int kEnrolmentBenchYear = 2090;
+constexpr int kEnrolmentBenchStudents = 1500;
+constexpr int kEnrolmentBenchClassSize = 45;
+
+// Students, classes, enrolments and checklists; once per run. Returns the first class.
+int EnsureEnrolmentSchool(benchmark::State& state) {
+    bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state);
+    if (!shared) return 0;
+    db::Database& db = shared->db();
+    const QVariant first = db.scalar(QStringLiteral("select min(codturmas) from cadturmas where codperiodoletivo = :a"),
+                                     {{"a", kEnrolmentBenchYear}});
+    if (!first.isNull() && first.isValid()) return first.toInt();
+    db.exec(QStringLiteral("insert into cadcliente (cliente, reponsavel, bolsista) "
+                           "select concat('ALUNO DE BANCADA ', seq), concat('RESPONSAVEL ', seq), 'N' from seq_1_to_1500"));
+    const qint64 lastStudent = db.scalar(QStringLiteral("select max(codcli) from cadcliente")).toLongLong();
+    const int classes = (kEnrolmentBenchStudents + kEnrolmentBenchClassSize - 1) / kEnrolmentBenchClassSize;
+    db.exec(QStringLiteral("insert into cadturmas (turma, turno, codperiodoletivo, grauhistorico, seriehistorico) "
+                           "select concat('TURMA ', seq), 'Matutino', :a, 1, seq from seq_1_to_%1")
+                .arg(classes),
+            {{"a", kEnrolmentBenchYear}});
+    const int firstClass =
+        db.scalar(QStringLiteral("select min(codturmas) from cadturmas where codperiodoletivo = :a"), {{"a", kEnrolmentBenchYear}}).toInt();
+    db.exec(QStringLiteral("insert into cadmatricula (codcli, codturma, periodoletivo, status, contasrecebergerado, Colegio, "
+                           "vlmatricula, vlmensalidade, numparcelasmensalidade, vltotal) "
+                           "select codcli, :t + (rn - 1) div :size, :a, 'Cursando', 'N', 'S', 0, 500, 12, 6000 from "
+                           "(select codcli, row_number() over (order by codcli) rn from cadcliente "
+                           " where codcli > :from) s"),
+            {{"t", firstClass}, {"size", kEnrolmentBenchClassSize}, {"a", kEnrolmentBenchYear}, {"from", lastStudent - kEnrolmentBenchStudents}});
+    db.exec(QStringLiteral("insert ignore into documentos (CodCli, CodMatricula, AnoLetivo, Registro, Transferencia, Foto, "
+                           "CompEndereco, PastaEscolar, DctoResponsavel) "
+                           "select codcli, codmatricula, periodoletivo, if(codcli % 2 = 0, 'S', 'N'), 'N', 'S', "
+                           "if(codcli % 3 = 0, 'S', 'N'), 'N', 'N' from cadmatricula where periodoletivo = :a"),
+            {{"a", kEnrolmentBenchYear}});
+    db.exec(QStringLiteral("update cadparametos set dataultmatricula = '2099-12-31'"));
+    return firstClass;
+}
+
+void BM_PendingDocumentsList(benchmark::State& state) {
+    if (!EnsureEnrolmentSchool(state)) return;
+    db::Database& db = bench::SharedDatabase().db();
+    int pages = 0;
+    for (auto _ : state) {
+        const QList<db::Row> rows = students::PendingDocumentRows(db, kEnrolmentBenchYear, std::nullopt);
+        pages = students::PendingDocumentsPage(rows, QStringLiteral("BANCADA"), QDateTime(), {}).pageCount();
+    }
+    state.counters["pages"] = pages;
+}
+BENCHMARK(BM_PendingDocumentsList)->Unit(benchmark::kMillisecond);
+
+void BM_PendingDocumentsDirectRead(benchmark::State& state) {
+    if (!EnsureEnrolmentSchool(state)) return;
+    db::Database& db = bench::SharedDatabase().db();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            db.rows(QStringLiteral("select * from documentos where AnoLetivo = :a"), {{"a", kEnrolmentBenchYear}}).size());
+}
+BENCHMARK(BM_PendingDocumentsDirectRead)->Unit(benchmark::kMillisecond);
+
+void BM_RegularEnrolmentSave(benchmark::State& state) {
+    const int turma = EnsureEnrolmentSchool(state);
+    if (!turma) return;
+    db::Database& db = bench::SharedDatabase().db();
+    const auto row = db.first(QStringLiteral("select codmatricula, codcli from cadmatricula where codturma = :t limit 1"),
+                              {{"t", turma}});
+    students::EnrolmentSaveRequest request;
+    request.enrolment.codmatricula = row->value(QStringLiteral("codmatricula")).toInt();
+    request.enrolment.codcli = row->value(QStringLiteral("codcli")).toLongLong();
+    request.enrolment.codturma = turma;
+    request.enrolment.periodoletivo = kEnrolmentBenchYear;
+    request.enrolment.vlmensalidade = Money::fromReais(500);
+    request.enrolment.vltotal = Money::fromReais(6000);
+    request.today = QDate(2090, 1, 10);
+    for (auto _ : state) benchmark::DoNotOptimize(students::SaveEnrolment(db, request).numchamada);
+}
+BENCHMARK(BM_RegularEnrolmentSave)->Unit(benchmark::kMillisecond);
+
+// The same rows written directly: the enrolment row and the class's 45 roll-call numbers, in one
+// transaction.
+void BM_ClassRowsDirectWrite(benchmark::State& state) {
+    const int turma = EnsureEnrolmentSchool(state);
+    if (!turma) return;
+    db::Database& db = bench::SharedDatabase().db();
+    const auto row = db.first(QStringLiteral("select codmatricula from cadmatricula where codturma = :t limit 1"),
+                              {{"t", turma}});
+    for (auto _ : state) {
+        db::Transaction tx(db);
+        db.exec(QStringLiteral("update cadmatricula set vlmensalidade = 500, vltotal = 6000 where codmatricula = :m"),
+                {{"m", row->value(QStringLiteral("codmatricula"))}});
+        db.exec(QStringLiteral("update cadmatricula set numchamada = codmatricula % 100 where codturma = :t and periodoletivo = :a"),
+                {{"t", turma}, {"a", kEnrolmentBenchYear}});
+        tx.commit();
+    }
+}
+BENCHMARK(BM_ClassRowsDirectWrite)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,223 @@
+#include "students/enrolment/EnrolmentSave.h"
+
+#include "core/Text.h"
+#include "receivables/ReceivableTitle.h"
+#include "students/StudentPhoto.h"
+
+#include <QStringList>
+
+namespace tessaly::students {
+
+namespace {
+
+QVariant enrolmentMoneyValue(const std::optional<Money>& m) { return m ? QVariant(m->toSql()) : QVariant(); }
+QVariant enrolmentDateValue(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); }
+QVariant enrolmentTextValue(const QString& s) { return s.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s); }
+
+void writeEnrolmentRow(db::Database& db, const EnrolmentValues& e) {
+    const int changed = db.execAffected(
+        QStringLiteral("update cadmatricula set codcli = :codcli, codturma = :codturma, periodoletivo = :periodoletivo, "
+                       "codcurso = :codcurso, turno = :turno, Colegio = :Colegio, DocPendente = :DocPendente, "
+                       "dtvencmatricula = :dtvenc, vlmatricula = :vlmatricula, vlmensalidade = :vlmensalidade, "
+                       "numparcelasmensalidade = :parcelas, vltotal = :vltotal, VlDescontado = :VlDescontado "
+                       "where codmatricula = :codmatricula"),
+        {{"codcli", e.codcli},
+         {"codturma", e.codturma},
+         {"periodoletivo", e.periodoletivo},
+         {"codcurso", e.codcurso ? QVariant(*e.codcurso) : QVariant(QMetaType(QMetaType::Int))},
+         {"turno", enrolmentTextValue(e.turno)},
+         {"Colegio", enrolmentTextValue(e.Colegio)},
+         {"DocPendente", enrolmentTextValue(e.DocPendente)},
+         {"dtvenc", enrolmentDateValue(e.dtvencmatricula)},
+         {"vlmatricula", e.vlmatricula.toSql()},
+         {"vlmensalidade", e.vlmensalidade.toSql()},
+         {"parcelas", e.numparcelasmensalidade},
+         {"vltotal", e.vltotal.toSql()},
+         {"VlDescontado", enrolmentMoneyValue(e.VlDescontado)},
+         {"codmatricula", e.codmatricula}});
+    // The client reports matched rows, so an unchanged row still counts; none means it is gone.
+    if (changed == 0 &&
+        !db.scalar(QStringLiteral("select 1 from cadmatricula where codmatricula = :m"), {{"m", e.codmatricula}})
+             .isValid())
+        throw db::DbError(QStringLiteral("A matrícula %1 foi excluída por outro usuário.").arg(e.codmatricula), {}, {});
+}
+
+}  // namespace
+
+void WriteStudentChanges(db::Database& db, qint64 codcli, const db::Row& changes) {
+    if (changes.isEmpty()) return;
+    QStringList sets;
+    db::Params params{{"codcli", codcli}};
+    int i = 0;
+    for (auto it = changes.constBegin(); it != changes.constEnd(); ++it, ++i) {
+        sets << QStringLiteral("%1 = :v%2").arg(db::Identifier(it.key())).arg(i);
+        params.insert(QStringLiteral("v%1").arg(i), it.value());
+    }
+    db.exec(QStringLiteral("update cadcliente set %1 where codcli = :codcli").arg(sets.join(QStringLiteral(", "))),
+            params);
+}
+
+bool IsScholarshipHolder(const QVariant& bolsista) { return bolsista.toString() == QLatin1String("S"); }
+
+bool FeeTitleDue(const QVariant& bolsista, const QVariant& contasrecebergerado, const Money& vlmatricula) {
+    return !IsScholarshipHolder(bolsista) && contasrecebergerado.toString() != QLatin1String("S") &&
+           vlmatricula > Money();
+}
+
+bool IsLateEnrolment(const QDate& today, const QDate& dataultmatricula) {
+    return !dataultmatricula.isValid() || today > dataultmatricula;
+}
+
+bool HasOtherEnrolmentInYear(db::Database& db, qint64 codcli, int periodoletivo, int codmatricula) {
+    return db
+        .scalar(QStringLiteral("select 1 from cadmatricula where codcli = :codcli and periodoletivo = :ano "
+                               "and codmatricula <> :m limit 1"),
+                {{"codcli", codcli}, {"ano", periodoletivo}, {"m", codmatricula}})
+        .isValid();
+}
+
+bool HasDuplicateEnrolment(db::Database& db, qint64 codcli, int periodoletivo, int codturma, int codmatricula) {
+    return db
+        .scalar(QStringLiteral("select 1 from cadmatricula where codcli = :c and periodoletivo = :a "
+                               "and codturma = :t and codmatricula <> :m limit 1"),
+                {{"c", codcli}, {"a", periodoletivo}, {"t", codturma}, {"m", codmatricula}})
+        .isValid();
+}
+
+void RenumberClassByName(db::Database& db, int codturma, int periodoletivo) {
+    // One number per student of the class and year whatever the status, by name; a student with two
+    // enrolments in the class gets the same number on both. Students no longer registered keep theirs.
+    db.exec(QStringLiteral(
+                "update cadmatricula m join ("
+                "  select s.codcli, row_number() over (order by s.cliente, s.codcli) as k from ("
+                "    select distinct c.codcli, c.cliente from cadmatricula x join cadcliente c on c.codcli = x.codcli"
+                "    where x.codturma = :turma and x.periodoletivo = :ano) s"
+                ") r on r.codcli = m.codcli "
+                "set m.numchamada = r.k where m.codturma = :turma and m.periodoletivo = :ano"),
+            {{"turma", codturma}, {"ano", periodoletivo}});
+}
+
+int AppendToRollCall(db::Database& db, int codmatricula, int codturma, int periodoletivo) {
+    // After the highest number of the others, whatever their status: a number is never given twice,
+    // even when a transferred student still holds one.
+    const int next = db.scalar(QStringLiteral("select coalesce(max(numchamada), 0) + 1 from cadmatricula "
+                                              "where codturma = :turma and periodoletivo = :ano and codmatricula <> :m"),
+                               {{"turma", codturma}, {"ano", periodoletivo}, {"m", codmatricula}})
+                         .toInt();
+    db.exec(QStringLiteral("update cadmatricula set numchamada = :n where codmatricula = :m"),
+            {{"n", next}, {"m", codmatricula}});
+    return next;
+}
+
+int UpsertEnrolmentPayer(db::Database& db, qint64 codcli, const PayerValues& payer, const QDate& today) {
+    // Payers are shared between siblings: the parameters row serialises the look-up and the insert so
+    // that two saves with one CPF make one row.
+    db.exec(QStringLiteral("select 1 from cadparametos for update"));
+    const db::Params values{{"Pagador", StripAccents(payer.reponsavel)}, {"Endereco", StripAccents(payer.resp_end)},
+                            {"Cidade", StripAccents(payer.resp_cidade)}, {"UF", StripAccents(payer.resp_uf)},
+                            {"Tel1", StripAccents(payer.resp_fone)},     {"Tel2", StripAccents(payer.resp_celular)},
+                            {"DtCadastro", today},                       {"CPF_CNPJ", payer.resp_cpf},
+                            {"RG", payer.resp_rg}};
+    const QString sets = QStringLiteral(
+        "Pagador = :Pagador, Endereco = :Endereco, Cidade = :Cidade, UF = :UF, Tel1 = :Tel1, Tel2 = :Tel2, "
+        "DtCadastro = :DtCadastro, CPF_CNPJ = :CPF_CNPJ, RG = :RG");
+    int codpagador = 0;
+    const bool hasDigits = DigitsOnly(payer.resp_cpf).toLongLong() != 0;
+    if (hasDigits) {
+        codpagador = db.scalar(QStringLiteral("select min(CodPagador) from cadpagador where CPF_CNPJ = :cpf"),
+                               {{"cpf", payer.resp_cpf}})
+                         .toInt();
+        if (codpagador > 0) {
+            db::Params p = values;
+            p.insert(QStringLiteral("cpf"), payer.resp_cpf);
+            db.exec(QStringLiteral("update cadpagador set %1 where CPF_CNPJ = :cpf").arg(sets), p);
+        }
+    } else {
+        // No CPF to match by: only the student's own payer without CPF is reused, never another family's.
+        codpagador = db.scalar(QStringLiteral("select p.CodPagador from cadpagador p join cadcliente c "
+                                              "on c.codpagador = p.CodPagador where c.codcli = :codcli "
+                                              "and coalesce(p.CPF_CNPJ, '') not regexp '[0-9]'"),
+                               {{"codcli", codcli}})
+                         .toInt();
+        if (codpagador > 0) {
+            db::Params p = values;
+            p.insert(QStringLiteral("cod"), codpagador);
+            db.exec(QStringLiteral("update cadpagador set %1 where CodPagador = :cod").arg(sets), p);
+        }
+    }
+    if (codpagador == 0) codpagador = int(db.exec(QStringLiteral("insert into cadpagador set %1").arg(sets), values)
+                                              .lastInsertId()
+                                              .toLongLong());
+    db.exec(QStringLiteral("update cadcliente set codpagador = :p where codcli = :codcli"),
+            {{"p", codpagador}, {"codcli", codcli}});
+    return codpagador;
+}
+
+EnrolmentSaveResult SaveEnrolment(db::Database& db, const EnrolmentSaveRequest& request) {
+    db::Transaction tx(db);
+    const EnrolmentSaveResult result = WriteEnrolmentSave(db, request);
+    if (!result.duplicate) tx.commit();
+    return result;
+}
+
+EnrolmentSaveResult WriteEnrolmentSave(db::Database& db, const EnrolmentSaveRequest& request) {
+    const EnrolmentValues& e = request.enrolment;
+    EnrolmentSaveResult result;
+    // One locking read takes the class row and the student row: saves into a class, and saves of a
+    // student, wait for each other here.
+    // (The class's column is selected so that the server cannot leave the joined row out.)
+    const auto student = db.first(QStringLiteral("select c.codcli, c.bolsista, t.codturmas from cadcliente c "
+                                                 "left join cadturmas t on t.codturmas = :t where c.codcli = :c for update"),
+                                  {{"c", e.codcli}, {"t", e.codturma}});
+    if (!student) throw db::DbError(QStringLiteral("O aluno %1 não está cadastrado.").arg(e.codcli), {}, {});
+    const auto state = db.first(
+        QStringLiteral("select (select dataultmatricula from cadparametos limit 1) as dataultmatricula, "
+                       "exists (select 1 from cadmatricula where codcli = :c and periodoletivo = :a and codturma = :t "
+                       "and codmatricula <> :m) as duplicate"),
+        {{"c", e.codcli}, {"a", e.periodoletivo}, {"t", e.codturma}, {"m", e.codmatricula}});
+    if (state->value(QStringLiteral("duplicate")).toInt() == 1) {
+        result.duplicate = true;
+        return result;
+    }
+
+    writeEnrolmentRow(db, e);
+    WriteStudentChanges(db, e.codcli, request.studentChanges);
+    if (request.photo) StudentPhoto::store(db, e.codcli, *request.photo);
+
+    result.late = IsLateEnrolment(request.today, state->value(QStringLiteral("dataultmatricula")).toDate());
+    if (result.late) {
+        result.numchamada = AppendToRollCall(db, e.codmatricula, e.codturma, e.periodoletivo);
+        result.codpagador = UpsertEnrolmentPayer(db, e.codcli, request.payer, request.today);
+    } else {
+        RenumberClassByName(db, e.codturma, e.periodoletivo);
+        result.numchamada =
+            db.scalar(QStringLiteral("select numchamada from cadmatricula where codmatricula = :m"), {{"m", e.codmatricula}})
+                .toInt();
+    }
+
+    if (request.generateFee && !IsScholarshipHolder(student->value(QStringLiteral("bolsista"))) &&
+        e.vlmatricula > Money()) {
+        // Once per enrolment: of two saves of the same enrolment only one turns the flag.
+        const int turned = db.execAffected(
+            QStringLiteral("update cadmatricula set contasrecebergerado = 'S' where codmatricula = :m "
+                           "and coalesce(contasrecebergerado, 'N') <> 'S'"),
+            {{"m", e.codmatricula}});
+        if (turned == 1) {
+            receivables::EnrolmentFee fee;
+            fee.codcli = e.codcli;
+            fee.codmatricula = e.codmatricula;
+            fee.fee = e.vlmatricula;
+            fee.billedOn = request.today;
+            fee.due = e.dtvencmatricula;
+            const QVariant account = db.scalar(QStringLiteral("select contamatricula from cadparametos limit 1"));
+            if (!account.isNull() && account.isValid()) fee.codconta = account.toInt();
+            fee.colegio = e.Colegio;
+            fee.codusur = request.userCode;
+            fee.login = request.login;
+            result.feeOrder = receivables::WriteEnrolmentFee(db, fee);
+        }
+    }
+    return result;
+}
+
+}  // namespace tessaly::students
