@@ -188,6 +188,7 @@ TEST_F(TfrmMatriculaTest, SaveAsksAboutTheFeeUntilYesAndWritesPendingStudentChan
     EXPECT_EQ(count("contasreceber"), 0);
     EXPECT_EQ(count("cadmatricula", "contasrecebergerado = 'N' and vlmatricula = 250"), 1);
 
+    ASSERT_TRUE(window->loadRow(window->currentKey()));  // "Editar" wants the row chosen again after a save
     window->btnAlterarClick();
     dialogs.clear();
     dialogs.answerYes();
@@ -197,6 +198,7 @@ TEST_F(TfrmMatriculaTest, SaveAsksAboutTheFeeUntilYesAndWritesPendingStudentChan
               "Contas a receber lançado com sucesso. Lembre-se usar a rotina do caixa e receber esse valor do cliente.");
     EXPECT_EQ(count("contasreceber", "codcli = :c and vlliq = 250 and parcela = '0'", {{"c", aluno}}), 1);
 
+    ASSERT_TRUE(window->loadRow(window->currentKey()));  // "Editar" wants the row chosen again after a save
     window->btnAlterarClick();
     dialogs.clear();
     ASSERT_TRUE(window->btnSalvarClick());
