@@ -51,3 +51,36 @@ CREATE TABLE `cadfunc` (
   KEY `ix_cadfunc_nome` (`nome`),
   KEY `ix_cadfunc_cpf` (`cpf`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Payable titles: what the school owes a supplier, an employee or a student. Open while
+-- dtpagamento is empty; the payroll amounts and the audit pair are added in upkeep.sql.
+CREATE TABLE `contaspagar` (
+  `coddebito` bigint(20) NOT NULL AUTO_INCREMENT,
+  `codfornec` bigint(20) DEFAULT NULL,
+  `codfunc` int(11) DEFAULT NULL,
+  `codcli` int(11) DEFAULT NULL,
+  `codconta` int(11) DEFAULT NULL,
+  `historico` varchar(500) DEFAULT NULL,
+  `valor` decimal(15,2) DEFAULT NULL,
+  `vljuros` decimal(15,2) DEFAULT 0,
+  `vldesconto` decimal(15,2) DEFAULT 0,
+  `vlpago` decimal(15,2) DEFAULT NULL,
+  `dtlancamento` date DEFAULT NULL,
+  `dtvencimento` date DEFAULT NULL,
+  `dtpagamento` date DEFAULT NULL,
+  `quitado` char(1) DEFAULT NULL,
+  `moeda` varchar(15) DEFAULT NULL,
+  `codbanco` int(11) DEFAULT NULL,
+  `codcaixa` int(11) DEFAULT NULL,
+  `codusur` int(11) DEFAULT NULL,
+  `nomeusur` varchar(50) DEFAULT NULL,
+  `codusurbaixa` int(11) DEFAULT NULL,
+  `tipo` char(1) DEFAULT NULL,
+  `numnota` int(11) DEFAULT 0,
+  `dtemissaonf` date DEFAULT NULL,
+  `CodFilial` int(11) DEFAULT NULL,
+  PRIMARY KEY (`coddebito`),
+  KEY `ix_contaspagar_codbanco` (`codbanco`),
+  KEY `ix_contaspagar_vencimento` (`dtvencimento`),
+  KEY `ix_contaspagar_pagamento` (`dtpagamento`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
