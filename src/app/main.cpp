@@ -1,3 +1,4 @@
+#include "cashdesk/CashDeskWindows.h"
 #include "cashdesk/TfrmCalculaTroco.h"
 #include "communication/HolidayCalendar.h"
 #include "communication/TfrmCalendario.h"
@@ -38,6 +39,7 @@ void RegisterWindows() {
     students::RegisterStudentRegistryWindows();
     students::RegisterClassWindows();
     receivables::RegisterReceivableWindows();
+    cashdesk::RegisterCashDeskWindows();
     // The student registry takes its photos from the webcam window and shows the route map.
     students::SetWebcamCapture(&shell::CaptureStudentPhoto);
     students::SetAddressMap([](QWidget* parent, const students::StudentAddress& a) {

@@ -1,0 +1,44 @@
+#include "cashdesk/PayoffWindowParts.h"
+
+#include "ui/BaseWindow.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace tessaly::cashdesk {
+
+QGroupBox* PayoffGroup(const QString& title, QFormLayout** form) {
+    auto* group = new QGroupBox(title);
+    *form = new QFormLayout(group);
+    (*form)->setLabelAlignment(Qt::AlignRight);
+    return group;
+}
+
+QLabel* PayoffValue(const QString& objectName, const QString& text) {
+    auto* label = new QLabel(text);
+    label->setObjectName(objectName);
+    label->setMinimumWidth(140);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setFrameShape(QFrame::StyledPanel);
+    QFont f = label->font();
+    f.setBold(true);
+    label->setFont(f);
+    return label;
+}
+
+QPushButton* PayoffExitButton(ui::BaseWindow* window) {
+    auto* bar = qobject_cast<QBoxLayout*>(window->topBar()->layout());
+    if (!bar) bar = new QHBoxLayout(window->topBar());
+    bar->addStretch(1);
+    auto* exit = new QPushButton(QStringLiteral("Sair [ESC]"), window->topBar());
+    exit->setObjectName(QStringLiteral("btnSair"));
+    exit->setAutoDefault(false);
+    exit->setFocusPolicy(Qt::ClickFocus);
+    bar->addWidget(exit);
+    return exit;
+}
+
+}  // namespace tessaly::cashdesk
