@@ -40,6 +40,7 @@ DeskSearch::DeskSearch(bool codeIsTitle, QObject* parent) : QSortFilterProxyMode
 void DeskSearch::setSearch(By by, const QString& text) {
     by_ = by;
     text_ = text.trimmed();
+    plainText_ = StripAccents(text_);
     code_ = -1;
     if (by_ == By::Code && !text_.isEmpty()) {
         // The title's code takes the digits of the text; the student's code must be a number.
@@ -54,8 +55,10 @@ bool DeskSearch::filterAcceptsRow(int sourceRow, const QModelIndex& parent) cons
     if (text_.isEmpty()) return true;
     auto* model = qobject_cast<ui::QueryModel*>(sourceModel());
     if (!model) return true;
+    // As the database compares names: without regard to case or accents.
     if (by_ == By::Name)
-        return model->value(sourceRow, QStringLiteral("cliente")).toString().contains(text_, Qt::CaseInsensitive);
+        return StripAccents(model->value(sourceRow, QStringLiteral("cliente")).toString())
+            .contains(plainText_, Qt::CaseInsensitive);
     if (code_ < 0) return false;
     (void)parent;
     return model->value(sourceRow, codeIsTitle_ ? QStringLiteral("codrec") : QStringLiteral("codcli")).toLongLong() ==
@@ -325,6 +328,8 @@ void TfrmRecebimentoCaixa::refresh(DeskTab tab) {
     const qint64 keep = current(tab) ? current(tab)->codrec : 0;
     try {
         p.model->load(DeskListSql(tab), {{"de", p.from->date()}, {"ate", p.to->date()}});
+        // The search filters the rows read: read them all.
+        while (p.model->canFetchMore()) p.model->fetchMore();
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
     }
@@ -376,13 +381,18 @@ void TfrmRecebimentoCaixa::applySearch(DeskTab tab) {
 
 void TfrmRecebimentoCaixa::UpdateTabTotals() {
     const DeskTab tab = currentTab();
-    Page& p = page(tab);
-    try {
-        p.total->setText(DeskTotal(database(), tab, p.from->date(), p.to->date()).format());
-    } catch (const db::DbError& e) {
-        p.total->setText(QString());
-        ui::Dialogs::dbError(e, this);
-    }
+    page(tab).total->setText(tabTotal(tab).format());
+}
+
+Money TfrmRecebimentoCaixa::tabTotal(DeskTab tab) const {
+    // The list holds every row of the tab's conditions (read whole, whatever the search): its sum
+    // is the tab's total without another statement.
+    const Page& p = page(tab);
+    const int column = p.model->columnOf(QStringLiteral("vlliq"));
+    Money total;
+    if (column < 0) return total;
+    for (int r = 0; r < p.model->rowCount(); ++r) total += Money::fromVariant(p.model->index(r, column).data());
+    return total;
 }
 
 void TfrmRecebimentoCaixa::tabChosen(int index) {
@@ -640,14 +650,7 @@ void TfrmRecebimentoCaixa::btnImprimirClick() {
     const DeskTab tab = currentTab();
     QList<db::Row> rows;
     for (int r = 0; r < rowCount(tab); ++r) rows << rowAt(tab, r);
-    Money total;
-    try {
-        total = DeskTotal(database(), tab, page(tab).from->date(), page(tab).to->date());
-    } catch (const db::DbError& e) {
-        ui::Dialogs::dbError(e, this);
-        return;
-    }
-    print::Preview(DeskListPrint(rows, tab, windowTitle(), total, Clock::now()));
+    print::Preview(DeskListPrint(rows, tab, windowTitle(), tabTotal(tab), Clock::now()));
 }
 
 void TfrmRecebimentoCaixa::btnSairClick() { close(); }

@@ -41,6 +41,7 @@ private:
     bool codeIsTitle_;
     By by_ = By::Name;
     QString text_;
+    QString plainText_;
     qint64 code_ = -1;
 };
 
@@ -85,6 +86,8 @@ public:
     void openInstalments();  // tuition grid: double click / Enter
     void openItems();        // sales grid: double click
     void UpdateTabTotals();
+    // The sum of `vlliq` over the tab's list as read (the search does not count).
+    Money tabTotal(DeskTab tab) const;
     // Reads the tab's list again (its dates), keeping the search.
     void refresh(DeskTab tab);
 

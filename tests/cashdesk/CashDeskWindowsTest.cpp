@@ -27,10 +27,6 @@ using namespace tessaly;
 using namespace tessaly::cashdesk;
 using tessaly::test::CashDeskFixture;
 
-namespace {
-Money reais(const char* text) { return Money::parse(QString::fromUtf8(text)); }
-}  // namespace
-
 // ---------------------------------------------------------------- registries
 
 using RegistryWindowsTest = CashDeskFixture;
