@@ -174,7 +174,7 @@ void addDemoPayments(db::Database& db) {
     }
     const QList<db::Row> coming = db.rows(
         "select codrec from contasreceber where dtquitacao is null and moeda = :booklet "
-        "and dtvencimento between current_date and date_add(current_date, interval 40 day) order by codrec limit 8",
+        "and year(dtvencimento) = year(current_date) order by dtvencimento desc, codrec limit 8",
         {{"booklet", p->value("moedacarne")}});
     for (const db::Row& t : coming) {
         const qint64 codrec = t.value("codrec").toLongLong();

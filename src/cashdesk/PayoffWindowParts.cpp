@@ -41,4 +41,25 @@ QPushButton* PayoffExitButton(ui::BaseWindow* window) {
     return exit;
 }
 
+QFormLayout* PayoffTitleGroup(QBoxLayout* body, const DeskTitle& title) {
+    QFormLayout* form = nullptr;
+    body->addWidget(PayoffGroup(QStringLiteral("Dados do Título a Ser Baixado:"), &form));
+    form->addRow(QStringLiteral("Cliente:"), PayoffValue(QStringLiteral("lblCliente"), title.cliente));
+    form->addRow(QStringLiteral("Vencimento:"),
+                 PayoffValue(QStringLiteral("lblVencimento"), title.dtvencimento.toString(QStringLiteral("dd/MM/yyyy"))));
+    form->addRow(QStringLiteral("Valor:"), PayoffValue(QStringLiteral("lblValor"), title.vlliq.format()));
+    form->addRow(QStringLiteral("Moeda:"), PayoffValue(QStringLiteral("lblMoeda"), title.moeda));
+    return form;
+}
+
+QPushButton* PayoffProcessRows(QFormLayout* form, const DeskTitle& title) {
+    form->addRow(QStringLiteral("Data de Vencimento:"),
+                 PayoffValue(QStringLiteral("lblDataVencimento"), title.dtvencimento.toString(QStringLiteral("dd/MM/yyyy"))));
+    auto* process = new QPushButton(QStringLiteral("Processar Recebimento"));
+    process->setObjectName(QStringLiteral("btnProcessar"));
+    process->setAutoDefault(false);
+    form->addRow(QString(), process);
+    return process;
+}
+
 }  // namespace tessaly::cashdesk

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cashdesk/DeskTitle.h"
+
 #include <QString>
 
 class QBoxLayout;
@@ -20,5 +22,10 @@ namespace tessaly::cashdesk {
 QGroupBox* PayoffGroup(const QString& title, QFormLayout** form);
 QLabel* PayoffValue(const QString& objectName, const QString& text = {});
 QPushButton* PayoffExitButton(ui::BaseWindow* window);
+// The group "Dados do Título a Ser Baixado:" (client, due date, value, payment means) in `body`;
+// the form is returned for rows of the window's own.
+QFormLayout* PayoffTitleGroup(QBoxLayout* body, const DeskTitle& title);
+// The last rows of a payoff window: "Data de Vencimento:" and the button "Processar Recebimento".
+QPushButton* PayoffProcessRows(QFormLayout* form, const DeskTitle& title);
 
 }  // namespace tessaly::cashdesk

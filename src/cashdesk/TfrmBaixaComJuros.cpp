@@ -29,13 +29,7 @@ TfrmBaixaComJuros::TfrmBaixaComJuros(const DeskTitle& title, bool salesTitle, De
         interestAccount_ = p.text(QStringLiteral("contajurosrecebidos")).toInt();
 
     auto* body = new QVBoxLayout(workArea());
-    QFormLayout* form = nullptr;
-    body->addWidget(PayoffGroup(QStringLiteral("Dados do Título a Ser Baixado:"), &form));
-    form->addRow(QStringLiteral("Cliente:"), PayoffValue(QStringLiteral("lblCliente"), title_.cliente));
-    form->addRow(QStringLiteral("Vencimento:"),
-                 PayoffValue(QStringLiteral("lblVencimento"), title_.dtvencimento.toString(QStringLiteral("dd/MM/yyyy"))));
-    form->addRow(QStringLiteral("Valor:"), PayoffValue(QStringLiteral("lblValor"), title_.vlliq.format()));
-    form->addRow(QStringLiteral("Moeda:"), PayoffValue(QStringLiteral("lblMoeda"), title_.moeda));
+    QFormLayout* form = PayoffTitleGroup(body, title_);
     form->addRow(QStringLiteral("Dias de Atraso:"), PayoffValue(QStringLiteral("lblDias"), QString::number(title_.atraso)));
 
     body->addWidget(PayoffGroup(QStringLiteral("Dados do Recebimento:"), &form));
@@ -66,13 +60,7 @@ TfrmBaixaComJuros::TfrmBaixaComJuros(const DeskTitle& title, bool salesTitle, De
     body->addWidget(PayoffGroup(QStringLiteral("Valor Atual do Título:"), &form));
     lblSaldo_ = PayoffValue(QStringLiteral("lblSaldo"));
     form->addRow(QStringLiteral("Valor em Aberto:"), lblSaldo_);
-    form->addRow(QStringLiteral("Data de Vencimento:"),
-                 PayoffValue(QStringLiteral("lblDataVencimento"),
-                             title_.dtvencimento.toString(QStringLiteral("dd/MM/yyyy"))));
-    btnProcessar_ = new QPushButton(QStringLiteral("Processar Recebimento"));
-    btnProcessar_->setObjectName(QStringLiteral("btnProcessar"));
-    btnProcessar_->setAutoDefault(false);
-    form->addRow(QString(), btnProcessar_);
+    btnProcessar_ = PayoffProcessRows(form, title_);
     connect(btnProcessar_, &QPushButton::clicked, this, [this] { btnProcessarClick(); });
     connect(edtDesconto_, &QLineEdit::editingFinished, this, [this] { edtDescontoExit(); });
 

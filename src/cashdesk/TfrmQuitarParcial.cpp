@@ -29,13 +29,7 @@ TfrmQuitarParcial::TfrmQuitarParcial(const DeskTitle& title, bool salesTitle, De
     connect(PayoffExitButton(this), &QPushButton::clicked, this, [this] { btnSairClick(); });
 
     auto* body = new QVBoxLayout(workArea());
-    QFormLayout* form = nullptr;
-    body->addWidget(PayoffGroup(QStringLiteral("Dados do Título a Ser Baixado:"), &form));
-    form->addRow(QStringLiteral("Cliente:"), PayoffValue(QStringLiteral("lblCliente"), title_.cliente));
-    form->addRow(QStringLiteral("Vencimento:"),
-                 PayoffValue(QStringLiteral("lblVencimento"), title_.dtvencimento.toString(QStringLiteral("dd/MM/yyyy"))));
-    form->addRow(QStringLiteral("Valor:"), PayoffValue(QStringLiteral("lblValor"), title_.vlliq.format()));
-    form->addRow(QStringLiteral("Moeda:"), PayoffValue(QStringLiteral("lblMoeda"), title_.moeda));
+    QFormLayout* form = PayoffTitleGroup(body, title_);
 
     body->addWidget(PayoffGroup(QStringLiteral("Dados do Recebimento Parcial:"), &form));
     edtValorRecebido_ = new QLineEdit;
@@ -47,14 +41,8 @@ TfrmQuitarParcial::TfrmQuitarParcial(const DeskTitle& title, bool salesTitle, De
     body->addWidget(PayoffGroup(QStringLiteral("Saldo do Recebimento Parcial:"), &form));
     lblSaldo_ = PayoffValue(QStringLiteral("lblSaldo"));
     form->addRow(QStringLiteral("Valor do Saldo em Aberto:"), lblSaldo_);
-    form->addRow(QStringLiteral("Data de Vencimento:"),
-                 PayoffValue(QStringLiteral("lblDataVencimento"),
-                             title_.dtvencimento.toString(QStringLiteral("dd/MM/yyyy"))));
-    btnProcessar_ = new QPushButton(QStringLiteral("Processar Recebimento"));
-    btnProcessar_->setObjectName(QStringLiteral("btnProcessar"));
-    btnProcessar_->setAutoDefault(false);
+    btnProcessar_ = PayoffProcessRows(form, title_);
     btnProcessar_->setEnabled(false);  // until an amount has been tested
-    form->addRow(QString(), btnProcessar_);
     connect(btnProcessar_, &QPushButton::clicked, this, [this] { btnProcessarClick(); });
     connect(edtValorRecebido_, &QLineEdit::editingFinished, this, [this] { edtValorRecebidoExit(); });
 }
