@@ -79,3 +79,13 @@ FROM pedido p
 JOIN cadusuario u ON u.codusur = p.codusur AND u.login = 'ROBERTO'
 JOIN cadmoeda m ON m.moeda = ELT(1 + MOD(p.numped, 3), 'CHEQUE', 'PROMISSÓRIA', 'DINHEIRO')
 WHERE NOT EXISTS (SELECT 1 FROM contasreceber r WHERE r.numped = p.numped);
+
+-- Three counter sales billed a month ago fall due today.
+INSERT INTO contasreceber (numped, codcli, parcela, vltotal, vlliq, dtfaturamento, dtvencimento, moeda, moedaorig,
+  acertado, codconta, codusur, nomeusur, historico, lote, numerodocumento)
+SELECT 0, m.codcli, '1', 89.90, 89.90, DATE_SUB(CURDATE(), INTERVAL 1 MONTH), CURDATE(), c.codmoeda, c.codmoeda, 'S',
+  (SELECT contavendamerc FROM cadparametos LIMIT 1), u.codusur, u.login, 'KIT DE ARTES - VENCE HOJE', '0', '0'
+FROM (SELECT codcli FROM cadmatricula WHERE periodoletivo = YEAR(CURDATE()) ORDER BY codcli LIMIT 3) m
+JOIN cadusuario u ON u.login = 'ROBERTO'
+JOIN cadmoeda c ON c.moeda = 'PROMISSÓRIA'
+WHERE NOT EXISTS (SELECT 1 FROM contasreceber WHERE historico = 'KIT DE ARTES - VENCE HOJE');

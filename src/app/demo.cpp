@@ -148,6 +148,12 @@ void addDemoPayments(db::Database& db) {
         "r.dtquitacao = r.dtvencimento, r.cxencerrado = r.dtvencimento "
         "where r.dtquitacao is null and r.dtvencimento < current_date and mod(r.numped, 4) <> 0",
         {{"cash", cash}, {"desk", roberto->value("codcaixa")}});
+    // Three families agreed to pay their next instalment today.
+    db.exec(
+        "update contasreceber set dtvencimento = current_date where codrec in (select codrec from (select codrec "
+        "from contasreceber where dtquitacao is null and moeda = :booklet and dtvencimento > current_date "
+        "order by dtvencimento, codrec limit 3) as next)",
+        {{"booklet", p->value("moedacarne")}});
     tx.commit();
 
     cashdesk::Cashier cashier{fernanda->value("codcaixa").toInt(), fernanda->value("codusur").toInt(),
