@@ -39,7 +39,7 @@ QString conditions(DeskTab tab) {
         case DeskTab::Sales:
             return where + QStringLiteral(
                                "and contasreceber.DTQUITACAO is null "
-                               "and coalesce(cadmoeda.tipo, '') not in ('CN', 'CC', 'VB') ");
+                               "and cadmoeda.tipo not in ('CN', 'CC', 'VB') ");
         case DeskTab::Paid:
             return where + QStringLiteral("and contasreceber.DTQUITACAO is not null ");
         case DeskTab::Scheduled:

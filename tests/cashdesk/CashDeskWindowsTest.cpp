@@ -147,6 +147,16 @@ TEST_F(DeskWindowTest, TabsListTheirTitlesAndSearchesFilterWithoutReading) {
     desk->tabs()->setCurrentIndex(int(DeskTab::Sales));
     EXPECT_EQ(desk->salesTabActive(), QStringLiteral("S"));
     EXPECT_EQ(desk->totalLabel(DeskTab::Sales)->text(), QStringLiteral("80,00"));
+
+    // The paid tab searches the title's code by the digits typed.
+    ASSERT_TRUE(SettleInFull(db(), sale, cashier()));
+    ASSERT_TRUE(SettleInFull(db(), later, cashier()));
+    desk->tabs()->setCurrentIndex(int(DeskTab::Paid));
+    EXPECT_EQ(desk->salesTabActive(), QStringLiteral("S"));
+    EXPECT_EQ(listed(DeskTab::Paid).size(), 2);
+    search(DeskTab::Paid, true, QStringLiteral("#%1-").arg(sale));
+    EXPECT_EQ(listed(DeskTab::Paid), (QList<qint64>{sale}));
+    EXPECT_EQ(desk->totalLabel(DeskTab::Paid)->text(), QStringLiteral("430,00"));
 }
 
 TEST_F(DeskWindowTest, TypingASearchRunsNoStatement) {
