@@ -1,6 +1,7 @@
 #include "cashdesk/PayoffWindowParts.h"
 
 #include "ui/BaseWindow.h"
+#include "ui/Dialogs.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -60,6 +61,20 @@ QPushButton* PayoffProcessRows(QFormLayout* form, const DeskTitle& title) {
     process->setAutoDefault(false);
     form->addRow(QString(), process);
     return process;
+}
+
+bool RunPayoff(QWidget* window, QPushButton* process, const DeskRefresh& refreshDesk,
+               const std::function<bool()>& write) {
+    try {
+        if (write()) return true;
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, window);
+        return false;
+    }
+    process->setEnabled(false);
+    if (refreshDesk) refreshDesk();
+    ui::Dialogs::warn(AlreadyPaidMessage(), ui::Dialogs::attention(), window);
+    return false;
 }
 
 }  // namespace tessaly::cashdesk

@@ -106,17 +106,11 @@ void TfrmBaixaComJuros::btnProcessarClick() {
         return;
     const auto cashier = SessionCashier(cashMeans_, this);
     if (!cashier) return;
-    try {
-        if (!SettleWithInterest(db::Database::main(), title_.codrec, charges_, discount_, *cashier, interestAccount_)) {
-            btnProcessar_->setEnabled(false);
-            if (refreshDesk_) refreshDesk_();
-            ui::Dialogs::warn(AlreadyPaidMessage(), ui::Dialogs::attention(), this);
-            return;
-        }
-    } catch (const db::DbError& e) {
-        ui::Dialogs::dbError(e, this);
+    if (!RunPayoff(this, btnProcessar_, refreshDesk_, [&] {
+            return SettleWithInterest(db::Database::main(), title_.codrec, charges_, discount_, *cashier,
+                                      interestAccount_);
+        }))
         return;
-    }
     ui::Dialogs::info(QStringLiteral("Título baixado com sucesso!!!"), ui::Dialogs::attention(), this);
     if (refreshDesk_) refreshDesk_();
     btnProcessar_->setEnabled(false);

@@ -75,17 +75,10 @@ void TfrmQuitarParcial::btnProcessarClick() {
     if (!cashier) return;
     std::optional<int> salesAccount;
     if (!p.text(QStringLiteral("contavendamerc")).isEmpty()) salesAccount = p.text(QStringLiteral("contavendamerc")).toInt();
-    try {
-        if (!SettlePartial(db::Database::main(), title_.codrec, received_, *cashier, salesAccount)) {
-            btnProcessar_->setEnabled(false);
-            if (refreshDesk_) refreshDesk_();
-            ui::Dialogs::warn(AlreadyPaidMessage(), ui::Dialogs::attention(), this);
-            return;
-        }
-    } catch (const db::DbError& e) {
-        ui::Dialogs::dbError(e, this);
+    if (!RunPayoff(this, btnProcessar_, refreshDesk_, [&] {
+            return SettlePartial(db::Database::main(), title_.codrec, received_, *cashier, salesAccount);
+        }))
         return;
-    }
     if (refreshDesk_) refreshDesk_();
     ui::Dialogs::info(QStringLiteral("Operação concluída com sucesso!!!"), ui::Dialogs::attention(), this);
     accept();

@@ -424,3 +424,26 @@ TEST_F(PayoffWindowTest, InstalmentsViewListsTheBookletOfTheStudent) {
     EXPECT_EQ(view.model()->value(0, "mes").toString(),
               QString::fromUtf8(months[due.month() - 1]) + QStringLiteral("/%1").arg(due.year()));
 }
+
+TEST_F(PayoffWindowTest, PayoffWindowsTellWhenTheTitleWasPaidMeanwhile) {
+    db::Database other(QStringLiteral("outro_caixa"));
+    ASSERT_TRUE(other.open(test::TestServer(shared().name())));
+    const DeskTitle late = DeskTitle::fromRow(desk->rowAt(DeskTab::Tuition, rowOf(DeskTab::Tuition, overdue)));
+    const DeskTitle open = DeskTitle::fromRow(desk->rowAt(DeskTab::Tuition, rowOf(DeskTab::Tuition, later)));
+    TfrmBaixaComJuros interest(late, false, {});
+    TfrmQuitarParcial partial(open, false, {});
+    partial.receivedBox()->setText("100");
+    ui::ScriptedDialogs dialogs;
+    partial.edtValorRecebidoExit();
+    ASSERT_TRUE(SettleInFull(other, overdue, {1, 1, "ADMIN", kCash}));
+    ASSERT_TRUE(SettleInFull(other, later, {1, 1, "ADMIN", kCash}));
+    dialogs.answerYes();
+    interest.btnProcessarClick();
+    EXPECT_EQ(dialogs.last().text, QStringLiteral("Este título já está quitado."));
+    EXPECT_FALSE(interest.processButton()->isEnabled());
+    dialogs.answerYes();
+    partial.btnProcessarClick();
+    EXPECT_EQ(dialogs.last().text, QStringLiteral("Este título já está quitado."));
+    EXPECT_EQ(count("contasreceber"), 4);  // no interest title, no remainder
+    EXPECT_EQ(column(later, "vlliq"), QStringLiteral("350.00"));
+}
