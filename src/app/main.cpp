@@ -1,3 +1,4 @@
+#include "cashdesk/CashDeskWindows.h"
 #include "cashdesk/TfrmCalculaTroco.h"
 #include "communication/HolidayCalendar.h"
 #include "communication/TfrmCalendario.h"
@@ -49,6 +50,7 @@ void RegisterWindows() {
     students::RegisterStudentListWindows();
     payables::RegisterPayableWindows();
     students::RegisterEnrolmentWindows();
+    cashdesk::RegisterCashDeskWindows();
     // The student registry takes its photos from the webcam window and shows the route map.
     students::SetWebcamCapture(&shell::CaptureStudentPhoto);
     students::SetAddressMap([](QWidget* parent, const students::StudentAddress& a) {
