@@ -23,6 +23,8 @@ void InstallConnectSteps(db::Database& db) {
         // What the upkeep could not do is reported, never silently dropped.
         for (const QString& failure : report.failures)
             std::fprintf(stderr, "tessaly: upkeep: %s\n", qPrintable(failure));
+        for (const QString& notice : report.notices)
+            std::fprintf(stderr, "tessaly: upkeep: %s\n", qPrintable(notice));
         CacheCompanyLogo(d);
     });
 }
