@@ -259,3 +259,37 @@ TEST(TranscriptRules, StateNamesGradeBoundsAndSlots) {
     EXPECT_EQ(SlotNumber(3, 2), 12);
     EXPECT_EQ(SlotNumber(0, 0), 0);
 }
+
+#include "transcripts/TranscriptLayouts.h"
+
+TEST(TranscriptLayouts, Model1OnOnePageModel2OnTwo) {
+    TranscriptData d = Base();
+    d.obs = "ALUNO VINDO DE OUTRA ESCOLA.";
+    LayoutSources src;
+    src.cliente = "ANA MARIA";
+    src.cidade = "RECIFE";
+    src.parecer = "123/2010";
+    src.today = QDate(2025, 12, 10);
+    const auto one = Model1Layout(FillModel1(d).params, src);
+    ASSERT_EQ(one->pageCount(), 1);
+    const QString dump1 = one->dumpText();
+    EXPECT_TRUE(dump1.contains(QString::fromUtf8("PORTUGUÊS [90°]"))) << dump1.toStdString();
+    EXPECT_TRUE(dump1.contains("RECIFE, 10 de dezembro de 2025"));
+    EXPECT_TRUE(dump1.contains(QString::fromUtf8("1ª Série - 2020")));
+    EXPECT_TRUE(dump1.contains("APROV"));
+    EXPECT_TRUE(dump1.contains("[figura"));  // the coat of arms
+
+    const auto two = Model2Layout(FillModel2(d).params, src);
+    ASSERT_EQ(two->pageCount(), 2);
+    EXPECT_TRUE(two->pageTexts(0).contains(QString::fromUtf8("ENSINO FUNDAMENTAL")));
+    EXPECT_TRUE(two->pageTexts(1).contains(QString::fromUtf8("ENSINO MÉDIO")));
+    EXPECT_TRUE(two->pageTexts(1).contains("RECIFE, 05 DE MARCO DE 2012."));
+    EXPECT_TRUE(two->dumpText().contains(QString::fromUtf8("DEPENDÊNCIA [90°]")));
+
+    // Without Ensino Médio the second page still prints.
+    d.perSlot[9].lines.clear();
+    d.perSlot[9].status.clear();
+    const auto fundamental = Model2Layout(FillModel2(d).params, src);
+    EXPECT_EQ(fundamental->pageCount(), 2);
+    EXPECT_TRUE(fundamental->pageTexts(1).contains("ALUNO VINDO DE OUTRA ESCOLA."));
+}
