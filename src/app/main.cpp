@@ -16,6 +16,7 @@
 #include "students/StudentRegistryHooks.h"
 #include "students/StudentRegistryWindows.h"
 #include "students/library/LibraryWindows.h"
+#include "transcripts/TranscriptWindows.h"
 #include "ui/ActionRegistry.h"
 #include "ui/Dialogs.h"
 
@@ -42,6 +43,7 @@ void RegisterWindows() {
     receivables::RegisterReceivableWindows();
     students::RegisterLibraryWindows();
     grades::RegisterGradeWindows();
+    transcripts::RegisterTranscriptWindows();
     // The student registry takes its photos from the webcam window and shows the route map.
     students::SetWebcamCapture(&shell::CaptureStudentPhoto);
     students::SetAddressMap([](QWidget* parent, const students::StudentAddress& a) {
