@@ -68,6 +68,7 @@ TfrmHistorico::TfrmHistorico(QWidget* parent) : BaseWindow(parent) {
     });
     connect(list_, &QTableView::doubleClicked, this, [this] { pick(); });
     search(QString());
+    search_->setFocus();
 }
 
 void TfrmHistorico::search(const QString& text) {

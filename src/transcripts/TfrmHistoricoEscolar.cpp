@@ -441,6 +441,7 @@ TranscriptSlotPage::TranscriptSlotPage(TfrmHistoricoEscolar* window, int slot)
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->verticalHeader()->setVisible(false);
     list_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    list_->setColumnWidth(6, 120);
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list_, &QTableWidget::currentCellChanged, this, [this] { showLineDetails(); });
     connect(list_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {

@@ -38,8 +38,10 @@ public:
     // A text that runs upwards from (left, top), `length` long.
     void turned(double left, double top, double length, const QString& s, double size, TextFlag flags = Plain,
                 Qt::Alignment align = Qt::AlignLeft) {
+        // A name longer than its box is cut at the box, as the column heading has no more room.
         band_.text(mm(ox_ + left), mm(oy_ + top - length), height(size), mm(length), s, ReportFont(size, flags),
-                   align | Qt::AlignVCenter, 90);
+                   align | Qt::AlignVCenter, 90)
+            .clip = true;
     }
     void shade(double left, double top, double width, double h) {
         band_.box(mm(ox_ + left), mm(oy_ + top), mm(width), mm(h), 0, kShade);
