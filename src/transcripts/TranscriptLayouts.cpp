@@ -287,6 +287,18 @@ void model2Slot(Sheet& sh, const QHash<QString, QString>& params, int slot, doub
         sh.text(captions[k] + dx, y + 0.28, widths[k], QString::fromLatin1(texts[k]), 7, Plain, Qt::AlignHCenter);
 }
 
+// The 21 discipline headings of one level of the two-page model: group over the turned name, and the
+// lines between the columns. `prefix` is "" for Ensino Fundamental, "2" for Ensino Médio.
+void disciplineHeadings(Sheet& sh, const QHash<QString, QString>& params, const QString& prefix, double firstX,
+                        double groupTop, double nameBottom, double gridTop, double gridBottom) {
+    for (int i = 1; i <= kDisciplineColumns; ++i) {
+        const double x = firstX + 0.244 * (i - 1);
+        sh.text(x, groupTop, 0.21, p(params, QStringLiteral("%1tp%2").arg(prefix).arg(i)), 8, Bold, Qt::AlignHCenter);
+        sh.turned(x + 0.03, nameBottom, 1.30, p(params, QStringLiteral("%1d%2").arg(prefix).arg(i)), 7);
+        sh.line(x - 0.02, gridTop, x - 0.02, gridBottom);
+    }
+}
+
 // The owed-discipline heading runs up the shaded separator column, the owed names over their columns.
 void owedHeadings(Sheet& sh, const QHash<QString, QString>& params, double headingX, double bottom, double length,
                   double firstX, double top) {
@@ -307,12 +319,7 @@ std::unique_ptr<print::PageReport> Model2Layout(const QHash<QString, QString>& p
         studentBlock(sh, params, s, true);
         sh.text(0.07, 2.00, 1.26, QStringLiteral("DISCIPLINAS"), 14, Plain, Qt::AlignHCenter);
         sh.shade(6.49, 1.42, 0.24, 1.38);
-        for (int i = 1; i <= kDisciplineColumns; ++i) {
-            const double x = 1.39 + 0.244 * (i - 1);
-            sh.text(x, 1.43, 0.21, p(params, QStringLiteral("tp%1").arg(i)), 8, Bold, Qt::AlignHCenter);
-            sh.turned(1.52 + 0.244 * (i - 1) - 0.10, 2.68, 1.30, p(params, QStringLiteral("d%1").arg(i)), 7);
-            sh.line(x - 0.02, 1.42, x - 0.02, 2.81);
-        }
+        disciplineHeadings(sh, params, QString(), 1.39, 1.43, 2.68, 1.42, 2.81);
         owedHeadings(sh, params, 6.51, 2.80, 1.38, 6.90, 2.68);
         sh.shade(0.06, 2.81, 7.88, 0.20);
         sh.text(3.20, 2.82, 1.60, QStringLiteral("ENSINO FUNDAMENTAL"), 10, Bold, Qt::AlignHCenter);
@@ -327,12 +334,7 @@ std::unique_ptr<print::PageReport> Model2Layout(const QHash<QString, QString>& p
         legends(sh, 4.82, 1.06, 5.50, 1.00);
         sh.text(0.20, 1.84, 1.26, QStringLiteral("DISCIPLINAS"), 14, Plain, Qt::AlignHCenter);
         sh.shade(6.61, 1.30, 0.24, 1.64);
-        for (int i = 1; i <= kDisciplineColumns; ++i) {
-            const double x = 1.52 + 0.244 * (i - 1);
-            sh.text(x, 1.31, 0.21, p(params, QStringLiteral("2tp%1").arg(i)), 8, Bold, Qt::AlignHCenter);
-            sh.turned(1.66 + 0.244 * (i - 1) - 0.10, 2.56, 1.30, p(params, QStringLiteral("2d%1").arg(i)), 7);
-            sh.line(x - 0.02, 1.30, x - 0.02, 2.94);
-        }
+        disciplineHeadings(sh, params, QStringLiteral("2"), 1.52, 1.31, 2.56, 1.30, 2.94);
         owedHeadings(sh, params, 6.63, 2.93, 1.62, 7.01, 2.55);
         sh.shade(0.18, 2.94, 7.90, 0.19);
         sh.text(3.20, 2.96, 1.60, QStringLiteral("ENSINO MÉDIO"), 10, Bold, Qt::AlignHCenter);
