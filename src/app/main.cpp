@@ -20,6 +20,7 @@
 #include "students/enrolment/EnrolmentWindows.h"
 #include "students/library/LibraryWindows.h"
 #include "students/lists/StudentListWindows.h"
+#include "transcripts/TranscriptWindows.h"
 #include "ui/ActionRegistry.h"
 #include "ui/Dialogs.h"
 #include "ui/Helpers.h"
@@ -51,6 +52,7 @@ void RegisterWindows() {
     payables::RegisterPayableWindows();
     students::RegisterEnrolmentWindows();
     cashdesk::RegisterCashDeskWindows();
+    transcripts::RegisterTranscriptWindows();
     // The student registry takes its photos from the webcam window and shows the route map.
     students::SetWebcamCapture(&shell::CaptureStudentPhoto);
     students::SetAddressMap([](QWidget* parent, const students::StudentAddress& a) {
