@@ -1,6 +1,7 @@
 // Creates the demo school: connects like the program (connection files and
 // tessaly.ini in the work folder), runs the schema upkeep and, on a database that
 // has no demo yet, runs the demo/*.sql files in name order.
+#include "cashdesk/ReceivingDesk.h"
 #include "core/Clock.h"
 #include "core/Paths.h"
 #include "db/Database.h"
@@ -120,6 +121,75 @@ void addDemoBooklets(db::Database& db) {
     std::printf("demo: %d booklets\n", generated);
 }
 
+// The year's payments at the two cash desks: most titles due before this week were paid on time
+// in earlier (closed) cash sessions; a few of the late ones are received today through the cash
+// desk's services, with interest or in part; some open ones are scheduled with a note.
+void addDemoPayments(db::Database& db) {
+    if (db.scalar("select count(*) from contasreceber where codusurbaixa is not null").toInt() > 0) return;
+    const auto fernanda = db.first("select codusur, login, codcaixa from cadusuario where login = 'FERNANDA'");
+    const auto roberto = db.first("select codusur, login, codcaixa from cadusuario where login = 'ROBERTO'");
+    const auto p = db.first("select moedadinheiro, moedacarne, PercJuros, VlMora, VlMulta, contajurosrecebidos, "
+                            "contavendamerc from cadparametos");
+    if (!fernanda || !roberto || !p) return;
+    const int cash = p->value("moedadinheiro").toInt();
+    db::Transaction tx(db);
+    // Paid on or a little before the due date; every ninth booklet instalment and every fourth sale are late.
+    db.exec(
+        "update contasreceber set moeda = :cash, codbanco = :desk, codcaixa = :desk, codusurbaixa = :user, "
+        "dtquitacao = date_sub(dtvencimento, interval mod(codrec, 5) day), "
+        "cxencerrado = date_sub(dtvencimento, interval mod(codrec, 5) day) "
+        "where dtquitacao is null and dtfaturamento is not null and moeda = :booklet "
+        "and dtvencimento < date_sub(current_date, interval 7 day) and mod(codrec, 9) <> 0",
+        {{"cash", cash}, {"desk", fernanda->value("codcaixa")}, {"user", fernanda->value("codusur")},
+         {"booklet", p->value("moedacarne")}});
+    db.exec(
+        "update contasreceber r join cadusuario u on u.codusur = r.codusur and u.login = 'ROBERTO' "
+        "set r.moeda = :cash, r.codbanco = :desk, r.codcaixa = :desk, r.codusurbaixa = r.codusur, "
+        "r.dtquitacao = r.dtvencimento, r.cxencerrado = r.dtvencimento "
+        "where r.dtquitacao is null and r.dtvencimento < current_date and mod(r.numped, 4) <> 0",
+        {{"cash", cash}, {"desk", roberto->value("codcaixa")}});
+    // Three families agreed to pay their next instalment today.
+    db.exec(
+        "update contasreceber set dtvencimento = current_date where codrec in (select codrec from (select codrec "
+        "from contasreceber where dtquitacao is null and moeda = :booklet and dtvencimento > current_date "
+        "order by dtvencimento, codrec limit 3) as next)",
+        {{"booklet", p->value("moedacarne")}});
+    tx.commit();
+
+    cashdesk::Cashier cashier{fernanda->value("codcaixa").toInt(), fernanda->value("codusur").toInt(),
+                              fernanda->value("login").toString(), cash};
+    const cashdesk::LateChargeRates rates =
+        cashdesk::LateChargeRates::fromValues(p->value("PercJuros"), p->value("VlMora"), p->value("VlMulta"));
+    const QList<db::Row> late = db.rows(
+        "select codrec, vlliq, datediff(current_date, dtvencimento) as atraso from contasreceber "
+        "where dtquitacao is null and moeda = :booklet and dtvencimento < current_date order by codrec limit 12",
+        {{"booklet", p->value("moedacarne")}});
+    int received = 0;
+    for (int i = 0; i < late.size(); ++i) {
+        const db::Row& t = late.at(i);
+        const qint64 codrec = t.value("codrec").toLongLong();
+        const Money value = Money::fromVariant(t.value("vlliq"));
+        if (i % 3 == 0) {
+            const cashdesk::LateCharges charges = cashdesk::CalculateLateCharges(value, t.value("atraso").toInt(), rates);
+            received += cashdesk::SettleWithInterest(db, codrec, charges, Money(), cashier,
+                                                     p->value("contajurosrecebidos").toInt());
+        } else if (i % 3 == 1) {
+            received += cashdesk::SettlePartial(db, codrec, value.dividedBy(2, Rounding::HalfAwayFromZero), cashier,
+                                                p->value("contavendamerc").toInt());
+        }
+    }
+    const QList<db::Row> coming = db.rows(
+        "select codrec from contasreceber where dtquitacao is null and moeda = :booklet "
+        "and year(dtvencimento) = year(current_date) order by dtvencimento desc, codrec limit 8",
+        {{"booklet", p->value("moedacarne")}});
+    for (const db::Row& t : coming) {
+        const qint64 codrec = t.value("codrec").toLongLong();
+        cashdesk::ScheduleTitle(db, codrec, Clock::today().addDays(5 + int(codrec % 20)));
+        cashdesk::SetTitleNote(db, codrec, QStringLiteral("RESPONSÁVEL LIGOU: PAGA NO DIA AGENDADO"));
+    }
+    std::printf("demo: %d payments at the desk, %lld scheduled\n", received, static_cast<long long>(coming.size()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -163,6 +233,7 @@ int main(int argc, char** argv) {
         addDemoLogo(db);
         addDemoPhotos(db);
         addDemoBooklets(db);
+        addDemoPayments(db);
     } catch (const db::DbError& e) {
         std::fprintf(stderr, "tessaly_demo: photos: %s\n", qPrintable(e.message()));
         ++failures;

@@ -1,3 +1,4 @@
+#include "cashdesk/CashDeskWindows.h"
 #include "cashdesk/TfrmCalculaTroco.h"
 #include "communication/HolidayCalendar.h"
 #include "communication/TfrmCalendario.h"
@@ -19,6 +20,7 @@
 #include "students/enrolment/EnrolmentWindows.h"
 #include "students/library/LibraryWindows.h"
 #include "students/lists/StudentListWindows.h"
+#include "transcripts/TranscriptWindows.h"
 #include "ui/ActionRegistry.h"
 #include "ui/Dialogs.h"
 #include "ui/Helpers.h"
@@ -49,6 +51,8 @@ void RegisterWindows() {
     students::RegisterStudentListWindows();
     payables::RegisterPayableWindows();
     students::RegisterEnrolmentWindows();
+    cashdesk::RegisterCashDeskWindows();
+    transcripts::RegisterTranscriptWindows();
     // The student registry takes its photos from the webcam window and shows the route map.
     students::SetWebcamCapture(&shell::CaptureStudentPhoto);
     students::SetAddressMap([](QWidget* parent, const students::StudentAddress& a) {

@@ -163,6 +163,8 @@ QList<TableDef> ParseSchema(const QString& sqlText) {
     QString current;
     bool extendNext = false;
     bool currentExtends = false;
+    bool keepLowestNext = false;
+    bool currentKeepsLowest = false;
     static const QRegularExpression createRe(R"(^\s*CREATE\s+TABLE\s+(?:IF\s+NOT\s+EXISTS\s+)?(`[^`]+`|\w+))",
                                              QRegularExpression::CaseInsensitiveOption);
     auto flush = [&]() {
@@ -175,6 +177,7 @@ QList<TableDef> ParseSchema(const QString& sqlText) {
         t.name = unquote(m.captured(1));
         t.createStatement = stmt;
         t.extendOnly = currentExtends;
+        t.uniqueKeepsLowest = currentKeepsLowest;
         int b = 0, e = 0;
         if (!bodyOf(stmt, m.capturedEnd(), &b, &e)) return;
         static const QRegularExpression indexRe(
@@ -213,12 +216,15 @@ QList<TableDef> ParseSchema(const QString& sqlText) {
         const QString line = rawLine.trimmed();
         if (line.startsWith("--")) {
             if (line.mid(2).trimmed().compare("extend", Qt::CaseInsensitive) == 0) extendNext = true;
+            if (line.mid(2).trimmed().compare("keep lowest", Qt::CaseInsensitive) == 0) keepLowestNext = true;
             continue;
         }
         if (line.isEmpty()) continue;
         if (current.isEmpty()) {
             currentExtends = extendNext;
             extendNext = false;
+            currentKeepsLowest = keepLowestNext;
+            keepLowestNext = false;
         }
         current += rawLine + '\n';
         if (line.endsWith(';')) {
@@ -502,6 +508,31 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, int lo
                        params);
     };
 
+    // Rows that repeat the columns of a unique key about to be added: the lowest primary key stays,
+    // the others go (only tables marked "keep lowest", whose readers always took the lowest).
+    auto removeRepeatedRows = [&](const TableDef& t, const QString& table, const IndexDef& ix) {
+        QStringList pk;
+        for (const IndexDef& p : t.indexes)
+            if (p.primary) pk = p.columns;
+        if (pk.size() != 1) return;
+        QStringList same;
+        for (const QString& c : ix.columns) same << QStringLiteral("a.%1 = b.%1").arg(quoteName(c));
+        const QString sql = QStringLiteral("DELETE a FROM %1 a JOIN %1 b ON %2 AND b.%3 < a.%3")
+                                .arg(table, same.join(" AND "), quoteName(pk.first()));
+        ++report.statements;
+        try {
+            const int removed = db.execAffected(sql);
+            report.changes << sql;
+            if (removed > 0)
+                report.notices << QStringLiteral("%1: %2 linha(s) repetida(s) removida(s) antes da chave %3")
+                                      .arg(t.name)
+                                      .arg(removed)
+                                      .arg(ix.name);
+        } catch (const DbError& e) {
+            report.failures << sql + ": " + e.message();
+        }
+    };
+
     // Adds what one existing table lacks: its missing columns in one statement, each after its
     // neighbour; then widens and converts the columns narrower than their definition; then adds
     // the missing indexes. Stops at the first change that cannot get the table's lock.
@@ -572,6 +603,8 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, int lo
             for (const QString& c : ix.columns) want << lower(c);
             if (present.contains(want)) continue;
             if (ix.primary) continue;  // a primary key is never added to a table that has rows of its own shape
+            if (t.uniqueKeepsLowest && ix.definition.startsWith("UNIQUE", Qt::CaseInsensitive))
+                removeRepeatedRows(t, table, ix);
             const Outcome added = attempt("ALTER TABLE " + table + " ADD " + ix.definition);
             if (added == Outcome::Postponed) return false;
             if (added == Outcome::Done) present << want;

@@ -29,6 +29,9 @@ struct TableDef {
     // Only extends a table that exists already (its owner defines it whole elsewhere);
     // never creates it. Marked in the .sql file by a line "-- extend" right before it.
     bool extendOnly = false;
+    // A unique key added to an existing table first removes the rows that repeat its columns,
+    // keeping the one with the lowest primary key. Marked by a line "-- keep lowest" before it.
+    bool uniqueKeepsLowest = false;
 };
 
 // Table names are written in lower case, in the definitions and in every statement, so the
@@ -48,7 +51,8 @@ struct UpkeepReport {
     // Tables whose changes could not get their lock within the short wait (another workstation
     // was using them): nothing of theirs was changed, and the next upkeep tries again.
     QStringList postponed;
-    int statements = 0;  // statements sent, the read-only ones included
+    QStringList notices;  // data the upkeep changed (rows removed before a unique key), for the start report
+    int statements = 0;   // statements sent, the read-only ones included
 };
 
 // How long a change of the upkeep waits for a table (or a row) that another workstation holds.

@@ -19,12 +19,51 @@ QVariant currencyOfKind(Database& db, const QString& kind) {
     return code.isNull() ? QVariant() : QVariant(code.toInt());
 }
 
+// The country's banks by their clearing number (the Central Bank's list of the banks in common use).
+struct Bank {
+    int number;
+    const char* name;
+};
+constexpr Bank kBanks[] = {
+    {1, "BANCO DO BRASIL S.A."},
+    {3, "BANCO DA AMAZONIA S.A."},
+    {4, "BANCO DO NORDESTE DO BRASIL S.A."},
+    {21, "BANESTES S.A."},
+    {33, "BANCO SANTANDER (BRASIL) S.A."},
+    {36, "BANCO BRADESCO BBI S.A."},
+    {37, "BANCO DO ESTADO DO PARA S.A."},
+    {41, "BANCO DO ESTADO DO RIO GRANDE DO SUL S.A."},
+    {47, "BANCO DO ESTADO DE SERGIPE S.A."},
+    {70, "BRB - BANCO DE BRASILIA S.A."},
+    {77, "BANCO INTER S.A."},
+    {85, "COOPERATIVA CENTRAL AILOS"},
+    {104, "CAIXA ECONOMICA FEDERAL"},
+    {136, "UNICRED DO BRASIL"},
+    {208, "BANCO BTG PACTUAL S.A."},
+    {212, "BANCO ORIGINAL S.A."},
+    {237, "BANCO BRADESCO S.A."},
+    {246, "BANCO ABC BRASIL S.A."},
+    {260, "NU PAGAMENTOS S.A."},
+    {290, "PAGSEGURO INTERNET S.A."},
+    {318, "BANCO BMG S.A."},
+    {336, "BANCO C6 S.A."},
+    {341, "ITAU UNIBANCO S.A."},
+    {389, "BANCO MERCANTIL DO BRASIL S.A."},
+    {422, "BANCO SAFRA S.A."},
+    {623, "BANCO PAN S.A."},
+    {633, "BANCO RENDIMENTO S.A."},
+    {655, "BANCO VOTORANTIM S.A."},
+    {707, "BANCO DAYCOVAL S.A."},
+    {748, "BANCO COOPERATIVO SICREDI S.A."},
+    {756, "BANCO COOPERATIVO DO BRASIL S.A. - SICOOB"},
+};
+
 }  // namespace
 
 void ApplySeed(Database& db, const QStringList& createdTables) {
     auto created = [&](const char* table) { return createdTables.contains(QLatin1String(table), Qt::CaseInsensitive); };
     if (!created("cadbanco") && !created("cadmoeda") && !created("cadparametos") && !created("cadempresa") &&
-        !created("cadperfil") && !created("cadusuario"))
+        !created("cadperfil") && !created("cadusuario") && !created("bancos"))
         return;
 
     // Hashing takes a noticeable moment: do it before the transaction opens. Passwords are hashed in
@@ -43,6 +82,19 @@ void ApplySeed(Database& db, const QStringList& createdTables) {
             "insert into cadbanco (codbanco, banco, agencia, contacorrente, numbanco, numbancoCob) "
             "values (:codbanco, :banco, :vazio, :vazio, :vazio, :zero)",
             {{"codbanco", kCashDesk}, {"banco", "CAIXA"}, {"vazio", ""}, {"zero", 0}});
+
+    if (created("bancos")) {
+        QStringList rows;
+        Params params;
+        int i = 0;
+        for (const Bank& b : kBanks) {
+            rows << QStringLiteral("(:n%1, :b%1)").arg(i);
+            params.insert(QStringLiteral("n%1").arg(i), b.number);
+            params.insert(QStringLiteral("b%1").arg(i), QString::fromLatin1(b.name));
+            ++i;
+        }
+        db.exec("insert into bancos (codbanco, banco) values " + rows.join(", "), params);
+    }
 
     if (created("cadmoeda")) {
         const QString insertCurrency =

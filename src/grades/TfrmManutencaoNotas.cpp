@@ -8,6 +8,7 @@
 #include "grades/TfrmRelDisciplinas.h"
 #include "print/PageReport.h"
 #include "students/ListWindowParts.h"
+#include "ui/ActionRegistry.h"
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
 #include "ui/Session.h"
@@ -371,7 +372,7 @@ void TfrmManutencaoNotas::buildPopup() {
         {"Imprimir o Boletim desse Aluno", nullptr, false},
         {"Imprimir Boltim Nota Final", nullptr, false},
         {"Visualiza Notas da Turma", nullptr, false},
-        {"Manutenção de Histórico", nullptr, true},
+        {"Manutenção de Histórico", &TfrmManutencaoNotas::transcriptRowsClick, true},
         {"Imprimir Todos os Boletins dessa Turma", nullptr, true},
         {"Mudar aluno de Turma", &TfrmManutencaoNotas::transferClick, true},
         {"Verificar as disciplinas deste aluno", &TfrmManutencaoNotas::checkStudentClick, false},
@@ -386,7 +387,8 @@ void TfrmManutencaoNotas::buildPopup() {
         QAction* a = popup_->addAction(QString::fromUtf8(item.text));
         if (item.slot)
             connect(a, &QAction::triggered, this, item.slot);
-        else
+        if (!item.slot || (item.slot == &TfrmManutencaoNotas::transcriptRowsClick &&
+                           !ui::ActionRegistry::hasWindow(QStringLiteral("TfrmManutencaoHistorico"))))
             a->setEnabled(false);  // a window or print that is not part of this program yet
         if (item.separatorAfter) popup_->addSeparator();
     }
@@ -814,6 +816,12 @@ void TfrmManutencaoNotas::checkReportCardClick() {
     }
     ui::Dialogs::info(kFinished, ui::Dialogs::information(), this);
     button(QStringLiteral("btnChecarDisciplinas"))->setEnabled(false);
+}
+
+void TfrmManutencaoNotas::transcriptRowsClick() {
+    // The transcript rows window reads this hub's selection through HubNavigator.
+    if (!selection().hasStudent()) return;
+    ui::ActionRegistry::openWindow(QStringLiteral("TfrmManutencaoHistorico"), this);
 }
 
 void TfrmManutencaoNotas::correctGradesClick() {

@@ -78,6 +78,7 @@ public:
     void checkClassClick();       // "Verificar as disciplinas desta turma"
     void checkReportCardClick();  // "Checar Disciplinas do Boletim"
     void correctGradesClick();    // "Corrigir notas desse aluno"
+    void transcriptRowsClick();   // "Manutenção de Histórico"
     void checkTranscriptClick();  // "Verifica histórico escolar deste aluno"
 
 protected:

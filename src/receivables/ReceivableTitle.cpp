@@ -17,7 +17,7 @@ const QStringList& writtenColumns() {
         "codconta",      "parcela",      "vltotal",    "vlliq",   "VlDescontado",    "txadministrativa",
         "dtfaturamento", "dtvencimento", "dtquitacao", "moeda",   "moedaorig",       "acertado",
         "codusur",       "nomeusur",     "historico",  "lote",    "numerodocumento", "NossoNumero",
-        "colegio"};
+        "colegio",       "codbanco",     "codcaixa",   "codusurbaixa",   "cxencerrado"};
     return columns;
 }
 
@@ -46,7 +46,11 @@ QVariantList valuesOf(const ReceivableTitle& t) {
             binding::text(t.lote),
             binding::text(t.numerodocumento),
             binding::text(t.NossoNumero),
-            binding::text(t.colegio)};
+            binding::text(t.colegio),
+            binding::optional(t.codbanco),
+            binding::optional(t.codcaixa),
+            binding::optional(t.codusurbaixa),
+            binding::date(t.cxencerrado)};
 }
 
 std::optional<int> optInt(const QVariant& v) { return v.isNull() ? std::nullopt : std::optional<int>(v.toInt()); }
@@ -83,12 +87,15 @@ ReceivableTitle fromRow(const db::Row& r) {
     t.numerodocumento = r.value("numerodocumento").toString();
     t.NossoNumero = r.value("NossoNumero").toString();
     t.colegio = r.value("colegio").toString();
+    t.codbanco = optInt(r.value("codbanco"));
+    t.codcaixa = optInt(r.value("codcaixa"));
+    t.codusurbaixa = optInt(r.value("codusurbaixa"));
     t.CodUni = r.value("CodUni").toInt();
     return t;
 }
 
 QString selectTitles() {
-    return QStringLiteral("select codrec, %1, cxencerrado, CodUni from contasreceber ")
+    return QStringLiteral("select codrec, %1, CodUni from contasreceber ")
         .arg(writtenColumns().join(", "));
 }
 
@@ -154,9 +161,9 @@ std::optional<ReceivableTitle> FindTitle(db::Database& db, qint64 codrec) {
 
 bool ChangeOpenTitle(db::Database& db, qint64 codrec, const QList<QPair<QString, QVariant>>& values) {
     static const QStringList changeable =
-        writtenColumns() + QStringList{"codusurbaixa", "codbanco",      "codcaixa",   "txjuros", "vldesc",
-                                       "cxencerrado",  "dtagendamento", "codsangria", "CodUni",  "vltotal",
-                                       "vlsubtotal",   "VlComissao",    "PERCCOMISS", "StatusCH"};
+        writtenColumns() + QStringList{"txjuros",    "vldesc",    "dtagendamento", "codsangria",
+                                       "CodUni",     "vltotal",   "vlsubtotal",  "VlComissao",    "PERCCOMISS",
+                                       "StatusCH"};
     if (values.isEmpty()) return false;
     QStringList sets;
     db::Params params{{"codrec", codrec}};

@@ -49,6 +49,9 @@ struct ReceivableTitle {
     std::optional<int> moeda;
     QString moedaorig;
     QString acertado;  // "S" / "N"
+    std::optional<int> codbanco;      // the cash desk or account that received it
+    std::optional<int> codcaixa;      // the cash desk
+    std::optional<int> codusurbaixa;  // the user who settled it
     std::optional<int> codusur;
     QString nomeusur;
     QString historico;

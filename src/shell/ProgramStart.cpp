@@ -58,6 +58,8 @@ void InstallConnectSteps(db::Database& db) {
         for (const QString& failure : report.failures)
             std::fprintf(stderr, "tessaly: upkeep: %s\n", qPrintable(failure));
         lastUpkeepNotice() = UpkeepNotice(report);
+        for (const QString& notice : report.notices)
+            std::fprintf(stderr, "tessaly: upkeep: %s\n", qPrintable(notice));
         CacheCompanyLogo(d);
     });
 }

@@ -26,3 +26,12 @@ CREATE TABLE `cadbanco` (
   `numbancoCob` int(3) DEFAULT 0,
   PRIMARY KEY (`codbanco`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- The country's banks by their clearing number, looked up when a cheque is entered; read only,
+-- filled when the database is created.
+CREATE TABLE `bancos` (
+  `codbanco` int(11) NOT NULL,
+  `banco` varchar(50) DEFAULT NULL,
+  PRIMARY KEY (`codbanco`),
+  KEY `ix_bancos_banco` (`banco`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

@@ -126,5 +126,6 @@ CREATE TABLE `contaspagar` (
   KEY `ix_contaspagar_lanc` (`dtpagamento`, `dtlancamento`),
   KEY `ix_contaspagar_codfornec` (`codfornec`),
   KEY `ix_contaspagar_codfunc` (`codfunc`),
-  KEY `ix_contaspagar_codconta` (`codconta`)
+  KEY `ix_contaspagar_codconta` (`codconta`),
+  KEY `ix_contaspagar_codbanco` (`codbanco`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

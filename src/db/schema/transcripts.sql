@@ -65,3 +65,40 @@ CREATE TABLE `cadcolegio` (
   KEY `ix_cadcolegio_colegio` (`colegio`),
   KEY `ix_cadcolegio_cnpj` (`cnpj`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Result of one transcript slot (series and level) of a student: the result word and the
+-- slot's workload. Exactly one row per student and slot: the transcript window seeds the twelve
+-- with one insert that skips the existing ones. On an older database holding several rows of one
+-- slot, the upkeep keeps the lowest `codhistaux` (the one the window always read) before adding
+-- the unique key.
+-- keep lowest
+CREATE TABLE `cadhistoricoaux` (
+  `codhistaux` int(11) NOT NULL AUTO_INCREMENT,
+  `codcli` int(11) DEFAULT NULL,
+  `seriehistorico` int(1) DEFAULT NULL,
+  `grauhistorico` int(1) DEFAULT NULL,
+  `status` varchar(20) DEFAULT NULL,
+  `periodoletivo` varchar(4) DEFAULT NULL,
+  `cargahoraria` int(5) DEFAULT 0,
+  PRIMARY KEY (`codhistaux`),
+  KEY `codcli` (`codcli`),
+  KEY `serie` (`seriehistorico`),
+  KEY `grau` (`grauhistorico`),
+  UNIQUE KEY `ux_cadhistoricoaux_slot` (`codcli`, `seriehistorico`, `grauhistorico`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- A discipline a student owes from one slot (partial progression), with the grade obtained.
+CREATE TABLE `caddependencia` (
+  `coddependencia` int(11) NOT NULL AUTO_INCREMENT,
+  `codcli` int(11) DEFAULT NULL,
+  `seriehistorico` int(11) DEFAULT NULL,
+  `grauhistorico` int(11) DEFAULT NULL,
+  `coddisciplinah` int(11) DEFAULT NULL,
+  `nota` decimal(6,2) DEFAULT NULL,
+  `codhistorico` int(11) DEFAULT 0,
+  `anoletivo` int(11) DEFAULT NULL,
+  `codcolegio` int(11) DEFAULT NULL,
+  PRIMARY KEY (`coddependencia`),
+  KEY `ix_caddependencia_slot` (`codcli`, `grauhistorico`, `seriehistorico`),
+  KEY `ix_caddependencia_disciplina` (`coddisciplinah`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

@@ -1,0 +1,289 @@
+#include "cashdesk/ReceivingDesk.h"
+
+#include "receivables/ReceivableTitle.h"
+
+#include <QStringList>
+
+namespace tessaly::cashdesk {
+
+using receivables::ChangeOpenTitle;
+using receivables::ReceivableTitle;
+
+namespace {
+
+QString listColumns() {
+    return QStringLiteral(
+        "contasreceber.parcela, contasreceber.DTFATURAMENTO, contasreceber.NossoNumero, contasreceber.historico, "
+        "contasreceber.codrec, contasreceber.codcli, cadcliente.cliente, cadcliente.endereco, cadcliente.bairro, "
+        "cadcliente.cidade, cadcliente.uf, cadcliente.tel1, cadcliente.tel2, cadcliente.tel3, contasreceber.codusur, "
+        "cadmoeda.moeda, contasreceber.dtvencimento, contasreceber.numped, cadfunc.nome, "
+        "datediff(current_date, contasreceber.dtvencimento) as atraso, contasreceber.vlliq, cadmoeda.tipo, "
+        "contasreceber.DTQUITACAO, ");
+}
+
+QString joins() {
+    return QStringLiteral(
+        "from contasreceber "
+        "inner join cadmoeda on contasreceber.moeda = cadmoeda.codmoeda "
+        "inner join cadcliente on contasreceber.codcli = cadcliente.codcli "
+        "inner join cadusuario on contasreceber.codusur = cadusuario.codusur "
+        "left join cadfunc on cadusuario.CodFunc = cadfunc.codfunc ");
+}
+
+QString conditions(DeskTab tab) {
+    QString where = QStringLiteral(
+        "where contasreceber.DTFATURAMENTO is not null and contasreceber.dtvencimento between :de and :ate ");
+    switch (tab) {
+        case DeskTab::Tuition:
+            return where + QStringLiteral("and contasreceber.DTQUITACAO is null and cadmoeda.tipo = 'CN' ");
+        case DeskTab::Sales:
+            return where + QStringLiteral(
+                               "and contasreceber.DTQUITACAO is null "
+                               "and cadmoeda.tipo not in ('CN', 'CC', 'VB') ");
+        case DeskTab::Paid:
+            return where + QStringLiteral("and contasreceber.DTQUITACAO is not null ");
+        case DeskTab::Scheduled:
+            return where + QStringLiteral(
+                               "and contasreceber.dtagendamento is not null and contasreceber.DTQUITACAO is null ");
+    }
+    return where;
+}
+
+QString orderOf(DeskTab tab) {
+    switch (tab) {
+        case DeskTab::Paid:
+            return QStringLiteral("order by contasreceber.dtquitacao desc, contasreceber.codrec desc");
+        case DeskTab::Scheduled:
+            return QStringLiteral("order by contasreceber.dtvencimento desc, contasreceber.codrec");
+        default:
+            return QStringLiteral("order by contasreceber.dtvencimento, contasreceber.codrec");
+    }
+}
+
+QDate serverToday(db::Database& db) { return db.scalar(QStringLiteral("select current_date")).toDate(); }
+
+// Locks the title's row for the rest of the transaction; the title as stored, or nothing.
+std::optional<ReceivableTitle> lockTitle(db::Database& db, qint64 codrec) {
+    db.exec(QStringLiteral("select codrec from contasreceber where codrec = :codrec for update"), {{"codrec", codrec}});
+    return receivables::FindTitle(db, codrec);
+}
+
+QList<QPair<QString, QVariant>> cashSettlement(const Cashier& c, const QDate& on) {
+    return {{"moeda", c.cashMeans},
+            {"cxencerrado", QVariant(QMetaType(QMetaType::QDate))},
+            {"codbanco", c.cashDesk},
+            {"dtquitacao", on},
+            {"codusurbaixa", c.user}};
+}
+
+// A companion title carries the paid title's order (0 when none) and instalment label ("1" when it
+// is "0" or empty).
+ReceivableTitle companionOf(const ReceivableTitle& t, const Money& value, const QDate& today, const Cashier& c) {
+    ReceivableTitle n;
+    n.numped = t.numped;
+    n.codcli = t.codcli;
+    n.parcela = (t.parcela.isEmpty() || t.parcela == QLatin1String("0")) ? QStringLiteral("1") : t.parcela;
+    n.vlliq = value;
+    n.dtfaturamento = today;
+    n.acertado = QStringLiteral("S");
+    n.dtvencimento = t.dtvencimento;
+    n.txadministrativa = Money();
+    n.lote = t.lote;
+    n.numerodocumento = t.numerodocumento;
+    n.codusur = c.user;
+    n.nomeusur = c.login;
+    n.moedaorig = t.moeda ? QString::number(*t.moeda) : QString();
+    return n;
+}
+
+}  // namespace
+
+QString DeskListSql(DeskTab tab) {
+    QString columns = listColumns();
+    columns += tab == DeskTab::Tuition
+                   ? QStringLiteral("ifnull(if(contasreceber.VlDescontado > 0, contasreceber.VlDescontado, "
+                                    "contasreceber.vlliq), 0) as Vldescontado")
+                   : QStringLiteral("if(contasreceber.VlDescontado > 0, contasreceber.VlDescontado, "
+                                    "contasreceber.vlliq) as Vldescontado");
+    if (tab == DeskTab::Scheduled) columns += QStringLiteral(", contasreceber.dtagendamento");
+    return QStringLiteral("select ") + columns + QLatin1Char(' ') + joins() + conditions(tab) + orderOf(tab);
+}
+
+Money DeskTotal(db::Database& db, DeskTab tab, const QDate& from, const QDate& to) {
+    return Money::fromVariant(db.scalar(
+        QStringLiteral("select ifnull(sum(contasreceber.vlliq), 0) as valor ") + joins() + conditions(tab),
+        {{"de", from}, {"ate", to}}));
+}
+
+QString CashierProblem(db::Database& db, const Cashier& cashier) {
+    if (cashier.cashDesk <= 0)
+        return QStringLiteral(
+            "Este usuário não tem um caixa cadastrado. Informe o código do caixa no cadastro de usuários.");
+    if (!db.first(QStringLiteral("select codbanco from cadbanco where codbanco = :c"), {{"c", cashier.cashDesk}}))
+        return QStringLiteral("O caixa %1 deste usuário não está cadastrado. Verifique o cadastro de usuários.")
+            .arg(cashier.cashDesk);
+    if (cashier.cashMeans <= 0)
+        return QStringLiteral(
+            "Por favor, verifique no cadastro de parâmetros do sistema se a moeda dinheiro está informada "
+            "corretamente.");
+    return {};
+}
+
+bool SettleInFull(db::Database& db, qint64 codrec, const Cashier& cashier) {
+    db::Transaction tx(db);
+    if (!ChangeOpenTitle(db, codrec, cashSettlement(cashier, serverToday(db)))) return false;
+    tx.commit();
+    return true;
+}
+
+bool SettleDifferentAmount(db::Database& db, qint64 codrec, const Money& amount, const Cashier& cashier) {
+    db::Transaction tx(db);
+    const auto title = lockTitle(db, codrec);
+    if (!title || !title->isOpen()) return false;
+    auto values = cashSettlement(cashier, serverToday(db));
+    values << qMakePair(QStringLiteral("vldesc"), QVariant((title->vlliq - amount).toSql()))
+           << qMakePair(QStringLiteral("vlliq"), QVariant(amount.toSql()));
+    if (!ChangeOpenTitle(db, codrec, values)) return false;
+    tx.commit();
+    return true;
+}
+
+std::optional<QList<qint64>> ParseCodeList(const QString& text) {
+    QList<qint64> codes;
+    for (const QString& part : text.split(QLatin1Char(','))) {
+        bool ok = false;
+        const qint64 code = part.trimmed().toLongLong(&ok);
+        if (!ok || code <= 0) return std::nullopt;
+        if (!codes.contains(code)) codes << code;
+    }
+    if (codes.isEmpty()) return std::nullopt;
+    return codes;
+}
+
+UnifiedOutcome SettleUnified(db::Database& db, const QList<qint64>& codes, const Money& discount,
+                             const QDate& paidOn, const Cashier& cashier) {
+    UnifiedOutcome out;
+    db::Transaction tx(db);
+    QList<ReceivableTitle> titles;
+    for (const qint64 code : codes) {
+        const auto t = lockTitle(db, code);
+        if (!t) {
+            out.refusal = QStringLiteral("O lançamento %1 não foi encontrado. Nenhum título foi baixado.").arg(code);
+            return out;
+        }
+        if (!t->isOpen()) {
+            out.refusal = QStringLiteral("O lançamento %1 já está quitado. Nenhum título foi baixado.").arg(code);
+            return out;
+        }
+        if (t->vlliq - discount <= Money()) {
+            out.refusal =
+                QStringLiteral("O desconto zera o valor do lançamento %1. Nenhum título foi baixado.").arg(code);
+            return out;
+        }
+        titles << *t;
+    }
+    for (const ReceivableTitle& t : titles) {
+        const QList<QPair<QString, QVariant>> values{{"moeda", cashier.cashMeans},
+                                                     {"vlliq", (t.vlliq - discount).toSql()},
+                                                     {"vldesc", discount.toSql()},
+                                                     {"codbanco", cashier.cashDesk},
+                                                     {"dtquitacao", paidOn},
+                                                     {"codusurbaixa", cashier.user},
+                                                     {"cxencerrado", QVariant(QMetaType(QMetaType::QDate))}};
+        if (!ChangeOpenTitle(db, t.codrec, values)) {
+            out.refusal = QStringLiteral("O lançamento %1 já está quitado. Nenhum título foi baixado.").arg(t.codrec);
+            return out;
+        }
+    }
+    tx.commit();
+    out.done = true;
+    return out;
+}
+
+bool SettleWithInterest(db::Database& db, qint64 codrec, const LateCharges& charges, const Money& discount,
+                        const Cashier& cashier, std::optional<int> interestAccount) {
+    db::Transaction tx(db);
+    const auto title = lockTitle(db, codrec);
+    if (!title || !title->isOpen()) return false;
+    const QDate today = serverToday(db);
+    const Money balance = charges.balance(discount);
+    auto values = cashSettlement(cashier, today);
+    values << qMakePair(QStringLiteral("codcaixa"), QVariant(cashier.cashDesk))
+           << qMakePair(QStringLiteral("txjuros"), QVariant(charges.interest.toSql()))
+           << qMakePair(QStringLiteral("txadministrativa"), QVariant(charges.lateFee.toSql()))
+           << qMakePair(QStringLiteral("vldesc"), QVariant(discount.toSql()))
+           << qMakePair(QStringLiteral("acertado"), QVariant(QStringLiteral("S")));
+    // A discount beyond every charge: the cash holds the balance, not the value.
+    if (balance < charges.value) values << qMakePair(QStringLiteral("vlliq"), QVariant(balance.toSql()));
+    if (!ChangeOpenTitle(db, codrec, values)) return false;
+    const Money difference = charges.interestTitle(discount);
+    if (difference > Money()) {
+        ReceivableTitle interest = companionOf(*title, difference, today, cashier);
+        interest.moeda = cashier.cashMeans;
+        interest.dtquitacao = today;
+        interest.codconta = interestAccount;
+        interest.codbanco = cashier.cashDesk;
+        interest.codcaixa = cashier.cashDesk;
+        interest.codusurbaixa = cashier.user;
+        receivables::InsertTitles(db, {interest});
+    }
+    tx.commit();
+    return true;
+}
+
+bool SettlePartial(db::Database& db, qint64 codrec, const Money& received, const Cashier& cashier,
+                   std::optional<int> salesAccount) {
+    db::Transaction tx(db);
+    const auto title = lockTitle(db, codrec);
+    if (!title || !title->isOpen()) return false;
+    if (received <= Money() || received >= title->vlliq)
+        throw db::DbError(QStringLiteral("Não posso receber um valor menor ou igual a zero. Por favor, corrija o "
+                                         "valor recebido."),
+                          {}, {});
+    const QDate today = serverToday(db);
+    auto values = cashSettlement(cashier, today);
+    values << qMakePair(QStringLiteral("codconta"), salesAccount ? QVariant(*salesAccount) : QVariant())
+           << qMakePair(QStringLiteral("codcaixa"), QVariant(cashier.cashDesk))
+           << qMakePair(QStringLiteral("vlliq"), QVariant(received.toSql()))
+           << qMakePair(QStringLiteral("acertado"), QVariant(QStringLiteral("S")));
+    if (!ChangeOpenTitle(db, codrec, values)) return false;
+    ReceivableTitle remainder = companionOf(*title, title->vlliq - received, today, cashier);
+    remainder.moeda = title->moeda;  // the remainder keeps its payment means
+    remainder.cxencerrado = title->cxencerrado;
+    receivables::InsertTitles(db, {remainder});
+    tx.commit();
+    return true;
+}
+
+namespace {
+// A change of an open title that may already hold the value: true while the title is open.
+bool changeOpen(db::Database& db, qint64 codrec, const QList<QPair<QString, QVariant>>& values) {
+    if (ChangeOpenTitle(db, codrec, values)) return true;
+    return db
+        .first(QStringLiteral("select codrec from contasreceber where codrec = :codrec and dtquitacao is null"),
+               {{"codrec", codrec}})
+        .has_value();
+}
+}  // namespace
+
+bool ScheduleTitle(db::Database& db, qint64 codrec, const QDate& on) {
+    return changeOpen(db, codrec, {{"dtagendamento", on}});
+}
+
+bool UnscheduleTitle(db::Database& db, qint64 codrec) {
+    return changeOpen(db, codrec, {{"dtagendamento", QVariant(QMetaType(QMetaType::QDate))}});
+}
+
+bool SetTitleNote(db::Database& db, qint64 codrec, const QString& note) {
+    return changeOpen(db, codrec, {{"historico", note.left(100)}});
+}
+
+bool CashAccountInUse(db::Database& db, int codbanco) {
+    return db
+        .first(QStringLiteral("select codbanco from contaspagar where codbanco = :c1 "
+                              "union select codbanco from contasreceber where codbanco = :c2 limit 1"),
+               {{"c1", codbanco}, {"c2", codbanco}})
+        .has_value();
+}
+
+}  // namespace tessaly::cashdesk

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "cashdesk/LateCharges.h"
+#include "core/Money.h"
+#include "db/Database.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace tessaly::cashdesk {
+
+// The four lists of the receiving desk.
+enum class DeskTab { Tuition, Sales, Paid, Scheduled };
+
+// The statement of a tab's list, with the due dates bound as :de and :ate. Every list joins the
+// payment means, the debtor and the creating user (a title missing any of them is in no list) and
+// the user's employee; `atraso` is the days past due by the server's date.
+QString DeskListSql(DeskTab tab);
+// The tab's total of `vlliq` over the same rows, whatever the search.
+Money DeskTotal(db::Database& db, DeskTab tab, const QDate& from, const QDate& to);
+
+// Who receives: the logged user, the cash desk named in his registry and the cash payment means.
+struct Cashier {
+    int cashDesk = 0;   // `CurrentCashDesk`
+    int user = 0;       // `CurrentUserCode`
+    QString login;      // `CurrentLogin`
+    int cashMeans = 0;  // parameter `moedadinheiro`
+};
+// The message that stops a payoff before anything is written (empty: the cashier may receive).
+QString CashierProblem(db::Database& db, const Cashier& cashier);
+
+// What a payoff tells when the title was settled meanwhile (on another workstation): nothing written.
+inline QString AlreadyPaidMessage() { return QStringLiteral("Este título já está quitado."); }
+
+// Every payoff below changes the title only while it is open (guarded update, affected rows
+// checked) and writes its companion rows in the same transaction; false (nothing written) when the
+// title is paid or gone.
+
+// "Quitar": cash means, open cash session, the cashier's desk and user, the server's date.
+bool SettleInFull(db::Database& db, qint64 codrec, const Cashier& cashier);
+// "Receber Valor Diferente": as "Quitar", and `vlliq` := amount with the difference in `vldesc`.
+bool SettleDifferentAmount(db::Database& db, qint64 codrec, const Money& amount, const Cashier& cashier);
+
+// "Quitar Carnê Unificado": the typed codes settled on `paidOn`, each reduced by `discount`.
+// The whole list is refused, naming the title, when one is unknown, already paid, or would be
+// brought to zero or below; then nothing is written.
+struct UnifiedOutcome {
+    bool done = false;
+    QString refusal;  // shown when not done
+};
+UnifiedOutcome SettleUnified(db::Database& db, const QList<qint64>& codes, const Money& discount,
+                             const QDate& paidOn, const Cashier& cashier);
+// The codes typed as "12,13, 14": nothing when a part is not a whole number or the list is empty.
+std::optional<QList<qint64>> ParseCodeList(const QString& text);
+
+// "Processar Recebimento" with late charges: the title settled with the interest and the late fee
+// charged and the discount granted; when the balance is above the value, a paid interest title of
+// the difference in `interestAccount`; when the discount leaves less than the value, the title
+// records the balance received as its `vlliq`.
+bool SettleWithInterest(db::Database& db, qint64 codrec, const LateCharges& charges, const Money& discount,
+                        const Cashier& cashier, std::optional<int> interestAccount);
+
+// Partial payment: the title settled at `received` in `salesAccount` and the remainder as a new open
+// title with the same due date and payment means. `received` must be above 0 and below the value.
+bool SettlePartial(db::Database& db, qint64 codrec, const Money& received, const Cashier& cashier,
+                   std::optional<int> salesAccount);
+
+// Scheduling and notes of open titles.
+bool ScheduleTitle(db::Database& db, qint64 codrec, const QDate& on);
+bool UnscheduleTitle(db::Database& db, qint64 codrec);
+bool SetTitleNote(db::Database& db, qint64 codrec, const QString& note);
+
+// True when a payable or a receivable names the cash account.
+bool CashAccountInUse(db::Database& db, int codbanco);
+
+}  // namespace tessaly::cashdesk

@@ -1,0 +1,682 @@
+#include "cashdesk/TfrmRecebimentoCaixa.h"
+
+#include "cashdesk/DeskListPrint.h"
+#include "cashdesk/TfrmBaixaComJuros.h"
+#include "cashdesk/TfrmQuitarParcial.h"
+#include "cashdesk/TfrmRelMensalidadeAluno.h"
+#include "cashdesk/TfrmRelPedidoItens.h"
+#include "core/Clock.h"
+#include "core/Text.h"
+#include "print/PrintSink.h"
+#include "ui/Dialogs.h"
+#include "ui/Grid.h"
+#include "ui/Helpers.h"
+#include "ui/ListQuery.h"
+#include "ui/Session.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QFocusEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace tessaly::cashdesk {
+
+// ---------------------------------------------------------------- search
+
+DeskSearch::DeskSearch(bool codeIsTitle, QObject* parent) : QSortFilterProxyModel(parent), codeIsTitle_(codeIsTitle) {}
+
+void DeskSearch::setSearch(By by, const QString& text) {
+    by_ = by;
+    text_ = text.trimmed();
+    plainText_ = StripAccents(text_);
+    code_ = -1;
+    if (by_ == By::Code && !text_.isEmpty()) {
+        // The title's code takes the digits of the text; the student's code must be a number.
+        bool ok = false;
+        const qint64 n = (codeIsTitle_ ? DigitsOnly(text_) : text_).toLongLong(&ok);
+        code_ = ok ? n : -2;
+    }
+    invalidateFilter();
+}
+
+bool DeskSearch::filterAcceptsRow(int sourceRow, const QModelIndex& parent) const {
+    if (text_.isEmpty()) return true;
+    auto* model = qobject_cast<ui::QueryModel*>(sourceModel());
+    if (!model) return true;
+    // As the database compares names: without regard to case or accents.
+    if (by_ == By::Name)
+        return StripAccents(model->value(sourceRow, QStringLiteral("cliente")).toString())
+            .contains(plainText_, Qt::CaseInsensitive);
+    if (code_ < 0) return false;
+    (void)parent;
+    return model->value(sourceRow, codeIsTitle_ ? QStringLiteral("codrec") : QStringLiteral("codcli")).toLongLong() ==
+           code_;
+}
+
+// ---------------------------------------------------------------- layout
+
+namespace {
+
+struct GridColumn {
+    const char* field;
+    const char* title;
+    ui::ColumnFormat format;
+};
+
+QLabel* value(QWidget* parent, const QString& name) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    return l;
+}
+
+const char* const kNameLabels[] = {"Digite o nome do aluno desejado:", "Busca por Cliente", "Digite o nome desejado:",
+                                   "Digite o nome desejado:"};
+const char* const kCodeLabels[] = {"Digite o código do Aluno desejado:", "Busca por Código",
+                                   "Digite o código do lançamento:", "Digite o código do lançamento:"};
+
+}  // namespace
+
+TfrmRecebimentoCaixa::TfrmRecebimentoCaixa(QWidget* parent) : ui::BaseWindow(parent) {
+    setObjectName(QStringLiteral("frmRecebimentoCaixa"));
+    setWindowTitle(QStringLiteral("Recebimento de Títulos"));
+    resize(1280, 680);
+
+    auto* bar = qobject_cast<QBoxLayout*>(topBar()->layout());
+    if (!bar) bar = new QHBoxLayout(topBar());
+    auto* heading = new QLabel(QStringLiteral("Recebimento de Títulos"), topBar());
+    QFont hf = heading->font();
+    hf.setBold(true);
+    hf.setPointSize(hf.pointSize() + 3);
+    heading->setFont(hf);
+    bar->addWidget(heading);
+    bar->addStretch(1);
+    btnImprimir_ = new QPushButton(QStringLiteral("Imprimir"), topBar());
+    btnImprimir_->setObjectName(QStringLiteral("btnImprimir"));
+    btnSair_ = new QPushButton(QStringLiteral("Sair [ESC]"), topBar());
+    btnSair_->setObjectName(QStringLiteral("btnSair"));
+    btnSair_->setToolTip(QStringLiteral("SAIR [ESC]"));
+    for (QPushButton* b : {btnImprimir_, btnSair_}) {
+        b->setAutoDefault(false);
+        b->setFocusPolicy(Qt::ClickFocus);
+        bar->addWidget(b);
+    }
+    connect(btnImprimir_, &QPushButton::clicked, this, [this] { btnImprimirClick(); });
+    connect(btnSair_, &QPushButton::clicked, this, [this] { btnSairClick(); });
+
+    auto* body = new QVBoxLayout(workArea());
+    body->setContentsMargins(6, 4, 6, 4);
+    tabs_ = new QTabWidget(workArea());
+    tabs_->setObjectName(QStringLiteral("pgcRecebimentos"));
+    body->addWidget(tabs_);
+    buildPage(DeskTab::Tuition, QStringLiteral("Mensalidades em Aberto"));
+    buildPage(DeskTab::Sales, QStringLiteral("Vendas em Aberto"));
+    buildPage(DeskTab::Paid, QStringLiteral("Quitados"));
+    buildPage(DeskTab::Scheduled, QStringLiteral("Agendamentos"));
+
+    // The parameters hold for as long as the desk is open.
+    const ui::NamedRow parameters = ui::Parameters::read();
+    cashMeans_ = parameters.text(QStringLiteral("moedadinheiro")).toInt();
+
+    refresh(DeskTab::Tuition);
+    refresh(DeskTab::Sales);
+    tabs_->setCurrentIndex(0);
+    salesTabActive_ = QStringLiteral("N");
+    UpdateTabTotals();
+    connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) { tabChosen(index); });
+}
+
+TfrmRecebimentoCaixa::~TfrmRecebimentoCaixa() = default;
+
+void TfrmRecebimentoCaixa::buildPage(DeskTab tab, const QString& caption) {
+    Page& p = page(tab);
+    const int t = int(tab);
+    p.widget = new QWidget;
+    auto* layout = new QVBoxLayout(p.widget);
+    layout->setContentsMargins(4, 4, 4, 4);
+
+    // Dates and search.
+    auto* top = new QHBoxLayout;
+    const QDate today = Clock::today();
+    p.from = new QDateEdit(QDate(today.year(), 1, 1));
+    p.to = new QDateEdit(QDate(today.year(), 12, 31));
+    for (QDateEdit* d : {p.from, p.to}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    }
+    p.from->setObjectName(QStringLiteral("dtInicial%1").arg(t));
+    p.to->setObjectName(QStringLiteral("dtFinal%1").arg(t));
+    top->addWidget(new QLabel(QStringLiteral("Vencimento de:")));
+    top->addWidget(p.from);
+    top->addWidget(new QLabel(QStringLiteral("até:")));
+    top->addWidget(p.to);
+    top->addSpacing(16);
+    auto* choice = new QGroupBox;
+    auto* choiceRow = new QHBoxLayout(choice);
+    choiceRow->setContentsMargins(6, 0, 6, 0);
+    p.byName = new QRadioButton(QStringLiteral("ALUNO"));
+    p.byCode = new QRadioButton(QStringLiteral("CÓDIGO"));
+    p.byName->setChecked(true);
+    choiceRow->addWidget(p.byName);
+    choiceRow->addWidget(p.byCode);
+    top->addWidget(choice);
+    p.searchLabel = new QLabel(QString::fromUtf8(kNameLabels[t]));
+    p.search = new QLineEdit;
+    p.search->setObjectName(QStringLiteral("edtBusca%1").arg(t));
+    p.search->setMinimumWidth(320);
+    top->addWidget(p.searchLabel);
+    top->addWidget(p.search, 1);
+    layout->addLayout(top);
+
+    // The list.
+    p.grid = new QTableView;
+    p.grid->setObjectName(QStringLiteral("grdTitulos%1").arg(t));
+    ui::SetupGrid(p.grid);
+    if (tab != DeskTab::Sales) p.grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    p.model = new ui::QueryModel(this);
+    p.filter = new DeskSearch(tab == DeskTab::Paid || tab == DeskTab::Scheduled, this);
+    p.filter->setSourceModel(p.model);
+    p.grid->setModel(p.filter);
+    p.grid->installEventFilter(this);
+    if (tab == DeskTab::Tuition || tab == DeskTab::Scheduled)
+        p.grid->setToolTip(QStringLiteral("Dê um duplo clique sobre o Aluno e veja todas as parcelas que compoem o "
+                                          "parcelamento da mensalidade."));
+    layout->addWidget(p.grid, 1);
+
+    // Details strip.
+    auto* strip = new QHBoxLayout;
+    p.name = value(p.widget, QStringLiteral("lblAluno%1").arg(t));
+    p.value = value(p.widget, QStringLiteral("lblValor%1").arg(t));
+    p.days = value(p.widget, QStringLiteral("lblDias%1").arg(t));
+    p.due = value(p.widget, QStringLiteral("lblVencimento%1").arg(t));
+    p.total = value(p.widget, QStringLiteral("lblTotal%1").arg(t));
+    p.total->setText(QStringLiteral("0,00"));
+    strip->addWidget(new QLabel(QStringLiteral("ALUNO(A):")));
+    strip->addWidget(p.name, 1);
+    strip->addWidget(new QLabel(QStringLiteral("VALOR TÍTULO:")));
+    strip->addWidget(p.value);
+    if (tab != DeskTab::Paid) {
+        strip->addWidget(new QLabel(QStringLiteral("DIAS DE ATRASO:")));
+        strip->addWidget(p.days);
+    }
+    strip->addWidget(new QLabel(tab == DeskTab::Paid ? QStringLiteral("PAGAMENTO:") : QStringLiteral("VENCIMENTO:")));
+    strip->addWidget(p.due);
+    strip->addSpacing(20);
+    strip->addWidget(new QLabel(QStringLiteral("TOTAL PERÍODO:")));
+    strip->addWidget(p.total);
+    layout->addLayout(strip);
+
+    tabs_->addTab(p.widget, caption);
+
+    // Reading again on every change of a date; searching on the rows read.
+    for (QDateEdit* d : {p.from, p.to})
+        connect(d, &QDateEdit::dateChanged, this, [this, tab] {
+            refresh(tab);
+            UpdateTabTotals();
+        });
+    connect(p.search, &QLineEdit::textEdited, this, [this, tab](const QString& text) {
+        if (text != text.toUpper()) {
+            const int at = page(tab).search->cursorPosition();
+            page(tab).search->setText(text.toUpper());
+            page(tab).search->setCursorPosition(at);
+        }
+    });
+    // The total does not depend on the search: typing reads nothing from the database.
+    connect(p.search, &QLineEdit::textChanged, this, [this, tab] { applySearch(tab); });
+    auto relabel = [this, tab, t] {
+        page(tab).searchLabel->setText(
+            QString::fromUtf8(page(tab).byCode->isChecked() ? kCodeLabels[t] : kNameLabels[t]));
+    };
+    connect(p.byName, &QRadioButton::toggled, this, relabel);
+    connect(p.grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this, tab] { showDetails(tab); });
+
+    if (QMenu* menu = buildMenu(tab)) {
+        p.grid->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(p.grid, &QWidget::customContextMenuRequested, this,
+                [this, menu, tab](const QPoint& at) { menu->popup(page(tab).grid->viewport()->mapToGlobal(at)); });
+    }
+    connect(p.grid, &QAbstractItemView::doubleClicked, this, [this, tab] {
+        switch (tab) {
+            case DeskTab::Tuition: openInstalments(); break;
+            case DeskTab::Sales: openItems(); break;
+            case DeskTab::Scheduled:
+                if (const auto t = current(DeskTab::Scheduled)) {
+                    const int row = page(DeskTab::Scheduled).grid->currentIndex().row();
+                    ui::Dialogs::info(rowAt(DeskTab::Scheduled, row).value(QStringLiteral("historico")).toString(),
+                                      QStringLiteral("Observação"), this);
+                }
+                break;
+            case DeskTab::Paid: break;
+        }
+    });
+
+    // Red overdue rows on the tuition list.
+    if (tab == DeskTab::Tuition) {
+        ui::RowColours colours;
+        colours.foreground = [this](const QModelIndex& index) {
+            const Page& pg = page(DeskTab::Tuition);
+            const QModelIndex source = pg.filter->mapToSource(index);
+            const QDate due = pg.model->value(source.row(), QStringLiteral("dtvencimento")).toDate();
+            return due.isValid() && due < Clock::today() ? QColor(Qt::red) : QColor();
+        };
+        p.grid->setProperty("rowColours", true);
+        ui::SetRowColours(p.grid, colours);
+    }
+}
+
+QMenu* TfrmRecebimentoCaixa::buildMenu(DeskTab tab) {
+    if (tab == DeskTab::Paid) return nullptr;
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("menu%1").arg(int(tab)));
+    auto add = [&](const QString& text, const QString& name, std::function<void()> run) {
+        QAction* a = menu->addAction(text);
+        a->setObjectName(name);
+        connect(a, &QAction::triggered, this, std::move(run));
+        return a;
+    };
+    if (tab == DeskTab::Scheduled) {
+        add(QStringLiteral("Retirar de Agendamento"), QStringLiteral("RetirardeAgendamento1"),
+            [this] { RetirardeAgendamento(); });
+        add(QStringLiteral("Adicionar Observação"), QStringLiteral("AdicionarObservao1"),
+            [this] { AdicionarObservacao(); });
+        return menu;
+    }
+    const bool tuition = tab == DeskTab::Tuition;
+    add(QStringLiteral("Quitar"), tuition ? QStringLiteral("Quitar1") : QStringLiteral("MenuItem1"),
+        [this, tab] { Quitar(tab); });
+    add(QStringLiteral("Quitar Parcial"), tuition ? QStringLiteral("QuitarParcial1") : QStringLiteral("MenuItem2"),
+        [this, tab] { QuitarParcial(tab); });
+    add(QStringLiteral("Quitar com Juros"), tuition ? QStringLiteral("QuitarcomJuros1") : QStringLiteral("MenuItem3"),
+        [this, tab] { QuitarComJuros(tab); });
+    menu->addSeparator();
+    add(QStringLiteral("Receber Valor Diferente"),
+        tuition ? QStringLiteral("ReceberValorDiferente1") : QStringLiteral("MenuItem4"),
+        [this, tab] { ReceberValorDiferente(tab); });
+    menu->addSeparator();
+    add(QStringLiteral("Quitar Carnê Unificado"),
+        tuition ? QStringLiteral("QuitarCarnUnificado1") : QStringLiteral("MenuItem6"),
+        [this, tab] { QuitarCarneUnificado(tab); });
+    menu->addSeparator();
+    // The currency swap comes with its own window, later.
+    add(QStringLiteral("Troca Numerários"), tuition ? QStringLiteral("roca1") : QStringLiteral("MenuItem8"), [] {})
+        ->setEnabled(false);
+    menu->addSeparator();
+    add(QStringLiteral("Agendar Pagamento"),
+        tuition ? QStringLiteral("AgendarPagamento1") : QStringLiteral("AgendarPagamento2"),
+        [this, tab] { AgendarPagamento(tab); });
+    return menu;
+}
+
+// ---------------------------------------------------------------- lists
+
+void TfrmRecebimentoCaixa::refresh(DeskTab tab) {
+    Page& p = page(tab);
+    const qint64 keep = current(tab) ? current(tab)->codrec : 0;
+    try {
+        p.model->load(DeskListSql(tab), {{"de", p.from->date()}, {"ate", p.to->date()}});
+        // The search filters the rows read: read them all.
+        while (p.model->canFetchMore()) p.model->fetchMore();
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, this);
+    }
+    QList<GridColumn> columns{{"codrec", "LANÇAMENTO", ui::ColumnFormat::Text},
+                              {"codcli", "CÓDIGO", ui::ColumnFormat::Text},
+                              {"cliente", "ALUNO", ui::ColumnFormat::Text},
+                              {"moeda", "MOEDA", ui::ColumnFormat::Text},
+                              {"historico", "HISTÓRICO", ui::ColumnFormat::Text},
+                              {"dtvencimento", "VENCIMENTO", ui::ColumnFormat::Date}};
+    if (tab == DeskTab::Scheduled)
+        columns << GridColumn{"dtagendamento", "AGENDAMENTO", ui::ColumnFormat::Date};
+    else
+        columns << GridColumn{"DTQUITACAO", "QUITAÇÃO", ui::ColumnFormat::Date};
+    columns << GridColumn{"atraso", "DIAS", ui::ColumnFormat::Text};
+    if (tab == DeskTab::Tuition) columns << GridColumn{"Vldescontado", "COM DESCONTO", ui::ColumnFormat::Money};
+    columns << GridColumn{"vlliq", "VALOR", ui::ColumnFormat::Money};
+    QList<ui::ListColumn> shown;
+    for (const GridColumn& c : columns)
+        shown << ui::ListColumn(QString::fromUtf8(c.field), QString::fromUtf8(c.title), c.format);
+    QHeaderView* header = p.grid->horizontalHeader();
+    for (int i = 0; i < p.model->columnCount(); ++i) p.grid->setColumnHidden(i, true);
+    ui::ApplyColumns(p.grid, p.model, shown);
+    for (int i = 0; i < shown.size(); ++i) {
+        const int logical = p.model->columnOf(ui::ResultName(shown.at(i).field));
+        if (logical < 0) continue;
+        p.grid->setColumnHidden(logical, false);
+        header->moveSection(header->visualIndex(logical), i);
+    }
+    const int widths[] = {90, 70, 300, 110, 200, 95, 95, 50, 110, 100};
+    for (int i = 0; i < shown.size() && i < int(std::size(widths)); ++i)
+        p.grid->setColumnWidth(p.model->columnOf(ui::ResultName(shown.at(i).field)), widths[i]);
+    applySearch(tab);
+    // Back on the title that was current, when it is still listed.
+    for (int r = 0; r < p.filter->rowCount() && keep; ++r)
+        if (rowAt(tab, r).value(QStringLiteral("codrec")).toLongLong() == keep) {
+            selectRow(tab, r);
+            break;
+        }
+    if (!p.grid->currentIndex().isValid() && p.filter->rowCount() > 0) selectRow(tab, 0);
+    showDetails(tab);
+}
+
+void TfrmRecebimentoCaixa::applySearch(DeskTab tab) {
+    Page& p = page(tab);
+    p.filter->setSearch(p.byCode->isChecked() ? DeskSearch::By::Code : DeskSearch::By::Name, p.search->text());
+    if (!p.grid->currentIndex().isValid() && p.filter->rowCount() > 0) selectRow(tab, 0);
+    showDetails(tab);
+}
+
+void TfrmRecebimentoCaixa::UpdateTabTotals() {
+    const DeskTab tab = currentTab();
+    page(tab).total->setText(tabTotal(tab).format());
+}
+
+Money TfrmRecebimentoCaixa::tabTotal(DeskTab tab) const {
+    // The list holds every row of the tab's conditions (read whole, whatever the search): its sum
+    // is the tab's total without another statement.
+    const Page& p = page(tab);
+    const int column = p.model->columnOf(QStringLiteral("vlliq"));
+    Money total;
+    if (column < 0) return total;
+    for (int r = 0; r < p.model->rowCount(); ++r) total += Money::fromVariant(p.model->index(r, column).data());
+    return total;
+}
+
+void TfrmRecebimentoCaixa::tabChosen(int index) {
+    const DeskTab tab = DeskTab(index);
+    if (tab == DeskTab::Tuition) salesTabActive_ = QStringLiteral("N");
+    if (tab == DeskTab::Sales) salesTabActive_ = QStringLiteral("S");
+    if (tab == DeskTab::Paid || tab == DeskTab::Scheduled) refresh(tab);
+    UpdateTabTotals();
+}
+
+void TfrmRecebimentoCaixa::showDetails(DeskTab tab) {
+    Page& p = page(tab);
+    const auto t = current(tab);
+    p.name->setText(t ? t->cliente : QString());
+    p.value->setText(t ? t->vlliq.format() : QString());
+    p.days->setText(t ? QString::number(t->atraso) : QString());
+    p.due->setText(t ? (tab == DeskTab::Paid ? t->dtquitacao : t->dtvencimento).toString(QStringLiteral("dd/MM/yyyy"))
+                     : QString());
+}
+
+int TfrmRecebimentoCaixa::rowCount(DeskTab tab) const { return page(tab).filter->rowCount(); }
+
+db::Row TfrmRecebimentoCaixa::rowAt(DeskTab tab, int row) const {
+    const Page& p = page(tab);
+    return p.model->rowAt(p.filter->mapToSource(p.filter->index(row, 0)).row());
+}
+
+void TfrmRecebimentoCaixa::selectRow(DeskTab tab, int row) {
+    Page& p = page(tab);
+    p.grid->setCurrentIndex(p.filter->index(row, p.model->columnOf(QStringLiteral("cliente"))));
+    p.grid->selectRow(row);
+}
+
+DeskTab TfrmRecebimentoCaixa::currentTab() const { return DeskTab(tabs_->currentIndex()); }
+
+std::optional<DeskTitle> TfrmRecebimentoCaixa::current(DeskTab tab) const {
+    const Page& p = page(tab);
+    if (!p.filter || p.filter->rowCount() == 0) return std::nullopt;
+    const int row = p.grid->currentIndex().isValid() ? p.grid->currentIndex().row() : 0;
+    return DeskTitle::fromRow(rowAt(tab, row));
+}
+
+std::optional<Cashier> TfrmRecebimentoCaixa::cashier() { return SessionCashier(cashMeans_, this); }
+
+void TfrmRecebimentoCaixa::alreadyPaid(DeskTab tab) {
+    refresh(tab);
+    UpdateTabTotals();
+    ui::Dialogs::warn(AlreadyPaidMessage(), ui::Dialogs::attention(), this);
+}
+
+// ---------------------------------------------------------------- payoffs
+
+void TfrmRecebimentoCaixa::Quitar(DeskTab tab) {
+    const auto t = current(tab);
+    if (!t) {
+        ui::Dialogs::info(QStringLiteral("Nenhum registro selecionado"), QStringLiteral("Quitar Total"), this);
+        return;
+    }
+    if (t->atraso > 0 &&
+        !ui::Dialogs::ask(QStringLiteral("Este aluno está em atraso. Deseja baixá-lo mesmo assim sem juros?"),
+                          ui::Dialogs::attention(), this))
+        return;
+    if (!ui::Dialogs::ask(QStringLiteral("Deseja baixar esse título?"), ui::Dialogs::attention(), this)) return;
+    const auto c = cashier();
+    if (!c) return;
+    try {
+        if (!SettleInFull(database(), t->codrec, *c)) return alreadyPaid(tab);
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, this);
+        return;
+    }
+    refresh(tab);
+    if (tab == DeskTab::Tuition) UpdateTabTotals();
+    ui::Dialogs::info(QStringLiteral("Título baixado com sucesso."), ui::Dialogs::information(), this);
+}
+
+void TfrmRecebimentoCaixa::ReceberValorDiferente(DeskTab tab) {
+    const auto t = current(tab);
+    const auto typed = ui::Dialogs::input(QStringLiteral("Receber Valor Diferente"),
+                                          tab == DeskTab::Tuition
+                                              ? QStringLiteral("Informe o valor recebido desta mensalidade:")
+                                              : QStringLiteral("Informe o valor recebido deste título:"),
+                                          {}, false, this);
+    if (!typed) return;
+    bool ok = false;
+    const Money amount = Money::parse(*typed, &ok);
+    if (typed->trimmed().isEmpty() || !ok || amount <= Money()) {
+        ui::Dialogs::warn(QStringLiteral("Informe um valor válido"), ui::Dialogs::attention(), this);
+        return;
+    }
+    if (!t) return;
+    const auto c = cashier();
+    if (!c) return;
+    try {
+        if (!SettleDifferentAmount(database(), t->codrec, amount, *c)) return alreadyPaid(tab);
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, this);
+        return;
+    }
+    refresh(tab);
+    UpdateTabTotals();
+}
+
+void TfrmRecebimentoCaixa::QuitarCarneUnificado(DeskTab tab) {
+    const auto list = ui::Dialogs::input(QStringLiteral("Lançamentos"),
+                                         QStringLiteral("Digite os lançamentos separados por vírgula!"), {}, false, this);
+    if (!list || list->trimmed().isEmpty()) return;
+    const auto discountText = ui::Dialogs::input(QStringLiteral("Desconto Concedido"),
+                                                 QStringLiteral("Digite o valor do desconto!"), {}, false, this);
+    if (!discountText || discountText->trimmed().isEmpty()) return;
+    const auto dateText = ui::Dialogs::input(QStringLiteral("Data Quitação"),
+                                             QStringLiteral("Digite a data de quitação DD/MM/YYYY"), {}, false, this);
+    if (!dateText || dateText->trimmed().isEmpty()) return;
+
+    const auto codes = ParseCodeList(*list);
+    if (!codes) {
+        ui::Dialogs::warn(QStringLiteral("Informe os números dos lançamentos separados por vírgula."),
+                          ui::Dialogs::attention(), this);
+        return;
+    }
+    bool ok = false;
+    const Money discount = Money::parse(*discountText, &ok);
+    if (!ok || discount.isNegative()) {
+        ui::Dialogs::warn(QStringLiteral("Informe um valor válido"), ui::Dialogs::attention(), this);
+        return;
+    }
+    const QDate paidOn = QDate::fromString(dateText->trimmed(), QStringLiteral("dd/MM/yyyy"));
+    if (!paidOn.isValid()) {
+        ui::Dialogs::error(QStringLiteral("'%1' não é uma data válida.").arg(dateText->trimmed()),
+                           ui::Dialogs::attention(), this);
+        return;
+    }
+    const auto c = cashier();
+    if (!c) return;
+    UnifiedOutcome outcome;
+    try {
+        outcome = SettleUnified(database(), *codes, discount, paidOn, *c);
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, this);
+        return;
+    }
+    refresh(tab);
+    if (!outcome.done) {
+        ui::Dialogs::warn(outcome.refusal, ui::Dialogs::attention(), this);
+        return;
+    }
+    ui::Dialogs::info(QStringLiteral("Título baixado com sucesso."), ui::Dialogs::information(), this);
+}
+
+void TfrmRecebimentoCaixa::QuitarComJuros(DeskTab tab) {
+    const auto t = current(tab);
+    if (!t) {
+        ui::Dialogs::info(QStringLiteral("Selecione um Registro"), QStringLiteral("Baixa com Juros"), this);
+        return;
+    }
+    if (t->dtquitacao.isValid()) {
+        ui::Dialogs::warn(AlreadyPaidMessage(), ui::Dialogs::attention(), this);
+        return;
+    }
+    if (t->atraso < 1) {
+        ui::Dialogs::error(QStringLiteral("Este título não está em atraso."), ui::Dialogs::attention(), this);
+        return;
+    }
+    TfrmBaixaComJuros window(*t, tab == DeskTab::Sales, [this, tab] { refresh(tab); }, this);
+    window.exec();
+    UpdateTabTotals();
+}
+
+void TfrmRecebimentoCaixa::QuitarParcial(DeskTab tab) {
+    const auto t = current(tab);
+    if (!t) {
+        ui::Dialogs::info(QStringLiteral("Nenhum registro selecionado"), QStringLiteral("Quitar Total"), this);
+        return;
+    }
+    TfrmQuitarParcial window(*t, tab == DeskTab::Sales, [this, tab] { refresh(tab); }, this);
+    window.exec();
+    UpdateTabTotals();
+}
+
+// ---------------------------------------------------------------- scheduling
+
+void TfrmRecebimentoCaixa::AgendarPagamento(DeskTab tab) {
+    const auto t = current(tab);
+    if (!ui::Dialogs::ask(QStringLiteral("Fazer Agendamento?"),
+                          tab == DeskTab::Tuition ? QStringLiteral("Titulos em Aberto") : QStringLiteral("Vendas em Aberto"),
+                          this))
+        return;
+    const QString proposed = Clock::today().toString(QStringLiteral("dd/MM/yyyy"));
+    const auto typed =
+        ui::Dialogs::input(QStringLiteral("Agendamento"), QStringLiteral("Informe a Data para Agendamento"), proposed,
+                           false, this);
+    const QString text = typed ? typed->trimmed() : proposed;
+    const QDate on = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
+    if (!on.isValid()) {
+        ui::Dialogs::error(QStringLiteral("'%1' não é uma data válida.").arg(text), ui::Dialogs::attention(), this);
+        return;
+    }
+    if (!t) return;
+    try {
+        if (!ScheduleTitle(database(), t->codrec, on)) return alreadyPaid(tab);
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, this);
+    }
+}
+
+void TfrmRecebimentoCaixa::RetirardeAgendamento() {
+    const auto t = current(DeskTab::Scheduled);
+    if (!t) {
+        ui::Dialogs::info(QStringLiteral("Nenhum Registro Selecionado"), ui::Dialogs::attention(), this);
+        return;
+    }
+    if (!ui::Dialogs::ask(QStringLiteral("Retirar Lançamento do Agendamento?"), ui::Dialogs::attention(), this)) return;
+    try {
+        if (!UnscheduleTitle(database(), t->codrec)) return alreadyPaid(DeskTab::Scheduled);
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, this);
+        return;
+    }
+    refresh(DeskTab::Scheduled);
+    UpdateTabTotals();
+}
+
+void TfrmRecebimentoCaixa::AdicionarObservacao() {
+    const auto t = current(DeskTab::Scheduled);
+    if (!t) return;
+    if (!ui::Dialogs::ask(QStringLiteral("Informar Observação?"), ui::Dialogs::attention(), this)) return;
+    const auto note = ui::Dialogs::input(ui::Dialogs::attention(), QStringLiteral("Observação"), {}, false, this);
+    if (!note || note->trimmed().isEmpty()) return;
+    try {
+        if (!SetTitleNote(database(), t->codrec, *note)) return alreadyPaid(DeskTab::Scheduled);
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, this);
+        return;
+    }
+    refresh(DeskTab::Scheduled);
+}
+
+// ---------------------------------------------------------------- views, printout, leaving
+
+void TfrmRecebimentoCaixa::openInstalments() {
+    const auto t = current(DeskTab::Tuition);
+    if (!t || t->numped == 0) return;
+    TfrmRelMensalidadeAluno view(t->codcli, t->numped, this);
+    view.exec();
+}
+
+void TfrmRecebimentoCaixa::openItems() {
+    const auto t = current(DeskTab::Sales);
+    if (!t) return;
+    TfrmRelPedidoItens view(t->numped, this);
+    view.exec();
+}
+
+void TfrmRecebimentoCaixa::btnImprimirClick() {
+    const DeskTab tab = currentTab();
+    QList<db::Row> rows;
+    for (int r = 0; r < rowCount(tab); ++r) rows << rowAt(tab, r);
+    print::Preview(DeskListPrint(rows, tab, windowTitle(), tabTotal(tab), Clock::now()));
+}
+
+void TfrmRecebimentoCaixa::btnSairClick() { close(); }
+
+void TfrmRecebimentoCaixa::closing() {
+    if (onLeave_) onLeave_();
+    ui::BaseWindow::closing();
+}
+
+bool TfrmRecebimentoCaixa::eventFilter(QObject* watched, QEvent* event) {
+    const Page& tuition = page(DeskTab::Tuition);
+    if (watched == tuition.grid && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            openInstalments();
+            return true;
+        }
+    }
+    // Leaving the scheduled list for another control of the desk offers to note the title.
+    if (watched == page(DeskTab::Scheduled).grid && event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason) &&
+            isVisible() && rowCount(DeskTab::Scheduled) > 0)
+            QMetaObject::invokeMethod(this, [this] { AdicionarObservacao(); }, Qt::QueuedConnection);
+    }
+    return ui::BaseWindow::eventFilter(watched, event);
+}
+
+}  // namespace tessaly::cashdesk

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "cashdesk/DeskTitle.h"
+#include "cashdesk/ReceivingDesk.h"
+#include "ui/BaseWindow.h"
+
+#include <QList>
+#include <QSortFilterProxyModel>
+
+#include <array>
+
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QTableView;
+
+namespace tessaly::ui {
+class QueryModel;
+}
+
+namespace tessaly::cashdesk {
+
+// The search of a desk list: a filter on the rows already read (no statement per keystroke).
+// By name: the debtor's name contains the text. By code: the student's code (open tabs) or the
+// title's code (paid and scheduled tabs); a text that gives no number shows no row.
+class DeskSearch : public QSortFilterProxyModel {
+    Q_OBJECT
+public:
+    enum class By { Name, Code };
+    DeskSearch(bool codeIsTitle, QObject* parent);
+    void setSearch(By by, const QString& text);
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+
+private:
+    bool codeIsTitle_;
+    By by_ = By::Name;
+    QString text_;
+    QString plainText_;
+    qint64 code_ = -1;
+};
+
+// "Recebimento de Títulos": the open tuition and sales titles, the paid and the scheduled ones,
+// each tab with its due dates, a search on the rows read and the tab's total; payoffs in full, for
+// another amount, unified, with late charges and in part, scheduling and notes, the instalments
+// and items behind a title, and the list printout.
+class TfrmRecebimentoCaixa : public ui::BaseWindow {
+    Q_OBJECT
+public:
+    explicit TfrmRecebimentoCaixa(QWidget* parent = nullptr);
+    ~TfrmRecebimentoCaixa() override;
+
+    // Run when the desk closes (the cash hub refreshes itself through it).
+    void setOnLeave(std::function<void()> step) { onLeave_ = std::move(step); }
+
+    // ---- parts (tests drive them)
+    QTabWidget* tabs() const { return tabs_; }
+    QTableView* grid(DeskTab tab) const { return page(tab).grid; }
+    QLineEdit* searchBox(DeskTab tab) const { return page(tab).search; }
+    QRadioButton* searchByCode(DeskTab tab) const { return page(tab).byCode; }
+    QDateEdit* fromDate(DeskTab tab) const { return page(tab).from; }
+    QDateEdit* toDate(DeskTab tab) const { return page(tab).to; }
+    QLabel* totalLabel(DeskTab tab) const { return page(tab).total; }
+    int rowCount(DeskTab tab) const;
+    db::Row rowAt(DeskTab tab, int row) const;  // a visible row (the search applied)
+    void selectRow(DeskTab tab, int row);
+    DeskTab currentTab() const;
+    QString salesTabActive() const { return salesTabActive_; }  // `DeskSalesTabActive`
+
+    // ---- commands (menus and buttons)
+    void Quitar(DeskTab tab);
+    void QuitarParcial(DeskTab tab);
+    void QuitarComJuros(DeskTab tab);
+    void ReceberValorDiferente(DeskTab tab);
+    void QuitarCarneUnificado(DeskTab tab);
+    void AgendarPagamento(DeskTab tab);
+    void RetirardeAgendamento();
+    void AdicionarObservacao();
+    void btnImprimirClick();
+    void btnSairClick();
+    void openInstalments();  // tuition grid: double click / Enter
+    void openItems();        // sales grid: double click
+    void UpdateTabTotals();
+    // The sum of `vlliq` over the tab's list as read (the search does not count).
+    Money tabTotal(DeskTab tab) const;
+    // Reads the tab's list again (its dates), keeping the search.
+    void refresh(DeskTab tab);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closing() override;
+
+private:
+    struct Page {
+        QWidget* widget = nullptr;
+        QDateEdit* from = nullptr;
+        QDateEdit* to = nullptr;
+        QRadioButton* byName = nullptr;
+        QRadioButton* byCode = nullptr;
+        QLabel* searchLabel = nullptr;
+        QLineEdit* search = nullptr;
+        QTableView* grid = nullptr;
+        ui::QueryModel* model = nullptr;
+        DeskSearch* filter = nullptr;
+        QLabel* name = nullptr;
+        QLabel* value = nullptr;
+        QLabel* days = nullptr;
+        QLabel* due = nullptr;
+        QLabel* total = nullptr;
+    };
+    const Page& page(DeskTab tab) const { return pages_[size_t(tab)]; }
+    Page& page(DeskTab tab) { return pages_[size_t(tab)]; }
+    void buildPage(DeskTab tab, const QString& caption);
+    QMenu* buildMenu(DeskTab tab);
+    void applySearch(DeskTab tab);
+    void showDetails(DeskTab tab);
+    void tabChosen(int index);
+    // The current row of the tab's list; nothing when the list is empty.
+    std::optional<DeskTitle> current(DeskTab tab) const;
+    // The cashier of the session; shows why not and gives nothing when he cannot receive.
+    std::optional<Cashier> cashier();
+    // After a payoff that found the title paid: read again and tell.
+    void alreadyPaid(DeskTab tab);
+    db::Database& database() { return db::Database::main(); }
+
+    std::array<Page, 4> pages_;
+    QTabWidget* tabs_ = nullptr;
+    QPushButton* btnImprimir_ = nullptr;
+    QPushButton* btnSair_ = nullptr;
+    QString salesTabActive_ = QStringLiteral("N");
+    int cashMeans_ = 0;
+    std::function<void()> onLeave_;
+};
+
+}  // namespace tessaly::cashdesk

@@ -1,0 +1,20 @@
+#include "transcripts/TranscriptWindows.h"
+
+#include "grades/HubSelection.h"
+#include "transcripts/TfrmHistorico.h"
+#include "transcripts/TfrmManutencaoHistorico.h"
+#include "ui/ActionRegistry.h"
+
+namespace tessaly::transcripts {
+
+void RegisterTranscriptWindows() {
+    ui::ActionRegistry::registerWindow(QStringLiteral("TfrmHistorico"),
+                                       [](QWidget* owner) { return new TfrmHistorico(owner); });
+    // Opened by the grade hub, on the hub's selection.
+    ui::ActionRegistry::registerWindow(QStringLiteral("TfrmManutencaoHistorico"), [](QWidget* owner) -> QDialog* {
+        const auto* hub = dynamic_cast<const grades::HubNavigator*>(owner);
+        return new TfrmManutencaoHistorico(hub ? hub->selection() : grades::HubSelection{}, owner);
+    });
+}
+
+}  // namespace tessaly::transcripts

@@ -1,0 +1,64 @@
+#include "CashDeskFixture.h"
+
+#include "core/Clock.h"
+#include "ui/Session.h"
+
+namespace tessaly::test {
+
+void CashDeskFixture::SetUp() {
+    startWithEmpty({"cadcliente", "contasreceber", "contaspagar", "cadfunc", "pedido", "pedidoitens", "cadprod"});
+    db().exec("delete from cadmoeda where codmoeda > 2");
+    db().exec(
+        "insert into cadmoeda (codmoeda, moeda, txadministrativa, tipo) values "
+        "(3, 'CARTÃO', 3.5, 'CC'), (4, 'CHEQUE', 0, 'CH'), (5, 'VALE', 0, 'VB')");
+    db().exec("delete from cadbanco where codbanco > 1");
+    db().exec("insert into cadbanco (codbanco, banco) values (2, 'CAIXA 2')");
+    db().exec("delete from cadusuario where codusur = 7");
+    db().exec("insert into cadusuario (codusur, login, codcaixa, CodFunc) values (7, 'MARIA', 2, 3)");
+    db().exec("insert into cadfunc (codfunc, nome) values (3, 'MARIA CAIXA')");
+    db().exec(
+        "update cadparametos set moedadinheiro = 1, moedacarne = 2, PercJuros = 2, VlMora = 0.50, VlMulta = 5.00, "
+        "contajurosrecebidos = 61, contavendamerc = 62, ImpCupomParc = 'N'");
+    ui::Session::reset();
+    ui::Session::write().CurrentLogin = QStringLiteral("MARIA");
+    ui::Session::write().CurrentUserCode = QStringLiteral("7");
+    ui::Session::write().CurrentCashDesk = QStringLiteral("2");
+    ui::Session::write().CurrentMayChangeInterest = QStringLiteral("S");
+}
+
+void CashDeskFixture::TearDown() {
+    Clock::reset();
+    ui::Session::reset();
+}
+
+qint64 CashDeskFixture::addStudent(const QString& name) {
+    return db().exec("insert into cadcliente (cliente) values (:n)", {{"n", name}}).lastInsertId().toLongLong();
+}
+
+qint64 CashDeskFixture::addTitle(qint64 codcli, const QString& value, const QDate& due, int moeda,
+                                 const QString& parcela, qint64 numped) {
+    return db()
+        .exec(
+            "insert into contasreceber (numped, codcli, parcela, vlliq, vltotal, dtfaturamento, dtvencimento, moeda, "
+            "moedaorig, acertado, codusur, nomeusur, lote, numerodocumento) "
+            "values (:p, :c, :parcela, :v, :v2, :fat, :due, :m, :m2, 'S', 7, 'MARIA', 'L1', 'D1')",
+            {{"p", numped},
+             {"c", codcli},
+             {"parcela", parcela},
+             {"v", value},
+             {"v2", value},
+             {"fat", due.addMonths(-2)},
+             {"due", due},
+             {"m", moeda},
+             {"m2", QString::number(moeda)}})
+        .lastInsertId()
+        .toLongLong();
+}
+
+QString CashDeskFixture::column(qint64 codrec, const QString& name) {
+    const QVariant v = db().scalar("select " + db::Identifier(name) + " from contasreceber where codrec = :c",
+                                   {{"c", codrec}});
+    return v.isNull() ? QString() : v.toString();
+}
+
+}  // namespace tessaly::test

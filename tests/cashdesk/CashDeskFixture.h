@@ -1,0 +1,36 @@
+#pragma once
+
+#include "cashdesk/ReceivingDesk.h"
+#include "db/Database.h"
+#include "support/SharedDatabaseTest.h"
+
+#include <QDate>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+namespace tessaly::test {
+
+// One database for the program; every test starts from empty titles, students and payables, with
+// the payment means DINHEIRO (1, "D"), CARNÊ (2, "CN"), CARTÃO (3, "CC"), CHEQUE (4, "CH") and
+// VALE (5, "VB"), the cash desks 1 and 2, and user 7 ("MARIA", employee 3 "MARIA CAIXA") logged in
+// at desk 2.
+class CashDeskFixture : public SharedDatabaseTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    static constexpr int kCash = 1, kBooklet = 2, kCard = 3, kCheque = 4, kVoucher = 5;
+    static constexpr int kDesk = 2, kUser = 7, kInterestAccount = 61, kSalesAccount = 62;
+
+    QDate today() { return db().scalar("select current_date").toDate(); }
+    qint64 addStudent(const QString& name);
+    // An open, billed title of `codcli` created by user 7, due `due`.
+    qint64 addTitle(qint64 codcli, const QString& value, const QDate& due, int moeda = kBooklet,
+                    const QString& parcela = QStringLiteral("3/12"), qint64 numped = 40);
+    cashdesk::Cashier cashier() const { return {kDesk, kUser, QStringLiteral("MARIA"), kCash}; }
+    // A column of a title as the server holds it, as text ("" for NULL).
+    QString column(qint64 codrec, const QString& name);
+};
+
+}  // namespace tessaly::test

@@ -1,0 +1,314 @@
+#include "CashDeskFixture.h"
+
+#include "cashdesk/ReceivingDesk.h"
+#include "support/TestDatabase.h"
+
+#include <QSet>
+
+using namespace tessaly;
+using namespace tessaly::cashdesk;
+using tessaly::test::CashDeskFixture;
+
+namespace {
+
+Money amount(const char* text) { return Money::parse(QString::fromUtf8(text)); }
+
+}  // namespace
+
+class ReceivingDeskTest : public CashDeskFixture {
+protected:
+    db::Row row(qint64 codrec) {
+        return *db().first("select * from contasreceber where codrec = :c", {{"c", codrec}});
+    }
+    // The columns whose values differ between two readings of a row.
+    static QSet<QString> changed(const db::Row& before, const db::Row& after) {
+        QSet<QString> out;
+        for (auto it = after.cbegin(); it != after.cend(); ++it)
+            if (before.value(it.key()).isNull() != it.value().isNull() || before.value(it.key()) != it.value())
+                out << it.key().toLower();
+        return out;
+    }
+    QList<qint64> listed(DeskTab tab, const QDate& from, const QDate& to) {
+        QList<qint64> out;
+        for (const db::Row& r : db().rows(DeskListSql(tab), {{"de", from}, {"ate", to}}))
+            out << r.value("codrec").toLongLong();
+        return out;
+    }
+};
+
+TEST_F(ReceivingDeskTest, EachTabListsExactlyItsTitlesAndTotalsThem) {
+    const QDate t = today();
+    const qint64 ana = addStudent("ANA SOUZA");
+    const qint64 tuition = addTitle(ana, "350.00", t.addDays(-5));
+    const qint64 tuitionLater = addTitle(ana, "350.00", t.addDays(25));
+    const qint64 sale = addTitle(ana, "80.00", t, kCheque, "1");
+    const qint64 cashSale = addTitle(ana, "20.00", t.addDays(1), kCash, "0");
+    const qint64 card = addTitle(ana, "99.00", t, kCard, "1");
+    const qint64 voucher = addTitle(ana, "15.00", t, kVoucher, "1");
+    const qint64 paid = addTitle(ana, "350.00", t.addDays(-40));
+    db().exec("update contasreceber set dtquitacao = :d where codrec = :c", {{"d", t.addDays(-1)}, {"c", paid}});
+    const qint64 scheduled = addTitle(ana, "120.00", t.addDays(3), kCheque, "2");
+    db().exec("update contasreceber set dtagendamento = :d where codrec = :c", {{"d", t}, {"c", scheduled}});
+    // Not billed, created by a user who is not registered, of a student who is gone, out of range.
+    db().exec("update contasreceber set dtfaturamento = null where codrec = :c",
+              {{"c", addTitle(ana, "1.00", t)}});
+    db().exec("update contasreceber set codusur = 99 where codrec = :c", {{"c", addTitle(ana, "2.00", t)}});
+    addTitle(987654, "3.00", t);
+    addTitle(ana, "4.00", t.addYears(2));
+
+    const QDate from = t.addYears(-1), to = t.addYears(1);
+    EXPECT_EQ(listed(DeskTab::Tuition, from, to), (QList<qint64>{tuition, tuitionLater}));
+    EXPECT_EQ(listed(DeskTab::Sales, from, to), (QList<qint64>{sale, cashSale, scheduled}));
+    EXPECT_EQ(listed(DeskTab::Paid, from, to), (QList<qint64>{paid}));
+    EXPECT_EQ(listed(DeskTab::Scheduled, from, to), (QList<qint64>{scheduled}));
+    (void)card;
+    (void)voucher;
+    EXPECT_EQ(DeskTotal(db(), DeskTab::Tuition, from, to), amount("700,00"));
+    EXPECT_EQ(DeskTotal(db(), DeskTab::Sales, from, to), amount("220,00"));
+    EXPECT_EQ(DeskTotal(db(), DeskTab::Paid, from, to), amount("350,00"));
+    EXPECT_EQ(DeskTotal(db(), DeskTab::Scheduled, from, to), amount("120,00"));
+    // The dates of a tab bound its rows, both included.
+    EXPECT_EQ(listed(DeskTab::Tuition, t.addDays(-5), t.addDays(-5)), (QList<qint64>{tuition}));
+    // Days past due by the server's date, the creating user's employee.
+    const db::Row first = db().rows(DeskListSql(DeskTab::Tuition), {{"de", from}, {"ate", to}}).first();
+    EXPECT_EQ(first.value("atraso").toInt(), 5);
+    EXPECT_EQ(first.value("nome").toString(), QStringLiteral("MARIA CAIXA"));
+    EXPECT_EQ(first.value("moeda").toString(), QStringLiteral("CARNÊ"));
+}
+
+TEST_F(ReceivingDeskTest, SettlingInFullWritesThePaymentColumnsOnly) {
+    const qint64 codrec = addTitle(addStudent("ANA"), "180.00", today().addDays(-3));
+    db().exec("update contasreceber set cxencerrado = '2024-01-31', vldesc = 4 where codrec = :c", {{"c", codrec}});
+    const db::Row before = row(codrec);
+    ASSERT_TRUE(SettleInFull(db(), codrec, cashier()));
+    const db::Row after = row(codrec);
+    EXPECT_EQ(changed(before, after),
+              (QSet<QString>{"moeda", "cxencerrado", "codbanco", "dtquitacao", "codusurbaixa"}));
+    EXPECT_EQ(after.value("moeda").toInt(), kCash);
+    EXPECT_TRUE(after.value("cxencerrado").isNull());
+    EXPECT_EQ(after.value("codbanco").toInt(), kDesk);
+    EXPECT_EQ(after.value("dtquitacao").toDate(), today());
+    EXPECT_EQ(after.value("codusurbaixa").toInt(), kUser);
+    // Paid once: a second payoff changes nothing.
+    EXPECT_FALSE(SettleInFull(db(), codrec, cashier()));
+}
+
+TEST_F(ReceivingDeskTest, DifferentAmountKeepsTheDifferenceAsDiscount) {
+    const qint64 codrec = addTitle(addStudent("ANA"), "180.00", today());
+    const db::Row before = row(codrec);
+    ASSERT_TRUE(SettleDifferentAmount(db(), codrec, amount("150,00"), cashier()));
+    EXPECT_EQ(changed(before, row(codrec)),
+              (QSet<QString>{"moeda", "codbanco", "dtquitacao", "codusurbaixa", "vldesc", "vlliq"}));
+    EXPECT_EQ(column(codrec, "vlliq"), QStringLiteral("150.00"));
+    EXPECT_EQ(column(codrec, "vldesc"), QStringLiteral("30.00"));
+    // A thousands point is read as such: 1.500,00 is fifteen hundred.
+    const qint64 big = addTitle(addStudent("BIA"), "1600.00", today());
+    ASSERT_TRUE(SettleDifferentAmount(db(), big, amount("1.500,00"), cashier()));
+    EXPECT_EQ(column(big, "vlliq"), QStringLiteral("1500.00"));
+    EXPECT_EQ(column(big, "vldesc"), QStringLiteral("100.00"));
+}
+
+TEST_F(ReceivingDeskTest, UnifiedPayoffSettlesTheTypedOpenTitlesOrNone) {
+    const qint64 ana = addStudent("ANA");
+    const qint64 a = addTitle(ana, "350.00", today(), kBooklet, "1/3");
+    const qint64 b = addTitle(ana, "350.00", today().addMonths(1), kBooklet, "2/3");
+    const qint64 c = addTitle(ana, "350.00", today().addMonths(2), kBooklet, "3/3");
+    db().exec("update contasreceber set cxencerrado = '2024-01-31' where codrec = :c", {{"c", b}});
+    const db::Row before = row(a);
+
+    EXPECT_EQ(ParseCodeList(QStringLiteral(" 12, 13 ,12")), (QList<qint64>{12, 13}));
+    for (const char* bad : {"", "12,", "12;13", "12,abc", "1) or (1=1", "-4"})
+        EXPECT_FALSE(ParseCodeList(QString::fromLatin1(bad))) << bad;
+
+    // A discount that would bring a title to zero, an unknown title, a paid one: nothing written.
+    const UnifiedOutcome zero = SettleUnified(db(), {a, b}, amount("350,00"), QDate(2024, 3, 5), cashier());
+    EXPECT_FALSE(zero.done);
+    EXPECT_TRUE(zero.refusal.contains(QString::number(a)));
+    EXPECT_FALSE(SettleUnified(db(), {a, 999999}, amount("10"), QDate(2024, 3, 5), cashier()).done);
+    EXPECT_EQ(count("contasreceber", "dtquitacao is not null"), 0);
+
+    const UnifiedOutcome done = SettleUnified(db(), {a, b}, amount("10"), QDate(2024, 3, 5), cashier());
+    ASSERT_TRUE(done.done) << done.refusal.toStdString();
+    EXPECT_EQ(changed(before, row(a)),
+              (QSet<QString>{"moeda", "vlliq", "vldesc", "codbanco", "dtquitacao", "codusurbaixa"}));
+    for (const qint64 code : {a, b}) {
+        EXPECT_EQ(column(code, "vlliq"), QStringLiteral("340.00"));
+        EXPECT_EQ(column(code, "vldesc"), QStringLiteral("10.00"));
+        EXPECT_EQ(column(code, "dtquitacao"), QStringLiteral("2024-03-05"));
+        EXPECT_EQ(column(code, "cxencerrado"), QString());
+    }
+    EXPECT_EQ(column(c, "dtquitacao"), QString());
+    const UnifiedOutcome again = SettleUnified(db(), {c, a}, amount("10"), QDate(2024, 3, 5), cashier());
+    EXPECT_FALSE(again.done);
+    EXPECT_TRUE(again.refusal.contains(QString::number(a)));
+    EXPECT_EQ(column(c, "dtquitacao"), QString());
+}
+
+TEST_F(ReceivingDeskTest, PaymentWithInterestSettlesAndBooksTheCharges) {
+    struct Case {
+        const char* name;
+        const char* parcela;
+        const char* discount;
+        const char* vlliq;  // of the settled title
+        const char* interestTitle;  // "" when none
+        const char* interestParcela;
+    };
+    const Case cases[] = {
+        {"charges booked as a paid title", "3/12", "0,00", "300.00", "5.70", "3/12"},
+        {"billing row gives instalment 1", "0", "0,00", "300.00", "5.70", "1"},
+        {"discount of every charge", "3/12", "5,70", "300.00", "", ""},
+        {"discount beyond the charges records the balance", "3/12", "10,00", "295.70", "", ""},
+    };
+    const LateChargeRates rates = LateChargeRates::fromValues("2", "0.50", "5.00");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().exec("delete from contasreceber");
+        const qint64 codrec = addTitle(addStudent("ANA"), "300.00", today().addDays(-1), kBooklet,
+                                       QString::fromLatin1(c.parcela));
+        const LateCharges charges = CalculateLateCharges(amount("300,00"), 1, rates);
+        const db::Row before = row(codrec);
+        ASSERT_TRUE(SettleWithInterest(db(), codrec, charges, amount(c.discount), cashier(), kInterestAccount));
+        QSet<QString> expected{"moeda",   "codbanco",         "dtquitacao", "codusurbaixa", "codcaixa",
+                               "txjuros", "txadministrativa", "vldesc"};
+        if (QString::fromLatin1(c.vlliq) != QLatin1String("300.00")) expected << "vlliq";
+        EXPECT_EQ(changed(before, row(codrec)), expected);
+        EXPECT_EQ(column(codrec, "vlliq"), QString::fromLatin1(c.vlliq));
+        EXPECT_EQ(column(codrec, "txjuros"), QStringLiteral("0.20"));
+        EXPECT_EQ(column(codrec, "txadministrativa"), QStringLiteral("0.50"));
+        EXPECT_EQ(column(codrec, "vldesc"), amount(c.discount).toSql());
+        EXPECT_EQ(column(codrec, "acertado"), QStringLiteral("S"));
+        const auto interest = db().first("select * from contasreceber where codrec <> :c", {{"c", codrec}});
+        if (QString::fromLatin1(c.interestTitle).isEmpty()) {
+            EXPECT_FALSE(interest);
+            continue;
+        }
+        ASSERT_TRUE(interest);
+        const db::Row& i = *interest;
+        EXPECT_EQ(i.value("vlliq").toString(), QString::fromLatin1(c.interestTitle));
+        EXPECT_EQ(i.value("parcela").toString(), QString::fromLatin1(c.interestParcela));
+        EXPECT_EQ(i.value("numped").toInt(), 40);
+        EXPECT_EQ(i.value("codconta").toInt(), kInterestAccount);
+        EXPECT_EQ(i.value("moeda").toInt(), kCash);
+        EXPECT_EQ(i.value("moedaorig").toString(), QString::number(kBooklet));
+        EXPECT_EQ(i.value("dtquitacao").toDate(), today());
+        EXPECT_EQ(i.value("dtfaturamento").toDate(), today());
+        EXPECT_EQ(i.value("dtvencimento").toDate(), today().addDays(-1));
+        EXPECT_EQ(i.value("codbanco").toInt(), kDesk);
+        EXPECT_EQ(i.value("codcaixa").toInt(), kDesk);
+        EXPECT_EQ(i.value("codusurbaixa").toInt(), kUser);
+        EXPECT_EQ(i.value("codusur").toInt(), kUser);
+        EXPECT_EQ(i.value("nomeusur").toString(), QStringLiteral("MARIA"));
+        EXPECT_EQ(i.value("lote").toString(), QStringLiteral("L1"));
+        EXPECT_EQ(i.value("numerodocumento").toString(), QStringLiteral("D1"));
+        EXPECT_EQ(i.value("acertado").toString(), QStringLiteral("S"));
+        EXPECT_EQ(i.value("txadministrativa").toString(), QStringLiteral("0.00"));
+        EXPECT_TRUE(i.value("cxencerrado").isNull());
+    }
+}
+
+TEST_F(ReceivingDeskTest, PartialPaymentSettlesThePartAndKeepsTheRemainderOpen) {
+    struct Case {
+        const char* name;
+        const char* parcela;
+        const char* cxencerrado;
+        const char* received;
+        const char* remainder;
+        const char* remainderParcela;
+    };
+    const Case cases[] = {
+        {"a third", "3/12", "", "100,00", "200.00", "3/12"},
+        {"billing row, stamped by a closing", "0", "2024-05-31", "0,01", "299.99", "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().exec("delete from contasreceber");
+        const qint64 codrec =
+            addTitle(addStudent("ANA"), "300.00", today().addDays(4), kCheque, QString::fromLatin1(c.parcela));
+        const QString stamp = QString::fromLatin1(c.cxencerrado);
+        if (!stamp.isEmpty())
+            db().exec("update contasreceber set cxencerrado = :d where codrec = :c", {{"d", stamp}, {"c", codrec}});
+        const db::Row before = row(codrec);
+        ASSERT_TRUE(SettlePartial(db(), codrec, amount(c.received), cashier(), kSalesAccount));
+        QSet<QString> expected{"moeda", "codbanco", "dtquitacao", "codusurbaixa", "codconta", "codcaixa", "vlliq"};
+        if (!stamp.isEmpty()) expected << "cxencerrado";
+        EXPECT_EQ(changed(before, row(codrec)), expected);
+        EXPECT_EQ(column(codrec, "vlliq"), amount(c.received).toSql());
+        EXPECT_EQ(column(codrec, "codconta"), QString::number(kSalesAccount));
+        const db::Row rest = *db().first("select * from contasreceber where codrec <> :c", {{"c", codrec}});
+        EXPECT_EQ(rest.value("vlliq").toString(), QString::fromLatin1(c.remainder));
+        EXPECT_EQ(rest.value("parcela").toString(), QString::fromLatin1(c.remainderParcela));
+        EXPECT_TRUE(rest.value("dtquitacao").isNull());
+        EXPECT_EQ(rest.value("dtvencimento").toDate(), today().addDays(4));
+        EXPECT_EQ(rest.value("moeda").toInt(), kCheque);
+        EXPECT_EQ(rest.value("moedaorig").toString(), QString::number(kCheque));
+        EXPECT_EQ(rest.value("dtfaturamento").toDate(), today());
+        EXPECT_EQ(rest.value("cxencerrado").toString(), stamp);
+        EXPECT_TRUE(rest.value("codbanco").isNull());
+        EXPECT_TRUE(rest.value("codconta").isNull());
+        EXPECT_EQ(rest.value("acertado").toString(), QStringLiteral("S"));
+    }
+    // Nothing, all or more than the value cannot be received in part.
+    const qint64 codrec = addTitle(addStudent("BIA"), "300.00", today());
+    for (const char* bad : {"0,00", "-1,00", "300,00", "301,00"})
+        EXPECT_THROW(SettlePartial(db(), codrec, amount(bad), cashier(), kSalesAccount), db::DbError) << bad;
+    EXPECT_EQ(column(codrec, "dtquitacao"), QString());
+}
+
+TEST_F(ReceivingDeskTest, TwoDesksReceivingOneTitleOnlyOneDoes) {
+    db::Database other(QStringLiteral("segundo_caixa"));
+    ASSERT_TRUE(other.open(test::TestServer(shared().name())));
+    const LateCharges charges = CalculateLateCharges(amount("300,00"), 1, LateChargeRates::fromValues("2", "0.5", "5"));
+    struct Case {
+        const char* name;
+        std::function<bool(db::Database&, qint64)> pay;
+    };
+    const Case cases[] = {
+        {"in full", [&](db::Database& d, qint64 c) { return SettleInFull(d, c, cashier()); }},
+        {"different amount", [&](db::Database& d, qint64 c) { return SettleDifferentAmount(d, c, amount("250"), cashier()); }},
+        {"with interest",
+         [&](db::Database& d, qint64 c) { return SettleWithInterest(d, c, charges, Money(), cashier(), 61); }},
+        {"in part", [&](db::Database& d, qint64 c) { return SettlePartial(d, c, amount("100"), cashier(), 62); }},
+        {"unified", [&](db::Database& d, qint64 c) { return SettleUnified(d, {c}, amount("1"), today(), cashier()).done; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().exec("delete from contasreceber");
+        const qint64 codrec = addTitle(addStudent("ANA"), "300.00", today().addDays(-1));
+        // The other desk holds the row while this one waits on it.
+        db::Transaction held(other);
+        other.exec("select codrec from contasreceber where codrec = :c for update", {{"c", codrec}});
+        EXPECT_TRUE(c.pay(other, codrec));
+        held.commit();
+        EXPECT_FALSE(c.pay(db(), codrec));
+        EXPECT_EQ(count("contasreceber"), QString(c.name) == "with interest" || QString(c.name) == "in part" ? 2 : 1);
+    }
+}
+
+TEST_F(ReceivingDeskTest, CashAccountNamedByATitleIsInUse) {
+    EXPECT_FALSE(CashAccountInUse(db(), 2));
+    const qint64 codrec = addTitle(addStudent("ANA"), "10.00", today());
+    ASSERT_TRUE(SettleInFull(db(), codrec, cashier()));
+    EXPECT_TRUE(CashAccountInUse(db(), 2));
+    db().exec("insert into contaspagar (valor, codbanco) values (5, 1)");
+    EXPECT_TRUE(CashAccountInUse(db(), 1));
+}
+
+TEST_F(ReceivingDeskTest, SchedulingAndNotesChangeOpenTitles) {
+    const qint64 codrec = addTitle(addStudent("ANA"), "10.00", today());
+    EXPECT_TRUE(ScheduleTitle(db(), codrec, QDate(2026, 3, 1)));
+    EXPECT_TRUE(ScheduleTitle(db(), codrec, QDate(2026, 3, 1)));
+    EXPECT_EQ(column(codrec, "dtagendamento"), QStringLiteral("2026-03-01"));
+    EXPECT_TRUE(SetTitleNote(db(), codrec, QStringLiteral("PAGA DIA 1º, D'ÁVILA")));
+    EXPECT_EQ(column(codrec, "historico"), QStringLiteral("PAGA DIA 1º, D'ÁVILA"));
+    EXPECT_TRUE(UnscheduleTitle(db(), codrec));
+    EXPECT_EQ(column(codrec, "dtagendamento"), QString());
+    ASSERT_TRUE(SettleInFull(db(), codrec, cashier()));
+    EXPECT_FALSE(ScheduleTitle(db(), codrec, QDate(2026, 3, 1)));
+}
+
+TEST_F(ReceivingDeskTest, ACashierWithoutACashDeskIsToldBeforeAnythingIsWritten) {
+    EXPECT_TRUE(CashierProblem(db(), cashier()).isEmpty());
+    EXPECT_FALSE(CashierProblem(db(), {0, 7, "MARIA", 1}).isEmpty());
+    EXPECT_FALSE(CashierProblem(db(), {42, 7, "MARIA", 1}).isEmpty());
+    EXPECT_FALSE(CashierProblem(db(), {2, 7, "MARIA", 0}).isEmpty());
+}
