@@ -83,6 +83,8 @@ TfrmDispensaMensalidade::TfrmDispensaMensalidade(QWidget* parent) : ui::BaseWind
     grid_->setObjectName(QStringLiteral("DBGrid1"));
     grid_->setModel(model_);
     ui::SetupGrid(grid_);
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &TfrmDispensaMensalidade::showCurrent);
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
     v->addWidget(grid_, 1);
     menu_ = new QMenu(this);
@@ -144,10 +146,15 @@ void TfrmDispensaMensalidade::search() {
                       ui::ListColumn(QStringLiteral("pai"), QStringLiteral("Pai")),
                       ui::ListColumn(QStringLiteral("parcela"), QStringLiteral("Parcela"), ui::ColumnFormat::Text,
                                      {}, true)});
-    grid_->setColumnWidth(1, 260);
+    grid_->setColumnWidth(model_->columnOf(QStringLiteral("codcli")), 70);
+    grid_->setColumnWidth(model_->columnOf(QStringLiteral("cliente")), 260);
+    grid_->setColumnWidth(model_->columnOf(QStringLiteral("parc")), 40);
+    grid_->setColumnWidth(model_->columnOf(QStringLiteral("vlliq")), 90);
+    grid_->setColumnWidth(model_->columnOf(QStringLiteral("codrec")), 90);
+    grid_->setColumnWidth(model_->columnOf(QStringLiteral("moeda")), 90);
+    grid_->setColumnWidth(model_->columnOf(QStringLiteral("mae")), 200);
+    grid_->setColumnWidth(model_->columnOf(QStringLiteral("pai")), 200);
     if (model_->rowCount() > 0) grid_->setCurrentIndex(model_->index(0, 1));
-    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { showCurrent(); },
-            Qt::UniqueConnection);
     showCurrent();
 }
 

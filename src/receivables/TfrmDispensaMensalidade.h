@@ -36,7 +36,7 @@ public:
     void dispensarMensalidadeClick();
 
 private:
-    void showCurrent();
+    void showCurrent(); // the panel under the list
     QString typedText() const;
 
     QRadioButton* filtros_[4] = {};

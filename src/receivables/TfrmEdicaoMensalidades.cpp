@@ -55,7 +55,7 @@ TfrmEditaMensalidade::TfrmEditaMensalidade(const EditableTitle& listed, qint64 c
     addTitle(QStringLiteral("Edição de Mensalidade"));
     // Esc writes before closing: handleKey takes it.
     setEscapeCloses(false);
-    resize(520, 300);
+    resize(460, 270);
     auto* v = new QVBoxLayout(workArea());
     auto* aluno = new QLabel(cliente);
     aluno->setObjectName(QStringLiteral("lblAluno"));
@@ -263,8 +263,14 @@ void TfrmEdicaoMensalidades::search() {
                       ui::ListColumn(QStringLiteral("parcela"), QStringLiteral("PARCELA")),
                       ui::ListColumn(QStringLiteral("vlliq"), QStringLiteral("VALOR"), ui::ColumnFormat::Money),
                       ui::ListColumn(QStringLiteral("dtvencimento"), QStringLiteral("VENCIMENTO"),
-                                     ui::ColumnFormat::Date)});
-    grid_->setColumnWidth(0, 420);
+                                     ui::ColumnFormat::Date),
+                      ui::ListColumn(QStringLiteral("codrec"), {}, ui::ColumnFormat::Text, {}, true),
+                      ui::ListColumn(QStringLiteral("codcli"), {}, ui::ColumnFormat::Text, {}, true),
+                      ui::ListColumn(QStringLiteral("VlDescontado"), {}, ui::ColumnFormat::Text, {}, true),
+                      ui::ListColumn(QStringLiteral("dtquitacao"), {}, ui::ColumnFormat::Text, {}, true)});
+    grid_->setColumnWidth(model_->columnOf(QStringLiteral("cliente")), 480);
+    grid_->setColumnWidth(model_->columnOf(QStringLiteral("vlliq")), 130);
+    grid_->setColumnWidth(model_->columnOf(QStringLiteral("dtvencimento")), 130);
     if (model_->rowCount() > 0 && !grid_->currentIndex().isValid()) grid_->setCurrentIndex(model_->index(0, 0));
 }
 

@@ -56,6 +56,7 @@ TfrmRelcalculoMensalidade::TfrmRelcalculoMensalidade(QWidget* parent) : ui::Base
     connect(executar_, &QPushButton::clicked, this, &TfrmRelcalculoMensalidade::btnExecutarClick);
     connect(row.at(1), &QPushButton::clicked, this, &QDialog::reject);
     v->addLayout(buttons);
+    percentual_->setFocus();
 }
 
 bool TfrmRelcalculoMensalidade::edtPercentualExit() {
