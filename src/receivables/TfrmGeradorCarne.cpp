@@ -2,7 +2,9 @@
 
 #include "core/Clock.h"
 #include "core/Text.h"
+#include "print/PrintSink.h"
 #include "receivables/BookletMaintenance.h"
+#include "receivables/BookletPrints.h"
 #include "receivables/ReceivableTitle.h"
 #include "receivables/TfrmProcuraAluno.h"
 #include "ui/ActionRegistry.h"
@@ -284,14 +286,16 @@ void TfrmGeradorCarne::buildBookletsTab(QWidget* tab) {
 
     menu_ = new QMenu(this);
     menu_->setObjectName(QStringLiteral("PopupMenu1"));
-    // The prints of the booklets are not built yet: shown, not usable.
-    menu_->addAction(QStringLiteral("Imprimir Carnê do Aluno Selecionado"))->setEnabled(false);
+    imprimirCarne_ = menu_->addAction(QStringLiteral("Imprimir Carnê do Aluno Selecionado"));
+    imprimirCarne_->setObjectName(QStringLiteral("ImprimirCarne"));
+    connect(imprimirCarne_, &QAction::triggered, this, &TfrmGeradorCarne::imprimirCarneClick);
     unirCarnes_ = menu_->addAction(QStringLiteral("Unir Carnês"));
     unirCarnes_->setObjectName(QStringLiteral("UnirCarnes"));
     connect(unirCarnes_, &QAction::triggered, this, &TfrmGeradorCarne::unirCarnesClick);
     excluirCarne_ = menu_->addAction(QStringLiteral("Excluir Carnê"));
     excluirCarne_->setObjectName(QStringLiteral("ExcluirCarne"));
     connect(excluirCarne_, &QAction::triggered, this, &TfrmGeradorCarne::excluirCarneClick);
+    // The unified leaf and the page report are not built yet: shown, not usable.
     for (const char* text : {"Imprimir Carnê Unificado", "Imprimir Carnê do Aluno Selecionado (Sem Valores)"})
         menu_->addAction(QString::fromUtf8(text))->setEnabled(false);
     corrigirCurso_ = menu_->addAction(QStringLiteral("Corrigir Curso"));
@@ -744,6 +748,18 @@ void TfrmGeradorCarne::restoreCurrent(qint64 numped) {
             grid_->setCurrentIndex(model_->index(r, 0));
             return;
         }
+    }
+}
+
+void TfrmGeradorCarne::imprimirCarneClick() {
+    const QModelIndex current = grid_->currentIndex();
+    if (!current.isValid()) return;
+    const qint64 numped = model_->value(current.row(), QStringLiteral("numped")).toLongLong();
+    try {
+        db::Database& db = db::Database::main();
+        print::Preview(StubPageB(ReadStubCompany(db), BookletStubRows(db, numped), ReadStubMessages(db, numped)));
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, this);
     }
 }
 

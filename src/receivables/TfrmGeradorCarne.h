@@ -88,6 +88,9 @@ public:
     QAction* actUnirCarnes() const { return unirCarnes_; }
     QAction* actExcluirCarne() const { return excluirCarne_; }
     void unirCarnesClick();
+    // "Imprimir Carnê do Aluno Selecionado": the current row's booklet on stub page B.
+    QAction* actImprimirCarne() const { return imprimirCarne_; }
+    void imprimirCarneClick();
     void excluirCarneClick();
 
     // The picker (tests replace it; nullptr: TfrmProcuraAluno). It returns the chosen enrolment code.
@@ -134,6 +137,7 @@ private:
     QMenu* menu_ = nullptr;
     QAction* corrigirCurso_ = nullptr;
     QAction* unirCarnes_ = nullptr;
+    QAction* imprimirCarne_ = nullptr;
     QAction* excluirCarne_ = nullptr;
     QGroupBox* pnlCurso_ = nullptr;
     QListWidget* cursos_ = nullptr;

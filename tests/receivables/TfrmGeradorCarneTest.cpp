@@ -304,11 +304,11 @@ TEST_F(GeneratorWindowTest, TheListFiltersAndCorrectsTheCourse) {
     ASSERT_EQ(list->rowCount(), 1);
     EXPECT_EQ(list->value(0, "periodoletivo").toInt(), 2024);
 
-    // Unify, delete and the course correction are usable; the prints are not built yet.
+    // The print on stub page B, unify, delete and the course correction are usable.
     QStringList enabled;
     for (QAction* a : window->carnesMenu()->actions())
         if (a->isEnabled()) enabled << a->text();
-    EXPECT_EQ(enabled, QStringList({QStringLiteral("Unir Carnês"), QStringLiteral("Excluir Carnê"),
+    EXPECT_EQ(enabled, QStringList({QStringLiteral("Imprimir Carnê do Aluno Selecionado"), QStringLiteral("Unir Carnês"), QStringLiteral("Excluir Carnê"),
                                     QStringLiteral("Corrigir Curso")}));
 
     const int other = addCourse(QStringLiteral("9º ANO - ENSINO FUNDAMENTAL"));
