@@ -1,6 +1,9 @@
 #include "receivables/ReceivableWindows.h"
 
+#include "receivables/TfrmDispensaMensalidade.h"
+#include "receivables/TfrmEdicaoMensalidades.h"
 #include "receivables/TfrmGeradorCarne.h"
+#include "receivables/TfrmRelcalculoMensalidade.h"
 #include "ui/ActionRegistry.h"
 
 namespace tessaly::receivables {
@@ -8,6 +11,12 @@ namespace tessaly::receivables {
 void RegisterReceivableWindows() {
     ui::ActionRegistry::registerWindow(QStringLiteral("TfrmGeradorCarne"),
                                        [](QWidget* owner) { return new TfrmGeradorCarne(owner); });
+    ui::ActionRegistry::registerWindow(QStringLiteral("TfrmEdicaoMensalidades"),
+                                       [](QWidget* owner) { return new TfrmEdicaoMensalidades(owner); });
+    ui::ActionRegistry::registerWindow(QStringLiteral("TfrmRelcalculoMensalidade"),
+                                       [](QWidget* owner) { return new TfrmRelcalculoMensalidade(owner); });
+    ui::ActionRegistry::registerWindow(QStringLiteral("TfrmDispensaMensalidade"),
+                                       [](QWidget* owner) { return new TfrmDispensaMensalidade(owner); });
 }
 
 }  // namespace tessaly::receivables

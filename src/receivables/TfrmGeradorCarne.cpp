@@ -2,6 +2,9 @@
 
 #include "core/Clock.h"
 #include "core/Text.h"
+#include "print/PrintSink.h"
+#include "receivables/BookletMaintenance.h"
+#include "receivables/BookletPrints.h"
 #include "receivables/ReceivableTitle.h"
 #include "receivables/TfrmProcuraAluno.h"
 #include "ui/ActionRegistry.h"
@@ -16,6 +19,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -282,9 +286,17 @@ void TfrmGeradorCarne::buildBookletsTab(QWidget* tab) {
 
     menu_ = new QMenu(this);
     menu_->setObjectName(QStringLiteral("PopupMenu1"));
-    // Printing, unifying and deleting booklets belong to the booklet prints; shown, not yet usable.
-    for (const char* text : {"Imprimir Carnê do Aluno Selecionado", "Unir Carnês", "Excluir Carnê",
-                             "Imprimir Carnê Unificado", "Imprimir Carnê do Aluno Selecionado (Sem Valores)"})
+    imprimirCarne_ = menu_->addAction(QStringLiteral("Imprimir Carnê do Aluno Selecionado"));
+    imprimirCarne_->setObjectName(QStringLiteral("ImprimirCarne"));
+    connect(imprimirCarne_, &QAction::triggered, this, &TfrmGeradorCarne::imprimirCarneClick);
+    unirCarnes_ = menu_->addAction(QStringLiteral("Unir Carnês"));
+    unirCarnes_->setObjectName(QStringLiteral("UnirCarnes"));
+    connect(unirCarnes_, &QAction::triggered, this, &TfrmGeradorCarne::unirCarnesClick);
+    excluirCarne_ = menu_->addAction(QStringLiteral("Excluir Carnê"));
+    excluirCarne_->setObjectName(QStringLiteral("ExcluirCarne"));
+    connect(excluirCarne_, &QAction::triggered, this, &TfrmGeradorCarne::excluirCarneClick);
+    // The unified leaf and the page report are not built yet: shown, not usable.
+    for (const char* text : {"Imprimir Carnê Unificado", "Imprimir Carnê do Aluno Selecionado (Sem Valores)"})
         menu_->addAction(QString::fromUtf8(text))->setEnabled(false);
     corrigirCurso_ = menu_->addAction(QStringLiteral("Corrigir Curso"));
     connect(corrigirCurso_, &QAction::triggered, this, &TfrmGeradorCarne::corrigirCursoClick);
@@ -723,5 +735,82 @@ void TfrmGeradorCarne::btnCorrigirClick() {
 }
 
 void TfrmGeradorCarne::btnSairCursoClick() { pnlCurso_->setVisible(false); }
+
+QList<int> TfrmGeradorCarne::selectedBookletRows() const {
+    QList<int> rows;
+    for (const QModelIndex& index : grid_->selectionModel()->selectedRows()) rows << index.row();
+    return rows;
+}
+
+void TfrmGeradorCarne::restoreCurrent(qint64 numped) {
+    for (int r = 0; r < model_->rowCount(); ++r) {
+        if (model_->value(r, QStringLiteral("numped")).toLongLong() == numped) {
+            grid_->setCurrentIndex(model_->index(r, 0));
+            return;
+        }
+    }
+}
+
+void TfrmGeradorCarne::imprimirCarneClick() {
+    const QModelIndex current = grid_->currentIndex();
+    if (!current.isValid()) return;
+    const qint64 numped = model_->value(current.row(), QStringLiteral("numped")).toLongLong();
+    try {
+        db::Database& db = db::Database::main();
+        print::Preview(StubPageB(ReadStubCompany(db), BookletStubRows(db, numped), ReadStubMessages(db, numped)));
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, this);
+    }
+}
+
+void TfrmGeradorCarne::unirCarnesClick() {
+    QList<qint64> students;
+    for (int row : selectedBookletRows()) students << model_->value(row, QStringLiteral("codcli")).toLongLong();
+    UnifyResult result;
+    try {
+        result = UnifyBooklets(db::Database::main(), students);
+    } catch (const db::DbError& e) {
+        // Nothing of the unified booklet stays: its transaction rolled back.
+        ui::Dialogs::dbError(e, this);
+        return;
+    }
+    if (result.outcome == UnifyResult::Outcome::Unified)
+        ui::Dialogs::info(result.message, ui::Dialogs::information(), this);
+    else
+        ui::Dialogs::warn(result.message, ui::Dialogs::attention(), this);
+}
+
+void TfrmGeradorCarne::excluirCarneClick() {
+    const QModelIndex current = grid_->currentIndex();
+    const qint64 currentOrder =
+        current.isValid() ? model_->value(current.row(), QStringLiteral("numped")).toLongLong() : 0;
+    QList<BookletRow> chosen;
+    for (int row : selectedBookletRows()) {
+        BookletRow b;
+        b.numped = model_->value(row, QStringLiteral("numped")).toLongLong();
+        b.codcli = model_->value(row, QStringLiteral("codcli")).toLongLong();
+        b.codmatricula = model_->value(row, QStringLiteral("codmatricula")).toInt();
+        b.cliente = model_->value(row, QStringLiteral("cliente")).toString();
+        b.openTotal = Money::fromVariant(model_->value(row, QStringLiteral("vlliq")));
+        chosen << b;
+    }
+    for (const BookletRow& b : chosen) {
+        if (!ui::Dialogs::ask(QStringLiteral("Deseja realmente excluir o carnê com o controle %1").arg(b.numped),
+                              ui::Dialogs::attention(), this))
+            continue;
+        try {
+            const DeleteResult result = DeleteBooklet(db::Database::main(), b, ui::Session::CurrentLogin());
+            if (result.outcome == DeleteResult::Outcome::Deleted)
+                ui::Dialogs::info(result.message, ui::Dialogs::information(), this);
+            else
+                ui::Dialogs::warn(result.message, ui::Dialogs::attention(), this);
+        } catch (const db::DbError& e) {
+            ui::Dialogs::dbError(e, this);
+            break;
+        }
+    }
+    searchBooklets();
+    restoreCurrent(currentOrder);
+}
 
 }  // namespace tessaly::receivables

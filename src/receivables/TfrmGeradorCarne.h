@@ -84,6 +84,14 @@ public:
     void corrigirCursoClick();  // shows the panel "Selecione o Curso"
     void btnCorrigirClick();
     void btnSairCursoClick();
+    // "Unir Carnês" and "Excluir Carnê" on the selected rows of the list.
+    QAction* actUnirCarnes() const { return unirCarnes_; }
+    QAction* actExcluirCarne() const { return excluirCarne_; }
+    void unirCarnesClick();
+    // "Imprimir Carnê do Aluno Selecionado": the current row's booklet on stub page B.
+    QAction* actImprimirCarne() const { return imprimirCarne_; }
+    void imprimirCarneClick();
+    void excluirCarneClick();
 
     // The picker (tests replace it; nullptr: TfrmProcuraAluno). It returns the chosen enrolment code.
     using PickerRunner = std::function<std::optional<int>(QWidget* parent)>;
@@ -102,6 +110,8 @@ private:
     void loadEnrolment(const BookletEnrolment& e);
     void unload();
     std::optional<int> runPicker();
+    QList<int> selectedBookletRows() const;
+    void restoreCurrent(qint64 numped);
     void refuse(QLineEdit* edit, const QString& text, const QString& caption);
 
     QTabWidget* tabs_ = nullptr;
@@ -126,6 +136,9 @@ private:
     ui::QueryModel* model_ = nullptr;
     QMenu* menu_ = nullptr;
     QAction* corrigirCurso_ = nullptr;
+    QAction* unirCarnes_ = nullptr;
+    QAction* imprimirCarne_ = nullptr;
+    QAction* excluirCarne_ = nullptr;
     QGroupBox* pnlCurso_ = nullptr;
     QListWidget* cursos_ = nullptr;
     QPushButton* corrigir_ = nullptr;

@@ -1,12 +1,13 @@
 #include "ReceivablesFixture.h"
 
+#include "receivables/ReceivableTitle.h"
 #include "ui/Session.h"
 
 namespace tessaly::test {
 
 void ReceivablesFixture::SetUp() {
     startWithEmpty({"cadcliente", "cadmatricula", "cadturmas", "cadprod", "contasreceber", "contasreceberaux", "pedido",
-                    "pedidoitens"});
+                    "pedidoitens", "log_sistema", "contaspagar"});
     Clock::setFixed(QDateTime(QDate(2025, 1, 10), QTime(9, 30)));
     ui::Session::reset();
     ui::Session::write().CurrentLogin = QStringLiteral("MARIA");
@@ -61,6 +62,23 @@ int ReceivablesFixture::addEnrolment(qint64 codcli, int codturma, int codcurso, 
              {"d", discounted}})
         .lastInsertId()
         .toInt();
+}
+
+qint64 ReceivablesFixture::addBookletTitles(qint64 codcli, int codmatricula, qint64 numped, int count,
+                                           const QString& value, const QDate& firstDue, int currency) {
+    QList<receivables::ReceivableTitle> titles;
+    for (int k = 1; k <= count; ++k) {
+        receivables::ReceivableTitle t = receivables::ReceivableTitle::bookletInstalment(
+            k, count, currency ? currency : bookletCurrency(), QDate(2025, 1, 10));
+        t.codcli = codcli;
+        t.codmatricula = codmatricula;
+        t.numped = numped;
+        t.vlliq = Money::parse(value);
+        t.dtvencimento = firstDue.addMonths(k - 1);
+        titles << t;
+    }
+    receivables::InsertTitles(db(), titles);
+    return db().lastInsertId();
 }
 
 ReceivablesFixture::Enrolment ReceivablesFixture::addSchoolEnrolment(const QString& name) {

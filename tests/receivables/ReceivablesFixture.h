@@ -33,6 +33,12 @@ protected:
     // A student with an enrolment of 350,00 in 12 instalments in a class with account 41.
     Enrolment addSchoolEnrolment(const QString& name = QStringLiteral("ANA SOUZA"));
 
+    // `count` open booklet instalments "k/count" of `value`, monthly from `firstDue`, in `currency`
+    // (0: the booklet currency). Returns the code of the first.
+    qint64 addBookletTitles(qint64 codcli, int codmatricula, qint64 numped, int count = 12,
+                            const QString& value = QStringLiteral("350,00"), const QDate& firstDue = QDate(2025, 2, 10),
+                            int currency = 0);
+
     static constexpr int kAccount = 41;
     int bookletCurrency() { return db().scalar("select moedacarne from cadparametos").toInt(); }
 };

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
+#include <QItemSelectionModel>
 #include <QTest>
 
 using namespace tessaly;
@@ -303,10 +304,12 @@ TEST_F(GeneratorWindowTest, TheListFiltersAndCorrectsTheCourse) {
     ASSERT_EQ(list->rowCount(), 1);
     EXPECT_EQ(list->value(0, "periodoletivo").toInt(), 2024);
 
-    // The print, unify and delete items wait for the booklet prints.
-    int enabled = 0;
-    for (QAction* a : window->carnesMenu()->actions()) enabled += a->isEnabled() ? 1 : 0;
-    EXPECT_EQ(enabled, 1);
+    // The print on stub page B, unify, delete and the course correction are usable.
+    QStringList enabled;
+    for (QAction* a : window->carnesMenu()->actions())
+        if (a->isEnabled()) enabled << a->text();
+    EXPECT_EQ(enabled, QStringList({QStringLiteral("Imprimir Carnê do Aluno Selecionado"), QStringLiteral("Unir Carnês"), QStringLiteral("Excluir Carnê"),
+                                    QStringLiteral("Corrigir Curso")}));
 
     const int other = addCourse(QStringLiteral("9º ANO - ENSINO FUNDAMENTAL"));
     window->tabs()->setCurrentIndex(1);
@@ -321,4 +324,51 @@ TEST_F(GeneratorWindowTest, TheListFiltersAndCorrectsTheCourse) {
     EXPECT_EQ(db().scalar("select codcurso from pedidoitens where codcli = :c", {{"c", bruno.codcli}}).toInt(), other);
     EXPECT_EQ(db().scalar("select codcurso from pedidoitens where codcli = :c", {{"c", ana.codcli}}).toInt(),
               ana.codcurso);
+}
+
+TEST_F(GeneratorWindowTest, UnifiesAndDeletesTheSelectedBooklets) {
+    QList<Enrolment> students;
+    for (const char* name : {"ANA LIMA", "BIA LIMA", "CAIO LIMA"}) {
+        students << addSchoolEnrolment(QString::fromLatin1(name));
+        dialogs.answerYes();
+        typeCode(QString::number(students.last().codcli));
+        window->btnGerarCarneClick();
+    }
+    ASSERT_EQ(count("contasreceber"), 36);
+    window->tabs()->setCurrentIndex(1);
+    window->edtPeriodo()->setText("");
+    window->searchBooklets();
+    ui::QueryModel* list = window->carnesModel();
+    ASSERT_EQ(list->rowCount(), 3);
+    QItemSelectionModel* selection = window->gridCarnes()->selectionModel();
+    auto select = [&](std::initializer_list<int> rows) {
+        selection->clearSelection();
+        for (int r : rows) selection->select(list->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    };
+
+    dialogs.clear();
+    select({0});
+    window->actUnirCarnes()->trigger();
+    EXPECT_EQ(dialogs.last().text, QStringLiteral("Não está selecionado mais de um aluno para que possamos prosseguir."));
+    select({0, 1});
+    window->actUnirCarnes()->trigger();
+    EXPECT_EQ(dialogs.last().text, QStringLiteral("União Gerada com Sucesso!!!"));
+    EXPECT_EQ(count("contasreceberaux", "CodUni = 1"), 24);
+
+    // No on the second of three rows: the other two are deleted.
+    dialogs.clear();
+    select({0, 1, 2});
+    const qint64 second = list->value(1, "numped").toLongLong();
+    dialogs.answerYes();
+    dialogs.answerNo();
+    dialogs.answerYes();
+    window->actExcluirCarne()->trigger();
+    EXPECT_EQ(dialogs.texts().filter(QStringLiteral("Deseja realmente excluir o carnê com o controle ")).size(), 3);
+    EXPECT_TRUE(dialogs.contains(QStringLiteral("Deseja realmente excluir o carnê com o controle %1").arg(second)));
+    EXPECT_EQ(count("contasreceber"), 12);
+    EXPECT_EQ(count("contasreceber", "codcli = :c", {{"c", students.at(1).codcli}}), 12);
+    EXPECT_EQ(count("log_sistema"), 2);
+    EXPECT_EQ(count("cadmatricula", "carnegerado = 'N'"), 2);
+    EXPECT_EQ(count("pedido"), 3);
+    EXPECT_EQ(list->rowCount(), 1);
 }

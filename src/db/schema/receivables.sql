@@ -36,7 +36,7 @@ CREATE TABLE `contasreceber` (
   `codusur` int(11) DEFAULT NULL,
   `nomeusur` varchar(50) DEFAULT NULL,
   `codusurbaixa` int(11) DEFAULT NULL,
-  `historico` varchar(100) DEFAULT NULL,
+  `historico` varchar(200) DEFAULT NULL,
   `lote` varchar(30) DEFAULT NULL,
   `numerodocumento` varchar(30) DEFAULT NULL,
   `NumCheque` varchar(15) DEFAULT NULL,
@@ -66,6 +66,23 @@ CREATE TABLE `contasreceberaux` (
   `CodUni` int(11) DEFAULT NULL,
   PRIMARY KEY (`CodRec`),
   KEY `ix_contasreceberaux_coduni` (`CodUni`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- The lock row that unifications take in turn, so two workstations never take the same CodUni.
+CREATE TABLE `contasreceberauxnumero` (
+  `chave` int(11) NOT NULL,
+  PRIMARY KEY (`chave`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Audit trail of title corrections and booklet deletions; append-only, nothing reads it.
+CREATE TABLE `log_sistema` (
+  `codlog` bigint(20) NOT NULL AUTO_INCREMENT,
+  `numped` bigint(20) DEFAULT 0,
+  `log` text DEFAULT NULL,
+  `data` date DEFAULT NULL,
+  `hora` time DEFAULT NULL,
+  PRIMARY KEY (`codlog`),
+  KEY `ix_log_sistema_numped` (`numped`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- One order: a counter sale, a tuition booklet, an enrolment fee or a staff sale.

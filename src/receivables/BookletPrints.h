@@ -1,0 +1,59 @@
+#pragma once
+
+#include "core/Money.h"
+#include "db/Database.h"
+#include "print/TextPage.h"
+
+#include <QDate>
+#include <QImage>
+#include <QList>
+#include <QString>
+
+namespace tessaly::receivables {
+
+// One stub of a booklet: an open title in a currency of kind "CN".
+struct StubRow {
+    qint64 codcli = 0;
+    QString cliente;
+    qint64 codrec = 0;
+    qint64 numped = 0;
+    QString parcela;
+    QDate dtvencimento;
+    Money vlliq;
+    QString descricao;  // the course
+    QString turno;
+};
+
+// The school's heading on the stubs.
+struct StubCompany {
+    QString fantasia;
+    QString endereco;
+    QString bairro;
+    QString cidade;
+    QString uf;
+    QString telefone;
+    QImage logo;  // FotoEmpresa
+};
+
+// The message lines of stub page B.
+struct StubMessages {
+    Money discount;            // the booklet's enrolment's VlDescontado
+    bool alternative = false;  // CarneMensagensAlternativas
+};
+
+// The open booklet-currency titles of one order, by due date, with the course of the order's item
+// (pedidoitens.codcurso) and the shift of the titles' enrolment. One statement.
+QList<StubRow> BookletStubRows(db::Database& db, qint64 numped);
+StubCompany ReadStubCompany(db::Database& db);
+// The discount of the booklet's own enrolment (the titles' codmatricula); the student's latest
+// enrolment only when the titles carry none. The alternative-messages setting.
+StubMessages ReadStubMessages(db::Database& db, qint64 numped);
+
+// Stub page A: 66 × 96 at 6 lpi, three stubs per title side by side (columns 10, 40, 70), four
+// titles per page, the value left to be written by hand; accents removed.
+print::TextPage StubPageA(const StubCompany& company, const QList<StubRow>& rows);
+// Stub page B: 88 × 98 at 8 lpi, the school's stub at column 10 and the family's at 53, each with
+// the logo, four titles per page, the message lines; accents removed.
+print::TextPage StubPageB(const StubCompany& company, const QList<StubRow>& rows, const StubMessages& messages);
+
+}  // namespace tessaly::receivables

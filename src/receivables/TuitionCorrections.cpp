@@ -1,0 +1,204 @@
+#include "receivables/TuitionCorrections.h"
+
+#include "core/Decimal.h"
+#include "core/Text.h"
+
+#include <QLocale>
+#include <QSqlQuery>
+
+namespace tessaly::receivables {
+
+// ---- Tuition editing ----
+
+std::pair<QString, db::Params> TuitionEditingStatement(const QString& name, bool onlyReceived, const QDate& from,
+                                                       const QDate& to) {
+    QString sql = QStringLiteral(
+        "select contasreceber.codrec, cadcliente.codcli, cadcliente.cliente, contasreceber.parcela, "
+        "contasreceber.vlliq, contasreceber.dtvencimento, contasreceber.VlDescontado, contasreceber.dtquitacao "
+        "from cadcliente join contasreceber on cadcliente.codcli = contasreceber.codcli where ");
+    sql += onlyReceived ? QStringLiteral("contasreceber.dtquitacao is not null ")
+                        : QStringLiteral("contasreceber.dtquitacao is null ");
+    sql += QStringLiteral(
+        "and cadcliente.cliente like :nome and contasreceber.dtvencimento between :de and :ate "
+        "order by cadcliente.cliente, contasreceber.dtvencimento, contasreceber.codrec");
+    return {sql,
+            {{"nome", LikeLiteral(name.trimmed()) + QLatin1Char('%')}, {"de", from}, {"ate", to}}};
+}
+
+namespace {
+
+EditableTitle FromRow(const db::Row& r) {
+    EditableTitle t;
+    t.codrec = r.value("codrec").toLongLong();
+    t.dtquitacao = r.value("dtquitacao").toDate();
+    t.vlliq = Money::fromVariant(r.value("vlliq"));
+    t.dtvencimento = r.value("dtvencimento").toDate();
+    t.VlDescontado = Money::fromVariant(r.value("VlDescontado"));
+    return t;
+}
+
+const QString kChangedMeanwhile =
+    QStringLiteral("Esta parcela foi recebida, alterada ou excluída em outra estação depois de listada; nada foi "
+                   "gravado. A lista será atualizada.");
+
+// Locks the title and tells whether it is still in the state it was listed in.
+bool StillAsListed(db::Database& db, const EditableTitle& listed) {
+    const auto row = db.first(QStringLiteral("select codrec, dtquitacao, vlliq, dtvencimento, VlDescontado "
+                                             "from contasreceber where codrec = :c for update"),
+                              {{"c", listed.codrec}});
+    return row && row->value("dtquitacao").toDate() == listed.dtquitacao;
+}
+
+}  // namespace
+
+std::optional<EditableTitle> ReadEditableTitle(db::Database& db, qint64 codrec) {
+    const auto row = db.first(QStringLiteral("select codrec, dtquitacao, vlliq, dtvencimento, VlDescontado "
+                                             "from contasreceber where codrec = :c"),
+                              {{"c", codrec}});
+    if (!row) return std::nullopt;
+    return FromRow(*row);
+}
+
+QString EditRefusal(const EditableTitle& edited) {
+    if (edited.vlliq <= Money())
+        return QStringLiteral("Informe um valor maior que zero para a parcela.");
+    if (!edited.dtvencimento.isValid()) return QStringLiteral("Informe uma data de vencimento válida.");
+    if (edited.VlDescontado < Money()) return QStringLiteral("O valor descontado não pode ser negativo.");
+    return {};
+}
+
+EditOutcome SaveEditedTitle(db::Database& db, const EditableTitle& listed, const EditableTitle& edited) {
+    EditOutcome out;
+    const QString refusal = EditRefusal(edited);
+    if (!refusal.isEmpty()) return {EditOutcome::Kind::Refused, refusal};
+    QStringList sets;
+    db::Params params{{"c", listed.codrec}};
+    if (edited.vlliq != listed.vlliq) {
+        sets << QStringLiteral("vlliq = :vlliq");
+        params.insert("vlliq", edited.vlliq.toSql());
+    }
+    if (edited.dtvencimento != listed.dtvencimento) {
+        sets << QStringLiteral("dtvencimento = :venc");
+        params.insert("venc", edited.dtvencimento);
+    }
+    if (edited.VlDescontado != listed.VlDescontado) {
+        sets << QStringLiteral("VlDescontado = :desc");
+        params.insert("desc", edited.VlDescontado.toSql());
+    }
+    if (sets.isEmpty()) return out;
+    db::Transaction transaction(db);
+    if (!StillAsListed(db, listed)) return {EditOutcome::Kind::ChangedMeanwhile, kChangedMeanwhile};
+    db.exec(QStringLiteral("update contasreceber set %1 where codrec = :c").arg(sets.join(QStringLiteral(", "))),
+            params);
+    transaction.commit();
+    out.kind = EditOutcome::Kind::Saved;
+    return out;
+}
+
+EditOutcome DeleteEditedTitle(db::Database& db, const EditableTitle& listed) {
+    db::Transaction transaction(db);
+    if (!StillAsListed(db, listed)) return {EditOutcome::Kind::ChangedMeanwhile, kChangedMeanwhile};
+    db.exec(QStringLiteral("delete from contasreceber where codrec = :c"), {{"c", listed.codrec}});
+    transaction.commit();
+    return {EditOutcome::Kind::Saved, QStringLiteral("Mensalidade excluída com sucesso!")};
+}
+
+// ---- Tuition increase ----
+
+std::optional<qint64> ParseIncreasePercent(const QString& text) {
+    detail::DecimalSyntax syntax;
+    syntax.decimalSep = QLatin1Char('.');
+    syntax.altDecimalSep = QLatin1Char(',');
+    syntax.maxDecimals = 4;
+    qint64 value = 0;
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty() || !detail::ParseScaled(trimmed, syntax, 4, Rounding::HalfAwayFromZero, &value))
+        return std::nullopt;
+    if (value <= 0) return std::nullopt;
+    return value;
+}
+
+QString IncreaseFactor(qint64 percent4) {
+    // P/100 with P in ten-thousandths is exact in millionths.
+    const qint64 millionths = 1000000 + percent4;
+    return QStringLiteral("%1.%2").arg(millionths / 1000000).arg(millionths % 1000000, 6, 10, QLatin1Char('0'));
+}
+
+int RaiseTuition(db::Database& db, qint64 percent4, const QDate& from) {
+    db::Transaction transaction(db);
+    // decimal × decimal is exact on the server; round() of a decimal rounds half away from zero.
+    const int raised = db.execAffected(
+        QStringLiteral("update contasreceber set vlliq = round(vlliq * cast(:fator as decimal(20,8)), 2) "
+                       "where dtvencimento >= :inicio and dtquitacao is null "
+                       "and moeda in (select codmoeda from cadmoeda where tipo = 'CN')"),
+        {{"fator", IncreaseFactor(percent4)}, {"inicio", from}});
+    transaction.commit();
+    return raised;
+}
+
+// ---- Tuition waiver ----
+
+std::pair<QString, db::Params> WaiverListStatement(WaiverFilter filter, const QString& text) {
+    static const char* const kColumns[] = {"cadcliente.cliente", "cadcliente.pai", "cadcliente.mae", "cadcliente.cpf"};
+    QString sql = QStringLiteral(
+        "select cadcliente.codcli, cadcliente.cliente, cadmoeda.parcela as parc, contasreceber.dtfaturamento, "
+        "contasreceber.dtvencimento, contasreceber.vlliq, contasreceber.codrec, cadmoeda.moeda, cadcliente.mae, "
+        "cadcliente.pai, contasreceber.parcela "
+        "from contasreceber join cadcliente on cadcliente.codcli = contasreceber.codcli "
+        "join cadmoeda on contasreceber.moeda = cadmoeda.codmoeda "
+        "where contasreceber.dtquitacao is null and cadmoeda.tipo = 'CN' ");
+    db::Params params;
+    const QString typed = text.trimmed();
+    if (!typed.isEmpty()) {
+        sql += QStringLiteral("and %1 like :texto ").arg(QLatin1String(kColumns[static_cast<int>(filter)]));
+        params.insert("texto", LikeLiteral(typed) + QLatin1Char('%'));
+    }
+    sql += QStringLiteral("order by cadcliente.cliente, contasreceber.dtvencimento");
+    return {sql, params};
+}
+
+QString WaiverNote(const WaiverContext& c) {
+    const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+    return QStringLiteral("Mensalidade dispensada pelo usuário %1 código %2 - %3 dia %4 às %5")
+        .arg(c.login, c.userCode, brazil.toString(c.now.date(), QStringLiteral("dddd")),
+             c.now.date().toString(QStringLiteral("dd/MM/yyyy")), c.now.time().toString(QStringLiteral("HH:mm")));
+}
+
+WaiverOutcome WaiveTitle(db::Database& db, qint64 codrec, const WaiverContext& c) {
+    WaiverOutcome out;
+    db::Transaction transaction(db);
+    const auto title = db.first(QStringLiteral("select codcli, vlliq from contasreceber "
+                                               "where codrec = :c and dtquitacao is null for update"),
+                                {{"c", codrec}});
+    if (!title) {
+        out.message = QStringLiteral("Este título já está quitado.");
+        return out;
+    }
+    out.value = Money::fromVariant(title->value("vlliq"));
+    const int settled = db.execAffected(
+        QStringLiteral("update contasreceber set dtquitacao = current_date, acertado = 'S', moeda = :moeda, "
+                       "historico = :nota, codconta = :conta where codrec = :c and dtquitacao is null"),
+        {{"moeda", c.cashCurrency}, {"nota", WaiverNote(c)}, {"conta", c.account}, {"c", codrec}});
+    if (settled != 1) {
+        out.message = QStringLiteral("Este título já está quitado.");
+        return out;
+    }
+    db.exec(QStringLiteral(
+                "insert into contaspagar (codcli, dtlancamento, dtpagamento, valor, vlpago, moeda, quitado, codusur, "
+                "nomeusur, codusurbaixa, codcaixa, codconta) values (:cli, current_date, current_date, :valor, "
+                ":valor2, :moeda, 'S', :usur, :login, :usur2, :caixa, :conta)"),
+            {{"cli", title->value("codcli")},
+             {"valor", out.value.toSql()},
+             {"valor2", out.value.toSql()},
+             {"moeda", QString::number(c.cashCurrency)},
+             {"usur", c.userCode.toInt()},
+             {"login", c.login},
+             {"usur2", c.userCode.toInt()},
+             {"caixa", c.cashDesk.toInt()},
+             {"conta", c.account}});
+    transaction.commit();
+    out.waived = true;
+    return out;
+}
+
+}  // namespace tessaly::receivables
