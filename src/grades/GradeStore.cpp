@@ -228,6 +228,39 @@ void SaveClassGrades(db::Database& db, int year, int codturma, const QList<QPair
     tx.commit();
 }
 
+void SaveClassGrades(db::Database& db, int year, int codturma, const QList<int>& codnotas,
+                     const StoredRowMerge& merge, const QList<TranscriptKey>& rebuild, int digits,
+                     ClassSaveStep* step) {
+    ClassSaveStep unused;
+    if (!step) step = &unused;
+    db::Transaction tx(db);
+    LockClass(db, codturma);
+    if (!codnotas.isEmpty()) {
+        QStringList holders;
+        db::Params params;
+        for (int i = 0; i < codnotas.size(); ++i) {
+            holders << QStringLiteral(":n%1").arg(i);
+            params.insert(QStringLiteral("n%1").arg(i), codnotas.at(i));
+        }
+        QMap<int, db::Row> stored;
+        for (const db::Row& r : db.rows(
+                 QStringLiteral("select * from notas where codnota in (%1) for update").arg(holders.join(',')), params))
+            stored.insert(r.value(QStringLiteral("codnota")).toInt(), r);
+        for (int codnota : codnotas) {
+            *step = ClassSaveStep{codnota, 0};
+            const auto it = stored.constFind(codnota);
+            if (it == stored.cend())
+                throw db::DbError(QStringLiteral("A nota %1 foi excluída por outro usuário.").arg(codnota), {}, {});
+            WriteChanges(db, codnota, merge(*it));
+        }
+    }
+    for (const TranscriptKey& key : rebuild) {
+        *step = ClassSaveStep{0, key.codcli};
+        RebuildIn(db, year, codturma, key, digits);
+    }
+    tx.commit();
+}
+
 void RebuildTranscriptRow(db::Database& db, int year, int codturma, const TranscriptKey& key, int digits) {
     db::Transaction tx(db);
     LockClass(db, codturma);
@@ -263,6 +296,11 @@ int RecalcClassSituation(db::Database& db, int year, int codturma, int coddiscip
 std::optional<GradeRow> ReadGradeRow(db::Database& db, int codnota) {
     const auto r = db.first(QStringLiteral("select * from notas where codnota = :n"), {{QStringLiteral("n"), codnota}});
     if (!r) return std::nullopt;
+    return GradeRowFrom(*r);
+}
+
+GradeRow GradeRowFrom(const db::Row& row) {
+    const db::Row* r = &row;
     GradeRow g;
     auto whole = [&](const char* c) { return r->value(QString::fromLatin1(c)).toInt(); };
     auto grade = [&](const QString& c) { return Fixed4::fromVariant(r->value(c)); };
