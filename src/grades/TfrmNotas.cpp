@@ -52,6 +52,11 @@ TfrmNotas::TfrmNotas(const TfrmRelDisciplinas& chooser, QWidget* parent)
     buildLayout();
 }
 
+TfrmNotas::~TfrmNotas() {
+    // Hiding the window while it is destroyed takes the focus from a field: no exit runs then.
+    for (QLineEdit* e : findChildren<QLineEdit*>()) e->disconnect(this);
+}
+
 QPushButton* TfrmNotas::button(const QString& objectName) const { return findChild<QPushButton*>(objectName); }
 
 void TfrmNotas::buildLayout() {

@@ -28,6 +28,7 @@ class TfrmNotas : public ui::BaseWindow {
     Q_OBJECT
 public:
     explicit TfrmNotas(const TfrmRelDisciplinas& chooser, QWidget* parent = nullptr);
+    ~TfrmNotas() override;
 
     // Window shown: PrepareGradeForm and the average mode.
     void PrepareGradeForm();

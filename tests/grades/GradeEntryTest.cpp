@@ -9,6 +9,7 @@
 #include "grades/TfrmLancNotas.h"
 #include "grades/TfrmLancNotas2.h"
 #include "grades/TfrmManutencaoNotas.h"
+#include "grades/TfrmNotas.h"
 #include "grades/TfrmRelDisciplinas.h"
 #include "support/TestDatabase.h"
 #include "support/Typing.h"
@@ -16,7 +17,10 @@
 #include "ui/Grid.h"
 #include "ui/Session.h"
 
+#include <QApplication>
 #include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -517,6 +521,163 @@ TEST_F(GridSave, AFailurePartwayLeavesTheDatabaseAsItWasAndTheGridAsTyped) {
     });
     db().exec("drop trigger trg_falha_nota");
     EXPECT_EQ(cadhistoricoAndNotas(), before);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- per-student entry
+
+class StudentEntry : public GradeEntry {
+protected:
+    void SetUp() override {
+        GradeEntry::SetUp();
+        db().exec("update cadparametos set UsaLancamentoPorAluno = 'S', premiovelunda = 'S', mediabimestre = 7, "
+                  "DtDigBimestre4 = '2025-11-01', DtLimDigPremio = '2025-11-30', DtDigResultadoFinal = '2025-12-20'");
+    }
+    void openStudent(int discipline, const std::function<void(TfrmNotas&)>& look) {
+        bool opened = false;
+        SetModalRunner([&](QDialog& d) {
+            auto* chooser = qobject_cast<TfrmRelDisciplinas*>(&d);
+            if (!chooser) return;
+            for (int r = 0; r < chooser->lines()->rowCount(); ++r)
+                if (chooser->lines()->value(r, "coddisciplina").toInt() == discipline)
+                    chooser->secondGrid()->setCurrentIndex(chooser->lines()->index(r, 0));
+            ASSERT_EQ(EntryWindowClass(ChooseGradeEntryWindow(true, ReadGradeParameters(db()))), "TfrmNotas");
+            TfrmNotas w(*chooser, chooser);
+            w.show();
+            QApplication::setActiveWindow(&w);
+            opened = true;
+            look(w);
+        });
+        TfrmManutencaoNotas hub;
+        hub.openStudent();
+        EXPECT_TRUE(opened);
+    }
+    // Types into a field and leaves it with Enter, as the user does.
+    static void typeField(QLineEdit* field, const QString& text) {
+        field->setFocus();
+        test::Retype(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    // A key as the focused control receives it.
+    static void pressKey(QWidget& w, Qt::Key key) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : &w, key);
+    }
+    QString storedOf(int codnota, const QString& column) {
+        const QVariant v = db().scalar("select " + db::Identifier(column) + " from notas where codnota = :n", {{"n", codnota}});
+        return v.isNull() ? QString() : v.toString();
+    }
+};
+
+TEST_F(StudentEntry, PrizeRuleWithItsSumLineInTheFourthBimester) {
+    fixToday(QDate(2025, 11, 10));
+    struct Case {
+        const char *m1, *m2, *m3, *n1;
+        const char* sum;
+        const char *situacao, *premio;
+    } cases[] = {
+        {"8", "8", "8", "8", "8 + 8 + 8 + 8 = 32", "APROVADO", "PASSOU POR PRÊMIO"},
+        {"9", "9", "6.5", "8", "9 + 9 + 6,5 + 8 = 32,5", "AVALIAÇÃO FINAL", "NÃO PASSOU POR PRÊMIO"},
+    };
+    for (const Case& c : cases) {
+        db().exec("update notas set m1 = :a, m2 = :b, m3 = :c, situacao = null, premio = null",
+                  {{"a", c.m1}, {"b", c.m2}, {"c", c.m3}});
+        openStudent(mat, [&](TfrmNotas& w) {
+            w.chooseBimester(4);
+            EXPECT_FALSE(w.sumLine()->isVisible());
+            typeField(w.noteField(1), "8");
+            EXPECT_EQ(w.sumLine()->text(), c.sum);
+            EXPECT_EQ(storedOf(w.codnota(), "m4"), "8.00");
+            EXPECT_EQ(storedOf(w.codnota(), "situacao"), QString::fromUtf8(c.situacao));
+            EXPECT_EQ(storedOf(w.codnota(), "premio"), QString::fromUtf8(c.premio));
+        });
+    }
+    // The approval message waits for the class recalculation.
+    EXPECT_FALSE(std::any_of(shown.cbegin(), shown.cend(),
+                             [](const ui::ShownDialog& d) { return d.text.contains("Ele está aprovado!!!"); }));
+}
+
+TEST_F(StudentEntry, AuxiliaryNotesAreAveragedAndLockTheMainNotes) {
+    // PORTUGUÊS of the class has REDAÇÃO as its auxiliary discipline; a second one is added.
+    const int lit = addDiscipline("LITERATURA", 0, 5);
+    db().exec("insert into notasauxconexao (CodDisciplina, CodTurma, CodAux) values (:p, :t, :l)",
+              {{"p", port}, {"t", classA}, {"l", lit}});
+    openStudent(port, [&](TfrmNotas& w) {
+        ASSERT_EQ(count("notasaux", "codNota = :n", {{"n", w.codnota()}}), 2);
+        EXPECT_TRUE(w.noteField(1)->isReadOnly());
+        w.chooseBimester(1);
+        typeField(w.auxField(0, 1), "6");  // LITERATURA
+        typeField(w.auxField(1, 1), "9");  // REDAÇÃO
+        EXPECT_EQ(storedOf(w.codnota(), "n1b1"), "7.50");
+        EXPECT_TRUE(w.noteField(1)->isReadOnly());
+    });
+    // With one auxiliary discipline the main note is that discipline's note, not half of it.
+    db().exec("delete from notasauxconexao where CodAux = :l", {{"l", lit}});
+    openStudent(port, [&](TfrmNotas& w) {
+        w.chooseBimester(1);
+        typeField(w.auxField(0, 2), "8");
+        EXPECT_EQ(storedOf(w.codnota(), "n2b1"), "8.00");
+    });
+}
+
+TEST_F(StudentEntry, ThirdNoteLockedNavigationRecalculationAndClassView) {
+    db().exec("update cadturmas set QtNotas = 2 where codturmas = :t", {{"t", classA}});
+    openStudent(mat, [&](TfrmNotas& w) {
+        EXPECT_TRUE(w.noteField(3)->isReadOnly());
+        EXPECT_FALSE(w.noteField(1)->isReadOnly());
+        w.chooseBimester(2);
+        typeField(w.noteField(1), "7");
+        typeField(w.noteField(2), "8");
+        EXPECT_EQ(storedOf(w.codnota(), "m2"), "7.50");
+        typeField(w.noteField(2), "abc");  // refused: the field gets its value back
+        EXPECT_EQ(w.noteField(2)->text(), "8,00");
+        EXPECT_EQ(storedOf(w.codnota(), "n2b2"), "8.00");
+
+        pressKey(w, Qt::Key_F3);
+        EXPECT_EQ(w.studentLabel()->text(), "Aluno: BRUNO");
+        w.button("btnUltimo")->click();
+        EXPECT_EQ(w.studentLabel()->text(), "Aluno: CLARA");
+        EXPECT_FALSE(w.button("btnUltimo")->isEnabled());
+
+        // A student without the row gets one from the recalculation.
+        db().exec("delete from notas where codcli = :c and coddisciplina = :d",
+                  {{"c", students.at(1).codcli}, {"d", mat}});
+        w.button("btnRecalcular")->click();
+        EXPECT_EQ(shown.last().text, "Recálculo feito com sucesso!!!");
+        EXPECT_EQ(count("notas", "coddisciplina = :d", {{"d", mat}}), 3);
+
+        int viewRows = -1;
+        SetModalRunner([&](QDialog& d) {
+            if (auto* view = qobject_cast<TfrmVisualizaNotas*>(&d)) viewRows = view->grid()->rowCount();
+        });
+        pressKey(w, Qt::Key_F6);
+        EXPECT_EQ(viewRows, 3);
+    });
+}
+
+TEST_F(StudentEntry, OutOfPeriodWithoutTheRightSavesNothing) {
+    ui::Session::write().CurrentMayChangeGrades = QStringLiteral("N");
+    fixToday(QDate(2026, 3, 2));
+    db().exec("update cadperiodoletivo set inicio = '2025-01-01' where codletivo = 2025");
+    SetModalRunner([&](QDialog& d) {
+        auto* chooser = qobject_cast<TfrmRelDisciplinas*>(&d);
+        if (!chooser) return;
+        TfrmNotas w(*chooser, chooser);
+        w.show();
+        EXPECT_TRUE(w.outOfPeriodLock());
+        EXPECT_TRUE(w.noteField(1)->isReadOnly());
+        EXPECT_TRUE(w.averageField(1)->isReadOnly());
+        w.noteExit(1);
+        w.button("btnSair")->click();
+    });
+    TfrmManutencaoNotas hub;
+    hub.selectStudent(0);
+    hub.openStudent();
+    EXPECT_EQ(count("notas", "situacao is not null"), 0);
 }
 
 }  // namespace
