@@ -29,7 +29,7 @@ GradeGrid::GradeGrid(QList<GridColumn> columns, EntryMode mode, QWidget* parent)
     for (const GridColumn& c : columns_) titles << c.title;
     setHorizontalHeaderLabels(titles);
     for (int i = 0; i < columns_.size(); ++i) {
-        setColumnWidth(i, columns_.at(i).width);
+        setColumnWidth(i, shownWidth(i));
         setColumnHidden(i, columns_.at(i).kind == CellKind::Hidden || columns_.at(i).width == 0);
     }
     verticalHeader()->hide();
@@ -90,6 +90,14 @@ void GradeGrid::setRows(const QList<db::Row>& rows) {
         typed_ << QMap<QString, CellValue>();
     }
     settingCell_ = false;
+    // Names and words read whole: those columns grow to their contents.
+    for (int c = 0; c < columns_.size(); ++c) {
+        const CellKind kind = columns_.at(c).kind;
+        if ((kind == CellKind::Label || kind == CellKind::Word) && !isColumnHidden(c)) {
+            resizeColumnToContents(c);
+            setColumnWidth(c, std::min(360, std::max(columnWidth(c) + 8, shownWidth(c))));
+        }
+    }
 }
 
 CellValue GradeGrid::cell(int row, const QString& column) const { return values_.value(row).value(column); }
@@ -139,7 +147,13 @@ void GradeGrid::showColumn(const QString& column, bool shown) {
     const int c = columnIndex(column);
     if (c < 0) return;
     setColumnHidden(c, !shown);
-    if (shown) setColumnWidth(c, columns_.at(c).width);
+    if (shown) setColumnWidth(c, shownWidth(c));
+}
+
+int GradeGrid::shownWidth(int c) const {
+    // The column's width, widened so its title reads whole.
+    const int title = horizontalHeader()->fontMetrics().horizontalAdvance(columns_.at(c).title) + 14;
+    return std::max(columns_.at(c).width, title);
 }
 
 void GradeGrid::finishEditing() {

@@ -55,6 +55,7 @@ private:
     void typedCell(QTableWidgetItem* item);
     void moveAfterEnter(int row, int col);
     QString show(const CellValue& v, CellKind kind) const;
+    int shownWidth(int column) const;
 
     QList<GridColumn> columns_;
     EntryMode mode_;

@@ -184,6 +184,8 @@ GradeChanges MergeGridRow(const QList<GridColumn>& columns, const db::Row& store
         for (int k = 1; k <= 4; ++k)
             for (int i = 1; i <= 3; ++i) row.insert(NoteColumn(i, k), StoredCell(stored, NoteColumn(i, k), CellKind::Note));
     QSet<QString> handWords;
+    // A row nobody typed in keeps its words: only its numbers are brought in line with its notes.
+    if (edit.typed.isEmpty()) handWords = {QStringLiteral("situacao"), QStringLiteral("premio")};
     for (auto it = edit.typed.cbegin(); it != edit.typed.cend(); ++it) {
         const CellValue now = row.value(it.key());
         if (!SameCell(now, edit.loaded.value(it.key())) && !SameCell(now, it.value())) {

@@ -91,7 +91,8 @@ public:
 };
 
 // The columns to write into `stored`: the user's changed cells over the row as stored now, the
-// computed cells recomputed; only what differs from the stored row. Throws GridConflict when a
+// computed cells recomputed (the words only in a row with changes); only what differs from the
+// stored row. Throws GridConflict when a
 // changed cell was also changed in the database since the grid loaded it.
 GradeChanges MergeGridRow(const QList<GridColumn>& columns, const db::Row& stored, const GridRowEdit& edit,
                           const GridContext& ctx);

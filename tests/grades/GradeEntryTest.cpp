@@ -382,6 +382,7 @@ TEST_F(GradeEntry, AverageEntryComputesAndAnEmptyClassSaves) {
     });
     ASSERT_TRUE(opened);
     EXPECT_EQ(stored("media", 0, port), "7.80");
+    EXPECT_EQ(stored("situacao", 2, port), "");  // a row nobody typed in keeps its words
     EXPECT_EQ(stored("m4", 0, port), "9.00");
     EXPECT_EQ(db().scalar("select resultadofinal from cadhistorico where codcli = :c and coddisciplinah = :h",
                           {{"c", students.at(0).codcli}, {"h", h1}})
