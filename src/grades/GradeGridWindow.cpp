@@ -14,6 +14,8 @@
 
 namespace tessaly::grades {
 
+QString ShownDate(const QDate& date) { return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
+
 GradeGridWindow::GradeGridWindow(const TfrmRelDisciplinas& chooser, EntryMode mode, QWidget* parent)
     : ui::BaseWindow(parent), chooser_(chooser) {
     setWindowTitle(QStringLiteral("LANÇAMENTO DE NOTAS"));

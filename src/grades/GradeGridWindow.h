@@ -11,6 +11,9 @@ namespace tessaly::grades {
 
 class TfrmRelDisciplinas;
 
+// A date of the parameters as the entry windows' labels show it ("dd/MM/yyyy"; empty when unset).
+QString ShownDate(const QDate& date);
+
 // The class grade entry of one discipline (three-note or average entry): the labels, the grade grid
 // and the buttons "EDITAR", "SALVAR", "CANCELAR" and "Sair [ESC]". Opens editing; "SALVAR" saves the
 // whole class at once (SaveGradeGrid) and passes to viewing; only "CANCELAR" closes while editing.

@@ -16,24 +16,22 @@ ModalRunner& Runner() {
     static ModalRunner runner;
     return runner;
 }
+// The entry windows read the discipline chooser that opens them: another owner opens nothing.
+template <class Window>
+void RegisterEntryWindow(const char* windowClass) {
+    ui::ActionRegistry::registerWindow(QString::fromLatin1(windowClass), [](QWidget* owner) -> QDialog* {
+        auto* chooser = qobject_cast<TfrmRelDisciplinas*>(owner);
+        return chooser ? new Window(*chooser, owner) : nullptr;
+    });
+}
 }  // namespace
 
 void RegisterGradeWindows() {
     ui::ActionRegistry::registerWindow(QStringLiteral("TfrmManutencaoNotas"),
                                        [](QWidget* owner) { return new TfrmManutencaoNotas(owner); });
-    // The entry windows read the discipline chooser that opens them.
-    ui::ActionRegistry::registerWindow(QStringLiteral("TfrmLancNotas2"), [](QWidget* owner) -> QDialog* {
-        auto* chooser = qobject_cast<TfrmRelDisciplinas*>(owner);
-        return chooser ? new TfrmLancNotas2(*chooser, owner) : nullptr;
-    });
-    ui::ActionRegistry::registerWindow(QStringLiteral("TfrmLancNotas"), [](QWidget* owner) -> QDialog* {
-        auto* chooser = qobject_cast<TfrmRelDisciplinas*>(owner);
-        return chooser ? new TfrmLancNotas(*chooser, owner) : nullptr;
-    });
-    ui::ActionRegistry::registerWindow(QStringLiteral("TfrmNotas"), [](QWidget* owner) -> QDialog* {
-        auto* chooser = qobject_cast<TfrmRelDisciplinas*>(owner);
-        return chooser ? new TfrmNotas(*chooser, owner) : nullptr;
-    });
+    RegisterEntryWindow<TfrmLancNotas2>("TfrmLancNotas2");
+    RegisterEntryWindow<TfrmLancNotas>("TfrmLancNotas");
+    RegisterEntryWindow<TfrmNotas>("TfrmNotas");
 }
 
 ModalRunner SetModalRunner(ModalRunner runner) {

@@ -11,15 +11,14 @@ TfrmLancNotas::TfrmLancNotas(const TfrmRelDisciplinas& chooser, QWidget* parent)
 
 QStringList TfrmLancNotas::headerLines() const {
     const GradeParameters& p = ctx_.parameters;
-    auto date = [](const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); };
     return {disciplina_,
             turma_,
             QStringLiteral("Quantidade de Dígitos Nota: %1").arg(p.qtDigNotas, 2, 10, QLatin1Char('0')),
             QStringLiteral("Usa 3 notas por Bimestre quando a turma não for pêso 2: %1")
                 .arg(p.usa3Notas ? QStringLiteral("S") : QStringLiteral("N")),
             QStringLiteral("Turma tem Pêso 2: %1").arg(ctx_.grading.peso2),
-            QStringLiteral("Digitação Limite do Prêmio: %1").arg(date(p.dtLimDigPremio)),
-            QStringLiteral("Digitação do Resultado Final: %1").arg(date(p.dtDigResultadoFinal))};
+            QStringLiteral("Digitação Limite do Prêmio: %1").arg(ShownDate(p.dtLimDigPremio)),
+            QStringLiteral("Digitação do Resultado Final: %1").arg(ShownDate(p.dtDigResultadoFinal))};
 }
 
 }  // namespace tessaly::grades

@@ -11,10 +11,6 @@
 
 namespace tessaly::grades {
 
-namespace {
-QString DateText(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
-}  // namespace
-
 TfrmLancNotas2::TfrmLancNotas2(const TfrmRelDisciplinas& chooser, QWidget* parent)
     : GradeGridWindow(chooser, EntryMode::ThreeNotes, parent) {
     setObjectName(QStringLiteral("frmLancNotas2"));
@@ -46,8 +42,8 @@ QStringList TfrmLancNotas2::headerLines() const {
             QStringLiteral("Usa 3 notas por Bimestre quando a turma não for pêso 2: %1")
                 .arg(p.usa3Notas ? QStringLiteral("S") : QStringLiteral("N")),
             QStringLiteral("Turma tem Pêso 2............: %1").arg(ctx_.grading.peso2),
-            QStringLiteral("Digitação do Resultado Final: %1").arg(DateText(p.dtDigResultadoFinal)),
-            QStringLiteral("Digitação Limite do Prêmio..: %1").arg(DateText(p.dtLimDigPremio))};
+            QStringLiteral("Digitação do Resultado Final: %1").arg(ShownDate(p.dtDigResultadoFinal)),
+            QStringLiteral("Digitação Limite do Prêmio..: %1").arg(ShownDate(p.dtLimDigPremio))};
 }
 
 int TfrmLancNotas2::chosenBimester() const { return group_->checkedId() > 0 ? group_->checkedId() : 4; }

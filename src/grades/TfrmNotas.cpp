@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "grades/GradeGrid.h"
+#include "grades/GradeGridWindow.h"
 #include "grades/GradeStore.h"
 #include "grades/GradeWindows.h"
 #include "grades/GradeWords.h"
@@ -34,7 +35,6 @@ QString ShortText(Fixed4 v) {
     while (t.contains('.') && (t.endsWith('0') || t.endsWith('.'))) t.chop(1);
     return t.replace('.', ',');
 }
-QString HeaderDate(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
 
 }  // namespace
 
@@ -81,8 +81,8 @@ void TfrmNotas::buildLayout() {
     lblPremio_ = label({}, 1, 1, QStringLiteral("lblPremio"));
     lblSituacao_ = label({}, 2, 1, QStringLiteral("lblSituacao"));
     const GradeParameters p = ReadGradeParameters(db::Database::main());
-    label(QStringLiteral("Lim. Dig. Prêmio.: %1").arg(HeaderDate(p.dtLimDigPremio)), 0, 2);
-    label(QStringLiteral("Dig. Recuperação: %1").arg(HeaderDate(p.dtDigResultadoFinal)), 1, 2);
+    label(QStringLiteral("Lim. Dig. Prêmio.: %1").arg(ShownDate(p.dtLimDigPremio)), 0, 2);
+    label(QStringLiteral("Dig. Recuperação: %1").arg(ShownDate(p.dtDigResultadoFinal)), 1, 2);
     label(QStringLiteral("Usa Prêmio Velunda: %1").arg(p.premioVelunda ? QStringLiteral("S") : QStringLiteral("N")), 2, 2);
     label(QStringLiteral("Qt. Notas.......: %1").arg(line.value(QStringLiteral("QtNotas")).toInt(), 2, 10, QLatin1Char('0')),
           0, 3);
@@ -149,7 +149,9 @@ void TfrmNotas::buildLayout() {
     grpMedias_ = new QGroupBox(QStringLiteral("Médias:"), workArea());
     auto* avgGrid = new QGridLayout(grpMedias_);
     for (int k = 1; k <= 4; ++k) {
-        recGrid->addWidget(new QLabel(QStringLiteral("%1º Bimestre").arg(k), grpRec), 0, k - 1);
+        auto* recLabel = new QLabel(QStringLiteral("%1º Bimestre").arg(k), grpRec);
+        recLabel->setObjectName(QStringLiteral("lblR%1").arg(k));
+        recGrid->addWidget(recLabel, 0, k - 1);
         auto* r = edit(grpRec, QStringLiteral("edtR%1").arg(k));
         recGrid->addWidget(r, 1, k - 1);
         recoveries_ << r;
@@ -238,6 +240,7 @@ void TfrmNotas::PrepareGradeForm() {
     }
     showPrizeMessage_ = false;
     recoveries_.at(0)->setVisible(p_.recuperacaoSemestral);
+    if (auto* label = findChild<QLabel*>(QStringLiteral("lblR1"))) label->setVisible(p_.recuperacaoSemestral);
 
     // The latest started bimester ends selected.
     int latest = 1;
@@ -489,16 +492,7 @@ void TfrmNotas::noteExit(int i) {
         return;
     }
     set(column, *v);
-    try {
-        bimesterAverage();
-        prizeRule();
-        annualAverage();
-        saveWorkingRow();
-        rebuildTranscript();
-    } catch (const db::DbError& e) {
-        ui::Dialogs::dbError(e, this);
-    }
-    showRow();
+    applyRules(true);
 }
 
 void TfrmNotas::auxExit(int a, int i) {
@@ -544,57 +538,53 @@ void TfrmNotas::auxExit(int a, int i) {
 }
 
 void TfrmNotas::averageExit(int k, bool recovery) {
-    if (showing_ || outOfPeriodLock_) return;
     QLineEdit* field = recovery ? recoveries_.at(k - 1) : averages_.at(k - 1);
     if (field->isReadOnly()) return;
-    const QString column = QStringLiteral("%1%2").arg(recovery ? 'r' : 'm').arg(k);
+    gradeFieldExit(field, QStringLiteral("%1%2").arg(recovery ? 'r' : 'm').arg(k));
+}
+
+void TfrmNotas::recoveryExit() {
+    if (showing_ || outOfPeriodLock_) return;
+    try {
+        p_ = ReadGradeParameters(db::Database::main());  // the final-result window may have moved
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, this);
+        return;
+    }
+    gradeFieldExit(edtRecuperacao_, QStringLiteral("recuperacao"));
+}
+
+void TfrmNotas::gradeFieldExit(QLineEdit* field, const QString& column) {
+    if (showing_ || outOfPeriodLock_) return;
     std::optional<Fixed4> v = fieldValue(field, column);
     if (!v) return;
+    // A refused average or recovery becomes 0 and the rules go on.
     if (*v > p_.maximaNota) {
         ui::Dialogs::warn(QStringLiteral("Esta nota está maior que a parametrizada no sistema."), ui::Dialogs::attention(),
                           this);
         v = Fixed4();
     }
     set(column, *v);
-    try {
-        annualAverage();
-        saveWorkingRow();
-        rebuildTranscript();
-    } catch (const db::DbError& e) {
-        ui::Dialogs::dbError(e, this);
-    }
-    showRow();
+    applyRules(false);
 }
 
-void TfrmNotas::recoveryExit() {
-    if (showing_ || outOfPeriodLock_) return;
-    std::optional<Fixed4> v = fieldValue(edtRecuperacao_, QStringLiteral("recuperacao"));
-    if (!v) return;
-    if (*v > p_.maximaNota) {
-        ui::Dialogs::warn(QStringLiteral("Esta nota está maior que a parametrizada no sistema."), ui::Dialogs::attention(),
-                          this);
-        v = Fixed4();
-    }
-    set(QStringLiteral("recuperacao"), *v);
-    try {
-        p_ = ReadGradeParameters(db::Database::main());
-        annualAverage();
-        saveWorkingRow();
-        rebuildTranscript();
-    } catch (const db::DbError& e) {
-        ui::Dialogs::dbError(e, this);
-    }
-    showRow();
-}
-
-void TfrmNotas::recalcStudent() {
-    if (!p_.usaMediasBimestrais) {
+void TfrmNotas::recalcStudent(bool fromNotes) {
+    if (fromNotes) {
         bimesterAverage();
         prizeRule();
     }
     annualAverage();
     saveWorkingRow();
     rebuildTranscript();
+}
+
+void TfrmNotas::applyRules(bool fromNotes) {
+    try {
+        recalcStudent(fromNotes);
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, this);
+    }
+    showRow();
 }
 
 void TfrmNotas::StudentNavigation(StudentMove move) {
@@ -618,7 +608,7 @@ void TfrmNotas::StudentNavigation(StudentMove move) {
         }
         if (auxCount() > 0 && aux_.at(0).id != 0) EnsureAuxiliaryRows();
         readAuxRows();
-        if (!outOfPeriodLock_) recalcStudent();
+        if (!outOfPeriodLock_) recalcStudent(!p_.usaMediasBimestrais);
         // A prize pass is kept from a teacher without the right to change grades.
         if (SameWord(working_.value(QStringLiteral("premio")).toString(), words::PassouPorPremio) && !mayChangeGrades_)
             for (QLineEdit* n : notes_) n->setReadOnly(true);
@@ -656,7 +646,7 @@ void TfrmNotas::recalcClassClick() {
                     return;
                 }
             }
-            recalcStudent();
+            recalcStudent(!p_.usaMediasBimestrais);
             progress_->setValue(studentIndex_ + 1);
             QApplication::processEvents();
         }

@@ -86,12 +86,16 @@ private:
     // The field's text as a grade: empty or "," is 0; text that is not a number is refused with a
     // message and the field gets its value back (nullopt).
     std::optional<Fixed4> fieldValue(QLineEdit* field, const QString& column);
+    void gradeFieldExit(QLineEdit* field, const QString& column);
     void saveWorkingRow();
     void rebuildTranscript();
     void bimesterAverage();
     void prizeRule();
     void annualAverage();
-    void recalcStudent();
+    // The rules of a field exit on the working row, saved: from the notes (bimester average and prize
+    // rule first) or from the averages. applyRules() shows a failure and the row.
+    void recalcStudent(bool fromNotes);
+    void applyRules(bool fromNotes);
     bool readStudentRow(int codcli);
     void loadStudentList();
 
