@@ -67,44 +67,62 @@ void WriteChanges(db::Database& db, int codnota, const GradeChanges& changes) {
             params);
 }
 
-void RebuildIn(db::Database& db, int year, int codturma, const TranscriptKey& key, int digits) {
+// The transcript lines of many students of one discipline: the missing lines added, then each line's
+// averages, in a fixed number of statements plus one update per line. `step` follows the line being written.
+void RebuildManyIn(db::Database& db, int year, int codturma, int coddisciplina, const QList<int>& codclis, int digits,
+                   ClassSaveStep* step) {
+    if (codclis.isEmpty()) return;
     const QVariant h = db.scalar(QStringLiteral("select coddisciplinah from caddisciplina where coddisciplina = :d"),
-                                 {{QStringLiteral("d"), key.coddisciplina}});
+                                 {{QStringLiteral("d"), coddisciplina}});
     if (h.isNull() || h.toInt() == 0) return;
-    db::Params params{{QStringLiteral("ano"), year},
-                      {QStringLiteral("turma"), codturma},
-                      {QStringLiteral("c"), key.codcli},
-                      {QStringLiteral("h"), h.toInt()}};
-    InsertMissingTranscriptLines(db, QStringLiteral("n.codcli = :c and d.coddisciplinah = :h"), params);
+    db::Params params{{QStringLiteral("ano"), year}, {QStringLiteral("turma"), codturma}, {QStringLiteral("h"), h.toInt()}};
+    QStringList holders;
+    for (int i = 0; i < codclis.size(); ++i) {
+        holders << QStringLiteral(":c%1").arg(i);
+        params.insert(QStringLiteral("c%1").arg(i), codclis.at(i));
+    }
+    const QString students = '(' + holders.join(',') + ')';
+    InsertMissingTranscriptLines(db, QStringLiteral("n.codcli in %1 and d.coddisciplinah = :h").arg(students), params);
 
-    QList<TranscriptSource> sources;
-    for (const db::Row& r :
-         db.rows(QStringLiteral("select n.m1, n.m2, n.m3, n.m4, n.media, n.recuperacao from notas n "
-                                "join caddisciplina d on d.coddisciplina = n.coddisciplina "
-                                "where n.codcli = :c and n.codturma = :turma and n.codperiodo = :ano "
-                                "and d.coddisciplinah = :h"),
-                 params)) {
+    QMap<int, QList<TranscriptSource>> sources;
+    for (const db::Row& r : db.rows(QStringLiteral("select n.codcli, n.m1, n.m2, n.m3, n.m4, n.media, n.recuperacao "
+                                                   "from notas n join caddisciplina d on d.coddisciplina = n.coddisciplina "
+                                                   "where n.codcli in %1 and n.codturma = :turma and n.codperiodo = :ano "
+                                                   "and d.coddisciplinah = :h")
+                                        .arg(students),
+                                    params)) {
         auto read = [&](const char* column) -> std::optional<Fixed4> {
             const QVariant v = r.value(QString::fromLatin1(column));
             if (v.isNull()) return std::nullopt;
             return Fixed4::fromVariant(v);
         };
-        sources << TranscriptSource{read("m1"), read("m2"), read("m3"), read("m4"), read("media"), read("recuperacao")};
+        sources[r.value(QStringLiteral("codcli")).toInt()]
+            << TranscriptSource{read("m1"), read("m2"), read("m3"), read("m4"), read("media"), read("recuperacao")};
     }
-    const TranscriptAverages a = AverageTranscript(sources, digits);
-    params.insert(QStringLiteral("m1"), a.m1.toSql(digits));
-    params.insert(QStringLiteral("m2"), a.m2.toSql(digits));
-    params.insert(QStringLiteral("m3"), a.m3.toSql(digits));
-    params.insert(QStringLiteral("m4"), a.m4.toSql(digits));
-    params.insert(QStringLiteral("rf"), a.resultadoFinal.toSql(digits));
-    db.exec(QStringLiteral(
-                "update cadhistorico x "
-                "join cadturmas t on t.codturmas = :turma "
-                "join (select codcolegio from cadparametos order by codcolegio desc limit 1) p "
-                "set x.m1 = :m1, x.m2 = :m2, x.m3 = :m3, x.m4 = :m4, x.resultadofinal = :rf "
-                "where x.anoletivo = :ano and x.coddisciplinah = :h and x.codcolegio <=> p.codcolegio "
-                "and x.codcli = :c and x.seriehistorico <=> t.seriehistorico and x.grauhistorico <=> t.grauhistorico"),
-            params);
+    for (int codcli : codclis) {
+        if (step) *step = ClassSaveStep{0, codcli};
+        const TranscriptAverages a = AverageTranscript(sources.value(codcli), digits);
+        db.exec(QStringLiteral(
+                    "update cadhistorico x "
+                    "join cadturmas t on t.codturmas = :turma "
+                    "join (select codcolegio from cadparametos order by codcolegio desc limit 1) p "
+                    "set x.m1 = :m1, x.m2 = :m2, x.m3 = :m3, x.m4 = :m4, x.resultadofinal = :rf "
+                    "where x.anoletivo = :ano and x.coddisciplinah = :h and x.codcolegio <=> p.codcolegio "
+                    "and x.codcli = :c and x.seriehistorico <=> t.seriehistorico and x.grauhistorico <=> t.grauhistorico"),
+                {{QStringLiteral("turma"), codturma},
+                 {QStringLiteral("ano"), year},
+                 {QStringLiteral("h"), h.toInt()},
+                 {QStringLiteral("c"), codcli},
+                 {QStringLiteral("m1"), a.m1.toSql(digits)},
+                 {QStringLiteral("m2"), a.m2.toSql(digits)},
+                 {QStringLiteral("m3"), a.m3.toSql(digits)},
+                 {QStringLiteral("m4"), a.m4.toSql(digits)},
+                 {QStringLiteral("rf"), a.resultadoFinal.toSql(digits)}});
+    }
+}
+
+void RebuildIn(db::Database& db, int year, int codturma, const TranscriptKey& key, int digits) {
+    RebuildManyIn(db, year, codturma, key.coddisciplina, {key.codcli}, digits, nullptr);
 }
 
 }  // namespace
@@ -228,6 +246,40 @@ void SaveClassGrades(db::Database& db, int year, int codturma, const QList<QPair
     tx.commit();
 }
 
+void SaveClassGrades(db::Database& db, int year, int codturma, const QList<int>& codnotas,
+                     const StoredRowMerge& merge, const QList<TranscriptKey>& rebuild, int digits,
+                     ClassSaveStep* step) {
+    ClassSaveStep unused;
+    if (!step) step = &unused;
+    db::Transaction tx(db);
+    LockClass(db, codturma);
+    if (!codnotas.isEmpty()) {
+        QStringList holders;
+        db::Params params;
+        for (int i = 0; i < codnotas.size(); ++i) {
+            holders << QStringLiteral(":n%1").arg(i);
+            params.insert(QStringLiteral("n%1").arg(i), codnotas.at(i));
+        }
+        QMap<int, db::Row> stored;
+        for (const db::Row& r : db.rows(
+                 QStringLiteral("select * from notas where codnota in (%1) for update").arg(holders.join(',')), params))
+            stored.insert(r.value(QStringLiteral("codnota")).toInt(), r);
+        for (int codnota : codnotas) {
+            *step = ClassSaveStep{codnota, 0};
+            const auto it = stored.constFind(codnota);
+            if (it == stored.cend())
+                throw db::DbError(QStringLiteral("A nota %1 foi excluída por outro usuário.").arg(codnota), {}, {});
+            WriteChanges(db, codnota, merge(*it));
+        }
+    }
+    // The lines of each discipline rebuilt together.
+    QMap<int, QList<int>> byDiscipline;
+    for (const TranscriptKey& key : rebuild) byDiscipline[key.coddisciplina] << key.codcli;
+    for (auto it = byDiscipline.cbegin(); it != byDiscipline.cend(); ++it)
+        RebuildManyIn(db, year, codturma, it.key(), it.value(), digits, step);
+    tx.commit();
+}
+
 void RebuildTranscriptRow(db::Database& db, int year, int codturma, const TranscriptKey& key, int digits) {
     db::Transaction tx(db);
     LockClass(db, codturma);
@@ -263,6 +315,11 @@ int RecalcClassSituation(db::Database& db, int year, int codturma, int coddiscip
 std::optional<GradeRow> ReadGradeRow(db::Database& db, int codnota) {
     const auto r = db.first(QStringLiteral("select * from notas where codnota = :n"), {{QStringLiteral("n"), codnota}});
     if (!r) return std::nullopt;
+    return GradeRowFrom(*r);
+}
+
+GradeRow GradeRowFrom(const db::Row& row) {
+    const db::Row* r = &row;
     GradeRow g;
     auto whole = [&](const char* c) { return r->value(QString::fromLatin1(c)).toInt(); };
     auto grade = [&](const QString& c) { return Fixed4::fromVariant(r->value(c)); };

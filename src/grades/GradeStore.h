@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 namespace tessaly::grades {
@@ -77,6 +78,21 @@ struct TranscriptKey {
 // locks the class row; on any error nothing is written. `digits` as RebuildTranscriptRow.
 void SaveClassGrades(db::Database& db, int year, int codturma, const QList<QPair<int, GradeChanges>>& rows,
                      const QList<TranscriptKey>& rebuild, int digits);
+// The columns to write into one grade row, decided from the row as it is stored now (read and locked
+// inside the save's transaction). Throwing stops the save: nothing is written.
+using StoredRowMerge = std::function<GradeChanges(const db::Row& stored)>;
+// A class's save that merges into the rows as stored now: one transaction that locks the class row,
+// reads the rows `codnotas` for update in one statement, writes what `merge` returns for each (a row
+// that no longer exists is an error) and then rebuilds the transcript lines.
+// `step`, when given, follows the row being written (codnota) and then the line being rebuilt (codcli),
+// so a caller can name the student of a failure.
+struct ClassSaveStep {
+    int codnota = 0;
+    int codcli = 0;
+};
+void SaveClassGrades(db::Database& db, int year, int codturma, const QList<int>& codnotas,
+                     const StoredRowMerge& merge, const QList<TranscriptKey>& rebuild, int digits,
+                     ClassSaveStep* step = nullptr);
 
 // RebuildTranscriptRow: finds or creates the student's transcript line of the discipline's transcript
 // discipline (by year, transcript discipline, school, student, series and level) and writes m1..m4 and
@@ -101,6 +117,8 @@ struct GradeRow {
     QString situacao, premio;
 };
 std::optional<GradeRow> ReadGradeRow(db::Database& db, int codnota);
+// The same from a row already read (`select * from notas`).
+GradeRow GradeRowFrom(const db::Row& row);
 
 // The grade parameters of the parameters row, read anew.
 GradeParameters ReadGradeParameters(db::Database& db);

@@ -1,6 +1,10 @@
 #include "grades/GradeWindows.h"
 
+#include "grades/TfrmLancNotas.h"
+#include "grades/TfrmLancNotas2.h"
 #include "grades/TfrmManutencaoNotas.h"
+#include "grades/TfrmNotas.h"
+#include "grades/TfrmRelDisciplinas.h"
 #include "ui/ActionRegistry.h"
 
 #include <QDialog>
@@ -12,11 +16,22 @@ ModalRunner& Runner() {
     static ModalRunner runner;
     return runner;
 }
+// The entry windows read the discipline chooser that opens them: another owner opens nothing.
+template <class Window>
+void RegisterEntryWindow(const char* windowClass) {
+    ui::ActionRegistry::registerWindow(QString::fromLatin1(windowClass), [](QWidget* owner) -> QDialog* {
+        auto* chooser = qobject_cast<TfrmRelDisciplinas*>(owner);
+        return chooser ? new Window(*chooser, owner) : nullptr;
+    });
+}
 }  // namespace
 
 void RegisterGradeWindows() {
     ui::ActionRegistry::registerWindow(QStringLiteral("TfrmManutencaoNotas"),
                                        [](QWidget* owner) { return new TfrmManutencaoNotas(owner); });
+    RegisterEntryWindow<TfrmLancNotas2>("TfrmLancNotas2");
+    RegisterEntryWindow<TfrmLancNotas>("TfrmLancNotas");
+    RegisterEntryWindow<TfrmNotas>("TfrmNotas");
 }
 
 ModalRunner SetModalRunner(ModalRunner runner) {

@@ -1,0 +1,251 @@
+#include "grades/GridRows.h"
+
+#include "grades/GradeWords.h"
+
+namespace tessaly::grades {
+
+namespace {
+
+QString NoteColumn(int note, int bimester) { return QStringLiteral("n%1b%2").arg(note).arg(bimester); }
+QString AverageColumn(int bimester) { return QStringLiteral("m%1").arg(bimester); }
+QString BimesterTitle(int bimester) { return QStringLiteral("%1º BIMESTRE").arg(bimester); }
+
+const QString kPoints = QStringLiteral("pontos");
+
+Fixed4 GradeOf(const QMap<QString, CellValue>& row, const QString& column) {
+    const CellValue v = row.value(column);
+    return v.metaType() == QMetaType::fromType<Fixed4>() ? v.value<Fixed4>() : Fixed4();
+}
+
+QString WordOf(const QMap<QString, CellValue>& row, const QString& column) { return row.value(column).toString(); }
+
+}  // namespace
+
+QList<GridColumn> ThreeNoteColumns() {
+    QList<GridColumn> c{{QStringLiteral("Nº CHAMADA/ALUNO"), 200, QStringLiteral("aluno"), CellKind::Label}};
+    for (int k = 1; k <= 4; ++k) {
+        for (int i = 1; i <= 3; ++i)
+            c << GridColumn{QStringLiteral("NOTA %1").arg(i), 50, NoteColumn(i, k), CellKind::Note, k};
+        c << GridColumn{BimesterTitle(k), 95, AverageColumn(k), CellKind::Computed, k};
+        if (k == 2) c << GridColumn{QStringLiteral("REC. 1ºSEM."), 95, QStringLiteral("r1"), CellKind::Recovery, 2};
+    }
+    c << GridColumn{QStringLiteral("MÉDIA ANUAL"), 50, QStringLiteral("media"), CellKind::Computed}
+      << GridColumn{QStringLiteral("CODIGO"), 0, QStringLiteral("codcli"), CellKind::Hidden}
+      << GridColumn{QStringLiteral("COD NOTA"), 0, QStringLiteral("codnota"), CellKind::Hidden}
+      << GridColumn{QStringLiteral("RECUPERAÇÃO"), 95, QStringLiteral("recuperacao"), CellKind::Recovery}
+      << GridColumn{QStringLiteral("PONTUAÇÃO"), 50, kPoints, CellKind::Computed}
+      << GridColumn{QStringLiteral("SITUAÇÃO"), 130, QStringLiteral("situacao"), CellKind::Word}
+      << GridColumn{QStringLiteral("PRÊMIO"), 150, QStringLiteral("premio"), CellKind::Word};
+    return c;
+}
+
+QList<GridColumn> AverageColumns() {
+    QList<GridColumn> c{{QStringLiteral("Nº CHAMADA/ALUNO"), 200, QStringLiteral("aluno"), CellKind::Label}};
+    for (int k = 1; k <= 4; ++k) c << GridColumn{BimesterTitle(k), 50, AverageColumn(k), CellKind::Note, k};
+    c << GridColumn{QStringLiteral("MÉDIA ANUAL"), 95, QStringLiteral("media"), CellKind::Computed}
+      << GridColumn{QStringLiteral("PONTUAÇÃO"), 95, kPoints, CellKind::Computed}
+      << GridColumn{QStringLiteral("CODIGO"), 0, QStringLiteral("codcli"), CellKind::Hidden}
+      << GridColumn{QStringLiteral("COD NOTA"), 0, QStringLiteral("codnota"), CellKind::Hidden}
+      << GridColumn{QStringLiteral("RECUPERAÇÃO"), 95, QStringLiteral("recuperacao"), CellKind::Recovery}
+      << GridColumn{QStringLiteral("SITUAÇÃO"), 130, QStringLiteral("situacao"), CellKind::Word}
+      << GridColumn{QStringLiteral("PRÊMIO"), 130, QStringLiteral("premio"), CellKind::Word};
+    return c;
+}
+
+QList<GridColumn> ClassViewColumns() {
+    QList<GridColumn> c{{QStringLiteral("Núm. Chamada"), 90, QStringLiteral("numchamada"), CellKind::Label},
+                        {QStringLiteral("Aluno(a)"), 300, QStringLiteral("cliente"), CellKind::Label}};
+    for (int k = 1; k <= 4; ++k)
+        c << GridColumn{QStringLiteral("%1º Bimestre").arg(k), 90, AverageColumn(k), CellKind::Computed, k};
+    c << GridColumn{QStringLiteral("Média Final"), 90, QStringLiteral("media"), CellKind::Computed};
+    return c;
+}
+
+bool IsGradeCell(CellKind kind) {
+    return kind == CellKind::Note || kind == CellKind::Recovery || kind == CellKind::Computed;
+}
+
+bool SameCell(const CellValue& a, const CellValue& b) {
+    const bool aGrade = a.metaType() == QMetaType::fromType<Fixed4>();
+    const bool bGrade = b.metaType() == QMetaType::fromType<Fixed4>();
+    if (aGrade || bGrade) return aGrade && bGrade && a.value<Fixed4>() == b.value<Fixed4>();
+    const QString as = a.toString().trimmed(), bs = b.toString().trimmed();
+    if (as.isEmpty() || bs.isEmpty()) return as.isEmpty() && bs.isEmpty();
+    return SameWord(as, bs);
+}
+
+CellValue StoredCell(const db::Row& row, const QString& column, CellKind kind) {
+    const QVariant v = row.value(column);
+    if (IsGradeCell(kind)) return v.isNull() ? CellValue() : QVariant::fromValue(Fixed4::fromVariant(v));
+    return v.isNull() ? CellValue() : CellValue(v.toString().trimmed());
+}
+
+TypedGrade ParseTypedGrade(const QString& text, NoteKind kind, EntryMode mode, const GradeParameters& p) {
+    TypedGrade out;
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return out;
+    bool ok = false;
+    const Fixed4 value = Fixed4::parse(t, &ok);
+    if (!ok) {
+        out.outcome = TypedGrade::NotANumber;
+        out.message = QStringLiteral("\"%1\" não é uma nota válida. Digite um número, como 7,5.").arg(t);
+        return out;
+    }
+    if (value.isNegative()) {
+        out.outcome = TypedGrade::Negative;
+        out.message = QStringLiteral("A nota não pode ser negativa.");
+        return out;
+    }
+    const RangeCheck range = CheckNoteRange(value, kind, mode, p);
+    if (range != RangeCheck::Ok) {
+        out.outcome = TypedGrade::AboveMaximum;
+        out.message = NoteRangeMessage(range, kind, mode);
+        return out;
+    }
+    out.outcome = TypedGrade::Accepted;
+    // The value the grid shows is the value that will be stored: rounded once, here.
+    out.value = value.roundTo(p.storeDigits(mode));
+    return out;
+}
+
+std::optional<QString> ParseTypedWord(const QString& text, EntryMode mode) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return QString();
+    for (const QString& w : {words::Aprovado, words::Recuperacao, words::Reprovado, words::AvaliacaoFinal,
+                             words::Transferido, words::Desistente, words::PassouPorPremio, words::NaoPassouPorPremio})
+        if (SameWord(t, w)) return StoredWord(mode, w);
+    return std::nullopt;
+}
+
+QMap<QString, CellValue> ComputeGridRow(const QMap<QString, CellValue>& row, const GridContext& ctx,
+                                        const QSet<QString>& handWords) {
+    QMap<QString, CellValue> out;
+    BimesterGrades g;
+    if (ctx.mode == EntryMode::ThreeNotes) {
+        for (int k = 0; k < 4; ++k) {
+            const std::array<Fixed4, 3> notes{GradeOf(row, NoteColumn(1, k + 1)), GradeOf(row, NoteColumn(2, k + 1)),
+                                              GradeOf(row, NoteColumn(3, k + 1))};
+            g.m[k] = *CalcBimesterAverage(ctx.mode, notes, ctx.grading, ctx.parameters);
+            out.insert(AverageColumn(k + 1), QVariant::fromValue(g.m[k]));
+        }
+        g.r[0] = GradeOf(row, QStringLiteral("r1"));
+    } else {
+        for (int k = 0; k < 4; ++k) g.m[k] = GradeOf(row, AverageColumn(k + 1));
+    }
+    const Fixed4 media = *CalcAnnualAverage(ctx.mode, g, ctx.grading, ctx.parameters);
+    const Fixed4 points = CalcTotalPoints(g.m);
+    out.insert(QStringLiteral("media"), QVariant::fromValue(media));
+    out.insert(kPoints, QVariant::fromValue(points));
+
+    QString situacao = WordOf(row, QStringLiteral("situacao"));
+    QString premio = WordOf(row, QStringLiteral("premio"));
+    auto take = [&](const std::optional<PrizeOutcome>& prize) {
+        if (!prize) return;
+        situacao = prize->situacao;
+        premio = prize->premio;
+    };
+    take(ApplyPrizeRule(ctx.mode, PrizeInput{g.m, GradeOf(row, NoteColumn(1, 4)), 4}, ctx.today, ctx.parameters));
+    take(ApplyAnnualPointsRule(points, ctx.today, ctx.parameters));
+    situacao = ResolveSituation(ctx.mode, SituationInput{situacao, premio, media, GradeOf(row, QStringLiteral("recuperacao"))},
+                                ctx.today, ctx.year, ctx.parameters)
+                   .situacao;
+    const QString typedSituacao = WordOf(row, QStringLiteral("situacao"));
+    const QString typedPremio = WordOf(row, QStringLiteral("premio"));
+    // A word the rules did not change keeps its spelling; one they set is stored the mode's way.
+    if (!handWords.contains(QStringLiteral("situacao")))
+        out.insert(QStringLiteral("situacao"),
+                   SameWord(situacao, typedSituacao) ? typedSituacao : StoredWord(ctx.mode, situacao));
+    if (!handWords.contains(QStringLiteral("premio")))
+        out.insert(QStringLiteral("premio"), SameWord(premio, typedPremio) ? typedPremio : StoredWord(ctx.mode, premio));
+    return out;
+}
+
+GridConflict::GridConflict(QString s, QString c)
+    : std::runtime_error("grade conflict"), student(std::move(s)), column(std::move(c)) {}
+
+QString GridConflict::message() const {
+    return QStringLiteral(
+               "Outro usuário alterou \"%1\" do aluno %2 depois que esta tela foi aberta. Nada foi gravado: "
+               "confira a nota e salve de novo.")
+        .arg(column, student);
+}
+
+GradeChanges MergeGridRow(const QList<GridColumn>& columns, const db::Row& stored, const GridRowEdit& edit,
+                          const GridContext& ctx) {
+    QMap<QString, CellValue> row;
+    QMap<QString, CellKind> kinds;
+    for (const GridColumn& c : columns) {
+        if (c.kind == CellKind::Label || c.kind == CellKind::Hidden || !IsGradeColumn(c.column)) continue;
+        kinds.insert(c.column, c.kind);
+        row.insert(c.column, StoredCell(stored, c.column, c.kind));
+    }
+    // Three-note entry computes from notes the grid may not show: the stored ones count.
+    if (ctx.mode == EntryMode::ThreeNotes)
+        for (int k = 1; k <= 4; ++k)
+            for (int i = 1; i <= 3; ++i) row.insert(NoteColumn(i, k), StoredCell(stored, NoteColumn(i, k), CellKind::Note));
+    QSet<QString> handWords;
+    // A row nobody typed in keeps its words: only its numbers are brought in line with its notes.
+    if (edit.typed.isEmpty()) handWords = {QStringLiteral("situacao"), QStringLiteral("premio")};
+    for (auto it = edit.typed.cbegin(); it != edit.typed.cend(); ++it) {
+        const CellValue now = row.value(it.key());
+        if (!SameCell(now, edit.loaded.value(it.key())) && !SameCell(now, it.value())) {
+            QString title = it.key();
+            for (const GridColumn& c : columns)
+                if (c.column == it.key()) title = c.title;
+            throw GridConflict(edit.student, title);
+        }
+        row.insert(it.key(), it.value());
+        if (kinds.value(it.key()) == CellKind::Word) handWords.insert(it.key());
+    }
+    const QMap<QString, CellValue> computed = ComputeGridRow(row, ctx, handWords);
+    for (auto it = computed.cbegin(); it != computed.cend(); ++it)
+        if (row.contains(it.key())) row.insert(it.key(), it.value());
+
+    GradeChanges changes;
+    for (auto it = row.cbegin(); it != row.cend(); ++it) {
+        const CellValue before = StoredCell(stored, it.key(), kinds.value(it.key(), CellKind::Note));
+        const bool grade = kinds.value(it.key(), CellKind::Note) != CellKind::Word;
+        // Words compare exactly here: a word typed in another spelling is written as typed.
+        const bool same = grade ? SameCell(before, it.value()) : before.toString() == it.value().toString();
+        if (!same) changes.insert(it.key(), it.value().isNull() ? QVariant() : it.value());
+    }
+    return changes;
+}
+
+void SaveGradeGrid(db::Database& db, const QList<GridColumn>& columns, int codturma, int coddisciplina,
+                   const QList<GridRowEdit>& rows, const GridContext& ctx) {
+    QList<int> codnotas;
+    QMap<int, const GridRowEdit*> byNota;
+    QList<TranscriptKey> rebuild;
+    for (const GridRowEdit& r : rows) {
+        codnotas << r.codnota;
+        byNota.insert(r.codnota, &r);
+        rebuild << TranscriptKey{r.codcli, coddisciplina};
+    }
+    ClassSaveStep step;
+    try {
+        SaveClassGrades(
+            db, ctx.year, codturma, codnotas,
+            [&](const db::Row& stored) {
+                return MergeGridRow(columns, stored, *byNota.value(stored.value(QStringLiteral("codnota")).toInt()),
+                                    ctx);
+            },
+            rebuild, ctx.parameters.gridDigits(), &step);
+    } catch (const db::DbError& e) {
+        QString student;
+        for (const GridRowEdit& r : rows)
+            if ((step.codnota && r.codnota == step.codnota) || (step.codcli && r.codcli == step.codcli))
+                student = r.student;
+        throw GridSaveError(student, e.message());
+    }
+}
+
+GridSaveError::GridSaveError(QString s, QString c)
+    : std::runtime_error("grade save failed"), student(std::move(s)), cause(std::move(c)) {}
+
+QString GridSaveError::message() const {
+    return QStringLiteral("As notas não foram gravadas (nada foi alterado): erro ao gravar o aluno %1.\n%2")
+        .arg(student, cause);
+}
+
+}  // namespace tessaly::grades

@@ -1,0 +1,776 @@
+#include "grades/TfrmNotas.h"
+
+#include "core/Clock.h"
+#include "grades/GradeGrid.h"
+#include "grades/GradeGridWindow.h"
+#include "grades/GradeStore.h"
+#include "grades/GradeWindows.h"
+#include "grades/GradeWords.h"
+#include "grades/TfrmRelDisciplinas.h"
+#include "ui/Dialogs.h"
+#include "ui/Session.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace tessaly::grades {
+
+namespace {
+
+QString FieldColumn(int note, int bimester) { return QStringLiteral("n%1b%2").arg(note).arg(bimester); }
+// Per-student entry shows and stores its grades with two decimals.
+QString ShownGrade(Fixed4 v) { return v.format(2); }
+QString ShortText(Fixed4 v) {
+    QString t = v.toSql(4);
+    while (t.contains('.') && (t.endsWith('0') || t.endsWith('.'))) t.chop(1);
+    return t.replace('.', ',');
+}
+
+}  // namespace
+
+TfrmNotas::TfrmNotas(const TfrmRelDisciplinas& chooser, QWidget* parent)
+    : ui::BaseWindow(parent), chooser_(chooser), selection_(chooser.selection()) {
+    setObjectName(QStringLiteral("frmNotas"));
+    setWindowTitle(QStringLiteral("Manutenção de Notas e Faltas - NOVA"));
+    setEscapeCloses(false);
+    const db::Row line = chooser.currentLine();
+    working_.insert(QStringLiteral("codnota"), line.value(QStringLiteral("codnota")));
+    codturma_ = line.value(QStringLiteral("codturma")).toInt();
+    coddisciplina_ = line.value(QStringLiteral("coddisciplina")).toInt();
+    year_ = line.value(QStringLiteral("codperiodo")).toInt();
+    if (year_ == 0) year_ = selection_.year;
+    buildLayout();
+}
+
+TfrmNotas::~TfrmNotas() {
+    // Hiding the window while it is destroyed takes the focus from a field: no exit runs then.
+    for (QLineEdit* e : findChildren<QLineEdit*>()) e->disconnect(this);
+}
+
+QPushButton* TfrmNotas::button(const QString& objectName) const { return findChild<QPushButton*>(objectName); }
+
+void TfrmNotas::buildLayout() {
+    addTitle(QStringLiteral("Manutenção de Notas e Faltas - NOVA"));
+    auto* layout = new QVBoxLayout(workArea());
+    const db::Row line = chooser_.currentLine();
+    const db::Row student = chooser_.studentHeader();
+
+    auto* header = new QGridLayout;
+    auto label = [&](const QString& text, int row, int col, const QString& name = {}) {
+        auto* l = new QLabel(text, workArea());
+        if (!name.isEmpty()) l->setObjectName(name);
+        header->addWidget(l, row, col);
+        return l;
+    };
+    label(QStringLiteral("Disciplina......: %1").arg(line.value(QStringLiteral("disciplina")).toString()), 0, 0);
+    label(QStringLiteral("Turma..........: %1").arg(line.value(QStringLiteral("turma")).toString()), 1, 0);
+    lblChamada_ = label({}, 2, 0, QStringLiteral("lblChamada"));
+    lblAluno_ = label({}, 3, 0, QStringLiteral("lblAluno"));
+    lblAluno_->setStyleSheet(QStringLiteral("font-weight: bold"));
+    label(QStringLiteral("Possui Pêso 2: %1").arg(line.value(QStringLiteral("peso2")).toString()), 0, 1);
+    lblPremio_ = label({}, 1, 1, QStringLiteral("lblPremio"));
+    lblSituacao_ = label({}, 2, 1, QStringLiteral("lblSituacao"));
+    const GradeParameters p = ReadGradeParameters(db::Database::main());
+    label(QStringLiteral("Lim. Dig. Prêmio.: %1").arg(ShownDate(p.dtLimDigPremio)), 0, 2);
+    label(QStringLiteral("Dig. Recuperação: %1").arg(ShownDate(p.dtDigResultadoFinal)), 1, 2);
+    label(QStringLiteral("Usa Prêmio Velunda: %1").arg(p.premioVelunda ? QStringLiteral("S") : QStringLiteral("N")), 2, 2);
+    label(QStringLiteral("Qt. Notas.......: %1").arg(line.value(QStringLiteral("QtNotas")).toInt(), 2, 10, QLatin1Char('0')),
+          0, 3);
+    label(QStringLiteral("Altera Notas F. Período: %1").arg(ui::Session::CurrentMayChangeGrades()), 1, 3);
+    auto* transcript = new QPushButton(QStringLiteral("Recalcular Histórico"), workArea());
+    transcript->setObjectName(QStringLiteral("btnRecalcularHistorico"));
+    connect(transcript, &QPushButton::clicked, this, &TfrmNotas::recalcTranscriptClick);
+    header->addWidget(transcript, 2, 3);
+    layout->addLayout(header);
+
+    rgBimestre_ = new QGroupBox(QStringLiteral("Bimestre:"), workArea());
+    rgBimestre_->setObjectName(QStringLiteral("rgBimestre"));
+    auto* bimRow = new QHBoxLayout(rgBimestre_);
+    bimesterButtons_ = new QButtonGroup(this);
+    for (int k = 1; k <= 4; ++k) {
+        auto* b = new QRadioButton(QStringLiteral("%1º Bimestre").arg(k), rgBimestre_);
+        b->setObjectName(QStringLiteral("rbBimestre%1").arg(k));
+        bimesterButtons_->addButton(b, k);
+        bimRow->addWidget(b);
+    }
+    connect(bimesterButtons_, &QButtonGroup::idClicked, this, &TfrmNotas::chooseBimester);
+    layout->addWidget(rgBimestre_);
+
+    auto edit = [&](QWidget* parent, const QString& name) {
+        auto* e = new QLineEdit(parent);
+        e->setObjectName(name);
+        e->setMaximumWidth(90);
+        e->setAlignment(Qt::AlignRight);
+        return e;
+    };
+    grpNotas_ = new QGroupBox(QStringLiteral("Notas"), workArea());
+    auto* notesRow = new QGridLayout(grpNotas_);
+    for (int i = 1; i <= 3; ++i) {
+        auto* l = new QLabel(grpNotas_);
+        noteLabels_ << l;
+        auto* e = edit(grpNotas_, QStringLiteral("edtN%1").arg(i));
+        notesRow->addWidget(l, 0, i - 1);
+        notesRow->addWidget(e, 1, i - 1);
+        notes_ << e;
+        connect(e, &QLineEdit::editingFinished, this, [this, i] { noteExit(i); });
+    }
+    grpAux_ = new QGroupBox(QStringLiteral("Disciplinas Auxiliares"), workArea());
+    grpAux_->setObjectName(QStringLiteral("grpAuxiliares"));
+    auto* auxGrid = new QGridLayout(grpAux_);
+    for (int a = 0; a < 2; ++a) {
+        AuxRow row;
+        row.name = new QLabel(grpAux_);
+        auxGrid->addWidget(row.name, a, 0);
+        for (int i = 1; i <= 3; ++i) {
+            auto* e = edit(grpAux_, QStringLiteral("edtAux%1N%2").arg(a + 1).arg(i));
+            auxGrid->addWidget(e, a, i);
+            row.fields << e;
+            connect(e, &QLineEdit::editingFinished, this, [this, a, i] { auxExit(a, i); });
+        }
+        aux_ << row;
+    }
+    auto* middle = new QHBoxLayout;
+    middle->addWidget(grpNotas_);
+    middle->addWidget(grpAux_);
+    layout->addLayout(middle);
+
+    auto* grpRec = new QGroupBox(QStringLiteral("Recuperação Bimestral:"), workArea());
+    auto* recGrid = new QGridLayout(grpRec);
+    grpMedias_ = new QGroupBox(QStringLiteral("Médias:"), workArea());
+    auto* avgGrid = new QGridLayout(grpMedias_);
+    for (int k = 1; k <= 4; ++k) {
+        auto* recLabel = new QLabel(QStringLiteral("%1º Bimestre").arg(k), grpRec);
+        recLabel->setObjectName(QStringLiteral("lblR%1").arg(k));
+        recGrid->addWidget(recLabel, 0, k - 1);
+        auto* r = edit(grpRec, QStringLiteral("edtR%1").arg(k));
+        recGrid->addWidget(r, 1, k - 1);
+        recoveries_ << r;
+        connect(r, &QLineEdit::editingFinished, this, [this, k] { averageExit(k, true); });
+        avgGrid->addWidget(new QLabel(QStringLiteral("%1º Bimestre").arg(k), grpMedias_), 0, k - 1);
+        auto* m = edit(grpMedias_, QStringLiteral("edtM%1").arg(k));
+        avgGrid->addWidget(m, 1, k - 1);
+        averages_ << m;
+        connect(m, &QLineEdit::editingFinished, this, [this, k] { averageExit(k, false); });
+    }
+    avgGrid->addWidget(new QLabel(QStringLiteral("Recuperação"), grpMedias_), 0, 4);
+    edtRecuperacao_ = edit(grpMedias_, QStringLiteral("edtRecuperacao"));
+    avgGrid->addWidget(edtRecuperacao_, 1, 4);
+    connect(edtRecuperacao_, &QLineEdit::editingFinished, this, &TfrmNotas::recoveryExit);
+    avgGrid->addWidget(new QLabel(QStringLiteral("Média Anual"), grpMedias_), 0, 5);
+    lblMedia_ = new QLabel(grpMedias_);
+    lblMedia_->setObjectName(QStringLiteral("lblMediaAnual"));
+    lblMedia_->setStyleSheet(QStringLiteral("font-weight: bold"));
+    avgGrid->addWidget(lblMedia_, 1, 5);
+    auto* lower = new QHBoxLayout;
+    lower->addWidget(grpRec);
+    lower->addWidget(grpMedias_);
+    layout->addLayout(lower);
+
+    lblSoma_ = new QLabel(workArea());
+    lblSoma_->setObjectName(QStringLiteral("lblSoma"));
+    lblSoma_->hide();
+    layout->addWidget(lblSoma_);
+    progress_ = new QProgressBar(workArea());
+    progress_->hide();
+    layout->addWidget(progress_);
+    layout->addStretch(1);
+
+    auto* buttons = new QHBoxLayout;
+    const QList<QPushButton*> b = addButtonRow(buttons, {{QStringLiteral("Primeiro [F1]"), QStringLiteral("btnPrimeiro")},
+                                                         {QStringLiteral("Anterior [F2]"), QStringLiteral("btnAnterior")},
+                                                         {QStringLiteral("Próximo [F3]"), QStringLiteral("btnProximo")},
+                                                         {QStringLiteral("Último   [F4]"), QStringLiteral("btnUltimo")},
+                                                         {QStringLiteral("Recalcular [F5]"), QStringLiteral("btnRecalcular")},
+                                                         {QStringLiteral("Ver Notas [F6]"), QStringLiteral("btnVerNotas")},
+                                                         {QStringLiteral("Recalcular NOVO"), QStringLiteral("btnRecalcularNovo")},
+                                                         {QStringLiteral("Sair [ESC]"), QStringLiteral("btnSair")}});
+    connect(b.at(0), &QPushButton::clicked, this, [this] { StudentNavigation(StudentMove::First); });
+    connect(b.at(1), &QPushButton::clicked, this, [this] { StudentNavigation(StudentMove::Previous); });
+    connect(b.at(2), &QPushButton::clicked, this, [this] { StudentNavigation(StudentMove::Next); });
+    connect(b.at(3), &QPushButton::clicked, this, [this] { StudentNavigation(StudentMove::Last); });
+    connect(b.at(4), &QPushButton::clicked, this, &TfrmNotas::recalcClassClick);
+    connect(b.at(5), &QPushButton::clicked, this, &TfrmNotas::showClassGradesClick);
+    connect(b.at(6), &QPushButton::clicked, this, &TfrmNotas::recalcSituationClick);
+    connect(b.at(7), &QPushButton::clicked, this, &TfrmNotas::leaveClick);
+    layout->addLayout(buttons);
+    resize(1100, 560);
+}
+
+void TfrmNotas::PrepareGradeForm() {
+    if (prepared_) return;
+    prepared_ = true;
+    db::Database& db = db::Database::main();
+    p_ = ReadGradeParameters(db);
+    const QDate today = Clock::today();
+    mayChangeGrades_ = ui::Session::CurrentMayChangeGrades() == QLatin1String("S");
+    if (const auto cls = db.first(QStringLiteral("select peso2, QtNotas from cadturmas where codturmas = :t"),
+                                  {{QStringLiteral("t"), codturma_}})) {
+        grading_.peso2 = cls->value(QStringLiteral("peso2")).toString().trimmed();
+        grading_.qtNotas = cls->value(QStringLiteral("QtNotas")).toInt();
+    }
+    loadStudentList();
+    if (!readRow(codnota())) {
+        ui::Dialogs::warn(QStringLiteral("Nota não encontrada"), ui::Dialogs::attention(), this);
+        return;
+    }
+    EnsureAuxiliaryRows();
+    readAuxRows();
+
+    if (selection_.year != today.year()) {
+        outOfPeriodLock_ = true;
+        setWindowTitle(QStringLiteral("Manutenção de Notas e Faltas - FORA DO PERÍODO"));
+        ui::Dialogs::info(QStringLiteral("Notas fora do período Letivo"), ui::Dialogs::attention(), this);
+        if (!mayChangeGrades_) {
+            ui::Dialogs::info(QStringLiteral("Estamos fora do período portanto não posso deixar alterar a situação do aluno"),
+                              ui::Dialogs::attention(), this);
+        } else {
+            outOfPeriodLock_ = false;
+            setWindowTitle(QStringLiteral("MANUTENÇÃO DE NOTAS - FORA DO PERÍODO - USUÁRIO COM ACESSO A ALTERAR"));
+        }
+    }
+    showPrizeMessage_ = false;
+    recoveries_.at(0)->setVisible(p_.recuperacaoSemestral);
+    if (auto* label = findChild<QLabel*>(QStringLiteral("lblR1"))) label->setVisible(p_.recuperacaoSemestral);
+
+    // The latest started bimester ends selected.
+    int latest = 1;
+    for (int k = 1; k <= 4; ++k) {
+        const bool started = !DateAfter(p_.bimesterStart[k - 1], today);
+        bimesterButtons_->button(k)->setEnabled(started || selection_.year != today.year());
+        if (started) latest = k;
+    }
+    chooseBimester(latest);
+    rgBimestre_->setEnabled(mayChangeGrades_ && !outOfPeriodLock_);
+    const bool afterFinal = DateAfter(today, p_.dtDigResultadoFinal);
+    button(QStringLiteral("btnRecalcular"))->setEnabled(!afterFinal);
+    for (QLineEdit* m : averages_) m->setReadOnly(afterFinal || !p_.usaMediasBimestrais);
+    if (p_.usaMediasBimestrais) {
+        // Average mode: the averages are typed, the notes are not.
+        grpNotas_->setEnabled(false);
+        rgBimestre_->setEnabled(false);
+    }
+    // Under the period lock nothing is typed: the rules would not run and the row would disagree.
+    if (outOfPeriodLock_) {
+        for (QLineEdit* e : findChildren<QLineEdit*>()) e->setReadOnly(true);
+    }
+    showRow();
+    if (p_.usaMediasBimestrais) averages_.at(0)->setFocus();
+}
+
+void TfrmNotas::loadStudentList() {
+    students_.clear();
+    const StudentListQuery& q = chooser_.studentList();
+    if (!q.isEmpty()) students_ = db::Database::main().rows(q.sql, q.params);
+    studentIndex_ = 0;
+    for (int i = 0; i < students_.size(); ++i)
+        if (students_.at(i).value(QStringLiteral("codcli")).toInt() == selection_.codcli()) studentIndex_ = i;
+}
+
+bool TfrmNotas::readRow(int codnota) {
+    const auto row = db::Database::main().first(QStringLiteral("select * from notas where codnota = :n"),
+                                                {{QStringLiteral("n"), codnota}});
+    if (!row) return false;
+    working_ = *row;
+    changed_.clear();
+    return true;
+}
+
+bool TfrmNotas::readStudentRow(int codcli) {
+    const QVariant codnota = db::Database::main().scalar(
+        QStringLiteral("select codnota from notas where codcli = :c and coddisciplina = :d and codperiodo = :a "
+                       "and codturma = :t order by codnota limit 1"),
+        {{QStringLiteral("c"), codcli},
+         {QStringLiteral("d"), coddisciplina_},
+         {QStringLiteral("a"), year_},
+         {QStringLiteral("t"), codturma_}});
+    return codnota.isValid() && readRow(codnota.toInt());
+}
+
+void TfrmNotas::EnsureAuxiliaryRows() {
+    db::Database::main().exec(
+        QStringLiteral("insert into notasaux (codNota, codcli, CodTurma, periodo, coddisciplina) "
+                       "select :n, :c, :t, :a, x.CodAux from notasauxconexao x "
+                       "join caddisciplina d on d.coddisciplina = x.CodAux "
+                       "where x.CodDisciplina = :d and x.CodTurma = :t and not exists (select 1 from notasaux y "
+                       "where y.codNota = :n and y.coddisciplina = x.CodAux)"),
+        {{QStringLiteral("n"), codnota()},
+         {QStringLiteral("c"), working_.value(QStringLiteral("codcli"))},
+         {QStringLiteral("t"), codturma_},
+         {QStringLiteral("a"), year_},
+         {QStringLiteral("d"), coddisciplina_}});
+}
+
+void TfrmNotas::readAuxRows() {
+    const QList<db::Row> rows = db::Database::main().rows(
+        QStringLiteral("select x.*, d.disciplina from notasaux x join caddisciplina d on d.coddisciplina = x.coddisciplina "
+                       "join notasauxconexao c on c.CodAux = x.coddisciplina and c.CodDisciplina = :d and c.CodTurma = :t "
+                       "where x.codNota = :n order by d.disciplina limit 2"),
+        {{QStringLiteral("n"), codnota()}, {QStringLiteral("d"), coddisciplina_}, {QStringLiteral("t"), codturma_}});
+    for (int a = 0; a < 2; ++a) {
+        AuxRow& aux = aux_[a];
+        aux.row = rows.value(a);
+        aux.id = aux.row.value(QStringLiteral("id")).toInt();
+        aux.disciplina = aux.row.value(QStringLiteral("disciplina")).toString();
+        aux.changed.clear();
+        aux.name->setText(aux.disciplina);
+        aux.name->setVisible(a < rows.size());
+        for (QLineEdit* e : aux.fields) e->setVisible(a < rows.size());
+    }
+    grpAux_->setVisible(!rows.isEmpty());
+    refreshNoteLocks();
+}
+
+void TfrmNotas::refreshNoteLocks() {
+    const bool withAux = auxCount() > 0 && aux_.at(0).id != 0;
+    for (int i = 0; i < 3; ++i) notes_.at(i)->setReadOnly(withAux || outOfPeriodLock_ || (i == 2 && grading_.qtNotas == 2));
+}
+
+void TfrmNotas::chooseBimester(int bimester) {
+    if (bimester < 1 || bimester > 4) return;
+    bimester_ = bimester;
+    if (auto* b = bimesterButtons_->button(bimester)) b->setChecked(true);
+    for (int i = 1; i <= 3; ++i) noteLabels_.at(i - 1)->setText(QStringLiteral("N%1 - %2º Bimestre").arg(i).arg(bimester));
+    refreshNoteLocks();
+    showRow();
+}
+
+Fixed4 TfrmNotas::value(const QString& column) const { return Fixed4::fromVariant(working_.value(column)); }
+
+void TfrmNotas::set(const QString& column, Fixed4 v) {
+    if (!working_.value(column).isNull() && Fixed4::fromVariant(working_.value(column)) == v) return;
+    working_.insert(column, v.toSql(2));
+    changed_.insert(column);
+}
+
+void TfrmNotas::setWord(const QString& column, const QString& word) {
+    if (working_.value(column).toString() == word) return;
+    working_.insert(column, word);
+    changed_.insert(column);
+}
+
+void TfrmNotas::showRow() {
+    if (working_.isEmpty() || !working_.contains(QStringLiteral("codcli"))) return;
+    showing_ = true;
+    auto text = [&](const QString& column) {
+        const QVariant v = working_.value(column);
+        return v.isNull() ? QString() : ShownGrade(Fixed4::fromVariant(v));
+    };
+    for (int i = 1; i <= 3; ++i) notes_.at(i - 1)->setText(text(FieldColumn(i, bimester_)));
+    for (AuxRow& aux : aux_)
+        for (int i = 1; i <= 3; ++i) {
+            const QVariant v = aux.row.value(FieldColumn(i, bimester_));
+            aux.fields.at(i - 1)->setText(v.isNull() ? QString() : ShownGrade(Fixed4::fromVariant(v)));
+        }
+    for (int k = 1; k <= 4; ++k) {
+        averages_.at(k - 1)->setText(text(QStringLiteral("m%1").arg(k)));
+        recoveries_.at(k - 1)->setText(text(QStringLiteral("r%1").arg(k)));
+    }
+    edtRecuperacao_->setText(text(QStringLiteral("recuperacao")));
+    lblMedia_->setText(text(QStringLiteral("media")));
+    lblPremio_->setText(QStringLiteral("Prêmio..........: %1").arg(working_.value(QStringLiteral("premio")).toString()));
+    lblSituacao_->setText(working_.value(QStringLiteral("situacao")).toString());
+    const db::Row& s = students_.value(studentIndex_);
+    const QString name = s.isEmpty() ? chooser_.studentHeader().value(QStringLiteral("aluno")).toString()
+                                     : s.value(QStringLiteral("cliente")).toString();
+    const QVariant roll = s.isEmpty() ? chooser_.studentHeader().value(QStringLiteral("chamada"))
+                                      : s.value(QStringLiteral("numchamada"));
+    lblAluno_->setText(QStringLiteral("Aluno: %1").arg(name));
+    lblChamada_->setText(QStringLiteral("Número da Chamada: %1").arg(roll.toString()));
+    showing_ = false;
+}
+
+std::optional<Fixed4> TfrmNotas::fieldValue(QLineEdit* field, const QString& column) {
+    const QString t = field->text().trimmed();
+    if (t.isEmpty() || t == QLatin1String(",")) return Fixed4();
+    bool ok = false;
+    const Fixed4 v = Fixed4::parse(t, &ok);
+    if (!ok || v.isNegative()) {
+        ui::Dialogs::warn(ok ? QStringLiteral("A nota não pode ser negativa.")
+                             : QStringLiteral("\"%1\" não é uma nota válida. Digite um número, como 7,5.").arg(t),
+                          ui::Dialogs::attention(), this);
+        const QVariant before = working_.value(column);
+        field->setText(before.isNull() ? QString() : ShownGrade(Fixed4::fromVariant(before)));
+        return std::nullopt;
+    }
+    return v.roundTo(2);
+}
+
+void TfrmNotas::saveWorkingRow() {
+    if (outOfPeriodLock_ || changed_.isEmpty()) return;
+    GradeChanges changes;
+    for (const QString& c : changed_) changes.insert(c, working_.value(c));
+    SaveGradeChanges(db::Database::main(), codnota(), changes);
+    changed_.clear();
+}
+
+void TfrmNotas::rebuildTranscript() {
+    if (outOfPeriodLock_) return;
+    RebuildTranscriptRow(db::Database::main(), year_, codturma_,
+                         TranscriptKey{working_.value(QStringLiteral("codcli")).toInt(), coddisciplina_}, 2);
+}
+
+void TfrmNotas::bimesterAverage() {
+    const std::array<Fixed4, 3> n{value(FieldColumn(1, bimester_)), value(FieldColumn(2, bimester_)),
+                                  value(FieldColumn(3, bimester_))};
+    if (bimester_ == 4) {
+        const bool prizeClosed = DateAfter(Clock::today(), p_.dtLimDigPremio);
+        if (!mayChangeGrades_ && !(prizeClosed && !SameWord(working_.value(QStringLiteral("premio")).toString(),
+                                                            words::PassouPorPremio)))
+            return;  // m4 keeps what the prize rule gives it
+    }
+    set(QStringLiteral("m%1").arg(bimester_), *CalcBimesterAverage(EntryMode::PerStudent, n, grading_, p_));
+}
+
+void TfrmNotas::prizeRule() {
+    PrizeInput in;
+    for (int k = 0; k < 4; ++k) in.m[k] = value(QStringLiteral("m%1").arg(k + 1));
+    in.n1b4 = value(FieldColumn(1, 4));
+    in.selectedBimester = bimester_;
+    const std::optional<PrizeOutcome> prize = ApplyPrizeRule(EntryMode::PerStudent, in, Clock::today(), p_);
+    if (!prize) return;
+    lblSoma_->setText(QStringLiteral("%1 + %2 + %3 + %4 = %5")
+                          .arg(ShortText(in.m[0]), ShortText(in.m[1]), ShortText(in.m[2]), ShortText(in.n1b4),
+                               ShortText(prize->points)));
+    lblSoma_->show();
+    const bool passed = SameWord(prize->premio, words::PassouPorPremio);
+    if (passed && showPrizeMessage_)
+        ui::Dialogs::info(QStringList{QStringLiteral("Este aluno tem as seguites notas:"),
+                                      QStringLiteral("1º Bimestre...: %1").arg(ShortText(in.m[0])),
+                                      QStringLiteral("2º Bimestre...: %1").arg(ShortText(in.m[1])),
+                                      QStringLiteral("3º Bimestre...: %1").arg(ShortText(in.m[2])),
+                                      QStringLiteral("4º Bimestre N1: %1").arg(ShortText(in.n1b4)),
+                                      QStringLiteral("Soma..........: %1 pontos").arg(ShortText(prize->points)), QString(),
+                                      QStringLiteral("Ele está aprovado!!!")}
+                              .join('\n'),
+                          ui::Dialogs::attention(), this);
+    setWord(QStringLiteral("situacao"), prize->situacao);
+    setWord(QStringLiteral("premio"), prize->premio);
+    if (prize->m4) set(QStringLiteral("m4"), *prize->m4);
+}
+
+void TfrmNotas::annualAverage() {
+    BimesterGrades g;
+    for (int k = 0; k < 4; ++k) {
+        g.m[k] = value(QStringLiteral("m%1").arg(k + 1));
+        g.r[k] = value(QStringLiteral("r%1").arg(k + 1));
+    }
+    if (const auto media = CalcAnnualAverage(EntryMode::PerStudent, g, grading_, p_))
+        set(QStringLiteral("media"), *media);
+    // ResolveSituation as one step: the first stage, then the final stage.
+    const SituationOutcome s = ResolveSituation(
+        EntryMode::PerStudent,
+        SituationInput{working_.value(QStringLiteral("situacao")).toString(),
+                       working_.value(QStringLiteral("premio")).toString(), value(QStringLiteral("media")),
+                       value(QStringLiteral("recuperacao"))},
+        Clock::today(), year_, p_);
+    if (!SameWord(s.situacao, working_.value(QStringLiteral("situacao")).toString()))
+        setWord(QStringLiteral("situacao"), StoredWord(EntryMode::PerStudent, s.situacao));
+    if (s.media) set(QStringLiteral("media"), *s.media);
+}
+
+void TfrmNotas::noteExit(int i) {
+    if (showing_ || outOfPeriodLock_ || notes_.at(i - 1)->isReadOnly() && auxCount() == 0) return;
+    const QString column = FieldColumn(i, bimester_);
+    const std::optional<Fixed4> v = fieldValue(notes_.at(i - 1), column);
+    if (!v) return;
+    const RangeCheck range = CheckNoteRange(*v, NoteKind::MainNote, EntryMode::PerStudent, p_);
+    if (range != RangeCheck::Ok) {
+        ui::Dialogs::warn(NoteRangeMessage(range, NoteKind::MainNote, EntryMode::PerStudent), ui::Dialogs::attention(),
+                          this);
+        notes_.at(i - 1)->setText(QStringLiteral("0"));
+        notes_.at(i - 1)->setFocus();
+        return;
+    }
+    set(column, *v);
+    applyRules(true);
+}
+
+void TfrmNotas::auxExit(int a, int i) {
+    if (showing_ || outOfPeriodLock_ || a >= aux_.size() || aux_.at(a).id == 0) return;
+    AuxRow& aux = aux_[a];
+    const QString column = FieldColumn(i, bimester_);
+    const QString t = aux.fields.at(i - 1)->text().trimmed();
+    bool ok = true;
+    const Fixed4 v = t.isEmpty() || t == QLatin1String(",") ? Fixed4() : Fixed4::parse(t, &ok);
+    if (!ok || v.isNegative() || CheckNoteRange(v, NoteKind::MainNote, EntryMode::PerStudent, p_) != RangeCheck::Ok) {
+        ui::Dialogs::warn(!ok ? QStringLiteral("\"%1\" não é uma nota válida. Digite um número, como 7,5.").arg(t)
+                              : NoteRangeMessage(CheckNoteRange(v, NoteKind::MainNote, EntryMode::PerStudent, p_),
+                                                 NoteKind::MainNote, EntryMode::PerStudent),
+                          ui::Dialogs::attention(), this);
+        const QVariant before = aux.row.value(column);
+        aux.fields.at(i - 1)->setText(before.isNull() ? QString() : ShownGrade(Fixed4::fromVariant(before)));
+        return;
+    }
+    aux.row.insert(column, v.roundTo(2).toSql(2));
+    try {
+        db::Database::main().exec(QStringLiteral("update notasaux set %1 = :v where id = :id").arg(db::Identifier(column)),
+                                  {{QStringLiteral("v"), v.roundTo(2).toSql(2)}, {QStringLiteral("id"), aux.id}});
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, this);
+        return;
+    }
+    // The main note is the mean over the discipline's auxiliary disciplines; an empty one counts 0.
+    Fixed4 sum;
+    int n = 0;
+    for (const AuxRow& x : aux_) {
+        if (x.id == 0) continue;
+        sum += Fixed4::fromVariant(x.row.value(column));
+        ++n;
+    }
+    const Fixed4 mean = sum.dividedBy(qint64(n), Rounding::HalfAwayFromZero).roundTo(2);
+    showing_ = true;
+    notes_.at(i - 1)->setText(ShortText(mean));
+    showing_ = false;
+    const bool locked = notes_.at(i - 1)->isReadOnly();
+    notes_.at(i - 1)->setReadOnly(false);
+    noteExit(i);
+    notes_.at(i - 1)->setReadOnly(locked);
+}
+
+void TfrmNotas::averageExit(int k, bool recovery) {
+    QLineEdit* field = recovery ? recoveries_.at(k - 1) : averages_.at(k - 1);
+    if (field->isReadOnly()) return;
+    gradeFieldExit(field, QStringLiteral("%1%2").arg(recovery ? 'r' : 'm').arg(k));
+}
+
+void TfrmNotas::recoveryExit() {
+    if (showing_ || outOfPeriodLock_) return;
+    try {
+        p_ = ReadGradeParameters(db::Database::main());  // the final-result window may have moved
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, this);
+        return;
+    }
+    gradeFieldExit(edtRecuperacao_, QStringLiteral("recuperacao"));
+}
+
+void TfrmNotas::gradeFieldExit(QLineEdit* field, const QString& column) {
+    if (showing_ || outOfPeriodLock_) return;
+    std::optional<Fixed4> v = fieldValue(field, column);
+    if (!v) return;
+    // A refused average or recovery becomes 0 and the rules go on.
+    if (*v > p_.maximaNota) {
+        ui::Dialogs::warn(QStringLiteral("Esta nota está maior que a parametrizada no sistema."), ui::Dialogs::attention(),
+                          this);
+        v = Fixed4();
+    }
+    set(column, *v);
+    applyRules(false);
+}
+
+void TfrmNotas::recalcStudent(bool fromNotes) {
+    if (fromNotes) {
+        bimesterAverage();
+        prizeRule();
+    }
+    annualAverage();
+    saveWorkingRow();
+    rebuildTranscript();
+}
+
+void TfrmNotas::applyRules(bool fromNotes) {
+    try {
+        recalcStudent(fromNotes);
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, this);
+    }
+    showRow();
+}
+
+void TfrmNotas::StudentNavigation(StudentMove move) {
+    if (students_.isEmpty()) return;
+    lblSoma_->hide();
+    try {
+        saveWorkingRow();
+        switch (move) {
+            case StudentMove::First: studentIndex_ = 0; break;
+            case StudentMove::Previous: studentIndex_ = std::max(0, studentIndex_ - 1); break;
+            case StudentMove::Next: studentIndex_ = std::min(int(students_.size()) - 1, studentIndex_ + 1); break;
+            case StudentMove::Last: studentIndex_ = int(students_.size()) - 1; break;
+        }
+        button(QStringLiteral("btnPrimeiro"))->setEnabled(studentIndex_ > 0);
+        button(QStringLiteral("btnAnterior"))->setEnabled(studentIndex_ > 0);
+        button(QStringLiteral("btnProximo"))->setEnabled(studentIndex_ + 1 < students_.size());
+        button(QStringLiteral("btnUltimo"))->setEnabled(studentIndex_ + 1 < students_.size());
+        if (!readStudentRow(students_.at(studentIndex_).value(QStringLiteral("codcli")).toInt())) {
+            ui::Dialogs::warn(QStringLiteral("Nota não encontrada"), ui::Dialogs::attention(), this);
+            return;
+        }
+        if (auxCount() > 0 && aux_.at(0).id != 0) EnsureAuxiliaryRows();
+        readAuxRows();
+        if (!outOfPeriodLock_) recalcStudent(!p_.usaMediasBimestrais);
+        // A prize pass is kept from a teacher without the right to change grades.
+        if (SameWord(working_.value(QStringLiteral("premio")).toString(), words::PassouPorPremio) && !mayChangeGrades_)
+            for (QLineEdit* n : notes_) n->setReadOnly(true);
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, this);
+    }
+    showRow();
+}
+
+void TfrmNotas::recalcClassClick() {
+    if (!button(QStringLiteral("btnRecalcular"))->isEnabled() || outOfPeriodLock_) return;
+    if (!ui::Dialogs::ask(QStringLiteral("Deseja recalcular as notas?"), ui::Dialogs::attention(), this)) return;
+    showPrizeMessage_ = false;
+    progress_->setRange(0, int(students_.size()));
+    progress_->setValue(0);
+    progress_->show();
+    db::Database& db = db::Database::main();
+    try {
+        saveWorkingRow();
+        for (studentIndex_ = 0; studentIndex_ < students_.size(); ++studentIndex_) {
+            const db::Row& s = students_.at(studentIndex_);
+            const int codcli = s.value(QStringLiteral("codcli")).toInt();
+            if (!readStudentRow(codcli)) {
+                // A student without the discipline's row gets a zero row, as opening him in the hub does.
+                db.exec(QStringLiteral("insert into notas (codcli, coddisciplina, codturma, codperiodo, m1, m2, m3, m4, "
+                                       "recuperacao, f1, f2, f3, f4, f_recuperacao, codmatricula) values (:c, :d, :t, :a, "
+                                       "0, 0, 0, 0, 0, 0, 0, 0, 0, 0, :m)"),
+                        {{QStringLiteral("c"), codcli},
+                         {QStringLiteral("d"), coddisciplina_},
+                         {QStringLiteral("t"), codturma_},
+                         {QStringLiteral("a"), year_},
+                         {QStringLiteral("m"), s.value(QStringLiteral("codmatricula"))}});
+                if (!readStudentRow(codcli)) {
+                    ui::Dialogs::warn(QStringLiteral("Nota não encontrada"), ui::Dialogs::attention(), this);
+                    return;
+                }
+            }
+            recalcStudent(!p_.usaMediasBimestrais);
+            progress_->setValue(studentIndex_ + 1);
+            QApplication::processEvents();
+        }
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, this);
+        progress_->hide();
+        return;
+    }
+    studentIndex_ = 0;
+    readStudentRow(students_.value(0).value(QStringLiteral("codcli")).toInt());
+    readAuxRows();
+    showRow();
+    ui::Dialogs::info(QStringLiteral("Recálculo feito com sucesso!!!"), ui::Dialogs::attention(), this);
+    progress_->hide();
+    showPrizeMessage_ = true;
+}
+
+void TfrmNotas::recalcSituationClick() {
+    p_ = ReadGradeParameters(db::Database::main());
+    const QDate today = Clock::today();
+    if (DateBefore(today, p_.dtDigBimestre4) || !DateBefore(today, p_.dtDigResultadoFinal)) {
+        ui::Dialogs::info(QStringLiteral("Fora do período do 4º Bimestre"), ui::Dialogs::attention(), this);
+        return;
+    }
+    if (today.year() != selection_.year) {
+        ui::Dialogs::info(QStringLiteral("Fora do período do Letivo"), ui::Dialogs::attention(), this);
+        return;
+    }
+    try {
+        saveWorkingRow();
+        RecalcClassSituation(db::Database::main(), year_, codturma_, coddisciplina_);
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, this);
+        return;
+    }
+    ui::Dialogs::warn(QStringLiteral("Recálculo feito com sucesso"), ui::Dialogs::attention(), this);
+    accept();
+}
+
+void TfrmNotas::recalcTranscriptClick() {
+    if (!ui::Dialogs::ask(QStringLiteral("Deseja recalcular o histórico?"), ui::Dialogs::attention(), this)) return;
+    loadStudentList();
+    progress_->setRange(0, int(students_.size()));
+    progress_->show();
+    try {
+        for (int i = 0; i < students_.size(); ++i) {
+            RebuildTranscriptRow(db::Database::main(), year_, codturma_,
+                                 TranscriptKey{students_.at(i).value(QStringLiteral("codcli")).toInt(), coddisciplina_}, 2);
+            progress_->setValue(i + 1);
+            QApplication::processEvents();
+        }
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, this);
+        progress_->hide();
+        return;
+    }
+    ui::Dialogs::info(QStringLiteral("Recalculo feito com sucesso!!!"), ui::Dialogs::information(), this);
+    progress_->hide();
+}
+
+void TfrmNotas::showClassGradesClick() {
+    TfrmVisualizaNotas view(codturma_, coddisciplina_, this);
+    RunModal(view);
+}
+
+void TfrmNotas::leaveClick() {
+    try {
+        saveWorkingRow();
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, this);
+        return;
+    }
+    accept();
+}
+
+void TfrmNotas::showEvent(QShowEvent* event) {
+    ui::BaseWindow::showEvent(event);
+    PrepareGradeForm();
+}
+
+bool TfrmNotas::handleKey(QKeyEvent* event) {
+    const QMap<int, QString> keys{{Qt::Key_F1, QStringLiteral("btnPrimeiro")}, {Qt::Key_F2, QStringLiteral("btnAnterior")},
+                                  {Qt::Key_F3, QStringLiteral("btnProximo")},  {Qt::Key_F4, QStringLiteral("btnUltimo")},
+                                  {Qt::Key_F5, QStringLiteral("btnRecalcular")}, {Qt::Key_F6, QStringLiteral("btnVerNotas")},
+                                  {Qt::Key_Escape, QStringLiteral("btnSair")}};
+    if (!keys.contains(event->key())) return false;
+    if (QPushButton* b = button(keys.value(event->key())); b && b->isEnabled()) {
+        if (QWidget* f = focusWidget()) f->clearFocus();  // the field being left runs its exit first
+        b->click();
+    }
+    return true;
+}
+
+TfrmVisualizaNotas::TfrmVisualizaNotas(int codturma, int coddisciplina, QWidget* parent) : ui::BaseWindow(parent) {
+    setObjectName(QStringLiteral("frmVisualizaNotas"));
+    setWindowTitle(QStringLiteral("Visualização de Notas"));
+    addTitle(QStringLiteral("Visualização de Notas"));
+    const QList<db::Row> rows = db::Database::main().rows(
+        QStringLiteral("select cadmatricula.numchamada, cadcliente.cliente, notas.m1, notas.m2, notas.m3, notas.m4, "
+                       "notas.media, caddisciplina.disciplina, cadmatricula.periodoletivo, cadturmas.turma "
+                       "from notas join cadcliente on notas.codcli = cadcliente.codcli "
+                       "join cadturmas on cadturmas.codturmas = notas.codturma "
+                       "join caddisciplina on caddisciplina.coddisciplina = notas.coddisciplina "
+                       "join cadmatricula on cadmatricula.codmatricula = notas.codmatricula "
+                       "where cadturmas.codturmas = :t and caddisciplina.coddisciplina = :d and cadmatricula.status = :s "
+                       "order by cadmatricula.numchamada"),
+        {{QStringLiteral("t"), codturma}, {QStringLiteral("d"), coddisciplina}, {QStringLiteral("s"), QStringLiteral("Cursando")}});
+    auto* layout = new QVBoxLayout(workArea());
+    const db::Row first = rows.value(0);
+    auto* head = new QHBoxLayout;
+    head->addWidget(new QLabel(QStringLiteral("Disciplina: %1").arg(first.value(QStringLiteral("disciplina")).toString()), workArea()));
+    head->addWidget(new QLabel(QStringLiteral("Turma: %1").arg(first.value(QStringLiteral("turma")).toString()), workArea()));
+    head->addWidget(new QLabel(QStringLiteral("Período: %1").arg(first.value(QStringLiteral("periodoletivo")).toString()), workArea()));
+    layout->addLayout(head);
+    grid_ = new GradeGrid(ClassViewColumns(), EntryMode::PerStudent, workArea());
+    grid_->setObjectName(QStringLiteral("grdNotas"));
+    grid_->setReadOnly(true);
+    grid_->setRows(rows);
+    layout->addWidget(grid_, 1);
+    auto* buttons = new QHBoxLayout;
+    QPushButton* close = addButtonRow(buttons, {{QStringLiteral("Sair"), QStringLiteral("btnSair")}}).first();
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    layout->addLayout(buttons);
+    resize(900, 560);
+}
+
+}  // namespace tessaly::grades

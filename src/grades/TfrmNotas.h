@@ -1,0 +1,147 @@
+#pragma once
+
+#include "grades/GradeRules.h"
+#include "grades/HubSelection.h"
+#include "ui/BaseWindow.h"
+
+#include <QList>
+#include <QSet>
+
+class QButtonGroup;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+
+namespace tessaly::grades {
+
+class TfrmRelDisciplinas;
+
+// "Manutenção de Notas e Faltas - NOVA": one student's grade row of one discipline, the notes of the
+// chosen bimester (or, with auxiliary disciplines, their notes and the mean of them), the bimester
+// recoveries and averages, the final recovery and the annual average. The grade rules run as each
+// field is left; the row keeps its changes in memory and writes only the columns changed. Moves
+// through the class's students and recalculates the class, the transcript lines or the situations.
+class TfrmNotas : public ui::BaseWindow {
+    Q_OBJECT
+public:
+    explicit TfrmNotas(const TfrmRelDisciplinas& chooser, QWidget* parent = nullptr);
+    ~TfrmNotas() override;
+
+    // Window shown: PrepareGradeForm and the average mode.
+    void PrepareGradeForm();
+
+    QLineEdit* noteField(int i) const { return notes_.value(i - 1); }            // N1..N3
+    QLineEdit* auxField(int aux, int i) const { return aux_.value(aux).fields.value(i - 1); }
+    QLineEdit* averageField(int k) const { return averages_.value(k - 1); }     // M1..M4
+    QLineEdit* recoveryField(int k) const { return recoveries_.value(k - 1); }  // R1..R4
+    QLineEdit* finalRecoveryField() const { return edtRecuperacao_; }
+    QLabel* sumLine() const { return lblSoma_; }
+    QLabel* studentLabel() const { return lblAluno_; }
+    QGroupBox* bimesterGroup() const { return rgBimestre_; }
+    QGroupBox* auxGroup() const { return grpAux_; }
+    QPushButton* button(const QString& objectName) const;
+    int auxCount() const { return int(aux_.size()); }
+    bool outOfPeriodLock() const { return outOfPeriodLock_; }
+    int codnota() const { return working_.value(QStringLiteral("codnota")).toInt(); }
+
+    void chooseBimester(int bimester);
+    // The exits of the fields (also run when the field loses the focus with a changed text).
+    void noteExit(int i);
+    void auxExit(int aux, int i);
+    void averageExit(int k, bool recovery);
+    void recoveryExit();
+    void StudentNavigation(StudentMove move);
+    void recalcClassClick();      // "Recalcular [F5]"
+    void recalcSituationClick();  // "Recalcular NOVO"
+    void recalcTranscriptClick(); // "Recalcular Histórico"
+    void showClassGradesClick();  // "Ver Notas [F6]"
+    void leaveClick();            // "Sair [ESC]"
+
+protected:
+    bool handleKey(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    struct AuxRow {
+        int id = 0;
+        QString disciplina;
+        db::Row row;
+        QSet<QString> changed;
+        QLabel* name = nullptr;
+        QList<QLineEdit*> fields;
+    };
+
+    void buildLayout();
+    bool readRow(int codnota);
+    void showRow();
+    void readAuxRows();
+    void EnsureAuxiliaryRows();
+    void refreshNoteLocks();
+    void set(const QString& column, Fixed4 value);
+    void setWord(const QString& column, const QString& word);
+    Fixed4 value(const QString& column) const;
+    // The field's text as a grade: empty or "," is 0; text that is not a number is refused with a
+    // message and the field gets its value back (nullopt).
+    std::optional<Fixed4> fieldValue(QLineEdit* field, const QString& column);
+    void gradeFieldExit(QLineEdit* field, const QString& column);
+    void saveWorkingRow();
+    void rebuildTranscript();
+    void bimesterAverage();
+    void prizeRule();
+    void annualAverage();
+    // The rules of a field exit on the working row, saved: from the notes (bimester average and prize
+    // rule first) or from the averages. applyRules() shows a failure and the row.
+    void recalcStudent(bool fromNotes);
+    void applyRules(bool fromNotes);
+    bool readStudentRow(int codcli);
+    void loadStudentList();
+
+    const TfrmRelDisciplinas& chooser_;
+    HubSelection selection_;
+    GradeParameters p_;
+    ClassGrading grading_;
+    int year_ = 0, codturma_ = 0, coddisciplina_ = 0;
+    db::Row working_;
+    QSet<QString> changed_;
+    QList<AuxRow> aux_;
+    QList<db::Row> students_;
+    int studentIndex_ = 0;
+    int bimester_ = 1;
+    bool outOfPeriodLock_ = false;
+    bool mayChangeGrades_ = false;
+    bool showPrizeMessage_ = false;
+    bool prepared_ = false;
+    bool showing_ = false;  // fields being filled from the row: no exits
+
+    QLabel* lblAluno_ = nullptr;
+    QLabel* lblChamada_ = nullptr;
+    QLabel* lblPremio_ = nullptr;
+    QLabel* lblSituacao_ = nullptr;
+    QLabel* lblMedia_ = nullptr;
+    QLabel* lblSoma_ = nullptr;
+    QGroupBox* rgBimestre_ = nullptr;
+    QButtonGroup* bimesterButtons_ = nullptr;
+    QGroupBox* grpNotas_ = nullptr;
+    QGroupBox* grpAux_ = nullptr;
+    QGroupBox* grpMedias_ = nullptr;
+    QList<QLabel*> noteLabels_;
+    QList<QLineEdit*> notes_, averages_, recoveries_;
+    QLineEdit* edtRecuperacao_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+};
+
+// "Visualização de Notas": the bimester and annual averages of a class in one discipline, read-only.
+class TfrmVisualizaNotas : public ui::BaseWindow {
+    Q_OBJECT
+public:
+    TfrmVisualizaNotas(int codturma, int coddisciplina, QWidget* parent = nullptr);
+    class GradeGrid* grid() const { return grid_; }
+
+private:
+    class GradeGrid* grid_ = nullptr;
+};
+
+}  // namespace tessaly::grades

@@ -1,0 +1,684 @@
+#include "GradesFixture.h"
+
+#include "grades/GradeGrid.h"
+#include "grades/GradeStore.h"
+#include "grades/DisciplineChooser.h"
+#include "grades/GradeWindows.h"
+#include "grades/GradeWords.h"
+#include "grades/GridRows.h"
+#include "grades/TfrmLancNotas.h"
+#include "grades/TfrmLancNotas2.h"
+#include "grades/TfrmManutencaoNotas.h"
+#include "grades/TfrmNotas.h"
+#include "grades/TfrmRelDisciplinas.h"
+#include "support/TestDatabase.h"
+#include "support/Typing.h"
+#include "ui/ActionRegistry.h"
+#include "ui/Grid.h"
+#include "ui/Session.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+
+#include <latch>
+#include <memory>
+#include <thread>
+
+using namespace tessaly;
+using namespace tessaly::grades;
+
+namespace {
+
+Fixed4 G(const char* text) { return Fixed4::parse(QString::fromLatin1(text)); }
+CellValue C(const char* text) { return QVariant::fromValue(G(text)); }
+
+// ---- the rules of a grid row, without windows
+
+TEST(GridCells, TypedGradesAreRoundedCheckedOrRefused) {
+    GradeParameters p;
+    p.qtDigNotas = 1;
+    struct Case {
+        const char* text;
+        TypedGrade::Outcome outcome;
+        const char* value;
+    } cases[] = {
+        {"7,26", TypedGrade::Accepted, "7.3"}, {"8.5", TypedGrade::Accepted, "8.5"}, {" ", TypedGrade::Empty, "0"},
+        {"0", TypedGrade::Accepted, "0"},      {"10", TypedGrade::Accepted, "10"},   {"10,04", TypedGrade::AboveMaximum, "0"},
+        {"11", TypedGrade::AboveMaximum, "0"}, {"abc", TypedGrade::NotANumber, "0"}, {"7,5,1", TypedGrade::NotANumber, "0"},
+        {"-1", TypedGrade::Negative, "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const TypedGrade g = ParseTypedGrade(QString::fromLatin1(c.text), NoteKind::MainNote, EntryMode::ThreeNotes, p);
+        EXPECT_EQ(g.outcome, c.outcome);
+        if (c.outcome == TypedGrade::Accepted) EXPECT_EQ(g.value, G(c.value));
+        EXPECT_EQ(g.message.isEmpty(), c.outcome == TypedGrade::Accepted || c.outcome == TypedGrade::Empty);
+    }
+    p.qtDigNotas = 2;
+    EXPECT_EQ(ParseTypedGrade("7,266", NoteKind::MainNote, EntryMode::ThreeNotes, p).value, G("7.27"));
+    EXPECT_EQ(ParseTypedWord(" recuperacao", EntryMode::ThreeNotes), QString("RECUPERACAO"));
+    EXPECT_EQ(ParseTypedWord("passou por prêmio", EntryMode::Averages), QString("PASSOU POR PREMIO"));
+    EXPECT_EQ(ParseTypedWord("", EntryMode::Averages), QString());
+    EXPECT_FALSE(ParseTypedWord("APROVADÍSSIMO", EntryMode::Averages).has_value());
+}
+
+TEST(GridRowComputation, ThreeNotesCountedOrNotAndTheAverageForms) {
+    struct Case {
+        const char* name;
+        const char* peso2;
+        int qtNotas;
+        bool usa3Notas;
+        EntryMode mode;
+        std::map<QString, const char*> cells;
+        std::map<QString, const char*> expected;
+    } cases[] = {
+        {"two notes", "N", 2, false, EntryMode::ThreeNotes,
+         {{"n1b1", "7.3"}, {"n2b1", "8.5"}, {"n3b1", "1"}}, {{"m1", "7.9"}, {"media", "2"}, {"pontos", "7.9"}}},
+        {"Usa3Notas counts the third", "N", 2, true, EntryMode::ThreeNotes,
+         {{"n1b1", "7"}, {"n2b1", "8"}, {"n3b1", "9"}}, {{"m1", "8"}}},
+        {"weight 2 ignores Usa3Notas", "S", 2, true, EntryMode::ThreeNotes,
+         {{"n1b1", "7"}, {"n2b1", "8"}, {"n3b1", "9"}}, {{"m1", "7.5"}}},
+        {"weight 2 with QtNotas 3", "S", 3, false, EntryMode::ThreeNotes,
+         {{"n1b4", "6"}, {"n2b4", "6"}, {"n3b4", "9"}}, {{"m4", "7"}, {"media", "2.8"}}},
+        {"empty notes count 0", "N", 3, false, EntryMode::ThreeNotes, {{"n1b2", "9"}}, {{"m2", "3"}}},
+        {"first-semester recovery", "N", 2, false, EntryMode::ThreeNotes,
+         {{"n1b1", "4"}, {"n2b1", "4"}, {"n1b2", "5"}, {"n2b2", "5"}, {"r1", "7"}, {"n1b3", "8"}, {"n2b3", "8"},
+          {"n1b4", "8"}, {"n2b4", "8"}},
+         {{"media", "7.5"}, {"pontos", "25"}}},
+        {"weight-2 averages", "S", 2, false, EntryMode::Averages,
+         {{"m1", "6"}, {"m2", "7"}, {"m3", "8"}, {"m4", "9"}}, {{"media", "7.8"}, {"pontos", "30"}}},
+        {"averages in quarters", "N", 2, false, EntryMode::Averages,
+         {{"m1", "6"}, {"m2", "7"}, {"m3", "8"}, {"m4", "9.5"}}, {{"media", "7.6"}, {"pontos", "30.5"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridContext ctx;
+        ctx.mode = c.mode;
+        ctx.grading = ClassGrading{c.peso2, c.qtNotas};
+        ctx.parameters.usa3Notas = c.usa3Notas;
+        ctx.today = QDate(2025, 6, 10);
+        ctx.year = 2025;
+        QMap<QString, CellValue> row;
+        for (const auto& [k, v] : c.cells) row.insert(k, C(v));
+        const QMap<QString, CellValue> out = ComputeGridRow(row, ctx);
+        for (const auto& [k, v] : c.expected) EXPECT_EQ(out.value(k).value<Fixed4>(), G(v)) << k.toStdString();
+    }
+}
+
+TEST(GridRowComputation, PrizeRuleAndSituationWords) {
+    GridContext ctx;
+    ctx.today = QDate(2025, 11, 20);
+    ctx.year = 2025;
+    ctx.parameters.premioVelunda = true;
+    ctx.parameters.dtLimDigPremio = QDate(2025, 11, 30);
+    ctx.parameters.dtDigBimestre4 = QDate(2025, 11, 1);
+    struct Case {
+        EntryMode mode;
+        std::array<const char*, 4> m;  // averages, or three-note: each bimester's two notes
+        const char* situacao;
+        const char* premio;
+    } cases[] = {
+        {EntryMode::Averages, {"8", "8", "8", "8"}, "APROVADO", "PASSOU POR PREMIO"},
+        {EntryMode::Averages, {"8", "8", "8", "7.5"}, "AVALIACAO FINAL", "NAO PASSOU POR PREMIO"},
+        // Three-note entry sums M1+M2+M3 and the fourth bimester's first note.
+        {EntryMode::ThreeNotes, {"8", "8", "8", "8"}, "APROVADO", "PASSOU POR PREMIO"},
+        {EntryMode::ThreeNotes, {"9", "9", "6.5", "7"}, "AVALIACAO FINAL", "NAO PASSOU POR PREMIO"},
+    };
+    for (const Case& c : cases) {
+        ctx.mode = c.mode;
+        QMap<QString, CellValue> row;
+        for (int k = 0; k < 4; ++k) {
+            if (c.mode == EntryMode::Averages) {
+                row.insert(QStringLiteral("m%1").arg(k + 1), C(c.m[k]));
+            } else {
+                row.insert(QStringLiteral("n1b%1").arg(k + 1), C(c.m[k]));
+                row.insert(QStringLiteral("n2b%1").arg(k + 1), C(c.m[k]));
+            }
+        }
+        row.insert(QStringLiteral("n2b4"), C("0"));  // m4 is low: only its first note counts for the prize
+        const QMap<QString, CellValue> out = ComputeGridRow(row, ctx);
+        EXPECT_EQ(out.value("situacao").toString(), c.situacao) << c.m[3];
+        EXPECT_EQ(out.value("premio").toString(), c.premio) << c.m[3];
+        // A word typed by hand stays.
+        row.insert(QStringLiteral("situacao"), QStringLiteral("REPROVADO"));
+        EXPECT_FALSE(ComputeGridRow(row, ctx, {QStringLiteral("situacao")}).contains("situacao"));
+    }
+}
+
+// ---- the windows, driven through the keyboard
+
+class GradeEntry : public test::GradesFixture {
+protected:
+    void SetUp() override {
+        GradesFixture::SetUp();
+        ui::Session::reset();
+        ui::Session::write().CurrentMayChangeGrades = QStringLiteral("S");
+        answerDialogs();
+        RegisterGradeWindows();
+        for (const char* name : {"ANA", "BRUNO", "CLARA"}) {
+            const int c = addStudent(name);
+            students << StudentRef{c, enrol(c, classA, "Cursando", int(students.size()) + 1)};
+        }
+        FillStudentGradeRows(db(), 2025, classA, students);
+    }
+    void TearDown() override {
+        SetModalRunner(nullptr);
+        ui::Session::reset();
+        GradesFixture::TearDown();
+    }
+
+    // Opens the hub on ANA and the chooser on `discipline`; `look` sees the entry window it opens.
+    void openEntry(int discipline, const std::function<void(GradeGridWindow&)>& look) {
+        SetModalRunner([&](QDialog& d) {
+            if (auto* chooser = qobject_cast<TfrmRelDisciplinas*>(&d)) {
+                for (int r = 0; r < chooser->lines()->rowCount(); ++r)
+                    if (chooser->lines()->value(r, "coddisciplina").toInt() == discipline)
+                        chooser->secondGrid()->setCurrentIndex(chooser->lines()->index(r, 0));
+                // The window the chooser opens, built as its registered factory builds it (opening it
+                // through the registry would show it modally).
+                const QString windowClass = EntryWindowClass(
+                    ChooseGradeEntryWindow(!chooser->currentLine().isEmpty(), ReadGradeParameters(db())));
+                ASSERT_TRUE(ui::ActionRegistry::hasWindow(windowClass));
+                std::unique_ptr<GradeGridWindow> entry;
+                if (windowClass == "TfrmLancNotas2") entry = std::make_unique<TfrmLancNotas2>(*chooser, chooser);
+                if (windowClass == "TfrmLancNotas") entry = std::make_unique<TfrmLancNotas>(*chooser, chooser);
+                ASSERT_TRUE(entry) << windowClass.toStdString();
+                entry->resize(1366, 700);
+                entry->show();
+                look(*entry);
+            }
+        });
+        TfrmManutencaoNotas hub;
+        hub.openStudent();
+    }
+
+    static void typeCell(GradeGrid* grid, int row, const QString& column, const QString& text) {
+        grid->setCurrentCell(row, grid->columnIndex(column));
+        grid->setFocus();
+        test::TypeText(grid, text.left(1));  // the first key opens the editor with that key
+        if (QWidget* editor = grid->indexWidget(grid->currentIndex())) test::TypeText(editor, text.mid(1));
+        if (QWidget* editor = grid->indexWidget(grid->currentIndex())) QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();  // the delegate finishes the cell after the key
+    }
+    static QString shownText(GradeGrid* grid, int row, const QString& column) {
+        return grid->item(row, grid->columnIndex(column))->text();
+    }
+    // The stored decimal text; empty for null.
+    QString stored(const QString& column, int student, int discipline) {
+        const QVariant v =
+            db().scalar("select " + db::Identifier(column) + " from notas where codcli = :c and coddisciplina = :d",
+                        {{"c", students.at(student).codcli}, {"d", discipline}});
+        return v.isNull() ? QString() : v.toString();
+    }
+
+    QList<StudentRef> students;
+};
+
+TEST_F(GradeEntry, ThreeNoteEntryTypesComputesSavesAndRebuildsTranscripts) {
+    db().exec("update cadturmas set QtNotas = 2 where codturmas = :t", {{"t", classA}});
+    db().exec("delete from cadhistorico where codcli = :c", {{"c", students.at(2).codcli}});
+    db().exec("update notas set n1b1 = null, n2b1 = null, n3b1 = null");
+    bool opened = false;
+    openEntry(mat, [&](GradeGridWindow& w) {
+        opened = true;
+        auto& form = dynamic_cast<TfrmLancNotas2&>(w);
+        EXPECT_EQ(form.chosenBimester(), 2);  // 10/06: the second bimester has started, the third not
+        EXPECT_FALSE(form.bimesterButton(3)->isEnabled());
+        form.chooseBimester(1);
+        GradeGrid* grid = w.grid();
+        ASSERT_EQ(grid->rowCount(), 3);
+        EXPECT_EQ(shownText(grid, 0, "aluno"), "01 - ANA");
+
+        typeCell(grid, 0, "n1b1", "7,26");
+        EXPECT_EQ(grid->currentColumn(), grid->columnIndex("n2b1"));  // Enter walks the bimester's notes
+        typeCell(grid, 0, "n2b1", "8.5");
+        EXPECT_EQ(grid->currentRow(), 1);
+        EXPECT_EQ(grid->currentColumn(), grid->columnIndex("n1b1"));  // then the next student's first note
+        EXPECT_EQ(shownText(grid, 0, "n1b1"), "7,3");
+        EXPECT_EQ(shownText(grid, 0, "m1"), "7,9");
+        EXPECT_EQ(shownText(grid, 0, "pontos"), "7,9");
+
+        typeCell(grid, 1, "n1b1", "abc");  // refused: keeps its value, the cursor stays
+        EXPECT_EQ(shownText(grid, 1, "n1b1"), "");
+        EXPECT_EQ(grid->currentColumn(), grid->columnIndex("n1b1"));
+        typeCell(grid, 1, "n1b1", "6");
+        typeCell(grid, 1, "n1b1", "-2");
+        EXPECT_EQ(shownText(grid, 1, "n1b1"), "6,0");
+        typeCell(grid, 1, "n2b1", "11");  // above the maximum: 0
+        EXPECT_EQ(shownText(grid, 1, "n2b1"), "0,0");
+        typeCell(grid, 2, "n1b1", "10");
+        typeCell(grid, 2, "n2b1", " ");  // empty: stored empty, counts 0
+        EXPECT_EQ(shownText(grid, 2, "m1"), "5,0");
+        typeCell(grid, 2, "situacao", "reprovado");
+        EXPECT_EQ(shownText(grid, 2, "situacao"), "REPROVADO");
+
+        w.saveButton()->click();
+        EXPECT_FALSE(grid->isEnabled());
+        EXPECT_TRUE(w.exitButton()->isEnabled());
+        EXPECT_FALSE(w.saveButton()->isEnabled());
+    });
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(stored("n1b1", 0, mat), "7.30");
+    EXPECT_EQ(stored("n2b1", 0, mat), "8.50");
+    EXPECT_EQ(stored("m1", 0, mat), "7.90");
+    EXPECT_EQ(stored("m1", 1, mat), "3.00");
+    EXPECT_EQ(stored("n2b1", 1, mat), "0.00");
+    EXPECT_EQ(stored("n2b1", 2, mat), "");
+    EXPECT_EQ(stored("situacao", 2, mat), "REPROVADO");
+    EXPECT_EQ(stored("m1", 0, port), "0.00");  // another discipline: untouched
+    // Every student's transcript line of the discipline, the missing one created.
+    EXPECT_EQ(count("cadhistorico", "coddisciplinah = :h", {{"h", h2}}), 3);
+    // MATEMÁTICA (7,9) and GEOMETRIA (0) share the transcript discipline.
+    EXPECT_EQ(db().scalar("select m1 from cadhistorico where codcli = :c and coddisciplinah = :h",
+                          {{"c", students.at(0).codcli}, {"h", h2}})
+                  .toString(),
+              "4.00");
+}
+
+TEST_F(GradeEntry, ColumnsShownPerBimesterAndClassAndTheEnterPath) {
+    struct Case {
+        const char* name;
+        const char* peso2;
+        int qtNotas;
+        const char* usa3Notas;
+        int bimester;
+        QStringList shown, hidden;
+        QStringList enterPath;  // typing "5" and Enter from the first cell: the cells reached, row:column
+    } cases[] = {
+        {"two notes", "N", 2, "N", 1, {"n1b1", "n2b1", "m1", "m4", "media", "recuperacao", "pontos", "situacao", "premio"},
+         {"n3b1", "n1b2", "m2", "r1", "codnota", "codcli"}, {"0:n2b1", "1:n1b1"}},
+        {"Usa3Notas", "N", 2, "S", 3, {"n1b3", "n2b3", "n3b3", "m3"}, {"n1b1", "m1", "m2", "r1"},
+         {"0:n2b3", "0:n3b3", "1:n1b3"}},
+        {"weight 2, QtNotas 2", "S", 2, "S", 2, {"n1b2", "n2b2", "m2", "r1"}, {"n3b2", "m1", "m3"}, {"0:n2b2", "1:n1b2"}},
+        {"weight 2, QtNotas 3", "S", 3, "N", 4, {"n1b4", "n2b4", "n3b4", "m4"}, {"m1", "m2", "m3", "r1"},
+         {"0:n2b4", "0:n3b4", "1:n1b4"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().exec("update cadturmas set peso2 = :p, QtNotas = :q where codturmas = :t",
+                  {{"p", c.peso2}, {"q", c.qtNotas}, {"t", classA}});
+        db().exec("update cadparametos set Usa3Notas = :u", {{"u", c.usa3Notas}});
+        openEntry(mat, [&](GradeGridWindow& w) {
+            auto& form = dynamic_cast<TfrmLancNotas2&>(w);
+            form.chooseBimester(c.bimester);
+            GradeGrid* grid = w.grid();
+            for (const QString& s : c.shown) EXPECT_FALSE(grid->isColumnHidden(grid->columnIndex(s))) << s.toStdString();
+            for (const QString& s : c.hidden) EXPECT_TRUE(grid->isColumnHidden(grid->columnIndex(s))) << s.toStdString();
+            QString column = QStringLiteral("n1b%1").arg(c.bimester);
+            int row = 0;
+            for (const QString& expected : c.enterPath) {
+                typeCell(grid, row, column, "5");
+                row = grid->currentRow();
+                column = grid->columns().at(grid->currentColumn()).column;
+                EXPECT_EQ(QStringLiteral("%1:%2").arg(row).arg(column), expected);
+            }
+            // The recoveries go down their column.
+            typeCell(grid, 0, "recuperacao", "5");
+            EXPECT_EQ(grid->currentRow(), 1);
+            EXPECT_EQ(grid->currentColumn(), grid->columnIndex("recuperacao"));
+            w.cancelButton()->click();
+        });
+    }
+}
+
+TEST_F(GradeEntry, BimesterLockedWithoutTheRightAndFourthBimesterForAnotherYear) {
+    ui::Session::write().CurrentMayChangeGrades = QStringLiteral("N");
+    openEntry(mat, [&](GradeGridWindow& w) {
+        auto& form = dynamic_cast<TfrmLancNotas2&>(w);
+        EXPECT_EQ(form.chosenBimester(), 2);
+        EXPECT_FALSE(form.bimesterGroup()->isEnabled());
+        // Editing: Esc and "Sair [ESC]" do nothing; "CANCELAR" asks.
+        QTest::keyClick(w.grid(), Qt::Key_Escape);
+        EXPECT_TRUE(w.isVisible());
+        answerYes = false;
+        w.cancelButton()->click();
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(shown.last().text, "Deseja cancelar todas as alterações?");
+        answerYes = true;
+        w.cancelButton()->click();
+        EXPECT_FALSE(w.isVisible());
+    });
+    fixToday(QDate(2026, 3, 10));
+    ui::Session::write().CurrentMayChangeGrades = QStringLiteral("S");
+    bool opened = false;
+    openEntry(mat, [&](GradeGridWindow& w) {
+        opened = true;
+        EXPECT_EQ(dynamic_cast<TfrmLancNotas2&>(w).chosenBimester(), 4);
+    });
+    EXPECT_TRUE(opened);
+}
+
+TEST_F(GradeEntry, AverageEntryComputesAndAnEmptyClassSaves) {
+    db().exec("update cadparametos set UsaMediasBimestrais = 'S'");
+    db().exec("update cadturmas set peso2 = 'S' where codturmas = :t", {{"t", classA}});
+    bool opened = false;
+    openEntry(port, [&](GradeGridWindow& w) {
+        opened = true;
+        ASSERT_NE(qobject_cast<TfrmLancNotas*>(&w), nullptr);
+        GradeGrid* grid = w.grid();
+        typeCell(grid, 0, "m1", "6");
+        EXPECT_EQ(grid->currentColumn(), grid->columnIndex("m2"));
+        typeCell(grid, 0, "m2", "7");
+        typeCell(grid, 0, "m3", "8");
+        typeCell(grid, 0, "m4", "9");
+        EXPECT_EQ(grid->currentRow(), 1);
+        EXPECT_EQ(grid->currentColumn(), grid->columnIndex("m1"));
+        EXPECT_EQ(shownText(grid, 0, "media"), "7,8");
+        EXPECT_EQ(shownText(grid, 0, "pontos"), "30,0");
+        typeCell(grid, 1, "m4", "10,5");
+        EXPECT_EQ(shownText(grid, 1, "m4"), "0,0");
+        w.saveButton()->click();
+        EXPECT_TRUE(w.editButton()->isEnabled());
+        w.editButton()->click();
+        EXPECT_TRUE(grid->isEnabled());
+        w.saveButton()->click();  // nothing changed since: saves again
+        w.exitButton()->click();
+    });
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(stored("media", 0, port), "7.80");
+    EXPECT_EQ(stored("situacao", 2, port), "");  // a row nobody typed in keeps its words
+    EXPECT_EQ(stored("m4", 0, port), "9.00");
+    EXPECT_EQ(db().scalar("select resultadofinal from cadhistorico where codcli = :c and coddisciplinah = :h",
+                          {{"c", students.at(0).codcli}, {"h", h1}})
+                  .toString(),
+              "7.80");
+
+    // A class whose notes are all still empty saves.
+    db().exec("update notas set n1b1 = null, n2b1 = null, m1 = null, m2 = null, m3 = null, m4 = null, media = null");
+    db().exec("update cadparametos set UsaMediasBimestrais = 'N'");
+    shown.clear();
+    openEntry(geo, [&](GradeGridWindow& w) {
+        w.saveButton()->click();
+        EXPECT_TRUE(w.exitButton()->isEnabled());
+    });
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_EQ(stored("media", 0, geo), "0.00");
+}
+
+// ---- the class save: two workstations, and a failure partway
+
+class GridSave : public GradeEntry {
+protected:
+    GridContext context() {
+        GridContext ctx;
+        ctx.mode = EntryMode::ThreeNotes;
+        ctx.parameters = ReadGradeParameters(db());
+        ctx.today = QDate(2025, 6, 10);
+        ctx.year = 2025;
+        return ctx;
+    }
+    // The grid's rows of MATEMÁTICA as loaded now, with `typed` cells of student `who`.
+    QList<GridRowEdit> loadedRows() {
+        QList<GridRowEdit> out;
+        for (const db::Row& r : db().rows("select * from notas where coddisciplina = :d order by codnota", {{"d", mat}})) {
+            GridRowEdit e;
+            e.codnota = r.value("codnota").toInt();
+            e.codcli = r.value("codcli").toInt();
+            e.student = r.value("aluno").toString();
+            for (const GridColumn& c : ThreeNoteColumns())
+                if (c.kind == CellKind::Note || c.kind == CellKind::Recovery || c.kind == CellKind::Word)
+                    e.loaded.insert(c.column, StoredCell(r, c.column, c.kind));
+            out << e;
+        }
+        return out;
+    }
+    QString cadhistoricoAndNotas() {
+        QStringList out;
+        for (const db::Row& r : db().rows("select * from cadhistorico order by codhistorico"))
+            for (auto it = r.cbegin(); it != r.cend(); ++it) out << it.value().toString();
+        for (const db::Row& r : db().rows("select * from notas order by codnota"))
+            for (auto it = r.cbegin(); it != r.cend(); ++it) out << it.value().toString();
+        return out.join('|');
+    }
+};
+
+TEST_F(GridSave, TwoWorkstationsKeepEachOthersCellsAndAConflictStopsTheLaterSave) {
+    db().exec("update notas set aluno = (select cliente from cadcliente where cadcliente.codcli = notas.codcli)");
+    QList<GridRowEdit> a = loadedRows(), b = loadedRows();
+    a[0].typed.insert("n1b1", C("8"));
+    b[0].typed.insert("n2b1", C("6"));
+    b[1].typed.insert("n1b1", C("9"));
+    // Both save at the same moment, each on its own connection.
+    const GridContext ctx = context();
+    std::latch start(2);
+    std::atomic<int> failures = 0;
+    auto save = [&](const QString& name, const QList<GridRowEdit>& rows) {
+        db::Database conn(name);
+        if (!conn.open(test::TestServer(shared().name()))) {
+            ++failures;
+            return;
+        }
+        start.arrive_and_wait();
+        try {
+            SaveGradeGrid(conn, ThreeNoteColumns(), classA, mat, rows, ctx);
+        } catch (...) {
+            ++failures;
+        }
+        conn.close();
+    };
+    std::thread ta(save, QStringLiteral("grade_a"), a), tb(save, QStringLiteral("grade_b"), b);
+    ta.join();
+    tb.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(stored("n1b1", 0, mat), "8.00");
+    EXPECT_EQ(stored("n2b1", 0, mat), "6.00");
+    EXPECT_EQ(stored("m1", 0, mat), "7.00");  // recomputed from both workstations' notes
+    EXPECT_EQ(stored("n1b1", 1, mat), "9.00");
+
+    // Both change the same cell since loading: the later save stops and writes nothing.
+    QList<GridRowEdit> c = loadedRows(), d = loadedRows();
+    c[0].typed.insert("n1b1", C("5"));
+    d[0].typed.insert("n1b1", C("4"));
+    d[1].typed.insert("n2b1", C("7"));
+    SaveGradeGrid(db(), ThreeNoteColumns(), classA, mat, c, context());
+    try {
+        SaveGradeGrid(db(), ThreeNoteColumns(), classA, mat, d, context());
+        ADD_FAILURE() << "no conflict";
+    } catch (const GridConflict& e) {
+        EXPECT_EQ(e.student, "ANA");
+        EXPECT_EQ(e.column, "NOTA 1");
+    }
+    EXPECT_EQ(stored("n1b1", 0, mat), "5.00");
+    EXPECT_EQ(stored("n2b1", 1, mat), "");
+}
+
+TEST_F(GridSave, AFailurePartwayLeavesTheDatabaseAsItWasAndTheGridAsTyped) {
+    db().exec("update notas set aluno = (select cliente from cadcliente where cadcliente.codcli = notas.codcli)");
+    const QString before = cadhistoricoAndNotas();
+    QList<GridRowEdit> rows = loadedRows();
+    rows[0].typed.insert("n1b1", C("8"));
+    rows[2].typed.insert("n1b1", C("9.9"));
+    db().exec(
+        "create trigger trg_falha_nota before update on notas for each row "
+        "begin if new.n1b1 = 9.9 then signal sqlstate '45000' set message_text = 'falha simulada'; end if; end");
+    try {
+        SaveGradeGrid(db(), ThreeNoteColumns(), classA, mat, rows, context());
+        ADD_FAILURE() << "saved";
+    } catch (const GridSaveError& e) {
+        EXPECT_EQ(e.student, "CLARA");
+        EXPECT_TRUE(e.cause.contains("falha simulada"));
+    }
+    EXPECT_EQ(cadhistoricoAndNotas(), before);
+
+    // Through the window: the message names the student and every typed value stays.
+    openEntry(mat, [&](GradeGridWindow& w) {
+        dynamic_cast<TfrmLancNotas2&>(w).chooseBimester(1);
+        typeCell(w.grid(), 0, "n1b1", "8");
+        typeCell(w.grid(), 2, "n1b1", "9,9");
+        shown.clear();
+        w.saveButton()->click();
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_TRUE(shown.last().text.contains("CLARA")) << shown.last().text.toStdString();
+        EXPECT_TRUE(w.saveButton()->isEnabled());
+        EXPECT_EQ(shownText(w.grid(), 0, "n1b1"), "8,0");
+        EXPECT_EQ(shownText(w.grid(), 2, "n1b1"), "9,9");
+        w.cancelButton()->click();
+    });
+    db().exec("drop trigger trg_falha_nota");
+    EXPECT_EQ(cadhistoricoAndNotas(), before);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- per-student entry
+
+class StudentEntry : public GradeEntry {
+protected:
+    void SetUp() override {
+        GradeEntry::SetUp();
+        db().exec("update cadparametos set UsaLancamentoPorAluno = 'S', premiovelunda = 'S', mediabimestre = 7, "
+                  "DtDigBimestre4 = '2025-11-01', DtLimDigPremio = '2025-11-30', DtDigResultadoFinal = '2025-12-20'");
+    }
+    void openStudent(int discipline, const std::function<void(TfrmNotas&)>& look) {
+        bool opened = false;
+        SetModalRunner([&](QDialog& d) {
+            auto* chooser = qobject_cast<TfrmRelDisciplinas*>(&d);
+            if (!chooser) return;
+            for (int r = 0; r < chooser->lines()->rowCount(); ++r)
+                if (chooser->lines()->value(r, "coddisciplina").toInt() == discipline)
+                    chooser->secondGrid()->setCurrentIndex(chooser->lines()->index(r, 0));
+            ASSERT_EQ(EntryWindowClass(ChooseGradeEntryWindow(true, ReadGradeParameters(db()))), "TfrmNotas");
+            TfrmNotas w(*chooser, chooser);
+            w.show();
+            QApplication::setActiveWindow(&w);
+            opened = true;
+            look(w);
+        });
+        TfrmManutencaoNotas hub;
+        hub.openStudent();
+        EXPECT_TRUE(opened);
+    }
+    // Types into a field and leaves it with Enter, as the user does.
+    static void typeField(QLineEdit* field, const QString& text) {
+        field->setFocus();
+        test::Retype(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    // A key as the focused control receives it.
+    static void pressKey(QWidget& w, Qt::Key key) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : &w, key);
+    }
+    QString storedOf(int codnota, const QString& column) {
+        const QVariant v = db().scalar("select " + db::Identifier(column) + " from notas where codnota = :n", {{"n", codnota}});
+        return v.isNull() ? QString() : v.toString();
+    }
+};
+
+TEST_F(StudentEntry, PrizeRuleWithItsSumLineInTheFourthBimester) {
+    fixToday(QDate(2025, 11, 10));
+    struct Case {
+        const char *m1, *m2, *m3, *n1;
+        const char* sum;
+        const char *situacao, *premio;
+    } cases[] = {
+        {"8", "8", "8", "8", "8 + 8 + 8 + 8 = 32", "APROVADO", "PASSOU POR PRÊMIO"},
+        {"9", "9", "6.5", "8", "9 + 9 + 6,5 + 8 = 32,5", "AVALIAÇÃO FINAL", "NÃO PASSOU POR PRÊMIO"},
+    };
+    for (const Case& c : cases) {
+        db().exec("update notas set m1 = :a, m2 = :b, m3 = :c, situacao = null, premio = null",
+                  {{"a", c.m1}, {"b", c.m2}, {"c", c.m3}});
+        openStudent(mat, [&](TfrmNotas& w) {
+            w.chooseBimester(4);
+            EXPECT_FALSE(w.sumLine()->isVisible());
+            typeField(w.noteField(1), "8");
+            EXPECT_EQ(w.sumLine()->text(), c.sum);
+            EXPECT_EQ(storedOf(w.codnota(), "m4"), "8.00");
+            EXPECT_EQ(storedOf(w.codnota(), "situacao"), QString::fromUtf8(c.situacao));
+            EXPECT_EQ(storedOf(w.codnota(), "premio"), QString::fromUtf8(c.premio));
+        });
+    }
+    // The approval message waits for the class recalculation.
+    EXPECT_FALSE(std::any_of(shown.cbegin(), shown.cend(),
+                             [](const ui::ShownDialog& d) { return d.text.contains("Ele está aprovado!!!"); }));
+}
+
+TEST_F(StudentEntry, AuxiliaryNotesAreAveragedAndLockTheMainNotes) {
+    // PORTUGUÊS of the class has REDAÇÃO as its auxiliary discipline; a second one is added.
+    const int lit = addDiscipline("LITERATURA", 0, 5);
+    db().exec("insert into notasauxconexao (CodDisciplina, CodTurma, CodAux) values (:p, :t, :l)",
+              {{"p", port}, {"t", classA}, {"l", lit}});
+    openStudent(port, [&](TfrmNotas& w) {
+        ASSERT_EQ(count("notasaux", "codNota = :n", {{"n", w.codnota()}}), 2);
+        EXPECT_TRUE(w.noteField(1)->isReadOnly());
+        w.chooseBimester(1);
+        typeField(w.auxField(0, 1), "6");  // LITERATURA
+        typeField(w.auxField(1, 1), "9");  // REDAÇÃO
+        EXPECT_EQ(storedOf(w.codnota(), "n1b1"), "7.50");
+        EXPECT_TRUE(w.noteField(1)->isReadOnly());
+    });
+    // With one auxiliary discipline the main note is that discipline's note, not half of it.
+    db().exec("delete from notasauxconexao where CodAux = :l", {{"l", lit}});
+    openStudent(port, [&](TfrmNotas& w) {
+        w.chooseBimester(1);
+        typeField(w.auxField(0, 2), "8");
+        EXPECT_EQ(storedOf(w.codnota(), "n2b1"), "8.00");
+    });
+}
+
+TEST_F(StudentEntry, ThirdNoteLockedNavigationRecalculationAndClassView) {
+    db().exec("update cadturmas set QtNotas = 2 where codturmas = :t", {{"t", classA}});
+    openStudent(mat, [&](TfrmNotas& w) {
+        EXPECT_TRUE(w.noteField(3)->isReadOnly());
+        EXPECT_FALSE(w.noteField(1)->isReadOnly());
+        w.chooseBimester(2);
+        typeField(w.noteField(1), "7");
+        typeField(w.noteField(2), "8");
+        EXPECT_EQ(storedOf(w.codnota(), "m2"), "7.50");
+        typeField(w.noteField(2), "abc");  // refused: the field gets its value back
+        EXPECT_EQ(w.noteField(2)->text(), "8,00");
+        EXPECT_EQ(storedOf(w.codnota(), "n2b2"), "8.00");
+
+        pressKey(w, Qt::Key_F3);
+        EXPECT_EQ(w.studentLabel()->text(), "Aluno: BRUNO");
+        w.button("btnUltimo")->click();
+        EXPECT_EQ(w.studentLabel()->text(), "Aluno: CLARA");
+        EXPECT_FALSE(w.button("btnUltimo")->isEnabled());
+
+        // A student without the row gets one from the recalculation.
+        db().exec("delete from notas where codcli = :c and coddisciplina = :d",
+                  {{"c", students.at(1).codcli}, {"d", mat}});
+        w.button("btnRecalcular")->click();
+        EXPECT_EQ(shown.last().text, "Recálculo feito com sucesso!!!");
+        EXPECT_EQ(count("notas", "coddisciplina = :d", {{"d", mat}}), 3);
+
+        int viewRows = -1;
+        SetModalRunner([&](QDialog& d) {
+            if (auto* view = qobject_cast<TfrmVisualizaNotas*>(&d)) viewRows = view->grid()->rowCount();
+        });
+        pressKey(w, Qt::Key_F6);
+        EXPECT_EQ(viewRows, 3);
+    });
+}
+
+TEST_F(StudentEntry, OutOfPeriodWithoutTheRightSavesNothing) {
+    ui::Session::write().CurrentMayChangeGrades = QStringLiteral("N");
+    fixToday(QDate(2026, 3, 2));
+    db().exec("update cadperiodoletivo set inicio = '2025-01-01' where codletivo = 2025");
+    SetModalRunner([&](QDialog& d) {
+        auto* chooser = qobject_cast<TfrmRelDisciplinas*>(&d);
+        if (!chooser) return;
+        TfrmNotas w(*chooser, chooser);
+        w.show();
+        EXPECT_TRUE(w.outOfPeriodLock());
+        EXPECT_TRUE(w.noteField(1)->isReadOnly());
+        EXPECT_TRUE(w.averageField(1)->isReadOnly());
+        w.noteExit(1);
+        w.button("btnSair")->click();
+    });
+    TfrmManutencaoNotas hub;
+    hub.selectStudent(0);
+    hub.openStudent();
+    EXPECT_EQ(count("notas", "situacao is not null"), 0);
+}
+
+}  // namespace
