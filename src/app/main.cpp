@@ -5,6 +5,7 @@
 #include "db/Database.h"
 #include "receivables/ReceivableWindows.h"
 #include "grades/GradeWindows.h"
+#include "grades/prints/GradePrintWindows.h"
 #include "shell/ProgramStart.h"
 #include "shell/ScreenSaverBlock.h"
 #include "shell/SettingsWindows.h"
@@ -44,6 +45,7 @@ void RegisterWindows() {
     receivables::RegisterReceivableWindows();
     students::RegisterLibraryWindows();
     grades::RegisterGradeWindows();
+    grades::RegisterGradePrintWindows();
     students::RegisterStudentListWindows();
     // The student registry takes its photos from the webcam window and shows the route map.
     students::SetWebcamCapture(&shell::CaptureStudentPhoto);

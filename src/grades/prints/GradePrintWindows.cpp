@@ -1,0 +1,16 @@
+#include "grades/prints/GradePrintWindows.h"
+
+#include "grades/prints/TfrmRelAlunoRecuperacao.h"
+#include "grades/prints/TfrmRelPremio.h"
+#include "ui/ActionRegistry.h"
+
+namespace tessaly::grades {
+
+void RegisterGradePrintWindows() {
+    ui::ActionRegistry::registerWindow(QStringLiteral("TfrmRelPremio"),
+                                       [](QWidget* owner) { return new prints::TfrmRelPremio(owner); });
+    ui::ActionRegistry::registerWindow(QStringLiteral("TfrmRelAlunoRecuperacao"),
+                                       [](QWidget* owner) { return new prints::TfrmRelAlunoRecuperacao(owner); });
+}
+
+}  // namespace tessaly::grades
