@@ -1,6 +1,7 @@
 #include "grades/prints/GradePrintWindows.h"
 
 #include "grades/prints/TfrmRelAlunoRecuperacao.h"
+#include "grades/prints/TfrmRelAlunosPremio.h"
 #include "grades/prints/TfrmRelPremio.h"
 #include "ui/ActionRegistry.h"
 
@@ -11,6 +12,8 @@ void RegisterGradePrintWindows() {
                                        [](QWidget* owner) { return new prints::TfrmRelPremio(owner); });
     ui::ActionRegistry::registerWindow(QStringLiteral("TfrmRelAlunoRecuperacao"),
                                        [](QWidget* owner) { return new prints::TfrmRelAlunoRecuperacao(owner); });
+    ui::ActionRegistry::registerWindow(QStringLiteral("TfrmRelAlunosPremio"),
+                                       [](QWidget* owner) { return new prints::TfrmRelAlunosPremio(owner); });
 }
 
 }  // namespace tessaly::grades

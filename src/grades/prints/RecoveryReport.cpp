@@ -13,14 +13,25 @@ namespace {
 // The joins and conditions every statement of the window shares; the class and discipline filters
 // only when chosen.
 QString Where(const RecoveryFilter& f, db::Params& params) {
-    params.insert(QStringLiteral("kind"), f.kind == RecoveryKind::Recuperacao ? words::Recuperacao : words::Reprovado);
+    QString outcome;
+    switch (f.kind) {
+        case RecoveryKind::Recuperacao:
+        case RecoveryKind::Reprovados:
+            outcome = QStringLiteral("trim(notas.situacao) = :kind");
+            params.insert(QStringLiteral("kind"),
+                          f.kind == RecoveryKind::Recuperacao ? words::Recuperacao : words::Reprovado);
+            break;
+        case RecoveryKind::PrizePassed: outcome = QStringLiteral("trim(notas.premio) like 'P%'"); break;
+        case RecoveryKind::PrizeNotPassed: outcome = QStringLiteral("trim(notas.premio) not like 'P%'"); break;
+    }
     params.insert(QStringLiteral("ano"), f.year);
     QString sql = QStringLiteral(
         " from notas, cadcliente, caddisciplina, cadturmas, cadmatricula"
-        " where trim(notas.situacao) = :kind and cadcliente.codcli = notas.codcli"
+        " where %1 and cadcliente.codcli = notas.codcli"
         " and caddisciplina.coddisciplina = notas.coddisciplina and cadturmas.codturmas = notas.codturma"
         " and cadcliente.codcli = cadmatricula.codcli and notas.codmatricula = cadmatricula.codmatricula"
-        " and notas.codperiodo = :ano and cadmatricula.status = 'CURSANDO' and cadturmas.turma is not null");
+        " and notas.codperiodo = :ano and cadmatricula.status = 'CURSANDO' and cadturmas.turma is not null")
+                      .arg(outcome);
     if (f.codturma != 0) {
         sql += QStringLiteral(" and cadturmas.codturmas = :turma");
         params.insert(QStringLiteral("turma"), f.codturma);
@@ -33,19 +44,27 @@ QString Where(const RecoveryFilter& f, db::Params& params) {
 }
 
 QString KindTitle(RecoveryKind kind) {
-    return kind == RecoveryKind::Recuperacao ? QStringLiteral("RELAÇÃO DE ALUNOS EM RECUPERAÇÃO")
-                                             : QStringLiteral("RELAÇÃO DE ALUNOS REPROVADOS");
+    switch (kind) {
+        case RecoveryKind::Recuperacao: return QStringLiteral("RELAÇÃO DE ALUNOS EM RECUPERAÇÃO");
+        case RecoveryKind::Reprovados: return QStringLiteral("RELAÇÃO DE ALUNOS REPROVADOS");
+        case RecoveryKind::PrizePassed: return QStringLiteral("RELAÇÃO DE ALUNOS APROVADOS POR PRÊMIO");
+        case RecoveryKind::PrizeNotPassed: return QStringLiteral("RELAÇÃO DE ALUNOS NÃO APROVADOS POR PRÊMIO");
+    }
+    return {};
 }
 
 std::unique_ptr<print::TextPage> NewPage(const RecoveryFilter& f, const QString& disciplina) {
     using namespace print;
     auto page = std::make_unique<TextPage>(66, 96);
-    page->setTitle(QStringLiteral("Alunos em Recuperação / Reprovados"));
+    const bool prize = IsPrizeKind(f.kind);
+    page->setTitle(prize ? QStringLiteral("Relação de Alunos Aprovados por Prêmio")
+                         : QStringLiteral("Alunos em Recuperação / Reprovados"));
     page->setAccentRemoval(true);
-    page->setPageHeader([f, disciplina](TextPage& p) {
+    page->setPageHeader([f, disciplina, prize](TextPage& p) {
         p.centre(2, 45, KindTitle(f.kind), {Expanded});
         p.centre(3, 45, QStringLiteral("Ano Letivo: ") + QString::number(f.year), {12, Bold});
-        p.centre(4, 45, QStringLiteral("DISCIPLINA: ") + disciplina, {12, Bold});
+        if (!prize || !disciplina.isEmpty())
+            p.centre(4, 45, QStringLiteral("DISCIPLINA: ") + disciplina, {12, Bold});
     });
     return page;
 }
@@ -86,12 +105,27 @@ QList<db::Row> RecoveryDisciplines(db::Database& db, const RecoveryFilter& f, bo
 ListStatement RecoveryListing(const RecoveryFilter& f) {
     db::Params p;
     const QString where = Where(f, p);
-    return {QStringLiteral("select cadcliente.cliente, cadturmas.turma, cadturmas.turno, notas.media, "
-                           "cadmatricula.numchamada, cadturmas.codturmas codturma, caddisciplina.disciplina") +
+    return {QStringLiteral("select cadcliente.cliente, cadturmas.turma, cadturmas.turno, %1 media, "
+                           "cadmatricula.numchamada, cadturmas.codturmas codturma, caddisciplina.disciplina")
+                    .arg(IsPrizeKind(f.kind) ? QStringLiteral("notas.m4") : QStringLiteral("notas.media")) +
                 where +
                 QStringLiteral(" order by cadturmas.turma, cadmatricula.numchamada, caddisciplina.disciplina, "
                                "notas.codnota"),
             p};
+}
+
+QList<db::Row> PrizeOutcomeClasses(db::Database& db) {
+    return db.rows(QStringLiteral("select codturmas, turma, turno from cadturmas where turma is not null "
+                                  "order by turma, codturmas"));
+}
+
+QList<db::Row> ClassDisciplinesWithGrades(db::Database& db, int codturma) {
+    return db.rows(QStringLiteral("select caddisciplina.coddisciplina, caddisciplina.disciplina "
+                                  "from notas, caddisciplina where notas.coddisciplina = caddisciplina.coddisciplina "
+                                  "and notas.codturma = :turma "
+                                  "group by caddisciplina.coddisciplina, caddisciplina.disciplina "
+                                  "order by caddisciplina.disciplina"),
+                   {{QStringLiteral("turma"), codturma}});
 }
 
 std::unique_ptr<print::TextPage> RecoveryByClassPage(db::Database& db, const RecoveryFilter& f,
@@ -169,6 +203,7 @@ std::unique_ptr<print::TextPage> RecoverySummaryPage(db::Database& db, const Rec
             QStringLiteral(" group by cadturmas.turma, cadturmas.turno order by cadturmas.turno, cadturmas.turma"),
         p);
     QMap<QString, QList<db::Row>> students;  // by class name and shift
+    if (!IsPrizeKind(f.kind))
     for (const db::Row& r : db.rows(QStringLiteral("select cadturmas.turma, cadturmas.turno, cadmatricula.numchamada, "
                                                    "cadcliente.cliente") +
                                         where +
@@ -203,7 +238,7 @@ std::unique_ptr<print::TextPage> RecoverySummaryPage(db::Database& db, const Rec
         page->text(line, 1, turma, {12});
         page->text(line, 30, turno, {12});
         page->text(line, 50, TwoDigits(n), {12});
-        const auto list = students.value(turma + QLatin1Char('\n') + turno);
+        const auto list = IsPrizeKind(f.kind) ? QList<db::Row>() : students.value(turma + QLatin1Char('\n') + turno);
         for (const db::Row& s : list) {
             if (!page->fits()) {
                 page->newPage();
@@ -215,6 +250,7 @@ std::unique_ptr<print::TextPage> RecoverySummaryPage(db::Database& db, const Rec
         }
         if (!list.isEmpty()) page->nextLine();
     }
+    if (IsPrizeKind(f.kind)) page->nextLine();  // one empty line before the total
     const int end = page->nextLine(2);
     page->text(end, 1, ReportSeparator());
     page->text(end + 1, 1, QStringLiteral("Total: "), {Bold});
