@@ -183,7 +183,7 @@ using print::ReportTable;
 
 // The school's lines, the title and the class lines at the top of every page.
 void GradedHeader(PageReport& report, const SchoolHeader& school, const QString& title, const QStringList& lines) {
-    report.setPageHeader(42, [=](Band& b) {
+    report.setPageHeader(48, [=](Band& b) {
         b.picture(0, 0, 41, 20, school.picture);
         b.text(0, 0, b.width(), 7, title, {14, Bold}, Qt::AlignCenter);
         b.text(0, 7, b.width(), 5, school.fantasia, {11, Bold}, Qt::AlignCenter);
@@ -191,8 +191,8 @@ void GradedHeader(PageReport& report, const SchoolHeader& school, const QString&
         b.text(0, 16, b.width(), 4, school.phone, {8}, Qt::AlignCenter);
         b.text(0, 20, b.width(), 5, school.mensagem, {10, Italic}, Qt::AlignCenter);
         b.pageCounter(b.width() - 50, 26, 50, 5, {8});
-        for (int i = 0; i < lines.size(); ++i) b.text(0, 26 + 5 * i, 120, 5, lines.at(i), {9, Bold});
-        b.line(0, 41, b.width(), 41);
+        for (int i = 0; i < lines.size(); ++i) b.text(0, 26 + 4.5 * i, 120, 4.5, lines.at(i), {9, Bold});
+        b.line(0, 45, b.width(), 45);
     });
 }
 
@@ -218,15 +218,16 @@ std::unique_ptr<PageReport> GradeMapReport(const QList<MapRow>& rows, MapLayout 
         b.text(0, 0, 110, 6, QStringLiteral("Aluno(a): ") + first.cliente, {9, Bold});
         b.text(110, 0, 40, 6, QStringLiteral("Nº Chamada: %1").arg(first.numchamada), {9, Bold});
         b.text(150, 0, 40, 6, QStringLiteral("Ano Letivo: %1").arg(first.codperiodo), {9, Bold});
-        ReportTable table(*report, {{QStringLiteral("Disciplinas"), 52},
-                                    {QStringLiteral("1º Bimestre"), 17, Qt::AlignRight},
-                                    {QStringLiteral("2º Bimestre"), 17, Qt::AlignRight},
-                                    {QStringLiteral("3º Bimestre"), 17, Qt::AlignRight},
-                                    {QStringLiteral("4º Bimestre"), 17, Qt::AlignRight},
-                                    {QStringLiteral("Pontos"), 14, Qt::AlignRight},
+        ReportTable table(*report, {{QStringLiteral("Disciplinas"), 46},
+                                    {QStringLiteral("1º Bimestre"), 19, Qt::AlignRight},
+                                    {QStringLiteral("2º Bimestre"), 19, Qt::AlignRight},
+                                    {QStringLiteral("3º Bimestre"), 19, Qt::AlignRight},
+                                    {QStringLiteral("4º Bimestre"), 19, Qt::AlignRight},
+                                    {QStringLiteral("Pontos"), 13, Qt::AlignRight},
                                     {QStringLiteral("Recuper."), 15, Qt::AlignRight},
-                                    {QStringLiteral("Final"), 14, Qt::AlignRight},
+                                    {QStringLiteral("Final"), 13, Qt::AlignRight},
                                     {QStringLiteral("Situação"), 27}});
+        table.setHeaderFont({7, Bold});
         table.header();
         for (; i < rows.size() && rows.at(i).codmatricula == first.codmatricula; ++i) {
             const MapRow& m = rows.at(i);

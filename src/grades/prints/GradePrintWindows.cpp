@@ -1,5 +1,6 @@
 #include "grades/prints/GradePrintWindows.h"
 
+#include "grades/prints/TfrmDesvioPadrao.h"
 #include "grades/prints/TfrmRelAlunoRecuperacao.h"
 #include "grades/prints/TfrmRelAlunosPremio.h"
 #include "grades/prints/TfrmRelPremio.h"
@@ -12,6 +13,8 @@ void RegisterGradePrintWindows() {
                                        [](QWidget* owner) { return new prints::TfrmRelPremio(owner); });
     ui::ActionRegistry::registerWindow(QStringLiteral("TfrmRelAlunoRecuperacao"),
                                        [](QWidget* owner) { return new prints::TfrmRelAlunoRecuperacao(owner); });
+    ui::ActionRegistry::registerWindow(QStringLiteral("TfrmDesvioPadrao"),
+                                       [](QWidget* owner) { return new prints::TfrmDesvioPadrao(owner); });
     ui::ActionRegistry::registerWindow(QStringLiteral("TfrmRelAlunosPremio"),
                                        [](QWidget* owner) { return new prints::TfrmRelAlunosPremio(owner); });
 }

@@ -186,7 +186,7 @@ std::unique_ptr<print::TextPage> RecoveryByClassPage(db::Database& db, const Rec
     }
     const int end = page->nextLine(2);
     page->text(end, 1, QStringLiteral("-------------------------"));
-    page->text(end + 1, 1, QStringLiteral("Total: ") + TwoDigits(total), {Bold});
+    page->text(end + 1, 1, QStringLiteral("Total:") + TwoDigits(total), {Bold});
     page->text(end + 1, 30, TwoDigits(total), {Bold});
     return page;
 }

@@ -55,7 +55,7 @@ TEST_F(PrizeOutcome, WordsBeginningWithPPassEmptyDoesNotNullIsNeither) {
     EXPECT_TRUE(text.at(1).contains("RELACAO DE ALUNOS NAO APROVADOS POR PREMIO"));
     EXPECT_TRUE(text.at(3).contains("DISCIPLINA: PORTUGUES"));
     EXPECT_EQ(text.at(11), "3          CAIO");
-    EXPECT_TRUE(capture.lastText().contains("Total: 02"));
+    EXPECT_TRUE(capture.lastText().contains("Total:02"));
 
     w.kindButton(RecoveryKind::PrizePassed)->click();
     w.sinteticoClick();  // every class of the discipline

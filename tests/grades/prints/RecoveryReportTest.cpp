@@ -101,7 +101,7 @@ TEST_F(RecoveryReport, PrintsBreakPagesUnderTheirHeadsAndCountEachClass) {
     EXPECT_TRUE(all.contains("Turma: 5º ANO B"));
     EXPECT_TRUE(all.contains("5º ANO A                     60"));
     EXPECT_TRUE(all.contains("5º ANO B                     01"));
-    EXPECT_TRUE(all.contains("Total: 61"));
+    EXPECT_TRUE(all.contains("Total:61"));
 
     const QString summary = RecoverySummaryPage(db(), f, "PORTUGUÊS")->dumpText();
     EXPECT_TRUE(summary.contains("5º ANO A                     Matutino            60"));
