@@ -63,8 +63,8 @@ void Run(benchmark::State& state, F&& work) {
 
 void BM_ClassificationAllClasses(benchmark::State& state) {
     Run(state, [](db::Database& db) {
-        return qint64(grades::prints::LoadClassification(db, kYear, 0, grades::prints::ClassificationOption::AllClasses)
-                          .size());
+        return qint64(
+            grades::prints::LoadClassification(db, kYear, 0, grades::prints::ClassificationOption::AllClasses).size());
     });
 }
 BENCHMARK(BM_ClassificationAllClasses)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -95,14 +95,14 @@ QList<MapRow> LoadGradeMap(db::Database& db, const MapRequest& r, const GradePar
         QStringList grades;
         for (const char* c : {"m1", "m2", "m3", "m4", "media", "recuperacao"})
             grades << QStringLiteral("round(avg(notas.%1), %2) %1").arg(QString::fromLatin1(c), digits);
-        const QString extra =
-            r.peso2 == QLatin1String("S") ? QStringLiteral(" + avg(%1)").arg(term) : QString();
+        const QString extra = r.peso2 == QLatin1String("S") ? QStringLiteral(" + avg(%1)").arg(term) : QString();
         const QString averages =
             grades.join(QStringLiteral(", ")) +
-            QStringLiteral(", min(cadcliente.cliente) cliente, cadmatricula.numchamada, cadmatricula.codmatricula, "
-                           "min(notas.codperiodo) codperiodo, min(notas.situacao) situacao, "
-                           "(avg(notas.m1) + avg(notas.m2) + avg(notas.m3) + avg(notas.m4)%1) soma, "
-                           "min(caddisciplina.ordemboletim) ordemboletim")
+            QStringLiteral(
+                ", min(cadcliente.cliente) cliente, cadmatricula.numchamada, cadmatricula.codmatricula, "
+                "min(notas.codperiodo) codperiodo, min(notas.situacao) situacao, "
+                "(avg(notas.m1) + avg(notas.m2) + avg(notas.m3) + avg(notas.m4)%1) soma, "
+                "min(caddisciplina.ordemboletim) ordemboletim")
                 .arg(extra);
         const bool science = r.peso2 == QLatin1String("S") && school.agrupaCiencias && r.seriehistorico == 9;
         const QString list = school.disciplinasCienciasSql();  // whole numbers only
@@ -121,8 +121,9 @@ QList<MapRow> LoadGradeMap(db::Database& db, const MapRequest& r, const GradePar
             sql += QStringLiteral(" union all select :ciencias disciplina, 0 codnota, notas.codcli, ") + averages +
                    QStringLiteral(" from notas, cadmatricula, caddisciplina, cadcliente") +
                    MapConditions(r, QStringLiteral("c"), params) +
-                   QStringLiteral(" and caddisciplina.coddisciplina in (%1)"
-                                  " group by notas.codcli, cadmatricula.numchamada, cadmatricula.codmatricula")
+                   QStringLiteral(
+                       " and caddisciplina.coddisciplina in (%1)"
+                       " group by notas.codcli, cadmatricula.numchamada, cadmatricula.codmatricula")
                        .arg(list);
             params.insert(QStringLiteral("ciencias"), QStringLiteral("CIÊNCIAS"));
         }
@@ -161,8 +162,9 @@ MapGradeFormat ApplyMapGradeFormat(const GradeParameters& p) {
 
 SchoolHeader SchoolHeader::read(db::Database& db) {
     SchoolHeader h;
-    const auto r = db.first(QStringLiteral("select fantasia, endereco, bairro, cidade, uf, telefone, mensagem, "
-                                           "FotoEmpresa from cadempresa order by codempresa limit 1"));
+    const auto r =
+        db.first(QStringLiteral("select fantasia, endereco, bairro, cidade, uf, telefone, mensagem, "
+                                "FotoEmpresa from cadempresa order by codempresa limit 1"));
     if (!r) return h;
     const auto v = [&r](const char* c) { return r->value(QString::fromLatin1(c)).toString(); };
     h.fantasia = v("fantasia");
@@ -206,10 +208,10 @@ std::unique_ptr<PageReport> GradeMapReport(const QList<MapRow>& rows, MapLayout 
     report->setParameter(QStringLiteral("TURMA"), turma);
     report->setParameter(QStringLiteral("TURNO"), turno);
     const QString year = rows.isEmpty() ? QString() : QString::number(rows.first().codperiodo);
-    GradedHeader(*report, school, QStringLiteral("Mapa das Notas"),
-                 {QStringLiteral("Turma: ") + turma, QStringLiteral("Turno: ") + turno,
-                  QStringLiteral("Ano Letivo: ") + year,
-                  QStringLiteral("Emissão....: ") + issued.toString(QStringLiteral("dd/MM/yyyy"))});
+    GradedHeader(
+        *report, school, QStringLiteral("Mapa das Notas"),
+        {QStringLiteral("Turma: ") + turma, QStringLiteral("Turno: ") + turno, QStringLiteral("Ano Letivo: ") + year,
+         QStringLiteral("Emissão....: ") + issued.toString(QStringLiteral("dd/MM/yyyy"))});
     const bool withFinal = layout == MapLayout::WithFinal;
     for (int i = 0; i < rows.size();) {
         const MapRow& first = rows.at(i);
@@ -318,8 +320,16 @@ std::unique_ptr<PageReport> GradeSheetReport(const QList<SheetStudent>& students
     table.setRowHeight(6);
     table.header();
     for (const SheetStudent& s : students)
-        table.row({QStringLiteral("%1").arg(s.numchamada, 2, 10, QLatin1Char('0')), s.cliente, {}, {}, {}, {}, {}, {},
-                   {}, {}});
+        table.row({QStringLiteral("%1").arg(s.numchamada, 2, 10, QLatin1Char('0')),
+                   s.cliente,
+                   {},
+                   {},
+                   {},
+                   {},
+                   {},
+                   {},
+                   {},
+                   {}});
     report->pageCount();
     return report;
 }

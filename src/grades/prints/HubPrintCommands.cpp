@@ -4,9 +4,9 @@
 #include "grades/GradeStore.h"
 #include "grades/GradeWindows.h"
 #include "grades/HubPanel.h"
-#include "grades/prints/TfrmVisualizaNotasTurma.h"
-#include "grades/prints/GradeMap.h"
 #include "grades/TfrmManutencaoNotas.h"
+#include "grades/prints/GradeMap.h"
+#include "grades/prints/TfrmVisualizaNotasTurma.h"
 #include "print/PrintSink.h"
 #include "ui/Dialogs.h"
 
@@ -28,9 +28,9 @@ HubPrintCommands::HubPrintCommands(TfrmManutencaoNotas& hub) : QObject(&hub), hu
     auto* group = new QGroupBox(QStringLiteral("Opções"), panel_);
     group->setObjectName(QStringLiteral("rgClassificacao"));
     auto* gl = new QVBoxLayout(group);
-    for (auto option : {ClassificationOption::Bimester1, ClassificationOption::Bimester2,
-                        ClassificationOption::Bimester3, ClassificationOption::Bimester4, ClassificationOption::Annual,
-                        ClassificationOption::AllClasses}) {
+    for (auto option :
+         {ClassificationOption::Bimester1, ClassificationOption::Bimester2, ClassificationOption::Bimester3,
+          ClassificationOption::Bimester4, ClassificationOption::Annual, ClassificationOption::AllClasses}) {
         auto* r = new QRadioButton(ClassificationCaption(option), group);
         gl->addWidget(r);
         options_ << r;
@@ -44,8 +44,7 @@ HubPrintCommands::HubPrintCommands(TfrmManutencaoNotas& hub) : QObject(&hub), hu
     connect(print, &QPushButton::clicked, this, &HubPrintCommands::printClassification);
     connect(close, &QPushButton::clicked, panel_, &QWidget::hide);
 
-    listPanel_ =
-        NewPanel(&hub, QStringLiteral("pnlBimestre"), QStringLiteral("SELECIONE O BIMESTRE DESEJADO"), &close);
+    listPanel_ = NewPanel(&hub, QStringLiteral("pnlBimestre"), QStringLiteral("SELECIONE O BIMESTRE DESEJADO"), &close);
     auto* ll = static_cast<QVBoxLayout*>(listPanel_->layout());
     auto* bimesters = new QGroupBox(QStringLiteral("Opções:"), listPanel_);
     auto* bl = new QVBoxLayout(bimesters);
@@ -153,8 +152,8 @@ void HubPrintCommands::mapClick() {
     request.peso2 = hub.classRow.value(QStringLiteral("peso2")).toString().trimmed().toUpper();
     request.seriehistorico = hub.seriehistorico();
     // Follows the recovery button's caption, not the rows the list shows now.
-    request.recoveryOnly = hub_.button(QStringLiteral("btnRecuperacao"))->text() ==
-                           QLatin1String("Mostrar Todos os Alunos");
+    request.recoveryOnly =
+        hub_.button(QStringLiteral("btnRecuperacao"))->text() == QLatin1String("Mostrar Todos os Alunos");
     request.reportCardDisciplines =
         ui::Dialogs::ask(QStringLiteral("Mostrar com as disciplinas do boletim?"), ui::Dialogs::question(), &hub_);
     try {
@@ -166,8 +165,8 @@ void HubPrintCommands::mapClick() {
                 ? MapLayout::WithFinal
                 : MapLayout::WithoutFinal;
         print::Preview(*GradeMapReport(rows, layout, hub.classRow.value(QStringLiteral("turma")).toString(),
-                                       hub.classRow.value(QStringLiteral("turno")).toString(),
-                                       ApplyMapGradeFormat(p), SchoolHeader::read(db), Clock::today()));
+                                       hub.classRow.value(QStringLiteral("turno")).toString(), ApplyMapGradeFormat(p),
+                                       SchoolHeader::read(db), Clock::today()));
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, &hub_);
     }
@@ -199,11 +198,10 @@ void HubPrintCommands::printGradeList() {
     try {
         db::Database& db = db::Database::main();
         const auto rows = LoadBimesterList(db, hub.year, hub.codturma(), bimester);
-        print::Preview(*GradeListReport(rows, bimesters_.at(bimester - 1)->text(),
-                                        hub.classRow.value(QStringLiteral("turma")).toString(),
-                                        hub.classRow.value(QStringLiteral("turno")).toString(),
-                                        ApplyMapGradeFormat(ReadGradeParameters(db)), SchoolHeader::read(db),
-                                        Clock::today()));
+        print::Preview(*GradeListReport(
+            rows, bimesters_.at(bimester - 1)->text(), hub.classRow.value(QStringLiteral("turma")).toString(),
+            hub.classRow.value(QStringLiteral("turno")).toString(), ApplyMapGradeFormat(ReadGradeParameters(db)),
+            SchoolHeader::read(db), Clock::today()));
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, &hub_);
     }
@@ -219,7 +217,8 @@ void HubPrintCommands::sheetClick() {
         db::Database& db = db::Database::main();
         QList<SheetStudent> students;
         for (const db::Row& r : db.rows(hub.studentList.sql, hub.studentList.params))
-            students.append({r.value(QStringLiteral("numchamada")).toInt(), r.value(QStringLiteral("cliente")).toString()});
+            students.append(
+                {r.value(QStringLiteral("numchamada")).toInt(), r.value(QStringLiteral("cliente")).toString()});
         const SchoolHeader school = SchoolHeader::read(db);
         // One sheet per discipline, straight to the printer.
         for (const QString& disciplina : SheetDisciplines(db, hub.codcli(), hub.year, hub.codturma()))

@@ -28,12 +28,12 @@ public:
     void recoveryListClick();    // "Clique aqui para IMPRIMIR"
     void semesterListClick();    // "Imprimir Relação de Alunos em Recuperação Semestral"
 
-    void mapClick();                  // "Imprimir Mapa de Notas"
-    void gradeListClick();            // "Imprimir Relação de Notas": the bimester panel
-    void printGradeList();            // its "Imprimir Notas"
-    void closeGradeList();            // its "X"
-    void sheetClick();                // "Bloco de Notas"
-    void viewGradesClick();           // popup "Visualiza Notas da Turma"
+    void mapClick();         // "Imprimir Mapa de Notas"
+    void gradeListClick();   // "Imprimir Relação de Notas": the bimester panel
+    void printGradeList();   // its "Imprimir Notas"
+    void closeGradeList();   // its "X"
+    void sheetClick();       // "Bloco de Notas"
+    void viewGradesClick();  // popup "Visualiza Notas da Turma"
     QFrame* gradeListPanel() const { return listPanel_; }
     QRadioButton* bimesterOption(int bimester) const { return bimesters_.value(bimester - 1); }
 

@@ -21,12 +21,17 @@ void StampLines(print::TextPage& p, const PrintStamp& stamp, const QString& page
 // The graded column of each classification option (a fixed list: never text from outside).
 QString ClassificationColumn(ClassificationOption option) {
     switch (option) {
-        case ClassificationOption::Bimester1: return QStringLiteral("notas.m1");
-        case ClassificationOption::Bimester2: return QStringLiteral("notas.m2");
-        case ClassificationOption::Bimester3: return QStringLiteral("notas.m3");
-        case ClassificationOption::Bimester4: return QStringLiteral("notas.m4");
+        case ClassificationOption::Bimester1:
+            return QStringLiteral("notas.m1");
+        case ClassificationOption::Bimester2:
+            return QStringLiteral("notas.m2");
+        case ClassificationOption::Bimester3:
+            return QStringLiteral("notas.m3");
+        case ClassificationOption::Bimester4:
+            return QStringLiteral("notas.m4");
         case ClassificationOption::Annual:
-        case ClassificationOption::AllClasses: return QStringLiteral("notas.media");
+        case ClassificationOption::AllClasses:
+            return QStringLiteral("notas.media");
     }
     return QStringLiteral("notas.media");
 }
@@ -39,12 +44,18 @@ PrintStamp PrintStamp::now() { return {ui::Session::CurrentLogin(), Clock::now()
 
 QString ClassificationCaption(ClassificationOption option) {
     switch (option) {
-        case ClassificationOption::Bimester1: return QStringLiteral("1º Bimestre");
-        case ClassificationOption::Bimester2: return QStringLiteral("2º Bimestre");
-        case ClassificationOption::Bimester3: return QStringLiteral("3º Bimestre");
-        case ClassificationOption::Bimester4: return QStringLiteral("4º Bimestre");
-        case ClassificationOption::Annual: return QStringLiteral("ANUAL");
-        case ClassificationOption::AllClasses: return QStringLiteral("TODAS AS TURMAS");
+        case ClassificationOption::Bimester1:
+            return QStringLiteral("1º Bimestre");
+        case ClassificationOption::Bimester2:
+            return QStringLiteral("2º Bimestre");
+        case ClassificationOption::Bimester3:
+            return QStringLiteral("3º Bimestre");
+        case ClassificationOption::Bimester4:
+            return QStringLiteral("4º Bimestre");
+        case ClassificationOption::Annual:
+            return QStringLiteral("ANUAL");
+        case ClassificationOption::AllClasses:
+            return QStringLiteral("TODAS AS TURMAS");
     }
     return {};
 }
@@ -69,7 +80,8 @@ QList<ClassificationRow> LoadClassification(db::Database& db, int year, int codt
     QList<ClassificationRow> out;
     for (const db::Row& r : db.rows(sql, params))
         out.append({r.value(QStringLiteral("numchamada")).toInt(), r.value(QStringLiteral("codcli")).toInt(),
-                    r.value(QStringLiteral("cliente")).toString(), Fixed4::fromVariant(r.value(QStringLiteral("medias"))),
+                    r.value(QStringLiteral("cliente")).toString(),
+                    Fixed4::fromVariant(r.value(QStringLiteral("medias"))),
                     r.value(QStringLiteral("turma")).toString()});
     return out;
 }
@@ -116,8 +128,8 @@ QList<RecoveryStudent> LoadRecoveryList(db::Database& db, const HubSelection& hu
     for (const db::Row& r : db.rows(hub.studentList.sql, hub.studentList.params)) {
         const int codcli = r.value(QStringLiteral("codcli")).toInt();
         at.insert(codcli, int(out.size()));
-        out.append({codcli, r.value(QStringLiteral("numchamada")).toInt(), r.value(QStringLiteral("cliente")).toString(),
-                    {}});
+        out.append(
+            {codcli, r.value(QStringLiteral("numchamada")).toInt(), r.value(QStringLiteral("cliente")).toString(), {}});
     }
     if (out.isEmpty()) return out;
     // Every listed student's recovery disciplines at once; the list's students pick theirs.
@@ -179,13 +191,12 @@ QList<SemesterStudent> LoadSemesterRecovery(db::Database& db, int year, int codt
     for (const db::Row& r :
          db.rows(QStringLiteral("select cadmatricula.numchamada, min(cadcliente.cliente) cliente, "
                                 "min(cadcliente.codcli) codcli ") +
-                     from +
-                     QStringLiteral("group by cadmatricula.numchamada order by cadmatricula.numchamada"),
+                     from + QStringLiteral("group by cadmatricula.numchamada order by cadmatricula.numchamada"),
                  params)) {
         const int codcli = r.value(QStringLiteral("codcli")).toInt();
         at.insert(codcli, int(out.size()));
-        out.append({codcli, r.value(QStringLiteral("numchamada")).toInt(), r.value(QStringLiteral("cliente")).toString(),
-                    {}});
+        out.append(
+            {codcli, r.value(QStringLiteral("numchamada")).toInt(), r.value(QStringLiteral("cliente")).toString(), {}});
     }
     if (out.isEmpty()) return out;
     for (const db::Row& r : db.rows(QStringLiteral("select notas.codcli, caddisciplina.disciplina, notas.m1, notas.m2, "
@@ -228,8 +239,8 @@ std::unique_ptr<print::TextPage> SemesterRecoveryPage(const QList<SemesterStuden
     for (const SemesterStudent& s : students) {
         // The student's name, a blank line and the titles stay together.
         const int head = page->nextLine(3);
-        page->text(head, 1,
-                   QStringLiteral("CHAMADA: %1          ALUNO(A): %2").arg(TwoDigits(s.numchamada), s.cliente), {12, Bold});
+        page->text(head, 1, QStringLiteral("CHAMADA: %1          ALUNO(A): %2").arg(TwoDigits(s.numchamada), s.cliente),
+                   {12, Bold});
         titles(head + 2);
         for (const SemesterLine& l : s.lines) {
             if (!page->fits()) {

@@ -52,8 +52,8 @@ QList<PrizeStudent> LoadPrizeList(db::Database& db, int year, int codturma, bool
         const int codcli = r.value(QStringLiteral("codcli")).toInt();
         if (at.contains(codcli)) continue;
         at.insert(codcli, int(out.size()));
-        out.append({codcli, r.value(QStringLiteral("numchamada")).toInt(), r.value(QStringLiteral("cliente")).toString(),
-                    {}});
+        out.append(
+            {codcli, r.value(QStringLiteral("numchamada")).toInt(), r.value(QStringLiteral("cliente")).toString(), {}});
     }
     if (out.isEmpty()) return out;
     // The disciplines of every listed student at once; a discipline with two qualifying rows counts once,

@@ -21,17 +21,22 @@ QString Where(const RecoveryFilter& f, db::Params& params) {
             params.insert(QStringLiteral("kind"),
                           f.kind == RecoveryKind::Recuperacao ? words::Recuperacao : words::Reprovado);
             break;
-        case RecoveryKind::PrizePassed: outcome = QStringLiteral("trim(notas.premio) like 'P%'"); break;
-        case RecoveryKind::PrizeNotPassed: outcome = QStringLiteral("trim(notas.premio) not like 'P%'"); break;
+        case RecoveryKind::PrizePassed:
+            outcome = QStringLiteral("trim(notas.premio) like 'P%'");
+            break;
+        case RecoveryKind::PrizeNotPassed:
+            outcome = QStringLiteral("trim(notas.premio) not like 'P%'");
+            break;
     }
     params.insert(QStringLiteral("ano"), f.year);
-    QString sql = QStringLiteral(
-        " from notas, cadcliente, caddisciplina, cadturmas, cadmatricula"
-        " where %1 and cadcliente.codcli = notas.codcli"
-        " and caddisciplina.coddisciplina = notas.coddisciplina and cadturmas.codturmas = notas.codturma"
-        " and cadcliente.codcli = cadmatricula.codcli and notas.codmatricula = cadmatricula.codmatricula"
-        " and notas.codperiodo = :ano and cadmatricula.status = 'CURSANDO' and cadturmas.turma is not null")
-                      .arg(outcome);
+    QString sql =
+        QStringLiteral(
+            " from notas, cadcliente, caddisciplina, cadturmas, cadmatricula"
+            " where %1 and cadcliente.codcli = notas.codcli"
+            " and caddisciplina.coddisciplina = notas.coddisciplina and cadturmas.codturmas = notas.codturma"
+            " and cadcliente.codcli = cadmatricula.codcli and notas.codmatricula = cadmatricula.codmatricula"
+            " and notas.codperiodo = :ano and cadmatricula.status = 'CURSANDO' and cadturmas.turma is not null")
+            .arg(outcome);
     if (f.codturma != 0) {
         sql += QStringLiteral(" and cadturmas.codturmas = :turma");
         params.insert(QStringLiteral("turma"), f.codturma);
@@ -45,10 +50,14 @@ QString Where(const RecoveryFilter& f, db::Params& params) {
 
 QString KindTitle(RecoveryKind kind) {
     switch (kind) {
-        case RecoveryKind::Recuperacao: return QStringLiteral("RELAÇÃO DE ALUNOS EM RECUPERAÇÃO");
-        case RecoveryKind::Reprovados: return QStringLiteral("RELAÇÃO DE ALUNOS REPROVADOS");
-        case RecoveryKind::PrizePassed: return QStringLiteral("RELAÇÃO DE ALUNOS APROVADOS POR PRÊMIO");
-        case RecoveryKind::PrizeNotPassed: return QStringLiteral("RELAÇÃO DE ALUNOS NÃO APROVADOS POR PRÊMIO");
+        case RecoveryKind::Recuperacao:
+            return QStringLiteral("RELAÇÃO DE ALUNOS EM RECUPERAÇÃO");
+        case RecoveryKind::Reprovados:
+            return QStringLiteral("RELAÇÃO DE ALUNOS REPROVADOS");
+        case RecoveryKind::PrizePassed:
+            return QStringLiteral("RELAÇÃO DE ALUNOS APROVADOS POR PRÊMIO");
+        case RecoveryKind::PrizeNotPassed:
+            return QStringLiteral("RELAÇÃO DE ALUNOS NÃO APROVADOS POR PRÊMIO");
     }
     return {};
 }
@@ -63,8 +72,7 @@ std::unique_ptr<print::TextPage> NewPage(const RecoveryFilter& f, const QString&
     page->setPageHeader([f, disciplina, prize](TextPage& p) {
         p.centre(2, 45, KindTitle(f.kind), {Expanded});
         p.centre(3, 45, QStringLiteral("Ano Letivo: ") + QString::number(f.year), {12, Bold});
-        if (!prize || !disciplina.isEmpty())
-            p.centre(4, 45, QStringLiteral("DISCIPLINA: ") + disciplina, {12, Bold});
+        if (!prize || !disciplina.isEmpty()) p.centre(4, 45, QStringLiteral("DISCIPLINA: ") + disciplina, {12, Bold});
     });
     return page;
 }
@@ -115,8 +123,9 @@ ListStatement RecoveryListing(const RecoveryFilter& f) {
 }
 
 QList<db::Row> PrizeOutcomeClasses(db::Database& db) {
-    return db.rows(QStringLiteral("select codturmas, turma, turno from cadturmas where turma is not null "
-                                  "order by turma, codturmas"));
+    return db.rows(
+        QStringLiteral("select codturmas, turma, turno from cadturmas where turma is not null "
+                       "order by turma, codturmas"));
 }
 
 QList<db::Row> ClassDisciplinesWithGrades(db::Database& db, int codturma) {
@@ -204,14 +213,14 @@ std::unique_ptr<print::TextPage> RecoverySummaryPage(db::Database& db, const Rec
         p);
     QMap<QString, QList<db::Row>> students;  // by class name and shift
     if (!IsPrizeKind(f.kind))
-    for (const db::Row& r : db.rows(QStringLiteral("select cadturmas.turma, cadturmas.turno, cadmatricula.numchamada, "
-                                                   "cadcliente.cliente") +
-                                        where +
-                                        QStringLiteral(" order by cadmatricula.numchamada, cadcliente.cliente"),
-                                    p))
-        students[r.value(QStringLiteral("turma")).toString() + QLatin1Char('\n') +
-                 r.value(QStringLiteral("turno")).toString()]
-            << r;
+        for (const db::Row& r :
+             db.rows(QStringLiteral("select cadturmas.turma, cadturmas.turno, cadmatricula.numchamada, "
+                                    "cadcliente.cliente") +
+                         where + QStringLiteral(" order by cadmatricula.numchamada, cadcliente.cliente"),
+                     p))
+            students[r.value(QStringLiteral("turma")).toString() + QLatin1Char('\n') +
+                     r.value(QStringLiteral("turno")).toString()]
+                << r;
 
     auto page = NewPage(f, disciplina);
     const auto titles = [&page](int line) {
@@ -245,7 +254,8 @@ std::unique_ptr<print::TextPage> RecoverySummaryPage(db::Database& db, const Rec
                 titles(page->nextLine(3));
             }
             const int l = page->nextLine();
-            page->text(l, 5, QStringLiteral("Nº ") + TwoDigits(s.value(QStringLiteral("numchamada")).toInt()), {12, Italic});
+            page->text(l, 5, QStringLiteral("Nº ") + TwoDigits(s.value(QStringLiteral("numchamada")).toInt()),
+                       {12, Italic});
             page->text(l, 15, s.value(QStringLiteral("cliente")).toString(), {12, Italic});
         }
         if (!list.isEmpty()) page->nextLine();

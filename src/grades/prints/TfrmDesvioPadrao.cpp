@@ -9,11 +9,11 @@
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
 
-#include <QGridLayout>
 #include <QAbstractTableModel>
+#include <QGridLayout>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -77,7 +77,9 @@ private:
     class QStandardItemModelLike : public QAbstractTableModel {
     public:
         QStandardItemModelLike(QList<db::Row> rows, QStringList fields, QStringList headers, QObject* parent)
-            : QAbstractTableModel(parent), rows_(std::move(rows)), fields_(std::move(fields)),
+            : QAbstractTableModel(parent),
+              rows_(std::move(rows)),
+              fields_(std::move(fields)),
               headers_(std::move(headers)) {}
         int rowCount(const QModelIndex& = {}) const override { return int(rows_.size()); }
         int columnCount(const QModelIndex& = {}) const override { return int(fields_.size()); }
@@ -132,7 +134,8 @@ TfrmDesvioPadrao::TfrmDesvioPadrao(QWidget* parent) : ui::BaseWindow(parent) {
             auto* r = new QRadioButton(BimesterCaption(k), box);
             gl->addWidget(r, (k - 1) / 2, (k - 1) % 2);
             options << r;
-            connect(r, &QRadioButton::clicked, this, classTab ? &TfrmDesvioPadrao::listClasses : &TfrmDesvioPadrao::listStudents);
+            connect(r, &QRadioButton::clicked, this,
+                    classTab ? &TfrmDesvioPadrao::listClasses : &TfrmDesvioPadrao::listStudents);
         }
         options.first()->setChecked(true);
         top->addWidget(box);
@@ -235,18 +238,18 @@ void TfrmDesvioPadrao::printClasses() {
     classes_->fetchAll();
     QList<db::Row> rows;
     for (int r = 0; r < classes_->rowCount(); ++r) rows << classes_->rowAt(r);
-    print::Preview(*DeviationPage(DeviationPrint::Classes, rows,
-                                  {BimesterCaption(bimester(true)) + QStringLiteral(" - ") +
-                                   QString::number(listedYear_)}));
+    print::Preview(
+        *DeviationPage(DeviationPrint::Classes, rows,
+                       {BimesterCaption(bimester(true)) + QStringLiteral(" - ") + QString::number(listedYear_)}));
 }
 
 void TfrmDesvioPadrao::printStudents() {
     students_->fetchAll();
     QList<db::Row> rows;
     for (int r = 0; r < students_->rowCount(); ++r) rows << students_->rowAt(r);
-    print::Preview(*DeviationPage(DeviationPrint::Students, rows,
-                                  {BimesterCaption(bimester(false)) + QStringLiteral(" - ") +
-                                   QString::number(listedYear_)}));
+    print::Preview(
+        *DeviationPage(DeviationPrint::Students, rows,
+                       {BimesterCaption(bimester(false)) + QStringLiteral(" - ") + QString::number(listedYear_)}));
 }
 
 QList<db::Row> TfrmDesvioPadrao::disciplineList(int row) const {
@@ -258,10 +261,10 @@ QList<db::Row> TfrmDesvioPadrao::disciplineList(int row) const {
 
 QList<db::Row> TfrmDesvioPadrao::averagesList(int row) const {
     if (row < 0 || row >= students_->rowCount()) return {};
-    const ListStatement s = StudentBimesterAverages(listedYear_, bimester(false),
-                                                    students_->value(row, QStringLiteral("codturma")).toInt(),
-                                                    students_->value(row, QStringLiteral("codcli")).toInt(),
-                                                    students_->value(row, QStringLiteral("codmatricula")).toInt());
+    const ListStatement s =
+        StudentBimesterAverages(listedYear_, bimester(false), students_->value(row, QStringLiteral("codturma")).toInt(),
+                                students_->value(row, QStringLiteral("codcli")).toInt(),
+                                students_->value(row, QStringLiteral("codmatricula")).toInt());
     return db::Database::main().rows(s.sql, s.params);
 }
 
@@ -270,18 +273,16 @@ void TfrmDesvioPadrao::openClass(int row) {
     try {
         const QList<db::Row> rows = disciplineList(row);
         const QString turma = classes_->value(row, QStringLiteral("turma")).toString();
-        const QStringList subtitles{QStringLiteral("Turma: ") + turma,
-                                    BimesterCaption(bimester(true)) + QStringLiteral("   -   Ano Letivo: ") +
-                                        QString::number(listedYear_)};
-        DrillDown view(QStringLiteral("frmDesvioDisciplinas"), QStringLiteral("Devio Padrão por Disciplinas"),
-                       {QStringLiteral("Turma: ") + turma, subtitles.at(1)}, rows,
-                       {QStringLiteral("disciplina"), QStringLiteral("media"), QStringLiteral("pontos"),
-                        QStringLiteral("desvio")},
-                       {QStringLiteral("Disciplina"), QStringLiteral("Média"), QStringLiteral("Pontos"),
-                        QStringLiteral("Desvio")},
-                       {-1, 6, 2, 6},
-                       [rows, subtitles] { print::Preview(*DeviationPage(DeviationPrint::Disciplines, rows, subtitles)); },
-                       this);
+        const QStringList subtitles{
+            QStringLiteral("Turma: ") + turma,
+            BimesterCaption(bimester(true)) + QStringLiteral("   -   Ano Letivo: ") + QString::number(listedYear_)};
+        DrillDown view(
+            QStringLiteral("frmDesvioDisciplinas"), QStringLiteral("Devio Padrão por Disciplinas"),
+            {QStringLiteral("Turma: ") + turma, subtitles.at(1)}, rows,
+            {QStringLiteral("disciplina"), QStringLiteral("media"), QStringLiteral("pontos"), QStringLiteral("desvio")},
+            {QStringLiteral("Disciplina"), QStringLiteral("Média"), QStringLiteral("Pontos"), QStringLiteral("Desvio")},
+            {-1, 6, 2, 6},
+            [rows, subtitles] { print::Preview(*DeviationPage(DeviationPrint::Disciplines, rows, subtitles)); }, this);
         RunModal(view);
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
@@ -294,18 +295,16 @@ void TfrmDesvioPadrao::openStudent(int row) {
         const QList<db::Row> rows = averagesList(row);
         const QString name = students_->value(row, QStringLiteral("cliente")).toString();
         const QString turma = students_->value(row, QStringLiteral("turma")).toString();
-        const QStringList subtitles{name,
-                                    QStringLiteral("Período: %1  -  %2").arg(listedYear_).arg(
-                                        BimesterCaption(bimester(false))),
-                                    QStringLiteral("Turma: ") + turma};
-        DrillDown view(QStringLiteral("frmVisualizaBoletim"), QStringLiteral("Boletim"),
-                       {QStringLiteral("Aluno(a): ") + name, subtitles.at(1)}, rows,
-                       {QStringLiteral("disciplina"), QStringLiteral("media")},
-                       {QStringLiteral("Disciplina"), QStringLiteral("Média")}, {-1, 2},
-                       [rows, subtitles] {
-                           print::Preview(*DeviationPage(DeviationPrint::StudentAverages, rows, subtitles));
-                       },
-                       this);
+        const QStringList subtitles{
+            name, QStringLiteral("Período: %1  -  %2").arg(listedYear_).arg(BimesterCaption(bimester(false))),
+            QStringLiteral("Turma: ") + turma};
+        DrillDown view(
+            QStringLiteral("frmVisualizaBoletim"), QStringLiteral("Boletim"),
+            {QStringLiteral("Aluno(a): ") + name, subtitles.at(1)}, rows,
+            {QStringLiteral("disciplina"), QStringLiteral("media")},
+            {QStringLiteral("Disciplina"), QStringLiteral("Média")}, {-1, 2},
+            [rows, subtitles] { print::Preview(*DeviationPage(DeviationPrint::StudentAverages, rows, subtitles)); },
+            this);
         RunModal(view);
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);

@@ -1,6 +1,7 @@
 #include "grades/prints/TfrmRelAlunoRecuperacao.h"
 
 #include "core/Clock.h"
+#include "grades/prints/OutcomeListing.h"
 #include "print/PrintSink.h"
 #include "students/ListWindowParts.h"
 #include "ui/Dialogs.h"
@@ -75,11 +76,7 @@ TfrmRelAlunoRecuperacao::TfrmRelAlunoRecuperacao(QWidget* parent) : ui::BaseWind
     layout->addLayout(top);
 
     model_ = new ui::QueryModel(this);
-    grid_ = new QTableView(workArea());
-    grid_->setObjectName(QStringLiteral("DBGrid1"));
-    ui::SetupGrid(grid_);
-    grid_->setModel(model_);
-    grid_->setItemDelegateForColumn(3, new ui::MoneyDelegate(grid_));  // "##,##0.00"
+    grid_ = NewOutcomeGrid(workArea(), model_);
     layout->addWidget(grid_, 1);
 
     connect(classes_, qOverload<int>(&QComboBox::activated), this, &TfrmRelAlunoRecuperacao::chooseClass);
@@ -174,17 +171,7 @@ void TfrmRelAlunoRecuperacao::chooseKind(RecoveryKind kind) {
 void TfrmRelAlunoRecuperacao::rebuildListing() {
     const auto f = filter(true);
     if (!f) return;
-    const ListStatement listing = RecoveryListing(*f);
-    try {
-        model_->setHeaders({QStringLiteral("Aluno(a)"), QStringLiteral("Turma"), QStringLiteral("Turno"),
-                            QStringLiteral("Média"), QStringLiteral("Nº Chamada")});
-        model_->load(listing.sql, listing.params);
-    } catch (const db::DbError& e) {
-        model_->close();
-        ui::Dialogs::dbError(e, this);
-    }
-    for (int c = 5; c < model_->columnCount(); ++c) grid_->setColumnHidden(c, true);
-    grid_->setColumnWidth(0, 320);
+    ShowOutcomeListing(model_, grid_, *f, this);
 }
 
 void TfrmRelAlunoRecuperacao::btnImprimirClick() {

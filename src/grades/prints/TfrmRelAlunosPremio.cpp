@@ -1,6 +1,7 @@
 #include "grades/prints/TfrmRelAlunosPremio.h"
 
 #include "core/Clock.h"
+#include "grades/prints/OutcomeListing.h"
 #include "print/PrintSink.h"
 #include "students/ListWindowParts.h"
 #include "ui/Dialogs.h"
@@ -72,11 +73,7 @@ TfrmRelAlunosPremio::TfrmRelAlunosPremio(QWidget* parent) : ui::BaseWindow(paren
     layout->addLayout(top);
 
     model_ = new ui::QueryModel(this);
-    grid_ = new QTableView(workArea());
-    grid_->setObjectName(QStringLiteral("DBGrid1"));
-    ui::SetupGrid(grid_);
-    grid_->setModel(model_);
-    grid_->setItemDelegateForColumn(3, new ui::MoneyDelegate(grid_));  // "##,##0.00"
+    grid_ = NewOutcomeGrid(workArea(), model_);
     layout->addWidget(grid_, 1);
 
     connect(classes_, qOverload<int>(&QComboBox::activated), this, &TfrmRelAlunosPremio::chooseClass);
@@ -154,17 +151,7 @@ void TfrmRelAlunosPremio::chooseKind(RecoveryKind kind) {
 void TfrmRelAlunosPremio::BuildPrizeOutcomeLists() {
     const auto f = filter();
     if (!f) return;
-    const ListStatement listing = RecoveryListing(*f);
-    try {
-        model_->setHeaders({QStringLiteral("Aluno(a)"), QStringLiteral("Turma"), QStringLiteral("Turno"),
-                            QStringLiteral("Média"), QStringLiteral("Nº Chamada")});
-        model_->load(listing.sql, listing.params);
-    } catch (const db::DbError& e) {
-        model_->close();
-        ui::Dialogs::dbError(e, this);
-    }
-    for (int c = 5; c < model_->columnCount(); ++c) grid_->setColumnHidden(c, true);
-    grid_->setColumnWidth(0, 320);
+    ShowOutcomeListing(model_, grid_, *f, this);
 }
 
 void TfrmRelAlunosPremio::imprimirClick() {

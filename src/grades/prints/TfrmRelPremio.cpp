@@ -172,8 +172,8 @@ void TfrmRelPremio::btnImprimirClick() {
         return;
     }
     try {
-        const auto students = LoadPrizeList(db::Database::main(), year(), cls.value(QStringLiteral("codturmas")).toInt(),
-                                            withLeft_->isChecked());
+        const auto students = LoadPrizeList(db::Database::main(), year(),
+                                            cls.value(QStringLiteral("codturmas")).toInt(), withLeft_->isChecked());
         print::Preview(*PrizeListPage(students, cls.value(QStringLiteral("turma")).toString(),
                                       cls.value(QStringLiteral("turno")).toString(), year(), PrintStamp::now()));
     } catch (const db::DbError& e) {

@@ -67,7 +67,8 @@ TfrmVisualizaNotasTurma::TfrmVisualizaNotasTurma(const HubSelection& hub, QWidge
     layout->addWidget(grid_, 1);
 
     try {
-        if (!hub.studentList.isEmpty()) students_ = db::Database::main().rows(hub.studentList.sql, hub.studentList.params);
+        if (!hub.studentList.isEmpty())
+            students_ = db::Database::main().rows(hub.studentList.sql, hub.studentList.params);
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
     }

@@ -30,8 +30,8 @@ protected:
     QStringList list(const ListStatement& s, const char* name) {
         QStringList out;
         for (const db::Row& r : db().rows(s.sql, s.params))
-            out << QStringLiteral("%1 %2 %3").arg(r.value(name).toString(), DecimalText(r.value("desvio"), 6),
-                                                  r.value("count").toString());
+            out << QStringLiteral("%1 %2 %3")
+                       .arg(r.value(name).toString(), DecimalText(r.value("desvio"), 6), r.value("count").toString());
         return out;
     }
 };
@@ -39,10 +39,10 @@ protected:
 TEST_F(Deviation, SampleDeviationOverTheRowsOfEachGroup) {
     student("ANA", classA, {"2", "4", "4", "4", "5", "5", "7", "9"});  // sample 2.138090 (population 2.0)
     student("BETO", classA, {"8"});                                    // one value: no deviation, listed last
-    student("CAIO", classA, {"0", "10"});                               // zeros count
-    student("DORA", classA, {"0", "0"});                                // mean not above zero: left out
-    student("EDU", classA, {"6", std::nullopt, "8"});                   // a null is left out but counted
-    student("FABI", classA, {"1", "9"}, "Transferido");                 // not 'Cursando'
+    student("CAIO", classA, {"0", "10"});                              // zeros count
+    student("DORA", classA, {"0", "0"});                               // mean not above zero: left out
+    student("EDU", classA, {"6", std::nullopt, "8"});                  // a null is left out but counted
+    student("FABI", classA, {"1", "9"}, "Transferido");                // not 'Cursando'
     student("GABI", classB, {"5", "7"});
     EXPECT_EQ(list(StudentDeviations(2025, 1), "cliente"),
               (QStringList{"CAIO 7,071068 2", "ANA 2,138090 8", "EDU 1,414214 3", "GABI 1,414214 2", "BETO  1"}));
@@ -53,8 +53,7 @@ TEST_F(Deviation, SampleDeviationOverTheRowsOfEachGroup) {
 
 TEST_F(Deviation, WindowChecksTheYearDrillsDownAndPrintsAcrossPages) {
     for (int i = 1; i <= 60; ++i)
-        student(QStringLiteral("ALUNO %1").arg(i, 2, 10, QLatin1Char('0')), classA,
-                {QString::number(i % 9 + 1), "5"});
+        student(QStringLiteral("ALUNO %1").arg(i, 2, 10, QLatin1Char('0')), classA, {QString::number(i % 9 + 1), "5"});
     TfrmDesvioPadrao w;
     EXPECT_EQ(w.yearEdit()->text(), "2025");
     EXPECT_EQ(w.classModel()->rowCount(), 1);
@@ -66,7 +65,7 @@ TEST_F(Deviation, WindowChecksTheYearDrillsDownAndPrintsAcrossPages) {
     const auto* page = capture.lastAs<print::TextPage>();
     ASSERT_EQ(page->pageCount(), 2);
     EXPECT_TRUE(page->pageText(0).at(3).contains("1º Bimestre - 2025"));
-    EXPECT_TRUE(page->pageText(0).at(62).contains("ALUNO"));   // line 63: the 52nd row
+    EXPECT_TRUE(page->pageText(0).at(62).contains("ALUNO"));    // line 63: the 52nd row
     EXPECT_TRUE(page->pageText(1).at(9).contains("Aluno(a)"));  // headings again
     EXPECT_TRUE(page->pageText(1).at(18).contains("ALUNO"));    // the 8th row of the second page
     EXPECT_TRUE(page->pageText(1).at(19).isEmpty());

@@ -13,8 +13,12 @@ protected:
     int row(int codcli, int codmatricula, int cls, int coddisciplina, const QStringList& m) {
         const int r = gradeRow(codcli, cls, coddisciplina, codmatricula);
         db().exec("update notas set m1 = :a, m2 = :b, m3 = :c, m4 = :d, media = :e where codnota = :n",
-                  {{"a", m.value(0)}, {"b", m.value(1)}, {"c", m.value(2)}, {"d", m.value(3)},
-                   {"e", m.value(4, "0")}, {"n", r}});
+                  {{"a", m.value(0)},
+                   {"b", m.value(1)},
+                   {"c", m.value(2)},
+                   {"d", m.value(3)},
+                   {"e", m.value(4, "0")},
+                   {"n", r}});
         return r;
     }
     GradeParameters params(int digits, const QDate& deadline) {
@@ -26,8 +30,8 @@ protected:
     static QStringList lines(const QList<MapRow>& rows, int digits = 2) {
         QStringList out;
         for (const MapRow& r : rows)
-            out << QStringLiteral("%1 %2 %3 %4").arg(r.cliente, r.disciplina, r.m1 ? r.m1->format(digits) : "-",
-                                                     r.soma.format(1));
+            out << QStringLiteral("%1 %2 %3 %4")
+                       .arg(r.cliente, r.disciplina, r.m1 ? r.m1->format(digits) : "-", r.soma.format(1));
         return out;
     }
     const QDate today{2025, 6, 10};
@@ -93,7 +97,8 @@ TEST_F(GradeMap, TranscriptLinesAverageDisciplinesAndGroupTheSciences) {
     row(c, m, heavy, port, {"5", "5", "5", "5"});
     row(c, m, heavy, mat, {"6", "6", "6", "6"});
     row(c, m, heavy, geo, {"8", "8", "8", "8"});
-    const int hc = db().exec("insert into caddisciplinahistorico (disciplinah) values ('CIÊNCIAS')").lastInsertId().toInt();
+    const int hc =
+        db().exec("insert into caddisciplinahistorico (disciplinah) values ('CIÊNCIAS')").lastInsertId().toInt();
     const int bio = addDiscipline("BIOLOGIA", hc, 5);
     const int fis = addDiscipline("FÍSICA", hc, 6);
     row(c, m, heavy, bio, {"9", "9", "9", "9"});
@@ -126,19 +131,21 @@ TEST_F(GradeMap, RecoveryRestrictionKeepsStudentsInRecovery) {
 }
 
 TEST_F(GradeMap, LayoutsDump) {
-    db().exec("update cadempresa set fantasia = 'COLEGIO TESTE', endereco = 'RUA A', bairro = 'CENTRO', "
-              "cidade = 'BELEM', uf = 'PA', telefone = '9133330000', mensagem = 'Educar'");
+    db().exec(
+        "update cadempresa set fantasia = 'COLEGIO TESTE', endereco = 'RUA A', bairro = 'CENTRO', "
+        "cidade = 'BELEM', uf = 'PA', telefone = '9133330000', mensagem = 'Educar'");
     const int a = addStudent("ANA");
     const int m = enrol(a, classA, "Cursando", 1);
     const int r = row(a, m, classA, port, {"6.5", "7", "8", "9", "7.63"});
-    db().exec("update notas set n1b2 = 6, n2b2 = 8, n3b2 = 7, recuperacao = 0, situacao = 'APROVADO' where codnota = :n",
-              {{"n", r}});
+    db().exec(
+        "update notas set n1b2 = 6, n2b2 = 8, n3b2 = 7, recuperacao = 0, situacao = 'APROVADO' where codnota = :n",
+        {{"n", r}});
     const SchoolHeader school = SchoolHeader::read(db());
     const auto rows = LoadGradeMap(db(), {2025, classA, "N", 5, true, false}, params(1, {}), {}, today);
     const MapGradeFormat format{1, 2};
 
-    const QString withFinal = GradeMapReport(rows, MapLayout::WithFinal, "5º ANO A", "MATUTINO", format, school, today)
-                                  ->dumpText();
+    const QString withFinal =
+        GradeMapReport(rows, MapLayout::WithFinal, "5º ANO A", "MATUTINO", format, school, today)->dumpText();
     EXPECT_TRUE(withFinal.contains("Mapa das Notas"));
     EXPECT_TRUE(withFinal.contains("COLEGIO TESTE"));
     EXPECT_TRUE(withFinal.contains("RUA A - CENTRO - BELEM - PA"));
@@ -160,13 +167,13 @@ TEST_F(GradeMap, LayoutsDump) {
     EXPECT_EQ(listRows.first().m4->format(1), "7,0");  // the bimester's average
     const QString list =
         GradeListReport(listRows, "2º Bimestre", "5º ANO A", "MATUTINO", format, school, today)->dumpText();
-    for (const char* cell : {"Relação de Notas", "Bimestre: 2º Bimestre", "1ª Nota", "M. Final:", "Recuperação", "8,0",
-                             "7,63"})
+    for (const char* cell :
+         {"Relação de Notas", "Bimestre: 2º Bimestre", "1ª Nota", "M. Final:", "Recuperação", "8,0", "7,63"})
         EXPECT_TRUE(list.contains(cell)) << cell;
 
     EXPECT_EQ(SheetDisciplines(db(), a, 2025, classA), QList<QString>{"PORTUGUÊS"});
-    const QString sheet = GradeSheetReport({{1, "ANA"}, {2, "BETO"}}, "5º ANO A", "MATUTINO", "PORTUGUÊS", 2025, school)
-                              ->dumpText();
+    const QString sheet =
+        GradeSheetReport({{1, "ANA"}, {2, "BETO"}}, "5º ANO A", "MATUTINO", "PORTUGUÊS", 2025, school)->dumpText();
     for (const char* cell : {"Ano Letivo: 2025", "Disciplina: PORTUGUÊS", "Chamada", "1º B", "M F", "01", "BETO"})
         EXPECT_TRUE(sheet.contains(cell)) << cell;
 }

@@ -32,9 +32,7 @@ protected:
                   {{"w", word}, {"c", codcli}, {"d", coddisciplina}});
     }
     // Statements the test connection has sent so far.
-    qint64 statements() {
-        return db().first("show session status like 'Questions'")->value("Value").toLongLong();
-    }
+    qint64 statements() { return db().first("show session status like 'Questions'")->value("Value").toLongLong(); }
 };
 
 TEST_F(HubPrints, ClassificationMeansRoundsRanksAndBreaksTiesByName) {
@@ -42,7 +40,7 @@ TEST_F(HubPrints, ClassificationMeansRoundsRanksAndBreaksTiesByName) {
     student("BRUNO", classA, 2, "m1", {"9", std::nullopt});    // null row left out: 9.00
     student("ALICE", classA, 1, "m1", {"9"});                  // tie with BRUNO: name order
     student("DIEGO", classA, 4, "m1", {"10"}, "Transferido");  // not 'Cursando' nor 'Aprovado'
-    student("EVA", classA, 5, "m1", {"4.665"});                 // stored 4.67 (two decimals)
+    student("EVA", classA, 5, "m1", {"4.665"});                // stored 4.67 (two decimals)
     student("FABIO", classB, 1, "m1", {"7", "8"});
     student("GUTO", classB, 2, "media", {"9.5"});
 
@@ -51,7 +49,8 @@ TEST_F(HubPrints, ClassificationMeansRoundsRanksAndBreaksTiesByName) {
         QStringList expected;  // name:value
     } cases[] = {
         {ClassificationOption::Bimester1, {"ALICE:9,00", "BRUNO:9,00", "CARLA:4,67", "EVA:4,67"}},
-        {ClassificationOption::AllClasses, {"GUTO:9,50", "ALICE:0,00", "BRUNO:0,00", "CARLA:0,00", "EVA:0,00", "FABIO:0,00"}},
+        {ClassificationOption::AllClasses,
+         {"GUTO:9,50", "ALICE:0,00", "BRUNO:0,00", "CARLA:0,00", "EVA:0,00", "FABIO:0,00"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(ClassificationCaption(c.option).toStdString());
@@ -76,7 +75,8 @@ TEST_F(HubPrints, ClassificationPrintsEveryClassNameAndBreaksPages) {
     EXPECT_TRUE(first.at(1).contains("TODAS AS TURMAS - PERIODO 2025"));
     EXPECT_TRUE(first.at(2).contains("TODAS AS TURMAS"));
     EXPECT_TRUE(first.at(2).endsWith("Impresso por: ANA"));
-    EXPECT_EQ(first.at(3), "CLASSIFICACAO      Nº CHAMADA          ALUNO(A)                                  MEDIA GERAL");
+    EXPECT_EQ(first.at(3),
+              "CLASSIFICACAO      Nº CHAMADA          ALUNO(A)                                  MEDIA GERAL");
     EXPECT_EQ(first.at(5), QString::fromUtf8("01 º          01             ALUNO 01                      5º ANO A"
                                              "                          10,00"));
     EXPECT_EQ(first.at(65).left(4), QString::fromUtf8("61 º"));
@@ -124,8 +124,8 @@ TEST_F(HubPrints, RecoveryListPrintsEachListedStudentsRecoveryDisciplinesInEithe
     const QStringList text = RecoveryListPage(list, 2025, Stamp)->pageText(0);
     EXPECT_TRUE(text.at(1).contains("RELACAO DE ALUNOS EM RECUPERACAO"));
     EXPECT_TRUE(text.at(2).contains("Ano Letivo: 2025"));
-    EXPECT_EQ(text.mid(5, 8), (QStringList{"01  ANA", "    MATEMATICA", "    PORTUGUES", "", "02  BETO", "    MATEMATICA",
-                                           "", "03  CAIO"}));
+    EXPECT_EQ(text.mid(5, 8), (QStringList{"01  ANA", "    MATEMATICA", "    PORTUGUES", "", "02  BETO",
+                                           "    MATEMATICA", "", "03  CAIO"}));
 }
 
 TEST_F(HubPrints, PrintsRunAsManyStatementsForTenStudentsAsForOne) {
@@ -167,14 +167,16 @@ TEST_F(HubPrints, SemesterRecoveryListsSumsBelowFourteenAndKeepsTitlesAcrossPage
     const QStringList text = SemesterRecoveryPage(list, "5º ANO A", "2025", Stamp)->pageText(0);
     EXPECT_TRUE(text.at(0).contains("RELACAO DE ALUNOS EM RECUPERACAO SEMESTRAL - 1º SEMESTRE"));
     EXPECT_TRUE(text.at(0).endsWith("Pagina 1 de 1"));
-    EXPECT_EQ(text.mid(4, 6), (QStringList{"CHAMADA: 01          ALUNO(A): ANA", "",
-                                           "DISCIPLINA              MEDIA 01  MEDIA 02  PONTOS",
-                                           "MATEMATICA              6,90      7,00      13,90", ReportSeparator(), ""}));
+    EXPECT_EQ(
+        text.mid(4, 6),
+        (QStringList{"CHAMADA: 01          ALUNO(A): ANA", "", "DISCIPLINA              MEDIA 01  MEDIA 02  PONTOS",
+                     "MATEMATICA              6,90      7,00      13,90", ReportSeparator(), ""}));
 
     // One student with 70 disciplines runs onto a second page, under the titles again.
     QList<SemesterStudent> many{{1, 1, "ANA", {}}};
     for (int i = 0; i < 70; ++i)
-        many[0].lines.append({QStringLiteral("D%1").arg(i), Fixed4::fromInt(6), Fixed4::fromInt(6), Fixed4::fromInt(12)});
+        many[0].lines.append(
+            {QStringLiteral("D%1").arg(i), Fixed4::fromInt(6), Fixed4::fromInt(6), Fixed4::fromInt(12)});
     const auto page = SemesterRecoveryPage(many, "5º ANO A", "2025", Stamp);
     ASSERT_EQ(page->pageCount(), 2);
     EXPECT_TRUE(page->pageText(0).at(65).startsWith("D"));

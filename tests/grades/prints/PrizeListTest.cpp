@@ -27,8 +27,12 @@ protected:
     int graded(int codcli, int codmatricula, int cls, int coddisciplina, const QStringList& m, int year = 2025) {
         const int r = gradeRow(codcli, cls, coddisciplina, codmatricula, year);
         db().exec("update notas set m1 = :a, m2 = :b, m3 = :c, m4 = :d, media = :e where codnota = :n",
-                  {{"a", m.value(0)}, {"b", m.value(1)}, {"c", m.value(2)}, {"d", m.value(3, "0")},
-                   {"e", m.value(4)}, {"n", r}});
+                  {{"a", m.value(0)},
+                   {"b", m.value(1)},
+                   {"c", m.value(2)},
+                   {"d", m.value(3, "0")},
+                   {"e", m.value(4)},
+                   {"n", r}});
         return r;
     }
     static QStringList names(ui::QueryModel* m) {
@@ -41,7 +45,7 @@ protected:
 TEST_F(PrizeList, StudentsReachingTheAnnualPointsWithTheirDisciplines) {
     const int ana = addStudent("ANA");
     const int ma = enrol(ana, classA, "Cursando", 1);
-    graded(ana, ma, classA, port, {"7", "7", "7"});  // 21: reaches
+    graded(ana, ma, classA, port, {"7", "7", "7"});   // 21: reaches
     graded(ana, ma, classA, mat, {"7", "7", "6.9"});  // 20.9: not
     const int beto = addStudent("BETO");
     const int mb = enrol(beto, classA, "Cursando", 2);
@@ -67,14 +71,15 @@ TEST_F(PrizeList, StudentsReachingTheAnnualPointsWithTheirDisciplines) {
     EXPECT_TRUE(text.at(0).contains("Alunos Aprovados por Premio"));
     EXPECT_TRUE(text.at(1).contains("Turma: 5º ANO A - MATUTINO"));
     EXPECT_TRUE(text.at(2).contains("Perido Letivo: 2025"));
-    EXPECT_EQ(text.mid(5, 6), (QStringList{ReportSeparator(), "Numero  : 01            Aluno(a):ANA", ReportSeparator(),
-                                           QString(9, ' ') + "PORTUGUES" + QString(31, ' ') + "21,00", "",
-                                           ReportSeparator()}));
+    EXPECT_EQ(text.mid(5, 6),
+              (QStringList{ReportSeparator(), "Numero  : 01            Aluno(a):ANA", ReportSeparator(),
+                           QString(9, ' ') + "PORTUGUES" + QString(31, ' ') + "21,00", "", ReportSeparator()}));
 }
 
 TEST_F(PrizeList, PrintBreaksPagesWithoutSplittingAStudentsHead) {
     QList<PrizeStudent> many;
-    for (int i = 1; i <= 60; ++i) many.append({i, i, QStringLiteral("ALUNO %1").arg(i), {{"PORTUGUÊS", Fixed4::fromInt(21)}}});
+    for (int i = 1; i <= 60; ++i)
+        many.append({i, i, QStringLiteral("ALUNO %1").arg(i), {{"PORTUGUÊS", Fixed4::fromInt(21)}}});
     const auto page = PrizeListPage(many, "5º ANO A", "MATUTINO", 2025, {"ANA", QDateTime(QDate(2025, 6, 10), {})});
     // Five lines a student, 61 body lines a page: 12 students a page.
     ASSERT_EQ(page->pageCount(), 5);

@@ -125,7 +125,8 @@ TEST_F(RecoveryReport, PrintsRunAsManyStatementsForTenClassesAsForOne) {
         const int cls = addClass(QStringLiteral("TURMA %1").arg(i), 2024, 1, 5);
         const int c = addStudent(QStringLiteral("X%1").arg(i));
         const int m = enrol(c, cls, "Cursando", 1, 2024);
-        db().exec("update notas set situacao = 'RECUPERACAO' where codnota = :n", {{"n", gradeRow(c, cls, port, m, 2024)}});
+        db().exec("update notas set situacao = 'RECUPERACAO' where codnota = :n",
+                  {{"n", gradeRow(c, cls, port, m, 2024)}});
     }
     student("SOLO", classA, 1, {port}, "RECUPERACAO");
     EXPECT_EQ(cost(2025), cost(2024));
