@@ -7,6 +7,7 @@
 #include "receivables/ReceivableWindows.h"
 #include "grades/GradeWindows.h"
 #include "payables/PayableWindows.h"
+#include "grades/prints/GradePrintWindows.h"
 #include "shell/ProgramStart.h"
 #include "shell/ScreenSaverBlock.h"
 #include "shell/SettingsWindows.h"
@@ -48,6 +49,7 @@ void RegisterWindows() {
     receivables::RegisterReceivableWindows();
     students::RegisterLibraryWindows();
     grades::RegisterGradeWindows();
+    grades::RegisterGradePrintWindows();
     students::RegisterStudentListWindows();
     payables::RegisterPayableWindows();
     students::RegisterEnrolmentWindows();

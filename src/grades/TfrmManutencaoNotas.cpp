@@ -4,8 +4,10 @@
 #include "grades/GradeStore.h"
 #include "grades/GradeWindows.h"
 #include "grades/GradeWords.h"
+#include "grades/HubPanel.h"
 #include "grades/TFrmManutencaoNotacao.h"
 #include "grades/TfrmRelDisciplinas.h"
+#include "grades/prints/HubPrintCommands.h"
 #include "print/PageReport.h"
 #include "students/ListWindowParts.h"
 #include "ui/ActionRegistry.h"
@@ -81,6 +83,8 @@ private:
     bool dragging_ = false;
 };
 
+}  // namespace
+
 QFrame* NewPanel(QWidget* parent, const QString& name, const QString& title, QPushButton** close) {
     auto* panel = new QFrame(parent);
     panel->setObjectName(name);
@@ -115,8 +119,6 @@ void Centre(QWidget* panel, QWidget* on) {
     panel->show();
 }
 
-}  // namespace
-
 QColor StudentStatusColour(const QString& status) {
     if (SameWord(status, words::Transferido)) return QColor(Qt::red);
     if (SameWord(status, words::Desistente)) return QColor(Qt::blue);
@@ -134,6 +136,7 @@ TfrmManutencaoNotas::TfrmManutencaoNotas(QWidget* parent) : ui::BaseWindow(paren
     buildLayout();
     buildPanels();
     buildPopup();
+    prints_ = new prints::HubPrintCommands(*this);
     loadYears();
 }
 
@@ -212,9 +215,8 @@ void TfrmManutencaoNotas::buildLayout() {
         c->setObjectName(boxes.at(i).first);
         checks->addWidget(c, i / 2, i % 2);
     }
-    printLink_ = new QLabel(QStringLiteral("<u>Clique aqui para IMPRIMIR</u>"), workArea());
+    printLink_ = new QLabel(QStringLiteral("<a href=\"imprimir\">Clique aqui para IMPRIMIR</a>"), workArea());
     printLink_->setObjectName(QStringLiteral("lblImprimirRecuperacao"));
-    printLink_->setEnabled(false);  // the recovery list print is not part of this program yet
     printLink_->hide();
     checks->addWidget(printLink_, 1, 2);
     checks->setColumnStretch(2, 1);
@@ -265,10 +267,6 @@ void TfrmManutencaoNotas::buildLayout() {
         buttons->addWidget(b);
     }
     buttons->addStretch(1);
-    // Prints of the hub that are not part of this program yet stay disabled (their names say which).
-    for (const auto* name :
-         {"btnMapaNotas", "btnRelacaoNotas", "btnRecuperacaoSemestral", "btnBlocoNotas", "btnClassificacao"})
-        button(QString::fromLatin1(name))->setToolTip(QStringLiteral("Ainda não disponível"));
 
     connect(years_, qOverload<int>(&QComboBox::activated), this, &TfrmManutencaoNotas::chooseYear);
     connect(classes_, qOverload<int>(&QComboBox::activated), this, &TfrmManutencaoNotas::chooseClass);
@@ -499,6 +497,9 @@ void TfrmManutencaoNotas::chooseClass(int index) {
                            "continuar"),
             ui::Dialogs::attention(), this);
     rebuildStudents(StudentListKind::Class);
+    for (const char* name :
+         {"btnClassificacao", "btnRecuperacaoSemestral", "btnMapaNotas", "btnRelacaoNotas", "btnBlocoNotas"})
+        button(QString::fromLatin1(name))->setEnabled(!cls.isEmpty());
     if (students_->rowCount() > 0) {
         button(QStringLiteral("btnChecarDisciplinas"))->setEnabled(true);
     } else {
@@ -509,13 +510,16 @@ void TfrmManutencaoNotas::chooseClass(int index) {
 }
 
 void TfrmManutencaoNotas::rebuildStudents(StudentListKind kind) {
+    listStudents(kind, check(QStringLiteral("chkTransferidos"))->isChecked());
+}
+
+void TfrmManutencaoNotas::listStudents(StudentListKind kind, bool showTransferred) {
     const db::Row cls = currentClass();
     if (cls.isEmpty() || currentYear() == 0) {
         emptyStudents();
         return;
     }
-    studentList_ = HubStudentList(currentYear(), cls.value(QStringLiteral("codturmas")).toInt(), kind,
-                                  check(QStringLiteral("chkTransferidos"))->isChecked());
+    studentList_ = HubStudentList(currentYear(), cls.value(QStringLiteral("codturmas")).toInt(), kind, showTransferred);
     try {
         students_->setHeaders({QStringLiteral("CÓDIGO"), QStringLiteral("ALUNO"), QStringLiteral("CHAMADA"),
                                QStringLiteral("TURMA"), QStringLiteral("ANO"), QStringLiteral("MATRÍCULA"),

@@ -24,6 +24,10 @@ class QueryModel;
 
 namespace tessaly::grades {
 
+namespace prints {
+class HubPrintCommands;
+}
+
 // The text colour of a student of the hub's list: red for a transferred enrolment, blue for a
 // withdrawn one, the default (invalid) otherwise, whatever the spelling of the status.
 QColor StudentStatusColour(const QString& status);
@@ -59,6 +63,7 @@ public:
     QPushButton* transferButton() const { return transferButton_; }
     QFrame* rollCallPanel() const { return rollCallPanel_; }
     QLineEdit* rollCallEdit() const { return rollCallEdit_; }
+    prints::HubPrintCommands* printCommands() const { return prints_; }
 
     // The user's choices.
     void chooseYear(int index);
@@ -66,6 +71,8 @@ public:
     void selectStudent(int row);
     void openStudent();
     void toggleRecoveryButton();
+    // Lists the chosen class's students of `kind` (the prints list their own kinds of enrolment).
+    void listStudents(StudentListKind kind, bool showTransferred);
 
     // Popup and button commands.
     void transferClick();         // "Mudar aluno de Turma"
@@ -128,6 +135,7 @@ private:
     QLineEdit* rollCallEdit_ = nullptr;
     int rollCallEnrolment_ = 0;
     bool recoveryListed_ = false;
+    prints::HubPrintCommands* prints_ = nullptr;
 };
 
 }  // namespace tessaly::grades

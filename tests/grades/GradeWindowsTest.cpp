@@ -125,7 +125,7 @@ TEST_F(GradeWindows, HubListsClassesAndFallsBackToClassesWithGradeRows) {
     EXPECT_EQ(names(*hub), QStringList({"ANA", "DORA"}));
     EXPECT_EQ(hub->studentCountLabel()->text(), "Qt. Alunos: 02");
     EXPECT_TRUE(hub->button("btnChecarDisciplinas")->isEnabled());
-    EXPECT_FALSE(hub->button("btnMapaNotas")->isEnabled());  // prints not part of the program yet
+    EXPECT_TRUE(hub->button("btnMapaNotas")->isEnabled());  // enabled by the class choice
 
     hub->check("chkInfantil")->click();
     EXPECT_EQ(items(hub->classCombo()), QStringList({"JARDIM II"}));

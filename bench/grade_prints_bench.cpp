@@ -1,0 +1,101 @@
+// The grade analyses of a 1,500-student school year (40 classes of 38 students, 12 disciplines each:
+// 18,240 grade rows with spread averages): the bimester classification of "TODAS AS TURMAS" and the
+// class and student deviation lists, against reading the same grade rows directly with a plain join.
+// Each should cost at most twice the direct read.
+#include "bench/BenchDatabase.h"
+
+#include "grades/prints/DeviationAnalysis.h"
+#include "grades/prints/HubPrints.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace tessaly;
+
+namespace grade_prints_bench {
+
+constexpr int kYear = 2033;
+constexpr int kClasses = 40;
+constexpr int kStudents = 38;
+constexpr int kDisciplines = 12;
+
+bool EnsureYear(db::Database& db) {
+    static bool done = false;
+    if (done) return true;
+    db.exec(QStringLiteral("insert into caddisciplina (disciplina) select concat('BD', seq) from seq_1_to_%1")
+                .arg(kDisciplines));
+    for (int c = 0; c < kClasses; ++c) {
+        const int t = db.exec(QStringLiteral("insert into cadturmas (turma, codperiodoletivo, seriehistorico, "
+                                             "grauhistorico, peso2, QtNotas) values (:n, :a, 5, 1, 'N', 2)"),
+                              {{QStringLiteral("n"), QStringLiteral("BANCO %1").arg(c)}, {QStringLiteral("a"), kYear}})
+                          .lastInsertId()
+                          .toInt();
+        db.exec(QStringLiteral("insert into cadcliente (cliente) select concat('BANCO ', :c, '-', seq) "
+                               "from seq_1_to_%1")
+                    .arg(kStudents),
+                {{QStringLiteral("c"), c}});
+        db.exec(QStringLiteral("insert into cadmatricula (codcli, codturma, periodoletivo, status, numchamada) "
+                               "select codcli, :t, :a, 'Cursando', codcli mod 50 from cadcliente "
+                               "where cliente like concat('BANCO ', :c, '-%')"),
+                {{QStringLiteral("t"), t}, {QStringLiteral("a"), kYear}, {QStringLiteral("c"), c}});
+        db.exec(QStringLiteral(
+                    "insert into notas (codcli, coddisciplina, codturma, codperiodo, codmatricula, m1, m2, m3, m4, "
+                    "media) select m.codcli, d.coddisciplina, :t, :a, m.codmatricula, (m.codcli * 7 + "
+                    "d.coddisciplina * 3) mod 101 / 10, (m.codcli * 3 + d.coddisciplina) mod 101 / 10, "
+                    "(m.codcli + d.coddisciplina * 5) mod 101 / 10, (m.codcli * 11 + d.coddisciplina) mod 101 / 10, "
+                    "(m.codcli * 13 + d.coddisciplina * 7) mod 101 / 10 "
+                    "from cadmatricula m join caddisciplina d on d.disciplina like 'BD%' where m.codturma = :t"),
+                {{QStringLiteral("t"), t}, {QStringLiteral("a"), kYear}});
+    }
+    done = true;
+    return true;
+}
+
+template <class F>
+void Run(benchmark::State& state, F&& work) {
+    bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state);
+    if (!shared) return;
+    db::Database& db = shared->db();
+    EnsureYear(db);
+    qint64 rows = 0;
+    for (auto _ : state) rows = work(db);
+    state.counters["rows"] = double(rows);
+}
+
+void BM_ClassificationAllClasses(benchmark::State& state) {
+    Run(state, [](db::Database& db) {
+        return qint64(
+            grades::prints::LoadClassification(db, kYear, 0, grades::prints::ClassificationOption::AllClasses).size());
+    });
+}
+BENCHMARK(BM_ClassificationAllClasses)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ClassDeviations(benchmark::State& state) {
+    Run(state, [](db::Database& db) {
+        const auto s = grades::prints::ClassDeviations(kYear, 1);
+        return qint64(db.rows(s.sql, s.params).size());
+    });
+}
+BENCHMARK(BM_ClassDeviations)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_StudentDeviations(benchmark::State& state) {
+    Run(state, [](db::Database& db) {
+        const auto s = grades::prints::StudentDeviations(kYear, 1);
+        return qint64(db.rows(s.sql, s.params).size());
+    });
+}
+BENCHMARK(BM_StudentDeviations)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The reference: the same grade rows of the year's 'Cursando' enrolments read with a plain join.
+void BM_ReadSameGradeRowsDirectly(benchmark::State& state) {
+    Run(state, [](db::Database& db) {
+        return qint64(db.rows(QStringLiteral("select notas.codcli, notas.codturma, notas.m1, notas.media "
+                                             "from notas join cadmatricula on cadmatricula.codmatricula = "
+                                             "notas.codmatricula where cadmatricula.status = 'Cursando' "
+                                             "and notas.codperiodo = :a"),
+                              {{QStringLiteral("a"), kYear}})
+                          .size());
+    });
+}
+BENCHMARK(BM_ReadSameGradeRowsDirectly)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace grade_prints_bench

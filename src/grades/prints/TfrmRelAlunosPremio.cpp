@@ -1,0 +1,185 @@
+#include "grades/prints/TfrmRelAlunosPremio.h"
+
+#include "core/Clock.h"
+#include "grades/prints/OutcomeListing.h"
+#include "print/PrintSink.h"
+#include "students/ListWindowParts.h"
+#include "ui/Dialogs.h"
+#include "ui/Grid.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace tessaly::grades::prints {
+
+TfrmRelAlunosPremio::TfrmRelAlunosPremio(QWidget* parent) : ui::BaseWindow(parent) {
+    setObjectName(QStringLiteral("frmRelAlunosPremio"));
+    setWindowTitle(QStringLiteral("Relação de Alunos Aprovados por Prêmio"));
+    resize(900, 640);
+    addTitle(QStringLiteral("Relação de Alunos Aprovados por Prêmio"));
+    const auto buttons = addButtonRow(qobject_cast<QBoxLayout*>(topBar()->layout()),
+                                      {{QStringLiteral("Imprimir"), QStringLiteral("SpeedButton1")},
+                                       {QStringLiteral("Sintético"), QStringLiteral("SpeedButton2")},
+                                       {QStringLiteral("Sair"), QStringLiteral("btnSair")}});
+    connect(buttons.at(0), &QPushButton::clicked, this, &TfrmRelAlunosPremio::imprimirClick);
+    connect(buttons.at(1), &QPushButton::clicked, this, &TfrmRelAlunosPremio::sinteticoClick);
+    connect(buttons.at(2), &QPushButton::clicked, this, &QDialog::close);
+
+    auto* layout = new QVBoxLayout(workArea());
+    auto* top = new QHBoxLayout;
+    auto* kinds = new QGroupBox(QStringLiteral("Tipos de Alunos"), workArea());
+    kinds->setObjectName(QStringLiteral("RadioGroup1"));
+    auto* kl = new QVBoxLayout(kinds);
+    passed_ = new QRadioButton(QStringLiteral("Aprovados"), kinds);
+    notPassed_ = new QRadioButton(QStringLiteral("Não Aprovados"), kinds);
+    passed_->setChecked(true);
+    kl->addWidget(passed_);
+    kl->addWidget(notPassed_);
+    top->addWidget(kinds);
+    auto* form = new QFormLayout;
+    classes_ = new QComboBox(workArea());
+    classes_->setObjectName(QStringLiteral("DBLookupComboBox1"));
+    classes_->setMinimumWidth(220);
+    className_ = new QLabel(workArea());
+    className_->setObjectName(QStringLiteral("DBText2"));
+    auto* classRow = new QHBoxLayout;
+    classRow->addWidget(classes_);
+    classRow->addWidget(className_, 1);
+    form->addRow(QStringLiteral("Selecione a Turma:"), classRow);
+    disciplines_ = new QComboBox(workArea());
+    disciplines_->setObjectName(QStringLiteral("DBLookupComboBox2"));
+    disciplines_->setMinimumWidth(220);
+    disciplineLabel_ = new QLabel(workArea());
+    disciplineLabel_->setObjectName(QStringLiteral("DBText1"));
+    auto* disciplineRow = new QHBoxLayout;
+    disciplineRow->addWidget(disciplines_);
+    disciplineRow->addWidget(disciplineLabel_, 1);
+    form->addRow(QStringLiteral("Selecione a Disciplina:"), disciplineRow);
+    year_ = new QLineEdit(QString::number(Clock::today().year()), workArea());
+    year_->setObjectName(QStringLiteral("edtAno"));
+    year_->setMaxLength(4);
+    year_->setMaximumWidth(80);
+    students::TypeInUpperCase(year_);
+    form->addRow(QStringLiteral("Ano Letivo:"), year_);
+    top->addLayout(form, 1);
+    layout->addLayout(top);
+
+    model_ = new ui::QueryModel(this);
+    grid_ = NewOutcomeGrid(workArea(), model_);
+    layout->addWidget(grid_, 1);
+
+    connect(classes_, qOverload<int>(&QComboBox::activated), this, &TfrmRelAlunosPremio::chooseClass);
+    connect(disciplines_, qOverload<int>(&QComboBox::activated), this, &TfrmRelAlunosPremio::chooseDiscipline);
+    connect(passed_, &QRadioButton::clicked, this, [this] { chooseKind(RecoveryKind::PrizePassed); });
+    connect(notPassed_, &QRadioButton::clicked, this, [this] { chooseKind(RecoveryKind::PrizeNotPassed); });
+
+    try {
+        classRows_ = PrizeOutcomeClasses(db::Database::main());
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, this);
+    }
+    for (const db::Row& r : classRows_) classes_->addItem(r.value(QStringLiteral("turma")).toString());
+    className_->setText(classes_->currentText());
+    loadDisciplines();
+    BuildPrizeOutcomeLists();
+}
+
+QRadioButton* TfrmRelAlunosPremio::kindButton(RecoveryKind kind) const {
+    return kind == RecoveryKind::PrizePassed ? passed_ : notPassed_;
+}
+
+std::optional<RecoveryFilter> TfrmRelAlunosPremio::filter() {
+    const auto year = ParseYear(year_->text());
+    if (!year) {
+        ui::Dialogs::warn(YearRefusedMessage(), ui::Dialogs::attention(), this);
+        model_->close();
+        return std::nullopt;
+    }
+    const int c = classes_->currentIndex();
+    const int d = disciplines_->currentIndex();
+    if (c < 0 || c >= classRows_.size() || d < 0 || d >= disciplineRows_.size()) {
+        model_->close();  // no class, or a class without grade rows: nothing to list
+        return std::nullopt;
+    }
+    return RecoveryFilter{kind_, *year, classRows_.at(c).value(QStringLiteral("codturmas")).toInt(),
+                          disciplineRows_.at(d).value(QStringLiteral("coddisciplina")).toInt()};
+}
+
+QString TfrmRelAlunosPremio::disciplineName() const { return disciplines_->currentText(); }
+
+void TfrmRelAlunosPremio::loadDisciplines() {
+    disciplineRows_.clear();
+    const int c = classes_->currentIndex();
+    if (c >= 0 && c < classRows_.size()) {
+        try {
+            disciplineRows_ = ClassDisciplinesWithGrades(db::Database::main(),
+                                                         classRows_.at(c).value(QStringLiteral("codturmas")).toInt());
+        } catch (const db::DbError& e) {
+            ui::Dialogs::dbError(e, this);
+        }
+    }
+    disciplines_->clear();
+    for (const db::Row& r : disciplineRows_) disciplines_->addItem(r.value(QStringLiteral("disciplina")).toString());
+    disciplineLabel_->setText(disciplines_->currentText());
+}
+
+void TfrmRelAlunosPremio::chooseClass(int) {
+    className_->setText(classes_->currentText());
+    loadDisciplines();
+    BuildPrizeOutcomeLists();
+}
+
+void TfrmRelAlunosPremio::chooseDiscipline(int) {
+    disciplineLabel_->setText(disciplines_->currentText());
+    BuildPrizeOutcomeLists();
+}
+
+void TfrmRelAlunosPremio::chooseKind(RecoveryKind kind) {
+    kind_ = kind;
+    kindButton(kind)->setChecked(true);
+    BuildPrizeOutcomeLists();
+}
+
+void TfrmRelAlunosPremio::BuildPrizeOutcomeLists() {
+    const auto f = filter();
+    if (!f) return;
+    ShowOutcomeListing(model_, grid_, *f, this);
+}
+
+void TfrmRelAlunosPremio::imprimirClick() {
+    BuildPrizeOutcomeLists();
+    const auto f = filter();
+    std::unique_ptr<print::TextPage> page;
+    try {
+        if (f) page = RecoveryByClassPage(db::Database::main(), *f, disciplineName());
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, this);
+        return;
+    }
+    if (!page) {
+        ui::Dialogs::info(QStringLiteral("Não há alunos que passaram por prêmio ainda."), ui::Dialogs::information(),
+                          this);
+        return;
+    }
+    print::Preview(*page);
+}
+
+void TfrmRelAlunosPremio::sinteticoClick() {
+    const auto f = filter();
+    if (!f) return;
+    try {
+        print::Preview(*RecoverySummaryPage(db::Database::main(), *f, disciplineName()));
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, this);
+    }
+}
+
+}  // namespace tessaly::grades::prints
