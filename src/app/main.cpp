@@ -18,6 +18,7 @@
 #include "students/StudentRegistryWindows.h"
 #include "students/library/LibraryWindows.h"
 #include "students/lists/StudentListWindows.h"
+#include "students/timetable/TimetableWindows.h"
 #include "ui/ActionRegistry.h"
 #include "ui/Dialogs.h"
 #include "ui/Helpers.h"
@@ -42,6 +43,7 @@ void RegisterWindows() {
     shell::RegisterUtilities();
     students::RegisterStudentRegistryWindows();
     students::RegisterClassWindows();
+    students::RegisterTimetableWindows();
     receivables::RegisterReceivableWindows();
     students::RegisterLibraryWindows();
     grades::RegisterGradeWindows();

@@ -32,6 +32,8 @@ protected:
     int addAccount(const QString& descricao);
     int addTeacher(const QString& nome, const QString& ativo = QStringLiteral("S"));
     void addEnrolment(int codturma, const QString& status = QStringLiteral("Cursando"));
+    // Runs a file of demo/ statement by statement, as the demo loader does, in one transaction.
+    void loadDemoFile(const QString& name);
 };
 
 }  // namespace tessaly::test
