@@ -157,6 +157,7 @@ TEST_F(PayablesFixture, EntryWindowDeletesOpenTitlesWhenConfirmed) {
                                                 "A operação foi abortada com sucesso."}));
         EXPECT_EQ(w.state(), RegistryWindow::State::Browsing);
     }
+    ASSERT_TRUE(w.loadRow(id));  // "No" closed the row: it is chosen again
     w.btnAlterarClick();
     ScriptedDialogs dialogs;
     dialogs.answerYes();

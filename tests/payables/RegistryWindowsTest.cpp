@@ -170,6 +170,7 @@ TEST_F(PayablesFixture, AccountDeletionRefusedWhileInUse) {
         w.btnExcluirClick();
         EXPECT_EQ(dialogs.texts(), QStringList({"Tem certeza que quer excluir esse registro?", "Operação cancelada com sucesso."}));
     }
+    ASSERT_TRUE(w.loadRow(free));  // "No" left the Salvar state: the row is chosen again
     w.btnAlterarClick();
     {
         ScriptedDialogs dialogs;
@@ -197,6 +198,7 @@ TEST_F(PayablesFixture, GroupIsEditedOnlyAfterEditar) {
         w.btnExcluirClick();
         EXPECT_EQ(dialogs.texts(), QStringList({"Tem certeza de que quer excluir esse registro?", "Operação abortada com sucesso."}));
     }
+    ASSERT_TRUE(w.loadRow(group));  // afterwards only Novo and Sair: the group is chosen again
     press(&w, Qt::Key_F2);
     {
         ScriptedDialogs dialogs;
