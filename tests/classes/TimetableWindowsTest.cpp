@@ -3,11 +3,13 @@
 
 #include "print/PrintSink.h"
 #include "print/TextPage.h"
+#include "students/timetable/TfrmCadCurricular.h"
 #include "students/timetable/TfrmCadHorariosPadrao.h"
 #include "students/timetable/TfrmDisponibilidadeProfessor.h"
 #include "students/timetable/TfrmMontagemAulas.h"
 #include "students/timetable/TfrmRelHorariosAula.h"
 #include "students/timetable/Timetable.h"
+#include "ui/CodeField.h"
 #include "ui/Grid.h"
 #include "ui/ScriptedDialogs.h"
 
@@ -16,6 +18,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -216,6 +220,64 @@ TEST_F(TimetableWindows, LessonListChoosesTheClassByItsCode) {
     EXPECT_TRUE(dump.contains("Matutino"));
     EXPECT_FALSE(dump.contains("Vespertino"));
     EXPECT_LT(dump.indexOf("Segunda-feira"), dump.indexOf("Terça-feira"));
+}
+
+TEST_F(TimetableWindows, CurricularGridInsertsRefusesAndDeletesOneWeekday) {
+    fixToday(QDate(2025, 3, 10));
+    const int s1 = addSlot("07:00", "07:50");
+    const int a = addClass("7º ANO A", 2025), b = addClass("7º ANO B", 2025);
+    const int mat = addDiscipline("MATEMÁTICA"), por = addDiscipline("PORTUGUÊS");
+    const int ana = addTeacher("ANA SOUZA"), rui = addTeacher("RUI LIMA");
+    db().exec("update cadfunc set apelido = 'PROF ANA' where codfunc = :f", {{"f", ana}});
+    students::InsertLesson(db(), {b, por, ana, s1, 4, 2025}, "x");
+    ScriptedDialogs dialogs;
+    TfrmCadCurricular w;
+    EXPECT_EQ(w.classModel()->rowCount(), 2);
+    auto fill = [&](int slot, int disc, int teacher) {
+        w.edtCodHora()->setCode(slot);
+        w.edtCodDisc()->setCode(disc);
+        w.edtCodFunc()->setCode(teacher);
+    };
+    fill(s1, mat, ana);
+    w.btnInserirAulaClick();
+    EXPECT_EQ(dialogs.last().text, "Abra a grade de uma turma na listagem antes de inserir aulas.");
+
+    w.classList()->setCurrentIndex(w.classModel()->index(0, 1));
+    w.openWeek();
+    fill(s1, 999, ana);
+    w.btnInserirAulaClick();
+    EXPECT_EQ(dialogs.last().text, "Informe uma disciplina cadastrada.");
+    fill(s1, mat, ana);
+    w.edtAnoLetivo()->setText("2024");
+    w.btnInserirAulaClick();
+    EXPECT_EQ(dialogs.last().text, "A turma 7º ANO A é do ano letivo 2025.");
+    EXPECT_EQ(count("aulas"), 1);
+
+    w.edtAnoLetivo()->setText("2025");
+    for (int day : {2, 4}) {
+        w.rgDia()->button(day)->click();
+        w.btnInserirAulaClick();
+    }
+    // Wednesday: the teacher is busy in the other class; the message names her by `nome`.
+    EXPECT_EQ(dialogs.last().text, "Para esse horário o professor ANA SOUZA está ocupado com a turma 7º ANO B");
+    EXPECT_EQ(w.weekTabs()->currentIndex(), 3);
+    w.rgDia()->button(6)->click();
+    w.btnInserirAulaClick();
+    fill(s1, por, rui);
+    w.btnInserirAulaClick();
+    EXPECT_EQ(dialogs.last().text, "Esse horário nesse dia já está ocupado com a disciplina MATEMÁTICA");
+    EXPECT_EQ(count("aulas", "codturma = :a", {{"a", a}}), 2);
+    ASSERT_EQ(w.dayModel(2)->rowCount(), 1);
+    EXPECT_EQ(w.dayModel(2)->value(0, "disciplina").toString(), "MATEMÁTICA");
+    EXPECT_EQ(w.dayModel(2)->value(0, "nome").toString(), "ANA SOUZA");
+
+    // Deleting Monday's lesson leaves Friday's with the same discipline, teacher and slot.
+    dialogs.answerYes();
+    w.excluirDisciplina(2, 0);
+    EXPECT_EQ(dialogs.last().text, "Tem certeza de que deseja excluir essa disciplina?");
+    EXPECT_EQ(w.dayModel(2)->rowCount(), 0);
+    EXPECT_EQ(count("aulas", "codturma = :a and numdia = 6", {{"a", a}}), 1);
+    EXPECT_EQ(count("aulas", "codturma = :a", {{"a", a}}), 1);
 }
 
 }  // namespace
