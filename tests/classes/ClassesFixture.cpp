@@ -1,5 +1,6 @@
 #include "ClassesFixture.h"
 
+#include "students/timetable/Timetable.h"
 #include "ui/Dialogs.h"
 
 #include <QDir>
@@ -11,7 +12,7 @@ namespace tessaly::test {
 void ClassesFixture::SetUp() {
     startWithEmpty({"cadperiodoletivo", "cadcurso", "cadturmas", "disciplinas", "notasaux", "notasauxconexao",
                     "caddisciplina", "listadisciplina", "cadcontagerencial", "cadfunc", "caddisciplinahistorico",
-                    "cadprod", "cadmatricula"});
+                    "cadprod", "cadmatricula", "cadhorarios", "aulas"});
     fixToday(QDate(2025, 3, 10));
 }
 
@@ -67,6 +68,14 @@ int ClassesFixture::addAccount(const QString& descricao) {
 int ClassesFixture::addTeacher(const QString& nome, const QString& ativo) {
     return db()
         .exec("insert into cadfunc (nome, Professor, ativo) values (:n, 'S', :a)", {{"n", nome}, {"a", ativo}})
+        .lastInsertId()
+        .toInt();
+}
+
+int ClassesFixture::addSlot(const QString& start, const QString& end) {
+    return db()
+        .exec("insert into cadhorarios (horainicial, horafinal, cargahoraria) values (:s, :e, :c)",
+              {{"s", start}, {"e", end}, {"c", students::ComputeSlotWorkload(start, end).value_or(0)}})
         .lastInsertId()
         .toInt();
 }

@@ -34,21 +34,7 @@ QString TitlesLine() {
     return line;
 }
 
-class Timetable : public ClassesFixture {
-protected:
-    void SetUp() override {
-        ClassesFixture::SetUp();
-        db().exec("delete from aulas");
-        db().exec("delete from cadhorarios");
-    }
-    int addSlot(const QString& start, const QString& end) {
-        return db()
-            .exec("insert into cadhorarios (horainicial, horafinal, cargahoraria) values (:s, :e, :c)",
-                  {{"s", start}, {"e", end}, {"c", *students::ComputeSlotWorkload(start, end)}})
-            .lastInsertId()
-            .toInt();
-    }
-};
+using Timetable = ClassesFixture;
 
 TEST(SlotWorkload, FollowsTheMinutesOfTheTypedTimes) {
     struct Case {

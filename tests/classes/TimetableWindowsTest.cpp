@@ -33,18 +33,6 @@ namespace {
 
 class TimetableWindows : public ClassesFixture {
 protected:
-    void SetUp() override {
-        ClassesFixture::SetUp();
-        db().exec("delete from aulas");
-        db().exec("delete from cadhorarios");
-    }
-    int addSlot(const QString& start, const QString& end) {
-        return db()
-            .exec("insert into cadhorarios (horainicial, horafinal, cargahoraria) values (:s, :e, 50)",
-                  {{"s", start}, {"e", end}})
-            .lastInsertId()
-            .toInt();
-    }
     static void choose(QComboBox* box, int key) {
         const int i = box->findData(key);
         ASSERT_GE(i, 0) << key;

@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "students/ListWindowParts.h"
 #include "students/timetable/Timetable.h"
+#include "students/timetable/TimetableWidgets.h"
 #include "ui/CodeField.h"
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
@@ -176,15 +177,9 @@ TfrmCadCurricular::TfrmCadCurricular(QWidget* parent) : ui::BaseWindow(parent) {
     entry->setColumnStretch(2, 1);
     detail->addLayout(entry);
 
-    auto* dayBox = new QGroupBox(QStringLiteral("Dia da semana"), detailPage);
-    auto* dayRow = new QHBoxLayout(dayBox);
-    dia_ = new QButtonGroup(dayBox);
-    for (const Weekday& d : Weekdays()) {
-        auto* b = new QRadioButton(d.diasemana, dayBox);
-        dia_->addButton(b, d.numdia);
-        dayRow->addWidget(b);
-    }
-    dia_->button(2)->setChecked(true);
+    QGroupBox* dayBox = nullptr;
+    QHBoxLayout* dayRow = nullptr;
+    dia_ = NewWeekdayGroup(detailPage, &dayBox, &dayRow);
     auto* inserir = new QPushButton(QStringLiteral("Inserir Aula"), dayBox);
     inserir->setObjectName(QStringLiteral("btnInserirAula"));
     inserir->setAutoDefault(false);

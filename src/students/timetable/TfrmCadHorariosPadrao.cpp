@@ -37,7 +37,7 @@ TfrmCadHorariosPadrao::TfrmCadHorariosPadrao(QWidget* parent) : ui::RegistryWind
     detailForm()->addRow(QStringLiteral("Hora Inicial"), h1_);
     detailForm()->addRow(QStringLiteral("Hora Final"), h2_);
     detailForm()->addRow(QStringLiteral("Carga Horária"), ch_);
-    addField(ui::Field::integer(QStringLiteral("codhorario"), codigo).label(QStringLiteral("Código")).readOnly());
+    // The start comes first in the field list, so that a new slot starts there.
     addField(ui::Field::masked(QStringLiteral("horainicial"), QStringLiteral("00:00;1;_"), h1_)
                  .label(QStringLiteral("Hora Inicial"))
                  .name(QStringLiteral("h1"))
@@ -46,6 +46,7 @@ TfrmCadHorariosPadrao::TfrmCadHorariosPadrao(QWidget* parent) : ui::RegistryWind
                  .label(QStringLiteral("Hora Final"))
                  .name(QStringLiteral("h2"))
                  .required());
+    addField(ui::Field::integer(QStringLiteral("codhorario"), codigo).label(QStringLiteral("Código")).readOnly());
     addField(ui::Field::integer(QStringLiteral("cargahoraria"), ch_)
                  .label(QStringLiteral("Carga Horária"))
                  .name(QStringLiteral("edtCH"))

@@ -74,15 +74,9 @@ TfrmMontagemAulas::TfrmMontagemAulas(QWidget* parent) : ui::BaseWindow(parent) {
     form->setColumnStretch(4, 1);
     layout->addLayout(form);
 
-    auto* dayBox = new QGroupBox(QStringLiteral("Dia da semana"), workArea());
-    auto* dayRow = new QHBoxLayout(dayBox);
-    dia_ = new QButtonGroup(dayBox);
-    for (const Weekday& d : Weekdays()) {
-        auto* b = new QRadioButton(d.diasemana, dayBox);
-        dia_->addButton(b, d.numdia);
-        dayRow->addWidget(b);
-    }
-    dia_->button(2)->setChecked(true);
+    QGroupBox* dayBox = nullptr;
+    QHBoxLayout* dayRow = nullptr;
+    dia_ = NewWeekdayGroup(workArea(), &dayBox, &dayRow);
     layout->addWidget(dayBox);
 
     auto* buttons = new QHBoxLayout;

@@ -1,6 +1,10 @@
 #include "students/timetable/TimetableWidgets.h"
 
+#include <QButtonGroup>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QRadioButton>
 #include <QHeaderView>
 #include <QTableWidget>
 
@@ -33,6 +37,19 @@ void ShowTimetable(QTableWidget* view, const TimetableGrid& grid) {
 void ResizeWeekdayColumns(QTableWidget* view, int delta) {
     const int width = qMax(20, view->columnWidth(1) + delta);
     for (int c = 1; c < 8; ++c) view->setColumnWidth(c, width);
+}
+
+QButtonGroup* NewWeekdayGroup(QWidget* parent, QGroupBox** box, QHBoxLayout** row) {
+    *box = new QGroupBox(QStringLiteral("Dia da semana"), parent);
+    *row = new QHBoxLayout(*box);
+    auto* group = new QButtonGroup(*box);
+    for (const Weekday& d : Weekdays()) {
+        auto* b = new QRadioButton(d.diasemana, *box);
+        group->addButton(b, d.numdia);
+        (*row)->addWidget(b);
+    }
+    group->button(2)->setChecked(true);
+    return group;
 }
 
 void FillChoices(QComboBox* box, db::Database& db, const QString& sql, const db::Params& params,

@@ -5,7 +5,10 @@
 
 #include <functional>
 
+class QButtonGroup;
 class QComboBox;
+class QGroupBox;
+class QHBoxLayout;
 class QGridLayout;
 class QTableWidget;
 class QWidget;
@@ -18,6 +21,10 @@ QTableWidget* NewTimetableGrid(QWidget* parent, const std::function<void(int row
 void ShowTimetable(QTableWidget* view, const TimetableGrid& grid);
 // Every weekday column set to the width of the first weekday plus `delta` pixels.
 void ResizeWeekdayColumns(QTableWidget* view, int delta);
+
+// The radio group "Dia da semana" with the seven weekday names (ids are `numdia`), Monday chosen;
+// `row` receives the box's layout, for what else it holds.
+QButtonGroup* NewWeekdayGroup(QWidget* parent, QGroupBox** box, QHBoxLayout** row);
 
 // Fills a choice box with the rows of `sql`: the shown text from `textColumn`, the chosen entry
 // carries `keyColumn`; the first entry is chosen. Throws db::DbError.
