@@ -22,6 +22,7 @@
 #include "students/library/LibraryWindows.h"
 #include "students/lists/StudentListWindows.h"
 #include "transcripts/TranscriptWindows.h"
+#include "students/timetable/TimetableWindows.h"
 #include "ui/ActionRegistry.h"
 #include "ui/Dialogs.h"
 #include "ui/Helpers.h"
@@ -46,6 +47,7 @@ void RegisterWindows() {
     shell::RegisterUtilities();
     students::RegisterStudentRegistryWindows();
     students::RegisterClassWindows();
+    students::RegisterTimetableWindows();
     receivables::RegisterReceivableWindows();
     students::RegisterLibraryWindows();
     grades::RegisterGradeWindows();

@@ -1,13 +1,18 @@
 #include "ClassesFixture.h"
 
+#include "students/timetable/Timetable.h"
 #include "ui/Dialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace tessaly::test {
 
 void ClassesFixture::SetUp() {
     startWithEmpty({"cadperiodoletivo", "cadcurso", "cadturmas", "disciplinas", "notasaux", "notasauxconexao",
                     "caddisciplina", "listadisciplina", "cadcontagerencial", "cadfunc", "caddisciplinahistorico",
-                    "cadprod", "cadmatricula"});
+                    "cadprod", "cadmatricula", "cadhorarios", "aulas"});
     fixToday(QDate(2025, 3, 10));
 }
 
@@ -67,9 +72,37 @@ int ClassesFixture::addTeacher(const QString& nome, const QString& ativo) {
         .toInt();
 }
 
+int ClassesFixture::addSlot(const QString& start, const QString& end) {
+    return db()
+        .exec("insert into cadhorarios (horainicial, horafinal, cargahoraria) values (:s, :e, :c)",
+              {{"s", start}, {"e", end}, {"c", students::ComputeSlotWorkload(start, end).value_or(0)}})
+        .lastInsertId()
+        .toInt();
+}
+
 void ClassesFixture::addEnrolment(int codturma, const QString& status) {
     db().exec("insert into cadmatricula (codcli, codturma, periodoletivo, status) values (1, :t, 2025, :s)",
               {{"t", codturma}, {"s", status}});
+}
+
+void ClassesFixture::loadDemoFile(const QString& name) {
+    QFile file(QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../../demo/") + name));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+    QStringList statements;
+    QString current;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split('\n')) {
+        const QString t = line.trimmed();
+        if (t.startsWith(QLatin1String("--")) || (t.isEmpty() && current.isEmpty())) continue;
+        current += line + '\n';
+        if (t.endsWith(';')) {
+            statements << current.trimmed().chopped(1);
+            current.clear();
+        }
+    }
+    ASSERT_TRUE(current.trimmed().isEmpty());
+    db::Transaction tx(db());
+    for (const QString& s : statements) db().exec(s);
+    tx.commit();
 }
 
 }  // namespace tessaly::test

@@ -31,7 +31,11 @@ protected:
     int addCourseProduct(const QString& descricao, int codcurso = 0);
     int addAccount(const QString& descricao);
     int addTeacher(const QString& nome, const QString& ativo = QStringLiteral("S"));
+    // A lesson slot; its length is computed from the times.
+    int addSlot(const QString& start, const QString& end);
     void addEnrolment(int codturma, const QString& status = QStringLiteral("Cursando"));
+    // Runs a file of demo/ statement by statement, as the demo loader does, in one transaction.
+    void loadDemoFile(const QString& name);
 };
 
 }  // namespace tessaly::test

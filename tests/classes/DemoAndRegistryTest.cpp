@@ -24,25 +24,7 @@ using ClassesDemo = ClassesFixture;
 
 // The demo school's classes load into the program's tables as the demo loader runs them.
 TEST_F(ClassesDemo, DemoFileLoadsAndEveryClassHasDisciplinesAndTeachers) {
-    QFile file(QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../../demo/20-classes.sql")));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
-    QStringList statements;
-    QString current;
-    for (const QString& line : QString::fromUtf8(file.readAll()).split('\n')) {
-        const QString t = line.trimmed();
-        if (t.startsWith(QLatin1String("--")) || (t.isEmpty() && current.isEmpty())) continue;
-        current += line + '\n';
-        if (t.endsWith(';')) {
-            statements << current.trimmed().chopped(1);
-            current.clear();
-        }
-    }
-    ASSERT_TRUE(current.trimmed().isEmpty());
-    {
-        db::Transaction tx(db());
-        for (const QString& s : statements) db().exec(s);
-        tx.commit();
-    }
+    loadDemoFile(QStringLiteral("20-classes.sql"));
     EXPECT_GE(count("cadturmas", "codperiodoletivo = year(curdate())"), 6);
     EXPECT_EQ(count("cadperiodoletivo", "codletivo = year(curdate())"), 1);
     EXPECT_EQ(count("cadturmas", "not exists (select 1 from disciplinas d where d.codturma = cadturmas.codturmas)"), 0);

@@ -109,3 +109,29 @@ CREATE TABLE `listadisciplina` (
   PRIMARY KEY (`CodFunc`, `CodTurma`, `CodDisplina`),
   KEY `ix_listadisciplina_turma` (`CodTurma`, `CodDisplina`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Standard lesson slots of the school day; `cargahoraria` is the length in minutes.
+CREATE TABLE `cadhorarios` (
+  `codhorario` int(11) NOT NULL AUTO_INCREMENT,
+  `horainicial` time DEFAULT NULL,
+  `horafinal` time DEFAULT NULL,
+  `cargahoraria` int(11) DEFAULT NULL,
+  PRIMARY KEY (`codhorario`),
+  KEY `ix_cadhorarios_inicio` (`horainicial`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Lessons of the timetables: one discipline with one teacher in one slot on one weekday
+-- (`numdia` 1 Sunday .. 7 Saturday, `diasemana` its name) of one school year.
+CREATE TABLE `aulas` (
+  `id` int(11) NOT NULL AUTO_INCREMENT,
+  `codturma` int(11) DEFAULT NULL,
+  `coddisciplina` int(11) DEFAULT NULL,
+  `codfuncionario` int(11) DEFAULT NULL,
+  `codhorario` int(11) DEFAULT NULL,
+  `diasemana` varchar(20) DEFAULT NULL,
+  `numdia` int(11) DEFAULT NULL,
+  `anoletivo` int(11) DEFAULT NULL,
+  PRIMARY KEY (`id`),
+  KEY `ix_aulas_slot` (`anoletivo`, `codhorario`, `numdia`),
+  KEY `ix_aulas_turma` (`codturma`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

@@ -1,0 +1,79 @@
+#include "students/timetable/TfrmCadHorariosPadrao.h"
+
+#include "students/timetable/Timetable.h"
+#include "ui/Dialogs.h"
+
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace tessaly::students {
+
+TfrmCadHorariosPadrao::TfrmCadHorariosPadrao(QWidget* parent) : ui::RegistryWindow(parent) {
+    setObjectName(QStringLiteral("frmCadHorariosPadrao"));
+    setWindowTitle(QStringLiteral("Cadastro de Horários Padrão"));
+    setTable(QStringLiteral("cadhorarios"), QStringLiteral("codhorario"));
+    setDeleteWhen(DeleteWhen::Never);
+    button(Button::Delete)->hide();
+    setRowQuery(QStringLiteral(
+        "select codhorario, time_format(horainicial, '%H:%i') as horainicial, "
+        "time_format(horafinal, '%H:%i') as horafinal, cargahoraria from cadhorarios where codhorario = :key"));
+    setList({{"codhorario", QStringLiteral("Código")},
+             {"time_format(horainicial, '%H:%i') as horainicial", QStringLiteral("Hora Inicial")},
+             {"time_format(horafinal, '%H:%i') as horafinal", QStringLiteral("Hora Final")},
+             {"cargahoraria", QStringLiteral("Carga Horária")}},
+            {});
+    listQuery().orderBy = QStringLiteral("cadhorarios.horainicial, codhorario");
+    searchEdit()->hide();
+    searchLabel()->hide();
+
+    auto* codigo = new QLineEdit;
+    h1_ = new QLineEdit;
+    h2_ = new QLineEdit;
+    ch_ = new QLineEdit;
+    for (QLineEdit* e : {codigo, h1_, h2_, ch_}) e->setMaximumWidth(90);
+    detailForm()->addRow(QStringLiteral("Código"), codigo);
+    detailForm()->addRow(QStringLiteral("Hora Inicial"), h1_);
+    detailForm()->addRow(QStringLiteral("Hora Final"), h2_);
+    detailForm()->addRow(QStringLiteral("Carga Horária"), ch_);
+    // The start comes first in the field list, so that a new slot starts there.
+    addField(ui::Field::masked(QStringLiteral("horainicial"), QStringLiteral("00:00;1;_"), h1_)
+                 .label(QStringLiteral("Hora Inicial"))
+                 .name(QStringLiteral("h1"))
+                 .required());
+    addField(ui::Field::masked(QStringLiteral("horafinal"), QStringLiteral("00:00;1;_"), h2_)
+                 .label(QStringLiteral("Hora Final"))
+                 .name(QStringLiteral("h2"))
+                 .required());
+    addField(ui::Field::integer(QStringLiteral("codhorario"), codigo).label(QStringLiteral("Código")).readOnly());
+    addField(ui::Field::integer(QStringLiteral("cargahoraria"), ch_)
+                 .label(QStringLiteral("Carga Horária"))
+                 .name(QStringLiteral("edtCH"))
+                 .readOnly());
+    connect(h1_, &QLineEdit::editingFinished, this, &TfrmCadHorariosPadrao::updateWorkload);
+    connect(h2_, &QLineEdit::editingFinished, this, &TfrmCadHorariosPadrao::updateWorkload);
+    tabs()->setTabText(tabs()->indexOf(detailPage()), QStringLiteral("Detalhes"));
+    detailPage()->setEnabled(false);
+}
+
+void TfrmCadHorariosPadrao::updateWorkload() {
+    if (const auto minutes = ComputeSlotWorkload(h1_->text(), h2_->text())) ch_->setText(QString::number(*minutes));
+}
+
+bool TfrmCadHorariosPadrao::checkRow(db::Row& values, bool isNew) {
+    (void)isNew;
+    const QString problem = SlotTimesProblem(h1_->text(), h2_->text());
+    if (!problem.isEmpty()) {
+        ui::Dialogs::warn(problem, ui::Dialogs::attention(), this);
+        return false;
+    }
+    const int minutes = *ComputeSlotWorkload(h1_->text(), h2_->text());
+    ch_->setText(QString::number(minutes));
+    values.insert(QStringLiteral("cargahoraria"), minutes);
+    return true;
+}
+
+void TfrmCadHorariosPadrao::stateChanged() { detailPage()->setEnabled(isEditing()); }
+
+}  // namespace tessaly::students

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "db/Database.h"
+#include "students/timetable/Timetable.h"
+
+#include <functional>
+
+class QButtonGroup;
+class QComboBox;
+class QGroupBox;
+class QHBoxLayout;
+class QGridLayout;
+class QTableWidget;
+class QWidget;
+
+namespace tessaly::students {
+
+// The timetable grid of both timetable windows: "HORÁRIOS" and the seven weekdays, 90 and 140
+// pixels wide, the hint about deletion; a double-click on a cell calls `deleteCell(row, column)`.
+QTableWidget* NewTimetableGrid(QWidget* parent, const std::function<void(int row, int column)>& deleteCell);
+void ShowTimetable(QTableWidget* view, const TimetableGrid& grid);
+// Every weekday column set to the width of the first weekday plus `delta` pixels.
+void ResizeWeekdayColumns(QTableWidget* view, int delta);
+
+// The radio group "Dia da semana" with the seven weekday names (ids are `numdia`), Monday chosen;
+// `row` receives the box's layout, for what else it holds.
+QButtonGroup* NewWeekdayGroup(QWidget* parent, QGroupBox** box, QHBoxLayout** row);
+
+// Fills a choice box with the rows of `sql`: the shown text from `textColumn`, the chosen entry
+// carries `keyColumn`; the first entry is chosen. Throws db::DbError.
+void FillChoices(QComboBox* box, db::Database& db, const QString& sql, const db::Params& params,
+                 const QString& keyColumn, const QString& textColumn);
+// The key of the chosen entry; 0 when none.
+int ChosenKey(const QComboBox* box);
+
+}  // namespace tessaly::students
