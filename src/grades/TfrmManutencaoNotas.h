@@ -5,6 +5,7 @@
 #include "ui/BaseWindow.h"
 
 #include <QColor>
+#include <QImage>
 #include <QList>
 
 class QAction;
@@ -23,6 +24,9 @@ class QueryModel;
 }
 
 namespace tessaly::grades {
+
+class CardPrintOptions;
+struct CardRunInput;
 
 // The text colour of a student of the hub's list: red for a transferred enrolment, blue for a
 // withdrawn one, the default (invalid) otherwise, whatever the spelling of the status.
@@ -80,6 +84,14 @@ public:
     void correctGradesClick();    // "Corrigir notas desse aluno"
     void checkTranscriptClick();  // "Verifica histórico escolar deste aluno"
 
+    // Report cards.
+    void reportCardClick();                   // "Imprimir o Boletim desse Aluno"
+    void classReportCardsClick();             // "Imprimir Todos os Boletins dessa Turma"
+    void finalGradeCardClick();               // "Imprimir Boltim Nota Final"
+    void studentConceptsClick(int bimester);  // "Imprimir o Conceito desse aluno"
+    void classConceptsClick(int bimester);    // "Imprimir Todos os conceitos dessa turma"
+    CardPrintOptions* cardOptions() const { return cardOptions_; }
+
 protected:
     bool handleKey(QKeyEvent* event) override;
 
@@ -97,6 +109,7 @@ private:
     int currentYear() const;
     db::Row currentClass() const;
     QList<StudentRef> listedStudents() const;
+    CardRunInput cardInput(bool wholeList);
 
     QComboBox* years_ = nullptr;
     QComboBox* classes_ = nullptr;
@@ -127,6 +140,8 @@ private:
     QLineEdit* rollCallEdit_ = nullptr;
     int rollCallEnrolment_ = 0;
     bool recoveryListed_ = false;
+    CardPrintOptions* cardOptions_ = nullptr;
+    QImage schoolPicture_;
 };
 
 }  // namespace tessaly::grades
