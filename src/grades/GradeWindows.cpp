@@ -1,6 +1,7 @@
 #include "grades/GradeWindows.h"
 
 #include "grades/TfrmManutencaoNotas.h"
+#include "grades/reportcards/TfrmEmissaoBoletim.h"
 #include "ui/ActionRegistry.h"
 
 #include <QDialog>
@@ -17,6 +18,8 @@ ModalRunner& Runner() {
 void RegisterGradeWindows() {
     ui::ActionRegistry::registerWindow(QStringLiteral("TfrmManutencaoNotas"),
                                        [](QWidget* owner) { return new TfrmManutencaoNotas(owner); });
+    ui::ActionRegistry::registerWindow(QStringLiteral("TfrmEmissaoBoletim"),
+                                       [](QWidget* owner) { return new TfrmEmissaoBoletim(owner); });
 }
 
 ModalRunner SetModalRunner(ModalRunner runner) {
