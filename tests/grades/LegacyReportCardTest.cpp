@@ -34,9 +34,10 @@ protected:
         note(2, geo, classB, "5.00");
     }
     void note(int bimestre, int disciplina, int turma, const char* nota) {
-        db().exec("insert into cadnotas (ano, bimestre, dtavaliacao, nota, disciplina, turma, codcli) values "
-                  "(2019, :b, '2019-04-10', :n, :d, :t, :c)",
-                  {{"b", bimestre}, {"n", nota}, {"d", disciplina}, {"t", turma}, {"c", ana}});
+        db().exec(
+            "insert into cadnotas (ano, bimestre, dtavaliacao, nota, disciplina, turma, codcli) values "
+            "(2019, :b, '2019-04-10', :n, :d, :t, :c)",
+            {{"b", bimestre}, {"n", nota}, {"d", disciplina}, {"t", turma}, {"c", ana}});
     }
     static void choose(QComboBox* combo, const QString& text) {
         combo->setCurrentIndex(combo->findText(text));
@@ -101,7 +102,8 @@ TEST_F(LegacyCard, LongCardGoesOnOverASecondPage) {
     QList<LegacyAverage> averages;
     QList<LegacyAssessment> assessments;
     for (int i = 0; i < 40; ++i) {
-        averages.append({1 + i % 4, QStringLiteral("DISCIPLINA %1").arg(i), 2, Fixed4::fromInt(14), Fixed4::fromInt(7)});
+        averages.append(
+            {1 + i % 4, QStringLiteral("DISCIPLINA %1").arg(i), 2, Fixed4::fromInt(14), Fixed4::fromInt(7)});
         assessments.append({1 + i % 4, QStringLiteral("DISCIPLINA %1").arg(i), Fixed4::fromInt(7), "ANA", "5º ANO A",
                             "MATUTINO", 2019, QDate(2019, 4, 1)});
     }

@@ -60,8 +60,7 @@ TEST(ReportCardStage, FollowsTheCalendarOfTodaysYear) {
         {"dates out of order: the first band that holds", QDate(2025, 6, 1),
          CardCalendar{QDate(2025, 7, 1), QDate(2025, 3, 1), QDate(2025, 8, 1), QDate(2025, 11, 1), {}}, 2025, 2},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(ReportCardStage(c.today, c.calendar, c.hubYear), c.stage) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(ReportCardStage(c.today, c.calendar, c.hubYear), c.stage) << c.name;
 }
 
 // ---------------------------------------------------------------- text layouts
@@ -97,9 +96,14 @@ CardLayoutOptions Options(int stage, CardDevice device = CardDevice::A5) {
     o.turno = QStringLiteral("MATUTINO");
     o.year = 2025;
     o.now = QDateTime(QDate(2025, 6, 10), QTime(9, 30, 5));
-    o.school = {QStringLiteral("COLÉGIO LUMIAR"), QStringLiteral("RUA A, 10"), QStringLiteral("CENTRO"),
-                QStringLiteral("SÃO LUÍS"), QStringLiteral("MA"), QStringLiteral("9833334444"),
-                QStringLiteral("Educar é amar"), {}};
+    o.school = {QStringLiteral("COLÉGIO LUMIAR"),
+                QStringLiteral("RUA A, 10"),
+                QStringLiteral("CENTRO"),
+                QStringLiteral("SÃO LUÍS"),
+                QStringLiteral("MA"),
+                QStringLiteral("9833334444"),
+                QStringLiteral("Educar é amar"),
+                {}};
     return o;
 }
 
@@ -130,10 +134,13 @@ TEST(ReportCardText, A5FullHeaderUpTo14DisciplinesCompactFrom15) {
     EXPECT_EQ(full.at(6).size(), 94);
     EXPECT_TRUE(full.at(7).endsWith("PERIODO.: 2025"));
     // Headings in 20 cpi take a cell per character in the dump, so they overlap there.
-    EXPECT_EQ(full.at(10), "|DISCIPLINA                 |1º BIMES2ºEBIMES3ºEBIMES4ºEBIMESTMD. FINRECUPERACAO   RESULTADO |");
-    EXPECT_EQ(full.at(11), "+---------------------------+-------+-------+-------+-------+-------+-------+----------------+");
+    EXPECT_EQ(full.at(10),
+              "|DISCIPLINA                 |1º BIMES2ºEBIMES3ºEBIMES4ºEBIMESTMD. FINRECUPERACAO   RESULTADO |");
+    EXPECT_EQ(full.at(11),
+              "+---------------------------+-------+-------+-------+-------+-------+-------+----------------+");
     // Values padded to their masks: "##,##0.0" from column 28 ends at 35.
-    EXPECT_EQ(full.at(12), "|DISCIPLINA 1               |   8,0 |   6,5 |   7,0 |   9,0 |   8,00|       |APROVADO        |");
+    EXPECT_EQ(full.at(12),
+              "|DISCIPLINA 1               |   8,0 |   6,5 |   7,0 |   9,0 |   8,00|       |APROVADO        |");
     EXPECT_EQ(full.at(39).left(3), "+--");
     EXPECT_EQ(full.at(40).left(12), " OBSERVACAO:");
 
@@ -156,7 +163,8 @@ TEST(ReportCardText, A4PlacesTheCardByListPosition) {
 
     // Students 1 and 2 share a sheet; the third starts the next.
     TextPage page = NewCardPage(CardDevice::A4, QStringLiteral("Courier New"));
-    for (int p = 1; p <= 3; ++p) PrintReportCardText(page, Student(p, 3, QStringLiteral("ALUNO %1").arg(p)), Options(2, CardDevice::A4));
+    for (int p = 1; p <= 3; ++p)
+        PrintReportCardText(page, Student(p, 3, QStringLiteral("ALUNO %1").arg(p)), Options(2, CardDevice::A4));
     ASSERT_EQ(page.pageCount(), 2);
     EXPECT_TRUE(page.pageText(0).at(6).startsWith("ALUNO(A): ALUNO 1"));
     EXPECT_TRUE(page.pageText(0).at(52).startsWith("ALUNO(A): ALUNO 2"));
@@ -169,13 +177,15 @@ TEST(ReportCardText, StagesFillTheReleasedBimestersOnly) {
     CardLayoutOptions o = Options(2);
     o.lowInRed = true;
     const TextPage page = Card(s, o);
-    EXPECT_EQ(page.pageText(0).at(12), "|DISCIPLINA 1               |   8,0 |   0,0 |       |       |       |       |                |");
+    EXPECT_EQ(page.pageText(0).at(12),
+              "|DISCIPLINA 1               |   8,0 |   0,0 |       |       |       |       |                |");
     EXPECT_TRUE(Has(page, 0, 13, "     0,0", print::Bold | print::Red));
     EXPECT_TRUE(Has(page, 0, 13, "     8,0", print::Plain));
     EXPECT_FALSE(Has(page, 0, 13, "     8,0", print::Red));
 
     const QStringList before = Card(s, Options(0)).pageText(0);
-    EXPECT_EQ(before.at(12), "|DISCIPLINA 1               |       |       |       |       |       |       |                |");
+    EXPECT_EQ(before.at(12),
+              "|DISCIPLINA 1               |       |       |       |       |       |       |                |");
 }
 
 TEST(ReportCardText, FinalColumnShowsAverageOrPoints) {
@@ -214,7 +224,8 @@ TEST(ReportCardText, ItineraryBlockBreaksTheInnerRules) {
                   QStringLiteral("IF"));
     const TextPage page = Card(s, Options(4));
     const QStringList l = page.pageText(0);
-    EXPECT_EQ(l.at(16).trimmed(), "|                             * * * ITINERARIOS FORMATIVOS * * *                             |");
+    EXPECT_EQ(l.at(16).trimmed(),
+              "|                             * * * ITINERARIOS FORMATIVOS * * *                             |");
     EXPECT_EQ(l.at(16).at(28), QLatin1Char(' '));  // inner rules stop at the caption
     EXPECT_EQ(l.at(18).at(28), QLatin1Char('|'));
     EXPECT_TRUE(Has(page, 0, 19, "PROJETO DE VIDA", print::Bold));
@@ -228,10 +239,13 @@ TEST(ReportCardText, SemesterLayoutAtStagesTwoAndFour) {
     s.rows[0].r1 = F("7");
     s.rows[0].recuperacao = F("8");
     const QStringList two = Card(s, Options(2), true).pageText(0);
-    EXPECT_EQ(two.at(10), "|DISCIPLINA               | 1º BIM2º BIM REC| 3º BIM REC| 4º BIMD.FINRECUPERACAO   RESULTADO |");
-    EXPECT_EQ(two.at(12), "|HISTORIA                 | 5,0 | 6,0 | 7,0 |     |     |     |     |       |                |");
+    EXPECT_EQ(two.at(10),
+              "|DISCIPLINA               | 1º BIM2º BIM REC| 3º BIM REC| 4º BIMD.FINRECUPERACAO   RESULTADO |");
+    EXPECT_EQ(two.at(12),
+              "|HISTORIA                 | 5,0 | 6,0 | 7,0 |     |     |     |     |       |                |");
     const QStringList four = Card(s, Options(4), true).pageText(0);
-    EXPECT_EQ(four.at(12), "|HISTORIA                 | 5,0 | 6,0 | 7,0 | 7,0 |     | 8,0 | 6,5 |   8,0 |RECUPERACAO     |");
+    EXPECT_EQ(four.at(12),
+              "|HISTORIA                 | 5,0 | 6,0 | 7,0 | 7,0 |     | 8,0 | 6,5 |   8,0 |RECUPERACAO     |");
     EXPECT_TRUE(four.at(14).startsWith(" OBSERVACAO:"));
 
     const QStringList a4 = Card(s, Options(4, CardDevice::A4), true).pageText(0);
@@ -293,9 +307,16 @@ protected:
         for (int d : {port, mat, geo}) {
             const int row = gradeRow(codcli, codturma, d, enrolment);
             db().exec(
-                "update notas set m1 = :m1, m2 = :m2, m3 = :m3, m4 = :m4, recuperacao = :rec, r1 = :r1, media = :media, "
+                "update notas set m1 = :m1, m2 = :m2, m3 = :m3, m4 = :m4, recuperacao = :rec, r1 = :r1, media = "
+                ":media, "
                 "situacao = 'APROVADO' where codnota = :n",
-                {{"m1", g[0]}, {"m2", g[1]}, {"m3", g[2]}, {"m4", g[3]}, {"rec", g[4]}, {"r1", g[5]}, {"media", g[6]},
+                {{"m1", g[0]},
+                 {"m2", g[1]},
+                 {"m3", g[2]},
+                 {"m4", g[3]},
+                 {"rec", g[4]},
+                 {"r1", g[5]},
+                 {"media", g[6]},
                  {"n", row}});
         }
         return codcli;
@@ -312,8 +333,13 @@ protected:
         return r;
     }
     QString notasChecksum() { return db().rows("checksum table notas").first().value("Checksum").toString(); }
-    qint64 questions() { return db().scalar("select variable_value from information_schema.session_status "
-                                            "where variable_name = 'QUESTIONS'").toLongLong(); }
+    qint64 questions() {
+        return db()
+            .scalar(
+                "select variable_value from information_schema.session_status "
+                "where variable_name = 'QUESTIONS'")
+            .toLongLong();
+    }
 };
 
 TEST_F(ReportCards, CardDataCutsAveragesAsEachFormSays) {
@@ -367,15 +393,15 @@ TEST_F(ReportCards, ClassRunReadsInThreeStatementsAndKeepsApprovedStudents) {
 
 TEST_F(ReportCards, TranscriptRowsOfCompositeDisciplines) {
     const int ana = student("ANA", classA, "Cursando", 1);
-    db().exec("insert into cadhistorico (codcli, anoletivo, coddisciplinah, m1, resultadofinal) values "
-              "(:c, 2025, :h2, 7.5, 8), (:c, 2025, :h1, 6, 6)",
-              {{"c", ana}, {"h1", h1}, {"h2", h2}});
+    db().exec(
+        "insert into cadhistorico (codcli, anoletivo, coddisciplinah, m1, resultadofinal) values "
+        "(:c, 2025, :h2, 7.5, 8), (:c, 2025, :h1, 6, 6)",
+        {{"c", ana}, {"h1", h1}, {"h2", h2}});
     const QList<CardStudent> cards = LoadCards(db(), request(CardForm::OneStudent, {ana}));
     ASSERT_EQ(cards.first().transcript.size(), 1);  // MATEMÁTICA gathers two disciplines, PORTUGUÊS one
     EXPECT_EQ(cards.first().transcript.first().disciplinah, "MATEMÁTICA");
     EXPECT_EQ(cards.first().transcript.first().m[0]->format(2), "7,50");
 }
-
 
 class ReportCardHub : public ReportCards {
 protected:
@@ -422,7 +448,8 @@ TEST_F(ReportCardHub, ClassRunPrintsEveryListedCardInOrderAndChangesNoGrade) {
         EXPECT_TRUE(page->pageText(p).at(6).startsWith("ALUNO(A): " + names.at(p))) << p;
         EXPECT_EQ(page->pageText(p).at(12).mid(28, 16).trimmed().isEmpty(), false) << p;
     }
-    EXPECT_EQ(page->pageText(0).at(12), "|PORTUGUES                  |   6,9 |   8,0 |       |       |       |       |                |");
+    EXPECT_EQ(page->pageText(0).at(12),
+              "|PORTUGUES                  |   6,9 |   8,0 |       |       |       |       |                |");
     EXPECT_EQ(notasChecksum(), checksum);
 
     // Every other card command leaves the grades as they were, in closed years too.
@@ -468,14 +495,16 @@ TEST_F(ReportCardHub, SemesterSchoolSendsTheRecoveryProjectsOnceAndA4Halves) {
     const QStringList l = cards->pageText(0);
     EXPECT_TRUE(l.at(6).startsWith("ALUNO(A): ANA"));
     EXPECT_TRUE(l.at(52).startsWith("ALUNO(A): BIA"));
-    EXPECT_EQ(l.at(11), "|PORTUGUES                | 6,0 | 8,0 | 7,0 |     |     |     |     |       |                  |");
+    EXPECT_EQ(l.at(11),
+              "|PORTUGUES                | 6,0 | 8,0 | 7,0 |     |     |     |     |       |                  |");
     EXPECT_TRUE(Has(*cards, 0, 12, "     6,0", print::Bold | print::Red));
     EXPECT_TRUE(Has(*cards, 0, 12, "     8,0", print::Plain));
 }
 
 TEST_F(ReportCardHub, PrizeStageShowsThePrizeProjectForOneStudent) {
-    db().exec("update cadparametos set premiovelunda = 'S', DtDigBimestre4 = '2020-06-01', "
-              "DtDigBimestre2 = '2020-05-01'");
+    db().exec(
+        "update cadparametos set premiovelunda = 'S', DtDigBimestre4 = '2020-06-01', "
+        "DtDigBimestre2 = '2020-05-01'");
     db().exec("update cadempresa set logotipo = 'sem-logo.png'");
     student("ANA", classA, "Cursando", 1, {"7", "8", "9", "6", "0", "0", "7.5"});
     auto hub = openHub();
@@ -488,10 +517,10 @@ TEST_F(ReportCardHub, PrizeStageShowsThePrizeProjectForOneStudent) {
     EXPECT_EQ(report->title(), "Boletim Escolar - Lumora");
     EXPECT_EQ(report->author(), "Lumora Sistemas");
     const QString dump = report->dumpText();
-    for (const char* text : {"Boletim Escolar", "COLÉGIO LUMIAR", "Aluno(a):", "ANA", "Série:", "M. Anual",
-                             "Resultado", "9,0", "6,0", "APROVADO", "Assinatura do Pai ou Responsável:"})
+    for (const char* text : {"Boletim Escolar", "COLÉGIO LUMIAR", "Aluno(a):", "ANA", "Série:", "M. Anual", "Resultado",
+                             "9,0", "6,0", "APROVADO", "Assinatura do Pai ou Responsável:"})
         EXPECT_TRUE(dump.contains(QString::fromUtf8(text))) << text;
-    EXPECT_FALSE(dump.contains("7,50"));  // "M. Anual" stays empty
+    EXPECT_FALSE(dump.contains("7,50"));     // "M. Anual" stays empty
     EXPECT_FALSE(dump.contains("[figura"));  // no logo file: no picture
 }
 
@@ -512,12 +541,18 @@ TEST_F(ReportCardHub, ConceptCardsOfTheStudentAndOfTheHubClassOnly) {
     const int ana = addStudent("ANA");
     const int bia = addStudent("BIA");
     const int other = addStudent("OUTRA TURMA");
-    const QString longText = QString(QStringLiteral("A aluna participa das atividades com alegria e atenção. ")).repeated(60);
-    db().exec("insert into notasconceito (codmatricula, codcli, codperiodo, conceito2b) values "
-              "(:m1, :a, 2025, :long), (:m2, :b, 2025, 'Curta.'), (:m3, :o, 2025, 'Outra.')",
-              {{"m1", enrol(ana, classA, "Cursando", 1)}, {"a", ana}, {"long", longText},
-               {"m2", enrol(bia, classA, "Cursando", 2)}, {"b", bia},
-               {"m3", enrol(other, classB, "Cursando", 1)}, {"o", other}});
+    const QString longText =
+        QString(QStringLiteral("A aluna participa das atividades com alegria e atenção. ")).repeated(60);
+    db().exec(
+        "insert into notasconceito (codmatricula, codcli, codperiodo, conceito2b) values "
+        "(:m1, :a, 2025, :long), (:m2, :b, 2025, 'Curta.'), (:m3, :o, 2025, 'Outra.')",
+        {{"m1", enrol(ana, classA, "Cursando", 1)},
+         {"a", ana},
+         {"long", longText},
+         {"m2", enrol(bia, classA, "Cursando", 2)},
+         {"b", bia},
+         {"m3", enrol(other, classB, "Cursando", 1)},
+         {"o", other}});
     auto hub = openHub();
     hub->selectStudent(0);
     print::CapturePrintSink capture;

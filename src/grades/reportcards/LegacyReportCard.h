@@ -34,9 +34,9 @@ struct LegacyAverage {
 };
 
 // The statements of the window's lists, each with its values bound.
-QString LegacyStudentsSql();      // :ano, :turma → codcli, cliente
-QString LegacyAssessmentsSql();   // :ano, :turma, :codcli → bimestre, disciplina, nota, turno, dtavaliacao, ...
-QString LegacyAveragesSql();      // :ano, :codcli → bimestre, disciplina, quantidade, total, media
+QString LegacyStudentsSql();     // :ano, :turma → codcli, cliente
+QString LegacyAssessmentsSql();  // :ano, :turma, :codcli → bimestre, disciplina, nota, turno, dtavaliacao, ...
+QString LegacyAveragesSql();     // :ano, :codcli → bimestre, disciplina, quantidade, total, media
 
 QList<LegacyAssessment> LegacyAssessments(db::Database& db, int ano, int turma, int codcli);
 QList<LegacyAverage> LegacyAverages(db::Database& db, int ano, int codcli);

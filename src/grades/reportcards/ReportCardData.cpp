@@ -67,20 +67,20 @@ QList<CardStudent> LoadCards(db::Database& db, const CardRequest& req) {
         base);
 
     // Transcript disciplines of the year that gather two or more of the student's disciplines of the class.
-    const QList<db::Row> transcript = db.rows(
-        QStringLiteral(
-            "select h.codcli, h.codhistorico, dh.coddisciplinah, dh.disciplinah, h.resultadofinal, "
-            " h.m1, h.m2, h.m3, h.m4 "
-            "from cadhistorico h join caddisciplinahistorico dh on dh.coddisciplinah = h.coddisciplinah "
-            " join (select n.codcli, c.coddisciplinah, min(c.ordemboletim) as ordem, min(c.disciplina) as nome "
-            "       from notas n join caddisciplina c on c.coddisciplina = n.coddisciplina "
-            "       where n.codturma = :t and n.codperiodo = :y%1 "
-            "       group by n.codcli, c.coddisciplinah having count(c.coddisciplinah) > 1) g "
-            "   on g.codcli = h.codcli and g.coddisciplinah = h.coddisciplinah "
-            "where h.anoletivo = :y "
-            "order by h.codcli, g.ordem, g.nome, h.codhistorico")
-            .arg(onlyStudent),
-        base);
+    const QList<db::Row> transcript =
+        db.rows(QStringLiteral(
+                    "select h.codcli, h.codhistorico, dh.coddisciplinah, dh.disciplinah, h.resultadofinal, "
+                    " h.m1, h.m2, h.m3, h.m4 "
+                    "from cadhistorico h join caddisciplinahistorico dh on dh.coddisciplinah = h.coddisciplinah "
+                    " join (select n.codcli, c.coddisciplinah, min(c.ordemboletim) as ordem, min(c.disciplina) as nome "
+                    "       from notas n join caddisciplina c on c.coddisciplina = n.coddisciplina "
+                    "       where n.codturma = :t and n.codperiodo = :y%1 "
+                    "       group by n.codcli, c.coddisciplinah having count(c.coddisciplinah) > 1) g "
+                    "   on g.codcli = h.codcli and g.coddisciplinah = h.coddisciplinah "
+                    "where h.anoletivo = :y "
+                    "order by h.codcli, g.ordem, g.nome, h.codhistorico")
+                    .arg(onlyStudent),
+                base);
 
     const bool dedupe = req.form != CardForm::OneStudent;  // one row per discipline
     const bool roundAll = req.form == CardForm::FinalGrade && req.peso2 == QLatin1String("N");

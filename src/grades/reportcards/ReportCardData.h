@@ -77,10 +77,10 @@ struct CardStudent {
 
 struct CardRequest {
     CardForm form = CardForm::OneStudent;
-    int year = 0;      // codletivo of the hub
-    int codturma = 0;  // the hub's class
-    QString peso2;     // the class's switch: "N" rounds the final-grade card
-    int digits = 1;    // QtDigNotas: 1 or 2
+    int year = 0;              // codletivo of the hub
+    int codturma = 0;          // the hub's class
+    QString peso2;             // the class's switch: "N" rounds the final-grade card
+    int digits = 1;            // QtDigNotas: 1 or 2
     bool pointsExtra = false;  // DtLimDigPremio is past: the fourth bimester counts twice in pontos
     QList<CardStudentRef> students;
 };

@@ -37,16 +37,16 @@ ProjectShape ShapeOf(CardProject project) {
         case CardProject::RvRecuperacao:
             return {{"1º Bimestre", "2º Bimestre", "3º Bimestre", "4º Bimestre", "Final", "Recuperação", "Resultado"},
                     [m](const CardRow& r, int d) {
-                        return QStringList{m(r, 1, d),          m(r, 2, d),  m(r, 3, d), m(r, 4, d),
-                                           Cell(r.media, 2), Cell(r.recuperacao, d), r.situacao};
+                        return QStringList{m(r, 1, d), m(r, 2, d),       m(r, 3, d),
+                                           m(r, 4, d), Cell(r.media, 2), Cell(r.recuperacao, d),
+                                           r.situacao};
                     },
                     true};
         case CardProject::RvRecuperacao_REC:
             return {{"1º Bimes.", "2º Bimes.", "REC", "3º Bimes.", "REC", "4º Bimes.", "Final", "Recup.", "Resultado"},
                     [m](const CardRow& r, int d) {
-                        return QStringList{m(r, 1, d),       m(r, 2, d),       Cell(r.r1, d),
-                                           m(r, 3, d),       {},               m(r, 4, d),
-                                           Cell(r.media, 2), Cell(r.recuperacao, d), r.situacao};
+                        return QStringList{m(r, 1, d), m(r, 2, d),       Cell(r.r1, d),          m(r, 3, d), {},
+                                           m(r, 4, d), Cell(r.media, 2), Cell(r.recuperacao, d), r.situacao};
                     },
                     true};
         case CardProject::RvBoletimBimestre4_REC:
@@ -77,12 +77,11 @@ void CommonHeader(Band& b, const CardSchool& s) {
     b.picture(0, 0, 41.4, 20.6, s.picture);
     b.text(0, 0, w, 7, QStringLiteral("Boletim Escolar"), ReportFont(14, Bold, Arial), Qt::AlignCenter);
     b.text(0, 7, w, 6, s.fantasia, ReportFont(11, Bold, Arial), Qt::AlignCenter);
-    b.text(0, 13, w, 4,
-           s.endereco + QStringLiteral(" - ") + s.bairro + QStringLiteral(" - ") + s.cidade + QStringLiteral(" - ") +
-               s.uf,
-           ReportFont(8, print::Plain, Arial), Qt::AlignCenter);
-    b.text(0, 17, w, 4, QStringLiteral("Fone/Fax: ") + s.telefone, ReportFont(8, print::Plain, Arial),
-           Qt::AlignCenter);
+    b.text(
+        0, 13, w, 4,
+        s.endereco + QStringLiteral(" - ") + s.bairro + QStringLiteral(" - ") + s.cidade + QStringLiteral(" - ") + s.uf,
+        ReportFont(8, print::Plain, Arial), Qt::AlignCenter);
+    b.text(0, 17, w, 4, QStringLiteral("Fone/Fax: ") + s.telefone, ReportFont(8, print::Plain, Arial), Qt::AlignCenter);
     b.text(0, 21, w, 5, s.mensagem, ReportFont(10, Italic, Arial), Qt::AlignCenter);
     b.line(0, 27, w, 27);
 }
@@ -123,8 +122,7 @@ void AddProjectPages(PageReport& report, CardProject project, const QList<CardSt
 
         const double rest = report.contentWidth() - 58;
         QList<ReportTable::Column> columns{{QStringLiteral("Disciplinas"), 58, Qt::AlignLeft}};
-        for (const QString& h : shape.headings)
-            columns.append({h, rest / shape.headings.size(), Qt::AlignRight});
+        for (const QString& h : shape.headings) columns.append({h, rest / shape.headings.size(), Qt::AlignRight});
         ReportTable table(report, columns);
         table.setFont(ReportFont(7, print::Plain, Arial));
         table.setHeaderFont(ReportFont(8, Bold, Arial));
@@ -151,14 +149,14 @@ QList<ConceptCardRow> LoadConceptCards(db::Database& db, int year, int bimester,
                                      QStringLiteral("conceito3b"), QStringLiteral("conceito4b")};
     const QString column = columns.value(qBound(1, bimester, 4) - 1);
     const QString who = codcli != 0 ? QStringLiteral("nc.codcli = :c") : QStringLiteral("m.codturma = :t");
-    const QList<db::Row> rows = db.rows(
-        QStringLiteral("select cl.cliente, t.turma, nc.%1 as conceito from notasconceito nc "
-                       "left join cadcliente cl on cl.codcli = nc.codcli "
-                       "left join cadmatricula m on m.codmatricula = nc.codmatricula "
-                       "left join cadturmas t on t.codturmas = m.codturma "
-                       "where %2 and nc.codperiodo = :y order by m.numchamada, cl.cliente, nc.codmatricula")
-            .arg(column, who),
-        {{"c", codcli}, {"t", codturma}, {"y", year}});
+    const QList<db::Row> rows =
+        db.rows(QStringLiteral("select cl.cliente, t.turma, nc.%1 as conceito from notasconceito nc "
+                               "left join cadcliente cl on cl.codcli = nc.codcli "
+                               "left join cadmatricula m on m.codmatricula = nc.codmatricula "
+                               "left join cadturmas t on t.codturmas = m.codturma "
+                               "where %2 and nc.codperiodo = :y order by m.numchamada, cl.cliente, nc.codmatricula")
+                    .arg(column, who),
+                {{"c", codcli}, {"t", codturma}, {"y", year}});
     QList<ConceptCardRow> out;
     for (const db::Row& r : rows)
         out.append({r.value("cliente").toString(), r.value("turma").toString(), r.value("conceito").toString()});
@@ -176,8 +174,7 @@ PageReport ConceptCardReport(const QList<ConceptCardRow>& rows, int bimester, in
         b.text(10, 9, half - 20, 5, QStringLiteral("Professora Infantil"), ReportFont(9), Qt::AlignCenter);
         b.text(half + 10, 9, half - 20, 5, QStringLiteral("Coordenadora Pedagógica"), ReportFont(9), Qt::AlignCenter);
     });
-    const QString title =
-        QStringLiteral("RELATÓRIO ESCOLAR DO: %1º Bimestre do Ano de: %2").arg(bimester).arg(year);
+    const QString title = QStringLiteral("RELATÓRIO ESCOLAR DO: %1º Bimestre do Ano de: %2").arg(bimester).arg(year);
     for (const ConceptCardRow& row : rows) {
         report.newPage();
         Band b = report.band(40);

@@ -12,12 +12,12 @@ namespace tessaly::grades {
 
 // The page layouts of the report-card projects: A5 landscape, a page per student.
 enum class CardProject {
-    RvPremio,                 // prize card of the fourth bimester ("M. Anual" left empty)
-    RvRecuperacao,            // final-grade card
-    RvRecuperacao_REC,        // final card with the semester recoveries
-    RvBoletimBimestre4_REC,   // fourth bimester with the semester recoveries
-    RvBoletimBimestre3_REC_1, // third bimester with the first-semester recovery
-    RvBoletimBimestre2_REC_1, // second bimester with the first-semester recovery
+    RvPremio,                  // prize card of the fourth bimester ("M. Anual" left empty)
+    RvRecuperacao,             // final-grade card
+    RvRecuperacao_REC,         // final card with the semester recoveries
+    RvBoletimBimestre4_REC,    // fourth bimester with the semester recoveries
+    RvBoletimBimestre3_REC_1,  // third bimester with the first-semester recovery
+    RvBoletimBimestre2_REC_1,  // second bimester with the first-semester recovery
 };
 
 struct ProjectContext {

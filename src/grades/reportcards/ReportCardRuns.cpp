@@ -44,7 +44,8 @@ ReportCardPrinter::Context ReportCardPrinter::read(const CardRunInput& in, const
     c.parameters = ui::Parameters::read(db_);
     c.grades = GradeParameters::fromRow(c.parameters);
     const QDate today = Clock::today();
-    const db::Row company = db_.first(QStringLiteral("select * from cadempresa order by 1 limit 1")).value_or(db::Row());
+    const db::Row company =
+        db_.first(QStringLiteral("select * from cadempresa order by 1 limit 1")).value_or(db::Row());
     const int digits = c.grades.gridDigits();
     const QString peso2 = in.classRow.value(QStringLiteral("peso2")).toString();
 
@@ -141,7 +142,8 @@ void ReportCardPrinter::printFinalGrade(const CardRunInput& input) {
 }
 
 void ReportCardPrinter::printConcepts(int year, int bimester, int codcli, int codturma) {
-    const db::Row company = db_.first(QStringLiteral("select * from cadempresa order by 1 limit 1")).value_or(db::Row());
+    const db::Row company =
+        db_.first(QStringLiteral("select * from cadempresa order by 1 limit 1")).value_or(db::Row());
     const QString logo = students::CompanyLogoFile(db_, company);
     const QImage picture = logo.isEmpty() ? QImage() : print::PageReport::loadPicture(logo);
     print::Preview(ConceptCardReport(LoadConceptCards(db_, year, bimester, codcli, codturma), bimester, year, picture));

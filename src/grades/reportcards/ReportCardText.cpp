@@ -30,9 +30,9 @@ constexpr TextStyle P20{20};
 
 // Where the card's table is drawn and which columns its vertical rules take.
 struct TableShape {
-    int right = 94;            // last column of the horizontal rules and the right vertical rule
-    QList<int> inner;          // inner vertical rules
-    QList<int> outer;          // rules that run through the itinerary caption
+    int right = 94;    // last column of the horizontal rules and the right vertical rule
+    QList<int> inner;  // inner vertical rules
+    QList<int> outer;  // rules that run through the itinerary caption
     std::function<void(TextPage&, int)> headings;
 };
 
@@ -81,8 +81,7 @@ void FullHeader(TextPage& page, int l0, const CardStudent& s, const CardLayoutOp
     page.right(l0, emissionRight, QStringLiteral("EMISSÃO.: ") + o.now.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
                P20);
     page.centre(l0 + 1, 48, sc.fantasia, B12());
-    page.centre(l0 + 2, 48,
-                QStringList{sc.endereco, sc.bairro, sc.cidade, sc.uf}.join(QStringLiteral(" - ")), P17);
+    page.centre(l0 + 2, 48, QStringList{sc.endereco, sc.bairro, sc.cidade, sc.uf}.join(QStringLiteral(" - ")), P17);
     page.centre(l0 + 3, 48, QStringLiteral("FONE: ") + sc.telefone, P17);
     page.centre(l0 + 4, 48, sc.mensagem, I15);
     page.hrule(l0 + 5, 1, right);

@@ -123,13 +123,12 @@ void TfrmEmissaoBoletim::buildLayout() {
     buttons->addWidget(print);
     buttons->addWidget(exit);
 
-    ui::SetRowColours(assessmentView_,
-                      ui::RowColours{{}, [this](const QModelIndex& i) {
-                                         return assessmentIsLow(i.row()) ? QColor(Qt::red) : QColor();
-                                     }});
+    ui::SetRowColours(assessmentView_, ui::RowColours{{}, [this](const QModelIndex& i) {
+                                                          return assessmentIsLow(i.row()) ? QColor(Qt::red) : QColor();
+                                                      }});
     ui::SetRowColours(averageView_, ui::RowColours{{}, [this](const QModelIndex& i) {
-                                                      return averageIsLow(i.row()) ? QColor(Qt::red) : QColor();
-                                                  }});
+                                                       return averageIsLow(i.row()) ? QColor(Qt::red) : QColor();
+                                                   }});
     connect(classes_, qOverload<int>(&QComboBox::activated), this, &TfrmEmissaoBoletim::classChosen);
     connect(students_, qOverload<int>(&QComboBox::activated), this, &TfrmEmissaoBoletim::studentChosen);
     connect(print, &QPushButton::clicked, this, &TfrmEmissaoBoletim::btnImprimirClick);
@@ -160,7 +159,9 @@ bool TfrmEmissaoBoletim::readYear(int* year) {
     return true;
 }
 
-int TfrmEmissaoBoletim::chosenClass() const { return classes_->currentIndex() < 0 ? 0 : classes_->currentData().toInt(); }
+int TfrmEmissaoBoletim::chosenClass() const {
+    return classes_->currentIndex() < 0 ? 0 : classes_->currentData().toInt();
+}
 int TfrmEmissaoBoletim::chosenStudent() const {
     return students_->currentIndex() < 0 ? 0 : students_->currentData().toInt();
 }

@@ -29,10 +29,10 @@ public:
     QTableView* assessmentView() const { return assessmentView_; }
     QTableView* averageView() const { return averageView_; }
 
-    void refreshClasses();     // class combo clicked
-    void classChosen();        // class combo closed up: the students of the class and year
-    void studentChosen();      // student combo closed up: assessments and averages
-    void btnImprimirClick();   // "Imprimir"
+    void refreshClasses();    // class combo clicked
+    void classChosen();       // class combo closed up: the students of the class and year
+    void studentChosen();     // student combo closed up: assessments and averages
+    void btnImprimirClick();  // "Imprimir"
     // Red rows: the row's grade below `mediabimestre`.
     bool assessmentIsLow(int row) const;
     bool averageIsLow(int row) const;
