@@ -5,6 +5,7 @@
 #include "grades/TfrmManutencaoNotas.h"
 #include "grades/TfrmNotas.h"
 #include "grades/TfrmRelDisciplinas.h"
+#include "grades/reportcards/TfrmEmissaoBoletim.h"
 #include "ui/ActionRegistry.h"
 
 #include <QDialog>
@@ -32,6 +33,8 @@ void RegisterGradeWindows() {
     RegisterEntryWindow<TfrmLancNotas2>("TfrmLancNotas2");
     RegisterEntryWindow<TfrmLancNotas>("TfrmLancNotas");
     RegisterEntryWindow<TfrmNotas>("TfrmNotas");
+    ui::ActionRegistry::registerWindow(QStringLiteral("TfrmEmissaoBoletim"),
+                                       [](QWidget* owner) { return new TfrmEmissaoBoletim(owner); });
 }
 
 ModalRunner SetModalRunner(ModalRunner runner) {

@@ -8,6 +8,8 @@
 #include "grades/TFrmManutencaoNotacao.h"
 #include "grades/TfrmRelDisciplinas.h"
 #include "grades/prints/HubPrintCommands.h"
+#include "grades/reportcards/CardPrintOptions.h"
+#include "grades/reportcards/ReportCardRuns.h"
 #include "print/PageReport.h"
 #include "students/ListWindowParts.h"
 #include "ui/ActionRegistry.h"
@@ -266,6 +268,8 @@ void TfrmManutencaoNotas::buildLayout() {
         b->setEnabled(false);
         buttons->addWidget(b);
     }
+    cardOptions_ = new CardPrintOptions(workArea());
+    buttons->addWidget(cardOptions_);
     buttons->addStretch(1);
 
     connect(years_, qOverload<int>(&QComboBox::activated), this, &TfrmManutencaoNotas::chooseYear);
@@ -302,6 +306,7 @@ void TfrmManutencaoNotas::showSchoolLogo(QLabel* logo) {
     try {
         const QImage image = print::PageReport::pictureFromBlob(
             db::Database::main().scalar(QStringLiteral("select FotoEmpresa from cadempresa limit 1")).toByteArray());
+        schoolPicture_ = image;
         if (!image.isNull())
             logo->setPixmap(
                 QPixmap::fromImage(image.scaled(logo->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
@@ -367,11 +372,11 @@ void TfrmManutencaoNotas::buildPopup() {
         bool separatorAfter;
     };
     const Item items[] = {
-        {"Imprimir o Boletim desse Aluno", nullptr, false},
-        {"Imprimir Boltim Nota Final", nullptr, false},
+        {"Imprimir o Boletim desse Aluno", &TfrmManutencaoNotas::reportCardClick, false},
+        {"Imprimir Boltim Nota Final", &TfrmManutencaoNotas::finalGradeCardClick, false},
         {"Visualiza Notas da Turma", nullptr, false},
         {"Manutenção de Histórico", &TfrmManutencaoNotas::transcriptRowsClick, true},
-        {"Imprimir Todos os Boletins dessa Turma", nullptr, true},
+        {"Imprimir Todos os Boletins dessa Turma", &TfrmManutencaoNotas::classReportCardsClick, true},
         {"Mudar aluno de Turma", &TfrmManutencaoNotas::transferClick, true},
         {"Verificar as disciplinas deste aluno", &TfrmManutencaoNotas::checkStudentClick, false},
         {"Verificar as disciplinas desta turma", &TfrmManutencaoNotas::checkClassClick, true},
@@ -390,10 +395,14 @@ void TfrmManutencaoNotas::buildPopup() {
             a->setEnabled(false);  // a window or print that is not part of this program yet
         if (item.separatorAfter) popup_->addSeparator();
     }
-    for (const char* text : {"Imprimir o Conceito desse aluno", "Imprimir Todos os conceitos dessa turma"}) {
+    const QList<QPair<const char*, void (TfrmManutencaoNotas::*)(int)>> concepts{
+        {"Imprimir o Conceito desse aluno", &TfrmManutencaoNotas::studentConceptsClick},
+        {"Imprimir Todos os conceitos dessa turma", &TfrmManutencaoNotas::classConceptsClick}};
+    for (const auto& [text, slot] : concepts) {
         QMenu* sub = popup_->addMenu(QString::fromUtf8(text));
-        for (int k = 1; k <= 4; ++k) sub->addAction(QStringLiteral("%1º Bimestre").arg(k))->setEnabled(false);
-        sub->setEnabled(false);
+        for (int k = 1; k <= 4; ++k)
+            connect(sub->addAction(QStringLiteral("%1º Bimestre").arg(k)), &QAction::triggered, this,
+                    [this, slot = slot, k] { (this->*slot)(k); });
     }
 }
 
@@ -621,6 +630,81 @@ QList<StudentRef> TfrmManutencaoNotas::listedStudents() const {
         out << StudentRef{students_->value(r, QStringLiteral("codcli")).toInt(),
                           students_->value(r, QStringLiteral("codmatricula")).toInt()};
     return out;
+}
+
+// ---------------------------------------------------------------- report cards
+
+CardRunInput TfrmManutencaoNotas::cardInput(bool wholeList) {
+    CardRunInput in;
+    in.year = currentYear();
+    in.classRow = currentClass();
+    in.hubPicture = schoolPicture_;
+    const auto ref = [this](int r) {
+        return CardStudentRef{students_->value(r, QStringLiteral("codcli")).toInt(),
+                              students_->value(r, QStringLiteral("codmatricula")).toInt(),
+                              students_->value(r, QStringLiteral("cliente")).toString(),
+                              students_->value(r, QStringLiteral("numchamada")).toInt(), r + 1};
+    };
+    if (wholeList) {
+        students_->fetchAll();
+        for (int r = 0; r < students_->rowCount(); ++r) in.students << ref(r);
+    } else if (studentRow() >= 0) {
+        in.students << ref(studentRow());
+    }
+    return in;
+}
+
+void TfrmManutencaoNotas::reportCardClick() {
+    const CardRunInput in = cardInput(false);
+    if (in.students.isEmpty()) return;
+    try {
+        ReportCardPrinter(db::Database::main()).printStudent(in, cardOptions_->choice());
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, this);
+    }
+}
+
+void TfrmManutencaoNotas::classReportCardsClick() {
+    if (studentRow() < 0) return;
+    if (!ui::Dialogs::ask(QStringLiteral("Deseja imprimir todos os boletins de uma vez dessa turma?"),
+                          ui::Dialogs::attention(), this))
+        return;
+    const CardRunInput in = cardInput(true);
+    try {
+        ReportCardPrinter(db::Database::main()).printClass(in, cardOptions_->choice());
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, this);
+    }
+}
+
+void TfrmManutencaoNotas::finalGradeCardClick() {
+    const CardRunInput in = cardInput(false);
+    if (in.students.isEmpty()) return;
+    try {
+        ReportCardPrinter(db::Database::main()).printFinalGrade(in);
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, this);
+    }
+}
+
+void TfrmManutencaoNotas::studentConceptsClick(int bimester) {
+    const HubSelection s = selection();
+    if (!s.hasStudent()) return;
+    try {
+        ReportCardPrinter(db::Database::main()).printConcepts(s.year, bimester, s.codcli(), 0);
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, this);
+    }
+}
+
+void TfrmManutencaoNotas::classConceptsClick(int bimester) {
+    const HubSelection s = selection();
+    if (s.codturma() == 0) return;
+    try {
+        ReportCardPrinter(db::Database::main()).printConcepts(s.year, bimester, 0, s.codturma());
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, this);
+    }
 }
 
 // ---------------------------------------------------------------- opening a student

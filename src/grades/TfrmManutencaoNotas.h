@@ -5,6 +5,7 @@
 #include "ui/BaseWindow.h"
 
 #include <QColor>
+#include <QImage>
 #include <QList>
 
 class QAction;
@@ -27,6 +28,8 @@ namespace tessaly::grades {
 namespace prints {
 class HubPrintCommands;
 }
+class CardPrintOptions;
+struct CardRunInput;
 
 // The text colour of a student of the hub's list: red for a transferred enrolment, blue for a
 // withdrawn one, the default (invalid) otherwise, whatever the spelling of the status.
@@ -88,6 +91,14 @@ public:
     void transcriptRowsClick();   // "Manutenção de Histórico"
     void checkTranscriptClick();  // "Verifica histórico escolar deste aluno"
 
+    // Report cards.
+    void reportCardClick();                   // "Imprimir o Boletim desse Aluno"
+    void classReportCardsClick();             // "Imprimir Todos os Boletins dessa Turma"
+    void finalGradeCardClick();               // "Imprimir Boltim Nota Final"
+    void studentConceptsClick(int bimester);  // "Imprimir o Conceito desse aluno"
+    void classConceptsClick(int bimester);    // "Imprimir Todos os conceitos dessa turma"
+    CardPrintOptions* cardOptions() const { return cardOptions_; }
+
 protected:
     bool handleKey(QKeyEvent* event) override;
 
@@ -105,6 +116,7 @@ private:
     int currentYear() const;
     db::Row currentClass() const;
     QList<StudentRef> listedStudents() const;
+    CardRunInput cardInput(bool wholeList);
 
     QComboBox* years_ = nullptr;
     QComboBox* classes_ = nullptr;
@@ -136,6 +148,8 @@ private:
     int rollCallEnrolment_ = 0;
     bool recoveryListed_ = false;
     prints::HubPrintCommands* prints_ = nullptr;
+    CardPrintOptions* cardOptions_ = nullptr;
+    QImage schoolPicture_;
 };
 
 }  // namespace tessaly::grades

@@ -68,3 +68,23 @@ CREATE TABLE `notasconceito` (
   PRIMARY KEY (`codmatricula`),
   KEY `ix_notasconceito_aluno` (`codcli`, `codperiodo`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- The older grade table: one row per assessment (one grade of a student in a discipline, class,
+-- bimester and year). Nothing writes it any more; schools read their older years from it.
+CREATE TABLE `cadnotas` (
+  `codnota` bigint(20) NOT NULL AUTO_INCREMENT,
+  `ano` int(11) DEFAULT NULL,
+  `bimestre` int(11) DEFAULT NULL,
+  `dtavaliacao` date DEFAULT NULL,
+  `nota` decimal(6,2) DEFAULT NULL,
+  `disciplina` int(11) DEFAULT NULL,
+  `turma` int(11) DEFAULT NULL,
+  `serie` int(11) DEFAULT NULL,
+  `codcli` int(11) DEFAULT NULL,
+  `professor` int(11) DEFAULT NULL,
+  `codusuario` int(11) DEFAULT NULL,
+  `usuario` varchar(50) DEFAULT NULL,
+  `dtlancamento` date DEFAULT NULL,
+  PRIMARY KEY (`codnota`),
+  KEY `ix_cadnotas_aluno` (`codcli`, `ano`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
