@@ -47,6 +47,7 @@ TEST_F(RegistryWindowsTest, PaymentMeansKeepsAnyTwoLetterKindAndAnEmptyFeeIsZero
     EXPECT_FALSE(saved.value("txadministrativa").isNull());
 
     // Choosing a kind in the group writes its code in the box; a code of the group checks it.
+    ASSERT_TRUE(w.loadRow(w.currentKey()));  // "Editar" wants the row chosen again after a save
     w.btnAlterarClick();
     w.tipoGroup()->findChildren<QRadioButton*>().at(1)->click();
     EXPECT_EQ(w.tipoBox()->text(), QStringLiteral("CH"));
