@@ -14,9 +14,13 @@ QVariant bind(Fixed4 v) { return v.toSql(2); }
 }  // namespace
 
 int SeedSlots(db::Database& db, int codcli) {
-    // The unique key on (codcli, seriehistorico, grauhistorico) makes a slot that another
-    // workstation seeds at the same moment a skipped row, never a second one.
-    return db.execAffected(
+    // Two workstations opening one student's transcript at once take turns on the student's row
+    // (InnoDB may refuse one of two concurrent insert-selects on the same key range outright);
+    // the unique key on (codcli, seriehistorico, grauhistorico) still keeps a slot from being
+    // written twice by anything else.
+    db::Transaction transaction(db);
+    db.exec(QStringLiteral("select codcli from cadcliente where codcli = :codcli for update"), {{"codcli", codcli}});
+    const int added = db.execAffected(
         QStringLiteral("insert ignore into cadhistoricoaux (codcli, seriehistorico, grauhistorico) "
                        "select :codcli, s.serie, s.grau from ("
                        "select 1 serie, 1 grau union all select 2, 1 union all select 3, 1 union all "
@@ -26,6 +30,8 @@ int SeedSlots(db::Database& db, int codcli) {
                        "where not exists (select 1 from cadhistoricoaux a where a.codcli = :codcli "
                        "and a.seriehistorico = s.serie and a.grauhistorico = s.grau)"),
         {{"codcli", codcli}});
+    transaction.commit();
+    return added;
 }
 
 std::array<SlotData, kSlotCount> LoadSlots(db::Database& db, int codcli, std::array<SlotResult, kSlotCount>* results) {
