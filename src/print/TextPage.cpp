@@ -1,5 +1,7 @@
 #include "print/TextPage.h"
 
+#include <algorithm>
+
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
@@ -46,6 +48,8 @@ TextPage::TextPage(int lines, int columns, int linesPerInch, int cpi) {
 }
 
 QString TextPage::withoutAccents(const QString& text) {
+    // Most texts are plain ASCII: those are shared as they are, without a copy.
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; })) return text;
     const auto& table = TextPageAccentTable();
     QString out;
     out.reserve(text.size());

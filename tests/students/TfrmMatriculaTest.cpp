@@ -12,6 +12,7 @@
 #include "ui/ScriptedDialogs.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QLabel>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -33,7 +34,7 @@ class TfrmMatriculaTest : public StudentsFixture {
 protected:
     void SetUp() override {
         StudentsFixture::SetUp();
-        startWithEmpty({"cadpagador", "documentos", "cadprod", "cadperiodoletivo"});
+        startWithEmpty({"cadpagador", "documentos", "cadprod", "cadperiodoletivo", "cadcolegio"});
         db().exec("insert into cadperiodoletivo (codletivo, descricao, inicio, fim) "
                   "values (2025, 'PERIODO LETIVO DE 2025', '2025-01-01', '2025-12-31')");
         db().exec("update cadparametos set dataultmatricula = '2025-02-28', contamatricula = 41");
@@ -203,6 +204,82 @@ TEST_F(TfrmMatriculaTest, SaveAsksAboutTheFeeUntilYesAndWritesPendingStudentChan
     dialogs.clear();
     ASSERT_TRUE(window->btnSalvarClick());
     EXPECT_FALSE(dialogs.contains("Deseja gerar o contas a receber da matrícula agora?"));
+}
+
+TEST_F(TfrmMatriculaTest, GuardianTabsAndOtherDataAreWrittenWithTheSave) {
+    db().exec("insert into cadcolegio (codcolegio, colegio, cidade, tel1) values (7, 'ESCOLA VELHA', 'RECIFE', '(81)3333-4444')");
+    ui::ScriptedDialogs dialogs;
+    open();
+    const qint64 aluno = addStudent({{"cliente", "ANA"}, {"bolsista", "N"}, {"Pai_EstCivil", "CASADO(A)"}});
+    newEnrolment(aluno);
+    window->btnEditarAluno()->click();
+    EXPECT_EQ(window->PageControl3()->count(), 4);
+    window->studentEdit("IMEIPai")->setText("356938035643809");
+    window->studentEdit("empresamae")->setText("PADARIA");
+    window->studentEdit("tel3")->setText("81987654321");
+    window->studentEdit("dttransferencia")->setText("10/02/2025");
+    window->studentCheck("BolsaFamilia")->setChecked(true);
+    window->findChild<QGroupBox*>("rgpresp_EstCivil")->findChildren<QRadioButton*>().at(3)->setChecked(true);
+    window->cbxColegio()->setCurrentIndex(window->cbxColegio()->findData(7));
+    EXPECT_EQ(window->findChild<QLabel*>("lblColegioCidade")->text(), "RECIFE");
+    dialogs.answerNo();
+    ASSERT_TRUE(window->btnSalvarClick());
+    EXPECT_EQ(count("cadcliente",
+                    "codcli = :c and IMEIPai = '356938035643809' and empresamae = 'PADARIA' and tel3 = '(81)98765-4321' "
+                    "and dttransferencia = '2025-02-10' and BolsaFamilia = 'S' and resp_EstCivil = 'SOLTEIRO(A)' "
+                    "and Pai_EstCivil = 'CASADO(A)' and codcolegio = 7",
+                    {{"c", aluno}}),
+              1);
+}
+
+TEST_F(TfrmMatriculaTest, PartlyTypedMaskedStudentBoxIsRefusedAndAnEmptyOneStoresEmpty) {
+    ui::ScriptedDialogs dialogs;
+    open();
+    const qint64 aluno = addStudent({{"cliente", "ANA"}, {"bolsista", "N"}, {"cpf", "123.456.789-09"}});
+    newEnrolment(aluno);
+    window->btnEditarAluno()->click();
+    window->studentEdit("cpfmae")->setText("12345");
+    EXPECT_FALSE(window->btnSalvarClick());
+    EXPECT_TRUE(dialogs.last().text.contains("\"CPF\""));
+    EXPECT_EQ(window->PageControl3()->currentIndex(), 1);
+    EXPECT_EQ(count("cadmatricula", "numchamada is not null"), 0);
+    window->saveStudentClick();  // the student's own save refuses it too
+    EXPECT_EQ(db().scalar("select coalesce(cpfmae, '') from cadcliente where codcli = :c", {{"c", aluno}}).toString(), "");
+    window->studentEdit("cpfmae")->clear();
+    window->studentEdit("cpf")->clear();
+    dialogs.answerNo();
+    ASSERT_TRUE(window->btnSalvarClick());
+    EXPECT_EQ(db().scalar("select cpf from cadcliente where codcli = :c", {{"c", aluno}}).toString(), "");
+}
+
+TEST_F(TfrmMatriculaTest, ListPopupPrintsTheContractOfTheChosenEnrolment) {
+    db().exec("update cadparametos set ImprimeContratoMatricula = 'S', ImprimeTermosPedagogicos = 'N'");
+    const qint64 aluno = addStudent({{"cliente", "ANA"}, {"reponsavel", "MARIA"}});
+    const int m = addEnrolment(aluno, turma, 2025);
+    db().exec("update cadmatricula set vlmensalidade = 640.50 where codmatricula = :m", {{"m", m}});
+    const qint64 semTurma = addStudent({{"cliente", "BIA"}});
+    addEnrolment(semTurma, 0, 2025);
+    ui::ScriptedDialogs dialogs;
+    print::CapturePrintSink capture;
+    open();
+    auto choose = [this](const QString& name) {
+        for (int i = 0; i < window->listModel()->rowCount(); ++i)
+            if (window->listModel()->value(i, "cliente").toString() == name)
+                window->listView()->setCurrentIndex(window->listModel()->index(i, 0));
+    };
+    choose("ANA");
+    window->findChild<QAction*>("ImprimirContrato1")->trigger();
+    ASSERT_EQ(capture.count(), 1);
+    const QString contract = capture.entries().at(0).document->dumpText();
+    EXPECT_TRUE(contract.contains("R$ 640,50"));
+    EXPECT_TRUE(contract.contains("MARIA"));
+
+    choose("BIA");
+    dialogs.answerNo();
+    window->findChild<QAction*>("ImprimirContrato1")->trigger();
+    EXPECT_EQ(dialogs.last().text, "Não foi informado a TURMA desse aluno. Deseja informar agora?");
+    EXPECT_EQ(capture.count(), 1);
+    EXPECT_FALSE(window->isEditing());
 }
 
 TEST_F(TfrmMatriculaTest, SaveShowsContractAndTermsOfTheValuesAboutToBeSavedBeforeTheFeeQuestion) {

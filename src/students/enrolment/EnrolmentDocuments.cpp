@@ -86,6 +86,13 @@ print::TextPage PendingDocumentsPage(const QList<db::Row>& rows, const QString& 
         return r.value(QString::fromLatin1(column)).toString() == QLatin1String("S") ? QStringLiteral("S")
                                                                                        : QStringLiteral("N");
     };
+    // The labels of every block, without their accents once for the whole list.
+    const QString registro = QStringLiteral("REGISTRO...............: ");
+    const QString endereco = print::TextPage::withoutAccents(QStringLiteral("COMPROVANTE DE ENDEREÇO: "));
+    const QString pasta = QStringLiteral("PASTA ESCOLAR..........: ");
+    const QString transferencia = print::TextPage::withoutAccents(QStringLiteral("TRANSFERÊNCIA..........: "));
+    const QString foto = QStringLiteral("FOTO...................: ");
+    const QString responsavel = QStringLiteral("DOCUMENTOS RESPONSAVEL.: ");
     qint64 currentClass = -1;
     for (const db::Row& r : rows) {
         const QString turma = r.value(QStringLiteral("turma")).toString();
@@ -100,13 +107,13 @@ print::TextPage PendingDocumentsPage(const QList<db::Row>& rows, const QString& 
         page.text(line, 10, r.value(QStringLiteral("cliente")).toString().left(39), body);
         page.text(line, 50, turma, body);
         line = page.nextLine();
-        page.text(line, 1, QStringLiteral("REGISTRO...............: ") + flag(r, "Registro"), body);
-        page.text(line, 25, QStringLiteral("COMPROVANTE DE ENDEREÇO: ") + flag(r, "CompEndereco"), body);
-        page.text(line, 50, QStringLiteral("PASTA ESCOLAR..........: ") + flag(r, "PastaEscolar"), body);
+        page.text(line, 1, registro + flag(r, "Registro"), body);
+        page.text(line, 25, endereco + flag(r, "CompEndereco"), body);
+        page.text(line, 50, pasta + flag(r, "PastaEscolar"), body);
         line = page.nextLine();
-        page.text(line, 1, QStringLiteral("TRANSFERÊNCIA..........: ") + flag(r, "Transferencia"), body);
-        page.text(line, 25, QStringLiteral("FOTO...................: ") + flag(r, "Foto"), body);
-        page.text(line, 50, QStringLiteral("DOCUMENTOS RESPONSAVEL.: ") + flag(r, "DctoResponsavel"), body);
+        page.text(line, 1, transferencia + flag(r, "Transferencia"), body);
+        page.text(line, 25, foto + flag(r, "Foto"), body);
+        page.text(line, 50, responsavel + flag(r, "DctoResponsavel"), body);
         page.setLine(page.line() + 1);
     }
     if (page.pageCount() == 0) page.newPage();

@@ -14,13 +14,18 @@ QVariant enrolmentMoneyValue(const std::optional<Money>& m) { return m ? QVarian
 QVariant enrolmentDateValue(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); }
 QVariant enrolmentTextValue(const QString& s) { return s.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s); }
 
-void writeEnrolmentRow(db::Database& db, const EnrolmentValues& e) {
+// Writes the enrolment row unless the student already holds another enrolment in the same year and
+// class: false then. The check is part of the update, so it reads the rows as they are now, not as
+// the transaction first saw them.
+bool writeEnrolmentRow(db::Database& db, const EnrolmentValues& e) {
     const int changed = db.execAffected(
         QStringLiteral("update cadmatricula set codcli = :codcli, codturma = :codturma, periodoletivo = :periodoletivo, "
                        "codcurso = :codcurso, turno = :turno, Colegio = :Colegio, DocPendente = :DocPendente, "
                        "dtvencmatricula = :dtvenc, vlmatricula = :vlmatricula, vlmensalidade = :vlmensalidade, "
                        "numparcelasmensalidade = :parcelas, vltotal = :vltotal, VlDescontado = :VlDescontado "
-                       "where codmatricula = :codmatricula"),
+                       "where codmatricula = :codmatricula and not exists (select 1 from cadmatricula d "
+                       "where d.codcli = :codcli and d.periodoletivo = :periodoletivo and d.codturma = :codturma "
+                       "and d.codmatricula <> :codmatricula)"),
         {{"codcli", e.codcli},
          {"codturma", e.codturma},
          {"periodoletivo", e.periodoletivo},
@@ -35,11 +40,13 @@ void writeEnrolmentRow(db::Database& db, const EnrolmentValues& e) {
          {"vltotal", e.vltotal.toSql()},
          {"VlDescontado", enrolmentMoneyValue(e.VlDescontado)},
          {"codmatricula", e.codmatricula}});
-    // The client reports matched rows, so an unchanged row still counts; none means it is gone.
-    if (changed == 0 &&
-        !db.scalar(QStringLiteral("select 1 from cadmatricula where codmatricula = :m"), {{"m", e.codmatricula}})
+    // The client reports matched rows, so an unchanged row still counts; none means it is gone, or a
+    // duplicate stopped it.
+    if (changed > 0) return true;
+    if (!db.scalar(QStringLiteral("select 1 from cadmatricula where codmatricula = :m for update"), {{"m", e.codmatricula}})
              .isValid())
         throw db::DbError(QStringLiteral("A matrícula %1 foi excluída por outro usuário.").arg(e.codmatricula), {}, {});
+    return false;
 }
 
 }  // namespace
@@ -101,7 +108,7 @@ int AppendToRollCall(db::Database& db, int codmatricula, int codturma, int perio
     // After the highest number of the others, whatever their status: a number is never given twice,
     // even when a transferred student still holds one.
     const int next = db.scalar(QStringLiteral("select coalesce(max(numchamada), 0) + 1 from cadmatricula "
-                                              "where codturma = :turma and periodoletivo = :ano and codmatricula <> :m"),
+                                              "where codturma = :turma and periodoletivo = :ano and codmatricula <> :m for update"),
                                {{"turma", codturma}, {"ano", periodoletivo}, {"m", codmatricula}})
                          .toInt();
     db.exec(QStringLiteral("update cadmatricula set numchamada = :n where codmatricula = :m"),
@@ -124,7 +131,7 @@ int UpsertEnrolmentPayer(db::Database& db, qint64 codcli, const PayerValues& pay
     int codpagador = 0;
     const bool hasDigits = DigitsOnly(payer.resp_cpf).toLongLong() != 0;
     if (hasDigits) {
-        codpagador = db.scalar(QStringLiteral("select min(CodPagador) from cadpagador where CPF_CNPJ = :cpf"),
+        codpagador = db.scalar(QStringLiteral("select min(CodPagador) from cadpagador where CPF_CNPJ = :cpf for update"),
                                {{"cpf", payer.resp_cpf}})
                          .toInt();
         if (codpagador > 0) {
@@ -136,7 +143,7 @@ int UpsertEnrolmentPayer(db::Database& db, qint64 codcli, const PayerValues& pay
         // No CPF to match by: only the student's own payer without CPF is reused, never another family's.
         codpagador = db.scalar(QStringLiteral("select p.CodPagador from cadpagador p join cadcliente c "
                                               "on c.codpagador = p.CodPagador where c.codcli = :codcli "
-                                              "and coalesce(p.CPF_CNPJ, '') not regexp '[0-9]'"),
+                                              "and coalesce(p.CPF_CNPJ, '') not regexp '[0-9]' for update"),
                                {{"codcli", codcli}})
                          .toInt();
         if (codpagador > 0) {
@@ -164,27 +171,25 @@ EnrolmentSaveResult WriteEnrolmentSave(db::Database& db, const EnrolmentSaveRequ
     const EnrolmentValues& e = request.enrolment;
     EnrolmentSaveResult result;
     // One locking read takes the class row and the student row: saves into a class, and saves of a
-    // student, wait for each other here.
+    // student, wait for each other here. The parameters come with it, unlocked.
     // (The class's column is selected so that the server cannot leave the joined row out.)
-    const auto student = db.first(QStringLiteral("select c.codcli, c.bolsista, t.codturmas from cadcliente c "
-                                                 "left join cadturmas t on t.codturmas = :t where c.codcli = :c for update"),
-                                  {{"c", e.codcli}, {"t", e.codturma}});
+    const auto student = db.first(
+        QStringLiteral("select c.codcli, c.bolsista, t.codturmas, "
+                       "(select dataultmatricula from cadparametos limit 1) as dataultmatricula, "
+                       "(select contamatricula from cadparametos limit 1) as contamatricula from cadcliente c "
+                       "left join cadturmas t on t.codturmas = :t where c.codcli = :c for update"),
+        {{"c", e.codcli}, {"t", e.codturma}});
     if (!student) throw db::DbError(QStringLiteral("O aluno %1 não está cadastrado.").arg(e.codcli), {}, {});
-    const auto state = db.first(
-        QStringLiteral("select (select dataultmatricula from cadparametos limit 1) as dataultmatricula, "
-                       "exists (select 1 from cadmatricula where codcli = :c and periodoletivo = :a and codturma = :t "
-                       "and codmatricula <> :m) as duplicate"),
-        {{"c", e.codcli}, {"a", e.periodoletivo}, {"t", e.codturma}, {"m", e.codmatricula}});
-    if (state->value(QStringLiteral("duplicate")).toInt() == 1) {
+    // Every later read of the save that others may change is a locking read: the transaction's view
+    // may be older than the locks.
+    if (!writeEnrolmentRow(db, e)) {
         result.duplicate = true;
         return result;
     }
-
-    writeEnrolmentRow(db, e);
     WriteStudentChanges(db, e.codcli, request.studentChanges);
     if (request.photo) StudentPhoto::store(db, e.codcli, *request.photo);
 
-    result.late = IsLateEnrolment(request.today, state->value(QStringLiteral("dataultmatricula")).toDate());
+    result.late = IsLateEnrolment(request.today, student->value(QStringLiteral("dataultmatricula")).toDate());
     if (result.late) {
         result.numchamada = AppendToRollCall(db, e.codmatricula, e.codturma, e.periodoletivo);
         result.codpagador = UpsertEnrolmentPayer(db, e.codcli, request.payer, request.today);
@@ -209,7 +214,7 @@ EnrolmentSaveResult WriteEnrolmentSave(db::Database& db, const EnrolmentSaveRequ
             fee.fee = e.vlmatricula;
             fee.billedOn = request.today;
             fee.due = e.dtvencmatricula;
-            const QVariant account = db.scalar(QStringLiteral("select contamatricula from cadparametos limit 1"));
+            const QVariant account = student->value(QStringLiteral("contamatricula"));
             if (!account.isNull() && account.isValid()) fee.codconta = account.toInt();
             fee.colegio = e.Colegio;
             fee.codusur = request.userCode;

@@ -11,13 +11,16 @@
 #include "students/enrolment/EnrolmentDocuments.h"
 #include "students/enrolment/EnrolmentSms.h"
 #include "students/enrolment/TfrmDocumentos.h"
+#include "ui/ActionRegistry.h"
 #include "ui/CodeField.h"
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
 #include "ui/Session.h"
 
 #include <QCheckBox>
+#include <QAction>
 #include <QComboBox>
+#include <QSignalBlocker>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -43,43 +46,116 @@ namespace {
 const QString kEnrolmentDuplicateQuestion =
     QStringLiteral("Esse aluno já está cadastrado para esse ano letivo e nessa turma. Deseja alterar esse período letivo?");
 
-// The student columns shown and edited in the window: column, caption, mask (old notation) or empty.
+// The student columns shown and edited in the window: where, column, caption and the entry mask
+// (old notation) or empty. Where: the "Dados do Aluno" group, then the tabs below it.
+enum EnrolmentStudentPlace { StudentGroup, FatherTab, MotherTab, GuardianTab, OtherTab };
 struct EnrolmentStudentColumn {
+    EnrolmentStudentPlace place;
     const char* column;
     const char* caption;
-    const char* mask;  // the registry's entry mask; shown values keep it (the student registry edits with it)
+    const char* mask;
 };
+#define ENROLMENT_CPF_MASK "000.000.000-00;1;_"
+#define ENROLMENT_CEP_MASK "00.000-000;1;_"
+#define ENROLMENT_PHONE_MASK "!\\(99\\)00000-0000;1;_"
 const EnrolmentStudentColumn kEnrolmentStudentColumns[] = {
-    {"cliente", "Nome:", ""},
-    {"endereco", "Endereço:", ""},
-    {"bairro", "Bairro:", ""},
-    {"cidade", "Cidade:", ""},
-    {"uf", "UF:", ""},
-    {"cep", "CEP:", "00.000-000;1;_"},
-    {"tel1", "Telefone 1:", "!\\(99\\)00000-0000;1;_"},
-    {"tel2", "Telefone 2:", "!\\(99\\)00000-0000;1;_"},
-    {"dtnascimento", "Dt. Nascimento:", "!99/99/0000;1;_"},
-    {"email", "E-mail:", ""},
-    {"rg", "Registro de Nascimento:", ""},
-    {"cpf", "CPF:", "000.000.000-00;1;_"},
-    {"pai", "Pai:", ""},
-    {"telpai", "Fone do Pai:", "!\\(99\\)00000-0000;1;_"},
-    {"mae", "Mãe:", ""},
-    {"telmae", "Fone da Mãe:", "!\\(99\\)00000-0000;1;_"},
-    {"reponsavel", "Responsável:", ""},
-    {"resp_cpf", "CPF do Responsável:", "000.000.000-00;1;_"},
-    {"resp_rg", "RG do Responsável:", ""},
-    {"resp_end", "Endereço do Responsável:", ""},
-    {"resp_bairro", "Bairro do Responsável:", ""},
-    {"resp_cidade", "Cidade do Responsável:", ""},
-    {"resp_uf", "UF do Responsável:", ""},
-    {"resp_cep", "CEP do Responsável:", "00.000-000;1;_"},
-    {"resp_fone", "Fone do Responsável:", "!\\(99\\)00000-0000;1;_"},
-    {"resp_celular", "Celular do Responsável:", "!\\(99\\)00000-0000;1;_"},
+    {StudentGroup, "cliente", "Nome:", ""},
+    {StudentGroup, "endereco", "Endereço:", ""},
+    {StudentGroup, "bairro", "Bairro:", ""},
+    {StudentGroup, "cidade", "Cidade:", ""},
+    {StudentGroup, "uf", "UF:", ""},
+    {StudentGroup, "cep", "CEP:", ENROLMENT_CEP_MASK},
+    {StudentGroup, "tel1", "Telefone 1:", ENROLMENT_PHONE_MASK},
+    {StudentGroup, "tel2", "Telefone 2:", ENROLMENT_PHONE_MASK},
+    {StudentGroup, "tel3", "Telefone 3:", ENROLMENT_PHONE_MASK},
+    {StudentGroup, "dtnascimento", "Dt. Nascimento:", "!99/99/0000;1;_"},
+    {StudentGroup, "nacionalidade", "Nacionalidade:", ""},
+    {StudentGroup, "naturalidade", "Naturalidade:", ""},
+    {StudentGroup, "EstadoOrigem", "Estado Origem:", ""},
+    {StudentGroup, "email", "E-mail:", ""},
+    {StudentGroup, "dttransferencia", "Dt. Transferência:", ""},
+    {StudentGroup, "rg", "Registro de Nascimento:", ""},
+    {StudentGroup, "cpf", "CPF:", ENROLMENT_CPF_MASK},
+    {FatherTab, "pai", "Nome do Pai:", ""},
+    {FatherTab, "identidadepai", "Identidade:", ""},
+    {FatherTab, "cpfpai", "CPF:", ENROLMENT_CPF_MASK},
+    {FatherTab, "dtnascimentopai", "Dt. Nascimento:", ""},
+    {FatherTab, "enderecopai", "Endereço:", ""},
+    {FatherTab, "numeropai", "Número:", ""},
+    {FatherTab, "bairropai", "Bairro:", ""},
+    {FatherTab, "cidadepai", "Cidade:", ""},
+    {FatherTab, "ceppai", "CEP:", ENROLMENT_CEP_MASK},
+    {FatherTab, "telcontatopai", "Tel. Contato:", ENROLMENT_PHONE_MASK},
+    {FatherTab, "contatopai", "Contato:", ""},
+    {FatherTab, "telpai", "Telefone:", ENROLMENT_PHONE_MASK},
+    {FatherTab, "emailPae", "E-mail:", ""},
+    {FatherTab, "IMEIPai", "IMEI Pai (CELULAR ANDROID):", ""},
+    {FatherTab, "profissaopai", "Profissão:", ""},
+    {FatherTab, "empresapai", "Empresa:", ""},
+    {FatherTab, "telemppai", "Tel. Empresa:", ""},
+    {MotherTab, "mae", "Nome da Mãe:", ""},
+    {MotherTab, "identidademae", "Identidade:", ""},
+    {MotherTab, "cpfmae", "CPF:", ENROLMENT_CPF_MASK},
+    {MotherTab, "dtnascimentomae", "Dt. Nascimento:", ""},
+    {MotherTab, "enderecomae", "Endereço:", ""},
+    {MotherTab, "numeromae", "Número:", ""},
+    {MotherTab, "bairromae", "Bairro:", ""},
+    {MotherTab, "cidademae", "Cidade:", ""},
+    {MotherTab, "cepmae", "CEP:", ENROLMENT_CEP_MASK},
+    {MotherTab, "telcontatomae", "Tel. Contato:", ENROLMENT_PHONE_MASK},
+    {MotherTab, "contatomae", "Contato:", ""},
+    {MotherTab, "telmae", "Telefone:", ENROLMENT_PHONE_MASK},
+    {MotherTab, "emailMae", "E-mail:", ""},
+    {MotherTab, "IMEIMae", "IMEI Mãe (CELULAR ANDROID):", ""},
+    {MotherTab, "profissaomae", "Profissão:", ""},
+    {MotherTab, "empresamae", "Empresa:", ""},
+    {MotherTab, "telampmae", "Tel. Empresa:", ENROLMENT_PHONE_MASK},
+    {GuardianTab, "reponsavel", "Responsável:", ""},
+    {GuardianTab, "resp_rg", "RG:", ""},
+    {GuardianTab, "resp_cpf", "CPF:", ENROLMENT_CPF_MASK},
+    {GuardianTab, "resp_dtnascimento", "Dt. Nascimento:", ""},
+    {GuardianTab, "resp_end", "Endereço:", ""},
+    {GuardianTab, "resp_numero", "Número:", ""},
+    {GuardianTab, "resp_bairro", "Bairro:", ""},
+    {GuardianTab, "resp_cidade", "Cidade:", ""},
+    {GuardianTab, "resp_uf", "UF:", ""},
+    {GuardianTab, "resp_cep", "CEP:", ENROLMENT_CEP_MASK},
+    {GuardianTab, "resp_fone", "Telefone:", ENROLMENT_PHONE_MASK},
+    {GuardianTab, "resp_celular", "Celular:", ENROLMENT_PHONE_MASK},
+    {GuardianTab, "emailResponsavel", "E-mail:", ""},
+    {GuardianTab, "IMEIResponsavel", "IMEI Responsável (CELULAR ANDROID):", ""},
+    {GuardianTab, "resp_profissao", "Profissão:", ""},
+    {GuardianTab, "resp_parentesco", "Parentesco:", ""},
+    {GuardianTab, "resp_nacionalidade", "Nacionalidade:", ""},
+    {GuardianTab, "resp_naturalidade", "Naturalidade:", ""},
+    {OtherTab, "Enfermidade", "Qual Enfermidade:", ""},
+    {OtherTab, "Tratamento", "Qual Tratamento:", ""},
+};
+#undef ENROLMENT_CPF_MASK
+#undef ENROLMENT_CEP_MASK
+#undef ENROLMENT_PHONE_MASK
+
+// The "S"/"N" boxes of "Demais Dados do Aluno" ("bolsista" also decides the fee panels).
+const std::pair<const char*, const char*> kEnrolmentStudentChecks[] = {
+    {"TratSaude", "Faz algum tratamento de saúde?"},
+    {"PortEnfermidade", "É portador de alguma enfermidade? "},
+    {"BolsaFamilia", "Participa do programa Bolsa Família"},
+    {"bolsista", "Aluno Bolsita"},
+    {"EducReligiosa", "Opção por Educação Religiosa"},
+    {"NescEspeciais", "Necessidades Educacionais Especiais"},
 };
 
+// The marital-status groups: column, tab.
+const std::pair<const char*, EnrolmentStudentPlace> kEnrolmentMaritalGroups[] = {
+    {"Pai_EstCivil", FatherTab}, {"Mae_EstCivil", MotherTab}, {"resp_EstCivil", GuardianTab}};
+const std::pair<const char*, const char*> kEnrolmentMaritalStatus[] = {
+    {"Amasiado", "AMASIADO(A)"}, {"Casado", "CASADO(A)"}, {"Divorciado", "DIVOCIADO(A)"}, {"Solteiro", "SOLTEIRO(A)"}};
+
 // A date column shows "dd/MM/yyyy" and is written back as a date (empty: null).
-bool isEnrolmentDateColumn(const QString& column) { return column == QLatin1String("dtnascimento"); }
+bool isEnrolmentDateColumn(const QString& column) {
+    return column.startsWith(QLatin1String("dtnascimento")) || column == QLatin1String("resp_dtnascimento") ||
+           column == QLatin1String("dttransferencia");
+}
 
 QString shownStudentValue(const QString& column, const QVariant& value) {
     if (isEnrolmentDateColumn(column)) return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
@@ -93,6 +169,17 @@ QVariant storedStudentValue(const QString& column, const QString& text) {
     }
     return text;
 }
+
+// The previous-school box reads the schools again each time it is opened.
+class EnrolmentSchoolBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> beforePopup;
+    void showPopup() override {
+        if (beforePopup) beforePopup();
+        QComboBox::showPopup();
+    }
+};
 
 QLineEdit* newEnrolmentEdit(QWidget* parent, const QString& name, int width = 0) {
     auto* e = new QLineEdit(parent);
@@ -285,23 +372,99 @@ void TfrmMatricula::buildStudentPage(QWidget* page) {
     outer->addLayout(top);
 
     studentBox_ = new QGroupBox(QStringLiteral("Dados do Aluno"), page);
-    auto* grid = new QGridLayout(studentBox_);
-    int i = 0;
+    studentTabs_ = new QTabWidget(page);
+    studentTabs_->setObjectName(QStringLiteral("PageControl3"));
+    QGridLayout* grids[5] = {new QGridLayout(studentBox_), nullptr, nullptr, nullptr, nullptr};
+    QWidget* tabPages[5] = {studentBox_, nullptr, nullptr, nullptr, nullptr};
+    const char* tabCaptions[5] = {"", "Dados do Pai", "Dados da Mãe", "Dados do Responsável", "Demais Dados do Aluno"};
+    for (int t = FatherTab; t <= OtherTab; ++t) {
+        tabPages[t] = new QWidget;
+        grids[t] = new QGridLayout(tabPages[t]);
+        studentTabs_->addTab(tabPages[t], QString::fromUtf8(tabCaptions[t]));
+    }
+    int placed[5] = {0, 0, 0, 0, 0};
+    const int perRow = 3;
+    auto place = [&](int t, const QString& caption, QWidget* widget) {
+        const int i = placed[t]++;
+        if (!caption.isEmpty()) grids[t]->addWidget(new QLabel(caption, tabPages[t]), i / perRow, (i % perRow) * 2);
+        grids[t]->addWidget(widget, i / perRow, (i % perRow) * 2 + 1);
+    };
     for (const EnrolmentStudentColumn& c : kEnrolmentStudentColumns) {
         const QString column = QString::fromLatin1(c.column);
-        QLineEdit* edit = newEnrolmentEdit(studentBox_, QStringLiteral("edt_") + column);
-        if (column == QLatin1String("email")) TypeInLowerCase(edit);
+        QLineEdit* edit = newEnrolmentEdit(tabPages[c.place], QStringLiteral("edt_") + column);
+        if (column.contains(QLatin1String("email"), Qt::CaseInsensitive)) TypeInLowerCase(edit);
+        const ui::EditMask mask(QString::fromLatin1(c.mask));
+        if (!mask.isEmpty()) {
+            edit->setInputMask(mask.inputMask());
+            studentMasks_.insert(column, mask);
+        }
         studentEdits_.insert(column, edit);
-        grid->addWidget(new QLabel(QString::fromUtf8(c.caption), studentBox_), i / 2, (i % 2) * 2);
-        grid->addWidget(edit, i / 2, (i % 2) * 2 + 1);
-        ++i;
+        studentCaptions_.insert(column, QString::fromUtf8(c.caption).chopped(1));
+        place(c.place, QString::fromUtf8(c.caption), edit);
     }
-    bolsista_ = new QCheckBox(QStringLiteral("Aluno Bolsita"), studentBox_);
-    bolsista_->setObjectName(QStringLiteral("chkBolsista"));
-    grid->addWidget(bolsista_, i / 2 + 1, 1);
+    for (const auto& [column, where] : kEnrolmentMaritalGroups) {
+        auto* group = new QGroupBox(QStringLiteral("Estado Civil:"), tabPages[where]);
+        group->setObjectName(QStringLiteral("rgp") + QString::fromLatin1(column));
+        auto* row = new QHBoxLayout(group);
+        QList<QRadioButton*>& options = studentMarital_[QString::fromLatin1(column)];
+        for (const auto& [caption, value] : kEnrolmentMaritalStatus) {
+            auto* option = new QRadioButton(QString::fromLatin1(caption), group);
+            option->setProperty("value", QString::fromLatin1(value));
+            row->addWidget(option);
+            options << option;
+        }
+        grids[where]->addWidget(group, placed[where] / perRow + 1, 0, 1, perRow * 2);
+    }
+    auto* checks = new QWidget(tabPages[OtherTab]);
+    auto* checkGrid = new QGridLayout(checks);
+    checkGrid->setContentsMargins(0, 0, 0, 0);
+    int k = 0;
+    for (const auto& [column, caption] : kEnrolmentStudentChecks) {
+        auto* box = new QCheckBox(QString::fromUtf8(caption), checks);
+        box->setObjectName(QStringLiteral("chk") + QString::fromLatin1(column).left(1).toUpper() +
+                           QString::fromLatin1(column).mid(1));
+        checkGrid->addWidget(box, k / 2, k % 2);
+        studentChecks_.insert(QString::fromLatin1(column), box);
+        ++k;
+    }
+    bolsista_ = studentChecks_.value(QStringLiteral("bolsista"));
+    grids[OtherTab]->addWidget(checks, placed[OtherTab] / perRow + 1, 0, 1, perRow * 2);
+    auto* school = new QGroupBox(QStringLiteral("Colégio Anterior"), tabPages[OtherTab]);
+    auto* schoolRow = new QHBoxLayout(school);
+    auto* schoolBox = new EnrolmentSchoolBox(school);
+    schoolBox->setObjectName(QStringLiteral("cbxColegio"));
+    schoolBox->setMinimumWidth(320);
+    schoolBox->beforePopup = [this] { reloadSchools(colegioAnterior_->currentData()); };
+    colegioAnterior_ = schoolBox;
+    colegioCidade_ = new QLabel(school);
+    colegioCidade_->setObjectName(QStringLiteral("lblColegioCidade"));
+    colegioFones_ = new QLabel(school);
+    colegioFones_->setObjectName(QStringLiteral("lblColegioFones"));
+    schoolRow->addWidget(new QLabel(QStringLiteral("Colégio:"), school));
+    schoolRow->addWidget(schoolBox);
+    schoolRow->addWidget(colegioCidade_);
+    schoolRow->addWidget(colegioFones_, 1);
+    grids[OtherTab]->addWidget(school, placed[OtherTab] / perRow + 2, 0, 1, perRow * 2);
+    connect(schoolBox, &QComboBox::currentIndexChanged, this, [this] { showSchool(); });
+    for (int t = StudentGroup; t <= OtherTab; ++t) {
+        grids[t]->setRowStretch(grids[t]->rowCount(), 1);
+        for (int c = 0; c < perRow; ++c) grids[t]->setColumnStretch(c * 2 + 1, 1);
+    }
+    // The group's popup opens the student registry.
+    studentBox_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* registry = new QAction(QStringLiteral("Cadastro de Alunos"), studentBox_);
+    registry->setObjectName(QStringLiteral("CadCliente"));
+    studentBox_->addAction(registry);
+    connect(registry, &QAction::triggered, this, [this] { ui::ActionRegistry::trigger(QStringLiteral("CadCliente"), this); });
+
+    auto* studentArea = new QWidget;
+    auto* areaLayout = new QVBoxLayout(studentArea);
+    areaLayout->setContentsMargins(0, 0, 0, 0);
+    areaLayout->addWidget(studentBox_);
+    areaLayout->addWidget(studentTabs_, 1);
     auto* scroll = new QScrollArea(page);
     scroll->setWidgetResizable(true);
-    scroll->setWidget(studentBox_);
+    scroll->setWidget(studentArea);
     outer->addWidget(scroll, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -591,29 +754,111 @@ void TfrmMatricula::loadStudent(qint64 codcli) {
 void TfrmMatricula::showStudent() {
     for (auto it = studentEdits_.constBegin(); it != studentEdits_.constEnd(); ++it)
         it.value()->setText(shownStudentValue(it.key(), student_.value(it.key())));
-    bolsista_->setChecked(IsScholarshipHolder(student_.value(QStringLiteral("bolsista"))));
+    for (auto it = studentChecks_.constBegin(); it != studentChecks_.constEnd(); ++it)
+        it.value()->setChecked(student_.value(it.key()).toString() == QLatin1String("S"));
+    for (auto it = studentMarital_.constBegin(); it != studentMarital_.constEnd(); ++it) {
+        const QString value = student_.value(it.key()).toString();
+        for (QRadioButton* option : it.value()) {
+            option->setAutoExclusive(false);
+            option->setChecked(option->property("value").toString() == value);
+            option->setAutoExclusive(true);
+        }
+    }
+    reloadSchools(student_.value(QStringLiteral("codcolegio")));
     feePanel_->setVisible(!IsScholarshipHolder(student_.value(QStringLiteral("bolsista"))));
+}
+
+void TfrmMatricula::reloadSchools(const QVariant& chosen) {
+    const QSignalBlocker block(colegioAnterior_);
+    colegioAnterior_->clear();
+    try {
+        schools_ = db::Database::main().rows(
+            QStringLiteral("select codcolegio, colegio, cidade, tel1, tel2 from cadcolegio order by colegio"));
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, this);
+    }
+    int index = -1;
+    for (const db::Row& r : std::as_const(schools_)) {
+        colegioAnterior_->addItem(r.value(QStringLiteral("colegio")).toString(), r.value(QStringLiteral("codcolegio")));
+        if (!chosen.isNull() && r.value(QStringLiteral("codcolegio")).toString() == chosen.toString())
+            index = colegioAnterior_->count() - 1;
+    }
+    colegioAnterior_->setCurrentIndex(index);
+    showSchool();
+}
+
+void TfrmMatricula::showSchool() {
+    const int i = colegioAnterior_->currentIndex();
+    const db::Row school = i >= 0 && i < schools_.size() ? schools_.at(i) : db::Row();
+    colegioCidade_->setText(school.value(QStringLiteral("cidade")).toString());
+    QStringList phones;
+    for (const char* c : {"tel1", "tel2"})
+        if (!school.value(QString::fromLatin1(c)).toString().trimmed().isEmpty())
+            phones << school.value(QString::fromLatin1(c)).toString();
+    colegioFones_->setText(phones.join(QStringLiteral(" / ")));
 }
 
 void TfrmMatricula::setStudentEditing(bool on) {
     for (QLineEdit* e : std::as_const(studentEdits_)) e->setReadOnly(!on);
-    bolsista_->setEnabled(on);
+    for (QCheckBox* c : std::as_const(studentChecks_)) c->setEnabled(on);
+    for (const QList<QRadioButton*>& group : std::as_const(studentMarital_))
+        for (QRadioButton* option : group) option->setEnabled(on);
+    colegioAnterior_->setEnabled(on);
     editarAluno_->setEnabled(!on && isEditing() && !student_.isEmpty());
     salvarAluno_->setEnabled(on);
     cancelarAluno_->setEnabled(on);
     fotoAluno_->setEnabled(on);
 }
 
+QString TfrmMatricula::studentText(const QString& column) const {
+    const QLineEdit* edit = studentEdits_.value(column);
+    if (!edit) return {};
+    const auto mask = studentMasks_.constFind(column);
+    return mask == studentMasks_.constEnd() ? edit->text() : mask->stored(edit->displayText());
+}
+
+bool TfrmMatricula::studentBoxesComplete() {
+    for (const EnrolmentStudentColumn& c : kEnrolmentStudentColumns) {
+        const QString column = QString::fromLatin1(c.column);
+        QLineEdit* edit = studentEdits_.value(column);
+        const auto mask = studentMasks_.constFind(column);
+        bool refused = mask != studentMasks_.constEnd() && mask->fill(edit->displayText()) == ui::EditMask::Fill::Partial;
+        const QString text = studentText(column);
+        if (isEnrolmentDateColumn(column) && !text.isEmpty() &&
+            !QDate::fromString(text, QStringLiteral("dd/MM/yyyy")).isValid())
+            refused = true;
+        if (refused) {
+            ui::Dialogs::warn(QStringLiteral("O campo \"%1\" do aluno está incompleto ou inválido. Complete-o ou "
+                                             "apague-o antes de salvar.")
+                                  .arg(studentCaptions_.value(column)),
+                              ui::Dialogs::attention(), this);
+            pages_->setCurrentIndex(0);
+            if (c.place != StudentGroup) studentTabs_->setCurrentIndex(c.place - 1);
+            edit->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
 db::Row TfrmMatricula::studentChanges() const {
     db::Row changes;
     if (student_.isEmpty()) return changes;
     for (auto it = studentEdits_.constBegin(); it != studentEdits_.constEnd(); ++it) {
-        if (it.value()->text() != shownStudentValue(it.key(), student_.value(it.key())))
-            changes.insert(it.key(), storedStudentValue(it.key(), it.value()->text()));
+        const QString text = studentText(it.key());
+        if (text != shownStudentValue(it.key(), student_.value(it.key())))
+            changes.insert(it.key(), storedStudentValue(it.key(), text));
     }
-    const QString bolsista = bolsista_->isChecked() ? QStringLiteral("S") : QStringLiteral("N");
-    if (IsScholarshipHolder(student_.value(QStringLiteral("bolsista"))) != bolsista_->isChecked())
-        changes.insert(QStringLiteral("bolsista"), bolsista);
+    for (auto it = studentChecks_.constBegin(); it != studentChecks_.constEnd(); ++it)
+        if ((student_.value(it.key()).toString() == QLatin1String("S")) != it.value()->isChecked())
+            changes.insert(it.key(), it.value()->isChecked() ? QStringLiteral("S") : QStringLiteral("N"));
+    for (auto it = studentMarital_.constBegin(); it != studentMarital_.constEnd(); ++it)
+        for (QRadioButton* option : it.value())
+            if (option->isChecked() && option->property("value").toString() != student_.value(it.key()).toString())
+                changes.insert(it.key(), option->property("value").toString());
+    const QVariant school = colegioAnterior_->currentIndex() >= 0 ? colegioAnterior_->currentData() : QVariant();
+    if (school.isValid() && school.toString() != student_.value(QStringLiteral("codcolegio")).toString())
+        changes.insert(QStringLiteral("codcolegio"), school.toLongLong());
     return changes;
 }
 
@@ -634,7 +879,7 @@ void TfrmMatricula::editStudentClick() {
 
 void TfrmMatricula::saveStudentClick() {
     const qint64 codcli = student_.value(QStringLiteral("codcli")).toLongLong();
-    if (codcli <= 0) return;
+    if (codcli <= 0 || !studentBoxesComplete()) return;
     const db::Row changes = studentChanges();
     try {
         db::Transaction tx(db::Database::main());
@@ -784,6 +1029,7 @@ void TfrmMatricula::enrolmentFeeExit() { askDuplicate(); }
 bool TfrmMatricula::checkRow(db::Row& values, bool isNew) {
     (void)values;
     (void)isNew;
+    if (!studentBoxesComplete()) return false;
     auto refuse = [this](const QString& text, QWidget* focus) {
         ui::Dialogs::warn(text, ui::Dialogs::attention(), this);
         focus->setFocus();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "students/enrolment/EnrolmentSave.h"
+#include "ui/EditMask.h"
 #include "ui/RegistryWindow.h"
 
 #include <QByteArray>
@@ -45,6 +46,9 @@ public:
     QGroupBox* rgDocPendente() const { return docPendente_; }
     QWidget* feePanel() const { return feePanel_; }
     QTabWidget* PageControl2() const { return pages_; }
+    QTabWidget* PageControl3() const { return studentTabs_; }
+    QCheckBox* studentCheck(const QString& column) const { return studentChecks_.value(column); }
+    QComboBox* cbxColegio() const { return colegioAnterior_; }
     // The student panel.
     QLineEdit* studentEdit(const QString& column) const { return studentEdits_.value(column); }
     QPushButton* btnEditarAluno() const { return editarAluno_; }
@@ -103,6 +107,10 @@ private:
     void showStudent();
     void setStudentEditing(bool on);
     db::Row studentChanges() const;
+    QString studentText(const QString& column) const;  // a masked box's value as stored
+    bool studentBoxesComplete();                        // refuses a partly typed masked box or a bad date
+    void reloadSchools(const QVariant& chosen);  // keeps `chosen` (a codcolegio) selected
+    void showSchool();
     db::Row shownStudent() const;  // the student row with the pending changes
     void recomputeTotal();
     bool askDuplicate();
@@ -129,6 +137,15 @@ private:
     QTabWidget* pages_ = nullptr;
     QHash<QString, QLineEdit*> studentEdits_;
     QGroupBox* studentBox_ = nullptr;
+    QTabWidget* studentTabs_ = nullptr;
+    QHash<QString, ui::EditMask> studentMasks_;
+    QHash<QString, QString> studentCaptions_;
+    QHash<QString, QCheckBox*> studentChecks_;
+    QHash<QString, QList<QRadioButton*>> studentMarital_;
+    QComboBox* colegioAnterior_ = nullptr;
+    QLabel* colegioCidade_ = nullptr;
+    QLabel* colegioFones_ = nullptr;
+    QList<db::Row> schools_;
     QCheckBox* bolsista_ = nullptr;
     QPushButton* editarAluno_ = nullptr;
     QPushButton* salvarAluno_ = nullptr;
