@@ -35,3 +35,25 @@ CREATE TABLE `bancos` (
   PRIMARY KEY (`codbanco`),
   KEY `ix_bancos_banco` (`banco`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Journal of cash movements: one row per saved withdrawal (Tipo 'S', EntSai 'S') or supply
+-- (Tipo 'A', EntSai 'E'), rewritten at every save and deleted with its entry.
+CREATE TABLE `cadmovimento` (
+  `codmovimento` int(11) NOT NULL AUTO_INCREMENT,
+  `NumDoc` int(11) DEFAULT NULL,
+  `CodSangria` int(11) DEFAULT NULL,
+  `CodAbastecimento` int(11) DEFAULT NULL,
+  `Historico` varchar(70) DEFAULT NULL,
+  `CodFilial` int(11) DEFAULT NULL,
+  `VlLiquido` decimal(15,2) DEFAULT 0.00,
+  `CodMoeda` int(11) DEFAULT NULL,
+  `DtOperacao` date DEFAULT NULL,
+  `HrOperacao` time DEFAULT NULL,
+  `CodUsur` int(11) DEFAULT NULL,
+  `Usuario` varchar(20) DEFAULT NULL,
+  `EntSai` char(1) DEFAULT NULL,
+  `Tipo` char(1) DEFAULT NULL,
+  PRIMARY KEY (`codmovimento`),
+  KEY `ix_cadmovimento_sangria` (`CodSangria`),
+  KEY `ix_cadmovimento_abastecimento` (`CodAbastecimento`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

@@ -1,0 +1,139 @@
+#include "cashdesk/CashMovements.h"
+
+#include "core/Clock.h"
+
+namespace tessaly::cashdesk {
+
+namespace {
+
+const char* const kFreeCheque =
+    "contasreceber.moeda in (select codmoeda from cadmoeda where tipo = 'CH') "
+    "and coalesce(contasreceber.codsangria, 0) = 0 and contasreceber.cxencerrado is null";
+
+QString noRight() { return QStringLiteral("Seu usuário não tem permissão para excluir esse tipo de lançamento"); }
+
+db::Params authorParams(const MovementAuthor& a) {
+    const QDateTime now = Clock::now();
+    return {{"codusuario", a.user}, {"usuario", a.login},     {"caixa", a.cashDesk},
+            {"filial", a.branch},   {"dt", now.date()},       {"hr", now.time()}};
+}
+
+}  // namespace
+
+QString FreeChequesSql(bool byNumber) {
+    return QStringLiteral(
+               "select contasreceber.codrec, contasreceber.dtvencimento, contasreceber.codcli, cadcliente.cliente, "
+               "contasreceber.vlliq, contasreceber.NumCheque, contasreceber.NumBanco, contasreceber.numped "
+               "from contasreceber join cadcliente on cadcliente.codcli = contasreceber.codcli where ") +
+           kFreeCheque +
+           (byNumber ? QStringLiteral(" and contasreceber.NumCheque like concat(:texto, '%') order by contasreceber.NumCheque")
+                     : QStringLiteral(" and cadcliente.cliente like concat(:texto, '%') order by cadcliente.cliente"));
+}
+
+std::optional<Money> FreeChequeValue(db::Database& db, qint64 codrec) {
+    const QVariant v = db.scalar(QStringLiteral("select vlliq from contasreceber where codrec = :c and ") + kFreeCheque,
+                                 {{"c", codrec}});
+    if (!v.isValid()) return std::nullopt;
+    return Money::fromVariant(v);
+}
+
+MovementOutcome SaveWithdrawal(db::Database& db, const Withdrawal& w, const MovementAuthor& author) {
+    MovementOutcome out;
+    const bool carriesCheques = w.ofCheques && !w.cheques.isEmpty();
+    if (w.cashierEmployee <= 0 && (carriesCheques || w.value != Money())) {
+        out.refusal = QStringLiteral("Não foi informado o Funcionário do Caixa a quem foi retirada a sangria");
+        return out;
+    }
+    db::Transaction tx(db);
+    db::Params p = authorParams(author);
+    p.insert("dest", w.destinationEmployee);
+    p.insert("funccaixa", w.cashierEmployee);
+    p.insert("hist", w.history.toUpper());
+    p.insert("valor", w.value.toSql());
+    p.insert("cheque", carriesCheques ? "S" : "N");
+    db.exec(
+        "insert into cadsangria (CodUsuario, Usuario, DtSangria, HrSangria, CodFuncDest, Historico, Valor, CodCaixa, "
+        "CodFuncCaixa, codfilial, cheque) values (:codusuario, :usuario, :dt, :hr, :dest, :hist, :valor, :caixa, "
+        ":funccaixa, :filial, :cheque)",
+        p);
+    const qint64 code = db.lastInsertId();
+    if (carriesCheques) {
+        // Each cheque is taken only while still free, so two withdrawals never carry one cheque.
+        for (const qint64 codrec : w.cheques) {
+            if (db.execAffected(QStringLiteral("update contasreceber set codsangria = :s where codrec = :c and ") +
+                                    kFreeCheque,
+                                {{"s", code}, {"c", codrec}}) != 1) {
+                out.refusal = QStringLiteral(
+                                  "O cheque do lançamento %1 já foi retirado em outra sangria ou o caixa foi "
+                                  "encerrado. A sangria não foi salva.")
+                                  .arg(codrec);
+                return out;
+            }
+        }
+        db.exec("update cadsangria set Valor = (select coalesce(sum(vlliq), 0) from contasreceber where codsangria = :s) "
+                "where CodSangria = :s2",
+                {{"s", code}, {"s2", code}});
+    }
+    db.exec(
+        "insert into cadmovimento (NumDoc, CodSangria, Historico, CodFilial, VlLiquido, CodMoeda, DtOperacao, "
+        "HrOperacao, CodUsur, Usuario, EntSai, Tipo) select CodSangria, CodSangria, Historico, codfilial, Valor, "
+        ":filial, :dt, :hr, CodUsuario, Usuario, 'S', 'S' from cadsangria where CodSangria = :s",
+        {{"filial", author.branch}, {"dt", p.value("dt")}, {"hr", p.value("hr")}, {"s", code}});
+    tx.commit();
+    out.code = code;
+    return out;
+}
+
+MovementOutcome SaveSupply(db::Database& db, const Supply& s, const MovementAuthor& author) {
+    MovementOutcome out;
+    if (s.cashierEmployee <= 0 && s.value != Money()) {
+        out.refusal = QStringLiteral("Não foi informado o Funcionário do Caixa a quem foi dado o abastecimento");
+        return out;
+    }
+    db::Transaction tx(db);
+    db::Params p = authorParams(author);
+    p.insert("orig", s.originEmployee);
+    p.insert("funccaixa", s.cashierEmployee);
+    p.insert("hist", s.history.toUpper());
+    p.insert("valor", s.value.toSql());
+    db.exec(
+        "insert into cadabastecimento (CodUsuario, Usuario, DtAbastecimento, HrAbastecimento, CodFuncOrigem, "
+        "Historico, Valor, CodCaixa, CodFuncCaixa, codfilial) values (:codusuario, :usuario, :dt, :hr, :orig, :hist, "
+        ":valor, :caixa, :funccaixa, :filial)",
+        p);
+    const qint64 code = db.lastInsertId();
+    db.exec(
+        "insert into cadmovimento (NumDoc, CodAbastecimento, Historico, CodFilial, VlLiquido, CodMoeda, DtOperacao, "
+        "HrOperacao, CodUsur, Usuario, EntSai, Tipo) select CodAbastecimento, CodAbastecimento, Historico, codfilial, "
+        "Valor, 1, :dt, :hr, CodUsuario, Usuario, 'E', 'A' from cadabastecimento where CodAbastecimento = :a",
+        {{"dt", p.value("dt")}, {"hr", p.value("hr")}, {"a", code}});
+    tx.commit();
+    out.code = code;
+    return out;
+}
+
+QString DeleteWithdrawal(db::Database& db, qint64 codsangria, const QString& mayCancel) {
+    if (mayCancel != QLatin1String("S")) return noRight();
+    db::Transaction tx(db);
+    // Only while the closing has not taken it.
+    if (db.execAffected("delete from cadsangria where CodSangria = :s and DtEncerramentoCaixa is null",
+                        {{"s", codsangria}}) != 1)
+        return QStringLiteral("Esse lançamento já foi encerrado no caixa ou excluído.");
+    db.exec("update contasreceber set codsangria = 0 where codsangria = :s", {{"s", codsangria}});
+    db.exec("delete from cadmovimento where CodSangria = :s", {{"s", codsangria}});
+    tx.commit();
+    return {};
+}
+
+QString DeleteSupply(db::Database& db, qint64 codabastecimento, const QString& mayCancel) {
+    if (mayCancel != QLatin1String("S")) return noRight();
+    db::Transaction tx(db);
+    if (db.execAffected("delete from cadabastecimento where CodAbastecimento = :a and DtEncerramentoCaixa is null",
+                        {{"a", codabastecimento}}) != 1)
+        return QStringLiteral("Esse lançamento já foi encerrado no caixa ou excluído.");
+    db.exec("delete from cadmovimento where CodAbastecimento = :a", {{"a", codabastecimento}});
+    tx.commit();
+    return {};
+}
+
+}  // namespace tessaly::cashdesk
