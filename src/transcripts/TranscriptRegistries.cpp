@@ -4,6 +4,7 @@
 #include "core/TaxId.h"
 #include "db/Database.h"
 #include "ui/ActionRegistry.h"
+#include "ui/DeleteGuard.h"
 #include "ui/Dialogs.h"
 #include "ui/Session.h"
 
@@ -32,23 +33,6 @@ QString Refusal(db::Database& db, qint64 code, const QString& subject, std::init
     if (found.isEmpty()) return {};
     return subject + QStringLiteral(" não pode ser excluído, pois está sendo usado em: ") + found.join(QStringLiteral(", ")) +
            QStringLiteral(".");
-}
-
-// Before deleting: the reason shown (or the server's error) stops it.
-bool MayDelete(QWidget* window, const std::function<QString()>& refusal) {
-    try {
-        const QString reason = refusal();
-        if (reason.isEmpty()) return true;
-        ui::Dialogs::warn(reason, ui::Dialogs::attention(), window);
-    } catch (const db::DbError& e) {
-        ui::Dialogs::dbError(e, window);
-    }
-    return false;
-}
-
-// Inside the delete's transaction: a use written meanwhile stops the delete.
-void CheckDeletion(const QString& refusal) {
-    if (!refusal.isEmpty()) throw db::DbError(refusal, {}, {});
 }
 
 void SetCommandCaptions(ui::RegistryWindow& w, bool withKeys) {
@@ -199,13 +183,13 @@ bool TfrmCadastroColegio::checkRow(db::Row& values, bool isNew) {
 
 bool TfrmCadastroColegio::canDelete(const db::Row& row) {
     const qint64 code = ui::RowValue(row, keyColumn()).toLongLong();
-    return MayDelete(this, [&] { return SchoolDeleteRefusal(database(), code); });
+    return ui::MayDelete(this, [&] { return SchoolDeleteRefusal(database(), code); });
 }
 
 void TfrmCadastroColegio::deleteRow(const db::Row& row) {
     database().exec("select codcolegio from cadcolegio where codcolegio = :c for update",
                     {{"c", ui::RowValue(row, keyColumn())}});
-    CheckDeletion(SchoolDeleteRefusal(database(), ui::RowValue(row, keyColumn()).toLongLong()));
+    ui::CheckDeletion(SchoolDeleteRefusal(database(), ui::RowValue(row, keyColumn()).toLongLong()));
     ui::RegistryWindow::deleteRow(row);
 }
 
@@ -234,13 +218,13 @@ TfrmCadDisciplinasHistorico::TfrmCadDisciplinasHistorico(QWidget* parent) : ui::
 
 bool TfrmCadDisciplinasHistorico::canDelete(const db::Row& row) {
     const qint64 code = ui::RowValue(row, keyColumn()).toLongLong();
-    return MayDelete(this, [&] { return TranscriptDisciplineDeleteRefusal(database(), code); });
+    return ui::MayDelete(this, [&] { return TranscriptDisciplineDeleteRefusal(database(), code); });
 }
 
 void TfrmCadDisciplinasHistorico::deleteRow(const db::Row& row) {
     database().exec("select coddisciplinah from caddisciplinahistorico where coddisciplinah = :c for update",
                     {{"c", ui::RowValue(row, keyColumn())}});
-    CheckDeletion(TranscriptDisciplineDeleteRefusal(database(), ui::RowValue(row, keyColumn()).toLongLong()));
+    ui::CheckDeletion(TranscriptDisciplineDeleteRefusal(database(), ui::RowValue(row, keyColumn()).toLongLong()));
     ui::RegistryWindow::deleteRow(row);
 }
 
