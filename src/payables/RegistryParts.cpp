@@ -31,19 +31,4 @@ QString AccountDeleteRefusal(const QString& usedIn) {
     return QStringLiteral("Esta conta gerencial não pode ser excluída: ela é usada em %1.").arg(usedIn);
 }
 
-bool MayDelete(QWidget* window, const std::function<QString()>& refusal) {
-    try {
-        const QString reason = refusal();
-        if (reason.isEmpty()) return true;
-        ui::Dialogs::warn(reason, ui::Dialogs::attention(), window);
-    } catch (const db::DbError& e) {
-        ui::Dialogs::dbError(e, window);
-    }
-    return false;
-}
-
-void CheckDeletion(const QString& refusal) {
-    if (!refusal.isEmpty()) throw db::DbError(refusal, {}, {});
-}
-
 }  // namespace tessaly::payables

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/DeleteGuard.h"
+
 #include <QString>
 
 #include <functional>
@@ -22,10 +24,8 @@ QString SupplierDeleteRefusal(qint64 payables);
 // Why an account cannot be deleted, given where it is used, or empty.
 QString AccountDeleteRefusal(const QString& usedIn);
 
-// Before the question: shows the reason `refusal` gives (or the server's error) and returns false; true
-// when there is none.
-bool MayDelete(QWidget* window, const std::function<QString()>& refusal);
-// Inside the delete's transaction: a reason found now (a row written meanwhile) stops the delete.
-void CheckDeletion(const QString& refusal);
+// The two steps of a delete guard (before the question, and inside the delete's transaction).
+using ui::CheckDeletion;
+using ui::MayDelete;
 
 }  // namespace tessaly::payables

@@ -97,6 +97,23 @@ std::optional<Fixed4> TranscriptGrade(const QString& text, QString* message) {
     return std::min(v, Fixed4::fromInt(10));
 }
 
+std::optional<TranscriptGrades> ClampTranscriptGrades(const std::array<QString, 4>& texts, int* refused,
+                                                      QString* message) {
+    TranscriptGrades g;
+    Fixed4 sum;
+    for (int k = 0; k < 4; ++k) {
+        const auto v = TranscriptGrade(texts[size_t(k)], message);
+        if (!v) {
+            if (refused) *refused = k;
+            return std::nullopt;
+        }
+        g.m[size_t(k)] = *v;
+        sum += *v;
+    }
+    g.resultado = sum.dividedBy(qint64(4), Rounding::HalfAwayFromZero).roundTo(2);
+    return g;
+}
+
 int GradeDecimals(int qtDigNotas) { return qtDigNotas == 1 ? 1 : 2; }
 
 Fixed4 ShownResult(Fixed4 stored, int qtDigNotas, bool roundResults) {

@@ -42,6 +42,16 @@ QString NormaliseStateName(const QString& estado);
 // value or text that is no number gives nothing and the message to show.
 std::optional<Fixed4> TranscriptGrade(const QString& text, QString* message = nullptr);
 
+// The four bimester grades of a transcript line as the editing windows take them: each by
+// TranscriptGrade(), and the final result the mean of the four, unrounded until stored to the
+// column's two decimals. A refused grade gives nothing, its index (0..3) in `refused` and the message.
+struct TranscriptGrades {
+    std::array<Fixed4, 4> m;
+    Fixed4 resultado;
+};
+std::optional<TranscriptGrades> ClampTranscriptGrades(const std::array<QString, 4>& texts, int* refused = nullptr,
+                                                      QString* message = nullptr);
+
 // Decimals of transcript grades: 1 when `QtDigNotas` is 1, else 2.
 int GradeDecimals(int qtDigNotas);
 // The final result as the window lists it: rounded half away from zero when `Arrendondar` is "S",

@@ -3,11 +3,13 @@
 #include "grades/HubSelection.h"
 #include "transcripts/TfrmHistorico.h"
 #include "transcripts/TfrmManutencaoHistorico.h"
+#include "transcripts/TranscriptRegistries.h"
 #include "ui/ActionRegistry.h"
 
 namespace tessaly::transcripts {
 
 void RegisterTranscriptWindows() {
+    RegisterTranscriptRegistries();
     ui::ActionRegistry::registerWindow(QStringLiteral("TfrmHistorico"),
                                        [](QWidget* owner) { return new TfrmHistorico(owner); });
     // Opened by the grade hub, on the hub's selection.
