@@ -1,6 +1,8 @@
 #include "grades/GradeWindows.h"
 
+#include "grades/TfrmFrequencia.h"
 #include "grades/TfrmLancNotas.h"
+#include "grades/TfrmManutencaoFrequencia.h"
 #include "grades/TfrmLancNotas2.h"
 #include "grades/TfrmManutencaoNotas.h"
 #include "grades/TfrmNotas.h"
@@ -30,6 +32,10 @@ void RegisterEntryWindow(const char* windowClass) {
 void RegisterGradeWindows() {
     ui::ActionRegistry::registerWindow(QStringLiteral("TfrmManutencaoNotas"),
                                        [](QWidget* owner) { return new TfrmManutencaoNotas(owner); });
+    ui::ActionRegistry::registerWindow(QStringLiteral("TfrmFrequencia"),
+                                       [](QWidget* owner) { return new TfrmFrequencia(owner); });
+    ui::ActionRegistry::registerWindow(QStringLiteral("TfrmManutencaoFrequencia"),
+                                       [](QWidget* owner) { return new TfrmManutencaoFrequencia(owner); });
     RegisterEntryWindow<TfrmLancNotas2>("TfrmLancNotas2");
     RegisterEntryWindow<TfrmLancNotas>("TfrmLancNotas");
     RegisterEntryWindow<TfrmNotas>("TfrmNotas");

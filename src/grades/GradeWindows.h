@@ -6,8 +6,9 @@ class QDialog;
 
 namespace tessaly::grades {
 
-// Makes the grade hub reachable through the action registry (action OpBoletim). The program calls it
-// once at start.
+// Makes the grade hub (action OpBoletim) and the attendance check-in and
+// maintenance (OpFrenquencia, OpManFrequencia) reachable through
+// the action registry. The program calls it once at start.
 void RegisterGradeWindows();
 
 // How the grade windows show the windows they open: modally (exec) unless tests install a runner that

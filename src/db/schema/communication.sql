@@ -19,3 +19,19 @@ CREATE TABLE `calendario_ano` (
   `geradoem` datetime DEFAULT NULL,
   PRIMARY KEY (`ano`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Messages left by the office for a student, shown at the student's check-ins: "A" active, "E" ended
+-- (shown `repeticao` times, or closed in the message window). Rows are never deleted.
+CREATE TABLE `cadmensagens` (
+  `codmensagem` int(11) NOT NULL AUTO_INCREMENT,
+  `codcli` int(11) DEFAULT NULL,
+  `mensagem` text DEFAULT NULL,
+  `datamensagem` date DEFAULT NULL,
+  `codusuario` int(11) DEFAULT NULL,
+  `usuario` varchar(20) DEFAULT NULL,
+  `status` char(1) DEFAULT 'A',
+  `repeticao` int(11) DEFAULT 1,
+  `repeticaoefetuada` int(11) DEFAULT 0,
+  PRIMARY KEY (`codmensagem`),
+  KEY `ix_cadmensagens_codcli` (`codcli`, `status`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

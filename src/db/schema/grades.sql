@@ -88,3 +88,18 @@ CREATE TABLE `cadnotas` (
   PRIMARY KEY (`codnota`),
   KEY `ix_cadnotas_aluno` (`codcli`, `ano`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Attendance: one row per student and school day, written by the check-in at the entrance ("FALTOU"
+-- for the whole class at its first check-in of the day, "PRESENTE" with the arrival time hh:mm) and
+-- changed in the attendance maintenance ("FALTA JUSTIFICADA" too). `dia` is the weekday's long name.
+CREATE TABLE `frequencia` (
+  `codcli` int(11) NOT NULL,
+  `data` date NOT NULL,
+  `dia` varchar(15) DEFAULT NULL,
+  `hora` time DEFAULT NULL,
+  `tipo` varchar(20) DEFAULT NULL,
+  `codusuario` varchar(20) DEFAULT NULL,
+  `usuario` varchar(20) DEFAULT NULL,
+  PRIMARY KEY (`codcli`, `data`),
+  KEY `ix_frequencia_data` (`data`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
