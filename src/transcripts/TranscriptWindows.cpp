@@ -1,6 +1,8 @@
 #include "transcripts/TranscriptWindows.h"
 
 #include "grades/HubSelection.h"
+#include "transcripts/TfrmEmissaDeclaracao.h"
+#include "transcripts/TfrmEmissaoDiploma.h"
 #include "transcripts/TfrmHistorico.h"
 #include "transcripts/TfrmManutencaoHistorico.h"
 #include "transcripts/TranscriptRegistries.h"
@@ -12,6 +14,10 @@ void RegisterTranscriptWindows() {
     RegisterTranscriptRegistries();
     ui::ActionRegistry::registerWindow(QStringLiteral("TfrmHistorico"),
                                        [](QWidget* owner) { return new TfrmHistorico(owner); });
+    ui::ActionRegistry::registerWindow(QStringLiteral("TfrmEmissaDeclaracao"),
+                                       [](QWidget* owner) { return new TfrmEmissaDeclaracao(owner); });
+    ui::ActionRegistry::registerWindow(QStringLiteral("TfrmEmissaoDiploma"),
+                                       [](QWidget* owner) { return new TfrmEmissaoDiploma(owner); });
     // Opened by the grade hub, on the hub's selection.
     ui::ActionRegistry::registerWindow(QStringLiteral("TfrmManutencaoHistorico"), [](QWidget* owner) -> QDialog* {
         const auto* hub = dynamic_cast<const grades::HubNavigator*>(owner);
