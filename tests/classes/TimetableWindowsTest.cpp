@@ -1,6 +1,7 @@
 #include "ClassesFixture.h"
 #include "support/Typing.h"
 
+#include "core/Clock.h"
 #include "print/PrintSink.h"
 #include "print/TextPage.h"
 #include "students/timetable/TfrmCadCurricular.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -266,6 +268,57 @@ TEST_F(TimetableWindows, CurricularGridInsertsRefusesAndDeletesOneWeekday) {
     EXPECT_EQ(w.dayModel(2)->rowCount(), 0);
     EXPECT_EQ(count("aulas", "codturma = :a and numdia = 6", {{"a", a}}), 1);
     EXPECT_EQ(count("aulas", "codturma = :a", {{"a", a}}), 1);
+}
+
+TEST_F(TimetableWindows, ClickingAListRereadsItAndKeepsTheChoice) {
+    addSlot("07:50", "08:40");
+    const int ana = addTeacher("ANA");
+    const int arte = addDiscipline("ARTE");
+    ScriptedDialogs dialogs;
+    TfrmMontagemAulas w;
+    w.show();
+    // Rows added meanwhile on another workstation: an earlier slot, a teacher, a discipline.
+    const int early = addSlot("07:00", "07:50");
+    const int bia = addTeacher("BIA");
+    const int bio = addDiscipline("BIOLOGIA");
+    EXPECT_EQ(w.cbHorarios()->findData(early), -1) << "read when the window opened";
+    auto click = [](QComboBox* box) {
+        QTest::mouseClick(box, Qt::LeftButton);
+        box->hidePopup();
+    };
+    click(w.cbHorarios());
+    ASSERT_EQ(w.cbHorarios()->count(), 2);
+    EXPECT_EQ(w.cbHorarios()->itemData(0).toInt(), early);
+    EXPECT_EQ(w.cbHorarios()->currentText(), "07:50") << "the chosen slot stays chosen";
+    EXPECT_EQ(w.findChild<QLabel*>("lblFim")->text(), "08:40");
+    EXPECT_EQ(w.cbProfessor()->findData(bia), -1) << "each list is re-read by its own click";
+    click(w.cbProfessor());
+    EXPECT_GE(w.cbProfessor()->findData(bia), 0);
+    EXPECT_EQ(w.cbProfessor()->currentData().toInt(), ana);
+    click(w.cbDisciplinas());
+    EXPECT_GE(w.cbDisciplinas()->findData(bio), 0);
+    EXPECT_EQ(w.cbDisciplinas()->currentData().toInt(), arte);
+
+    TfrmDisponibilidadeProfessor week(w.edtAno()->text());
+    const int caio = addTeacher("CAIO");
+    click(week.cbProfessor());
+    EXPECT_GE(week.cbProfessor()->findData(caio), 0);
+    EXPECT_TRUE(dialogs.empty()) << dialogs.texts().join("|").toStdString();
+}
+
+TEST_F(TimetableWindows, CurricularGridShowsTheClockInItsPanel) {
+    Clock::setFixed(QDateTime(QDate(2025, 3, 10), QTime(9, 15, 42)));
+    ScriptedDialogs dialogs;
+    TfrmCadCurricular w;
+    EXPECT_EQ(w.lblHora()->text(), "09:15:42");
+    EXPECT_EQ(w.lblHora()->parentWidget(), w.topBar());
+    auto* timer = w.findChild<QTimer*>("Timer1");
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 1000);
+    Clock::setFixed(QDateTime(QDate(2025, 3, 10), QTime(9, 15, 43)));
+    QMetaObject::invokeMethod(timer, "timeout");
+    EXPECT_EQ(w.lblHora()->text(), "09:15:43");
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tessaly::students {
@@ -87,6 +88,14 @@ TfrmCadCurricular::TfrmCadCurricular(QWidget* parent) : ui::BaseWindow(parent) {
     setWindowTitle(QStringLiteral("Cadastro de Grade Curricular"));
     resize(1000, 680);
     AddExitButton(this, QStringLiteral("Sair"));
+    clock_ = new QLabel(topBar());
+    clock_->setObjectName(QStringLiteral("lblHora"));
+    qobject_cast<QBoxLayout*>(topBar()->layout())->insertWidget(0, clock_);
+    auto* clockTimer = new QTimer(this);
+    clockTimer->setObjectName(QStringLiteral("Timer1"));
+    connect(clockTimer, &QTimer::timeout, this, &TfrmCadCurricular::refreshClock);
+    clockTimer->start(1000);
+    refreshClock();
     const QString year = QString::number(Clock::today().year());
     auto yearValidator = [](QLineEdit* e) {
         e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,4}")), e));
@@ -232,6 +241,8 @@ TfrmCadCurricular::TfrmCadCurricular(QWidget* parent) : ui::BaseWindow(parent) {
     });
     loadClasses();
 }
+
+void TfrmCadCurricular::refreshClock() { clock_->setText(Clock::now().toString(QStringLiteral("HH:mm:ss"))); }
 
 void TfrmCadCurricular::loadClasses() {
     try {

@@ -41,6 +41,8 @@ public:
     QButtonGroup* rgDia() const { return dia_; }  // ids are `numdia`
     QTabWidget* weekTabs() const { return week_; }
     ui::QueryModel* dayModel(int numdia) const { return dayModels_.value(numdia - 1); }
+    QLabel* lblHora() const { return clock_; }  // the panel's caption: the time, every second
+    void refreshClock();
 
     void loadClasses();
     // Opens the week of the class under the list cursor.
@@ -55,6 +57,7 @@ protected:
 private:
     void loadDay(int numdia);
 
+    QLabel* clock_ = nullptr;
     QTabWidget* tabs_ = nullptr;
     QLineEdit* letivo_ = nullptr;
     QTableView* classView_ = nullptr;

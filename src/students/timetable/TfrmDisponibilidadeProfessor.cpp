@@ -57,13 +57,24 @@ TfrmDisponibilidadeProfessor::TfrmDisponibilidadeProfessor(const QString& year, 
     connect(mais, &QPushButton::clicked, this, [this] { ResizeWeekdayColumns(grid_, 20); });
     connect(menos, &QPushButton::clicked, this, [this] { ResizeWeekdayColumns(grid_, -20); });
     connect(imprimir, &QPushButton::clicked, this, &TfrmDisponibilidadeProfessor::btnImprimirClick);
+    // A click on the teacher list re-reads the teachers.
+    // The grid follows the chosen teacher, should the one shown be gone.
+    RereadOnClick(professores_, [this] {
+        const int shown = ChosenKey(professores_);
+        loadTeachers();
+        if (ChosenKey(professores_) != shown) LoadTeacherTimetable();
+    });
+    loadTeachers();
+    LoadTeacherTimetable();
+}
+
+void TfrmDisponibilidadeProfessor::loadTeachers() {
     try {
         FillChoices(professores_, db::Database::main(), TeacherChoicesSql(), {}, QStringLiteral("codfunc"),
                     QStringLiteral("nome2"));
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
     }
-    LoadTeacherTimetable();
 }
 
 void TfrmDisponibilidadeProfessor::LoadTeacherTimetable() {

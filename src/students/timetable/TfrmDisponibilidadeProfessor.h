@@ -25,6 +25,8 @@ public:
     void btnImprimirClick();
 
 private:
+    void loadTeachers();
+
     QLineEdit* ano_ = nullptr;
     QComboBox* professores_ = nullptr;
     QTableWidget* grid_ = nullptr;

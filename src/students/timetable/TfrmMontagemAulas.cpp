@@ -51,6 +51,10 @@ TfrmMontagemAulas::TfrmMontagemAulas(QWidget* parent) : ui::BaseWindow(parent) {
     fim_ = label({});
     ch_ = label({});
     nome_ = label({});
+    inicio_->setObjectName(QStringLiteral("lblInicio"));
+    fim_->setObjectName(QStringLiteral("lblFim"));
+    ch_->setObjectName(QStringLiteral("lblCH"));
+    nome_->setObjectName(QStringLiteral("lblNome"));
     form->addWidget(label(QStringLiteral("Ano Letivo:")), 0, 0);
     form->addWidget(ano_, 0, 1, Qt::AlignLeft);
     form->addWidget(label(QStringLiteral("Turmas:")), 0, 2);
@@ -110,6 +114,12 @@ TfrmMontagemAulas::TfrmMontagemAulas(QWidget* parent) : ui::BaseWindow(parent) {
     connect(mais, &QPushButton::clicked, this, [this] { ResizeWeekdayColumns(grid_, 20); });
     connect(menos, &QPushButton::clicked, this, [this] { ResizeWeekdayColumns(grid_, -20); });
 
+    // A click on a list re-reads it, so slots, teachers and disciplines added meanwhile on another
+    // workstation are offered.
+    RereadOnClick(horarios_, [this] { loadSlots(); });
+    RereadOnClick(professores_, [this] { loadTeachers(); });
+    RereadOnClick(disciplinas_, [this] { loadDisciplines(); });
+
     loadChoices();
     yearChanged();
 }
@@ -122,28 +132,41 @@ std::optional<int> TfrmMontagemAulas::year(bool tell) {
 }
 
 void TfrmMontagemAulas::loadChoices() {
-    auto& db = db::Database::main();
+    loadSlots();
+    loadTeachers();
+    loadDisciplines();
+}
+
+void TfrmMontagemAulas::loadSlots() {
     try {
-        slots_ = LoadSlots(db);
-        {
-            const QSignalBlocker block(horarios_);
-            horarios_->clear();
-            for (const Slot& s : slots_) horarios_->addItem(s.start.toString(QStringLiteral("HH:mm")), s.codhorario);
-        }
-        teachers_ = db.rows(TeacherChoicesSql());
-        {
-            const QSignalBlocker block(professores_);
-            professores_->clear();
-            for (const db::Row& t : teachers_) professores_->addItem(t.value("nome2").toString(), t.value("codfunc"));
-        }
-        FillChoices(disciplinas_, db,
+        slots_ = LoadSlots(db::Database::main());
+        QList<std::pair<QString, QVariant>> entries;
+        for (const Slot& s : slots_) entries.append({s.start.toString(QStringLiteral("HH:mm")), s.codhorario});
+        RefillChoices(horarios_, entries);
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, this);
+    }
+    showSlot();
+}
+
+void TfrmMontagemAulas::loadTeachers() {
+    try {
+        teachers_ = FillChoices(professores_, db::Database::main(), TeacherChoicesSql(), {}, QStringLiteral("codfunc"),
+                                QStringLiteral("nome2"));
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, this);
+    }
+    showTeacher();
+}
+
+void TfrmMontagemAulas::loadDisciplines() {
+    try {
+        FillChoices(disciplinas_, db::Database::main(),
                     QStringLiteral("select coddisciplina, disciplina from caddisciplina order by disciplina, coddisciplina"),
                     {}, QStringLiteral("coddisciplina"), QStringLiteral("disciplina"));
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
     }
-    showSlot();
-    showTeacher();
 }
 
 void TfrmMontagemAulas::showSlot() {

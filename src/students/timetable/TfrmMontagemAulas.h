@@ -39,6 +39,9 @@ public:
 
 private:
     void loadChoices();
+    void loadSlots();
+    void loadTeachers();
+    void loadDisciplines();
     void showSlot();
     void showTeacher();
     std::optional<int> year(bool tell);

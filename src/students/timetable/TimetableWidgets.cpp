@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QRadioButton>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QTableWidget>
 
 namespace tessaly::students {
@@ -52,13 +53,41 @@ QButtonGroup* NewWeekdayGroup(QWidget* parent, QGroupBox** box, QHBoxLayout** ro
     return group;
 }
 
-void FillChoices(QComboBox* box, db::Database& db, const QString& sql, const db::Params& params,
-                 const QString& keyColumn, const QString& textColumn) {
+QList<db::Row> FillChoices(QComboBox* box, db::Database& db, const QString& sql, const db::Params& params,
+                           const QString& keyColumn, const QString& textColumn) {
     const QList<db::Row> rows = db.rows(sql, params);
+    QList<std::pair<QString, QVariant>> entries;
+    entries.reserve(rows.size());
+    for (const db::Row& r : rows) entries.append({r.value(textColumn).toString(), r.value(keyColumn)});
+    RefillChoices(box, entries);
+    return rows;
+}
+
+void RefillChoices(QComboBox* box, const QList<std::pair<QString, QVariant>>& entries) {
+    const QVariant chosen = box->currentIndex() >= 0 ? box->currentData() : QVariant();
     const QSignalBlocker block(box);
     box->clear();
-    for (const db::Row& r : rows) box->addItem(r.value(textColumn).toString(), r.value(keyColumn));
-    box->setCurrentIndex(box->count() > 0 ? 0 : -1);
+    for (const auto& [text, key] : entries) box->addItem(text, key);
+    const int kept = chosen.isValid() ? box->findData(chosen) : -1;
+    box->setCurrentIndex(kept >= 0 ? kept : (box->count() > 0 ? 0 : -1));
+}
+
+void RereadOnClick(QComboBox* box, std::function<void()> reread) {
+    // The press reaches the filter before the box opens its list.
+    class Filter : public QObject {
+    public:
+        Filter(QObject* parent, std::function<void()> f) : QObject(parent), reread_(std::move(f)) {}
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::MouseButtonPress &&
+                static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+                reread_();
+            return false;
+        }
+
+    private:
+        std::function<void()> reread_;
+    };
+    box->installEventFilter(new Filter(box, std::move(reread)));
 }
 
 int ChosenKey(const QComboBox* box) { return box->currentIndex() < 0 ? 0 : box->currentData().toInt(); }

@@ -26,10 +26,16 @@ void ResizeWeekdayColumns(QTableWidget* view, int delta);
 // `row` receives the box's layout, for what else it holds.
 QButtonGroup* NewWeekdayGroup(QWidget* parent, QGroupBox** box, QHBoxLayout** row);
 
-// Fills a choice box with the rows of `sql`: the shown text from `textColumn`, the chosen entry
-// carries `keyColumn`; the first entry is chosen. Throws db::DbError.
-void FillChoices(QComboBox* box, db::Database& db, const QString& sql, const db::Params& params,
-                 const QString& keyColumn, const QString& textColumn);
+// Fills a choice box with the rows of `sql` and returns them: the shown text from `textColumn`,
+// each entry carries `keyColumn`. The entry chosen before stays chosen while its key is still
+// offered, else the first entry is chosen. No signal of the box is sent. Throws db::DbError.
+QList<db::Row> FillChoices(QComboBox* box, db::Database& db, const QString& sql, const db::Params& params,
+                           const QString& keyColumn, const QString& textColumn);
+// Refills a choice box with (text, key) entries, keeping the chosen key as FillChoices does.
+void RefillChoices(QComboBox* box, const QList<std::pair<QString, QVariant>>& entries);
+// `reread` runs each time the user clicks the box, before its list opens, so that rows added
+// meanwhile on another workstation are offered.
+void RereadOnClick(QComboBox* box, std::function<void()> reread);
 // The key of the chosen entry; 0 when none.
 int ChosenKey(const QComboBox* box);
 
