@@ -122,6 +122,7 @@ void TfrmNotas::buildLayout() {
         notesRow->addWidget(l, 0, i - 1);
         notesRow->addWidget(e, 1, i - 1);
         notes_ << e;
+        e->installEventFilter(this);
         connect(e, &QLineEdit::editingFinished, this, [this, i] { noteExit(i); });
     }
     grpAux_ = new QGroupBox(QStringLiteral("Disciplinas Auxiliares"), workArea());
@@ -170,7 +171,13 @@ void TfrmNotas::buildLayout() {
     lblMedia_ = new QLabel(grpMedias_);
     lblMedia_->setObjectName(QStringLiteral("lblMediaAnual"));
     lblMedia_->setStyleSheet(QStringLiteral("font-weight: bold"));
+    lblMedia_->setToolTip(QStringLiteral("Duplo clique para alterar a média anual"));
+    lblMedia_->installEventFilter(this);
     avgGrid->addWidget(lblMedia_, 1, 5);
+    edtMedia_ = edit(grpMedias_, QStringLiteral("edtMediaAnual"));
+    edtMedia_->hide();
+    avgGrid->addWidget(edtMedia_, 1, 5);
+    connect(edtMedia_, &QLineEdit::editingFinished, this, &TfrmNotas::annualAverageExit);
     auto* lower = new QHBoxLayout;
     lower->addWidget(grpRec);
     lower->addWidget(grpMedias_);
@@ -203,7 +210,12 @@ void TfrmNotas::buildLayout() {
     connect(b.at(6), &QPushButton::clicked, this, &TfrmNotas::recalcSituationClick);
     connect(b.at(7), &QPushButton::clicked, this, &TfrmNotas::leaveClick);
     layout->addLayout(buttons);
-    resize(1100, 560);
+    resize(1100, 525);
+}
+
+void TfrmNotas::fitHeight() {
+    resize(width(), hasAux() ? 699 : 525);
+    if (isVisible()) ui::FitOnScreen(this);
 }
 
 void TfrmNotas::PrepareGradeForm() {
@@ -238,6 +250,7 @@ void TfrmNotas::PrepareGradeForm() {
             setWindowTitle(QStringLiteral("MANUTENÇÃO DE NOTAS - FORA DO PERÍODO - USUÁRIO COM ACESSO A ALTERAR"));
         }
     }
+    noteFieldEntered_ = false;
     showPrizeMessage_ = false;
     recoveries_.at(0)->setVisible(p_.recuperacaoSemestral);
     if (auto* label = findChild<QLabel*>(QStringLiteral("lblR1"))) label->setVisible(p_.recuperacaoSemestral);
@@ -341,6 +354,7 @@ void TfrmNotas::chooseBimester(int bimester) {
     if (auto* b = bimesterButtons_->button(bimester)) b->setChecked(true);
     for (int i = 1; i <= 3; ++i) noteLabels_.at(i - 1)->setText(QStringLiteral("N%1 - %2º Bimestre").arg(i).arg(bimester));
     refreshNoteLocks();
+    fitHeight();
     showRow();
 }
 
@@ -478,8 +492,11 @@ void TfrmNotas::annualAverage() {
     if (s.media) set(QStringLiteral("media"), *s.media);
 }
 
-void TfrmNotas::noteExit(int i) {
+void TfrmNotas::noteExit(int i) { runNoteExit(i, false); }
+
+void TfrmNotas::runNoteExit(int i, bool fromAux) {
     if (showing_ || outOfPeriodLock_ || notes_.at(i - 1)->isReadOnly() && auxCount() == 0) return;
+    if (i == 1 && !fromAux && !noteFieldEntered_) return;
     const QString column = FieldColumn(i, bimester_);
     const std::optional<Fixed4> v = fieldValue(notes_.at(i - 1), column);
     if (!v) return;
@@ -493,6 +510,21 @@ void TfrmNotas::noteExit(int i) {
     }
     set(column, *v);
     applyRules(true);
+    if (!fromAux && !hasAux()) moveAfterNote(i);
+}
+
+void TfrmNotas::moveAfterNote(int i) {
+    // Leaving a note for the annual average's own field keeps the cursor there.
+    if (edtMedia_->hasFocus()) return;
+    QLineEdit* n1 = notes_.at(0);
+    QLineEdit* n3 = notes_.at(2);
+    const bool weight2 = grading_.peso2 == QLatin1String("S");
+    QLineEdit* to = nullptr;
+    if (i == 2) to = n3->isReadOnly() ? n1 : n3;
+    else if (i == 3 && weight2 && !n1->isReadOnly() && n1->isVisible()) to = n1;
+    if (!to) return;
+    to->setFocus();
+    if (to == n1 || weight2) to->selectAll();
 }
 
 void TfrmNotas::auxExit(int a, int i) {
@@ -533,7 +565,7 @@ void TfrmNotas::auxExit(int a, int i) {
     showing_ = false;
     const bool locked = notes_.at(i - 1)->isReadOnly();
     notes_.at(i - 1)->setReadOnly(false);
-    noteExit(i);
+    runNoteExit(i, true);
     notes_.at(i - 1)->setReadOnly(locked);
 }
 
@@ -725,6 +757,51 @@ void TfrmNotas::leaveClick() {
 void TfrmNotas::showEvent(QShowEvent* event) {
     ui::BaseWindow::showEvent(event);
     PrepareGradeForm();
+}
+
+bool TfrmNotas::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn && notes_.contains(qobject_cast<QLineEdit*>(watched)))
+        noteFieldEntered_ = true;
+    if (watched == lblMedia_ && event->type() == QEvent::MouseButtonDblClick) {
+        editAnnualAverage();
+        return true;
+    }
+    return ui::BaseWindow::eventFilter(watched, event);
+}
+
+// "Média Anual" shows the stored average; a double-click lets it be typed over.
+void TfrmNotas::editAnnualAverage() {
+    if (outOfPeriodLock_ || !working_.contains(QStringLiteral("codcli"))) return;
+    const QVariant media = working_.value(QStringLiteral("media"));
+    edtMedia_->setText(media.isNull() ? QString() : ShownGrade(Fixed4::fromVariant(media)));
+    lblMedia_->hide();
+    edtMedia_->show();
+    edtMedia_->setFocus();
+    edtMedia_->selectAll();
+}
+
+void TfrmNotas::annualAverageExit() {
+    if (showing_ || edtMedia_->isHidden()) return;
+    const std::optional<Fixed4> v = fieldValue(edtMedia_, QStringLiteral("media"));
+    if (!v) return;  // refused: the field keeps the stored value and stays open
+    if (*v > p_.maximaNota) {
+        ui::Dialogs::warn(QStringLiteral("Esta nota está maior que a parametrizada no sistema."), ui::Dialogs::attention(),
+                          this);
+        const QVariant before = working_.value(QStringLiteral("media"));
+        edtMedia_->setText(before.isNull() ? QString() : ShownGrade(Fixed4::fromVariant(before)));
+        return;
+    }
+    set(QStringLiteral("media"), *v);
+    try {
+        saveWorkingRow();
+        rebuildTranscript();
+        readRow(codnota());
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, this);
+    }
+    edtMedia_->hide();
+    lblMedia_->show();
+    showRow();
 }
 
 bool TfrmNotas::handleKey(QKeyEvent* event) {

@@ -39,6 +39,8 @@ public:
     QLineEdit* recoveryField(int k) const { return recoveries_.value(k - 1); }  // R1..R4
     QLineEdit* finalRecoveryField() const { return edtRecuperacao_; }
     QLabel* sumLine() const { return lblSoma_; }
+    QLabel* annualAverageLabel() const { return lblMedia_; }
+    QLineEdit* annualAverageField() const { return edtMedia_; }
     QLabel* studentLabel() const { return lblAluno_; }
     QGroupBox* bimesterGroup() const { return rgBimestre_; }
     QGroupBox* auxGroup() const { return grpAux_; }
@@ -49,6 +51,7 @@ public:
 
     void chooseBimester(int bimester);
     // The exits of the fields (also run when the field loses the focus with a changed text).
+    // N1's own exit does nothing until a main note field has had the focus since the window was shown.
     void noteExit(int i);
     void auxExit(int aux, int i);
     void averageExit(int k, bool recovery);
@@ -62,6 +65,7 @@ public:
 
 protected:
     bool handleKey(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -75,6 +79,13 @@ private:
     };
 
     void buildLayout();
+    bool hasAux() const { return !aux_.isEmpty() && aux_.at(0).id != 0; }
+    // The window's height follows the auxiliary group: taller with it.
+    void fitHeight();
+    void runNoteExit(int i, bool fromAux);
+    void moveAfterNote(int i);
+    void editAnnualAverage();
+    void annualAverageExit();
     bool readRow(int codnota);
     void showRow();
     void readAuxRows();
@@ -115,6 +126,7 @@ private:
     bool showPrizeMessage_ = false;
     bool prepared_ = false;
     bool showing_ = false;  // fields being filled from the row: no exits
+    bool noteFieldEntered_ = false;
 
     QLabel* lblAluno_ = nullptr;
     QLabel* lblChamada_ = nullptr;
@@ -130,6 +142,7 @@ private:
     QList<QLabel*> noteLabels_;
     QList<QLineEdit*> notes_, averages_, recoveries_;
     QLineEdit* edtRecuperacao_ = nullptr;
+    QLineEdit* edtMedia_ = nullptr;  // shown by a double-click on "Média Anual"
     QProgressBar* progress_ = nullptr;
 };
 

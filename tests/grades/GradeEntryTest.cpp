@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTableView>
 #include <QTest>
 
@@ -658,6 +659,61 @@ TEST_F(StudentEntry, ThirdNoteLockedNavigationRecalculationAndClassView) {
         pressKey(w, Qt::Key_F6);
         EXPECT_EQ(viewRows, 3);
     });
+}
+
+TEST_F(StudentEntry, CursorAfterTheNotesFirstNoteExitAndTypedAnnualAverage) {
+    // After N2 the cursor goes to N3, or to N1 when N3 is locked; after N3 only a weight-2 class
+    // goes back to N1.
+    struct Case {
+        const char* peso2;
+        int qtNotas;
+        int afterN2, afterN3;  // 0: the cursor stays where Enter left it
+    } cases[] = {{"N", 3, 3, 0}, {"N", 2, 1, 0}, {"S", 3, 3, 1}};
+    for (const Case& c : cases) {
+        db().exec("update cadturmas set peso2 = :p, QtNotas = :q where codturmas = :t",
+                  {{"p", c.peso2}, {"q", c.qtNotas}, {"t", classA}});
+        openStudent(mat, [&](TfrmNotas& w) {
+            w.chooseBimester(1);
+            typeField(w.noteField(2), "6");
+            EXPECT_EQ(QApplication::focusWidget(), w.noteField(c.afterN2)) << c.peso2 << c.qtNotas;
+            if (c.qtNotas == 3) {
+                typeField(w.noteField(3), "7");
+                if (c.afterN3) EXPECT_EQ(QApplication::focusWidget(), w.noteField(c.afterN3)) << c.peso2;
+                else EXPECT_NE(QApplication::focusWidget(), w.noteField(1)) << c.peso2;
+            }
+        });
+    }
+    db().exec("update cadturmas set peso2 = 'N', QtNotas = 3 where codturmas = :t", {{"t", classA}});
+
+    openStudent(mat, [&](TfrmNotas& w) {
+        w.chooseBimester(1);
+        // N1's exit waits until a note field has had the focus.
+        w.noteField(1)->setText("9");
+        w.noteExit(1);
+        EXPECT_NE(storedOf(w.codnota(), "n1b1"), "9.00");
+        w.noteField(2)->setFocus();
+        w.noteExit(1);
+        EXPECT_EQ(storedOf(w.codnota(), "n1b1"), "9.00");
+
+        // "Média Anual" is typed over after a double-click; leaving the field stores it and hides it.
+        EXPECT_FALSE(w.annualAverageField()->isVisible());
+        QTest::mouseDClick(w.annualAverageLabel(), Qt::LeftButton);
+        ASSERT_TRUE(w.annualAverageField()->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), w.annualAverageField());
+        typeField(w.annualAverageField(), "abc");  // refused: the field stays open with the stored value
+        EXPECT_TRUE(w.annualAverageField()->isVisible());
+        typeField(w.annualAverageField(), "8,5");
+        EXPECT_EQ(storedOf(w.codnota(), "media"), "8.50");
+        EXPECT_FALSE(w.annualAverageField()->isVisible());
+        EXPECT_EQ(w.annualAverageLabel()->text(), "8,50");
+    });
+}
+
+TEST_F(StudentEntry, WindowHeightFollowsTheAuxiliaryDisciplinesWithinTheScreen) {
+    // PORTUGUÊS has an auxiliary discipline, MATEMÁTICA none; a frame's 34 pixels are kept free.
+    const int room = QGuiApplication::primaryScreen()->availableGeometry().height() - 34;
+    openStudent(mat, [&](TfrmNotas& w) { EXPECT_EQ(w.height(), std::min(525, room)); });
+    openStudent(port, [&](TfrmNotas& w) { EXPECT_EQ(w.height(), std::min(699, room)); });
 }
 
 TEST_F(StudentEntry, OutOfPeriodWithoutTheRightSavesNothing) {
