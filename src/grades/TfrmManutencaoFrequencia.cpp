@@ -35,7 +35,7 @@ QTableView* ListView(QWidget* parent, const QString& objectName, QAbstractItemMo
     view->horizontalHeader()->setStretchLastSection(true);
     return view;
 }
-QLabel* Bold(QWidget* parent, const QString& objectName) {
+QLabel* BoldValueLabel(QWidget* parent, const QString& objectName) {
     auto* label = new QLabel(parent);
     label->setObjectName(objectName);
     QFont f = label->font();
@@ -109,9 +109,9 @@ TfrmManutencaoFrequencia::TfrmManutencaoFrequencia(QWidget* parent) : ui::BaseWi
     auto* dv = new QVBoxLayout(detailTab);
     auto* head = new QFormLayout;
     dv->addLayout(head);
-    student_ = Bold(detailTab, QStringLiteral("lblAluno"));
-    class_ = Bold(detailTab, QStringLiteral("lblTurma"));
-    shift_ = Bold(detailTab, QStringLiteral("lblTurno"));
+    student_ = BoldValueLabel(detailTab, QStringLiteral("lblAluno"));
+    class_ = BoldValueLabel(detailTab, QStringLiteral("lblTurma"));
+    shift_ = BoldValueLabel(detailTab, QStringLiteral("lblTurno"));
     head->addRow(QStringLiteral("Aluno:"), student_);
     head->addRow(QStringLiteral("Turma...:"), class_);
     head->addRow(QStringLiteral("Turno:"), shift_);
@@ -134,9 +134,9 @@ TfrmManutencaoFrequencia::TfrmManutencaoFrequencia(QWidget* parent) : ui::BaseWi
     });
     auto* counters = new QFormLayout;
     dv->addLayout(counters);
-    present_ = Bold(detailTab, QStringLiteral("lblPresencas"));
-    absent_ = Bold(detailTab, QStringLiteral("lblFaltas"));
-    excused_ = Bold(detailTab, QStringLiteral("lblFaltasJustificadas"));
+    present_ = BoldValueLabel(detailTab, QStringLiteral("lblPresencas"));
+    absent_ = BoldValueLabel(detailTab, QStringLiteral("lblFaltas"));
+    excused_ = BoldValueLabel(detailTab, QStringLiteral("lblFaltasJustificadas"));
     counters->addRow(QStringLiteral("Presenças...........:"), present_);
     counters->addRow(QStringLiteral("Faltas.................:"), absent_);
     counters->addRow(QStringLiteral("Faltas Justificadas:"), excused_);
