@@ -540,21 +540,21 @@ void TfrmMatricula::buildEnrolmentPage(QWidget* page) {
         },
         QStringLiteral("turma"));
     turma_->setPickerFactory([this](QWidget* owner) {
-        ui::PickerSpec spec;
-        spec.title = QStringLiteral("Procura Turmas");
-        spec.searchCaption = QStringLiteral("Digite o nome da turma desejada:");
-        spec.keyColumn = QStringLiteral("codturmas");
-        spec.list.columns = {{"codturmas", "Código"}, {"turma", "Turma"}, {"turno", "Turno"}};
-        spec.list.from = QStringLiteral("cadturmas");
-        spec.list.searchColumns = {QStringLiteral("turma")};
-        spec.list.match = ui::SearchMatch::StartsWith;
-        spec.list.orderBy = QStringLiteral("turma");
+        ui::PickerSpec pickerDef;
+        pickerDef.title = QStringLiteral("Procura Turmas");
+        pickerDef.searchCaption = QStringLiteral("Digite o nome da turma desejada:");
+        pickerDef.keyColumn = QStringLiteral("codturmas");
+        pickerDef.list.columns = {{"codturmas", "Código"}, {"turma", "Turma"}, {"turno", "Turno"}};
+        pickerDef.list.from = QStringLiteral("cadturmas");
+        pickerDef.list.searchColumns = {QStringLiteral("turma")};
+        pickerDef.list.match = ui::SearchMatch::StartsWith;
+        pickerDef.list.orderBy = QStringLiteral("turma");
         const int year = periodo_->code().toInt();
         if (year >= 2011) {
-            spec.list.where = QStringLiteral("codperiodoletivo = :ano");
-            spec.list.params = {{"ano", year}};
+            pickerDef.list.where = QStringLiteral("codperiodoletivo = :ano");
+            pickerDef.list.params = {{"ano", year}};
         }
-        return std::make_unique<ui::Picker>(spec, owner);
+        return std::make_unique<ui::Picker>(pickerDef, owner);
     });
     addField(ui::Field::code(QStringLiteral("codturma"), turma_));
     connect(turma_, &ui::CodeField::found, this, [this] { classExit(); });

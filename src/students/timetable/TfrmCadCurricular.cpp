@@ -28,46 +28,46 @@
 namespace tessaly::students {
 
 ui::PickerSpec TfrmProcHorario() {
-    ui::PickerSpec spec;
-    spec.title = QStringLiteral("Procura Horário");
-    spec.searchCaption = QStringLiteral("Selecione o Horário desejado:");
-    spec.list.columns = {{QStringLiteral("codhorario"), QStringLiteral("Código")},
+    ui::PickerSpec pickerDef;
+    pickerDef.title = QStringLiteral("Procura Horário");
+    pickerDef.searchCaption = QStringLiteral("Selecione o Horário desejado:");
+    pickerDef.list.columns = {{QStringLiteral("codhorario"), QStringLiteral("Código")},
                          {QStringLiteral("time_format(horainicial, '%H:%i') as horainicial"), QStringLiteral("Início")},
                          {QStringLiteral("time_format(horafinal, '%H:%i') as horafinal"), QStringLiteral("Fim")},
                          {QStringLiteral("cargahoraria"), QStringLiteral("C.H.")}};
-    spec.list.from = QStringLiteral("cadhorarios");
-    spec.list.orderBy = QStringLiteral("codhorario");
-    spec.keyColumn = QStringLiteral("codhorario");
-    return spec;
+    pickerDef.list.from = QStringLiteral("cadhorarios");
+    pickerDef.list.orderBy = QStringLiteral("codhorario");
+    pickerDef.keyColumn = QStringLiteral("codhorario");
+    return pickerDef;
 }
 
 ui::PickerSpec TfrmProcDisciplina2() {
-    ui::PickerSpec spec;
-    spec.title = QStringLiteral("Procura Disciplina");
-    spec.searchCaption = QStringLiteral("Digite o nome disciplina desejada:");
-    spec.list.columns = {{QStringLiteral("coddisciplina"), QStringLiteral("Código")},
+    ui::PickerSpec pickerDef;
+    pickerDef.title = QStringLiteral("Procura Disciplina");
+    pickerDef.searchCaption = QStringLiteral("Digite o nome disciplina desejada:");
+    pickerDef.list.columns = {{QStringLiteral("coddisciplina"), QStringLiteral("Código")},
                          {QStringLiteral("disciplina"), QStringLiteral("Disciplina")}};
-    spec.list.from = QStringLiteral("caddisciplina");
-    spec.list.searchColumns = {QStringLiteral("disciplina")};
-    spec.list.match = ui::SearchMatch::StartsWith;
-    spec.list.orderBy = QStringLiteral("disciplina, coddisciplina");
-    spec.keyColumn = QStringLiteral("coddisciplina");
-    return spec;
+    pickerDef.list.from = QStringLiteral("caddisciplina");
+    pickerDef.list.searchColumns = {QStringLiteral("disciplina")};
+    pickerDef.list.match = ui::SearchMatch::StartsWith;
+    pickerDef.list.orderBy = QStringLiteral("disciplina, coddisciplina");
+    pickerDef.keyColumn = QStringLiteral("coddisciplina");
+    return pickerDef;
 }
 
 ui::PickerSpec TfrmProcProfessor() {
-    ui::PickerSpec spec;
-    spec.title = QStringLiteral("Procurar Professor");
-    spec.searchCaption = QStringLiteral("Digite o nome do professor desejado:");
-    spec.list.columns = {{QStringLiteral("codfunc"), QStringLiteral("Código")},
+    ui::PickerSpec pickerDef;
+    pickerDef.title = QStringLiteral("Procurar Professor");
+    pickerDef.searchCaption = QStringLiteral("Digite o nome do professor desejado:");
+    pickerDef.list.columns = {{QStringLiteral("codfunc"), QStringLiteral("Código")},
                          {QStringLiteral("nome"), QStringLiteral("Professor")}};
-    spec.list.from = QStringLiteral("cadfunc");
-    spec.list.where = QStringLiteral("professor = 'S' and ativo = 'S'");
-    spec.list.searchColumns = {QStringLiteral("nome")};
-    spec.list.match = ui::SearchMatch::StartsWith;
-    spec.list.orderBy = QStringLiteral("nome, codfunc");
-    spec.keyColumn = QStringLiteral("codfunc");
-    return spec;
+    pickerDef.list.from = QStringLiteral("cadfunc");
+    pickerDef.list.where = QStringLiteral("professor = 'S' and ativo = 'S'");
+    pickerDef.list.searchColumns = {QStringLiteral("nome")};
+    pickerDef.list.match = ui::SearchMatch::StartsWith;
+    pickerDef.list.orderBy = QStringLiteral("nome, codfunc");
+    pickerDef.keyColumn = QStringLiteral("codfunc");
+    return pickerDef;
 }
 
 namespace {
