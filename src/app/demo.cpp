@@ -63,7 +63,7 @@ QByteArray demoPortrait(const QString& name, int seed) {
 void addDemoLogo(db::Database& db) {
     if (db.scalar("select count(*) from cadempresa where FotoEmpresa is null or length(FotoEmpresa) = 0").toInt() == 0)
         return;
-    QImage image(220, 120, QImage::Format_RGB32);
+    QImage image(270, 120, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
@@ -75,7 +75,7 @@ void addDemoLogo(db::Database& db) {
     p.drawText(QRect(10, 10, 100, 100), Qt::AlignCenter, "MV");
     p.setPen(QColor(20, 70, 140));
     p.setFont(QFont("DejaVu Sans", 14, QFont::Bold));
-    p.drawText(QRect(115, 10, 100, 100), Qt::AlignVCenter | Qt::AlignLeft, QString::fromUtf8("Colégio\nMonte Verde"));
+    p.drawText(QRect(115, 10, 150, 100), Qt::AlignVCenter | Qt::AlignLeft, QString::fromUtf8("Colégio\nMonte Verde"));
     p.end();
     QByteArray bytes;
     QBuffer buffer(&bytes);

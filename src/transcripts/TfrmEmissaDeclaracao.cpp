@@ -203,7 +203,9 @@ void TfrmEmissaDeclaracao::refreshList() {
                      {{"nome", "%" + LikeLiteral(edt_->text()) + "%"}, {"ano", *year}});
         listYear_ = *year;
         for (int c = 6; c < model_->columnCount(); ++c) grid_->setColumnHidden(c, true);
-        grid_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+        // The name takes what the other columns leave, also when the student panel narrows the list.
+        for (int c = 0; c < 6; ++c)
+            grid_->horizontalHeader()->setSectionResizeMode(c, c == 1 ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
         if (model_->rowCount() > 0) grid_->selectRow(0);
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
