@@ -23,8 +23,11 @@ struct SaleLine {
     QString revenda;
 };
 
+// The cash hub hands a billed order the same way, with its pending title (parcela "0").
 struct SaleForPlan {
     qint64 numped = 0;
+    qint64 pendingCodrec = 0;  // the order's pending title when the cash hub opens the plan; 0 for a new sale
+    QString codusur;           // the pending title's user (cash hub only)
     qint64 codcli = 0;
     QString cliente, cpf, cnpj, endereco, bairro, cidade, uf, tel1, tel2, tel3;
     Money total;  // the order's net total
@@ -32,7 +35,8 @@ struct SaleForPlan {
 };
 
 // The cash desk registers its payment-plan window here at start; the sales window opens it
-// (modally) on "Salvar" of a new sale. While none is registered the order stays unbilled.
+// (modally) on "Salvar" of a new sale, the cash hub on "Parcelar Pedido". While none is
+// registered a new sale stays unbilled.
 using SalePlanOpener = std::function<void(QWidget* parent, const SaleForPlan& sale)>;
 void SetSalePlanOpener(SalePlanOpener opener);
 const SalePlanOpener& CurrentSalePlanOpener();  // empty while none is registered

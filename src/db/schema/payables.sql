@@ -132,3 +132,24 @@ CREATE TABLE `contaspagar` (
   KEY `ix_contaspagar_codconta` (`codconta`),
   KEY `ix_contaspagar_codbanco` (`codbanco`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Staff vouchers: money or shop goods an employee owes back. Open while `dtpagamento` is NULL
+-- and `quitado` is not 'S'; settling sets both. Never deleted. The staff sales write them too.
+CREATE TABLE `vale` (
+  `codvale` bigint(20) NOT NULL AUTO_INCREMENT,
+  `codfunc` int(11) DEFAULT NULL,
+  `historico` varchar(1000) DEFAULT NULL,
+  `dtvale` date DEFAULT NULL,
+  `dtvenc` date DEFAULT NULL,
+  `valor` decimal(15,2) DEFAULT NULL,
+  `quitado` char(1) DEFAULT 'N',
+  `dtpagamento` date DEFAULT NULL,
+  `codconta` int(11) DEFAULT NULL,
+  `codusur` int(11) DEFAULT NULL,
+  `nomeusur` varchar(50) DEFAULT NULL,
+  `codusurbaixa` int(11) DEFAULT NULL,
+  `nomeusurbaixa` varchar(50) DEFAULT NULL,
+  PRIMARY KEY (`codvale`),
+  KEY `ix_vale_codfunc` (`codfunc`),
+  KEY `ix_vale_dtvenc` (`dtvenc`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
