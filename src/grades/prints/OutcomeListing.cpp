@@ -1,9 +1,19 @@
 #include "grades/prints/OutcomeListing.h"
 
+#include "core/Clock.h"
+#include "students/ListWindowParts.h"
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
 
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QTableView>
+#include <QVBoxLayout>
 
 namespace tessaly::grades::prints {
 
@@ -14,6 +24,54 @@ QTableView* NewOutcomeGrid(QWidget* parent, ui::QueryModel* model) {
     grid->setModel(model);
     grid->setItemDelegateForColumn(3, new ui::MoneyDelegate(grid));  // "##,##0.00"
     return grid;
+}
+
+namespace {
+// A combo with the chosen name beside it, as one form row.
+QHBoxLayout* OutcomeComboRow(QWidget* area, const QString& comboName, const QString& labelName, QComboBox*& combo,
+                             QLabel*& label) {
+    combo = new QComboBox(area);
+    combo->setObjectName(comboName);
+    combo->setMinimumWidth(220);
+    label = new QLabel(area);
+    label->setObjectName(labelName);
+    auto* row = new QHBoxLayout;
+    row->addWidget(combo);
+    row->addWidget(label, 1);
+    return row;
+}
+}  // namespace
+
+OutcomeChoices BuildOutcomeChoices(QWidget* area, ui::QueryModel* model, const OutcomeChoiceNames& names) {
+    OutcomeChoices c;
+    auto* layout = new QVBoxLayout(area);
+    auto* top = new QHBoxLayout;
+    auto* kinds = new QGroupBox(QStringLiteral("Tipos de Alunos"), area);
+    kinds->setObjectName(names.kindGroup);
+    auto* kl = new QVBoxLayout(kinds);
+    c.firstKind = new QRadioButton(names.firstKind, kinds);
+    c.secondKind = new QRadioButton(names.secondKind, kinds);
+    c.firstKind->setChecked(true);
+    kl->addWidget(c.firstKind);
+    kl->addWidget(c.secondKind);
+    top->addWidget(kinds);
+    c.form = new QFormLayout;
+    c.form->addRow(QStringLiteral("Selecione a Turma:"),
+                   OutcomeComboRow(area, names.classCombo, names.className, c.classes, c.className));
+    c.form->addRow(QStringLiteral("Selecione a Disciplina:"),
+                   OutcomeComboRow(area, names.disciplineCombo, names.disciplineLabel, c.disciplines,
+                                   c.disciplineLabel));
+    c.year = new QLineEdit(QString::number(Clock::today().year()), area);
+    c.year->setObjectName(names.year);
+    c.year->setMaxLength(4);
+    c.year->setMaximumWidth(80);
+    students::TypeInUpperCase(c.year);
+    c.form->addRow(QStringLiteral("Ano Letivo:"), c.year);
+    top->addLayout(c.form, 1);
+    layout->addLayout(top);
+    c.grid = NewOutcomeGrid(area, model);
+    layout->addWidget(c.grid, 1);
+    return c;
 }
 
 void ShowOutcomeListing(ui::QueryModel* model, QTableView* grid, const RecoveryFilter& f, QWidget* parent) {

@@ -1,23 +1,17 @@
 #include "grades/prints/TfrmRelAlunoRecuperacao.h"
 
-#include "core/Clock.h"
 #include "grades/prints/OutcomeListing.h"
 #include "print/PrintSink.h"
-#include "students/ListWindowParts.h"
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFormLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
-#include <QVBoxLayout>
 
 namespace tessaly::grades::prints {
 
@@ -36,48 +30,22 @@ TfrmRelAlunoRecuperacao::TfrmRelAlunoRecuperacao(QWidget* parent) : ui::BaseWind
     connect(buttons.at(2), &QPushButton::clicked, this, &TfrmRelAlunoRecuperacao::btnMecanografiaClick);
     connect(buttons.at(3), &QPushButton::clicked, this, &QDialog::close);
 
-    auto* layout = new QVBoxLayout(workArea());
-    auto* top = new QHBoxLayout;
-    auto* kinds = new QGroupBox(QStringLiteral("Tipos de Alunos"), workArea());
-    auto* kl = new QVBoxLayout(kinds);
-    recovery_ = new QRadioButton(QStringLiteral("Recuperação"), kinds);
-    failed_ = new QRadioButton(QStringLiteral("Reprovados"), kinds);
-    recovery_->setChecked(true);
-    kl->addWidget(recovery_);
-    kl->addWidget(failed_);
-    top->addWidget(kinds);
-    auto* form = new QFormLayout;
-    classes_ = new QComboBox(workArea());
-    classes_->setObjectName(QStringLiteral("cbTurma"));
-    classes_->setMinimumWidth(220);
-    className_ = new QLabel(workArea());
-    auto* classRow = new QHBoxLayout;
-    classRow->addWidget(classes_);
-    classRow->addWidget(className_, 1);
-    form->addRow(QStringLiteral("Selecione a Turma:"), classRow);
-    disciplines_ = new QComboBox(workArea());
-    disciplines_->setObjectName(QStringLiteral("cbDisciplina"));
-    disciplines_->setMinimumWidth(220);
-    disciplineLabel_ = new QLabel(workArea());
-    auto* disciplineRow = new QHBoxLayout;
-    disciplineRow->addWidget(disciplines_);
-    disciplineRow->addWidget(disciplineLabel_, 1);
-    form->addRow(QStringLiteral("Selecione a Disciplina:"), disciplineRow);
+    model_ = new ui::QueryModel(this);
+    const OutcomeChoices c = BuildOutcomeChoices(
+        workArea(), model_,
+        {QString(), QStringLiteral("Recuperação"), QStringLiteral("Reprovados"), QStringLiteral("cbTurma"), QString(),
+         QStringLiteral("cbDisciplina"), QString(), QStringLiteral("edtAnoLetivo")});
+    recovery_ = c.firstKind;
+    failed_ = c.secondKind;
+    classes_ = c.classes;
+    className_ = c.className;
+    disciplines_ = c.disciplines;
+    disciplineLabel_ = c.disciplineLabel;
+    year_ = c.year;
+    grid_ = c.grid;
     allDisciplines_ = new QCheckBox(QStringLiteral("Mostar Todas as Disciplinas"), workArea());
     allDisciplines_->setObjectName(QStringLiteral("chkTodasDisciplinas"));
-    form->addRow(QString(), allDisciplines_);
-    year_ = new QLineEdit(QString::number(Clock::today().year()), workArea());
-    year_->setObjectName(QStringLiteral("edtAnoLetivo"));
-    year_->setMaxLength(4);
-    year_->setMaximumWidth(80);
-    students::TypeInUpperCase(year_);
-    form->addRow(QStringLiteral("Ano Letivo:"), year_);
-    top->addLayout(form, 1);
-    layout->addLayout(top);
-
-    model_ = new ui::QueryModel(this);
-    grid_ = NewOutcomeGrid(workArea(), model_);
-    layout->addWidget(grid_, 1);
+    c.form->insertRow(2, QString(), allDisciplines_);
 
     connect(classes_, qOverload<int>(&QComboBox::activated), this, &TfrmRelAlunoRecuperacao::chooseClass);
     connect(disciplines_, qOverload<int>(&QComboBox::activated), this, &TfrmRelAlunoRecuperacao::chooseDiscipline);

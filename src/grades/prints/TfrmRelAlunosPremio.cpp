@@ -1,22 +1,16 @@
 #include "grades/prints/TfrmRelAlunosPremio.h"
 
-#include "core/Clock.h"
 #include "grades/prints/OutcomeListing.h"
 #include "print/PrintSink.h"
-#include "students/ListWindowParts.h"
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
 
 #include <QComboBox>
-#include <QFormLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
-#include <QVBoxLayout>
 
 namespace tessaly::grades::prints {
 
@@ -33,48 +27,20 @@ TfrmRelAlunosPremio::TfrmRelAlunosPremio(QWidget* parent) : ui::BaseWindow(paren
     connect(buttons.at(1), &QPushButton::clicked, this, &TfrmRelAlunosPremio::sinteticoClick);
     connect(buttons.at(2), &QPushButton::clicked, this, &QDialog::close);
 
-    auto* layout = new QVBoxLayout(workArea());
-    auto* top = new QHBoxLayout;
-    auto* kinds = new QGroupBox(QStringLiteral("Tipos de Alunos"), workArea());
-    kinds->setObjectName(QStringLiteral("RadioGroup1"));
-    auto* kl = new QVBoxLayout(kinds);
-    passed_ = new QRadioButton(QStringLiteral("Aprovados"), kinds);
-    notPassed_ = new QRadioButton(QStringLiteral("Não Aprovados"), kinds);
-    passed_->setChecked(true);
-    kl->addWidget(passed_);
-    kl->addWidget(notPassed_);
-    top->addWidget(kinds);
-    auto* form = new QFormLayout;
-    classes_ = new QComboBox(workArea());
-    classes_->setObjectName(QStringLiteral("DBLookupComboBox1"));
-    classes_->setMinimumWidth(220);
-    className_ = new QLabel(workArea());
-    className_->setObjectName(QStringLiteral("DBText2"));
-    auto* classRow = new QHBoxLayout;
-    classRow->addWidget(classes_);
-    classRow->addWidget(className_, 1);
-    form->addRow(QStringLiteral("Selecione a Turma:"), classRow);
-    disciplines_ = new QComboBox(workArea());
-    disciplines_->setObjectName(QStringLiteral("DBLookupComboBox2"));
-    disciplines_->setMinimumWidth(220);
-    disciplineLabel_ = new QLabel(workArea());
-    disciplineLabel_->setObjectName(QStringLiteral("DBText1"));
-    auto* disciplineRow = new QHBoxLayout;
-    disciplineRow->addWidget(disciplines_);
-    disciplineRow->addWidget(disciplineLabel_, 1);
-    form->addRow(QStringLiteral("Selecione a Disciplina:"), disciplineRow);
-    year_ = new QLineEdit(QString::number(Clock::today().year()), workArea());
-    year_->setObjectName(QStringLiteral("edtAno"));
-    year_->setMaxLength(4);
-    year_->setMaximumWidth(80);
-    students::TypeInUpperCase(year_);
-    form->addRow(QStringLiteral("Ano Letivo:"), year_);
-    top->addLayout(form, 1);
-    layout->addLayout(top);
-
     model_ = new ui::QueryModel(this);
-    grid_ = NewOutcomeGrid(workArea(), model_);
-    layout->addWidget(grid_, 1);
+    const OutcomeChoices c = BuildOutcomeChoices(
+        workArea(), model_,
+        {QStringLiteral("RadioGroup1"), QStringLiteral("Aprovados"), QStringLiteral("Não Aprovados"),
+         QStringLiteral("DBLookupComboBox1"), QStringLiteral("DBText2"), QStringLiteral("DBLookupComboBox2"),
+         QStringLiteral("DBText1"), QStringLiteral("edtAno")});
+    passed_ = c.firstKind;
+    notPassed_ = c.secondKind;
+    classes_ = c.classes;
+    className_ = c.className;
+    disciplines_ = c.disciplines;
+    disciplineLabel_ = c.disciplineLabel;
+    year_ = c.year;
+    grid_ = c.grid;
 
     connect(classes_, qOverload<int>(&QComboBox::activated), this, &TfrmRelAlunosPremio::chooseClass);
     connect(disciplines_, qOverload<int>(&QComboBox::activated), this, &TfrmRelAlunosPremio::chooseDiscipline);
