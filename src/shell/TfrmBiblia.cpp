@@ -1,6 +1,7 @@
 #include "shell/TfrmBiblia.h"
 
 #include "ui/Dialogs.h"
+#include "ui/RereadingComboBox.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -18,17 +19,6 @@ namespace tessaly::shell {
 namespace {
 
 constexpr int kTestamentRole = Qt::UserRole + 1;
-
-// A drop-down that re-reads its list whenever it is opened.
-class RereadingComboBox : public QComboBox {
-public:
-    using QComboBox::QComboBox;
-    std::function<void()> beforePopup;
-    void showPopup() override {
-        if (beforePopup) beforePopup();
-        QComboBox::showPopup();
-    }
-};
 
 // Fills a drop-down with (number, name) rows without announcing a choice; keeps the entry of
 // `keep` when the new list has it.
@@ -72,9 +62,9 @@ void TfrmBiblia::build() {
 
     auto* layout = new QVBoxLayout(workArea());
     auto* choices = new QGridLayout;
-    auto* testaments = new RereadingComboBox(workArea());
-    auto* books = new RereadingComboBox(workArea());
-    auto* chapters = new RereadingComboBox(workArea());
+    auto* testaments = new ui::RereadingComboBox(workArea());
+    auto* books = new ui::RereadingComboBox(workArea());
+    auto* chapters = new ui::RereadingComboBox(workArea());
     testaments->beforePopup = [this] { reloadTestaments(); };
     books->beforePopup = [this] { reloadBooks(); };
     chapters->beforePopup = [this] { reloadChapters(); };

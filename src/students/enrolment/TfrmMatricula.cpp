@@ -15,6 +15,7 @@
 #include "ui/CodeField.h"
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
+#include "ui/RereadingComboBox.h"
 #include "ui/Session.h"
 
 #include <QCheckBox>
@@ -169,17 +170,6 @@ QVariant storedStudentValue(const QString& column, const QString& text) {
     }
     return text;
 }
-
-// The previous-school box reads the schools again each time it is opened.
-class EnrolmentSchoolBox : public QComboBox {
-public:
-    using QComboBox::QComboBox;
-    std::function<void()> beforePopup;
-    void showPopup() override {
-        if (beforePopup) beforePopup();
-        QComboBox::showPopup();
-    }
-};
 
 QLineEdit* newEnrolmentEdit(QWidget* parent, const QString& name, int width = 0) {
     auto* e = new QLineEdit(parent);
@@ -431,7 +421,7 @@ void TfrmMatricula::buildStudentPage(QWidget* page) {
     grids[OtherTab]->addWidget(checks, placed[OtherTab] / perRow + 1, 0, 1, perRow * 2);
     auto* school = new QGroupBox(QStringLiteral("Colégio Anterior"), tabPages[OtherTab]);
     auto* schoolRow = new QHBoxLayout(school);
-    auto* schoolBox = new EnrolmentSchoolBox(school);
+    auto* schoolBox = new ui::RereadingComboBox(school);  // the schools are read again each time it opens
     schoolBox->setObjectName(QStringLiteral("cbxColegio"));
     schoolBox->setMinimumWidth(320);
     schoolBox->beforePopup = [this] { reloadSchools(colegioAnterior_->currentData()); };
