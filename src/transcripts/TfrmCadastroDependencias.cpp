@@ -92,6 +92,7 @@ TfrmCadastroDependencias::TfrmCadastroDependencias(const TranscriptSelection& se
     disciplineModel_->load(
         QStringLiteral("select coddisciplinah, disciplinah, tipo from caddisciplinahistorico order by disciplinah"));
     disciplines_->setColumnHidden(0, true);
+    disciplines_->setColumnWidth(1, 260);
     connect(disciplines_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 disciplineLabel_->setText(disciplineModel_->value(current.row(), QStringLiteral("disciplinah")).toString());
@@ -114,6 +115,7 @@ TfrmCadastroDependencias::TfrmCadastroDependencias(const TranscriptSelection& se
     layout->addLayout(lists, 1);
     loadOwed();
     owed_->setColumnHidden(0, true);
+    owed_->setColumnWidth(1, 300);
     owed_->setItemDelegateForColumn(2, new ui::MoneyDelegate(owed_));
     ui::SetRowColours(owed_, {{}, [this](const QModelIndex& index) { return owedColour(index.row()); }});
     owed_->setContextMenuPolicy(Qt::CustomContextMenu);

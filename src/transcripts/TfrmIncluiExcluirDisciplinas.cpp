@@ -176,6 +176,8 @@ void TfrmIncluiExcluirDisciplinas::loadClass() {
         disciplines_->setColumnHidden(c, true);
         students_->setColumnHidden(c, true);
     }
+    disciplines_->setColumnWidth(2, 300);
+    students_->setColumnWidth(2, 100);
 }
 
 void TfrmIncluiExcluirDisciplinas::incluirDisciplinaClick() {

@@ -18,6 +18,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <iterator>
+
 namespace tessaly::transcripts {
 
 namespace {
@@ -223,7 +225,8 @@ void TfrmInclusaoDisciplina::loadList() {
                                       return SeriesGroupColour(model_->index(index.row(), tipo).data().toString());
                                   },
                                   {}});
-        list_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+        const int widths[] = {0, 230, 50, 50, 80, 50, 95, 75, 75, 75, 75, 85, 160};
+        for (int c = 1; c < int(std::size(widths)); ++c) list_->setColumnWidth(c, widths[c]);
     }
 }
 

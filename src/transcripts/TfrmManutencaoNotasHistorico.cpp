@@ -39,7 +39,7 @@ TfrmManutencaoNotasHistorico::TfrmManutencaoNotasHistorico(const TranscriptSelec
     : BaseWindow(parent), selection_(selection), host_(host) {
     setObjectName(QStringLiteral("frmManutencaoNotasHistorico"));
     setWindowTitle(QStringLiteral("Manutenção de Histórico"));
-    resize(720, 460);
+    resize(720, 420);
     addTitle(QStringLiteral("Manutenção de Histórico"));
     auto* bar = qobject_cast<QBoxLayout*>(topBar()->layout());
     const auto buttons = addButtonRow(bar, {{QStringLiteral("Colégios"), QStringLiteral("btnColegios")},
