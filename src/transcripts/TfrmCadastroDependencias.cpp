@@ -1,5 +1,6 @@
 #include "transcripts/TfrmCadastroDependencias.h"
 
+#include "transcripts/TranscriptGradeFields.h"
 #include "ui/CodeField.h"
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
@@ -22,12 +23,7 @@ namespace tessaly::transcripts {
 
 TfrmCadastroDependencias::TfrmCadastroDependencias(const TranscriptSelection& selection, TranscriptHost* host,
                                                    QWidget* parent)
-    : BaseWindow(parent), codhistorico_(selection.codhistorico()), host_(host) {
-    ctx_.codcli = selection.codcli;
-    ctx_.seriehistorico = selection.seriehistorico;
-    ctx_.grauhistorico = selection.grauhistorico;
-    ctx_.anoletivo = selection.anoletivo;
-    ctx_.codcolegio = selection.codcolegio;
+    : BaseWindow(parent), ctx_(SlotContextOf(selection)), codhistorico_(selection.codhistorico()), host_(host) {
     setObjectName(QStringLiteral("frmCadastroDependencias"));
     setWindowTitle(QStringLiteral("Cadastro de Dependências"));
     resize(1000, 640);
@@ -53,11 +49,7 @@ TfrmCadastroDependencias::TfrmCadastroDependencias(const TranscriptSelection& se
                   {"Aluno(a)..:", name}};
     for (int k = 0; k < 4; ++k) {
         head->addWidget(new QLabel(QString::fromUtf8(header[k].caption), workArea()), k / 2, (k % 2) * 2);
-        auto* v = new QLabel(header[k].value, workArea());
-        QFont f = v->font();
-        f.setBold(true);
-        v->setFont(f);
-        head->addWidget(v, k / 2, (k % 2) * 2 + 1);
+        head->addWidget(TranscriptValueLabel(workArea(), {}, header[k].value), k / 2, (k % 2) * 2 + 1);
     }
     head->setColumnStretch(3, 1);
     layout->addLayout(head);

@@ -3,6 +3,7 @@
 #include "core/Fixed4.h"
 #include "db/Database.h"
 #include "transcripts/TranscriptEditing.h"
+#include "transcripts/TranscriptGradeFields.h"
 #include "ui/Grid.h"
 
 #include <QGridLayout>
@@ -61,12 +62,7 @@ TfrmConsultaBoletim::TfrmConsultaBoletim(int codcli, int codturma, int year, QWi
                   {"Período:", "lblPeriodo", QString::number(year)}};
     for (int k = 0; k < 3; ++k) {
         head->addWidget(new QLabel(QString::fromUtf8(header[k].caption), workArea()), k, 0);
-        auto* v = new QLabel(header[k].value, workArea());
-        v->setObjectName(QString::fromLatin1(header[k].name));
-        QFont f = v->font();
-        f.setBold(true);
-        v->setFont(f);
-        head->addWidget(v, k, 1);
+        head->addWidget(TranscriptValueLabel(workArea(), QString::fromLatin1(header[k].name), header[k].value), k, 1);
     }
     head->setColumnStretch(1, 1);
     layout->addLayout(head);

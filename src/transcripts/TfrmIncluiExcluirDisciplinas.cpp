@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "transcripts/TranscriptEditing.h"
+#include "transcripts/TranscriptGradeFields.h"
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
 
@@ -30,14 +31,7 @@ TfrmIncluiExcluirDisciplinas::TfrmIncluiExcluirDisciplinas(QWidget* parent) : Ba
 
     auto* layout = new QVBoxLayout(workArea());
     auto* head = new QGridLayout;
-    auto bold = [this](const QString& name) {
-        auto* l = new QLabel(workArea());
-        l->setObjectName(name);
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
-        return l;
-    };
+    auto bold = [this](const QString& name) { return TranscriptValueLabel(workArea(), name); };
     years_ = new QComboBox(workArea());
     years_->setObjectName(QStringLiteral("cbAnoLetivo"));
     auto* descricao = bold(QStringLiteral("lblDescricao"));
@@ -180,45 +174,33 @@ void TfrmIncluiExcluirDisciplinas::loadClass() {
     students_->setColumnWidth(2, 100);
 }
 
-void TfrmIncluiExcluirDisciplinas::incluirDisciplinaClick() {
+void TfrmIncluiExcluirDisciplinas::applyDiscipline(const QString& question, const QString& done, bool include) {
     const int turma = currentClass();
     const int discipline = currentDiscipline();
     if (!turma || !discipline) {
         ui::Dialogs::warn(QStringLiteral("Escolha a turma e a disciplina."), ui::Dialogs::attention(), this);
         return;
     }
-    if (!ui::Dialogs::ask(QStringLiteral("Deseja inserir esta disciplina nos boltins destes alunos?"),
-                          ui::Dialogs::attention(), this))
-        return;
+    if (!ui::Dialogs::ask(question, ui::Dialogs::attention(), this)) return;
     try {
-        IncludeClassDiscipline(db::Database::main(), year_, turma, discipline);
+        (include ? IncludeClassDiscipline : ExcludeClassDiscipline)(db::Database::main(), year_, turma, discipline);
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
         return;
     }
     loadClass();
     pickDiscipline(discipline);
-    ui::Dialogs::info(QStringLiteral("Disciplina inclusa com sucesso!!!"), ui::Dialogs::information(), this);
+    ui::Dialogs::info(done, ui::Dialogs::information(), this);
+}
+
+void TfrmIncluiExcluirDisciplinas::incluirDisciplinaClick() {
+    applyDiscipline(QStringLiteral("Deseja inserir esta disciplina nos boltins destes alunos?"),
+                    QStringLiteral("Disciplina inclusa com sucesso!!!"), true);
 }
 
 void TfrmIncluiExcluirDisciplinas::excluirDisciplinaClick() {
-    const int turma = currentClass();
-    const int discipline = currentDiscipline();
-    if (!turma || !discipline) {
-        ui::Dialogs::warn(QStringLiteral("Escolha a turma e a disciplina."), ui::Dialogs::attention(), this);
-        return;
-    }
-    if (!ui::Dialogs::ask(QStringLiteral("Deseja excluir esta disciplina dos boletins destes alunos?"),
-                          ui::Dialogs::attention(), this))
-        return;
-    try {
-        ExcludeClassDiscipline(db::Database::main(), year_, turma, discipline);
-    } catch (const db::DbError& e) {
-        ui::Dialogs::dbError(e, this);
-        return;
-    }
-    loadClass();
-    ui::Dialogs::info(QStringLiteral("Disciplina excluída com sucesso!!!"), ui::Dialogs::information(), this);
+    applyDiscipline(QStringLiteral("Deseja excluir esta disciplina dos boletins destes alunos?"),
+                    QStringLiteral("Disciplina excluída com sucesso!!!"), false);
 }
 
 }  // namespace tessaly::transcripts

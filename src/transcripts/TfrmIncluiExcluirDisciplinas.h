@@ -33,6 +33,8 @@ public:
     void excluirDisciplinaClick();
 
 private:
+    // Asks, runs the inclusion or the exclusion of the chosen discipline and reports it.
+    void applyDiscipline(const QString& question, const QString& done, bool include);
     void loadClasses();
     void loadClass();
     int currentClass() const;

@@ -36,12 +36,7 @@ QColor SeriesGroupColour(const QString& tipo) {
 
 TfrmInclusaoDisciplina::TfrmInclusaoDisciplina(const TranscriptSelection& selection, TranscriptHost* host,
                                                QWidget* parent)
-    : BaseWindow(parent), host_(host) {
-    ctx_.codcli = selection.codcli;
-    ctx_.seriehistorico = selection.seriehistorico;
-    ctx_.grauhistorico = selection.grauhistorico;
-    ctx_.anoletivo = selection.anoletivo;
-    ctx_.codcolegio = selection.codcolegio;
+    : BaseWindow(parent), ctx_(SlotContextOf(selection)), host_(host) {
     setObjectName(QStringLiteral("frmInclusaoDisciplina"));
     setWindowTitle(QStringLiteral("Inclusão de Disciplinas"));
     resize(1100, 640);

@@ -19,14 +19,6 @@
 namespace tessaly::transcripts {
 
 namespace {
-QLabel* RowEditorValue(QWidget* parent, const QString& objectName) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(objectName);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    return l;
-}
 std::optional<Fixed4> StoredGrade(const db::Row& row, const char* column) {
     const QVariant v = row.value(QString::fromLatin1(column));
     if (v.isNull()) return std::nullopt;
@@ -53,16 +45,16 @@ TfrmManutencaoNotasHistorico::TfrmManutencaoNotasHistorico(const TranscriptSelec
 
     auto* layout = new QVBoxLayout(workArea());
     auto* head = new QHBoxLayout;
-    auto* discipline = RowEditorValue(workArea(), QStringLiteral("lblDisciplina"));
+    auto* discipline = TranscriptValueLabel(workArea(), QStringLiteral("lblDisciplina"));
     discipline->setText(selection_.disciplinah());
     head->addWidget(new QLabel(QStringLiteral("Disciplina:"), workArea()));
     head->addWidget(discipline, 1);
     layout->addLayout(head);
 
     auto* grid = new QGridLayout;
-    auto* code = RowEditorValue(workArea(), QStringLiteral("lblCodHistorico"));
-    auto* grau = RowEditorValue(workArea(), QStringLiteral("lblGrau"));
-    auto* serie = RowEditorValue(workArea(), QStringLiteral("lblSerie"));
+    auto* code = TranscriptValueLabel(workArea(), QStringLiteral("lblCodHistorico"));
+    auto* grau = TranscriptValueLabel(workArea(), QStringLiteral("lblGrau"));
+    auto* serie = TranscriptValueLabel(workArea(), QStringLiteral("lblSerie"));
     grid->addWidget(new QLabel(QStringLiteral("Código:"), workArea()), 0, 0);
     grid->addWidget(code, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("Grau.:"), workArea()), 0, 2);

@@ -1,6 +1,7 @@
 #include "transcripts/TfrmObsHistorico.h"
 
 #include "transcripts/TranscriptEditing.h"
+#include "transcripts/TranscriptGradeFields.h"
 #include "ui/Dialogs.h"
 
 #include <QHBoxLayout>
@@ -25,12 +26,9 @@ TfrmObsHistorico::TfrmObsHistorico(int codcli, TranscriptHost* host, QWidget* pa
     auto* layout = new QVBoxLayout(workArea());
     auto* head = new QHBoxLayout;
     head->addWidget(new QLabel(QStringLiteral("Aluno(a):"), workArea()));
-    auto* name = new QLabel(row ? row->value("cliente").toString() : QString(), workArea());
-    name->setObjectName(QStringLiteral("lblAluno"));
-    QFont f = name->font();
-    f.setBold(true);
-    name->setFont(f);
-    head->addWidget(name, 1);
+    head->addWidget(TranscriptValueLabel(workArea(), QStringLiteral("lblAluno"),
+                                         row ? row->value("cliente").toString() : QString()),
+                    1);
     layout->addLayout(head);
     memo_ = new QPlainTextEdit(workArea());
     memo_->setObjectName(QStringLiteral("ObsHistorico"));

@@ -82,6 +82,11 @@ bool SaveLineEdit(db::Database& db, int codhistorico, const LineEdit& edit) {
 
 // ---- lines of one slot
 
+SlotContext SlotContextOf(const TranscriptSelection& selection) {
+    return SlotContext{selection.codcli, selection.seriehistorico, selection.grauhistorico, selection.anoletivo,
+                       selection.codcolegio};
+}
+
 bool IsSchoolYearText(const QString& text) {
     static const QRegularExpression year(QStringLiteral("^[0-9]{4}$"));
     return year.match(text.trimmed()).hasMatch();
@@ -216,17 +221,23 @@ namespace {
 const char* const kCursandoStudents =
     "select codcli, min(codmatricula) codmatricula from cadmatricula "
     "where codturma = :t and periodoletivo = :ano and status = 'Cursando' group by codcli";
-}  // namespace
 
-ClassDisciplineResult IncludeClassDiscipline(db::Database& db, int year, int codturma, int coddisciplina) {
-    ClassDisciplineResult out;
-    db::Transaction tx(db);
+// Locks the class (inside the open transaction) and counts its 'Cursando' students.
+ClassDisciplineResult LockedClassStudents(db::Database& db, int codturma, const db::Params& params) {
     grades::LockClass(db, codturma);
-    const db::Params params{{QStringLiteral("t"), codturma}, {QStringLiteral("ano"), year},
-                            {QStringLiteral("d"), coddisciplina}};
+    ClassDisciplineResult out;
     out.students = db.scalar(QStringLiteral("select count(*) from (%1) s").arg(QString::fromLatin1(kCursandoStudents)),
                              params)
                        .toInt();
+    return out;
+}
+}  // namespace
+
+ClassDisciplineResult IncludeClassDiscipline(db::Database& db, int year, int codturma, int coddisciplina) {
+    db::Transaction tx(db);
+    const db::Params params{{QStringLiteral("t"), codturma}, {QStringLiteral("ano"), year},
+                            {QStringLiteral("d"), coddisciplina}};
+    ClassDisciplineResult out = LockedClassStudents(db, codturma, params);
     out.gradeRows = db.execAffected(
         QStringLiteral("insert into notas (codcli, coddisciplina, codturma, codperiodo, m1, m2, m3, m4, recuperacao, "
                        "f1, f2, f3, f4, f_recuperacao, codmatricula) "
@@ -254,14 +265,10 @@ ClassDisciplineResult IncludeClassDiscipline(db::Database& db, int year, int cod
 }
 
 ClassDisciplineResult ExcludeClassDiscipline(db::Database& db, int year, int codturma, int coddisciplina) {
-    ClassDisciplineResult out;
     db::Transaction tx(db);
-    grades::LockClass(db, codturma);
     const db::Params params{{QStringLiteral("t"), codturma}, {QStringLiteral("ano"), year},
                             {QStringLiteral("d"), coddisciplina}};
-    out.students = db.scalar(QStringLiteral("select count(*) from (%1) s").arg(QString::fromLatin1(kCursandoStudents)),
-                             params)
-                       .toInt();
+    ClassDisciplineResult out = LockedClassStudents(db, codturma, params);
     out.gradeRows = db.execAffected(
         QStringLiteral("delete from notas where codturma = :t and codperiodo = :ano and coddisciplina = :d and codcli in "
                        "(select codcli from cadmatricula where codturma = :t and periodoletivo = :ano "

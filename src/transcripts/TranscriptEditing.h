@@ -2,6 +2,7 @@
 
 #include "core/Fixed4.h"
 #include "db/Database.h"
+#include "transcripts/TranscriptSelection.h"
 #include "ui/Picker.h"
 
 #include <QList>
@@ -46,6 +47,8 @@ struct SlotContext {
     int anoletivo = 0;
     int codcolegio = 0;
 };
+// The slot context of a slot command's selection.
+SlotContext SlotContextOf(const TranscriptSelection& selection);
 // True for a four-digit year ("2019"); the year panel takes nothing else.
 bool IsSchoolYearText(const QString& text);
 // Adds the discipline to the slot (year and school of the context, attendance 100) unless the

@@ -2,6 +2,7 @@
 
 #include "ui/Dialogs.h"
 
+#include <QLabel>
 #include <QLineEdit>
 
 namespace tessaly::transcripts {
@@ -58,6 +59,15 @@ std::optional<TranscriptGrades> TranscriptGradeFields::current() {
     for (size_t k = 0; k < 4; ++k) g.m[k] = Fixed4::parse(m_[k]->text());
     g.resultado = Fixed4::parse(resultado_->text());
     return g;
+}
+
+QLabel* TranscriptValueLabel(QWidget* parent, const QString& objectName, const QString& text) {
+    auto* l = new QLabel(text, parent);
+    if (!objectName.isEmpty()) l->setObjectName(objectName);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    return l;
 }
 
 std::optional<int> WholeNumberText(const QString& text, int max) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <optional>
 
+class QLabel;
 class QLineEdit;
 class QWidget;
 
@@ -37,6 +38,9 @@ private:
     std::array<QString, 4> accepted_;
     bool busy_ = false;
 };
+
+// A value shown in bold beside its caption in the transcript's editing windows.
+QLabel* TranscriptValueLabel(QWidget* parent, const QString& objectName = {}, const QString& text = {});
 
 // A whole number typed in a box (blank is 0); nothing when it is no whole number from 0 to `max`.
 std::optional<int> WholeNumberText(const QString& text, int max);
