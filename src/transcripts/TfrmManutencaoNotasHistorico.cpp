@@ -36,6 +36,8 @@ TfrmManutencaoNotasHistorico::TfrmManutencaoNotasHistorico(const TranscriptSelec
     auto* bar = qobject_cast<QBoxLayout*>(topBar()->layout());
     const auto buttons = addButtonRow(bar, {{QStringLiteral("Colégios"), QStringLiteral("btnColegios")},
                                             {QStringLiteral("Sair [ESC]"), QStringLiteral("btnSair")}});
+    // Clicking it leaves the focus where it is: leaving the school box would save and close.
+    buttons[0]->setFocusPolicy(Qt::NoFocus);
     connect(buttons[0], &QPushButton::clicked, this, [this] {
         ui::ActionRegistry::trigger(QStringLiteral("CadColegios"), this);
         school_->setCode(school_->code(), ui::CodeField::Check::Quiet);
