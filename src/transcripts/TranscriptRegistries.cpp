@@ -76,6 +76,12 @@ TfrmCadastroColegio::TfrmCadastroColegio(QWidget* parent) : ui::RegistryWindow(p
     setList({{"codcolegio", QStringLiteral("Código")}, {"colegio", QStringLiteral("Colégio")}}, {QStringLiteral("colegio")},
             ui::SearchMatch::StartsWith);
     listQuery().orderBy = QStringLiteral("colegio, codcolegio");
+    // The list stays empty until something is typed in the search box.
+    listQuery().build = [spec = listQuery()](const QString& text) {
+        ui::ListQuery typed = spec;
+        if (text.isEmpty()) typed.where = QStringLiteral("1 = 0");
+        return typed.statement(text);
+    };
     setStartOnDetails(true);
     // F8 deletes the school shown, without a question.
     setDeleteWhen(DeleteWhen::RowShown);

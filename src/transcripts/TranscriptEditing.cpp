@@ -1,0 +1,282 @@
+#include "transcripts/TranscriptEditing.h"
+
+#include "grades/GradeStore.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace tessaly::transcripts {
+
+namespace {
+
+// Writers of one student's transcript take the student's row first, so that two workstations adding
+// to the same slot look for an existing line one after the other.
+void LockStudentTranscript(db::Database& db, int codcli) {
+    db.exec(QStringLiteral("select codcli from cadcliente where codcli = :c for update"), {{QStringLiteral("c"), codcli}});
+}
+
+db::Params SlotParams(const SlotContext& ctx) {
+    return {{QStringLiteral("c"), ctx.codcli},
+            {QStringLiteral("s"), ctx.seriehistorico},
+            {QStringLiteral("g"), ctx.grauhistorico}};
+}
+
+}  // namespace
+
+// ---- schools
+
+std::optional<db::Row> FindSchool(db::Database& db, int codcolegio) {
+    return db.first(QStringLiteral("select * from cadcolegio where codcolegio = :c"), {{QStringLiteral("c"), codcolegio}});
+}
+
+ui::PickerSpec SchoolPickerSpec() {
+    ui::PickerSpec spec;
+    spec.title = QStringLiteral("Procura Colégio");
+    spec.searchCaption = QStringLiteral("Digite o nome do Colégio:");
+    spec.list.columns = {{QStringLiteral("codcolegio"), QStringLiteral("Código")},
+                         {QStringLiteral("colegio"), QStringLiteral("Colégio")}};
+    spec.list.from = QStringLiteral("cadcolegio");
+    spec.list.searchColumns = {QStringLiteral("colegio")};
+    spec.list.match = ui::SearchMatch::StartsWith;
+    spec.list.orderBy = QStringLiteral("colegio, codcolegio");
+    spec.keyColumn = QStringLiteral("codcolegio");
+    spec.upper = true;
+    return spec;
+}
+
+std::unique_ptr<ui::Picker> NewSchoolPicker(QWidget* parent) {
+    auto picker = std::make_unique<ui::Picker>(SchoolPickerSpec(), parent);
+    picker->setObjectName(QStringLiteral("frmProcColegio"));
+    return picker;
+}
+
+// ---- one transcript line
+
+bool SaveLineEdit(db::Database& db, int codhistorico, const LineEdit& edit) {
+    db::Transaction tx(db);
+    const auto line = db.first(QStringLiteral("select codcli, seriehistorico, grauhistorico from cadhistorico "
+                                              "where codhistorico = :k for update"),
+                               {{QStringLiteral("k"), codhistorico}});
+    if (!line) return false;
+    db.exec(QStringLiteral("update cadhistorico set m1 = :m1, m2 = :m2, m3 = :m3, m4 = :m4, resultadofinal = :rf, "
+                           "ch = :ch, frequencia = :fr, codcolegio = :col where codhistorico = :k"),
+            {{QStringLiteral("m1"), edit.m[0].toSql(2)},
+             {QStringLiteral("m2"), edit.m[1].toSql(2)},
+             {QStringLiteral("m3"), edit.m[2].toSql(2)},
+             {QStringLiteral("m4"), edit.m[3].toSql(2)},
+             {QStringLiteral("rf"), edit.resultado.toSql(2)},
+             {QStringLiteral("ch"), edit.ch},
+             {QStringLiteral("fr"), edit.frequencia},
+             {QStringLiteral("col"), edit.codcolegio},
+             {QStringLiteral("k"), codhistorico}});
+    if (edit.codcolegio != 0)
+        db.exec(QStringLiteral("update cadhistorico set codcolegio = :col where codcli <=> :c and "
+                               "seriehistorico <=> :s and grauhistorico <=> :g"),
+                {{QStringLiteral("col"), edit.codcolegio},
+                 {QStringLiteral("c"), line->value(QStringLiteral("codcli"))},
+                 {QStringLiteral("s"), line->value(QStringLiteral("seriehistorico"))},
+                 {QStringLiteral("g"), line->value(QStringLiteral("grauhistorico"))}});
+    tx.commit();
+    return true;
+}
+
+// ---- lines of one slot
+
+SlotContext SlotContextOf(const TranscriptSelection& selection) {
+    return SlotContext{selection.codcli, selection.seriehistorico, selection.grauhistorico, selection.anoletivo,
+                       selection.codcolegio};
+}
+
+bool IsSchoolYearText(const QString& text) {
+    static const QRegularExpression year(QStringLiteral("^[0-9]{4}$"));
+    return year.match(text.trimmed()).hasMatch();
+}
+
+std::optional<int> AddSlotLine(db::Database& db, const SlotContext& ctx, int coddisciplinah, int* existing) {
+    db::Transaction tx(db);
+    LockStudentTranscript(db, ctx.codcli);
+    db::Params params = SlotParams(ctx);
+    params.insert(QStringLiteral("d"), coddisciplinah);
+    const QVariant there = db.scalar(QStringLiteral("select min(codhistorico) from cadhistorico where codcli = :c and "
+                                                    "seriehistorico = :s and grauhistorico = :g and coddisciplinah = :d"),
+                                     params);
+    if (!there.isNull()) {
+        if (existing) *existing = there.toInt();
+        return std::nullopt;
+    }
+    params.insert(QStringLiteral("ano"), ctx.anoletivo);
+    params.insert(QStringLiteral("col"), ctx.codcolegio);
+    db.exec(QStringLiteral("insert into cadhistorico (codcli, anoletivo, seriehistorico, grauhistorico, codcolegio, "
+                           "coddisciplinah, frequencia) values (:c, :ano, :s, :g, :col, :d, 100)"),
+            params);
+    const int key = int(db.lastInsertId());
+    tx.commit();
+    return key;
+}
+
+int AddAllSlotLines(db::Database& db, const SlotContext& ctx, int year) {
+    db::Transaction tx(db);
+    LockStudentTranscript(db, ctx.codcli);
+    db::Params params = SlotParams(ctx);
+    params.insert(QStringLiteral("ano"), year);
+    params.insert(QStringLiteral("col"), ctx.codcolegio);
+    const int added = db.execAffected(
+        QStringLiteral("insert into cadhistorico (codcli, anoletivo, seriehistorico, grauhistorico, codcolegio, "
+                       "coddisciplinah, frequencia) "
+                       "select :c, :ano, :s, :g, :col, h.coddisciplinah, 100 from caddisciplinahistorico h "
+                       "where h.coddisciplinah in (select cd.coddisciplinah from caddisciplina cd "
+                       "join disciplinas d on d.coddisciplina = cd.coddisciplina "
+                       "join cadturmas t on t.codturmas = d.codturma "
+                       "where t.seriehistorico = :s and t.grauhistorico = :g) "
+                       "and not exists (select 1 from cadhistorico x where x.codcli = :c and x.seriehistorico = :s "
+                       "and x.grauhistorico = :g and x.coddisciplinah = h.coddisciplinah) "
+                       "order by h.coddisciplinah"),
+        params);
+    tx.commit();
+    return added;
+}
+
+int CorrectSlotYear(db::Database& db, const SlotContext& ctx, int year) {
+    db::Transaction tx(db);
+    db::Params params = SlotParams(ctx);
+    params.insert(QStringLiteral("ano"), year);
+    const int changed = db.execAffected(
+        QStringLiteral("update cadhistorico x join caddisciplinahistorico h on h.coddisciplinah = x.coddisciplinah "
+                       "set x.anoletivo = :ano where x.codcli = :c and x.seriehistorico = :s and x.grauhistorico = :g"),
+        params);
+    tx.commit();
+    return changed;
+}
+
+bool SaveAddedLine(db::Database& db, int codhistorico, const AddedLine& line) {
+    return db.execAffected(
+               QStringLiteral("update cadhistorico set anoletivo = :ano, ch = :ch, frequencia = :fr, m1 = :m1, m2 = :m2, "
+                              "m3 = :m3, m4 = :m4, resultadofinal = :rf, situacao = :sit where codhistorico = :k"),
+               {{QStringLiteral("ano"), line.anoletivo},
+                {QStringLiteral("ch"), line.ch},
+                {QStringLiteral("fr"), line.frequencia},
+                {QStringLiteral("m1"), line.m[0].toSql(2)},
+                {QStringLiteral("m2"), line.m[1].toSql(2)},
+                {QStringLiteral("m3"), line.m[2].toSql(2)},
+                {QStringLiteral("m4"), line.m[3].toSql(2)},
+                {QStringLiteral("rf"), line.resultado.toSql(2)},
+                {QStringLiteral("sit"), line.situacao.isEmpty() ? QVariant() : QVariant(line.situacao)},
+                {QStringLiteral("k"), codhistorico}}) > 0;
+}
+
+bool RemoveAddedLine(db::Database& db, int codhistorico) {
+    return db.execAffected(QStringLiteral("delete from cadhistorico where codhistorico = :k"),
+                           {{QStringLiteral("k"), codhistorico}}) > 0;
+}
+
+// ---- owed disciplines
+
+OwedRefusal AddOwedDiscipline(db::Database& db, const SlotContext& ctx, const OwedEntry& entry) {
+    db::Transaction tx(db);
+    if (!FindSchool(db, entry.codcolegio)) return OwedRefusal::NoSchool;
+    if (!db.first(QStringLiteral("select coddisciplinah from caddisciplinahistorico where coddisciplinah = :d"),
+                  {{QStringLiteral("d"), entry.coddisciplinah}}))
+        return OwedRefusal::NoDiscipline;
+    LockStudentTranscript(db, ctx.codcli);
+    db::Params params = SlotParams(ctx);
+    params.insert(QStringLiteral("d"), entry.coddisciplinah);
+    if (db.scalar(QStringLiteral("select count(*) from caddependencia where codcli = :c and seriehistorico = :s and "
+                                 "grauhistorico = :g and coddisciplinah = :d"),
+                  params)
+            .toInt() > 0)
+        return OwedRefusal::AlreadyOwed;
+    params.insert(QStringLiteral("nota"), entry.nota.toSql(2));
+    params.insert(QStringLiteral("h"), entry.codhistorico);
+    params.insert(QStringLiteral("ano"), ctx.anoletivo);
+    params.insert(QStringLiteral("col"), entry.codcolegio);
+    db.exec(QStringLiteral("insert into caddependencia (codcli, seriehistorico, grauhistorico, coddisciplinah, nota, "
+                           "codhistorico, anoletivo, codcolegio) values (:c, :s, :g, :d, :nota, :h, :ano, :col)"),
+            params);
+    tx.commit();
+    return OwedRefusal::None;
+}
+
+bool DeleteOwedDiscipline(db::Database& db, int coddependencia) {
+    return db.execAffected(QStringLiteral("delete from caddependencia where coddependencia = :k"),
+                           {{QStringLiteral("k"), coddependencia}}) > 0;
+}
+
+// ---- remarks and report card
+
+bool SaveRemarks(db::Database& db, int codcli, const QString& remarks) {
+    return db.execAffected(QStringLiteral("update cadcliente set ObsHistorico = :o where codcli = :c"),
+                           {{QStringLiteral("o"), remarks}, {QStringLiteral("c"), codcli}}) > 0;
+}
+
+Fixed4 ReportCardPoints(const std::array<Fixed4, 4>& m, const QString& peso2) {
+    Fixed4 sum = m[0] + m[1] + m[2] + m[3];
+    if (peso2 != QLatin1String("N")) sum += m[3];
+    return sum;
+}
+
+// ---- a discipline added to or removed from a class
+
+namespace {
+// The class's 'Cursando' students of the year, one enrolment each (the lowest).
+const char* const kCursandoStudents =
+    "select codcli, min(codmatricula) codmatricula from cadmatricula "
+    "where codturma = :t and periodoletivo = :ano and status = 'Cursando' group by codcli";
+
+// Locks the class (inside the open transaction) and counts its 'Cursando' students.
+ClassDisciplineResult LockedClassStudents(db::Database& db, int codturma, const db::Params& params) {
+    grades::LockClass(db, codturma);
+    ClassDisciplineResult out;
+    out.students = db.scalar(QStringLiteral("select count(*) from (%1) s").arg(QString::fromLatin1(kCursandoStudents)),
+                             params)
+                       .toInt();
+    return out;
+}
+}  // namespace
+
+ClassDisciplineResult IncludeClassDiscipline(db::Database& db, int year, int codturma, int coddisciplina) {
+    db::Transaction tx(db);
+    const db::Params params{{QStringLiteral("t"), codturma}, {QStringLiteral("ano"), year},
+                            {QStringLiteral("d"), coddisciplina}};
+    ClassDisciplineResult out = LockedClassStudents(db, codturma, params);
+    out.gradeRows = db.execAffected(
+        QStringLiteral("insert into notas (codcli, coddisciplina, codturma, codperiodo, m1, m2, m3, m4, recuperacao, "
+                       "f1, f2, f3, f4, f_recuperacao, codmatricula) "
+                       "select s.codcli, :d, :t, :ano, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, s.codmatricula from (%1) s "
+                       "where not exists (select 1 from notas n where n.codcli = s.codcli and n.codturma = :t "
+                       "and n.codperiodo = :ano and n.coddisciplina = :d)")
+            .arg(QString::fromLatin1(kCursandoStudents)),
+        params);
+    // A discipline that feeds no transcript discipline gets its grade rows only.
+    out.transcriptLines = db.execAffected(
+        QStringLiteral("insert into cadhistorico (codcli, anoletivo, coddisciplinah, codcolegio, codprod, "
+                       "seriehistorico, grauhistorico, codturma) "
+                       "select s.codcli, :ano, cd.coddisciplinah, "
+                       "(select codcolegio from cadparametos order by codcolegio desc limit 1), "
+                       "t.serie, t.seriehistorico, t.grauhistorico, t.codturmas from (%1) s "
+                       "join cadturmas t on t.codturmas = :t "
+                       "join caddisciplina cd on cd.coddisciplina = :d and cd.coddisciplinah is not null "
+                       "and cd.coddisciplinah <> 0 "
+                       "where not exists (select 1 from cadhistorico x where x.codcli = s.codcli "
+                       "and x.coddisciplinah = cd.coddisciplinah and x.anoletivo = :ano)")
+            .arg(QString::fromLatin1(kCursandoStudents)),
+        params);
+    tx.commit();
+    return out;
+}
+
+ClassDisciplineResult ExcludeClassDiscipline(db::Database& db, int year, int codturma, int coddisciplina) {
+    db::Transaction tx(db);
+    const db::Params params{{QStringLiteral("t"), codturma}, {QStringLiteral("ano"), year},
+                            {QStringLiteral("d"), coddisciplina}};
+    ClassDisciplineResult out = LockedClassStudents(db, codturma, params);
+    out.gradeRows = db.execAffected(
+        QStringLiteral("delete from notas where codturma = :t and codperiodo = :ano and coddisciplina = :d and codcli in "
+                       "(select codcli from cadmatricula where codturma = :t and periodoletivo = :ano "
+                       "and status = 'Cursando')"),
+        params);
+    db.exec(QStringLiteral("delete from disciplinas where codturma = :t and coddisciplina = :d"), params);
+    tx.commit();
+    return out;
+}
+
+}  // namespace tessaly::transcripts

@@ -1,0 +1,82 @@
+#include "transcripts/TranscriptGradeFields.h"
+
+#include "ui/Dialogs.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+namespace tessaly::transcripts {
+
+TranscriptGradeFields::TranscriptGradeFields(const std::array<QLineEdit*, 4>& m, QLineEdit* resultado, QWidget* parent)
+    : QObject(parent), m_(m), resultado_(resultado), parent_(parent) {
+    for (QLineEdit* e : m_) alsoOnLeaving(e);
+    alsoOnLeaving(resultado_);
+}
+
+void TranscriptGradeFields::alsoOnLeaving(QLineEdit* edit) {
+    connect(edit, &QLineEdit::editingFinished, this, [this] {
+        if (!busy_) apply();
+    });
+}
+
+void TranscriptGradeFields::setValues(const std::array<std::optional<Fixed4>, 4>& m,
+                                      const std::optional<Fixed4>& resultado) {
+    for (size_t k = 0; k < 4; ++k) {
+        accepted_[k] = m[k] ? m[k]->format(2) : QString();
+        m_[k]->setText(accepted_[k]);
+    }
+    resultado_->setText(resultado ? resultado->format(2) : QString());
+}
+
+std::optional<TranscriptGrades> TranscriptGradeFields::apply() {
+    busy_ = true;
+    std::array<QString, 4> texts;
+    for (size_t k = 0; k < 4; ++k) texts[k] = m_[k]->text();
+    int refused = -1;
+    QString message;
+    auto grades = ClampTranscriptGrades(texts, &refused, &message);
+    if (!grades) {
+        m_[size_t(refused)]->setText(accepted_[size_t(refused)]);
+        ui::Dialogs::warn(message, ui::Dialogs::attention(), parent_);
+        m_[size_t(refused)]->setFocus(Qt::OtherFocusReason);
+        busy_ = false;
+        return std::nullopt;
+    }
+    for (size_t k = 0; k < 4; ++k) {
+        accepted_[k] = grades->m[k].format(2);
+        m_[k]->setText(accepted_[k]);
+    }
+    resultado_->setText(grades->resultado.format(2));
+    busy_ = false;
+    return grades;
+}
+
+std::optional<TranscriptGrades> TranscriptGradeFields::current() {
+    bool typed = resultado_->isModified();
+    for (QLineEdit* e : m_) typed = typed || e->isModified();
+    if (typed) return apply();
+    TranscriptGrades g;
+    for (size_t k = 0; k < 4; ++k) g.m[k] = Fixed4::parse(m_[k]->text());
+    g.resultado = Fixed4::parse(resultado_->text());
+    return g;
+}
+
+QLabel* TranscriptValueLabel(QWidget* parent, const QString& objectName, const QString& text) {
+    auto* l = new QLabel(text, parent);
+    if (!objectName.isEmpty()) l->setObjectName(objectName);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    return l;
+}
+
+std::optional<int> WholeNumberText(const QString& text, int max) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return 0;
+    bool ok = false;
+    const int v = t.toInt(&ok);
+    if (!ok || v < 0 || v > max) return std::nullopt;
+    return v;
+}
+
+}  // namespace tessaly::transcripts

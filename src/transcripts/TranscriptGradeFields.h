@@ -1,0 +1,48 @@
+#pragma once
+
+#include "transcripts/TranscriptRules.h"
+
+#include <QObject>
+
+#include <array>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+namespace tessaly::transcripts {
+
+// The four bimester boxes and the final result of a transcript line's editor. Leaving one of them
+// runs the transcript grade rule: blank is 0, above 10 is 10, the final result the mean of the four;
+// a refused grade is named and its box gets back the value it had.
+class TranscriptGradeFields : public QObject {
+    Q_OBJECT
+public:
+    // `m` the four bimester boxes, `resultado` the final result box; `parent` shows the messages.
+    TranscriptGradeFields(const std::array<QLineEdit*, 4>& m, QLineEdit* resultado, QWidget* parent);
+
+    void setValues(const std::array<std::optional<Fixed4>, 4>& m, const std::optional<Fixed4>& resultado);
+    // The rule on the boxes as they are; nothing after a refusal (shown).
+    std::optional<TranscriptGrades> apply();
+    // What a save stores: the rule again when a box was typed in since it last ran, else the
+    // values shown (a stored final result is kept until a grade is changed).
+    std::optional<TranscriptGrades> current();
+    // Boxes that run the rule when left besides the grades (attendance, the final result).
+    void alsoOnLeaving(QLineEdit* edit);
+
+private:
+    std::array<QLineEdit*, 4> m_;
+    QLineEdit* resultado_;
+    QWidget* parent_;
+    std::array<QString, 4> accepted_;
+    bool busy_ = false;
+};
+
+// A value shown in bold beside its caption in the transcript's editing windows.
+QLabel* TranscriptValueLabel(QWidget* parent, const QString& objectName = {}, const QString& text = {});
+
+// A whole number typed in a box (blank is 0); nothing when it is no whole number from 0 to `max`.
+std::optional<int> WholeNumberText(const QString& text, int max);
+
+}  // namespace tessaly::transcripts
