@@ -335,6 +335,20 @@ TEST_F(SchoolMinutesDbTest, WindowListsSortsRenumbersAndPrints) {
     EXPECT_FALSE(dump.contains("5,0"));  // the transferred student's grade
 }
 
+TEST_F(SchoolMinutesDbTest, OnlyTheClassDisciplinesKeepColumnsRowsAndCounts) {
+    grade(ana, port, cls, "7", "7", "7", "7", "7", "0", "APROVADO");
+    grade(ana, mat, cls, "3", "3", "3", "3", "3", "0", "REPROVADO");
+    db().exec("insert into disciplinas (codturma, coddisciplina) values (:t, :d)", {{"t", cls}, {"d", port}});
+    const auto students = LoadMinutesStudents(db(), 2025, cls, false);
+    const Minutes all = MakeClassMinutes(db(), 2025, cls, students, false, false);
+    const Minutes own = MakeClassMinutes(db(), 2025, cls, students, true, false);
+    EXPECT_EQ(all.columns.size(), 2);
+    EXPECT_EQ(all.lines[0].status, "RP");
+    ASSERT_EQ(own.columns.size(), 1);
+    EXPECT_EQ(own.columns[0].disciplinah, QString::fromUtf8("PORTUGUÊS"));
+    EXPECT_EQ(LineText(own.lines[0]), QString::fromUtf8("1 ANA D'ÁVILA [7.0] AP"));
+}
+
 TEST_F(SchoolMinutesDbTest, MoreDisciplinesThanColumnsAsksFirst) {
     QList<int> many;
     for (int i = 0; i < 19; ++i) many << discipline(QStringLiteral("D%1").arg(i, 2, 10, QLatin1Char('0')));

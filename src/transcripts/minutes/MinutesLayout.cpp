@@ -130,15 +130,20 @@ std::unique_ptr<PageReport> AtaEscolar(const Minutes& minutes, const MinutesPage
                {7, print::Bold}, Qt::AlignCenter);
     });
 
+    // The legend keeps its spacing on a line of its own; the secretary's sentence is justified.
     const ReportFont closingFont(10);
-    const QStringList closing = WrapReportText(MinutesClosing(page.secretario), closingFont, width);
+    const QString closingText = MinutesClosing(page.secretario);
+    const QString legend = closingText.section(QLatin1Char('\n'), 0, 0).trimmed();
+    const QStringList closing = WrapReportText(closingText.section(QLatin1Char('\n'), 1), closingFont, width);
     const double closingH = PageReport::lineHeight(closingFont) * 1.1;
-    report->setPageFooter(closing.size() * closingH + 8, [=](Band& b) {
+    report->setPageFooter((closing.size() + 1) * closingH + 8, [=](Band& b) {
+        b.text(0, 0, b.width(), closingH, legend, closingFont, Qt::AlignCenter);
         for (int i = 0; i < closing.size(); ++i) {
-            print::ReportItem& line = b.text(0, i * closingH, b.width(), closingH, closing[i], closingFont);
-            line.justify = i > 0 && i + 1 < closing.size();
+            print::ReportItem& line =
+                b.text(0, (i + 1) * closingH, b.width(), closingH, closing[i], closingFont);
+            line.justify = i + 1 < closing.size();
         }
-        b.text(0, closing.size() * closingH + 1, b.width(), 6,
+        b.text(0, (closing.size() + 1) * closingH + 1, b.width(), 6,
                QStringLiteral("Carga Horária Ministrada: ") + page.carga, {10, print::Bold});
     });
 

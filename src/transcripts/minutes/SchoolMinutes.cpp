@@ -23,7 +23,7 @@ bool minutesNameLess(const QString& a, const QString& b) {
 }
 
 bool minutesHasGrade(const MinutesGradeRow& r) {
-    return r.media > Fixed4() || std::any_of(r.m.begin(), r.m.end(), [](Fixed4 v) { return v > Fixed4(); });
+    return r.media > Fixed4() || r.anyBimester || std::any_of(r.m.begin(), r.m.end(), [](Fixed4 v) { return v > Fixed4(); });
 }
 
 const QString& sciencesName() {
@@ -205,7 +205,8 @@ QList<MinutesGradeRow> LoadMinutesRows(db::Database& db, int year, int codturma,
     QList<MinutesGradeRow> out;
     for (const db::Row& r : db.rows(
              QStringLiteral("select n.codnota, n.codcli, n.coddisciplina, h.coddisciplinah, h.disciplinah, n.media, "
-                            "n.recuperacao, n.m1, n.m2, n.m3, n.m4, n.situacao from notas n "
+                            "n.recuperacao, (n.m1 > 0 or n.m2 > 0 or n.m3 > 0 or n.m4 > 0) bimestres, n.situacao "
+                            "from notas n "
                             "join caddisciplina d on d.coddisciplina = n.coddisciplina "
                             "join caddisciplinahistorico h on h.coddisciplinah = d.coddisciplinah "
                             "where n.codturma = :turma and n.codperiodo = :ano %1order by n.codnota")
@@ -219,7 +220,7 @@ QList<MinutesGradeRow> LoadMinutesRows(db::Database& db, int year, int codturma,
         g.disciplinah = r.value(QStringLiteral("disciplinah")).toString();
         g.media = Fixed4::fromVariant(r.value(QStringLiteral("media")));
         g.recuperacao = Fixed4::fromVariant(r.value(QStringLiteral("recuperacao")));
-        for (int i = 0; i < 4; ++i) g.m[i] = Fixed4::fromVariant(r.value(QStringLiteral("m%1").arg(i + 1)));
+        g.anyBimester = r.value(QStringLiteral("bimestres")).toInt() == 1;
         const QVariant situacao = r.value(QStringLiteral("situacao"));
         g.situacaoNull = situacao.isNull();
         g.situacao = situacao.toString();

@@ -30,7 +30,8 @@ struct MinutesGradeRow {
     int coddisciplinah = 0;
     QString disciplinah;
     Fixed4 media, recuperacao;
-    std::array<Fixed4, 4> m;
+    std::array<Fixed4, 4> m;    // the bimesters, when known one by one
+    bool anyBimester = false;  // some bimester above zero (what the loader reads in their place)
     QString situacao;  // as stored (empty when null)
     bool situacaoNull = true;
 };

@@ -69,6 +69,7 @@ TfrmAtaEscolar::TfrmAtaEscolar(QWidget* parent) : BaseWindow(parent) {
     auto* of = new QFormLayout(options);
     secretary_ = new QLineEdit(options);
     secretary_->setObjectName(QStringLiteral("edtSecretario"));
+    secretary_->setMinimumWidth(260);
     of->addRow(QStringLiteral("NOME DO(A) SECRETÁRIO(A)"), secretary_);
     auto* logos = new QWidget(options);
     auto* logosLayout = new QHBoxLayout(logos);

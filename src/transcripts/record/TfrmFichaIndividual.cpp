@@ -7,6 +7,7 @@
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
 
+#include <QFont>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -37,8 +38,12 @@ QTableWidget* fichaGrid(QWidget* parent, const QString& name) {
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->verticalHeader()->setVisible(false);
-    grid->verticalHeader()->setDefaultSectionSize(15);
     grid->verticalHeader()->setMinimumSectionSize(15);
+    grid->verticalHeader()->setDefaultSectionSize(15);
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    QFont font = grid->font();
+    font.setPointSizeF(8);
+    grid->setFont(font);
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     return grid;
@@ -188,8 +193,8 @@ TfrmFichaIndividual::TfrmFichaIndividual(const db::Row& student, QWidget* parent
             auto* dg = fichaGrid(inner, QStringLiteral("StringGrid%1").arg(gi == 0 ? 1 : gi == 1 ? 10 : 20));
             dg->setColumnCount(1);
             dg->setHorizontalHeaderLabels({QStringLiteral("DISCIPLINAS")});
-            dg->setColumnWidth(0, 150);
-            dg->setFixedWidth(154);
+            dg->setColumnWidth(0, 138);
+            dg->setFixedWidth(142);
             disciplineGrids_[gi] = dg;
             auto* dcol = new QVBoxLayout;
             dcol->addWidget(new QLabel(QString(), inner));
@@ -206,8 +211,8 @@ TfrmFichaIndividual::TfrmFichaIndividual(const db::Row& student, QWidget* parent
                                                QStringLiteral("3º B"), QStringLiteral("4º B"), QStringLiteral("N A"),
                                                QStringLiteral("REC"), QStringLiteral("R F")});
                 yg->setColumnHidden(0, true);
-                for (int c = 1; c < 8; ++c) yg->setColumnWidth(c, 30);
-                yg->setFixedWidth(7 * 30 + 4);
+                for (int c = 1; c < 8; ++c) yg->setColumnWidth(c, 32);
+                yg->setFixedWidth(7 * 32 + 2 * yg->frameWidth());
                 col->addWidget(yg);
                 row->addLayout(col);
                 yearGrids_[gi].append(yg);
@@ -271,7 +276,8 @@ void TfrmFichaIndividual::fillGroup(int gi) {
     const RecordGroupData& data = record_.groups[gi];
     QTableWidget* dg = disciplineGrids_[gi];
     const int rows = int(data.disciplines.size());
-    const int height = 15 * std::max(rows, 1) + dg->horizontalHeader()->sizeHint().height() + 4;
+    const int height =
+        15 * std::max(rows, 1) + dg->horizontalHeader()->sizeHint().height() + 2 * dg->frameWidth();
     dg->setRowCount(rows);
     dg->setFixedHeight(height);
     for (int r = 0; r < rows; ++r) dg->setItem(r, 0, new QTableWidgetItem(data.disciplines[r].disciplinah));
