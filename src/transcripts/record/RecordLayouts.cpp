@@ -72,13 +72,13 @@ void fichaHeading(PageReport& report, const QImage& picture) {
     };
     const Field lines[3][4] = {
         {{"Unidade Escolar:", "nomeEscola", 0, 27, 90},
-         {"Município:", "municipio", 118, 17, 50},
-         {"Autorização Parecer nº:", "parecer", 186, 36, 28},
-         {"Validade até:", "validade", 250, 21, 22}},
+         {"Município:", "municipio", 118, 17, 40},
+         {"Autorização Parecer nº:", "parecer", 176, 36, 26},
+         {"Validade até:", "validade", 239, 21, 23}},
         {{"Nome do Aluno:", "aluno", 0, 24, 93},
-         {"Naturalidade:", "naturalidade", 118, 21, 46},
-         {"Nacionalidade:", "nacionalidade", 186, 23, 41},
-         {"Nascimento:", "nascimento", 250, 19, 24}},
+         {"Naturalidade:", "naturalidade", 118, 21, 36},
+         {"Nacionalidade:", "nacionalidade", 176, 23, 39},
+         {"Nascimento:", "nascimento", 239, 19, 25}},
         {{"Nome do Pai:", "pai", 0, 21, 96}, {"Nome da Mãe:", "mae", 118, 22, 110}, {nullptr, nullptr, 0, 0, 0},
          {nullptr, nullptr, 0, 0, 0}},
     };
