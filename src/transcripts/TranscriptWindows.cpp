@@ -13,6 +13,8 @@
 #include "transcripts/TranscriptEditing.h"
 #include "transcripts/TfrmManutencaoHistorico.h"
 #include "transcripts/TranscriptRegistries.h"
+#include "transcripts/minutes/TfrmAtaEscolar.h"
+#include "transcripts/record/TfrmFichaIndividual.h"
 #include "ui/ActionRegistry.h"
 
 #include <QWidget>
@@ -36,6 +38,10 @@ void RegisterTranscriptWindows() {
                                        [](QWidget* owner) { return new TfrmEmissaDeclaracao(owner); });
     ui::ActionRegistry::registerWindow(QStringLiteral("TfrmEmissaoDiploma"),
                                        [](QWidget* owner) { return new TfrmEmissaoDiploma(owner); });
+    ui::ActionRegistry::registerWindow(QStringLiteral("TfrmAtaEscolar"),
+                                       [](QWidget* owner) { return new TfrmAtaEscolar(owner); });
+    ui::ActionRegistry::registerWindow(QStringLiteral("TfrmFIndividual"),
+                                       [](QWidget* owner) { return new TfrmFIndividual(owner); });
     // Opened by the grade hub, on the hub's selection.
     ui::ActionRegistry::registerWindow(QStringLiteral("TfrmManutencaoHistorico"), [](QWidget* owner) -> QDialog* {
         const auto* hub = dynamic_cast<const grades::HubNavigator*>(owner);
