@@ -1,6 +1,6 @@
 // The cash closing on an open session of N movements (80% receivable titles, 10% withdrawals, 6%
 // supplies, 4% paid payables): CloseCashSession against one plain select of the same rows read
-// whole. Reported: both times, their ratio (expected at most 5) and the closing's statement count
+// whole. Reported: both times, their ratio (the aim is at most 5) and the closing's statement count
 // (the same at 1,000 and at 5,000).
 #include "bench/BenchDatabase.h"
 

@@ -78,13 +78,14 @@ std::unique_ptr<print::TextPage> WithdrawalReceipt(db::Database& db, qint64 cods
             ++line;
         }
         closingAt = line - 1 + 3;
+        // A long list of cheques makes the page longer rather than breaking it.
+        if (closingAt + 13 > 33) page->setPageLength(closingAt + 13 + 10);
     }
     page->text(employees, 1, QStringLiteral("Funcionário de Destino: "), plain);
     page->text(employees, 25, destino, strong);
     page->text(employees + 1, 1, QStringLiteral("Funcionário de Origem.: "), plain);
     page->text(employees + 1, 25, caixa, strong);
     placeMovementClosing(*page, closingAt, row->value("Historico").toString(), value, caixa);
-    if (closingAt + 13 > 33) page->setPageLength(closingAt + 13 + 10);
     return page;
 }
 

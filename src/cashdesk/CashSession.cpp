@@ -52,6 +52,22 @@ QList<StatementPayable> payablesOf(const QList<db::Row>& rows, Money* total) {
     return out;
 }
 
+// The receipt lines and their total; "*" marks a row whose two dates differ.
+void receiptsOf(const QList<db::Row>& rows, const char* value, const char* dateA, const char* dateB, CashStatement& s) {
+    for (const db::Row& r : rows) {
+        StatementReceipt x;
+        x.numped = r.value("numped").toLongLong();
+        x.marked = r.value(dateA).toDate() != r.value(dateB).toDate();
+        x.cliente = r.value("cliente").toString();
+        x.parcela = r.value("parcela").toString();
+        x.moeda = r.value("moeda").toString();
+        x.due = r.value("dtvencimento").toDate();
+        x.value = Money::fromVariant(r.value(value));
+        s.receiptsTotal += x.value;
+        s.receipts.append(x);
+    }
+}
+
 void currenciesOf(const QList<db::Row>& rows, int cashMeans, CashStatement& s) {
     for (const db::Row& r : rows) {
         s.perCurrency.append(
@@ -101,18 +117,7 @@ std::pair<QString, db::Params> ReceivedRowsSql(int user) {
 CashStatement LoadOpenCashStatement(db::Database& db, int user, int cashMeans) {
     CashStatement s;
     const auto [rowsSql, rowsParams] = ReceivedRowsSql(user);
-    for (const db::Row& r : db.rows(rowsSql, rowsParams)) {
-        StatementReceipt x;
-        x.numped = r.value("numped").toLongLong();
-        x.marked = r.value("dtfaturamento").toDate() != r.value("dtquitacao").toDate();
-        x.cliente = r.value("cliente").toString();
-        x.parcela = r.value("parcela").toString();
-        x.moeda = r.value("moeda").toString();
-        x.due = r.value("dtvencimento").toDate();
-        x.value = Money::fromVariant(r.value("vlliq"));
-        s.receiptsTotal += x.value;
-        s.receipts.append(x);
-    }
+    receiptsOf(db.rows(rowsSql, rowsParams), "vlliq", "dtfaturamento", "dtquitacao", s);
     const auto [curSql, curParams] = ReceivedPerCurrencySql(user);
     currenciesOf(db.rows(curSql, curParams), cashMeans, s);
 
@@ -149,23 +154,12 @@ CashStatement LoadOpenCashStatement(db::Database& db, int user, int cashMeans) {
 
 CashStatement LoadClosedCashStatement(db::Database& db, const QDate& day, int user, int cashMeans) {
     CashStatement s;
-    for (const db::Row& r : db.rows(
-             "select e.numped, e.parcela, cadcliente.cliente, cadmoeda.moeda, e.dtvencimento, e.valor, e.dtmov, "
-             "e.dtlancamento from extratocaixa e join cadmoeda on cadmoeda.codmoeda = e.codmoeda "
-             "join cadcliente on cadcliente.codcli = e.codcli where e.dtlancamento = :d and e.codrec <> 0 "
-             "and cadmoeda.tipo <> 'CN' order by cadmoeda.moeda, e.idextrato",
-             {{"d", day}})) {
-        StatementReceipt x;
-        x.numped = r.value("numped").toLongLong();
-        x.marked = r.value("dtmov").toDate() != r.value("dtlancamento").toDate();
-        x.cliente = r.value("cliente").toString();
-        x.parcela = r.value("parcela").toString();
-        x.moeda = r.value("moeda").toString();
-        x.due = r.value("dtvencimento").toDate();
-        x.value = Money::fromVariant(r.value("valor"));
-        s.receiptsTotal += x.value;
-        s.receipts.append(x);
-    }
+    receiptsOf(db.rows("select e.numped, e.parcela, cadcliente.cliente, cadmoeda.moeda, e.dtvencimento, e.valor, e.dtmov, "
+                       "e.dtlancamento from extratocaixa e join cadmoeda on cadmoeda.codmoeda = e.codmoeda "
+                       "join cadcliente on cadcliente.codcli = e.codcli where e.dtlancamento = :d and e.codrec <> 0 "
+                       "and cadmoeda.tipo <> 'CN' order by cadmoeda.moeda, e.idextrato",
+                       {{"d", day}}),
+               "valor", "dtmov", "dtlancamento", s);
     currenciesOf(db.rows("select cadmoeda.codmoeda, cadmoeda.moeda, sum(e.valor) as total from extratocaixa e "
                          "join cadmoeda on cadmoeda.codmoeda = e.codmoeda where e.dtlancamento = :d and e.codrec <> 0 "
                          "and cadmoeda.tipo <> 'CN' group by cadmoeda.codmoeda, cadmoeda.moeda order by cadmoeda.moeda",
@@ -395,11 +389,11 @@ ClosingOutcome CloseCashSession(db::Database& db, const Closer& closer) {
         rp);
     // Exactly the journalled titles: the sales account where none is set, unpaid ones in the cash
     // means count as paid today, and the closing stamp.
-    db.exec("update contasreceber join extratocaixa e on e.codrec = contasreceber.codrec and e.idextrato > :start "
+    db.exec("update extratocaixa e straight_join contasreceber on contasreceber.codrec = e.codrec "
             "set contasreceber.codconta = coalesce(contasreceber.codconta, :conta), "
             "contasreceber.dtquitacao = if(contasreceber.moeda = :cash and contasreceber.dtquitacao is null "
             "and contasreceber.dtfaturamento is not null, :d, contasreceber.dtquitacao), "
-            "contasreceber.cxencerrado = :d2",
+            "contasreceber.cxencerrado = :d2 where e.idextrato > :start and e.codrec <> 0",
             {{"start", start}, {"conta", salesAccount}, {"cash", cashMeans}, {"d", now.date()}, {"d2", now.date()}});
 
     db::Params wp{{"d", now.date()}, {"h", now.time()}};

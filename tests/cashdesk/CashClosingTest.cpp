@@ -3,6 +3,7 @@
 #include "cashdesk/CashSession.h"
 #include "cashdesk/TfrmFaturamento.h"
 #include "core/Clock.h"
+#include "core/Paths.h"
 #include "print/PrintSink.h"
 #include "print/TextPage.h"
 #include "support/TestDatabase.h"
@@ -11,6 +12,7 @@
 #include "ui/Session.h"
 
 #include <QDateEdit>
+#include <QDir>
 #include <QLabel>
 
 #include <thread>
@@ -224,6 +226,9 @@ TEST_F(CashClosingTest, HubClosesAndAClosedDayIsReprinted) {
         hub.btnEncerraClick();  // the statement, then No: nothing closed
         ASSERT_EQ(capture.count(), 1);
         EXPECT_EQ(count("extratocaixa"), 0);
+        // Its PDF copy in the work folder's "CAIXA".
+        const QStringList copies = QDir(WorkFolder() + "/CAIXA").entryList({"Relatório para Conferência do Caixa_*.pdf"});
+        EXPECT_FALSE(copies.isEmpty());
         dialogs.answerYes();
         hub.btnEncerraClick();
         EXPECT_EQ(count("extratocaixa"), 9);
