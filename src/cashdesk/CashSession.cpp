@@ -208,7 +208,8 @@ std::unique_ptr<print::TextPage> CashStatementPage(const CashStatement& s, const
         page->setPageHeader([=](TextPage& p) {
             p.centre(1, 46, QStringLiteral("CONFERÊNCIA DO CAIXA"), {12, print::Bold});
             p.centre(2, 46, QStringLiteral("DATA DO MOVIMENTO: ") + statementDate(closedDay), {12, print::Italic});
-            p.right(1, 100, QStringLiteral("   Página: %1 de &page&").arg(p.pageNumber()), {12});
+            // Kept inside the 96 columns of the page, where it is printed in full.
+            p.right(1, 96, QStringLiteral("   Página: %1 de &page&").arg(p.pageNumber()), {12});
             p.right(2, 96, QStringLiteral("   Impresso por: ") + login, {20});
             p.right(3, 96, QStringLiteral("   Impresso em: ") + stamp, {20});
             p.text(4, 1, separator);

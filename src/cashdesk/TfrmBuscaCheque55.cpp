@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -87,6 +88,9 @@ void TfrmBuscaCheque55::search() {
                       {"NumCheque", "Nº Cheque"},
                       {"NumBanco", "Nº Banco"},
                       {"numped", "", ui::ColumnFormat::Text, {}, true}});
+    grid_->horizontalHeader()->setStretchLastSection(false);
+    grid_->resizeColumnsToContents();
+    grid_->horizontalHeader()->setSectionResizeMode(model_->columnOf(QStringLiteral("cliente")), QHeaderView::Stretch);
     if (model_->rowCount() > 0) grid_->selectRow(0);
 }
 

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -55,6 +56,14 @@ void hubMenuOn(QTableView* grid, QMenu* menu) {
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(grid, &QWidget::customContextMenuRequested, menu,
                      [grid, menu](const QPoint& at) { menu->popup(grid->viewport()->mapToGlobal(at)); });
+}
+
+// Columns as wide as what they show, the name column taking the rest of the grid.
+void hubFitColumns(QTableView* grid, ui::QueryModel* model, const char* wide) {
+    grid->horizontalHeader()->setStretchLastSection(false);
+    grid->resizeColumnsToContents();
+    const int column = model->columnOf(QString::fromLatin1(wide));
+    if (column >= 0) grid->horizontalHeader()->setSectionResizeMode(column, QHeaderView::Stretch);
 }
 
 // Odd record numbers white on grey, even ones black on white.
@@ -246,6 +255,7 @@ void TfrmFaturamento::loadOrders() {
                       {"codcli", "Cód.Cliente"},
                       {"cliente", "Cliente"},
                       {"vlliquido", "Vl. Total", ui::ColumnFormat::Money}});
+    hubFitColumns(grdPedidos_, orders_, "cliente");
     if (orders_->rowCount() > 0) grdPedidos_->selectRow(0);
     LoadOrderItems();
 }
@@ -261,11 +271,12 @@ void TfrmFaturamento::LoadOrderItems() {
     ui::ApplyColumns(grdItens_, items_,
                      {{"codprod", "Código"},
                       {"descricao", "Produto"},
-                      {"qt", "Qtde."},
+                      {"qt", "Qtde.", ui::ColumnFormat::Money},
                       {"punit", "Preço", ui::ColumnFormat::Money},
                       {"vlliq", "Total", ui::ColumnFormat::Money},
                       {"und", "", ui::ColumnFormat::Text, {}, true},
                       {"revenda", "", ui::ColumnFormat::Text, {}, true}});
+    hubFitColumns(grdItens_, items_, "descricao");
 }
 
 void TfrmFaturamento::loadPending() {
@@ -283,6 +294,7 @@ void TfrmFaturamento::loadPending() {
                       {"historico", "Historico"},
                       {"codusur", "", ui::ColumnFormat::Text, {}, true},
                       {"cpf", "", ui::ColumnFormat::Text, {}, true}});
+    hubFitColumns(grdPendentes_, pending_, "cliente");
     if (pending_->rowCount() > 0) grdPendentes_->selectRow(0);
 }
 
@@ -338,6 +350,8 @@ void TfrmFaturamento::btnAtualizarClick() {
     for (const char* hidden : {"numped", "dtfaturamento", "dtquitacao", "historico", "codusur", "codusurbaixa", "codcli"})
         analyticColumns.append({hidden, "", ui::ColumnFormat::Text, {}, true});
     ui::ApplyColumns(grdAnalitico_, analytic_, analyticColumns);
+    hubFitColumns(grdSintetico_, synthetic_, "moeda");
+    hubFitColumns(grdAnalitico_, analytic_, "cliente");
     hubAlternateRows(grdSintetico_);
     hubAlternateRows(grdAnalitico_);
 }
@@ -559,8 +573,9 @@ TfrmDetPedido::TfrmDetPedido(qint64 numped, QWidget* parent) : ui::BaseWindow(pa
                      {{"codprod", "CÓDIGO"},
                       {"descricao", "DESCRIÇÃO"},
                       {"punit", "PREÇO", ui::ColumnFormat::Money},
-                      {"qt", "QTDE"},
+                      {"qt", "QTDE", ui::ColumnFormat::Money},
                       {"vlliq", "TOTAL", ui::ColumnFormat::Money}});
+    hubFitColumns(grid, model_, "descricao");
 }
 
 // ---------------------------------------------------------------- reprint of a closed day
@@ -568,7 +583,7 @@ TfrmDetPedido::TfrmDetPedido(qint64 numped, QWidget* parent) : ui::BaseWindow(pa
 TfrmImpCaixaAntigo::TfrmImpCaixaAntigo(int chosenUser, QWidget* parent) : ui::BaseWindow(parent), chosenUser_(chosenUser) {
     setObjectName(QStringLiteral("frmImpCaixaAntigo"));
     setWindowTitle(QStringLiteral("IMRESSÃO DE CAIXAS ANTERIORES"));
-    resize(520, 200);
+    resize(560, 120);
     addTitle(QStringLiteral("IMRESSÃO DE CAIXAS ANTERIORES"));
     auto* bar = qobject_cast<QBoxLayout*>(topBar()->layout());
     bar->addStretch(1);

@@ -8,12 +8,14 @@
 #include "ui/Grid.h"
 #include "ui/ScriptedDialogs.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTimer>
 
 namespace tessaly::test {
 namespace {
@@ -117,6 +119,18 @@ TEST_F(CashMovementWindowsTest, AWithdrawalLeftUnsavedOrLosingItsChequeWritesNot
     EXPECT_EQ(w.heldCheques(), QList<qint64>{a});
     EXPECT_EQ(count("cadsangria"), 1);
     EXPECT_EQ(capture.count(), 0);
+
+    // Leaving "Lançamento Cheque:" with "0" opens the picker; its choice is held.
+    bool pickerShown = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* open = qobject_cast<TfrmBuscaCheque55*>(QApplication::activeModalWidget())) {
+            pickerShown = true;
+            open->reject();
+        }
+    });
+    w.edtCodRec()->setText("0");
+    w.edtCodRecExit();
+    EXPECT_TRUE(pickerShown);
 
     // The picker offers free cheques only.
     TfrmBuscaCheque55 picker([](qint64) {});
