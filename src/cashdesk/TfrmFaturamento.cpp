@@ -18,6 +18,7 @@
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -54,8 +55,18 @@ void hubUpperSearch(QLineEdit* edit, const std::function<void()>& search) {
 
 void hubMenuOn(QTableView* grid, QMenu* menu) {
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(grid, &QWidget::customContextMenuRequested, menu,
-                     [grid, menu](const QPoint& at) { menu->popup(grid->viewport()->mapToGlobal(at)); });
+    QObject::connect(grid, &QWidget::customContextMenuRequested, menu, [grid, menu](const QPoint& at) {
+        // The menu acts on the row under the mouse: it becomes the current one (a row already in a
+        // multiple selection keeps the selection).
+        const QModelIndex under = grid->indexAt(at);
+        if (under.isValid()) {
+            if (grid->selectionModel()->isRowSelected(under.row(), QModelIndex()))
+                grid->selectionModel()->setCurrentIndex(under, QItemSelectionModel::NoUpdate);
+            else
+                grid->selectRow(under.row());
+        }
+        menu->popup(grid->viewport()->mapToGlobal(at));
+    });
 }
 
 // Columns as wide as what they show, the name column taking the rest of the grid.

@@ -116,8 +116,12 @@ CashMovementWindow::CashMovementWindow(Kind kind, QWidget* parent) : ui::BaseWin
                              : QStringLiteral("Imprimir Recibo de Abastecimento"))
         ->setEnabled(false);
     grdList_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(grdList_, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { listMenu_->popup(grdList_->viewport()->mapToGlobal(at)); });
+    connect(grdList_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        // "Excluir Lançamento" acts on the row under the mouse.
+        const QModelIndex under = grdList_->indexAt(at);
+        if (under.isValid()) grdList_->selectRow(under.row());
+        listMenu_->popup(grdList_->viewport()->mapToGlobal(at));
+    });
     reloadList();
 }
 
@@ -144,6 +148,7 @@ void CashMovementWindow::reloadList() {
                       {"nome", "Nome"},
                       {"Valor", "Valor", ui::ColumnFormat::Money},
                       {"Historico", "Historico"}});
+    grdList_->resizeColumnsToContents();
 }
 
 bool CashMovementWindow::readValue(Money* value) {
@@ -344,6 +349,7 @@ bool TfrmSangria::eventFilter(QObject* watched, QEvent* event) {
 
 TfrmAbastecimento::TfrmAbastecimento(QWidget* parent) : CashMovementWindow(Kind::Supply, parent) {
     setObjectName(QStringLiteral("frmAbastecimento"));
+    resize(900, 420);
     qobject_cast<QVBoxLayout*>(details()->layout())->addStretch(1);
 }
 
