@@ -183,6 +183,17 @@ TEST_F(CashHubTest, HubBillsReversesAndHandsThePendingOrderToThePlan) {
     hub.ConciliarPedidosSelecionados1Click();
     EXPECT_EQ(dialogs.last().text, QStringLiteral("Não está selecionado mais de um lançamento para que possamos prosseguir."));
 
+    TfrmDetPedido details(numped);
+    EXPECT_EQ(details.model()->rowCount(), 3);
+
+    // Receiving needs the cash means and the user's right.
+    db().exec("update cadusuario set RecebeTitPeloCaixa = 'N' where codusur = 7");
+    hub.btnRecebeClick();
+    EXPECT_EQ(dialogs.last().text, QStringLiteral("Usuário sem permição para Receber Titulos pelo Caixa"));
+    db().exec("update cadparametos set moedadinheiro = 0");
+    hub.btnRecebeClick();
+    EXPECT_TRUE(dialogs.last().text.startsWith("Por favor, verifique no cadastro de parâmetros do sistema"));
+
     dialogs.answerYes();
     hub.Estornar1Click();
     EXPECT_EQ(dialogs.shown().at(dialogs.shown().size() - 1).text, QStringLiteral("Deseja estorna o faturamento?"));
