@@ -2,7 +2,9 @@
 
 #include "cashdesk/TfrmCadastroBanco.h"
 #include "cashdesk/TfrmCadastroMoeda.h"
+#include "cashdesk/TfrmFaturamento.h"
 #include "cashdesk/TfrmRecebimentoCaixa.h"
+#include "cashdesk/TfrmSangria.h"
 #include "ui/ActionRegistry.h"
 
 namespace tessaly::cashdesk {
@@ -15,6 +17,11 @@ void RegisterCashDeskWindows() {
                                    [](QWidget* owner) { return new TfrmCadastroBanco(owner); });
     ActionRegistry::registerWindow(QStringLiteral("TfrmRecebimentoCaixa"),
                                    [](QWidget* owner) { return new TfrmRecebimentoCaixa(owner); });
+    ActionRegistry::registerWindow(QStringLiteral("TfrmFaturamento"),
+                                   [](QWidget* owner) { return new TfrmFaturamento(owner); });
+    ActionRegistry::registerWindow(QStringLiteral("TfrmSangria"), [](QWidget* owner) { return new TfrmSangria(owner); });
+    ActionRegistry::registerWindow(QStringLiteral("TfrmAbastecimento"),
+                                   [](QWidget* owner) { return new TfrmAbastecimento(owner); });
 }
 
 }  // namespace tessaly::cashdesk

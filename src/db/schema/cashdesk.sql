@@ -57,3 +57,54 @@ CREATE TABLE `cadmovimento` (
   KEY `ix_cadmovimento_sangria` (`CodSangria`),
   KEY `ix_cadmovimento_abastecimento` (`CodAbastecimento`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Stock movements of billed order items (tipo 'SP'), one row per item per billing; kept when the
+-- billing is reversed.
+CREATE TABLE `extratoitens` (
+  `codextrato` int(11) NOT NULL AUTO_INCREMENT,
+  `codprod` int(11) DEFAULT NULL,
+  `codcli` int(11) DEFAULT NULL,
+  `qt` decimal(15,3) DEFAULT NULL,
+  `numped` bigint(20) DEFAULT NULL,
+  `codusur` int(11) DEFAULT NULL,
+  `usuario` varchar(50) DEFAULT NULL,
+  `dtmov` date DEFAULT NULL,
+  `hora` time DEFAULT NULL,
+  `tipo` char(2) DEFAULT NULL,
+  PRIMARY KEY (`codextrato`),
+  KEY `ix_extratoitens_numped` (`numped`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Journal of closed cash days: one row per movement a closing took (tipo 'C' receipts and
+-- supplies, 'D' withdrawals and payables), by the closing's dtlancamento. Codes a kind does not
+-- fill stay 0.
+CREATE TABLE `extratocaixa` (
+  `idextrato` bigint(20) NOT NULL AUTO_INCREMENT,
+  `dtmov` date DEFAULT NULL,
+  `historico` varchar(500) DEFAULT NULL,
+  `valor` decimal(15,2) DEFAULT 0.00,
+  `codusuario` int(11) DEFAULT 0,
+  `usuario` varchar(50) DEFAULT NULL,
+  `dtlancamento` date DEFAULT NULL,
+  `hrlancamento` time DEFAULT NULL,
+  `codbanco` int(11) DEFAULT 0,
+  `tipo` char(1) DEFAULT NULL,
+  `codmoeda` int(11) DEFAULT 0,
+  `codrec` bigint(20) DEFAULT 0,
+  `dtvencimento` date DEFAULT NULL,
+  `parcela` bigint(20) DEFAULT 0,
+  `numped` bigint(20) DEFAULT 0,
+  `codfunc` int(11) DEFAULT 0,
+  `codcli` int(11) DEFAULT 0,
+  `codconta` int(11) DEFAULT 0,
+  `codfilial` int(11) DEFAULT 0,
+  `hrsangria` time DEFAULT NULL,
+  `codsangria` int(11) DEFAULT 0,
+  `hrabastecimento` time DEFAULT NULL,
+  `CodAbastecimento` int(11) DEFAULT 0,
+  `coddebito` bigint(20) DEFAULT 0,
+  `codfornec` int(11) DEFAULT 0,
+  PRIMARY KEY (`idextrato`),
+  KEY `ix_extratocaixa_lancamento` (`dtlancamento`),
+  KEY `ix_extratocaixa_codrec` (`codrec`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

@@ -48,7 +48,7 @@ CREATE TABLE `contasreceber` (
   `colegio` char(1) DEFAULT NULL,
   `codsangria` int(11) DEFAULT 0,
   `CodUni` int(11) DEFAULT NULL,
-  `avulso` char(1) DEFAULT NULL,
+  `avulso` char(1) DEFAULT 'N',
   `CodVendedor` int(11) DEFAULT NULL,
   PRIMARY KEY (`codrec`),
   KEY `ix_contasreceber_codcli` (`codcli`),

@@ -1,0 +1,91 @@
+// The cash closing on an open session of N movements (80% receivable titles, 10% withdrawals, 6%
+// supplies, 4% paid payables): CloseCashSession against one plain select of the same rows read
+// whole. Reported: both times, their ratio (the aim is at most 5) and the closing's statement count
+// (the same at 1,000 and at 5,000).
+#include "bench/BenchDatabase.h"
+
+#include "cashdesk/CashSession.h"
+
+#include <QElapsedTimer>
+#include <QSqlQuery>
+
+#include <benchmark/benchmark.h>
+
+using namespace tessaly;
+
+namespace {
+
+void OpenCashSessionOf(db::Database& db, int movements) {
+    for (const char* t : {"extratocaixa", "cadsangria", "cadabastecimento"}) db.exec(QStringLiteral("delete from ") + t);
+    db.exec(QStringLiteral("delete from contasreceber where codcli between 900001 and 901000"));
+    db.exec(QStringLiteral("delete from contaspagar where historico = 'BANCADA'"));
+    if (db.scalar(QStringLiteral("select count(*) from cadcliente where codcli = 900001")).toInt() == 0)
+        db.exec(QStringLiteral("insert into cadcliente (codcli, cliente) select 900000 + seq, concat('CLIENTE DA BANCADA ', "
+                               "seq) from seq_1_to_1000"));
+    const int receipts = movements * 80 / 100, withdrawals = movements / 10, supplies = movements * 6 / 100;
+    const int payables = movements - receipts - withdrawals - supplies;
+    db.exec(QStringLiteral("insert into contasreceber (numped, codcli, parcela, vlliq, dtfaturamento, dtvencimento, "
+                           "dtquitacao, moeda, codusur, codusurbaixa, codbanco) select seq, 900001 + mod(seq, 1000), "
+                           "concat(1 + mod(seq, 12), '/12'), 10 + mod(seq, 90), '2025-05-01', '2025-06-01', "
+                           "if(mod(seq, 3) = 0, null, '2025-06-01'), 1 + mod(seq, 2), 1, 1, 1 from seq_1_to_%1")
+                .arg(receipts));
+    db.exec(QStringLiteral("insert into cadsangria (CodUsuario, Usuario, DtSangria, HrSangria, Historico, Valor, CodCaixa) "
+                           "select 1, 'ADMIN', '2025-06-01', '10:00:00', 'BANCADA', 5, 1 from seq_1_to_%1")
+                .arg(withdrawals));
+    db.exec(QStringLiteral("insert into cadabastecimento (CodUsuario, Usuario, DtAbastecimento, HrAbastecimento, Historico, "
+                           "Valor, CodCaixa) select 1, 'ADMIN', '2025-06-01', '08:00:00', 'BANCADA', 7, 1 from seq_1_to_%1")
+                .arg(supplies));
+    db.exec(QStringLiteral("insert into contaspagar (historico, valor, dtvencimento, dtpagamento, quitado, moeda, "
+                           "codusurbaixa) select 'BANCADA', 12, '2025-06-01', '2025-06-01', 'S', '1', 1 from seq_1_to_%1")
+                .arg(payables));
+}
+
+void BM_CashClosing(benchmark::State& state) {
+    bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state);
+    if (!shared) return;
+    db::Database& db = shared->db();
+    const int movements = int(state.range(0));
+    auto questions = [&] {
+        return db.first(QStringLiteral("show session status like 'Questions'"))->value(QStringLiteral("Value")).toLongLong();
+    };
+    double closingMs = 0, plainMs = 0;
+    qint64 statements = 0;
+    int closed = 0;
+    for (auto _ : state) {
+        OpenCashSessionOf(db, movements);
+        QElapsedTimer timer;
+        timer.start();
+        int plain = 0;
+        QSqlQuery q = db.exec(QStringLiteral(
+            "select codrec, dtfaturamento, historico, vlliq, codbanco, moeda, dtvencimento, parcela, numped, codcli "
+            "from contasreceber where cxencerrado is null and parcela > 0 union all "
+            "select CodSangria, DtSangria, Historico, Valor, CodCaixa, 0, null, '', 0, 0 from cadsangria "
+            "where DtEncerramentoCaixa is null union all "
+            "select CodAbastecimento, DtAbastecimento, Historico, Valor, CodCaixa, 0, null, '', 0, 0 from cadabastecimento "
+            "where DtEncerramentoCaixa is null union all "
+            "select coddebito, dtpagamento, historico, valor, codbanco, moeda, dtvencimento, '', 0, 0 from contaspagar "
+            "where cxencerrado is null and dtpagamento is not null"));
+        while (q.next()) ++plain;
+        const double direct = double(timer.nsecsElapsed()) / 1e9;
+
+        const qint64 before = questions();
+        timer.restart();
+        const cashdesk::ClosingOutcome out = cashdesk::CloseCashSession(db, {1, QStringLiteral("ADMIN"), 0});
+        const double closing = double(timer.nsecsElapsed()) / 1e9;
+        statements = questions() - before - 1;
+        closed = out.total();
+        if (closed < plain) state.SkipWithError("the closing took fewer movements than the plain select read");
+        state.SetIterationTime(closing);
+        closingMs += closing * 1000;
+        plainMs += direct * 1000;
+    }
+    const double n = double(state.iterations());
+    state.counters["movements"] = closed;
+    state.counters["statements"] = double(statements);
+    state.counters["closing_ms"] = closingMs / n;
+    state.counters["plain_ms"] = plainMs / n;
+    state.counters["ratio"] = closingMs / plainMs;
+}
+BENCHMARK(BM_CashClosing)->Arg(1000)->Arg(5000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
