@@ -1,6 +1,7 @@
 #include "cashdesk/TfrmParcelamentoCaixa.h"
 
 #include "cashdesk/DeskTitle.h"
+#include "cashdesk/PayoffWindowParts.h"
 #include "cashdesk/ReceiptPrinting.h"
 #include "cashdesk/Receipts.h"
 #include "cashdesk/TfrmQuitarParcial.h"
@@ -29,15 +30,6 @@
 namespace tessaly::cashdesk {
 
 namespace {
-
-QLabel* planValueLabel(const QString& name, QWidget* parent) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(name);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    return l;
-}
 
 constexpr const char* kDateMask = "00/00/0000;1;_";
 
@@ -71,16 +63,10 @@ TfrmParcelamentoCaixa::TfrmParcelamentoCaixa(const receivables::SaleForPlan& sal
     setObjectName(QStringLiteral("frmParcelamentoCaixa"));
     setWindowTitle(QStringLiteral("Parcelamento"));
     setEscapeCloses(false);
-    resize(820, 560);
+    resize(860, 720);
 
+    addTitle(QStringLiteral("Parcelamento"));
     auto* bar = qobject_cast<QBoxLayout*>(topBar()->layout());
-    if (!bar) bar = new QHBoxLayout(topBar());
-    auto* heading = new QLabel(QStringLiteral("Parcelamento"), topBar());
-    QFont hf = heading->font();
-    hf.setBold(true);
-    hf.setPointSize(hf.pointSize() + 3);
-    heading->setFont(hf);
-    bar->addWidget(heading);
     bar->addStretch(1);
     btnSair_ = new QPushButton(QStringLiteral("Sair"), topBar());
     btnSair_->setObjectName(QStringLiteral("btnSair"));
@@ -94,9 +80,10 @@ TfrmParcelamentoCaixa::TfrmParcelamentoCaixa(const receivables::SaleForPlan& sal
     // The order.
     auto* order = new QGroupBox(QStringLiteral("Pedido"), workArea());
     auto* orderGrid = new QGridLayout(order);
-    auto* lblCliente = planValueLabel(QStringLiteral("lblCliente"), order);
-    auto* lblPedido = planValueLabel(QStringLiteral("lblPedido"), order);
-    auto* lblValor = planValueLabel(QStringLiteral("lblValor"), order);
+    auto* lblCliente = PayoffValue(QStringLiteral("lblCliente"));
+    lblCliente->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    auto* lblPedido = PayoffValue(QStringLiteral("lblPedido"));
+    auto* lblValor = PayoffValue(QStringLiteral("lblValor"));
     lblCliente->setText(sale_.cliente);
     lblPedido->setText(QString::number(sale_.numped));
     lblValor->setText(sale_.total.format());
@@ -124,7 +111,6 @@ TfrmParcelamentoCaixa::TfrmParcelamentoCaixa(const receivables::SaleForPlan& sal
     edtParcela_ = new QLineEdit(entry);
     edtParcela_->setObjectName(QStringLiteral("edtParcela"));
     edtParcela_->setMaximumWidth(60);
-    edtParcela_->setValidator(nullptr);
     cbxMoeda_ = new QComboBox(entry);
     cbxMoeda_->setObjectName(QStringLiteral("cbxMoeda"));
     cbxMoeda_->setMinimumWidth(200);
@@ -170,9 +156,9 @@ TfrmParcelamentoCaixa::TfrmParcelamentoCaixa(const receivables::SaleForPlan& sal
 
     // Totals.
     auto* totals = new QHBoxLayout;
-    lblValorParcelas_ = planValueLabel(QStringLiteral("lblValorParcelas"), workArea());
-    lblQtdeParcelas_ = planValueLabel(QStringLiteral("lblQtdeParcelas"), workArea());
-    lblSaldo_ = planValueLabel(QStringLiteral("lblSaldo"), workArea());
+    lblValorParcelas_ = PayoffValue(QStringLiteral("lblValorParcelas"));
+    lblQtdeParcelas_ = PayoffValue(QStringLiteral("lblQtdeParcelas"));
+    lblSaldo_ = PayoffValue(QStringLiteral("lblSaldo"));
     totals->addWidget(new QLabel(QStringLiteral("Valor das Parcelas:"), workArea()));
     totals->addWidget(lblValorParcelas_);
     totals->addSpacing(24);

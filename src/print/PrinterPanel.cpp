@@ -43,6 +43,7 @@ PrinterPanel::PrinterPanel(const QString& iniPath, std::function<void(const QStr
     cbxPagCodigo_->setObjectName(QStringLiteral("cbxPagCodigo"));
     cbxPagCodigo_->addItems(PosCodePages());
     cbxPagCodigo_->setCurrentIndex(-1);
+    cbxModelo_->setMinimumWidth(160);
 
     seColunas_ = spin(QStringLiteral("seColunas"), 1, 999, 48);
     seEspLinhas_ = spin(QStringLiteral("seEspLinhas"), 0, 255, 0);
@@ -83,6 +84,7 @@ PrinterPanel::PrinterPanel(const QString& iniPath, std::function<void(const QStr
     logRow->addWidget(edLog_, 1);
     logRow->addWidget(sbLog);
     grid->addLayout(logRow, row, 4, 1, 2);
+    grid->setColumnStretch(6, 1);
 
     auto* groups = new QHBoxLayout;
     outer->addLayout(groups);
@@ -120,6 +122,7 @@ PrinterPanel::PrinterPanel(const QString& iniPath, std::function<void(const QStr
                                        {QStringLiteral("KC2"), seLogoKC2_},
                                        {QStringLiteral("FatorX"), seLogoFatorX_},
                                        {QStringLiteral("FatorY"), seLogoFatorY_}});
+    groups->addStretch(1);
     bAtivar_ = new QPushButton(QStringLiteral("Ativar"), this);
     bAtivar_->setObjectName(QStringLiteral("bAtivar"));
     bAtivar_->setAutoDefault(false);
@@ -168,6 +171,7 @@ PrinterPanel::PrinterPanel(const QString& iniPath, std::function<void(const QStr
 QSpinBox* PrinterPanel::spin(const QString& name, int min, int max, int value) {
     auto* s = new QSpinBox(this);
     s->setObjectName(name);
+    s->setMaximumWidth(90);
     s->setRange(min, max);
     s->setValue(value);
     return s;

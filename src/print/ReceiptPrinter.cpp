@@ -380,22 +380,55 @@ bool isRaw(const QString& port) { return port.startsWith(QLatin1String("RAW:"), 
 
 constexpr int kTcpTimeoutMs = 3000;
 
+// Why `port` cannot be used as written (empty when it can): a TCP address, a CUPS queue with its
+// client present, or an absolute path of a file or device.
+QString portProblem(const QString& port) {
+    if (port.isEmpty()) return QStringLiteral("Nenhuma porta de impressora configurada.");
+    if (isTcp(port))
+        return tcpAddress(port) ? QString()
+                                : QStringLiteral("Porta \"%1\" inválida: use TCP:endereço:porta.").arg(port);
+    if (isRaw(port)) {
+        if (port.mid(4).trimmed().isEmpty()) return QStringLiteral("Informe a fila da impressora depois de RAW:.");
+        if (QStandardPaths::findExecutable(QStringLiteral("lp")).isEmpty())
+            return QStringLiteral("O comando lp (CUPS) não está instalado.");
+        return {};
+    }
+    if (!QDir::isAbsolutePath(port))
+        return QStringLiteral("Porta \"%1\" não disponível: informe o caminho do dispositivo ou arquivo, "
+                              "TCP:endereço:porta ou RAW:fila.")
+            .arg(port);
+    return {};
+}
+
+// A connection to a TCP printer; false with the reason.
+bool connectTcp(QTcpSocket& socket, const QString& port, QString* why) {
+    const auto a = tcpAddress(port);
+    socket.connectToHost(a->host, a->port);
+    if (socket.waitForConnected(kTcpTimeoutMs)) return true;
+    *why = QStringLiteral("A impressora %1 não respondeu: %2").arg(port, socket.errorString());
+    return false;
+}
+
+// A file or device opened for appending, as a printer takes one receipt after another.
+bool openPortFile(QFile& file, QString* why) {
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append)) return true;
+    *why = QStringLiteral("Não foi possível abrir a porta %1: %2").arg(file.fileName(), file.errorString());
+    return false;
+}
+
 }  // namespace
 
 bool SendToPort(const QString& portText, const QByteArray& bytes, QString* error) {
     const QString port = portText.trimmed();
-    auto fail = [&](const QString& why) {
+    QString why = portProblem(port);
+    auto fail = [&] {
         if (error) *error = why;
         return false;
     };
-    if (port.isEmpty()) return fail(QStringLiteral("Nenhuma porta de impressora configurada."));
+    if (!why.isEmpty()) return fail();
     if (isTcp(port)) {
-        const auto a = tcpAddress(port);
-        if (!a) return fail(QStringLiteral("Porta \"%1\" inválida: use TCP:endereço:porta.").arg(port));
         QTcpSocket socket;
-        socket.connectToHost(a->host, a->port);
-        if (!socket.waitForConnected(kTcpTimeoutMs))
-            return fail(QStringLiteral("A impressora %1 não respondeu: %2").arg(port, socket.errorString()));
+        if (!connectTcp(socket, port, &why)) return fail();
         qint64 sent = 0;
         while (sent < bytes.size()) {
             const qint64 n = socket.write(bytes.constData() + sent, bytes.size() - sent);
@@ -403,73 +436,62 @@ bool SendToPort(const QString& portText, const QByteArray& bytes, QString* error
             sent += n;
             if (!socket.waitForBytesWritten(kTcpTimeoutMs)) break;
         }
-        if (sent < bytes.size())
-            return fail(QStringLiteral("A impressora %1 não recebeu o recibo: %2").arg(port, socket.errorString()));
+        if (sent < bytes.size()) {
+            why = QStringLiteral("A impressora %1 não recebeu o recibo: %2").arg(port, socket.errorString());
+            return fail();
+        }
         socket.disconnectFromHost();
         if (socket.state() != QAbstractSocket::UnconnectedState) socket.waitForDisconnected(kTcpTimeoutMs);
         return true;
     }
     if (isRaw(port)) {
         const QString queue = port.mid(4).trimmed();
-        if (queue.isEmpty()) return fail(QStringLiteral("Informe a fila da impressora depois de RAW:."));
-        const QString lp = QStandardPaths::findExecutable(QStringLiteral("lp"));
-        if (lp.isEmpty()) return fail(QStringLiteral("O comando lp (CUPS) não está instalado."));
         QProcess process;
-        process.start(lp, {QStringLiteral("-d"), queue, QStringLiteral("-o"), QStringLiteral("raw")});
-        if (!process.waitForStarted()) return fail(QStringLiteral("Não foi possível chamar o lp: %1").arg(process.errorString()));
+        process.start(QStandardPaths::findExecutable(QStringLiteral("lp")),
+                      {QStringLiteral("-d"), queue, QStringLiteral("-o"), QStringLiteral("raw")});
+        if (!process.waitForStarted()) {
+            why = QStringLiteral("Não foi possível chamar o lp: %1").arg(process.errorString());
+            return fail();
+        }
         process.write(bytes);
         process.closeWriteChannel();
-        if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-            return fail(QStringLiteral("A fila %1 recusou o recibo: %2")
-                            .arg(queue, QString::fromLocal8Bit(process.readAllStandardError()).trimmed()));
+        if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+            why = QStringLiteral("A fila %1 recusou o recibo: %2")
+                      .arg(queue, QString::fromLocal8Bit(process.readAllStandardError()).trimmed());
+            return fail();
+        }
         return true;
     }
-    if (!QDir::isAbsolutePath(port))
-        return fail(QStringLiteral("Porta \"%1\" não disponível: informe o caminho do dispositivo ou arquivo, "
-                                   "TCP:endereço:porta ou RAW:fila.")
-                        .arg(port));
-    // A file or a device (parallel, USB or serial printer): appended, as a printer takes one
-    // receipt after another.
     QFile file(port);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return fail(QStringLiteral("Não foi possível abrir a porta %1: %2").arg(port, file.errorString()));
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        return fail(QStringLiteral("Erro ao enviar para a porta %1: %2").arg(port, file.errorString()));
+    if (!openPortFile(file, &why)) return fail();
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        why = QStringLiteral("Erro ao enviar para a porta %1: %2").arg(port, file.errorString());
+        return fail();
+    }
     return true;
 }
 
 bool ReceiptPrinter::activate(QString* error) {
     active_ = false;
-    auto fail = [&](const QString& why) {
+    QString why;
+    if (settings_.modelo < 0 || settings_.modelo >= PosPrinterModels().size())
+        why = QStringLiteral("Escolha o modelo da impressora.");
+    else if (settings_.paginaDeCodigo < 0 || settings_.paginaDeCodigo >= PosCodePages().size())
+        why = QStringLiteral("Escolha a página de código.");
+    else
+        why = portProblem(settings_.porta.trimmed());
+    // The printer must answer now: a network printer connects, a file or device opens.
+    const QString port = settings_.porta.trimmed();
+    if (why.isEmpty() && isTcp(port)) {
+        QTcpSocket socket;
+        if (connectTcp(socket, port, &why)) socket.disconnectFromHost();
+    } else if (why.isEmpty() && !isRaw(port)) {
+        QFile file(port);
+        openPortFile(file, &why);
+    }
+    if (!why.isEmpty()) {
         if (error) *error = why;
         return false;
-    };
-    if (settings_.modelo < 0 || settings_.modelo >= PosPrinterModels().size())
-        return fail(QStringLiteral("Escolha o modelo da impressora."));
-    if (settings_.paginaDeCodigo < 0 || settings_.paginaDeCodigo >= PosCodePages().size())
-        return fail(QStringLiteral("Escolha a página de código."));
-    const QString port = settings_.porta.trimmed();
-    if (port.isEmpty()) return fail(QStringLiteral("Nenhuma porta de impressora configurada."));
-    if (isTcp(port)) {
-        const auto a = tcpAddress(port);
-        if (!a) return fail(QStringLiteral("Porta \"%1\" inválida: use TCP:endereço:porta.").arg(port));
-        QTcpSocket socket;
-        socket.connectToHost(a->host, a->port);
-        if (!socket.waitForConnected(kTcpTimeoutMs))
-            return fail(QStringLiteral("A impressora %1 não respondeu: %2").arg(port, socket.errorString()));
-        socket.disconnectFromHost();
-    } else if (isRaw(port)) {
-        if (port.mid(4).trimmed().isEmpty()) return fail(QStringLiteral("Informe a fila da impressora depois de RAW:."));
-        if (QStandardPaths::findExecutable(QStringLiteral("lp")).isEmpty())
-            return fail(QStringLiteral("O comando lp (CUPS) não está instalado."));
-    } else {
-        if (!QDir::isAbsolutePath(port))
-            return fail(QStringLiteral("Porta \"%1\" não disponível: informe o caminho do dispositivo ou arquivo, "
-                                       "TCP:endereço:porta ou RAW:fila.")
-                            .arg(port));
-        QFile file(port);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-            return fail(QStringLiteral("Não foi possível abrir a porta %1: %2").arg(port, file.errorString()));
     }
     active_ = true;
     return true;
