@@ -178,10 +178,22 @@ TfrmParcelamentoCaixa::TfrmParcelamentoCaixa(const receivables::SaleForPlan& sal
     panel_ = NewPrinterPanel(workArea(), printsReceipt_);
     body->addWidget(panel_);
 
+    // The list starts on the first cash means by name; a click on it reads the means again.
+    chooseMeans(refreshMeans());
+    cbxMoeda_->installEventFilter(this);
+    edtVencimento_->setText(Clock::today().toString(QStringLiteral("dd/MM/yyyy")));
+    refreshDrafts();
+    edtParcela_->setText(QString::number(drafts_.size() + 1));
+}
+
+int TfrmParcelamentoCaixa::refreshMeans() {
+    const QVariant chosen = cbxMoeda_->currentData();
     int cashMeans = 0;
     try {
-        for (const db::Row& r : db::Database::main().rows(
-                 QStringLiteral("select codmoeda, moeda, tipo from cadmoeda order by moeda, codmoeda"))) {
+        const QList<db::Row> rows =
+            db::Database::main().rows(QStringLiteral("select codmoeda, moeda, tipo from cadmoeda order by moeda, codmoeda"));
+        cbxMoeda_->clear();
+        for (const db::Row& r : rows) {
             cbxMoeda_->addItem(r.value(QStringLiteral("moeda")).toString(), r.value(QStringLiteral("codmoeda")));
             if (cashMeans == 0 && r.value(QStringLiteral("tipo")).toString() == QLatin1String("D"))
                 cashMeans = r.value(QStringLiteral("codmoeda")).toInt();
@@ -189,10 +201,13 @@ TfrmParcelamentoCaixa::TfrmParcelamentoCaixa(const receivables::SaleForPlan& sal
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
     }
-    chooseMeans(cashMeans);
-    edtVencimento_->setText(Clock::today().toString(QStringLiteral("dd/MM/yyyy")));
-    refreshDrafts();
-    edtParcela_->setText(QString::number(drafts_.size() + 1));
+    if (chosen.isValid()) chooseMeans(chosen.toInt());
+    return cashMeans;
+}
+
+bool TfrmParcelamentoCaixa::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == cbxMoeda_ && event->type() == QEvent::MouseButtonPress) refreshMeans();
+    return ui::BaseWindow::eventFilter(watched, event);
 }
 
 void TfrmParcelamentoCaixa::chooseMeans(int codmoeda) {

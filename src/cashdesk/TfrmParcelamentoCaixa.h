@@ -48,10 +48,13 @@ public:
 
 protected:
     bool handleKey(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     bool canClose() override { return leaving_; }
 
 private:
     void chooseMeans(int codmoeda);
+    // Reads the payment means again, keeping the chosen one; returns the first cash means by name.
+    int refreshMeans();
 
     receivables::SaleForPlan sale_;
     bool printsReceipt_ = false;

@@ -426,3 +426,41 @@ TEST_F(PlanWindowTest, TheDeskPrintsTheSettlementReceiptAfterAPayoff) {
     desk.PrintSettlementReceipt(codrec, false);
     EXPECT_TRUE(dialogs.shown().at(0).text.startsWith(QStringLiteral("O título foi quitado.")));
 }
+
+TEST_F(PlanWindowTest, BadInputIsRefusedAndOnlySairClosesThePlan) {
+    const auto sale = newSale("100.00");
+    ui::ScriptedDialogs dialogs;
+    TfrmParcelamentoCaixa w(sale);
+    w.show();
+    struct Case {
+        const char* value;
+        const char* due;
+        const char* number;
+        QString message;
+    };
+    const Case cases[] = {
+        {"abc", "10/03/2025", "1", QStringLiteral("Informe um valor válido")},
+        {"-5,00", "10/03/2025", "1", QStringLiteral("Informe um valor válido")},
+        {"10,00", "31/02/2025", "1", QStringLiteral("'31/02/2025' não é uma data válida.")},
+        {"10,00", "10/03/2025", "", QStringLiteral("Informe o número da parcela.")},
+    };
+    for (const Case& c : cases) {
+        dialogs.clear();
+        w.valueBox()->setText(QString::fromUtf8(c.value));
+        w.dueBox()->setText(QString::fromUtf8(c.due));
+        w.numberBox()->setText(QString::fromUtf8(c.number));
+        w.btnAdicionarClick();
+        EXPECT_EQ(dialogs.last().text, c.message) << c.value << " " << c.due;
+    }
+    EXPECT_EQ(count("cadformapag"), 0);
+    // A means registered while the window is open is offered at the next click on the list.
+    db().exec("insert into cadmoeda (codmoeda, moeda, tipo) values (7, 'PIX', 'DS')");
+    QTest::mouseClick(w.meansList(), Qt::LeftButton);
+    w.meansList()->hidePopup();
+    EXPECT_GE(w.meansList()->findText(QStringLiteral("PIX")), 0);
+    EXPECT_EQ(w.meansList()->currentText(), QStringLiteral("DINHEIRO"));
+    // Esc and the window's close box leave it open.
+    QTest::keyClick(&w, Qt::Key_Escape);
+    w.close();
+    EXPECT_TRUE(w.isVisible());
+}
