@@ -5,6 +5,8 @@
 #include "cashdesk/TfrmFaturamento.h"
 #include "cashdesk/TfrmRecebimentoCaixa.h"
 #include "cashdesk/TfrmSangria.h"
+#include "cashdesk/TfrmParcelamentoCaixa.h"
+#include "receivables/SalePlan.h"
 #include "ui/ActionRegistry.h"
 
 namespace tessaly::cashdesk {
@@ -22,6 +24,11 @@ void RegisterCashDeskWindows() {
     ActionRegistry::registerWindow(QStringLiteral("TfrmSangria"), [](QWidget* owner) { return new TfrmSangria(owner); });
     ActionRegistry::registerWindow(QStringLiteral("TfrmAbastecimento"),
                                    [](QWidget* owner) { return new TfrmAbastecimento(owner); });
+    // The payment plan of a new sale (sales entry) or of a billed order (cash hub), opened modally.
+    receivables::SetSalePlanOpener([](QWidget* parent, const receivables::SaleForPlan& sale) {
+        TfrmParcelamentoCaixa plan(sale, parent);
+        plan.exec();
+    });
 }
 
 }  // namespace tessaly::cashdesk

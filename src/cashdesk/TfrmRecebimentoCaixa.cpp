@@ -1,6 +1,8 @@
 #include "cashdesk/TfrmRecebimentoCaixa.h"
 
 #include "cashdesk/DeskListPrint.h"
+#include "cashdesk/ReceiptPrinting.h"
+#include "cashdesk/Receipts.h"
 #include "cashdesk/TfrmBaixaComJuros.h"
 #include "cashdesk/TfrmQuitarParcial.h"
 #include "cashdesk/TfrmRelMensalidadeAluno.h"
@@ -8,6 +10,7 @@
 #include "core/Clock.h"
 #include "core/Text.h"
 #include "print/PrintSink.h"
+#include "print/PrinterPanel.h"
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
 #include "ui/Helpers.h"
@@ -131,6 +134,9 @@ TfrmRecebimentoCaixa::TfrmRecebimentoCaixa(QWidget* parent) : ui::BaseWindow(par
     // The parameters hold for as long as the desk is open.
     const ui::NamedRow parameters = ui::Parameters::read();
     cashMeans_ = parameters.text(QStringLiteral("moedadinheiro")).toInt();
+    // The receipt printer: switched on at opening when the parameter asks for it; F11 shows its panel.
+    printerPanel_ = NewPrinterPanel(workArea(), parameters.text(QStringLiteral("ImpCupomParc")) == QLatin1String("S"));
+    body->addWidget(printerPanel_);
 
     refresh(DeskTab::Tuition);
     refresh(DeskTab::Sales);
@@ -464,6 +470,8 @@ void TfrmRecebimentoCaixa::Quitar(DeskTab tab) {
         ui::Dialogs::dbError(e, this);
         return;
     }
+    if (ui::Dialogs::ask(QStringLiteral("Imprimir Recibo?"), QStringLiteral("Recibo"), this))
+        PrintSettlementReceipt(t->codrec, tab == DeskTab::Tuition);
     refresh(tab);
     if (tab == DeskTab::Tuition) UpdateTabTotals();
     ui::Dialogs::info(QStringLiteral("Título baixado com sucesso."), ui::Dialogs::information(), this);
@@ -653,7 +661,36 @@ void TfrmRecebimentoCaixa::btnImprimirClick() {
     print::Preview(DeskListPrint(rows, tab, windowTitle(), tabTotal(tab), Clock::now()));
 }
 
+QString TfrmRecebimentoCaixa::settlementReceiptText(qint64 codrec, bool tuition) {
+    auto data = ReadSettlementReceipt(database(), codrec, tuition);
+    if (!data) return {};
+    data->header.login = ui::Session::CurrentLogin();
+    data->header.printedAt = Clock::now();
+    return ReceiptText(SettlementReceiptLines(data->header, data->customer, tuition, data->instalments, data->items,
+                                              data->toReceive));
+}
+
+void TfrmRecebimentoCaixa::PrintSettlementReceipt(qint64 codrec, bool tuition) {
+    QString text;
+    try {
+        text = settlementReceiptText(codrec, tuition);
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, this);
+        return;
+    }
+    if (text.isEmpty()) return;
+    PrintReceipt(*printerPanel_, text, 2, QStringLiteral("O título foi quitado."), this);
+}
+
 void TfrmRecebimentoCaixa::btnSairClick() { close(); }
+
+bool TfrmRecebimentoCaixa::handleKey(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F11) {
+        printerPanel_->toggle();
+        return true;
+    }
+    return ui::BaseWindow::handleKey(event);
+}
 
 void TfrmRecebimentoCaixa::closing() {
     if (onLeave_) onLeave_();

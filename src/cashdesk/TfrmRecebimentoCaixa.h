@@ -21,6 +21,9 @@ class QTableView;
 namespace tessaly::ui {
 class QueryModel;
 }
+namespace tessaly::print {
+class PrinterPanel;
+}
 
 namespace tessaly::cashdesk {
 
@@ -83,6 +86,11 @@ public:
     void AdicionarObservacao();
     void btnImprimirClick();
     void btnSairClick();
+    // Two copies of the settlement receipt of a title just settled: the booklet's instalments
+    // (tuition) or the order's items (sales). A printer that fails says the title is settled.
+    void PrintSettlementReceipt(qint64 codrec, bool tuition);
+    QString settlementReceiptText(qint64 codrec, bool tuition);
+    print::PrinterPanel* printerPanel() const { return printerPanel_; }
     void openInstalments();  // tuition grid: double click / Enter
     void openItems();        // sales grid: double click
     void UpdateTabTotals();
@@ -93,6 +101,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool handleKey(QKeyEvent* event) override;
     void closing() override;
 
 private:
@@ -134,6 +143,7 @@ private:
     QPushButton* btnSair_ = nullptr;
     QString salesTabActive_ = QStringLiteral("N");
     int cashMeans_ = 0;
+    print::PrinterPanel* printerPanel_ = nullptr;
     std::function<void()> onLeave_;
 };
 

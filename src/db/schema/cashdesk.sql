@@ -108,3 +108,25 @@ CREATE TABLE `extratocaixa` (
   KEY `ix_extratocaixa_lancamento` (`dtlancamento`),
   KEY `ix_extratocaixa_codrec` (`codrec`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Work rows of a plan being built: the instalments of an order's payment plan (tipo 1) or the
+-- new payment means of a currency swap (tipo 2). A plan is the pair (numped, tipo); its rows are
+-- deleted when it is converted into titles or abandoned. `forma` is the means' name, whole.
+CREATE TABLE `cadformapag` (
+  `codforma` int(11) NOT NULL AUTO_INCREMENT,
+  `parcela` int(11) DEFAULT NULL,
+  `dtvencimento` date DEFAULT NULL,
+  `forma` varchar(50) DEFAULT NULL,
+  `numped` bigint(20) DEFAULT NULL,
+  `valor` decimal(15,2) DEFAULT 0.00,
+  `tipo` int(11) DEFAULT NULL,
+  `codmoeda` int(11) DEFAULT NULL,
+  `txadministrativa` decimal(15,4) DEFAULT 0.0000,
+  `documento` varchar(20) DEFAULT NULL,
+  `autorizacao` varchar(20) DEFAULT NULL,
+  `NumCheque` varchar(20) DEFAULT NULL,
+  `NumBanco` int(11) DEFAULT NULL,
+  `NossoNumero` varchar(30) DEFAULT NULL,
+  PRIMARY KEY (`codforma`),
+  KEY `ix_cadformapag_pedido` (`numped`, `tipo`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
