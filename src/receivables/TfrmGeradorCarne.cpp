@@ -295,9 +295,12 @@ void TfrmGeradorCarne::buildBookletsTab(QWidget* tab) {
     excluirCarne_ = menu_->addAction(QStringLiteral("Excluir Carnê"));
     excluirCarne_->setObjectName(QStringLiteral("ExcluirCarne"));
     connect(excluirCarne_, &QAction::triggered, this, &TfrmGeradorCarne::excluirCarneClick);
-    // The unified leaf and the page report are not built yet: shown, not usable.
-    for (const char* text : {"Imprimir Carnê Unificado", "Imprimir Carnê do Aluno Selecionado (Sem Valores)"})
-        menu_->addAction(QString::fromUtf8(text))->setEnabled(false);
+    imprimirUnificado_ = menu_->addAction(QStringLiteral("Imprimir Carnê Unificado"));
+    imprimirUnificado_->setObjectName(QStringLiteral("ImprimirCarneUnificado"));
+    connect(imprimirUnificado_, &QAction::triggered, this, &TfrmGeradorCarne::imprimirCarneUnificadoClick);
+    imprimirSemValores_ = menu_->addAction(QStringLiteral("Imprimir Carnê do Aluno Selecionado (Sem Valores)"));
+    imprimirSemValores_->setObjectName(QStringLiteral("ImprimirCarneSemValores"));
+    connect(imprimirSemValores_, &QAction::triggered, this, &TfrmGeradorCarne::imprimirCarneSemValoresClick);
     corrigirCurso_ = menu_->addAction(QStringLiteral("Corrigir Curso"));
     connect(corrigirCurso_, &QAction::triggered, this, &TfrmGeradorCarne::corrigirCursoClick);
     connect(grid_, &QWidget::customContextMenuRequested, this,
@@ -674,7 +677,25 @@ void TfrmGeradorCarne::btnGerarCarneClick() {
     vencimento_->setText(Clock::today().toString(kDateFormat));
     fillSchedule();
     searchBooklets();
+    if (ui::Dialogs::ask(QStringLiteral("Deseja imprimir o carnê agora?"), ui::Dialogs::attention(), this))
+        printNewBooklet(result.numped);
     codAluno_->setFocus();
+}
+
+void TfrmGeradorCarne::printNewBooklet(qint64 numped) {
+    const bool inkjet = ui::Dialogs::ask(QStringLiteral("Deseja imprimir o carnê na impressora Jato de Tinta?"),
+                                         ui::Dialogs::attention(), this);
+    try {
+        db::Database& db = db::Database::main();
+        const StubCompany company = ReadStubCompany(db);
+        const QList<StubRow> rows = BookletStubRows(db, numped);
+        if (inkjet)
+            print::Preview(BookletPageReport(company, rows, true, InkjetDiscountLine(ReadStubMessages(db, numped))));
+        else
+            print::Preview(StubPageA(company, rows));
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, this);
+    }
 }
 
 void TfrmGeradorCarne::searchBooklets() {
@@ -758,6 +779,37 @@ void TfrmGeradorCarne::imprimirCarneClick() {
     try {
         db::Database& db = db::Database::main();
         print::Preview(StubPageB(ReadStubCompany(db), BookletStubRows(db, numped), ReadStubMessages(db, numped)));
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, this);
+    }
+}
+
+void TfrmGeradorCarne::imprimirCarneSemValoresClick() {
+    const QModelIndex current = grid_->currentIndex();
+    if (!current.isValid()) return;
+    const qint64 numped = model_->value(current.row(), QStringLiteral("numped")).toLongLong();
+    try {
+        db::Database& db = db::Database::main();
+        print::Preview(BookletPageReport(ReadStubCompany(db), BookletStubRows(db, numped), false));
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, this);
+    }
+}
+
+void TfrmGeradorCarne::imprimirCarneUnificadoClick() {
+    const QModelIndex current = grid_->currentIndex();
+    if (!current.isValid()) return;
+    if (!ui::Dialogs::ask(QStringLiteral("Deseja unificar estes alunos em um carnê?"), ui::Dialogs::attention(), this))
+        return;
+    const qint64 codcli = model_->value(current.row(), QStringLiteral("codcli")).toLongLong();
+    try {
+        const UnifiedStubRows unified = UnifiedBookletRows(db::Database::main(), codcli);
+        if (unified.CodUni > 0) {
+            print::Preview(UnifiedLeaves(unified.rows));
+            return;
+        }
+        ui::Dialogs::warn(QStringLiteral("Não há carnê unificado para este aluno."), ui::Dialogs::attention(), this);
+        print::Preview(StudentLeaves(unified.rows));
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
     }

@@ -173,12 +173,23 @@ EnrolmentSaveResult WriteEnrolmentSave(db::Database& db, const EnrolmentSaveRequ
     // One locking read takes the class row and the student row: saves into a class, and saves of a
     // student, wait for each other here. The parameters come with it, unlocked.
     // (The class's column is selected so that the server cannot leave the joined row out.)
+    // It also counts the students of the class who come before this one by name (the name as it is
+    // about to be saved), which is the number the renumbering by name gives him: the regular save
+    // then needs no read-back. The count runs after the locks are granted, so it sees every save
+    // into the class that committed before.
+    QVariant newName(QMetaType(QMetaType::QString));
+    for (auto it = request.studentChanges.constBegin(); it != request.studentChanges.constEnd(); ++it)
+        if (it.key().compare(QLatin1String("cliente"), Qt::CaseInsensitive) == 0) newName = it.value();
     const auto student = db.first(
         QStringLiteral("select c.codcli, c.bolsista, t.codturmas, "
                        "(select dataultmatricula from cadparametos limit 1) as dataultmatricula, "
-                       "(select contamatricula from cadparametos limit 1) as contamatricula from cadcliente c "
-                       "left join cadturmas t on t.codturmas = :t where c.codcli = :c for update"),
-        {{"c", e.codcli}, {"t", e.codturma}});
+                       "(select contamatricula from cadparametos limit 1) as contamatricula, "
+                       "(select count(distinct o.codcli) from cadmatricula x join cadcliente o on o.codcli = x.codcli "
+                       " where x.codturma = :t and x.periodoletivo = :a and o.codcli <> c.codcli "
+                       " and (o.cliente < coalesce(:nome, c.cliente) "
+                       "      or (o.cliente = coalesce(:nome, c.cliente) and o.codcli < c.codcli))) + 1 as byname "
+                       "from cadcliente c left join cadturmas t on t.codturmas = :t where c.codcli = :c for update"),
+        {{"c", e.codcli}, {"t", e.codturma}, {"a", e.periodoletivo}, {"nome", newName}});
     if (!student) throw db::DbError(QStringLiteral("O aluno %1 não está cadastrado.").arg(e.codcli), {}, {});
     // Every later read of the save that others may change is a locking read: the transaction's view
     // may be older than the locks.
@@ -195,9 +206,7 @@ EnrolmentSaveResult WriteEnrolmentSave(db::Database& db, const EnrolmentSaveRequ
         result.codpagador = UpsertEnrolmentPayer(db, e.codcli, request.payer, request.today);
     } else {
         RenumberClassByName(db, e.codturma, e.periodoletivo);
-        result.numchamada =
-            db.scalar(QStringLiteral("select numchamada from cadmatricula where codmatricula = :m"), {{"m", e.codmatricula}})
-                .toInt();
+        result.numchamada = student->value(QStringLiteral("byname")).toInt();
     }
 
     if (request.generateFee && !IsScholarshipHolder(student->value(QStringLiteral("bolsista"))) &&
