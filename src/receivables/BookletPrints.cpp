@@ -212,6 +212,7 @@ print::TextPage UnifiedLeafPage() {
     print::TextPage page(24, 96, 6, 12);
     page.setTitle(QStringLiteral("Carnê Unificado"));
     page.setMargins(10);
+    page.setFormPaper();  // a leaf of the continuous form, not a sheet
     page.setAccentRemoval(true);
     return page;
 }
