@@ -286,23 +286,21 @@ void TfrmGeradorCarne::buildBookletsTab(QWidget* tab) {
 
     menu_ = new QMenu(this);
     menu_->setObjectName(QStringLiteral("PopupMenu1"));
-    imprimirCarne_ = menu_->addAction(QStringLiteral("Imprimir Carnê do Aluno Selecionado"));
-    imprimirCarne_->setObjectName(QStringLiteral("ImprimirCarne"));
-    connect(imprimirCarne_, &QAction::triggered, this, &TfrmGeradorCarne::imprimirCarneClick);
-    unirCarnes_ = menu_->addAction(QStringLiteral("Unir Carnês"));
-    unirCarnes_->setObjectName(QStringLiteral("UnirCarnes"));
-    connect(unirCarnes_, &QAction::triggered, this, &TfrmGeradorCarne::unirCarnesClick);
-    excluirCarne_ = menu_->addAction(QStringLiteral("Excluir Carnê"));
-    excluirCarne_->setObjectName(QStringLiteral("ExcluirCarne"));
-    connect(excluirCarne_, &QAction::triggered, this, &TfrmGeradorCarne::excluirCarneClick);
-    imprimirUnificado_ = menu_->addAction(QStringLiteral("Imprimir Carnê Unificado"));
-    imprimirUnificado_->setObjectName(QStringLiteral("ImprimirCarneUnificado"));
-    connect(imprimirUnificado_, &QAction::triggered, this, &TfrmGeradorCarne::imprimirCarneUnificadoClick);
-    imprimirSemValores_ = menu_->addAction(QStringLiteral("Imprimir Carnê do Aluno Selecionado (Sem Valores)"));
-    imprimirSemValores_->setObjectName(QStringLiteral("ImprimirCarneSemValores"));
-    connect(imprimirSemValores_, &QAction::triggered, this, &TfrmGeradorCarne::imprimirCarneSemValoresClick);
-    corrigirCurso_ = menu_->addAction(QStringLiteral("Corrigir Curso"));
-    connect(corrigirCurso_, &QAction::triggered, this, &TfrmGeradorCarne::corrigirCursoClick);
+    const auto item = [this](const QString& text, const char* name, void (TfrmGeradorCarne::*slot)()) {
+        QAction* action = menu_->addAction(text);
+        if (name) action->setObjectName(QLatin1String(name));
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    imprimirCarne_ = item(QStringLiteral("Imprimir Carnê do Aluno Selecionado"), "ImprimirCarne",
+                          &TfrmGeradorCarne::imprimirCarneClick);
+    unirCarnes_ = item(QStringLiteral("Unir Carnês"), "UnirCarnes", &TfrmGeradorCarne::unirCarnesClick);
+    excluirCarne_ = item(QStringLiteral("Excluir Carnê"), "ExcluirCarne", &TfrmGeradorCarne::excluirCarneClick);
+    imprimirUnificado_ = item(QStringLiteral("Imprimir Carnê Unificado"), "ImprimirCarneUnificado",
+                              &TfrmGeradorCarne::imprimirCarneUnificadoClick);
+    imprimirSemValores_ = item(QStringLiteral("Imprimir Carnê do Aluno Selecionado (Sem Valores)"),
+                               "ImprimirCarneSemValores", &TfrmGeradorCarne::imprimirCarneSemValoresClick);
+    corrigirCurso_ = item(QStringLiteral("Corrigir Curso"), nullptr, &TfrmGeradorCarne::corrigirCursoClick);
     connect(grid_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { menu_->popup(grid_->viewport()->mapToGlobal(at)); });
 
@@ -772,25 +770,22 @@ void TfrmGeradorCarne::restoreCurrent(qint64 numped) {
     }
 }
 
-void TfrmGeradorCarne::imprimirCarneClick() {
-    const QModelIndex current = grid_->currentIndex();
-    if (!current.isValid()) return;
-    const qint64 numped = model_->value(current.row(), QStringLiteral("numped")).toLongLong();
-    try {
-        db::Database& db = db::Database::main();
-        print::Preview(StubPageB(ReadStubCompany(db), BookletStubRows(db, numped), ReadStubMessages(db, numped)));
-    } catch (const db::DbError& e) {
-        ui::Dialogs::dbError(e, this);
-    }
-}
+void TfrmGeradorCarne::imprimirCarneClick() { printSelectedBooklet(true); }
 
-void TfrmGeradorCarne::imprimirCarneSemValoresClick() {
+void TfrmGeradorCarne::imprimirCarneSemValoresClick() { printSelectedBooklet(false); }
+
+void TfrmGeradorCarne::printSelectedBooklet(bool withValues) {
     const QModelIndex current = grid_->currentIndex();
     if (!current.isValid()) return;
     const qint64 numped = model_->value(current.row(), QStringLiteral("numped")).toLongLong();
     try {
         db::Database& db = db::Database::main();
-        print::Preview(BookletPageReport(ReadStubCompany(db), BookletStubRows(db, numped), false));
+        const StubCompany company = ReadStubCompany(db);
+        const QList<StubRow> rows = BookletStubRows(db, numped);
+        if (withValues)
+            print::Preview(StubPageB(company, rows, ReadStubMessages(db, numped)));
+        else
+            print::Preview(BookletPageReport(company, rows, false));
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
     }

@@ -115,6 +115,8 @@ private:
     void unload();
     // "Deseja imprimir o carnê na impressora Jato de Tinta?": the page report with values, or stub page A.
     void printNewBooklet(qint64 numped);
+    // The selected row's booklet: stub page B, or the page report without values.
+    void printSelectedBooklet(bool withValues);
     std::optional<int> runPicker();
     QList<int> selectedBookletRows() const;
     void restoreCurrent(qint64 numped);
