@@ -94,11 +94,12 @@ bool HasDuplicateEnrolment(db::Database& db, qint64 codcli, int periodoletivo, i
 void RenumberClassByName(db::Database& db, int codturma, int periodoletivo) {
     // One number per student of the class and year whatever the status, by name; a student with two
     // enrolments in the class gets the same number on both. Students no longer registered keep theirs.
+    // (dense_rank over the class's enrolments gives each student one number without a distinct pass.)
     db.exec(QStringLiteral(
                 "update cadmatricula m join ("
-                "  select s.codcli, row_number() over (order by s.cliente, s.codcli) as k from ("
-                "    select distinct c.codcli, c.cliente from cadmatricula x join cadcliente c on c.codcli = x.codcli"
-                "    where x.codturma = :turma and x.periodoletivo = :ano) s"
+                "  select x.codcli, dense_rank() over (order by c.cliente, c.codcli) as k"
+                "  from cadmatricula x join cadcliente c on c.codcli = x.codcli"
+                "  where x.codturma = :turma and x.periodoletivo = :ano"
                 ") r on r.codcli = m.codcli "
                 "set m.numchamada = r.k where m.codturma = :turma and m.periodoletivo = :ano"),
             {{"turma", codturma}, {"ano", periodoletivo}});
@@ -184,8 +185,8 @@ EnrolmentSaveResult WriteEnrolmentSave(db::Database& db, const EnrolmentSaveRequ
         QStringLiteral("select c.codcli, c.bolsista, t.codturmas, "
                        "(select dataultmatricula from cadparametos limit 1) as dataultmatricula, "
                        "(select contamatricula from cadparametos limit 1) as contamatricula, "
-                       "(select count(distinct o.codcli) from cadmatricula x join cadcliente o on o.codcli = x.codcli "
-                       " where x.codturma = :t and x.periodoletivo = :a and o.codcli <> c.codcli "
+                       "(select count(*) from cadcliente o where o.codcli in (select x.codcli from cadmatricula x "
+                       " where x.codturma = :t and x.periodoletivo = :a) and o.codcli <> c.codcli "
                        " and (o.cliente < coalesce(:nome, c.cliente) "
                        "      or (o.cliente = coalesce(:nome, c.cliente) and o.codcli < c.codcli))) + 1 as byname "
                        "from cadcliente c left join cadturmas t on t.codturmas = :t where c.codcli = :c for update"),
