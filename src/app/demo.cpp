@@ -7,6 +7,7 @@
 #include "db/Database.h"
 #include "db/Schema.h"
 #include "receivables/PaymentBooklet.h"
+#include "shell/ProgramStart.h"
 #include "students/StudentPhoto.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QImage>
 #include <QPainter>
@@ -85,6 +87,30 @@ void addDemoLogo(db::Database& db) {
         "update cadempresa set FotoEmpresa = :foto, logotipo = 'logo.bmp' "
         "where FotoEmpresa is null or length(FotoEmpresa) = 0",
         {{"foto", bytes}});
+}
+
+// The second establishment's logo (cadempresa.logotipo2), a file of the photo folder as a school
+// would keep it; never overwritten.
+void addDemoSecondLogo(db::Database& db) {
+    const QString name = db.scalar("select logotipo2 from cadempresa order by codempresa limit 1").toString();
+    const QString path = shell::PhotoFilePath(shell::PhotoFolder(db), name);
+    if (path.isEmpty() || QFile::exists(path)) return;
+    QImage image(270, 120, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor colours[] = {QColor(230, 70, 60), QColor(250, 180, 30), QColor(60, 170, 90), QColor(40, 120, 210)};
+    for (int k = 0; k < 4; ++k) {
+        p.setBrush(colours[k]);
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QRect(8 + (k % 2) * 52, 8 + (k / 2) * 52, 48, 48));
+    }
+    p.setPen(QColor(40, 120, 210));
+    p.setFont(QFont("DejaVu Sans", 14, QFont::Bold));
+    p.drawText(QRect(118, 10, 148, 100), Qt::AlignVCenter | Qt::AlignLeft, QString::fromUtf8("Monte Verde\nKids"));
+    p.end();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (image.save(path, "BMP")) std::printf("demo: %s\n", qPrintable(path));
 }
 
 void addDemoPhotos(db::Database& db) {
@@ -231,6 +257,7 @@ int main(int argc, char** argv) {
     }
     try {
         addDemoLogo(db);
+        addDemoSecondLogo(db);
         addDemoPhotos(db);
         addDemoBooklets(db);
         addDemoPayments(db);

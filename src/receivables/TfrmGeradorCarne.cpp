@@ -286,20 +286,21 @@ void TfrmGeradorCarne::buildBookletsTab(QWidget* tab) {
 
     menu_ = new QMenu(this);
     menu_->setObjectName(QStringLiteral("PopupMenu1"));
-    imprimirCarne_ = menu_->addAction(QStringLiteral("Imprimir Carnê do Aluno Selecionado"));
-    imprimirCarne_->setObjectName(QStringLiteral("ImprimirCarne"));
-    connect(imprimirCarne_, &QAction::triggered, this, &TfrmGeradorCarne::imprimirCarneClick);
-    unirCarnes_ = menu_->addAction(QStringLiteral("Unir Carnês"));
-    unirCarnes_->setObjectName(QStringLiteral("UnirCarnes"));
-    connect(unirCarnes_, &QAction::triggered, this, &TfrmGeradorCarne::unirCarnesClick);
-    excluirCarne_ = menu_->addAction(QStringLiteral("Excluir Carnê"));
-    excluirCarne_->setObjectName(QStringLiteral("ExcluirCarne"));
-    connect(excluirCarne_, &QAction::triggered, this, &TfrmGeradorCarne::excluirCarneClick);
-    // The unified leaf and the page report are not built yet: shown, not usable.
-    for (const char* text : {"Imprimir Carnê Unificado", "Imprimir Carnê do Aluno Selecionado (Sem Valores)"})
-        menu_->addAction(QString::fromUtf8(text))->setEnabled(false);
-    corrigirCurso_ = menu_->addAction(QStringLiteral("Corrigir Curso"));
-    connect(corrigirCurso_, &QAction::triggered, this, &TfrmGeradorCarne::corrigirCursoClick);
+    const auto item = [this](const QString& text, const char* name, void (TfrmGeradorCarne::*slot)()) {
+        QAction* action = menu_->addAction(text);
+        if (name) action->setObjectName(QLatin1String(name));
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    imprimirCarne_ = item(QStringLiteral("Imprimir Carnê do Aluno Selecionado"), "ImprimirCarne",
+                          &TfrmGeradorCarne::imprimirCarneClick);
+    unirCarnes_ = item(QStringLiteral("Unir Carnês"), "UnirCarnes", &TfrmGeradorCarne::unirCarnesClick);
+    excluirCarne_ = item(QStringLiteral("Excluir Carnê"), "ExcluirCarne", &TfrmGeradorCarne::excluirCarneClick);
+    imprimirUnificado_ = item(QStringLiteral("Imprimir Carnê Unificado"), "ImprimirCarneUnificado",
+                              &TfrmGeradorCarne::imprimirCarneUnificadoClick);
+    imprimirSemValores_ = item(QStringLiteral("Imprimir Carnê do Aluno Selecionado (Sem Valores)"),
+                               "ImprimirCarneSemValores", &TfrmGeradorCarne::imprimirCarneSemValoresClick);
+    corrigirCurso_ = item(QStringLiteral("Corrigir Curso"), nullptr, &TfrmGeradorCarne::corrigirCursoClick);
     connect(grid_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { menu_->popup(grid_->viewport()->mapToGlobal(at)); });
 
@@ -674,7 +675,25 @@ void TfrmGeradorCarne::btnGerarCarneClick() {
     vencimento_->setText(Clock::today().toString(kDateFormat));
     fillSchedule();
     searchBooklets();
+    if (ui::Dialogs::ask(QStringLiteral("Deseja imprimir o carnê agora?"), ui::Dialogs::attention(), this))
+        printNewBooklet(result.numped);
     codAluno_->setFocus();
+}
+
+void TfrmGeradorCarne::printNewBooklet(qint64 numped) {
+    const bool inkjet = ui::Dialogs::ask(QStringLiteral("Deseja imprimir o carnê na impressora Jato de Tinta?"),
+                                         ui::Dialogs::attention(), this);
+    try {
+        db::Database& db = db::Database::main();
+        const StubCompany company = ReadStubCompany(db);
+        const QList<StubRow> rows = BookletStubRows(db, numped);
+        if (inkjet)
+            print::Preview(BookletPageReport(company, rows, true, InkjetDiscountLine(ReadStubMessages(db, numped))));
+        else
+            print::Preview(StubPageA(company, rows));
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, this);
+    }
 }
 
 void TfrmGeradorCarne::searchBooklets() {
@@ -751,13 +770,41 @@ void TfrmGeradorCarne::restoreCurrent(qint64 numped) {
     }
 }
 
-void TfrmGeradorCarne::imprimirCarneClick() {
+void TfrmGeradorCarne::imprimirCarneClick() { printSelectedBooklet(true); }
+
+void TfrmGeradorCarne::imprimirCarneSemValoresClick() { printSelectedBooklet(false); }
+
+void TfrmGeradorCarne::printSelectedBooklet(bool withValues) {
     const QModelIndex current = grid_->currentIndex();
     if (!current.isValid()) return;
     const qint64 numped = model_->value(current.row(), QStringLiteral("numped")).toLongLong();
     try {
         db::Database& db = db::Database::main();
-        print::Preview(StubPageB(ReadStubCompany(db), BookletStubRows(db, numped), ReadStubMessages(db, numped)));
+        const StubCompany company = ReadStubCompany(db);
+        const QList<StubRow> rows = BookletStubRows(db, numped);
+        if (withValues)
+            print::Preview(StubPageB(company, rows, ReadStubMessages(db, numped)));
+        else
+            print::Preview(BookletPageReport(company, rows, false));
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, this);
+    }
+}
+
+void TfrmGeradorCarne::imprimirCarneUnificadoClick() {
+    const QModelIndex current = grid_->currentIndex();
+    if (!current.isValid()) return;
+    if (!ui::Dialogs::ask(QStringLiteral("Deseja unificar estes alunos em um carnê?"), ui::Dialogs::attention(), this))
+        return;
+    const qint64 codcli = model_->value(current.row(), QStringLiteral("codcli")).toLongLong();
+    try {
+        const UnifiedStubRows unified = UnifiedBookletRows(db::Database::main(), codcli);
+        if (unified.CodUni > 0) {
+            print::Preview(UnifiedLeaves(unified.rows));
+            return;
+        }
+        ui::Dialogs::warn(QStringLiteral("Não há carnê unificado para este aluno."), ui::Dialogs::attention(), this);
+        print::Preview(StudentLeaves(unified.rows));
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
     }

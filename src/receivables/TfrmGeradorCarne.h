@@ -91,6 +91,10 @@ public:
     // "Imprimir Carnê do Aluno Selecionado": the current row's booklet on stub page B.
     QAction* actImprimirCarne() const { return imprimirCarne_; }
     void imprimirCarneClick();
+    QAction* actImprimirCarneUnificado() const { return imprimirUnificado_; }
+    QAction* actImprimirCarneSemValores() const { return imprimirSemValores_; }
+    void imprimirCarneUnificadoClick();   // the unified leaves of the selected row's student
+    void imprimirCarneSemValoresClick();  // the page report without values of the selected booklet
     void excluirCarneClick();
 
     // The picker (tests replace it; nullptr: TfrmProcuraAluno). It returns the chosen enrolment code.
@@ -109,6 +113,10 @@ private:
     void updateTotal();
     void loadEnrolment(const BookletEnrolment& e);
     void unload();
+    // "Deseja imprimir o carnê na impressora Jato de Tinta?": the page report with values, or stub page A.
+    void printNewBooklet(qint64 numped);
+    // The selected row's booklet: stub page B, or the page report without values.
+    void printSelectedBooklet(bool withValues);
     std::optional<int> runPicker();
     QList<int> selectedBookletRows() const;
     void restoreCurrent(qint64 numped);
@@ -139,6 +147,8 @@ private:
     QAction* unirCarnes_ = nullptr;
     QAction* imprimirCarne_ = nullptr;
     QAction* excluirCarne_ = nullptr;
+    QAction* imprimirUnificado_ = nullptr;
+    QAction* imprimirSemValores_ = nullptr;
     QGroupBox* pnlCurso_ = nullptr;
     QListWidget* cursos_ = nullptr;
     QPushButton* corrigir_ = nullptr;

@@ -163,10 +163,7 @@ TfrmEmissaoDiploma::TfrmEmissaoDiploma(QWidget* parent) : BaseWindow(parent) {
 
     grid_ = new QTableView(workArea());
     grid_->setObjectName(QStringLiteral("DBGrid1"));
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->verticalHeader()->setVisible(false);
+    ui::SetupGrid(grid_);  // the program's compact rows, one row chosen at a time
     grid_->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto* printItem = new QAction(QStringLiteral("Imprimir Certificado"), grid_);
     printItem->setObjectName(QStringLiteral("ImprimirDiploma1"));
@@ -308,6 +305,10 @@ void TfrmEmissaoDiploma::loadStudents() {
         grid_->setColumnHidden(4, true);
         grid_->setColumnHidden(5, true);
         grid_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+        // Room for the headings and for a town's or a state's full name.
+        grid_->setColumnWidth(1, 110);
+        grid_->setColumnWidth(2, 220);
+        grid_->setColumnWidth(3, 170);
         if (students_->rowCount() > 0) grid_->selectRow(0);
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);

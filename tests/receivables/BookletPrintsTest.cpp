@@ -1,7 +1,10 @@
 #include "ReceivablesFixture.h"
 
+#include "receivables/BookletMaintenance.h"
 #include "receivables/BookletPrints.h"
 #include "receivables/PaymentBooklet.h"
+
+#include <algorithm>
 
 using namespace tessaly;
 using namespace tessaly::receivables;
@@ -29,6 +32,14 @@ protected:
         c.uf = "SP";
         c.telefone = "(19)3333-4444";
         return c;
+    }
+    // "column:text" of every text on a line, left to right.
+    static QStringList placed(const print::TextPage& page, int index, int line) {
+        QList<print::TextPage::Text> texts = page.textsAt(index, line);
+        std::stable_sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) { return a.column < b.column; });
+        QStringList out;
+        for (const auto& t : texts) out << QStringLiteral("%1:%2").arg(t.column).arg(t.text);
+        return out;
     }
     static QString at(const QStringList& lines, int line, int column, int length) {
         return lines.at(line - 1).mid(column - 1, length);
@@ -118,4 +129,107 @@ TEST_F(BookletPrintsTest, StubPageBHasTwoStubsAndTheMessageOfTheBookletsOwnEnrol
     // A title due in March names the month without its accent.
     const QStringList march = StubPageB(company(), rows, {Money(), true}).pageText(0);
     EXPECT_TRUE(march.at(21 + 18).contains(QStringLiteral("do mes de MARCO,")));
+}
+
+TEST_F(BookletPrintsTest, UnifiedLeavesGatherTheBrothersInstalmentsWithTheirTotal) {
+    const Enrolment ana = addSchoolEnrolment(QStringLiteral("ANA LIMA"));
+    const Enrolment bia = addSchoolEnrolment(QStringLiteral("BIÁ LIMA"));
+    const qint64 anaOrder = booklet(ana);
+    booklet(bia);
+    ASSERT_EQ(UnifyBooklets(db(), {ana.codcli, bia.codcli}).outcome, UnifyResult::Outcome::Unified);
+    // A received instalment leaves the leaf; the other currencies never print.
+    db().exec("update contasreceber set dtquitacao = '2025-02-10' where numped = :n and parcela = '1/12'",
+              {{"n", anaOrder}});
+
+    const UnifiedStubRows unified = UnifiedBookletRows(db(), bia.codcli);
+    EXPECT_EQ(unified.CodUni, 1);
+    ASSERT_EQ(unified.rows.size(), 23);
+    const print::TextPage page = UnifiedLeaves(unified.rows);
+    ASSERT_EQ(page.pageCount(), 12);
+    EXPECT_EQ(page.pageText(0).size(), 24);
+    auto texts = [&](int index, int line) { return placed(page, index, line); };
+    const StubRow& first = unified.rows.first();  // Bia's 1/12, the only open title of the first label
+    const QString code = QString::number(first.codrec);
+    EXPECT_EQ(texts(0, 8), QStringList({"2:" + code + " BIA LIMA", "21:5º ANO - ENSINO FUNDAMENTAL", "37:350,00",
+                                        "48:" + code + " BIA LIMA", "59:5º ANO", "62:350,00", "72:" + code + " BIA LIMA",
+                                        "83:5º ANO", "86:350,00"}));
+    EXPECT_TRUE(texts(0, 9).isEmpty());
+    const QString student = QString::number(bia.codcli);
+    EXPECT_EQ(texts(0, 5), QStringList({"37:" + student, "49:" + student, "72:" + student}));
+    EXPECT_EQ(texts(0, 18), QStringList({"35:350,00", "59:350,00", "82:350,00"}));
+    EXPECT_EQ(texts(0, 20), QStringList({"2:01", "10:10/02/2025", "49:01", "57:10/02/2025", "66:01", "81:10/02/2025"}));
+    EXPECT_EQ(texts(0, 16), QStringList({"2:OBS.: O pagamento efetuado antes do vencimento tera 10% de desconto."}));
+    // The second instalment: both students, the sum of the two.
+    EXPECT_EQ(page.textsAt(1, 8).size() + page.textsAt(1, 9).size(), 18);
+    EXPECT_EQ(texts(1, 18), QStringList({"35:700,00", "59:700,00", "82:700,00"}));
+    EXPECT_EQ(texts(11, 20).first(), QStringLiteral("2:12"));
+
+    // Ten titles of one instalment: eight on a leaf without foot, two on a leaf with the total.
+    QList<StubRow> many;
+    for (int k = 0; k < 10; ++k) {
+        StubRow r = first;
+        r.codrec = 100 + k;
+        r.vlliq = Money::parse("10,05");
+        many << r;
+    }
+    const print::TextPage long_ = UnifiedLeaves(many);
+    ASSERT_EQ(long_.pageCount(), 2);
+    EXPECT_FALSE(long_.textsAt(0, 15).isEmpty());
+    EXPECT_TRUE(long_.textsAt(0, 18).isEmpty());
+    EXPECT_TRUE(long_.textsAt(1, 10).isEmpty());
+    EXPECT_EQ(placed(long_, 1, 18).first(), QStringLiteral("35:100,50"));
+
+    for (const auto& [label, number] : {std::pair{"3/12", "03"}, {"12/12", "12"}, {" 7/9", "07"}, {"X", "00"}})
+        EXPECT_EQ(InstalmentNumber(QString::fromLatin1(label)), QString::fromLatin1(number)) << label;
+}
+
+TEST_F(BookletPrintsTest, AStudentOutsideAnyUnifiedBookletGetsALeafPerTitle) {
+    const Enrolment e = addSchoolEnrolment(QStringLiteral("CAIO LIMA"));
+    booklet(e);
+    const UnifiedStubRows own = UnifiedBookletRows(db(), e.codcli);
+    EXPECT_EQ(own.CodUni, 0);
+    ASSERT_EQ(own.rows.size(), 12);
+    const print::TextPage page = StudentLeaves(own.rows);
+    ASSERT_EQ(page.pageCount(), 12);
+    const QStringList line8 = placed(page, 2, 8), line9 = placed(page, 2, 9);
+    const QString code = QString::number(own.rows.at(2).codrec);
+    EXPECT_EQ(line8, QStringList({"2:" + code + " CAIO LIMA", "21:5º ANO - ENSINO FUNDAMENTAL", "37:350,00",
+                                  "48:CAIO LIMA", "55:5º ANO - E", "62:350,00", "72:CAIO LIMA", "79:5º ANO - E",
+                                  "86:350,00"}));
+    EXPECT_EQ(line9, QStringList({"48:" + code, "72:" + code}));
+    EXPECT_EQ(placed(page, 2, 20).first(), QStringLiteral("2:03"));
+}
+
+TEST_F(BookletPrintsTest, PageReportsPrintFourTitlesAPageWithOrWithoutValues) {
+    const Enrolment e = addSchoolEnrolment(QStringLiteral("ANA SOUZA"));
+    const qint64 numped = booklet(e);
+    const QList<StubRow> rows = BookletStubRows(db(), numped);
+    EXPECT_EQ(InkjetDiscountLine(ReadStubMessages(db(), numped)),
+              QStringLiteral("Pagando até o dia do vencimento o valor da mensalidade é de R$ 330,00"));
+    EXPECT_EQ(InkjetDiscountLine({Money(), false}), QStringLiteral("Evite acréscimos pague em dias o seu carnê."));
+    EXPECT_EQ(InkjetDiscountLine({Money::parse("330,00"), true}), QStringLiteral("Pagando até o dia 10"));
+
+    const print::PageReport with = BookletPageReport(company(), rows, true, QStringLiteral("Pagando até o dia 10"));
+    const print::PageReport without = BookletPageReport(company(), rows, false);
+    for (const print::PageReport* report : {&with, &without}) {
+        ASSERT_EQ(report->pageCount(), 3);
+        const QStringList first = report->pageTexts(0);
+        EXPECT_EQ(first.count(QStringLiteral("COLÉGIO MONTE VERDE")), 8);
+        EXPECT_EQ(first.count(QStringLiteral("RUA DAS ACÁCIAS - JARDIM")), 8);
+        EXPECT_EQ(first.count(QStringLiteral("TELEFONE: (19)3333-4444")), 8);
+        EXPECT_EQ(first.count(QStringLiteral("ANA SOUZA")), 8);
+        EXPECT_EQ(first.count(QStringLiteral("4/12")), 2);
+        EXPECT_EQ(first.count(QStringLiteral("Vl. Recebido:")), 8);
+        EXPECT_EQ(first.count(QStringLiteral("10/04/2025")), 2);
+        EXPECT_FALSE(first.contains(QStringLiteral("5/12")));
+        EXPECT_TRUE(report->pageTexts(2).contains(QStringLiteral("10/01/2026")));
+    }
+    EXPECT_EQ(with.pageTexts(0).count(QStringLiteral("350,00")), 8);
+    EXPECT_EQ(with.pageTexts(0).count(QStringLiteral("Pagando até o dia 10")), 8);
+    EXPECT_FALSE(without.dumpText().contains(QStringLiteral("350,00")));
+    EXPECT_FALSE(without.dumpText().contains(QStringLiteral("Pagando")));
+    // The school's and the family's stub side by side, the band's four stubs one under the other.
+    const QString dump = with.dumpText();
+    EXPECT_TRUE(dump.contains(QStringLiteral("Lançamento:")));
+    EXPECT_TRUE(dump.contains(QStringLiteral("Pago  em _____/______/_____")));
 }

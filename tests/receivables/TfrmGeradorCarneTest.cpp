@@ -1,8 +1,12 @@
 #include "ReceivablesFixture.h"
 
+#include "receivables/BookletMaintenance.h"
 #include "receivables/ReceivableTitle.h"
 #include "receivables/TfrmGeradorCarne.h"
 #include "ui/Grid.h"
+#include "print/PageReport.h"
+#include "print/PrintSink.h"
+#include "print/TextPage.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <QAction>
@@ -225,9 +229,9 @@ TEST_F(GeneratorWindowTest, GeneratesTheBookletAndListsIt) {
 
     dialogs.answerYes();
     window->btnGerarCarneClick();
-    EXPECT_EQ(dialogs.texts(),
-              QStringList({"Tem certeza de que quer gerar o carnê agora?", "Carnê gerado com sucesso."}));
-    EXPECT_EQ(dialogs.last().caption, QStringLiteral("Informação."));
+    EXPECT_EQ(dialogs.texts(), QStringList({"Tem certeza de que quer gerar o carnê agora?", "Carnê gerado com sucesso.",
+                                            "Deseja imprimir o carnê agora?"}));
+    EXPECT_EQ(dialogs.shown().at(1).caption, QStringLiteral("Informação."));
 
     const qint64 numped = db().scalar("select numped from pedido").toLongLong();
     EXPECT_EQ(db().scalar("select vltotal from pedido").toString(), "7037.01");
@@ -308,7 +312,9 @@ TEST_F(GeneratorWindowTest, TheListFiltersAndCorrectsTheCourse) {
     QStringList enabled;
     for (QAction* a : window->carnesMenu()->actions())
         if (a->isEnabled()) enabled << a->text();
-    EXPECT_EQ(enabled, QStringList({QStringLiteral("Imprimir Carnê do Aluno Selecionado"), QStringLiteral("Unir Carnês"), QStringLiteral("Excluir Carnê"),
+    EXPECT_EQ(enabled, QStringList({QStringLiteral("Imprimir Carnê do Aluno Selecionado"), QStringLiteral("Unir Carnês"),
+                                    QStringLiteral("Excluir Carnê"), QStringLiteral("Imprimir Carnê Unificado"),
+                                    QStringLiteral("Imprimir Carnê do Aluno Selecionado (Sem Valores)"),
                                     QStringLiteral("Corrigir Curso")}));
 
     const int other = addCourse(QStringLiteral("9º ANO - ENSINO FUNDAMENTAL"));
@@ -371,4 +377,71 @@ TEST_F(GeneratorWindowTest, UnifiesAndDeletesTheSelectedBooklets) {
     EXPECT_EQ(count("cadmatricula", "carnegerado = 'N'"), 2);
     EXPECT_EQ(count("pedido"), 3);
     EXPECT_EQ(list->rowCount(), 1);
+}
+
+TEST_F(GeneratorWindowTest, PrintsTheNewBookletAndTheSelectedOnesAsAsked) {
+    const Enrolment ana = addSchoolEnrolment(QStringLiteral("ANA LIMA"));
+    const Enrolment bia = addSchoolEnrolment(QStringLiteral("BIA LIMA"));
+    print::CapturePrintSink capture;
+    // After generating: Yes, then No to the inkjet printer: stub page A; Yes to both: the report with values.
+    const struct {
+        Enrolment student;
+        bool inkjet;
+    } cases[] = {{ana, false}, {bia, true}};
+    for (const auto& c : cases) {
+        dialogs.clear();
+        dialogs.answerYes();
+        dialogs.answerYes();
+        c.inkjet ? dialogs.answerYes() : dialogs.answerNo();
+        typeCode(QString::number(c.student.codcli));
+        window->btnGerarCarneClick();
+        EXPECT_EQ(dialogs.texts().mid(2), QStringList({"Deseja imprimir o carnê agora?",
+                                                       "Deseja imprimir o carnê na impressora Jato de Tinta?"}));
+        if (c.inkjet) {
+            const auto* report = capture.lastAs<print::PageReport>();
+            ASSERT_NE(report, nullptr);
+            EXPECT_EQ(report->pageCount(), 3);
+            EXPECT_TRUE(report->pageTexts(0).contains(
+                QStringLiteral("Pagando até o dia do vencimento o valor da mensalidade é de R$ 330,00")));
+            EXPECT_TRUE(report->pageTexts(0).contains(QStringLiteral("350,00")));
+        } else {
+            const auto* page = capture.lastAs<print::TextPage>();
+            ASSERT_NE(page, nullptr);
+            EXPECT_EQ(page->title(), QStringLiteral("Carnê do Alunos"));
+            EXPECT_EQ(page->pageCount(), 3);
+        }
+    }
+    ASSERT_EQ(capture.count(), 2);
+
+    window->tabs()->setCurrentIndex(1);
+    ui::QueryModel* list = window->carnesModel();
+    ASSERT_EQ(list->rowCount(), 2);
+    window->gridCarnes()->setCurrentIndex(list->index(0, 1));
+    window->actImprimirCarneSemValores()->trigger();
+    const auto* blank = capture.lastAs<print::PageReport>();
+    ASSERT_NE(blank, nullptr);
+    EXPECT_EQ(blank->pageCount(), 3);
+    EXPECT_FALSE(blank->dumpText().contains(QStringLiteral("350,00")));
+
+    // The unified print: No ends; without a unified booklet, the warning and a leaf per title.
+    dialogs.clear();
+    capture.clear();
+    window->actImprimirCarneUnificado()->trigger();
+    EXPECT_EQ(dialogs.texts(), QStringList({"Deseja unificar estes alunos em um carnê?"}));
+    EXPECT_EQ(capture.count(), 0);
+    dialogs.answerYes();
+    window->actImprimirCarneUnificado()->trigger();
+    EXPECT_EQ(dialogs.last().text, QStringLiteral("Não há carnê unificado para este aluno."));
+    const auto* leaves = capture.lastAs<print::TextPage>();
+    ASSERT_NE(leaves, nullptr);
+    EXPECT_EQ(leaves->title(), QStringLiteral("Carnê Unificado"));
+    EXPECT_EQ(leaves->pageCount(), 12);
+    // Once unified, the brothers' instalments share a leaf.
+    ASSERT_EQ(UnifyBooklets(db(), {ana.codcli, bia.codcli}).outcome, UnifyResult::Outcome::Unified);
+    dialogs.clear();
+    dialogs.answerYes();
+    window->actImprimirCarneUnificado()->trigger();
+    EXPECT_EQ(dialogs.count(), 1);
+    EXPECT_EQ(capture.lastAs<print::TextPage>()->pageCount(), 12);
+    EXPECT_EQ(capture.lastAs<print::TextPage>()->textsAt(0, 18).first().text, QStringLiteral("700,00"));
 }

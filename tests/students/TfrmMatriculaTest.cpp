@@ -431,6 +431,7 @@ TEST_F(TfrmMatriculaTest, ListFiltersByNameYearAndClassAndLeavesOutRegrouped) {
 
 TEST_F(TfrmMatriculaTest, StatusWindowFiltersAndButtonStates) {
     const int b = addClass("2º ANO B", 2025);
+    const int previous = addClass("2º ANO B", 2024);
     const qint64 ana = addStudent({{"cliente", "ANA"}});
     const int anaRow = addEnrolment(ana, turma, 2025, "Desistente");
     addEnrolment(addStudent({{"cliente", "ANTONIO"}}), b, 2025, "Cursando");
@@ -453,6 +454,9 @@ TEST_F(TfrmMatriculaTest, StatusWindowFiltersAndButtonStates) {
     EXPECT_EQ(w.pages()->currentIndex(), 1);
     EXPECT_EQ(states(), "0001");
     EXPECT_EQ(names(), (QStringList{"ANA", "ANTONIO"}));
+    // The class filter offers the chosen year's classes only.
+    EXPECT_GE(w.cbTurma()->findData(b), 0);
+    EXPECT_EQ(w.cbTurma()->findData(previous), -1);
     w.rgFiltros()->button(7)->click();  // "Desistente"
     EXPECT_EQ(names(), QStringList{"ANA"});
     w.edtAno()->setText("2023");
@@ -486,6 +490,12 @@ TEST_F(TfrmMatriculaTest, StatusWindowFiltersAndButtonStates) {
     EXPECT_EQ(states(), "0001");
     EXPECT_EQ(count("cadmatricula", "codmatricula = :m and status = 'Aprovado'", {{"m", anaRow}}), 1);
     EXPECT_EQ(count("notas", "situacao = 'APROVADO' and SituacaoOrig = 'APROVADO'"), 1);
+
+    w.pages()->setCurrentIndex(1);
+    w.edtAno()->setText("2024");
+    emit w.edtAno()->editingFinished();
+    ASSERT_EQ(w.cbTurma()->count(), 1);
+    EXPECT_EQ(w.cbTurma()->currentData().toInt(), previous);
 }
 
 }  // namespace

@@ -94,11 +94,12 @@ bool HasDuplicateEnrolment(db::Database& db, qint64 codcli, int periodoletivo, i
 void RenumberClassByName(db::Database& db, int codturma, int periodoletivo) {
     // One number per student of the class and year whatever the status, by name; a student with two
     // enrolments in the class gets the same number on both. Students no longer registered keep theirs.
+    // (dense_rank over the class's enrolments gives each student one number without a distinct pass.)
     db.exec(QStringLiteral(
                 "update cadmatricula m join ("
-                "  select s.codcli, row_number() over (order by s.cliente, s.codcli) as k from ("
-                "    select distinct c.codcli, c.cliente from cadmatricula x join cadcliente c on c.codcli = x.codcli"
-                "    where x.codturma = :turma and x.periodoletivo = :ano) s"
+                "  select x.codcli, dense_rank() over (order by c.cliente, c.codcli) as k"
+                "  from cadmatricula x join cadcliente c on c.codcli = x.codcli"
+                "  where x.codturma = :turma and x.periodoletivo = :ano"
                 ") r on r.codcli = m.codcli "
                 "set m.numchamada = r.k where m.codturma = :turma and m.periodoletivo = :ano"),
             {{"turma", codturma}, {"ano", periodoletivo}});
@@ -173,12 +174,23 @@ EnrolmentSaveResult WriteEnrolmentSave(db::Database& db, const EnrolmentSaveRequ
     // One locking read takes the class row and the student row: saves into a class, and saves of a
     // student, wait for each other here. The parameters come with it, unlocked.
     // (The class's column is selected so that the server cannot leave the joined row out.)
+    // It also counts the students of the class who come before this one by name (the name as it is
+    // about to be saved), which is the number the renumbering by name gives him: the regular save
+    // then needs no read-back. The count runs after the locks are granted, so it sees every save
+    // into the class that committed before.
+    QVariant newName(QMetaType(QMetaType::QString));
+    for (auto it = request.studentChanges.constBegin(); it != request.studentChanges.constEnd(); ++it)
+        if (it.key().compare(QLatin1String("cliente"), Qt::CaseInsensitive) == 0) newName = it.value();
     const auto student = db.first(
         QStringLiteral("select c.codcli, c.bolsista, t.codturmas, "
                        "(select dataultmatricula from cadparametos limit 1) as dataultmatricula, "
-                       "(select contamatricula from cadparametos limit 1) as contamatricula from cadcliente c "
-                       "left join cadturmas t on t.codturmas = :t where c.codcli = :c for update"),
-        {{"c", e.codcli}, {"t", e.codturma}});
+                       "(select contamatricula from cadparametos limit 1) as contamatricula, "
+                       "(select count(*) from cadcliente o where o.codcli in (select x.codcli from cadmatricula x "
+                       " where x.codturma = :t and x.periodoletivo = :a) and o.codcli <> c.codcli "
+                       " and (o.cliente < coalesce(:nome, c.cliente) "
+                       "      or (o.cliente = coalesce(:nome, c.cliente) and o.codcli < c.codcli))) + 1 as byname "
+                       "from cadcliente c left join cadturmas t on t.codturmas = :t where c.codcli = :c for update"),
+        {{"c", e.codcli}, {"t", e.codturma}, {"a", e.periodoletivo}, {"nome", newName}});
     if (!student) throw db::DbError(QStringLiteral("O aluno %1 não está cadastrado.").arg(e.codcli), {}, {});
     // Every later read of the save that others may change is a locking read: the transaction's view
     // may be older than the locks.
@@ -195,9 +207,7 @@ EnrolmentSaveResult WriteEnrolmentSave(db::Database& db, const EnrolmentSaveRequ
         result.codpagador = UpsertEnrolmentPayer(db, e.codcli, request.payer, request.today);
     } else {
         RenumberClassByName(db, e.codturma, e.periodoletivo);
-        result.numchamada =
-            db.scalar(QStringLiteral("select numchamada from cadmatricula where codmatricula = :m"), {{"m", e.codmatricula}})
-                .toInt();
+        result.numchamada = student->value(QStringLiteral("byname")).toInt();
     }
 
     if (request.generateFee && !IsScholarshipHolder(student->value(QStringLiteral("bolsista"))) &&

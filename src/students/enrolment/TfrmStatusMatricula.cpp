@@ -137,18 +137,13 @@ TfrmStatusMatricula::TfrmStatusMatricula(QWidget* parent) : ui::BaseWindow(paren
     listLayout->addWidget(view_, 1);
     pages_->addTab(list, QStringLiteral("Listagem"));
 
-    try {
-        for (const db::Row& r : db::Database::main().rows(
-                 QStringLiteral("select codturmas, turma, codperiodoletivo from cadturmas order by turma, codperiodoletivo")))
-            turma_->addItem(r.value(QStringLiteral("turma")).toString() + QStringLiteral(" (") +
-                                r.value(QStringLiteral("codperiodoletivo")).toString() + QLatin1Char(')'),
-                            r.value(QStringLiteral("codturmas")));
-    } catch (const db::DbError& e) {
-        ui::Dialogs::dbError(e, this);
-    }
+    loadClasses();
 
     connect(nome_, &QLineEdit::textChanged, this, &TfrmStatusMatricula::filtrar);
-    connect(ano_, &QLineEdit::editingFinished, this, &TfrmStatusMatricula::filtrar);
+    connect(ano_, &QLineEdit::editingFinished, this, [this] {
+        loadClasses();
+        filtrar();
+    });
     connect(filtros_, &QButtonGroup::idClicked, this, &TfrmStatusMatricula::filtrar);
     connect(chkTurma_, &QCheckBox::toggled, this, [this](bool on) {
         turma_->setEnabled(on);
@@ -178,6 +173,22 @@ void TfrmStatusMatricula::setState(State state) {
     sair_->setEnabled(state != State::Editing);
     setEscapeCloses(state != State::Editing);
     detalhes_->setEnabled(state == State::Editing);
+}
+
+void TfrmStatusMatricula::loadClasses() {
+    // The classes of the year in the box only: a class of another year would list nobody.
+    const QVariant chosen = turma_->currentData();
+    turma_->clear();
+    try {
+        for (const db::Row& r : db::Database::main().rows(
+                 QStringLiteral("select codturmas, turma from cadturmas where codperiodoletivo = :ano order by turma, codturmas"),
+                 {{"ano", DigitsOnly(ano_->text()).toLongLong()}}))
+            turma_->addItem(r.value(QStringLiteral("turma")).toString(), r.value(QStringLiteral("codturmas")));
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, this);
+    }
+    const int again = turma_->findData(chosen);
+    if (again >= 0) turma_->setCurrentIndex(again);
 }
 
 void TfrmStatusMatricula::filtrar() {

@@ -54,6 +54,7 @@ private:
     enum class State { Idle, Opened, Editing };
     void setState(State state);
     void showEnrolment();
+    void loadClasses();  // the classes of the year in the box
 
     QLineEdit* ano_ = nullptr;
     QLineEdit* nome_ = nullptr;
