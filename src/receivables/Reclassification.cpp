@@ -49,13 +49,30 @@ bool ReclassifyTitle(db::Database& db, qint64 codrec, int codconta) {
 }
 
 int ReclassifyAll(db::Database& db, const ReclassificationSearch& search, int codconta) {
-    db::Params params;
-    const QString where = ReclassificationConditions(search, params);
-    params.insert(QStringLiteral("nova"), codconta);
+    // The list's conditions on the titles alone, its joins as existence checks: a single-table update
+    // locks only the titles it changes. With the account filter the account is checked once.
+    db::Params params{{"nome", LikeLiteral(search.name) + QLatin1Char('%')},
+                      {"d1", search.from},
+                      {"d2", search.to},
+                      {"nova", codconta}};
+    QString where = QStringLiteral(
+        " where exists (select 1 from cadcliente where cadcliente.codcli = contasreceber.codcli"
+        " and cadcliente.cliente like :nome)"
+        " and exists (select 1 from cadmoeda where cadmoeda.codmoeda = contasreceber.moeda)");
+    where += search.byDueDate ? QStringLiteral(" and contasreceber.dtvencimento between :d1 and :d2")
+                              : QStringLiteral(" and contasreceber.dtquitacao between :d1 and :d2");
     db::Transaction transaction(db);
-    const int n = db.execAffected(QStringLiteral("update") + kReclassificationJoins +
-                                      QStringLiteral(" set contasreceber.codconta = :nova") + where,
-                                  params);
+    if (search.codconta) {
+        if (!db.first(QStringLiteral("select codconta from cadcontagerencial where codconta = :c"),
+                      {{"c", *search.codconta}}))
+            return 0;
+        where += QStringLiteral(" and contasreceber.codconta = :conta");
+        params.insert(QStringLiteral("conta"), *search.codconta);
+    } else {
+        where += QStringLiteral(" and exists (select 1 from cadcontagerencial"
+                                " where cadcontagerencial.codconta = contasreceber.codconta)");
+    }
+    const int n = db.execAffected(QStringLiteral("update contasreceber set codconta = :nova") + where, params);
     transaction.commit();
     return n;
 }
