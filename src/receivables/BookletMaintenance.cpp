@@ -1,4 +1,5 @@
 #include "receivables/BookletMaintenance.h"
+#include "receivables/TitleMaintenance.h"
 
 #include "core/Text.h"
 
@@ -99,9 +100,7 @@ DeleteResult DeleteBooklet(db::Database& db, const BookletRow& row, const QStrin
         }
     }
     result.titles = db.execAffected(QStringLiteral("delete from contasreceber where numped = :n"), {{"n", row.numped}});
-    db.exec(QStringLiteral("insert into log_sistema (numped, log, data, hora) "
-                           "values (:n, :log, current_date, current_time)"),
-            {{"n", row.numped}, {"log", BookletDeletionLog(row, login)}});
+    WriteAuditRow(db, row.numped, BookletDeletionLog(row, login));
     if (row.codmatricula > 0)
         db.exec(QStringLiteral("update cadmatricula set carnegerado = 'N' where codmatricula = :m"),
                 {{"m", row.codmatricula}});

@@ -3,6 +3,8 @@
 #include "receivables/TfrmDispensaMensalidade.h"
 #include "receivables/TfrmEdicaoMensalidades.h"
 #include "receivables/TfrmGeradorCarne.h"
+#include "receivables/TfrmManutencaoTitulos.h"
+#include "receivables/TfrmRecalssificacao.h"
 #include "receivables/TfrmRelcalculoMensalidade.h"
 #include "ui/ActionRegistry.h"
 
@@ -17,6 +19,10 @@ void RegisterReceivableWindows() {
                                        [](QWidget* owner) { return new TfrmRelcalculoMensalidade(owner); });
     ui::ActionRegistry::registerWindow(QStringLiteral("TfrmDispensaMensalidade"),
                                        [](QWidget* owner) { return new TfrmDispensaMensalidade(owner); });
+    ui::ActionRegistry::registerWindow(QStringLiteral("TfrmManutencaoTitulos"),
+                                       [](QWidget* owner) { return new TfrmManutencaoTitulos(owner); });
+    ui::ActionRegistry::registerWindow(QStringLiteral("TfrmRecalssificacao"),
+                                       [](QWidget* owner) { return new TfrmRecalssificacao(owner); });
 }
 
 }  // namespace tessaly::receivables

@@ -85,6 +85,23 @@ CREATE TABLE `log_sistema` (
   KEY `ix_log_sistema_numped` (`numped`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
+-- Rows that hang on a receivable title; only ever deleted with it.
+CREATE TABLE `pagtitulo` (
+  `codpagtitulo` bigint(20) NOT NULL AUTO_INCREMENT,
+  `codrec` bigint(20) DEFAULT NULL,
+  PRIMARY KEY (`codpagtitulo`),
+  KEY `ix_pagtitulo_codrec` (`codrec`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Rows that hang on a payable's payment (`codorig` is the payable's coddebito); deleted when the
+-- payment is reversed.
+CREATE TABLE `financeiroaux` (
+  `codfinanceiroaux` bigint(20) NOT NULL AUTO_INCREMENT,
+  `codorig` bigint(20) DEFAULT NULL,
+  PRIMARY KEY (`codfinanceiroaux`),
+  KEY `ix_financeiroaux_codorig` (`codorig`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
 -- One order: a counter sale, a tuition booklet, an enrolment fee or a staff sale.
 -- Not billed while dtfatura is empty. The columns after `obsinterna` belong to a repair-order
 -- record that no operation uses; full-row reads of the table still expect them.

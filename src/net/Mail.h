@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+namespace tessaly::net {
+
+// An outgoing mail account, read from a section of tessaly.ini:
+//   [mail]  host, port (587), user, password, sender (the mailbox), starttls (true),
+//           greeting (the name given at EHLO), timeout (seconds, 20), cafile (extra CA certificates)
+// The password is only handed to the mail client; it is never logged or shown.
+struct MailAccount {
+    QString host;
+    int port = 587;
+    QString user;
+    QString password;
+    QString sender;
+    bool startTls = true;
+    QString greeting;
+    int timeoutSeconds = 20;
+    QString caFile;
+
+    // An account counts as configured once it names a server and a sender mailbox.
+    bool configured() const { return !host.trimmed().isEmpty() && !sender.trimmed().isEmpty(); }
+    static MailAccount fromSettings(const QString& section, const QString& defaultGreeting = {});
+};
+
+struct MailMessage {
+    QString fromName;      // display name of the sender; the address is the account's mailbox
+    QString to;            // one recipient
+    QString subject;
+    QStringList bodyLines;
+    QString organization;  // empty: no Organization header
+    bool highPriority = false;
+};
+
+// The message as it goes on the wire: Date, Message-ID, From, To, Subject (UTF-8 encoded word),
+// MIME headers for UTF-8 plain text, the optional Organization and priority headers, then the body
+// with CRLF line ends.
+QByteArray ComposeMail(const MailAccount& account, const MailMessage& message, const QDateTime& when);
+
+struct MailResult {
+    bool sent = false;
+    QString error;  // the mail client's message, in Portuguese; never holds the password
+};
+
+// Sends through SMTP submission with login; STARTTLS is required when the account asks for it.
+// Connecting and the whole exchange time out after the account's timeout.
+MailResult SendMail(const MailAccount& account, const MailMessage& message);
+
+// Splits a text into lines of at most `width` characters at blanks (a longer word stands alone).
+QStringList WrapWords(const QString& text, int width);
+
+}  // namespace tessaly::net

@@ -1,0 +1,124 @@
+#include "receivables/Reclassification.h"
+
+#include "core/Dates.h"
+#include "core/Money.h"
+#include "core/Text.h"
+
+namespace tessaly::receivables {
+
+namespace {
+
+// The conditions the list and "Reclassificar Todas" share.
+QString ReclassificationConditions(const ReclassificationSearch& s, db::Params& params) {
+    QString where = QStringLiteral(" where cadcliente.cliente like :nome");
+    params.insert(QStringLiteral("nome"), LikeLiteral(s.name) + QLatin1Char('%'));
+    if (s.codconta) {
+        where += QStringLiteral(" and contasreceber.codconta = :conta");
+        params.insert(QStringLiteral("conta"), *s.codconta);
+    }
+    where += s.byDueDate ? QStringLiteral(" and contasreceber.dtvencimento between :d1 and :d2")
+                         : QStringLiteral(" and contasreceber.dtquitacao between :d1 and :d2");
+    params.insert(QStringLiteral("d1"), s.from);
+    params.insert(QStringLiteral("d2"), s.to);
+    return where;
+}
+
+const QString kReclassificationJoins = QStringLiteral(
+    " contasreceber join cadcliente on cadcliente.codcli = contasreceber.codcli"
+    " join cadmoeda on cadmoeda.codmoeda = contasreceber.moeda"
+    " join cadcontagerencial on cadcontagerencial.codconta = contasreceber.codconta");
+
+}  // namespace
+
+std::pair<QString, db::Params> ReclassificationStatement(const ReclassificationSearch& search) {
+    db::Params params;
+    const QString where = ReclassificationConditions(search, params);
+    return {QStringLiteral("select contasreceber.codcli, cadcliente.cliente, contasreceber.codrec, contasreceber.numped, "
+                           "contasreceber.parcela, contasreceber.dtfaturamento, contasreceber.dtvencimento, "
+                           "contasreceber.vlliq, cadcontagerencial.descricao, contasreceber.dtquitacao, "
+                           "datediff(contasreceber.dtquitacao, contasreceber.dtvencimento) atraso from") +
+                kReclassificationJoins + where +
+                (search.byDueDate ? QStringLiteral(" order by contasreceber.dtvencimento, contasreceber.codrec")
+                                  : QStringLiteral(" order by contasreceber.dtquitacao, contasreceber.codrec")),
+            params};
+}
+
+bool ReclassifyTitle(db::Database& db, qint64 codrec, int codconta) {
+    return db.execAffected(QStringLiteral("update contasreceber set codconta = :c where codrec = :k"),
+                           {{"c", codconta}, {"k", codrec}}) == 1;
+}
+
+int ReclassifyAll(db::Database& db, const ReclassificationSearch& search, int codconta) {
+    // The list's conditions on the titles alone, its joins as existence checks: a single-table update
+    // locks only the titles it changes. With the account filter the account is checked once.
+    db::Params params{{"nome", LikeLiteral(search.name) + QLatin1Char('%')},
+                      {"d1", search.from},
+                      {"d2", search.to},
+                      {"nova", codconta}};
+    QString where = QStringLiteral(
+        " where exists (select 1 from cadcliente where cadcliente.codcli = contasreceber.codcli"
+        " and cadcliente.cliente like :nome)"
+        " and exists (select 1 from cadmoeda where cadmoeda.codmoeda = contasreceber.moeda)");
+    where += search.byDueDate ? QStringLiteral(" and contasreceber.dtvencimento between :d1 and :d2")
+                              : QStringLiteral(" and contasreceber.dtquitacao between :d1 and :d2");
+    db::Transaction transaction(db);
+    if (search.codconta) {
+        if (!db.first(QStringLiteral("select codconta from cadcontagerencial where codconta = :c"),
+                      {{"c", *search.codconta}}))
+            return 0;
+        where += QStringLiteral(" and contasreceber.codconta = :conta");
+        params.insert(QStringLiteral("conta"), *search.codconta);
+    } else {
+        where += QStringLiteral(" and exists (select 1 from cadcontagerencial"
+                                " where cadcontagerencial.codconta = contasreceber.codconta)");
+    }
+    const int n = db.execAffected(QStringLiteral("update contasreceber set codconta = :nova") + where, params);
+    transaction.commit();
+    return n;
+}
+
+std::unique_ptr<print::TextPage> ReclassificationListing(const QList<db::Row>& rows, const ReclassificationSearch& search,
+                                                         const QString& login, const QDateTime& printedAt) {
+    auto page = std::make_unique<print::TextPage>(66, 96);
+    page->setTitle(QStringLiteral("Reclassificar Contas Receber"));
+    page->setAccentRemoval(true);
+    const QString period = (search.byDueDate ? QStringLiteral("Dt. Vencimento") : QStringLiteral("Dt. Quitação")) +
+                           QStringLiteral(": ") + BrDate(search.from) + QStringLiteral(" a ") + BrDate(search.to);
+    const QString stamp = printedAt.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    page->setPageHeader([period, login, stamp](print::TextPage& p) {
+        p.centre(1, 48, QStringLiteral("Reclassificar Contas Receber"), {12, print::Expanded});
+        p.centre(2, 48, period, {12});
+        p.right(1, 96, QStringLiteral("Página %1 de &page&").arg(p.pageNumber()), {20});
+        p.right(2, 96, QStringLiteral("Impresso por: ") + login, {20});
+        p.right(3, 96, QStringLiteral("Impresso em: ") + stamp, {20});
+        p.text(4, 1, QStringLiteral("Vencimento"), {17});
+        p.text(4, 10, QStringLiteral("Quitação"), {17});
+        p.text(4, 20, QStringLiteral("ATR"), {17});
+        p.text(4, 30, QStringLiteral("Aluno(a)"), {17});
+        p.text(4, 60, QStringLiteral("Lanc."), {17});
+        p.text(4, 70, QStringLiteral("Parc."), {17});
+        p.text(4, 75, QStringLiteral("Valor"), {17});
+        p.text(4, 85, QStringLiteral("Histórico"), {17});
+        p.text(5, 1, ReportSeparator());
+    });
+    page->newPage();
+    int line = 6;
+    const QString mask = QStringLiteral("##,##0.00");
+    for (const db::Row& r : rows) {
+        page->text(line, 1, BrDate(r.value(QStringLiteral("dtvencimento")).toDate()), {17});
+        page->text(line, 10, BrDate(r.value(QStringLiteral("dtquitacao")).toDate()), {17});
+        page->text(line, 20, r.value(QStringLiteral("atraso")).toString(), {17});
+        page->text(line, 30, r.value(QStringLiteral("cliente")).toString().left(30), {17});
+        page->text(line, 60, r.value(QStringLiteral("codrec")).toString(), {17});
+        page->text(line, 70, r.value(QStringLiteral("parcela")).toString(), {17});
+        page->right(line, 75 + int(mask.size()) - 1, Money::fromVariant(r.value(QStringLiteral("vlliq"))).format(), {17});
+        page->text(line, 85, r.value(QStringLiteral("descricao")).toString().left(20), {17});
+        if (++line == 64) {
+            page->newPage();
+            line = 6;
+        }
+    }
+    return page;
+}
+
+}  // namespace tessaly::receivables

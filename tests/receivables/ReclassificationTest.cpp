@@ -1,0 +1,164 @@
+#include "ReceivablesFixture.h"
+
+#include "receivables/Reclassification.h"
+#include "receivables/TfrmRecalssificacao.h"
+#include "ui/Grid.h"
+#include "ui/ScriptedDialogs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTableView>
+
+using namespace tessaly;
+using namespace tessaly::receivables;
+using tessaly::test::ReceivablesFixture;
+
+class ReclassificationTest : public ReceivablesFixture {
+protected:
+    void SetUp() override {
+        ReceivablesFixture::SetUp();
+        db().exec("delete from cadmoeda where codmoeda = 951");
+        db().exec("insert into cadmoeda (codmoeda, moeda, tipo) values (951, 'DINHEIRO R', 'DI')");
+        db().exec("delete from cadcontagerencial where codconta in (961, 962)");
+        db().exec("insert into cadcontagerencial (codconta, descricao) values (961, 'AAA MENSALIDADES'), "
+                  "(962, 'AAB MATERIAL')");
+    }
+    void TearDown() override {
+        db().exec("drop trigger if exists reclass_falha");
+        db().exec("delete from cadmoeda where codmoeda = 951");
+        db().exec("delete from cadcontagerencial where codconta in (961, 962)");
+        ReceivablesFixture::TearDown();
+    }
+    // `n` titles of `codcli` in account 961, settled on 05/01/2025 (or open when `settled` is false).
+    void addTitles(qint64 codcli, int n, bool settled = true, int account = 961) {
+        db().exec("insert into contasreceber (codcli, parcela, vlliq, dtfaturamento, dtvencimento, dtquitacao, moeda, "
+                  "codconta) select :c, concat(seq, '/', :n), 10.5, '2025-01-02', '2025-01-03', "
+                  "if(:s, '2025-01-05', null), 951, :a from seq_1_to_" + QString::number(n),
+                  {{"c", codcli}, {"n", n}, {"s", settled}, {"a", account}});
+    }
+    ReclassificationSearch january(const QString& name = {}) {
+        ReclassificationSearch s;
+        s.from = QDate(2025, 1, 1);
+        s.to = QDate(2025, 1, 31);
+        s.name = name;
+        return s;
+    }
+    ui::ScriptedDialogs dialogs;
+};
+
+TEST_F(ReclassificationTest, SearchFollowsKindNameAndAccount) {
+    const qint64 ana = addStudent("ANA SOUZA");
+    const qint64 bia = addStudent("BIA ANA");
+    addTitles(ana, 2);
+    addTitles(ana, 1, false);
+    addTitles(bia, 1, true, 962);
+    db().exec("insert into contasreceber (codcli, vlliq, dtvencimento, dtquitacao, moeda, codconta) values "
+              "(:c, 1, '2025-01-03', '2025-01-05', 999, 961), (:c, 1, '2025-01-03', '2025-01-05', 951, 999)",
+              {{"c", ana}});  // unknown currency, unknown account: never listed
+    const auto rows = [this](const ReclassificationSearch& s) {
+        const auto [sql, params] = ReclassificationStatement(s);
+        return db().rows(sql, params);
+    };
+    EXPECT_EQ(rows(january()).size(), 3);          // settled only
+    EXPECT_EQ(rows(january("ANA")).size(), 2);     // from the start of the name
+    auto due = january();
+    due.byDueDate = true;
+    const auto byDue = rows(due);
+    EXPECT_EQ(byDue.size(), 4);
+    int open = 0;
+    for (const db::Row& r : byDue)
+        if (r.value("dtquitacao").isNull()) {
+            ++open;
+            EXPECT_TRUE(r.value("atraso").isNull());
+        } else {
+            EXPECT_EQ(r.value("atraso").toInt(), 2);
+        }
+    EXPECT_EQ(open, 1);
+    due.codconta = 962;
+    EXPECT_EQ(rows(due).size(), 1);
+    due.name = "x' or '1'='1";
+    EXPECT_EQ(rows(due).size(), 0);
+}
+
+TEST_F(ReclassificationTest, WindowMovesOneTitleAtOnceOrEveryListedTitleAtClose) {
+    const qint64 ana = addStudent("ANA SOUZA");
+    addTitles(ana, 3);
+    addTitles(addStudent("BIA"), 1, true, 962);
+    TfrmRecalssificacao w;
+    w.show();
+    EXPECT_EQ(w.periodStart()->text(), "01/01/2025");
+    EXPECT_EQ(w.model()->rowCount(), 4);
+
+    // All: refused without the account filter.
+    w.ReclassificarTodas1Click();
+    EXPECT_EQ(dialogs.last().text, "Por favor, filtre por uma conta Gerencial para depois prossiguir.");
+    EXPECT_FALSE(w.accountPanel()->isVisible());
+
+    // One title: the pick writes at once.
+    w.grid()->selectRow(0);
+    const qint64 first = w.model()->value(0, "codrec").toLongLong();
+    w.Reclassificar1Click();
+    ASSERT_TRUE(w.accountPanel()->isVisible());
+    EXPECT_EQ(w.panelAccounts()->currentData().toInt(), 961);
+    w.choosePanelAccount(w.panelAccounts()->findData(962));
+    EXPECT_EQ(db().scalar("select codconta from contasreceber where codrec = :k", {{"k", first}}).toInt(), 962);
+    w.btnFecharClick();
+    EXPECT_FALSE(w.accountPanel()->isVisible());
+
+    // All listed titles of account 961: nothing before "&X Fechar", then all of them.
+    w.setAccountFilter(true);
+    w.chooseFilterAccount(w.filterAccounts()->findData(961));
+    EXPECT_EQ(w.model()->rowCount(), 2);
+    w.ReclassificarTodas1Click();
+    w.btnFecharClick();  // no account picked: refused
+    EXPECT_EQ(dialogs.last().text, "Nenhuma conta foi escolhida: nada foi reclassificado.");
+    EXPECT_EQ(count("contasreceber", "codconta = 961"), 2);
+    w.ReclassificarTodas1Click();
+    w.choosePanelAccount(w.panelAccounts()->findData(962));
+    EXPECT_EQ(count("contasreceber", "codconta = 961"), 2);
+    w.btnFecharClick();
+    EXPECT_EQ(count("contasreceber", "codconta = 962"), 4);
+    EXPECT_EQ(count("contasreceber", "codconta = 961"), 0);
+    EXPECT_EQ(w.model()->rowCount(), 0);
+}
+
+TEST_F(ReclassificationTest, ReclassifyingAllIsOneStatementThatChangesNoneWhenItFails) {
+    addTitles(addStudent("ANA"), 600);
+    const qint64 fivehundredth =
+        db().scalar("select codrec from contasreceber order by codrec limit 1 offset 499").toLongLong();
+    db().exec(QStringLiteral("create trigger reclass_falha before update on contasreceber for each row "
+                             "if new.codrec = %1 then signal sqlstate '45000' set message_text = 'falha'; end if")
+                  .arg(fivehundredth));
+    auto s = january();
+    s.codconta = 961;
+    EXPECT_THROW(ReclassifyAll(db(), s, 962), db::DbError);
+    EXPECT_EQ(count("contasreceber", "codconta = 961"), 600);
+    db().exec("drop trigger reclass_falha");
+    EXPECT_EQ(ReclassifyAll(db(), s, 962), 600);
+}
+
+TEST_F(ReclassificationTest, ListingHoldsFiftyEightTitlesAPage) {
+    addTitles(addStudent("JOSÉ DA SILVA"), 58);
+    const auto s = january();
+    const auto [sql, params] = ReclassificationStatement(s);
+    const auto page = ReclassificationListing(db().rows(sql, params), s, "MARIA", QDateTime(QDate(2025, 1, 10), QTime(9, 30)));
+    ASSERT_EQ(page->pageCount(), 2);  // the 58th title ends the first page: the second holds only the header
+    const QStringList one = page->pageText(0);
+    EXPECT_TRUE(one.at(0).contains("Reclassificar Contas Receber"));
+    EXPECT_TRUE(one.at(0).endsWith("Pagina 1 de 2"));
+    EXPECT_TRUE(one.at(1).contains("Dt. Quitacao: 01/01/2025 a 31/01/2025"));
+    EXPECT_TRUE(one.at(1).endsWith("Impresso por: MARIA"));
+    EXPECT_TRUE(one.at(2).endsWith("Impresso em: 10/01/2025 09:30:00"));
+    // The columns stand where the narrow print puts them; in the dump, one cell a character, they touch.
+    EXPECT_EQ(one.at(3), "VencimentQuitacao  ATR       Aluno(a)                      Lanc.     Parc.Valor     "
+                         "Historico");
+    EXPECT_EQ(one.at(4), QString(96, '-'));
+    EXPECT_TRUE(one.at(5).startsWith("03/01/20205/01/20252         JOSE DA SILVA"));
+    EXPECT_TRUE(one.at(5).endsWith("1/58     10,50 AAA MENSALIDADES"));
+    EXPECT_FALSE(one.at(62).isEmpty());
+    EXPECT_TRUE(one.at(63).isEmpty());
+    const QStringList two = page->pageText(1);
+    EXPECT_TRUE(two.at(4).startsWith("-----"));
+    EXPECT_TRUE(two.at(5).isEmpty());
+}

@@ -1,0 +1,51 @@
+#!/usr/bin/python3
+"""A throwaway SMTP submission server for the tests: STARTTLS required, one login, every message
+saved as N.eml in a folder. Prints its port on stdout once it listens; stops when stdin closes."""
+import argparse, os, socket, ssl, sys
+from aiosmtpd.controller import Controller
+from aiosmtpd.smtp import AuthResult
+
+
+class Saver:
+    def __init__(self, folder):
+        self.folder, self.count = folder, 0
+
+    async def handle_DATA(self, server, session, envelope):
+        self.count += 1
+        path = os.path.join(self.folder, "%d.eml" % self.count)
+        with open(path + ".part", "wb") as f:
+            f.write(b"X-Envelope-From: " + envelope.mail_from.encode() + b"\r\n")
+            f.write(b"X-Envelope-To: " + ",".join(envelope.rcpt_tos).encode() + b"\r\n")
+            f.write(b"X-Helo: " + (session.host_name or "").encode() + b"\r\n")
+            data = envelope.original_content or envelope.content
+            f.write(data if isinstance(data, bytes) else data.encode())
+        os.rename(path + ".part", path)
+        return "250 OK"
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("--cert"), p.add_argument("--key"), p.add_argument("--dir")
+    p.add_argument("--user"), p.add_argument("--password")
+    a = p.parse_args()
+    context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+    context.load_cert_chain(a.cert, a.key)
+
+    def check(server, session, envelope, mechanism, data):
+        ok = data.login.decode() == a.user and data.password.decode() == a.password
+        return AuthResult(success=ok, handled=False)
+
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        port = s.getsockname()[1]
+    controller = Controller(Saver(a.dir), hostname="127.0.0.1", port=port, tls_context=context,
+                            require_starttls=True, authenticator=check, auth_required=True,
+                            auth_require_tls=True)
+    controller.start()
+    print(port, flush=True)
+    sys.stdin.read()
+    controller.stop()
+
+
+if __name__ == "__main__":
+    main()
