@@ -4,6 +4,11 @@
 #include "receivables/TfrmEdicaoMensalidades.h"
 #include "receivables/TfrmGeradorCarne.h"
 #include "receivables/TfrmRelcalculoMensalidade.h"
+#include "receivables/sales/ProductRegistries.h"
+#include "receivables/sales/TfrmCalculoDeCustos.h"
+#include "receivables/sales/TfrmConsultaPedidos.h"
+#include "receivables/sales/TfrmVendaFunc.h"
+#include "receivables/sales/TfrmVendas.h"
 #include "ui/ActionRegistry.h"
 
 namespace tessaly::receivables {
@@ -17,6 +22,20 @@ void RegisterReceivableWindows() {
                                        [](QWidget* owner) { return new TfrmRelcalculoMensalidade(owner); });
     ui::ActionRegistry::registerWindow(QStringLiteral("TfrmDispensaMensalidade"),
                                        [](QWidget* owner) { return new TfrmDispensaMensalidade(owner); });
+    ui::ActionRegistry::registerWindow(QStringLiteral("TfrmVendas"),
+                                       [](QWidget* owner) { return new sales::TfrmVendas(owner); });
+    ui::ActionRegistry::registerWindow(QStringLiteral("TfrmVendaFunc"),
+                                       [](QWidget* owner) { return new sales::TfrmVendaFunc(owner); });
+    ui::ActionRegistry::registerWindow(QStringLiteral("TfrmConsultaPedidos"),
+                                       [](QWidget* owner) { return new sales::TfrmConsultaPedidos(owner); });
+    ui::ActionRegistry::registerWindow(QStringLiteral("TfrmCancelPedidos"),
+                                       [](QWidget* owner) { return new sales::TfrmCancelPedidos(owner); });
+    ui::ActionRegistry::registerWindow(QStringLiteral("TfrmCadastroProdutos"),
+                                       [](QWidget* owner) { return new sales::TfrmCadastroProdutos(owner); });
+    ui::ActionRegistry::registerWindow(QStringLiteral("TfrmCadastroDepartamento"),
+                                       [](QWidget* owner) { return new sales::TfrmCadastroDepartamento(owner); });
+    ui::ActionRegistry::registerWindow(QStringLiteral("TfrmCalculoDeCustos"),
+                                       [](QWidget* owner) { return new sales::TfrmCalculoDeCustos(owner); });
 }
 
 }  // namespace tessaly::receivables
