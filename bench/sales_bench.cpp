@@ -8,6 +8,7 @@
 #include "receivables/sales/TfrmConsultaPedidos.h"
 #include "ui/Grid.h"
 
+#include <QLineEdit>
 #include <QSqlQuery>
 
 #include <benchmark/benchmark.h>

@@ -61,9 +61,10 @@ INSERT INTO demo_venda VALUES
 
 CREATE TEMPORARY TABLE demo_pedido (seq int PRIMARY KEY, numped bigint);
 INSERT INTO pedido (codcli, dtpedido, dtfatura, codusur, comanda, obsinterna)
-SELECT (SELECT codcli FROM cadcliente ORDER BY codcli LIMIT 1 OFFSET v.aluno), CURDATE() - INTERVAL v.dias DAY,
+SELECT c.codcli, CURDATE() - INTERVAL v.dias DAY,
        IF(v.faturado = 'S', CURDATE() - INTERVAL v.dias DAY, NULL), '1', 0, CONCAT('DEMO VENDA ', v.seq)
 FROM (SELECT DISTINCT seq, aluno, dias, faturado FROM demo_venda) v
+JOIN (SELECT codcli, ROW_NUMBER() OVER (ORDER BY codcli) - 1 AS k FROM cadcliente) c ON c.k = v.aluno
 WHERE NOT EXISTS (SELECT 1 FROM pedido WHERE obsinterna LIKE 'DEMO VENDA %')
 ORDER BY v.seq;
 INSERT INTO demo_pedido SELECT CAST(SUBSTRING(obsinterna, 12) AS UNSIGNED), numped FROM pedido

@@ -75,8 +75,9 @@ TfrmCalculoDeCustos::TfrmCalculoDeCustos(QWidget* parent) : ui::RegistryWindow(p
         return form;
     };
     auto place = [this](QFormLayout* form, Field field, const QString& caption, QLineEdit* edit) {
-        addField(field.label(caption));
+        // Placed first: the registry lays out only the fields that have no place of their own.
         form->addRow(caption, edit);
+        addField(field.label(caption));
         UseDecimalComma(edit);
     };
     auto money = [&](QFormLayout* form, const char* column, const QString& caption) {
@@ -95,6 +96,7 @@ TfrmCalculoDeCustos::TfrmCalculoDeCustos(QWidget* parent) : ui::RegistryWindow(p
     };
 
     QFormLayout* header = group(QStringLiteral("Produto"));
+    columns->setStretch(0, 2);
     auto* code = new QLineEdit;
     place(header, Field::integer(QStringLiteral("codprod"), code).readOnly(), QStringLiteral("Código:"), code);
     auto* name = new QLineEdit;

@@ -269,19 +269,7 @@ void TfrmVendaFunc::showProduct(const db::Row& row) {
     paintEdit(product_->edit(), QColor());
 }
 
-bool TfrmVendaFunc::edtQtExit() {
-    if (edtQt_->text().trimmed().isEmpty()) edtQt_->setText(QStringLiteral("0"));
-    const auto qt = TypedQuantity(edtQt_);
-    if (qt && *qt > Fixed4()) {
-        paintEdit(edtQt_, QColor());
-        return true;
-    }
-    ui::Dialogs::error(QStringLiteral("Por favor, digite um valor válido para a quantidade desejada"),
-                       ui::Dialogs::attention(), this);
-    QMetaObject::invokeMethod(
-        edtQt_, [e = edtQt_] { e->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
-    return false;
-}
+bool TfrmVendaFunc::edtQtExit() { return QuantityBoxLeft(this, edtQt_); }
 
 void TfrmVendaFunc::edtPrExit() {
     const auto price = TypedPrice(edtPr_);
@@ -306,37 +294,17 @@ void TfrmVendaFunc::btnIncluirClick() {
         product_->edit()->setFocus(Qt::OtherFocusReason);
         return;
     }
-    const auto qt = TypedQuantity(edtQt_);
-    if (!qt || *qt <= Fixed4()) {
-        ui::Dialogs::error(QStringLiteral("Por favor, digite um valor válido para a quantidade desejada"),
-                           ui::Dialogs::attention(), this);
-        edtQt_->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    const auto price = TypedPrice(edtPr_);
-    if (!price || price->isNegative()) {
-        ui::Dialogs::error(QStringLiteral("O preço negociado \"%1\" não é um valor válido.").arg(edtPr_->text()),
-                           ui::Dialogs::attention(), this);
-        edtPr_->setFocus(Qt::OtherFocusReason);
-        return;
-    }
+    const auto typed = ReadItemBoxes(this, edtQt_, edtPr_);
+    if (!typed) return;
     NewSaleItem item;
     item.kind = SaleKind::Staff;
     item.numped = numped_;
     item.codprod = found->value(QStringLiteral("codprod")).toInt();
-    item.qt = *qt;
-    item.price = *price;
+    item.qt = typed->qt;
+    item.price = typed->price;
     item.codfuncdeb = employee_->row()->value(QStringLiteral("codfunc")).toInt();
     item.codusur = ui::Session::CurrentUserCode();
-    try {
-        AddSaleItem(db::Database::main(), item);
-    } catch (const SaleRefused& r) {
-        ui::Dialogs::warn(r.message(), ui::Dialogs::attention(), this);
-        return;
-    } catch (const db::DbError& e) {
-        ui::Dialogs::dbError(e, this);
-        return;
-    }
+    if (!RunSaleStep(this, [&] { AddSaleItem(db::Database::main(), item); })) return;
     edtDesc_->setText(QStringLiteral("0"));
     product_->clear();
     edtQt_->clear();
@@ -352,14 +320,8 @@ void TfrmVendaFunc::btnCancelarClick() {
     if (!isEntering()) return;
     if (!ui::Dialogs::ask(QStringLiteral("Tem certeza de que quer cancelar o pedido?"), ui::Dialogs::question(), this))
         return;
-    try {
-        DeleteSaleOrder(db::Database::main(), SaleKind::Staff, numped_);
-    } catch (const SaleRefused& r) {
-        ui::Dialogs::warn(r.message(), ui::Dialogs::attention(), this);
-    } catch (const db::DbError& e) {
-        ui::Dialogs::dbError(e, this);
-        return;
-    }
+    // The staff sale's own order: only a server error keeps it under entry.
+    if (!RunSaleStep(this, [&] { DeleteSaleOrder(db::Database::main(), SaleKind::Staff, numped_); })) return;
     backToIdle();
 }
 
@@ -371,18 +333,11 @@ void TfrmVendaFunc::btnFinalizarClick() {
         ui::Dialogs::error(kUnknownEmployee, ui::Dialogs::attention(), this);
         return;
     }
-    try {
-        FinishStaffSale(db::Database::main(), {.numped = numped_,
-                                               .codfunc = employee_->row()->value(QStringLiteral("codfunc")).toInt(),
-                                               .codusur = ui::Session::CurrentUserCode(),
-                                               .login = ui::Session::CurrentLogin()});
-    } catch (const SaleRefused& r) {
-        ui::Dialogs::warn(r.message(), ui::Dialogs::attention(), this);
-        return;
-    } catch (const db::DbError& e) {
-        ui::Dialogs::dbError(e, this);
-        return;
-    }
+    const StaffSaleClose close{.numped = numped_,
+                               .codfunc = employee_->row()->value(QStringLiteral("codfunc")).toInt(),
+                               .codusur = ui::Session::CurrentUserCode(),
+                               .login = ui::Session::CurrentLogin()};
+    if (!RunSaleStep(this, [&] { FinishStaffSale(db::Database::main(), close); })) return;
     backToIdle();
     ui::Dialogs::info(QStringLiteral("Pedido gravado com sucesso."), ui::Dialogs::attention(), this);
 }
@@ -403,14 +358,7 @@ void TfrmVendaFunc::backToIdle() {
 
 void TfrmVendaFunc::reloadItems() {
     try {
-        items_->load(OrderLinesSql(), {{"numped", numped_}});
-        ui::ApplyColumns(itemsView_, items_, staffItemColumns());
-        const int qtColumn = items_->columnOf(QStringLiteral("qt"));
-        if (qtColumn >= 0 && !qobject_cast<QuantityDelegate*>(itemsView_->itemDelegateForColumn(qtColumn)))
-            itemsView_->setItemDelegateForColumn(qtColumn, new QuantityDelegate(itemsView_));
-        itemsView_->horizontalHeader()->setStretchLastSection(false);
-        const int name = items_->columnOf(QStringLiteral("descricao"));
-        if (name >= 0) itemsView_->horizontalHeader()->setSectionResizeMode(name, QHeaderView::Stretch);
+        LoadOrderLines(itemsView_, items_, numped_, staffItemColumns());
         showTotals();
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);

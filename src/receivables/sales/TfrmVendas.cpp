@@ -301,19 +301,7 @@ bool TfrmVendas::eventFilter(QObject* watched, QEvent* event) {
     return ui::BaseWindow::eventFilter(watched, event);
 }
 
-bool TfrmVendas::edtQtExit() {
-    if (edtQt_->text().trimmed().isEmpty()) edtQt_->setText(QStringLiteral("0"));
-    const auto qt = TypedQuantity(edtQt_);
-    if (qt && *qt > Fixed4()) {
-        paintEdit(edtQt_, QColor());
-        return true;
-    }
-    ui::Dialogs::error(QStringLiteral("Por favor, digite um valor válido para a quantidade desejada"),
-                       ui::Dialogs::attention(), this);
-    QMetaObject::invokeMethod(
-        edtQt_, [e = edtQt_] { e->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
-    return false;
-}
+bool TfrmVendas::edtQtExit() { return QuantityBoxLeft(this, edtQt_); }
 
 void TfrmVendas::edtPrExit() {
     // The discount is worked out where the item is written; here only the way on.
@@ -338,38 +326,18 @@ void TfrmVendas::btnInserirClick() {
         product_->edit()->setFocus(Qt::OtherFocusReason);
         return;
     }
-    const auto qt = TypedQuantity(edtQt_);
-    if (!qt || *qt <= Fixed4()) {
-        ui::Dialogs::error(QStringLiteral("Por favor, digite um valor válido para a quantidade desejada"),
-                           ui::Dialogs::attention(), this);
-        edtQt_->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    const auto price = TypedPrice(edtPr_);
-    if (!price || price->isNegative()) {
-        ui::Dialogs::error(QStringLiteral("O preço negociado \"%1\" não é um valor válido.").arg(edtPr_->text()),
-                           ui::Dialogs::attention(), this);
-        edtPr_->setFocus(Qt::OtherFocusReason);
-        return;
-    }
+    const auto typed = ReadItemBoxes(this, edtQt_, edtPr_);
+    if (!typed) return;
     NewSaleItem item;
     item.kind = SaleKind::Counter;
     item.numped = numped_;
     item.codprod = found->value(QStringLiteral("codprod")).toInt();
-    item.qt = *qt;
-    item.price = *price;
+    item.qt = typed->qt;
+    item.price = typed->price;
     item.codcli = codcli_;
     item.seller = ui::Session::CurrentEmployeeCode().toInt();
     item.codusur = ui::Session::CurrentUserCode();
-    try {
-        AddSaleItem(db::Database::main(), item);
-    } catch (const SaleRefused& r) {
-        ui::Dialogs::warn(r.message(), ui::Dialogs::attention(), this);
-        return;
-    } catch (const db::DbError& e) {
-        ui::Dialogs::dbError(e, this);
-        return;
-    }
+    if (!RunSaleStep(this, [&] { AddSaleItem(db::Database::main(), item); })) return;
     clearItemBoxes();
     reloadItems();
     product_->edit()->setFocus(Qt::OtherFocusReason);
@@ -380,15 +348,11 @@ void TfrmVendas::ExcluirIten1Click() {
     const QModelIndex current = itemsView_->currentIndex();
     if (!current.isValid()) return;
     const int codprod = items_->value(current.row(), QStringLiteral("codprod")).toInt();
-    try {
-        RemoveSaleProduct(db::Database::main(), SaleKind::Counter, numped_, codprod, ui::Session::CurrentUserCode());
-    } catch (const SaleRefused& r) {
-        ui::Dialogs::warn(r.message(), ui::Dialogs::attention(), this);
+    if (!RunSaleStep(this, [&] {
+            RemoveSaleProduct(db::Database::main(), SaleKind::Counter, numped_, codprod,
+                              ui::Session::CurrentUserCode());
+        }))
         return;
-    } catch (const db::DbError& e) {
-        ui::Dialogs::dbError(e, this);
-        return;
-    }
     clearItemBoxes();
     reloadItems();
     product_->edit()->setFocus(Qt::OtherFocusReason);
@@ -398,15 +362,7 @@ void TfrmVendas::btnCancelClick() {
     if (!isEntering()) return;
     if (!ui::Dialogs::ask(QStringLiteral("Tem certeza de que quer excluir o pedido?"), ui::Dialogs::question(), this))
         return;
-    try {
-        DeleteSaleOrder(db::Database::main(), SaleKind::Counter, numped_);
-    } catch (const SaleRefused& r) {
-        ui::Dialogs::warn(r.message(), ui::Dialogs::attention(), this);
-        return;
-    } catch (const db::DbError& e) {
-        ui::Dialogs::dbError(e, this);
-        return;
-    }
+    if (!RunSaleStep(this, [&] { DeleteSaleOrder(db::Database::main(), SaleKind::Counter, numped_); })) return;
     numped_ = 0;
     items_->close();
     lblTotal_->clear();
@@ -478,14 +434,7 @@ void TfrmVendas::clearItemBoxes() {
 
 void TfrmVendas::reloadItems() {
     try {
-        items_->load(OrderLinesSql(), {{"numped", numped_}});
-        ui::ApplyColumns(itemsView_, items_, counterItemColumns());
-        const int qtColumn = items_->columnOf(QStringLiteral("qt"));
-        if (qtColumn >= 0 && !qobject_cast<QuantityDelegate*>(itemsView_->itemDelegateForColumn(qtColumn)))
-            itemsView_->setItemDelegateForColumn(qtColumn, new QuantityDelegate(itemsView_));
-        itemsView_->horizontalHeader()->setStretchLastSection(false);
-        const int name = items_->columnOf(QStringLiteral("descricao"));
-        if (name >= 0) itemsView_->horizontalHeader()->setSectionResizeMode(name, QHeaderView::Stretch);
+        LoadOrderLines(itemsView_, items_, numped_, counterItemColumns());
         lblTotal_->setText(ReadOrderTotals(db::Database::main(), numped_).net.format());
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
