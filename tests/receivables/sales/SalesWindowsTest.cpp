@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 
 using namespace tessaly;
@@ -409,4 +410,35 @@ TEST_F(SalesWindowsTest, CostSheetComputesAndSavesOnlyWhatItChanged) {
     w.btnCalcularClick();
     EXPECT_EQ(dialogs.last().text, "Verifique se os campos em destaque são maiores do que zero.");
     EXPECT_FALSE(w.isCalculated());
+}
+
+TEST_F(SalesWindowsTest, DepartmentRegistryEditsAndDeletesTheShownDepartment) {
+    const int pen = addProduct("CANETA", "2.50");
+    db().exec("insert into caddepartamento (departamento) values ('PAPELARIA')");
+    const int papelaria = int(db().lastInsertId());
+    db().exec("update cadprod set coddepto = :d where codprod = :p", {{"d", papelaria}, {"p", pen}});
+    TfrmCadastroDepartamento w;
+    w.show();
+    using B = ui::RegistryWindow::Button;
+    EXPECT_FALSE(w.button(B::Edit)->isEnabled());
+    ASSERT_TRUE(w.loadRow(papelaria));
+    EXPECT_TRUE(w.button(B::Edit)->isEnabled());
+    EXPECT_TRUE(w.button(B::Delete)->isEnabled());
+
+    // An empty name is refused with the window's message and the edit goes on.
+    w.btnAlterarClick();
+    test::Retype(w.findChild<QLineEdit*>("edtDepartamento"), "");
+    EXPECT_FALSE(w.btnSalvarClick());
+    EXPECT_EQ(dialogs.last().text, "Por favor, digite o nome do departamento.");
+    test::Retype(w.findChild<QLineEdit*>("edtDepartamento"), "material escolar");
+    ASSERT_TRUE(w.btnSalvarClick());
+    EXPECT_EQ(db().scalar("select departamento from caddepartamento").toString(), "MATERIAL ESCOLAR");
+
+    // F8 on the shown department: asked, deleted; its products keep the code.
+    ASSERT_TRUE(w.loadRow(papelaria));
+    dialogs.answerYes();
+    QTest::keyClick(&w, Qt::Key_F8);
+    EXPECT_EQ(dialogs.last().text, "Departamento excluído com sucesso.");
+    EXPECT_EQ(count("caddepartamento"), 0);
+    EXPECT_EQ(product(pen).value("coddepto").toInt(), papelaria);
 }
