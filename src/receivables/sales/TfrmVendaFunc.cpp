@@ -211,12 +211,8 @@ void TfrmVendaFunc::setEntering(bool on) {
 
 void TfrmVendaFunc::btnNovoClick() {
     if (isEntering()) return;
-    try {
-        numped_ = OpenSaleOrder(db::Database::main(), ui::Session::CurrentUserCode());
-    } catch (const db::DbError& e) {
-        ui::Dialogs::dbError(e, this);
+    if (!RunSaleStep(this, [this] { numped_ = OpenSaleOrder(db::Database::main(), ui::Session::CurrentUserCode()); }))
         return;
-    }
     edtDesc_->setText(QStringLiteral("0"));
     product_->clear();
     edtQt_->clear();

@@ -216,12 +216,8 @@ void TfrmVendas::setEntering(bool on) {
 
 void TfrmVendas::btnNovoClick() {
     if (isEntering()) return;
-    try {
-        numped_ = OpenSaleOrder(db::Database::main(), ui::Session::CurrentUserCode());
-    } catch (const db::DbError& e) {
-        ui::Dialogs::dbError(e, this);
+    if (!RunSaleStep(this, [this] { numped_ = OpenSaleOrder(db::Database::main(), ui::Session::CurrentUserCode()); }))
         return;
-    }
     codcli_ = 0;
     studentRow_.clear();
     student_->clear();
