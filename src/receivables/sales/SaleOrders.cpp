@@ -157,6 +157,12 @@ void DeleteSaleOrder(db::Database& db, SaleKind kind, qint64 numped) {
     tx.commit();
 }
 
+bool SaleOrderStillOpen(db::Database& db, SaleKind kind, qint64 numped) {
+    const auto row =
+        db.first(QStringLiteral("select dtfatura from pedido where numped = :numped"), {{"numped", numped}});
+    return row && (kind == SaleKind::Staff || row->value("dtfatura").isNull());
+}
+
 OrderTotals ReadOrderTotals(db::Database& db, qint64 numped) {
     OrderTotals t;
     const auto row = db.first(

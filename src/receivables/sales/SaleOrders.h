@@ -72,6 +72,10 @@ OrderTotals RemoveSaleProduct(db::Database& db, SaleKind kind, qint64 numped, in
 // An order already gone is not an error.
 void DeleteSaleOrder(db::Database& db, SaleKind kind, qint64 numped);
 
+// True while the order exists and, for a counter sale, is not billed (a read, no lock): a window
+// whose order was billed or deleted elsewhere leaves it.
+bool SaleOrderStillOpen(db::Database& db, SaleKind kind, qint64 numped);
+
 // The sums as stored on the order.
 OrderTotals ReadOrderTotals(db::Database& db, qint64 numped);
 

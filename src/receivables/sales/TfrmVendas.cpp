@@ -358,7 +358,10 @@ void TfrmVendas::btnCancelClick() {
     if (!isEntering()) return;
     if (!ui::Dialogs::ask(QStringLiteral("Tem certeza de que quer excluir o pedido?"), ui::Dialogs::question(), this))
         return;
-    if (!RunSaleStep(this, [&] { DeleteSaleOrder(db::Database::main(), SaleKind::Counter, numped_); })) return;
+    if (!RunSaleStep(this, [&] { DeleteSaleOrder(db::Database::main(), SaleKind::Counter, numped_); })) {
+        leaveIfTakenElsewhere();
+        return;
+    }
     numped_ = 0;
     items_->close();
     lblTotal_->clear();
@@ -368,6 +371,7 @@ void TfrmVendas::btnCancelClick() {
 
 void TfrmVendas::btnFinalizarClick() {
     if (!isEntering()) return;
+    if (leaveIfTakenElsewhere()) return;
     if (items_->rowCount() == 0) {
         ui::Dialogs::info(
             QStringLiteral("Este pedido não tem itens. Insira um produto ou serviço, ou exclua o pedido."),
@@ -418,6 +422,22 @@ void TfrmVendas::btnFinalizarClick() {
     lblTotal_->clear();
     lblPedido_->clear();
     ui::Dialogs::info(QStringLiteral("Pedido gravado com sucesso."), ui::Dialogs::attention(), this);
+}
+
+bool TfrmVendas::leaveIfTakenElsewhere() {
+    bool open = true;
+    if (!RunSaleStep(this, [&] { open = SaleOrderStillOpen(db::Database::main(), SaleKind::Counter, numped_); }))
+        return false;
+    if (open) return false;
+    ui::Dialogs::info(
+        QStringLiteral("Este pedido foi faturado ou excluído em outra estação e não está mais em digitação."),
+        ui::Dialogs::attention(), this);
+    numped_ = 0;
+    items_->close();
+    lblTotal_->clear();
+    lblPedido_->clear();
+    setEntering(false);
+    return true;
 }
 
 void TfrmVendas::clearItemBoxes() {

@@ -63,6 +63,8 @@ private:
     bool edtQtExit();
     void edtPrExit();
     void clearItemBoxes();
+    // The order was billed or deleted on another workstation: said so, back to idle. True then.
+    bool leaveIfTakenElsewhere();
     void reloadItems();
 
     qint64 numped_ = 0;

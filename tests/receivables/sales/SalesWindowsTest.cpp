@@ -205,6 +205,16 @@ TEST_F(SalesWindowsTest, CounterSalePickersAndRefusals) {
     EXPECT_TRUE(dialogs.last().text.contains("comissão especial negativa"));
     EXPECT_EQ(count("pedidoitens"), 0);
 
+    // Billed at the cash desk meanwhile: neither deleted nor handed to the plan; the window leaves it.
+    const qint64 taken = w.currentOrder();
+    db().exec("update pedido set dtfatura = '2025-01-10' where numped = :n", {{"n", taken}});
+    w.btnFinalizarClick();
+    EXPECT_TRUE(dialogs.last().text.contains("faturado ou excluído em outra estação"));
+    EXPECT_FALSE(w.isEntering());
+    EXPECT_FALSE(order(taken).isEmpty());
+    w.btnNovoClick();
+    w.studentField()->setCode(ana, ui::CodeField::Check::Full);
+
     // "Excluir" asks, then deletes the order under entry.
     const qint64 numped = w.currentOrder();
     dialogs.answerYes();
