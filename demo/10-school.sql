@@ -23,10 +23,12 @@ UPDATE cadempresa SET
   crccont = '1SP234567', cpfcont = '587.201.146-64'
 WHERE codempresa = 1;
 
--- The accounts that the parameters name.
+-- The accounts that the parameters name. Account 2 is the staff-voucher account: the vouchers and the
+-- staff sales write their fixed code 2.
 INSERT INTO cadcontagerencial (descricao, despesa)
 SELECT * FROM (
   SELECT 'MATRÍCULAS' AS descricao, 'N' AS despesa
+  UNION ALL SELECT 'VALES DE FUNCIONÁRIOS', 'S'
   UNION ALL SELECT 'VENDA DE MERCADORIAS', 'N'
   UNION ALL SELECT 'JUROS RECEBIDOS', 'N'
   UNION ALL SELECT 'DISPENSA DE MENSALIDADE', 'S'

@@ -20,18 +20,19 @@ qint64 InsertOrder(db::Database& db, const Order& order) {
 void InsertOrderItem(db::Database& db, const OrderItem& item) {
     db.exec(
         QStringLiteral("insert into pedidoitens (numped, codcli, codprod, punit, qt, vldesc, vlliq, dtpedido, codfunc, "
-                       "pcusto, comanda, ptabela, codcurso) "
+                       "codfuncdeb, pcusto, comanda, ptabela, codcurso) "
                        "values (:numped, :codcli, :codprod, :punit, :qt, :vldesc, :vlliq, :dtpedido, :codfunc, "
-                       ":pcusto, :comanda, :ptabela, :codcurso)"),
+                       ":codfuncdeb, :pcusto, :comanda, :ptabela, :codcurso)"),
         {{"numped", item.numped},
-         {"codcli", item.codcli},
+         {"codcli", binding::optional(item.codcli)},
          {"codprod", item.codprod},
          {"punit", item.punit.toSql()},
-         {"qt", item.qt},
+         {"qt", item.qt.toSql(3)},
          {"vldesc", item.vldesc.toSql()},
          {"vlliq", item.punit.toSql()},
          {"dtpedido", binding::date(item.dtpedido)},
-         {"codfunc", item.codfunc},
+         {"codfunc", binding::optional(item.codfunc)},
+         {"codfuncdeb", binding::optional(item.codfuncdeb)},
          {"pcusto", item.pcusto.toSql()},
          {"comanda", item.comanda},
          {"ptabela", item.ptabela.toSql()},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Fixed4.h"
 #include "core/Money.h"
 #include "db/Database.h"
 
@@ -28,13 +29,14 @@ qint64 InsertOrder(db::Database& db, const Order& order);
 struct OrderItem {
     qint64 numped = 0;
     int codprod = 0;
-    qint64 codcli = 0;
-    int codfunc = 0;  // the seller, to whom the commission belongs
+    std::optional<qint64> codcli;   // empty for a staff sale
+    std::optional<int> codfunc;     // the seller, to whom the commission belongs; empty for a staff sale
+    std::optional<int> codfuncdeb;  // staff sale: the employee charged
     std::optional<int> codcurso;
     Money ptabela;  // table price at the moment of the sale
     Money punit;    // price charged
-    int qt = 0;
-    Money vldesc;
+    Fixed4 qt;
+    Fixed4 vldesc;  // discount, percent of the table price
     Money pcusto;
     QDate dtpedido;
     int comanda = 0;

@@ -184,7 +184,7 @@ BookletResult GenerateBooklet(db::Database& db, const BookletRequest& r) {
     item.codcurso = r.codprod;
     item.ptabela = r.fee;
     item.punit = r.fee;
-    item.qt = r.count;
+    item.qt = Fixed4::fromInt(r.count);
     item.pcusto = Money::fromVariant(facts->value("pcusto"));
     item.dtpedido = r.today;
     item.codfunc = r.employeeCode.toInt();

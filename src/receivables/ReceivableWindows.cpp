@@ -6,6 +6,11 @@
 #include "receivables/TfrmManutencaoTitulos.h"
 #include "receivables/TfrmRecalssificacao.h"
 #include "receivables/TfrmRelcalculoMensalidade.h"
+#include "receivables/sales/ProductRegistries.h"
+#include "receivables/sales/TfrmCalculoDeCustos.h"
+#include "receivables/sales/TfrmConsultaPedidos.h"
+#include "receivables/sales/TfrmVendaFunc.h"
+#include "receivables/sales/TfrmVendas.h"
 #include "ui/ActionRegistry.h"
 
 namespace tessaly::receivables {
@@ -23,6 +28,20 @@ void RegisterReceivableWindows() {
                                        [](QWidget* owner) { return new TfrmManutencaoTitulos(owner); });
     ui::ActionRegistry::registerWindow(QStringLiteral("TfrmRecalssificacao"),
                                        [](QWidget* owner) { return new TfrmRecalssificacao(owner); });
+    ui::ActionRegistry::registerWindow(QStringLiteral("TfrmVendas"),
+                                       [](QWidget* owner) { return new sales::TfrmVendas(owner); });
+    ui::ActionRegistry::registerWindow(QStringLiteral("TfrmVendaFunc"),
+                                       [](QWidget* owner) { return new sales::TfrmVendaFunc(owner); });
+    ui::ActionRegistry::registerWindow(QStringLiteral("TfrmConsultaPedidos"),
+                                       [](QWidget* owner) { return new sales::TfrmConsultaPedidos(owner); });
+    ui::ActionRegistry::registerWindow(QStringLiteral("TfrmCancelPedidos"),
+                                       [](QWidget* owner) { return new sales::TfrmCancelPedidos(owner); });
+    ui::ActionRegistry::registerWindow(QStringLiteral("TfrmCadastroProdutos"),
+                                       [](QWidget* owner) { return new sales::TfrmCadastroProdutos(owner); });
+    ui::ActionRegistry::registerWindow(QStringLiteral("TfrmCadastroDepartamento"),
+                                       [](QWidget* owner) { return new sales::TfrmCadastroDepartamento(owner); });
+    ui::ActionRegistry::registerWindow(QStringLiteral("TfrmCalculoDeCustos"),
+                                       [](QWidget* owner) { return new sales::TfrmCalculoDeCustos(owner); });
 }
 
 }  // namespace tessaly::receivables

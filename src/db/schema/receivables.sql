@@ -158,7 +158,8 @@ CREATE TABLE `pedido` (
   `dtprotocologarantia` date DEFAULT NULL,
   PRIMARY KEY (`numped`),
   KEY `ix_pedido_codcli` (`codcli`),
-  KEY `ix_pedido_dtfatura` (`dtfatura`)
+  KEY `ix_pedido_dtfatura` (`dtfatura`),
+  KEY `ix_pedido_dtpedido` (`dtpedido`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- Order lines, addressed by order and product (and seller). Unit prices keep four decimals
