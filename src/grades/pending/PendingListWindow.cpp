@@ -67,7 +67,14 @@ void PendingListWindow::load(const ListStatement& list, const QStringList& heade
     const int qtde = model_->columnOf(QStringLiteral("Qtde"));
     if (qtde >= 0) grid_->setItemDelegateForColumn(qtde, new ui::CodeDelegate(QStringLiteral("00"), grid_));
     grid_->resizeColumnsToContents();
-    grid_->horizontalHeader()->setStretchLastSection(true);
+    // The names take the room that is left; counts and notes keep their width.
+    grid_->horizontalHeader()->setStretchLastSection(false);
+    for (const char* wide : {"cliente", "disciplina", "turma", "Bimestre"}) {
+        const int c = model_->columnOf(QLatin1String(wide));
+        if (c < 0) continue;
+        grid_->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Stretch);
+        break;
+    }
     if (model_->rowCount() > 0) grid_->setCurrentIndex(model_->index(0, 0));
 }
 

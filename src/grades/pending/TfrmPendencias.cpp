@@ -1,6 +1,7 @@
 #include "grades/pending/TfrmPendencias.h"
 
 #include "grades/GradeWindows.h"
+#include "grades/pending/TfrmRelDisciplinasPendentes.h"
 
 #include <QTableView>
 
@@ -23,16 +24,6 @@ TfrmPendencias::TfrmPendencias(QWidget* parent)
 void TfrmPendencias::openRow(const db::Row& row) {
     TfrmRelDisciplinasPendentes next(rows_, row, this);
     RunModal(next);
-}
-
-TfrmRelDisciplinasPendentes::TfrmRelDisciplinasPendentes(const PendingGrades& rows, const db::Row& classRow,
-                                                         QWidget* parent)
-    : PendingListWindow(QStringLiteral("frmRelDisciplinasPendentes"), QStringLiteral("Disciplinas Pendentes"),
-                        parent) {
-    addButtons(false);
-    addInfo(QStringLiteral("Turma:"), QStringLiteral("lblTurma"), ClassAndShift(classRow));
-    load(PendingDisciplines(rows, classRow.value(QStringLiteral("codturmas")).toInt()),
-         {QString(), QStringLiteral("Disciplina"), QStringLiteral("Qtde")}, {QStringLiteral("coddisciplina")});
 }
 
 }  // namespace tessaly::grades::pending

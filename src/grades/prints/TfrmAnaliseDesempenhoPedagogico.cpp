@@ -78,6 +78,7 @@ TfrmAnaliseDesempenhoPedagogico::TfrmAnaliseDesempenhoPedagogico(QWidget* parent
     tabs_->addTab(performances, QStringLiteral("Melhores Desempenhos"));
     // "Melhores Desempenhos" is read over every class: its filter has no class box.
     views_[PerformancesTab].classes->hide();
+    views_[PerformancesTab].classCaption->hide();
     auto* targetRow = new QHBoxLayout;
     targetRow->addWidget(new QLabel(QStringLiteral("Média Pretendida:"), performances));
     target_ = new QLineEdit(performances);
@@ -123,7 +124,8 @@ QWidget* TfrmAnaliseDesempenhoPedagogico::makeTab(Tab tab, const QString& captio
         }
         connect(view.bimesters, &QButtonGroup::idClicked, this, [this, tab](int k) { chooseBimester(tab, k); });
         row->addSpacing(16);
-        row->addWidget(new QLabel(QStringLiteral("Turma:"), box));
+        view.classCaption = new QLabel(QStringLiteral("Turma:"), box);
+        row->addWidget(view.classCaption);
         view.classes = new QComboBox(box);
         view.classes->setMinimumWidth(180);
         row->addWidget(view.classes);
@@ -209,7 +211,14 @@ void TfrmAnaliseDesempenhoPedagogico::fill(Tab tab, const ListStatement& list, c
             view.grid->setItemDelegateForColumn(c, new PedagogicalDecimalDelegate(2, view.grid));
     }
     view.grid->resizeColumnsToContents();
-    view.grid->horizontalHeader()->setStretchLastSection(true);
+    // The names take the room that is left; numbers keep their width.
+    view.grid->horizontalHeader()->setStretchLastSection(false);
+    for (const char* wide : {"cliente", "disciplina"}) {
+        const int c = view.model->columnOf(QLatin1String(wide));
+        if (c < 0) continue;
+        view.grid->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Stretch);
+        break;
+    }
 }
 
 void TfrmAnaliseDesempenhoPedagogico::runView(Tab tab, int codturma) {

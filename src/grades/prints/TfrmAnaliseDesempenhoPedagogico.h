@@ -56,6 +56,7 @@ private:
         ui::QueryModel* model = nullptr;
         QButtonGroup* bimesters = nullptr;
         QComboBox* classes = nullptr;
+        QLabel* classCaption = nullptr;
         QLabel* bimesterLabel = nullptr;
     };
     QWidget* makeTab(Tab tab, const QString& caption, bool filters);
