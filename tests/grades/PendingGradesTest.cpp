@@ -27,18 +27,6 @@ using namespace grades;
 using namespace grades::pending;
 using shell::PendingGradeRule;
 
-// What a grid lists, one "field=value" text per row for the named fields.
-QStringList Listed(ui::QueryModel* model, const QStringList& fields) {
-    model->fetchAll();
-    QStringList out;
-    for (int r = 0; r < model->rowCount(); ++r) {
-        QStringList cells;
-        for (const QString& f : fields) cells << model->value(r, f).toString();
-        out << cells.join('|');
-    }
-    return out;
-}
-
 class PendingGradesTest : public GradesFixture {
 protected:
     void SetUp() override {
@@ -158,13 +146,13 @@ TEST_F(PendingGradesTest, NoticeAndBothChainsAgree) {
     // Teacher's chain: her class with its two rows, then its disciplines.
     {
         TfrmPendencias w;
-        EXPECT_EQ(Listed(w.model(), {"turma", "turno", "Qtde"}), QStringList{"5º ANO A|Matutino|2"});
+        EXPECT_EQ(listed(w.model(), {"turma", "turno", "Qtde"}), QStringList{"5º ANO A|Matutino|2"});
         QStringList opened;
         SetModalRunner([&](QDialog& d) {
             auto* next = qobject_cast<TfrmRelDisciplinasPendentes*>(&d);
             ASSERT_TRUE(next);
             EXPECT_EQ(next->infoText("lblTurma"), "5º ANO A - Matutino");
-            opened = Listed(next->model(), {"disciplina", "Qtde"});
+            opened = listed(next->model(), {"disciplina", "Qtde"});
         });
         w.openCurrent();
         EXPECT_EQ(opened, (QStringList{"MATEMÁTICA|1", "PORTUGUÊS|1"}));
@@ -172,28 +160,28 @@ TEST_F(PendingGradesTest, NoticeAndBothChainsAgree) {
     // Another teacher sees only her own class; "0" sees nothing and gets no notice.
     ui::Session::write().CurrentEmployeeCode = "6";
     EXPECT_TRUE(shell::CheckPendingGrades(db(), today));
-    EXPECT_EQ(Listed(TfrmPendencias().model(), {"turma", "Qtde"}), QStringList{"5º ANO B|1"});
+    EXPECT_EQ(listed(TfrmPendencias().model(), {"turma", "Qtde"}), QStringList{"5º ANO B|1"});
     ui::Session::write().CurrentEmployeeCode = "0";
     EXPECT_FALSE(shell::CheckPendingGrades(db(), today));
     EXPECT_EQ(TfrmPendencias().model()->rowCount(), 0);
 
     // School-wide chain: every teacher's rows and the nobody's ones, per bimester.
     TfrmRelPendenciasNotas w;
-    EXPECT_EQ(Listed(w.model(), {"Bimestre", "Pendencias"}),
+    EXPECT_EQ(listed(w.model(), {"Bimestre", "Pendencias"}),
               (QStringList{"1º Bimestre|7", "2º Bimestre|4", "3º Bimestre|7", "4º Bimestre|7"}));
     QStringList classes, disciplines, students;
     SetModalRunner([&](QDialog& d) {
         if (auto* c = qobject_cast<TfrmTurmasNotasPendentes*>(&d)) {
             EXPECT_EQ(c->infoText("lblPeriodo"), "2025");
-            classes = Listed(c->model(), {"turma", "Qtde"});
+            classes = listed(c->model(), {"turma", "Qtde"});
             c->openCurrent();  // 5º ANO A
         } else if (auto* s = qobject_cast<TfrmRelDisciplinasPendentesNotas*>(&d)) {
             EXPECT_EQ(s->infoText("lblBimestre"), "2º Bimestre");
-            disciplines = Listed(s->model(), {"disciplina", "Qtde"});
+            disciplines = listed(s->model(), {"disciplina", "Qtde"});
             s->openCurrent();  // MATEMÁTICA
         } else if (auto* a = qobject_cast<TfrmRelatorioPendencias*>(&d)) {
             EXPECT_EQ(a->infoText("lblDisciplina"), "MATEMÁTICA");
-            students = Listed(a->model(), {"numchamada", "cliente", "N1", "N2", "N3"});
+            students = listed(a->model(), {"numchamada", "cliente", "N1", "N2", "N3"});
         }
     });
     w.grid()->setCurrentIndex(w.model()->index(1, 1));
@@ -211,7 +199,7 @@ TEST_F(PendingGradesTest, NoticeAndBothChainsAgree) {
     EXPECT_EQ(w.periodEdit()->text(), "2025");
     w.periodEdit()->setText("2024");
     w.Edit1Exit();
-    EXPECT_EQ(Listed(w.model(), {"Pendencias"}), (QStringList{"0", "0", "0", "0"}));
+    EXPECT_EQ(listed(w.model(), {"Pendencias"}), (QStringList{"0", "0", "0", "0"}));
     w.grid()->setCurrentIndex(w.model()->index(2, 1));
     w.openCurrent();
     EXPECT_TRUE(classes.isEmpty());

@@ -1,33 +1,15 @@
 #include "grades/pending/TfrmRelatorioPendencias.h"
 
 #include "core/Fixed4.h"
+#include "grades/DecimalColumnDelegate.h"
 #include "grades/GradeRules.h"
 #include "print/PrintSink.h"
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
 
-#include <QStyledItemDelegate>
 #include <QTableView>
 
 namespace tessaly::grades::pending {
-
-namespace {
-// A note of the student list: the grids' decimals, empty when NULL.
-class PendingNoteDelegate : public QStyledItemDelegate {
-public:
-    PendingNoteDelegate(int digits, QObject* parent) : QStyledItemDelegate(parent), digits_(digits) {}
-    QString displayText(const QVariant& value, const QLocale&) const override {
-        return value.isNull() ? QString() : Fixed4::fromVariant(value).format(digits_);
-    }
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
-    }
-
-private:
-    int digits_;
-};
-}  // namespace
 
 TfrmRelatorioPendencias::TfrmRelatorioPendencias(const PendingGrades& rows, const db::Row& classRow,
                                                  const db::Row& discipline, QWidget* parent)
@@ -47,7 +29,7 @@ TfrmRelatorioPendencias::TfrmRelatorioPendencias(const PendingGrades& rows, cons
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
     }
-    auto* notes = new PendingNoteDelegate(gradeDigits_, grid());
+    auto* notes = new DecimalColumnDelegate(gradeDigits_, grid());
     for (int c = 2; c <= 4; ++c) grid()->setItemDelegateForColumn(c, notes);
     grid()->setItemDelegateForColumn(0, new ui::CodeDelegate(QStringLiteral("00"), grid()));
     load(PendingStudents(rows_, classRow.value(QStringLiteral("codturmas")).toInt(),

@@ -1,6 +1,7 @@
 #include "grades/prints/TfrmAnaliseDesempenhoPedagogico.h"
 
 #include "core/Clock.h"
+#include "grades/DecimalColumnDelegate.h"
 #include "grades/GradeRules.h"
 #include "grades/prints/DeviationAnalysis.h"
 #include "grades/prints/HubPrints.h"
@@ -18,7 +19,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -26,21 +26,6 @@
 namespace tessaly::grades::prints {
 
 namespace {
-// Decimals of the analyses as the program shows numbers (a comma, fixed places), whatever the
-// process's locale.
-class PedagogicalDecimalDelegate : public QStyledItemDelegate {
-public:
-    PedagogicalDecimalDelegate(int decimals, QObject* parent) : QStyledItemDelegate(parent), decimals_(decimals) {}
-    QString displayText(const QVariant& value, const QLocale&) const override { return DecimalText(value, decimals_); }
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
-    }
-
-private:
-    int decimals_;
-};
-
 QString BasedOn(int bimester) { return QStringLiteral("Resultado baseado no ") + BimesterCaption(bimester); }
 }  // namespace
 
@@ -205,10 +190,10 @@ void TfrmAnaliseDesempenhoPedagogico::fill(Tab tab, const ListStatement& list, c
             delete old;
         }
         if (field == QLatin1String("nota"))
-            view.grid->setItemDelegateForColumn(c, new PedagogicalDecimalDelegate(gradeDigits_, view.grid));
+            view.grid->setItemDelegateForColumn(c, new DecimalColumnDelegate(gradeDigits_, view.grid));
         else if (field == QLatin1String("media") || field == QLatin1String("max_nota") ||
                  field == QLatin1String("soma_pontos"))
-            view.grid->setItemDelegateForColumn(c, new PedagogicalDecimalDelegate(2, view.grid));
+            view.grid->setItemDelegateForColumn(c, new DecimalColumnDelegate(2, view.grid));
     }
     view.grid->resizeColumnsToContents();
     // The names take the room that is left; numbers keep their width.

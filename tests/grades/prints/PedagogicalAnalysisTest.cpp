@@ -53,16 +53,6 @@ protected:
         }
         return out;
     }
-    QStringList listed(ui::QueryModel* model, const QStringList& fields) {
-        model->fetchAll();
-        QStringList out;
-        for (int r = 0; r < model->rowCount(); ++r) {
-            QStringList cells;
-            for (const QString& f : fields) cells << model->value(r, f).toString();
-            out << cells.join('|');
-        }
-        return out;
-    }
     int ana = 0, bia = 0, caio = 0, davi = 0;
 };
 
