@@ -1,11 +1,13 @@
 // The grade analyses of a 1,500-student school year (40 classes of 38 students, 12 disciplines each:
 // 18,240 grade rows with spread averages): the bimester classification of "TODAS AS TURMAS" and the
-// class and student deviation lists, against reading the same grade rows directly with a plain join.
+// class and student deviation lists and "Pesquisar" of the pedagogical analysis, against reading the
+// same grade rows directly with a plain join.
 // Each should cost at most twice the direct read.
 #include "bench/BenchDatabase.h"
 
 #include "grades/prints/DeviationAnalysis.h"
 #include "grades/prints/HubPrints.h"
+#include "grades/prints/PedagogicalAnalysis.h"
 
 #include <benchmark/benchmark.h>
 
@@ -84,6 +86,24 @@ void BM_StudentDeviations(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_StudentDeviations)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// "Pesquisar" of the pedagogical analysis: its four grade views of all classes, the absences and the
+// best performances, as the window runs them.
+void BM_PedagogicalAnalysisSearch(benchmark::State& state) {
+    Run(state, [](db::Database& db) {
+        using namespace grades::prints;
+        qint64 rows = 0;
+        for (PedagogicalView view : {PedagogicalView::BestGrades, PedagogicalView::LowestGrades,
+                                     PedagogicalView::GradeCounts, PedagogicalView::AverageByClass}) {
+            const auto s = PedagogicalAnalysis(view, kYear, 1, Fixed4::fromInt(7), 0);
+            rows += db.rows(s.sql, s.params).size();
+        }
+        for (const auto& s : {MostAbsences(kYear), BestPerformances(kYear, 1, Fixed4::fromInt(7))})
+            rows += db.rows(s.sql, s.params).size();
+        return rows;
+    });
+}
+BENCHMARK(BM_PedagogicalAnalysisSearch)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The reference: the same grade rows of the year's 'Cursando' enrolments read with a plain join.
 void BM_ReadSameGradeRowsDirectly(benchmark::State& state) {

@@ -165,6 +165,8 @@ QList<TableDef> ParseSchema(const QString& sqlText) {
     bool currentExtends = false;
     bool keepLowestNext = false;
     bool currentKeepsLowest = false;
+    QString mergeByNext;
+    QString currentMergeBy;
     static const QRegularExpression createRe(R"(^\s*CREATE\s+TABLE\s+(?:IF\s+NOT\s+EXISTS\s+)?(`[^`]+`|\w+))",
                                              QRegularExpression::CaseInsensitiveOption);
     auto flush = [&]() {
@@ -178,6 +180,7 @@ QList<TableDef> ParseSchema(const QString& sqlText) {
         t.createStatement = stmt;
         t.extendOnly = currentExtends;
         t.uniqueKeepsLowest = currentKeepsLowest;
+        t.mergeRepeatsBy = currentMergeBy;
         int b = 0, e = 0;
         if (!bodyOf(stmt, m.capturedEnd(), &b, &e)) return;
         static const QRegularExpression indexRe(
@@ -217,6 +220,9 @@ QList<TableDef> ParseSchema(const QString& sqlText) {
         if (line.startsWith("--")) {
             if (line.mid(2).trimmed().compare("extend", Qt::CaseInsensitive) == 0) extendNext = true;
             if (line.mid(2).trimmed().compare("keep lowest", Qt::CaseInsensitive) == 0) keepLowestNext = true;
+            static const QString mergeMarker = QStringLiteral("merge repeats by:");
+            if (line.mid(2).trimmed().startsWith(mergeMarker, Qt::CaseInsensitive))
+                mergeByNext = line.mid(2).trimmed().mid(mergeMarker.size()).trimmed();
             continue;
         }
         if (line.isEmpty()) continue;
@@ -225,6 +231,8 @@ QList<TableDef> ParseSchema(const QString& sqlText) {
             extendNext = false;
             currentKeepsLowest = keepLowestNext;
             keepLowestNext = false;
+            currentMergeBy = mergeByNext;
+            mergeByNext.clear();
         }
         current += rawLine + '\n';
         if (line.endsWith(';')) {
@@ -533,6 +541,47 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, int lo
         }
     };
 
+    // Rows that repeat the columns of a key about to be added (tables marked "merge repeats by"):
+    // the first row of each group in the marked order is set aside, the group's rows are replaced by
+    // it in one transaction, then the key is added. Returns the outcome of adding the key.
+    auto mergeRepeatedRows = [&](const TableDef& t, const QString& table, const QString& key, const IndexDef& ix) {
+        QStringList keyColumns, same, all;
+        for (const QString& c : ix.columns) {
+            keyColumns << quoteName(c);
+            same << QStringLiteral("a.%1 = b.%1").arg(quoteName(c));
+        }
+        for (const QString& c : columns.value(key)) all << quoteName(c);
+        ++report.statements;
+        const int repeated =
+            db.scalar(QStringLiteral("SELECT COUNT(*) - COUNT(DISTINCT %1) FROM %2").arg(keyColumns.join(", "), table))
+                .toInt();
+        if (repeated > 0) {
+            const QString kept = QStringLiteral("`tessaly_kept_rows`");
+            Outcome step = attempt(
+                QStringLiteral("CREATE TEMPORARY TABLE %1 AS SELECT %2 FROM (SELECT f.*, ROW_NUMBER() OVER "
+                               "(PARTITION BY %3 ORDER BY %4) tessaly_rank, COUNT(*) OVER (PARTITION BY %3) "
+                               "tessaly_rows FROM %5 f) r WHERE tessaly_rank = 1 AND tessaly_rows > 1")
+                    .arg(kept, all.join(", "), keyColumns.join(", "), t.mergeRepeatsBy, table));
+            if (step != Outcome::Done) return step;
+            {
+                Transaction transaction(db);
+                step = attempt(QStringLiteral("DELETE a FROM %1 a JOIN %2 b ON %3").arg(table, kept, same.join(" AND ")));
+                if (step == Outcome::Done)
+                    step = attempt(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(table, all.join(", "), kept));
+                if (step == Outcome::Done) transaction.commit();
+            }
+            attempt(QStringLiteral("DROP TEMPORARY TABLE %1").arg(kept));
+            if (step != Outcome::Done) return step;
+        }
+        const Outcome added = attempt("ALTER TABLE " + table + " ADD " + ix.definition);
+        if (added == Outcome::Done && repeated > 0)
+            report.notices << QStringLiteral("%1: %2 linha(s) repetida(s) reunida(s) antes da chave %3")
+                                  .arg(t.name)
+                                  .arg(repeated)
+                                  .arg(ix.primary ? QStringLiteral("primária") : ix.name);
+        return added;
+    };
+
     // Adds what one existing table lacks: its missing columns in one statement, each after its
     // neighbour; then widens and converts the columns narrower than their definition; then adds
     // the missing indexes. Stops at the first change that cannot get the table's lock.
@@ -602,6 +651,13 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, int lo
             QStringList want;
             for (const QString& c : ix.columns) want << lower(c);
             if (present.contains(want)) continue;
+            if (!t.mergeRepeatsBy.isEmpty() &&
+                (ix.primary || ix.definition.startsWith("UNIQUE", Qt::CaseInsensitive))) {
+                const Outcome added = mergeRepeatedRows(t, table, key, ix);
+                if (added == Outcome::Postponed) return false;
+                if (added == Outcome::Done) present << want;
+                continue;
+            }
             if (ix.primary) continue;  // a primary key is never added to a table that has rows of its own shape
             if (t.uniqueKeepsLowest && ix.definition.startsWith("UNIQUE", Qt::CaseInsensitive))
                 removeRepeatedRows(t, table, ix);

@@ -32,6 +32,11 @@ struct TableDef {
     // A unique key added to an existing table first removes the rows that repeat its columns,
     // keeping the one with the lowest primary key. Marked by a line "-- keep lowest" before it.
     bool uniqueKeepsLowest = false;
+    // A key (primary or unique) added to an existing table first merges the rows that repeat its
+    // columns into one: the group's first row in this order (an ORDER BY list) stays, the others go.
+    // Marked by a line "-- merge repeats by: <order>" before it; the start report says how many
+    // rows went.
+    QString mergeRepeatsBy;
 };
 
 // Table names are written in lower case, in the definitions and in every statement, so the

@@ -7,6 +7,7 @@
 #include "grades/TfrmManutencaoNotas.h"
 #include "grades/TfrmNotas.h"
 #include "grades/TfrmRelDisciplinas.h"
+#include "grades/pending/PendingWindows.h"
 #include "grades/reportcards/TfrmEmissaoBoletim.h"
 #include "ui/ActionRegistry.h"
 
@@ -41,6 +42,7 @@ void RegisterGradeWindows() {
     RegisterEntryWindow<TfrmNotas>("TfrmNotas");
     ui::ActionRegistry::registerWindow(QStringLiteral("TfrmEmissaoBoletim"),
                                        [](QWidget* owner) { return new TfrmEmissaoBoletim(owner); });
+    RegisterPendingGradeWindows();
 }
 
 ModalRunner SetModalRunner(ModalRunner runner) {

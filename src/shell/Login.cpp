@@ -2,6 +2,7 @@
 
 #include "core/Password.h"
 #include "core/Paths.h"
+#include "shell/SchoolSettings.h"
 
 #include <QSqlQuery>
 #include <QUuid>
@@ -124,38 +125,103 @@ QStringList TermGradeColumns(const ui::NamedRow& parameters, const QDate& today,
     return columns;
 }
 
-PendingGradesQuery PendingGradesStatement(int year, const QString& employeeCode, const QStringList& termColumns) {
-    static const QStringList allowed = {"n1b1", "n2b1", "n3b1", "n1b2", "n2b2", "n3b2",
-                                        "n1b3", "n2b3", "n3b3", "n1b4", "n2b4", "n3b4"};
-    if (termColumns.size() != 3) return {};
-    QStringList pending;
-    for (const QString& c : termColumns) {
-        if (!allowed.contains(c)) return {};
-        const QString col = "notas." + db::Identifier(c);
-        pending << "(" + col + " is null or " + col + " = 0)";
-    }
+PendingGradeRule PendingGradeRule::fromParameters(const ui::NamedRow& parameters) {
+    PendingGradeRule rule;
+    if (SchoolSettings::fromParameters(parameters).usaLancamentoPorAluno)
+        rule.entry = Entry::PerStudent;
+    else if (parameters.text(QStringLiteral("UsaMediasBimestrais")) == QLatin1String("S"))
+        rule.entry = Entry::Averages;
+    rule.usa3Notas = parameters.text(QStringLiteral("Usa3Notas")) == QLatin1String("S");
+    rule.usa3NotasNotN = parameters.text(QStringLiteral("Usa3Notas")) != QLatin1String("N");
+    return rule;
+}
+
+QStringList BimesterGradeColumns(int bimester) {
+    if (bimester < 1 || bimester > 4) return {};
+    return {QStringLiteral("n1b%1").arg(bimester), QStringLiteral("n2b%1").arg(bimester),
+            QStringLiteral("n3b%1").arg(bimester)};
+}
+
+int BimesterOfGradeColumns(const QStringList& columns) {
+    for (int k = 1; k <= 4; ++k)
+        if (columns == BimesterGradeColumns(k)) return k;
+    return 0;
+}
+
+QString PendingGradeCondition(int bimester, const PendingGradeRule& rule) {
+    if (bimester < 1 || bimester > 4) return QStringLiteral("false");
+    const QString k = QString::number(bimester);
+    const auto empty = [](const QString& column) {
+        return QStringLiteral("(notas.%1 is null or notas.%1 = 0)").arg(column);
+    };
+    if (rule.entry == PendingGradeRule::Entry::Averages) return empty("m" + k);
+    // The class switches as the grade windows read them: a blank weight is "N", a blank count 0;
+    // compared exactly (binary), as the windows compare them.
+    const QString weight = QStringLiteral("binary coalesce(nullif(trim(cadturmas.peso2), ''), 'N')");
+    const QString count = QStringLiteral("coalesce(cadturmas.QtNotas, 0)");
+    QString third;
+    if (rule.entry == PendingGradeRule::Entry::ThreeNotes)
+        third = rule.usa3Notas ? QStringLiteral("(%1 = 'N' or %2 = 3)").arg(weight, count) : count + " = 3";
+    else
+        third = rule.usa3NotasNotN ? QStringLiteral("(%1 = 'S' or %2 <> 2)").arg(weight, count) : weight + " = 'S'";
+    return QStringLiteral("(%1 or %2 or (%3 and %4))").arg(empty("n1b" + k), empty("n2b" + k), third, empty("n3b" + k));
+}
+
+namespace {
+// The teacher's staff code, or 0 when there is none ("0", empty or not a number).
+qlonglong TeacherCode(const QString& teacher) {
+    bool ok = false;
+    const qlonglong code = teacher.trimmed().toLongLong(&ok);
+    return ok && code > 0 ? code : 0;
+}
+}  // namespace
+
+QString PendingGrades::fromWhere() const { return fromWhere(PendingGradeCondition(bimester, rule)); }
+
+QString PendingGrades::fromWhere(const QString& condition) const {
+    const QString joins =
+        "where cadcliente.codcli = notas.codcli and notas.codperiodo = :ano "
+        "and caddisciplina.coddisciplina = notas.coddisciplina "
+        "and cadturmas.CodTurmas = notas.codturma "
+        "and cadmatricula.codmatricula = notas.codmatricula "
+        "and cadmatricula.status = 'Cursando' and " +
+        condition;
+    if (wholeSchool) return " from notas, cadturmas, caddisciplina, cadcliente, cadmatricula " + joins;
+    // A teacher's rows are read from her class disciplines (key of listadisciplina) into their grades of
+    // the year (ix_notas_pendencias): see PendingGradesStatement.
+    return " from cadfunc straight_join listadisciplina straight_join notas straight_join cadturmas "
+           "straight_join caddisciplina straight_join cadcliente straight_join cadmatricula " +
+           joins +
+           " and cadfunc.codfunc = :codfunc and listadisciplina.CodDisplina = notas.coddisciplina "
+           "and listadisciplina.CodFunc = cadfunc.codfunc and listadisciplina.CodTurma = notas.codturma" +
+           (TeacherCode(teacher) > 0 ? QString() : QStringLiteral(" and false"));
+}
+
+db::Params PendingGrades::params() const {
+    db::Params p{{"ano", year}};
+    if (!wholeSchool) p.insert("codfunc", TeacherCode(teacher));
+    return p;
+}
+
+PendingGradesQuery PendingGradesStatement(int year, const QString& employeeCode, const QStringList& termColumns,
+                                          const PendingGradeRule& rule) {
     PendingGradesQuery q;
+    q.rows.year = year;
+    q.rows.bimester = BimesterOfGradeColumns(termColumns);
+    q.rows.rule = rule;
+    q.rows.wholeSchool = false;
+    q.rows.teacher = employeeCode;
+    if (!q.rows.isValid()) return {};
     q.year = year;
     // The tables are read in the order written (straight_join): the teacher, her class disciplines
     // (key of listadisciplina), their grades of the year (ix_notas_pendencias, which holds them), then
     // one row by key of each other table. Left to its estimates the server may start from the
     // disciplines and read every grade row of the school, which a teacher waits for at every login.
-    q.sql =
-        "select straight_join cadcliente.codcli, cadturmas.codturmas, cadcliente.cliente, caddisciplina.disciplina, "
-        "notas.n1b1 N1, notas.n2b1 N2, notas.n3b1 N3, notas.codperiodo, cadfunc.nome, cadturmas.turma, "
-        "cadmatricula.status "
-        "from cadfunc, listadisciplina, notas, cadturmas, caddisciplina, cadcliente, cadmatricula "
-        "where cadcliente.codcli = notas.codcli and notas.codperiodo = :ano and cadfunc.codfunc = :codfunc "
-        "and caddisciplina.coddisciplina = notas.coddisciplina "
-        "and listadisciplina.CodDisplina = notas.coddisciplina "
-        "and listadisciplina.CodFunc = cadfunc.codfunc "
-        "and listadisciplina.CodTurma = notas.codturma "
-        "and cadturmas.CodTurmas = notas.codturma "
-        "and cadmatricula.codmatricula = notas.codmatricula "
-        "and cadmatricula.status = 'Cursando' "
-        "and (" +
-        pending.join(" or ") + ") order by cadturmas.turma";
-    q.params = {{"ano", year}, {"codfunc", employeeCode.toLongLong()}};
+    q.sql = "select cadcliente.codcli, cadturmas.codturmas, cadcliente.cliente, caddisciplina.disciplina, "
+            "notas.n1b1 N1, notas.n2b1 N2, notas.n3b1 N3, notas.codperiodo, cadfunc.nome, cadturmas.turma, "
+            "cadmatricula.status" +
+            q.rows.fromWhere() + " order by cadturmas.turma";
+    q.params = q.rows.params();
     return q;
 }
 
@@ -170,7 +236,8 @@ bool CheckPendingGrades(db::Database& db, const QDate& today) {
     const ui::NamedRow parameters = ui::Parameters::read(db);
     const QStringList columns = TermGradeColumns(parameters, today, ui::Session::CurrentTermGradeColumns());
     ui::Session::write().CurrentTermGradeColumns = columns;
-    lastPendingQuery() = PendingGradesStatement(today.year(), ui::Session::CurrentEmployeeCode(), columns);
+    lastPendingQuery() = PendingGradesStatement(today.year(), ui::Session::CurrentEmployeeCode(), columns,
+                                                PendingGradeRule::fromParameters(parameters));
     if (!lastPendingQuery().isValid()) return false;
     try {
         // Only whether there is one counts here: the server stops at the first (no sort).

@@ -50,21 +50,63 @@ void FillSession(const ui::NamedRow& row, const QString& typedName);
 // on or before `today`; `inForce` when none has started.
 QStringList TermGradeColumns(const ui::NamedRow& parameters, const QDate& today, const QStringList& inForce);
 
+// ---- Pending grades: one rule for the login's notice and every pending-grade list.
+
+// What the pending rule reads of the parameters: how the school types its grades.
+struct PendingGradeRule {
+    enum class Entry { ThreeNotes, Averages, PerStudent };  // as the discipline chooser picks the window
+    Entry entry = Entry::ThreeNotes;
+    bool usa3Notas = false;     // `Usa3Notas` exactly "S"
+    bool usa3NotasNotN = true;  // `Usa3Notas` anything but "N"
+    static PendingGradeRule fromParameters(const ui::NamedRow& parameters);
+};
+
+// The three note columns of bimester 1..4 ("n1b2", "n2b2", "n3b2"); empty for any other number.
+QStringList BimesterGradeColumns(int bimester);
+// The bimester of three note columns such as BimesterGradeColumns() gives; 0 for anything else.
+int BimesterOfGradeColumns(const QStringList& columns);
+
+// The condition (over `notas` joined to `cadturmas`) that a grade row misses a grade of the
+// bimester: a note the class really records is empty or 0. The first two notes always count; the
+// third only where the class has three notes in the school's entry mode (three-note grid: weight
+// class "N" with `Usa3Notas` "S", or `QtNotas` 3; per-student entry: weight class "S", or `QtNotas`
+// not 2 unless `Usa3Notas` is "N"). In average entry no note is typed: the bimester average counts.
+QString PendingGradeCondition(int bimester, const PendingGradeRule& rule);
+
+// The pending grade rows of a year and bimester: of one teacher's class disciplines
+// (`listadisciplina`) or, without a teacher, of the whole school; enrolments "Cursando" only.
+struct PendingGrades {
+    int year = 0;
+    int bimester = 0;  // 1..4; 0 when no bimester has started (nothing to look at)
+    PendingGradeRule rule;
+    bool wholeSchool = true;
+    QString teacher;  // `codfunc` of the teacher when not wholeSchool; "0" or empty matches nothing
+    bool isValid() const { return bimester >= 1 && bimester <= 4; }
+    // " from ... where ..." over notas, cadcliente, caddisciplina, cadturmas, cadmatricula (and
+    // listadisciplina, cadfunc for a teacher), to follow a select list; its values in params().
+    QString fromWhere() const;
+    // The same with another condition on the rows in place of the bimester's.
+    QString fromWhere(const QString& condition) const;
+    db::Params params() const;
+};
+
 // The logged teacher's pending grades of the current bimester: the statement, its values and the
-// school year it looks at.
+// rows it looks at.
 struct PendingGradesQuery {
     QString sql;
     db::Params params;
     int year = 0;
+    PendingGrades rows;
     bool isValid() const { return !sql.isEmpty(); }
 };
-PendingGradesQuery PendingGradesStatement(int year, const QString& employeeCode, const QStringList& termColumns);
+PendingGradesQuery PendingGradesStatement(int year, const QString& employeeCode, const QStringList& termColumns,
+                                          const PendingGradeRule& rule);
 
 // Sets CurrentTermGradeColumns from the parameters and tells whether the logged teacher has
 // pending grades. Never fails: a database without grade rows (or without the tables) has none.
 bool CheckPendingGrades(db::Database& db, const QDate& today);
-// The statement the last CheckPendingGrades() used (invalid before the first one, or when no
-// bimester had started).
+// The statement the last CheckPendingGrades() used, with its year, bimester and rule (invalid
+// before the first one, or when no bimester had started). The teacher's lists follow it.
 PendingGradesQuery PendingGradesAtLogin();
 
 // "Caixa de Movimentação: CODE - NAME" for the user's cash desk; empty when it has no row.

@@ -3,6 +3,7 @@
 #include "grades/Attendance.h"
 #include "grades/TfrmFrequencia.h"
 #include "grades/TfrmManutencaoFrequencia.h"
+#include "db/Schema.h"
 #include "support/TestDatabase.h"
 #include "ui/Session.h"
 
@@ -97,6 +98,37 @@ TEST_F(Attendance, FirstCheckInOfAClassMarksItsStudentsAbsentAndTheArrivalPresen
     in(bia);
     EXPECT_EQ(count("frequencia", "data = '2025-06-10'"), 3);
     EXPECT_EQ(db().scalar("select dia from frequencia where data = '2025-06-10' limit 1").toString(), "terça-feira");
+}
+
+TEST_F(Attendance, UpkeepMergesRepeatedDaysOfAnOlderTableBeforeItsKey) {
+    // An older table: no key, the check-in of those days wrote a student's day several times.
+    db().exec("alter table frequencia drop primary key");
+    db().exec(
+        "insert into frequencia (codcli, data, dia, hora, tipo, usuario) values "
+        "(:a, '2025-06-02', 'segunda-feira', null, 'FALTOU', 'A'), "
+        "(:a, '2025-06-02', 'segunda-feira', '07:40', 'PRESENTE', 'B'), "
+        "(:a, '2025-06-02', 'segunda-feira', '07:05', 'PRESENTE', 'C'), "
+        "(:a, '2025-06-02', 'segunda-feira', null, 'FALTA JUSTIFICADA', 'D'), "
+        "(:a, '2025-06-03', 'terça-feira', null, 'FALTOU', 'E'), "
+        "(:a, '2025-06-03', 'terça-feira', null, 'FALTA JUSTIFICADA', 'F'), "
+        "(:b, '2025-06-03', 'terça-feira', null, 'FALTOU', 'G'), "
+        "(:b, '2025-06-03', 'terça-feira', null, 'FALTOU', 'G'), "
+        "(:b, '2025-06-04', 'quarta-feira', null, 'FALTOU', 'H')",
+        {{"a", ana}, {"b", bia}});
+    const db::UpkeepReport report = db::RunSchemaUpkeep(db());
+    EXPECT_TRUE(report.notices.join("\n").contains("frequencia: 5 linha(s) repetida(s)"))
+        << report.notices.join("\n").toStdString();
+    EXPECT_EQ(db().scalar("select group_concat(concat(codcli = :a, ' ', data, ' ', tipo, ' ', "
+                          "coalesce(time_format(hora, '%H:%i'), '-'), ' ', usuario) order by codcli, data) "
+                          "from frequencia",
+                          {{"a", ana}})
+                  .toString(),
+              "1 2025-06-02 PRESENTE 07:05 C,1 2025-06-03 FALTA JUSTIFICADA - F,"
+              "0 2025-06-03 FALTOU - G,0 2025-06-04 FALTOU - H");
+    EXPECT_THROW(db().exec("insert into frequencia (codcli, data, tipo) values (:b, '2025-06-04', 'FALTOU')",
+                           {{"b", bia}}),
+                 db::DbError);
+    EXPECT_FALSE(db::RunSchemaUpkeep(db()).notices.join("\n").contains("frequencia"));
 }
 
 TEST_F(Attendance, UnknownCodesAndStudentsWithoutEnrolmentWriteNothing) {

@@ -1,5 +1,7 @@
 #include "GradesFixture.h"
 
+#include "ui/Grid.h"
+
 namespace tessaly::test {
 
 void GradesFixture::SetUp() {
@@ -87,6 +89,17 @@ int GradesFixture::gradeRow(int codcli, int codturma, int coddisciplina, int cod
             {{"c", codcli}, {"d", coddisciplina}, {"t", codturma}, {"a", year}, {"m", codmatricula}})
         .lastInsertId()
         .toInt();
+}
+
+QStringList GradesFixture::listed(ui::QueryModel* model, const QStringList& fields) {
+    model->fetchAll();
+    QStringList out;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QStringList cells;
+        for (const QString& f : fields) cells << model->value(r, f).toString();
+        out << cells.join('|');
+    }
+    return out;
 }
 
 void GradesFixture::answerDialogs(bool yes) {

@@ -11,6 +11,10 @@
 
 #include <functional>
 
+namespace tessaly::ui {
+class QueryModel;
+}
+
 namespace tessaly::test {
 
 // A small school of 2025: transcript disciplines PORTUGUÊS (h1) and MATEMÁTICA (h2); disciplines
@@ -31,6 +35,8 @@ protected:
                  const QString& peso2 = QStringLiteral("N"));
     int addDiscipline(const QString& name, int coddisciplinah, int ordem = 0);
     int gradeRow(int codcli, int codturma, int coddisciplina, int codmatricula, int year = 2025);
+    // Every row of a grid's model, one "a|b|c" text per row of the named fields.
+    static QStringList listed(ui::QueryModel* model, const QStringList& fields);
     // Every dialog is answered with `yes` and recorded.
     void answerDialogs(bool yes = true);
 

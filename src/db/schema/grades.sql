@@ -92,6 +92,9 @@ CREATE TABLE `cadnotas` (
 -- Attendance: one row per student and school day, written by the check-in at the entrance ("FALTOU"
 -- for the whole class at its first check-in of the day, "PRESENTE" with the arrival time hh:mm) and
 -- changed in the attendance maintenance ("FALTA JUSTIFICADA" too). `dia` is the weekday's long name.
+-- An older database may hold several rows of one student and day: before the key is added they
+-- become one, a presence (its earliest time) before an excused absence before an absence.
+-- merge repeats by: case upper(`tipo`) when 'PRESENTE' then 0 when 'FALTA JUSTIFICADA' then 1 when 'FALTOU' then 2 else 3 end, `hora` is null, `hora`
 CREATE TABLE `frequencia` (
   `codcli` int(11) NOT NULL,
   `data` date NOT NULL,

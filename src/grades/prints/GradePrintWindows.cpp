@@ -1,5 +1,6 @@
 #include "grades/prints/GradePrintWindows.h"
 
+#include "grades/prints/TfrmAnaliseDesempenhoPedagogico.h"
 #include "grades/prints/TfrmDesvioPadrao.h"
 #include "grades/prints/TfrmRelAlunoRecuperacao.h"
 #include "grades/prints/TfrmRelAlunosPremio.h"
@@ -17,6 +18,9 @@ void RegisterGradePrintWindows() {
                                        [](QWidget* owner) { return new prints::TfrmDesvioPadrao(owner); });
     ui::ActionRegistry::registerWindow(QStringLiteral("TfrmRelAlunosPremio"),
                                        [](QWidget* owner) { return new prints::TfrmRelAlunosPremio(owner); });
+    ui::ActionRegistry::registerWindow(QStringLiteral("TfrmAnaliseDesempenhoPedagogico"), [](QWidget* owner) {
+        return new prints::TfrmAnaliseDesempenhoPedagogico(owner);
+    });
 }
 
 }  // namespace tessaly::grades

@@ -116,7 +116,7 @@ std::unique_ptr<print::TextPage> ClassificationPage(const QList<ClassificationRo
         page->text(line, 15, TwoDigits(r.numchamada), {17});
         page->text(line, 30, r.cliente.left(30), {17});
         if (all) page->text(line, 60, r.turma.left(30), {17});
-        page->right(line, 98, r.medias.format(2), {17});  // "##,##0.00": nine places from column 90
+        page->right(line, 98, r.medias.format(2), {17, Bold | Italic});  // "##,##0.00": nine places from column 90
     }
     return page;
 }

@@ -1,6 +1,7 @@
 #include "grades/reportcards/TfrmEmissaoBoletim.h"
 
 #include "core/Clock.h"
+#include "grades/DecimalColumnDelegate.h"
 #include "grades/GradeRules.h"
 #include "grades/reportcards/LegacyReportCard.h"
 #include "print/PrintSink.h"
@@ -14,34 +15,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace tessaly::grades {
-
-namespace {
-
-// A grade column in a fixed number of decimals ("##,##0.00", "##,##0.0"), right-aligned.
-class DecimalDelegate : public QStyledItemDelegate {
-public:
-    DecimalDelegate(int decimals, QObject* parent) : QStyledItemDelegate(parent), decimals_(decimals) {}
-    QString displayText(const QVariant& value, const QLocale&) const override {
-        return value.isNull() ? QString() : Fixed4::fromVariant(value).format(decimals_);
-    }
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
-    }
-
-private:
-    int decimals_;
-};
-
-}  // namespace
 
 TfrmEmissaoBoletim::TfrmEmissaoBoletim(QWidget* parent) : ui::BaseWindow(parent) {
     setObjectName(QStringLiteral("frmEmissaoBoletim"));
@@ -92,7 +70,7 @@ void TfrmEmissaoBoletim::buildLayout() {
     assessmentView_->setObjectName(QStringLiteral("DBGrid1"));
     ui::SetupGrid(assessmentView_);
     assessmentView_->setModel(assessments_);
-    assessmentView_->setItemDelegateForColumn(2, new DecimalDelegate(2, assessmentView_));
+    assessmentView_->setItemDelegateForColumn(2, new DecimalColumnDelegate(2, assessmentView_));
     assessmentView_->setItemDelegateForColumn(4, new ui::DateDelegate(assessmentView_));
     v->addWidget(assessmentView_, 3);
 
@@ -105,9 +83,9 @@ void TfrmEmissaoBoletim::buildLayout() {
     averageView_->setObjectName(QStringLiteral("DBGrid2"));
     ui::SetupGrid(averageView_);
     averageView_->setModel(averages_);
-    averageView_->setItemDelegateForColumn(2, new DecimalDelegate(1, averageView_));
-    averageView_->setItemDelegateForColumn(3, new DecimalDelegate(2, averageView_));
-    averageView_->setItemDelegateForColumn(4, new DecimalDelegate(2, averageView_));
+    averageView_->setItemDelegateForColumn(2, new DecimalColumnDelegate(1, averageView_));
+    averageView_->setItemDelegateForColumn(3, new DecimalColumnDelegate(2, averageView_));
+    averageView_->setItemDelegateForColumn(4, new DecimalColumnDelegate(2, averageView_));
     bl->addWidget(averageView_);
     v->addWidget(box, 2);
 

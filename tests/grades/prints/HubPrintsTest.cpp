@@ -97,6 +97,11 @@ TEST_F(HubPrints, ClassificationOfOneClassNamesItInTheHeader) {
     EXPECT_TRUE(text.at(5).startsWith("01 º          01             ALICE"));
     EXPECT_TRUE(text.at(5).endsWith(" 7,25"));
     EXPECT_EQ(text.at(5).size(), 98);
+    // The average stands out in bold italic.
+    const auto texts = page->textsAt(0, 6);
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_EQ(texts.last().text, "7,25");
+    EXPECT_EQ(texts.last().style, print::TextStyle(17, print::Bold | print::Italic));
 }
 
 TEST_F(HubPrints, RecoveryListPrintsEachListedStudentsRecoveryDisciplinesInEitherSpelling) {
