@@ -4,6 +4,8 @@
 #include "ui/Dialogs.h"
 
 #include <QFocusEvent>
+#include <QFormLayout>
+#include <QGridLayout>
 #include <QLineEdit>
 
 namespace tessaly::payables {
@@ -19,6 +21,23 @@ bool LeftByUser(const QEvent* event) {
     if (event->type() != QEvent::FocusOut) return false;
     const auto reason = static_cast<const QFocusEvent*>(event)->reason();
     return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
+void SpreadFormRows(QFormLayout* form, int columns) {
+    auto* grid = new QGridLayout;
+    const int rows = form->rowCount();
+    const int perColumn = (rows + columns - 1) / columns;
+    for (int i = 0; i < rows; ++i) {
+        const QFormLayout::TakeRowResult taken = form->takeRow(0);
+        const int r = i % perColumn;
+        const int c = (i / perColumn) * 2;
+        if (taken.labelItem && taken.labelItem->widget()) grid->addWidget(taken.labelItem->widget(), r, c);
+        if (taken.fieldItem && taken.fieldItem->widget()) grid->addWidget(taken.fieldItem->widget(), r, c + 1);
+        delete taken.labelItem;
+        delete taken.fieldItem;
+    }
+    for (int c = 0; c < columns; ++c) grid->setColumnStretch(c * 2 + 1, 1);
+    form->addRow(grid);
 }
 
 QString SupplierDeleteRefusal(qint64 payables) {
