@@ -55,7 +55,7 @@ SELECT f.codfunc, p.CodContFolha, 'S', 'O', CONCAT('FOLHA ', DATE_FORMAT(m.mes, 
        s.base, IF(f.codfunc MOD 3 = 0, 59.82, 0), IF(f.Professor = 'S', ROUND(s.base / 150, 2), 0), IF(f.Professor = 'S', 6, 0),
        0, 0, 0, IF(f.codfunc MOD 4 = 0, 150, 0), 0, 264.00, ROUND(s.base / 30, 2), IF(f.codfunc MOD 5 = 0, 1, 0),
        ROUND(s.base * 0.09, 2), 12.50, 0, IF(f.Professor = 'S', ROUND(s.base * 0.01, 2), 0), ROUND(s.base * 0.4, 2),
-       0, IF(f.codfunc MOD 2 = 0, 45.90, 0), 0, 0, ROUND(s.base * 0.08, 2), 0, 0, IF(m.pago, 'S', 'N'),
+       0, IF(f.codfunc MOD 2 = 0, 45.90, 0), 0, 0, ROUND(s.base * 0.08, 2), NULL, NULL, IF(m.pago, 'S', 'N'),
        IF(m.pago, '1', NULL), IF(m.pago, 1, NULL), 'ADMIN', 1, 1
 FROM cadfunc f
 JOIN (SELECT codfunc, IF(Professor = 'S', 3850.00, 1980.00) + (codfunc MOD 4) * 115.00 AS base FROM cadfunc) s ON s.codfunc = f.codfunc

@@ -9,6 +9,7 @@
 class QEvent;
 class QFormLayout;
 class QLineEdit;
+class QTableView;
 class QWidget;
 
 namespace tessaly::payables {
@@ -23,6 +24,10 @@ bool LeftByUser(const QEvent* event);
 // Moves the rows of a form into `columns` label/field column pairs (top to bottom, then the next pair), so
 // a long detail form fits a 768-line screen.
 void SpreadFormRows(QFormLayout* form, int columns);
+
+// Every time the view's model is (re)loaded, its columns take the width of what they show, so names are
+// not cut to a few letters while the last column stretches. Call it once the model is set.
+void FitColumnsOnLoad(QTableView* view);
 
 // Why a supplier cannot be deleted (payables name it), or empty.
 QString SupplierDeleteRefusal(qint64 payables);

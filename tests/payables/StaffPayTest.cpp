@@ -145,15 +145,15 @@ TEST_F(StaffPayFixture, PayslipPrintoutLines) {
         EXPECT_EQ(line.size(), end) << line.toStdString();
     };
     expectLine(first[8], "  01    Adiantamento ", " 1,00", 65);
-    expectLine(first[10], "  03    Hora Extra ", " 3,00", 65);  // the value of one hour, as stored
-    expectLine(first[17], "  10    Faltas ", " 10,00", 81);
+    expectLine(first[10], "  03    Hora Extra ", " 6,00", 65);  // 2 hours of 3,00
+    expectLine(first[17], "  10    Faltas ", " 30,00", 81);     // 3 absences of 10,00
     const QStringList second = pages[1].split(QLatin1Char('\n'));
     expectLine(second[8], "  17    Carvelon ", " 17,00", 81);
     expectLine(second[9], "  18    Vale Combustivel ", " 18,00", 81);
     expectLine(second[10], "  18    Vale Sandalia ", " 19,00", 81);
-    // Sums of the printed lines (earnings 1..9, deductions 10..19), the observation, the net, FGTS.
-    EXPECT_TRUE(second[24].contains(QStringLiteral("45,00"))) << second[24].toStdString();
-    EXPECT_TRUE(second[24].endsWith(QStringLiteral("145,00"))) << second[24].toStdString();
+    // Sums of the printed lines, the observation, the net, FGTS.
+    EXPECT_TRUE(second[24].contains(QStringLiteral(" 48,00 "))) << second[24].toStdString();
+    EXPECT_TRUE(second[24].endsWith(QStringLiteral(" 165,00"))) << second[24].toStdString();
     EXPECT_EQ(second[25].trimmed().toStdString(), "BOAS FERIAS");
     EXPECT_TRUE(second[26].endsWith(QStringLiteral("1.234,50")));
     EXPECT_EQ(second[28].toStdString(), "           1,00      1,00            1,00         20,00");

@@ -252,8 +252,6 @@ TEST_F(StaffWindowsFixture, VoucherWindowsIssueAndSettleOnce) {
     stale.show();
     settle.show();
     EXPECT_EQ(stale.listModel()->rowCount(), 1);
-    const QColor red = stale.listView()->model()->index(0, 0).data(Qt::ForegroundRole).value<QColor>();
-    (void)red;
     settle.searchEdit()->setText("BR");
     settle.Edit1Change("BR");
     EXPECT_EQ(settle.listModel()->rowCount(), 0);

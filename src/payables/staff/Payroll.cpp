@@ -101,7 +101,12 @@ Money ComputeNetPay(const PayslipAmounts& a) {
 QList<PayslipLine> PayslipLines(const PayslipAmounts& a, const QString& tipo) {
     QList<PayslipLine> lines;
     for (const auto& item : PayslipItems()) {
-        const Money value = a.amount(QString::fromLatin1(item.column));
+        const QString column = QString::fromLatin1(item.column);
+        // Overtime and absences print what they add or take (quantity × value of one), so the printed
+        // sums give the net.
+        Money value = a.amount(column);
+        if (column == QLatin1String("VlHrExtra")) value = OvertimePay(a);
+        else if (column == QLatin1String("VlFaltas")) value = AbsenceDeduction(a);
         if (value <= Money()) continue;
         QString text = QString::fromUtf8(item.text);
         if (QLatin1String(item.code) == QLatin1String("01") && tipo == QLatin1String("D"))
@@ -176,12 +181,16 @@ bool DeleteOpenPayslip(db::Database& db, qint64 coddebito) {
                            {{QStringLiteral("id"), coddebito}}) == 1;
 }
 
-std::pair<QString, db::Params> PayslipListQuery(const QDate& from, const QDate& to, bool openOnly) {
-    return {QStringLiteral("select contaspagar.*, cadfunc.nome from contaspagar join cadfunc "
+std::pair<QString, db::Params> PayslipListQuery(const QDate& from, const QDate& to, bool openOnly, bool wholeRows) {
+    const QString columns = wholeRows ? QStringLiteral("contaspagar.*, cadfunc.nome")
+                                      : QStringLiteral("contaspagar.dtvencimento, contaspagar.dtlancamento, "
+                                                       "contaspagar.coddebito, contaspagar.codfunc, cadfunc.nome, "
+                                                       "contaspagar.vlpago");
+    return {QStringLiteral("select %2 from contaspagar join cadfunc "
                            "on contaspagar.codfunc = cadfunc.codfunc where contaspagar.olerite = 'S' %1"
                            "and contaspagar.dtvencimento between :d1 and :d2 "
                            "order by contaspagar.dtvencimento, cadfunc.nome, contaspagar.coddebito")
-                .arg(openOnly ? QStringLiteral("and contaspagar.dtpagamento is null ") : QString()),
+                .arg(openOnly ? QStringLiteral("and contaspagar.dtpagamento is null ") : QString(), columns),
             {{QStringLiteral("d1"), from}, {QStringLiteral("d2"), to}}};
 }
 

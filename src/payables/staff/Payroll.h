@@ -52,8 +52,8 @@ Money AbsenceDeduction(const PayslipAmounts& a);
 // Net pay: `SalBase` − deductions + earnings. `FGTS` takes no part.
 Money ComputeNetPay(const PayslipAmounts& a);
 
-// A line of the printout: the amounts above zero, in code order; lines 03 and 10 carry the unit
-// values (one hour, one absence) as stored.
+// A line of the printout: the amounts above zero, in code order; lines 03 and 10 carry overtime pay
+// and the absence deduction (quantity × value of one), so earnings − deductions is the net.
 struct PayslipLine {
     QString code;
     QString text;
@@ -83,9 +83,11 @@ bool UpdateOpenPayslip(db::Database& db, qint64 coddebito, const PayslipHeader& 
 // Deletes an open payslip; false (nothing deleted) when it was paid or removed meanwhile.
 bool DeleteOpenPayslip(db::Database& db, qint64 coddebito);
 
-// The payroll list: payslips with their employee (`contaspagar.*`, `cadfunc.nome`), due in the period,
-// only the open ones when asked, by due date.
-std::pair<QString, db::Params> PayslipListQuery(const QDate& from, const QDate& to, bool openOnly);
+// The payroll list: payslips with their employee, due in the period, only the open ones when asked, by
+// due date. The list's columns (dtvencimento, dtlancamento, coddebito, codfunc, nome, vlpago), or with
+// `wholeRows` every column of the payslip and the name (for the printout).
+std::pair<QString, db::Params> PayslipListQuery(const QDate& from, const QDate& to, bool openOnly,
+                                                bool wholeRows = false);
 
 // The employee's open vouchers (`dtpagamento` empty) by due date, and their sum.
 QList<db::Row> OpenVouchers(db::Database& db, qint64 codfunc);

@@ -6,6 +6,7 @@
 #include "payables/staff/TfrmRelacaoContasAPagar.h"
 #include "print/ChartWindow.h"
 #include "print/PrintSink.h"
+#include "payables/RegistryParts.h"
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
 #include "ui/ListQuery.h"
@@ -105,6 +106,7 @@ TfrmAnaliseLiqContPagar::TfrmAnaliseLiqContPagar(QWidget* parent) : ui::BaseWind
     ui::SetupGrid(view_);
     model_ = new ui::QueryModel(this);
     view_->setModel(model_);
+    FitColumnsOnLoad(view_);
     listLayout->addWidget(view_);
     auto* totals = new QHBoxLayout;
     count_ = new QLabel(listPage);

@@ -2,6 +2,7 @@
 
 #include "payables/staff/StaffVouchers.h"
 #include "payables/staff/TfrmInclusaoVale.h"
+#include "payables/RegistryParts.h"
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
 #include "ui/ListQuery.h"
@@ -64,6 +65,7 @@ TfrmBaixaVales::TfrmBaixaVales(QWidget* parent) : ui::BaseWindow(parent) {
     ui::SetupGrid(list_);
     model_ = new ui::QueryModel(this);
     list_->setModel(model_);
+    FitColumnsOnLoad(list_);
     listLayout->addWidget(list_);
     auto* quitarMenu = new QAction(QStringLiteral("Quitar"), list_);
     connect(quitarMenu, &QAction::triggered, this, &TfrmBaixaVales::btnQuitarClick);

@@ -124,6 +124,7 @@ TfrmCadastroDeFuncionarios::TfrmCadastroDeFuncionarios(QWidget* parent) : ui::Re
     SpreadFormRows(detailForm(), 2);
     texts().required = QStringLiteral("Por favor, informe o nome do funcionário.");
     binder().widget(QStringLiteral("cpf"))->installEventFilter(this);
+    FitColumnsOnLoad(listView());
     rgTipo_->button(int(Kind::Active))->setChecked(true);
     rgTipoClick(Kind::Active);
 }

@@ -236,6 +236,8 @@ TfrmFolhaPgto::TfrmFolhaPgto(QWidget* parent) : ui::RegistryWindow(parent) {
     texts().required = QStringLiteral("Existem campos que faltam ser preenchidos, por favor, verique");
     texts().deleteQuestion.clear();  // asked in canDelete, after the payment is checked
     texts().deletedMeanwhile = PaidRefusalText();
+    FitColumnsOnLoad(listView());
+    FitColumnsOnLoad(vouchers_);
 }
 
 void TfrmFolhaPgto::btnPesquisaClick() {
@@ -424,7 +426,7 @@ void TfrmFolhaPgto::ImprimirHoleritedesteFuncionrio1Click() {
 
 void TfrmFolhaPgto::ImprimirTodos1Click() {
     try {
-        const auto q = PayslipListQuery(d1_->date(), d2_->date(), openOnly_->isChecked());
+        const auto q = PayslipListQuery(d1_->date(), d2_->date(), openOnly_->isChecked(), true);
         printRows(database().rows(q.first, q.second));
     } catch (const db::DbError& e) {
         ui::Dialogs::error(ui::Dialogs::errorText(e), ui::Dialogs::attention(), this);

@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "print/PrintSink.h"
+#include "payables/RegistryParts.h"
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
 #include "ui/ListQuery.h"
@@ -145,6 +146,8 @@ TfrmFormularioComissao::TfrmFormularioComissao(QWidget* parent) : ui::BaseWindow
     byProduct_ = new ui::QueryModel(this);
     orderView_->setModel(byOrder_);
     productView_->setModel(byProduct_);
+    FitColumnsOnLoad(orderView_);
+    FitColumnsOnLoad(productView_);
 
     try {
         const auto staff = db::Database::main().rows(QStringLiteral("select codfunc, nome from cadfunc order by nome, codfunc"));
@@ -176,6 +179,7 @@ void TfrmFormularioComissao::reload() {
             syntheticModel_->appendRow({new QStandardItem(QString::number(d.codfunc)), new QStandardItem(d.nome), value});
         }
         if (!due_.isEmpty()) synthetic_->selectRow(qBound(0, keep, int(due_.size()) - 1));
+        synthetic_->resizeColumnsToContents();
         total_->setText(CommissionsDueTotal(due_).format());
         const auto order = CommissionByOrderQuery(chosen_);
         byOrder_->load(order.first, order.second);

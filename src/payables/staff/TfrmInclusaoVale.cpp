@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "payables/RegistryParts.h"
 #include "payables/staff/StaffVouchers.h"
+#include "payables/staff/TfrmFolhaPgto.h"
 #include "ui/CodeField.h"
 #include "ui/Dialogs.h"
 #include "ui/EditMask.h"
@@ -26,15 +27,12 @@
 namespace tessaly::payables {
 
 ui::PickerSpec PesquisaFuncionarioValeSpec() {
-    ui::PickerSpec spec;
+    // The payroll's picker without its "active only" condition and without the nickname.
+    ui::PickerSpec spec = ProcFuncFolhaSpec();
     spec.title = QStringLiteral("Pesquisar Funcionário");
     spec.searchCaption = QStringLiteral("Digite o nome de um Funcionário:");
-    spec.list.columns = {{"codfunc", QStringLiteral("Código")}, {"nome", QStringLiteral("Nome")}};
-    spec.list.from = QStringLiteral("cadfunc");
-    spec.list.searchColumns = {QStringLiteral("nome")};
-    spec.list.match = ui::SearchMatch::StartsWith;
-    spec.list.orderBy = QStringLiteral("nome, codfunc");
-    spec.keyColumn = QStringLiteral("codfunc");
+    spec.list.columns.removeLast();
+    spec.list.where.clear();
     return spec;
 }
 
@@ -120,6 +118,7 @@ TfrmInclusaoVale::TfrmInclusaoVale(QWidget* parent) : ui::BaseWindow(parent) {
     ui::SetupGrid(list_);
     model_ = new ui::QueryModel(this);
     list_->setModel(model_);
+    FitColumnsOnLoad(list_);
     tabs_->addTab(list_, QStringLiteral("Listagem"));
     connect(list_, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { DBGrid1DblClick(i.row()); });
 

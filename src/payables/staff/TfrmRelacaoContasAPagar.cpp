@@ -5,6 +5,7 @@
 #include "payables/staff/PayablesReportLayouts.h"
 #include "payables/staff/PayablesReports.h"
 #include "print/PrintSink.h"
+#include "payables/RegistryParts.h"
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
 #include "ui/ListQuery.h"
@@ -78,6 +79,7 @@ TfrmRelacaoContasAPagar::TfrmRelacaoContasAPagar(QWidget* parent) : ui::BaseWind
     ui::SetupGrid(view_);
     model_ = new ui::QueryModel(this);
     view_->setModel(model_);
+    FitColumnsOnLoad(view_);
     work->addWidget(new QLabel(QStringLiteral("Relação de Contas A pagar"), workArea()));
     work->addWidget(view_);
     auto* totals = new QHBoxLayout;

@@ -6,6 +6,7 @@
 #include "payables/staff/PayablesReports.h"
 #include "payables/staff/TfrmRelacaoContasAPagar.h"
 #include "print/PrintSink.h"
+#include "payables/RegistryParts.h"
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
 #include "ui/ListQuery.h"
@@ -87,6 +88,7 @@ TfrmRelacaoContasPagas::TfrmRelacaoContasPagas(QWidget* parent) : ui::BaseWindow
         ui::SetupGrid(views_[t]);
         models_[t] = new ui::QueryModel(this);
         views_[t]->setModel(models_[t]);
+        FitColumnsOnLoad(views_[t]);
         layout->addWidget(views_[t]);
         auto* foot = new QHBoxLayout;
         auto* print = new QPushButton(QStringLiteral("Imprimir"), page);
