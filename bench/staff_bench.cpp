@@ -1,6 +1,7 @@
 // Staff payables: paying a salesperson's 20,000 unpaid commission items (lock, stamp and one payable, in
 // one transaction) against one direct update of those rows; and the paid-titles window opened over a
-// year of paid payables against one plain select of the same rows read to the end.
+// year of paid payables (repair, totals, the tab shown; the other tabs are read when shown) against one
+// plain select of the same rows read to the end.
 #include "bench/BenchDatabase.h"
 
 #include "core/Clock.h"
@@ -105,7 +106,7 @@ void BM_PaidTitlesWindowOpen(benchmark::State& state) {
         window.fromBox()->setDate(YearStart());
         window.toBox()->setDate(YearEnd());
         window.btnPesquisarClick();
-        rows = window.model(payables::TfrmRelacaoContasPagas::Analytic)->rowCount();
+        rows = window.model(payables::TfrmRelacaoContasPagas::Synthetic)->rowCount();
     }
     state.counters["rows"] = double(rows);
 }

@@ -280,6 +280,9 @@ TEST_F(StaffPayFixture, PaidTitlesReports) {
     EXPECT_EQ(creditors[2].value("nome").toString(), "ANA");
     EXPECT_EQ(PaidTotal(db(), from, to).format(), "1.135,00");
     EXPECT_EQ(PaidByCreditorTotal(db(), from, to).format(), "1.095,00");
+    const PaidTotals both = PaidPeriodTotals(db(), from, to);
+    EXPECT_EQ(both.all.format(), "1.135,00");
+    EXPECT_EQ(both.byCreditor.format(), "1.095,00");
 
     EXPECT_EQ(rows(OpenSupplierTitlesQuery(from, to)).size(), 1);
     EXPECT_EQ(OpenSupplierTitlesTotal(db(), from, to).format(), "55,00");

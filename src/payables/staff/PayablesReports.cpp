@@ -18,6 +18,11 @@ const char* const kPaidFrom =
 }  // namespace
 
 int RepairPaidAmounts(db::Database& db) {
+    // A plain read first: the update would lock every paid title it looks at, on every search.
+    if (!db.scalar(QStringLiteral("select exists(select 1 from contaspagar where dtpagamento is not null "
+                                  "and (vlpago is null or vlpago = 0))"))
+             .toBool())
+        return 0;
     return db.execAffected(QStringLiteral(
         "update contaspagar set vlpago = coalesce(valor, 0) + coalesce(vljuros, 0) - coalesce(vldesconto, 0) "
         "where dtpagamento is not null and (vlpago is null or vlpago = 0)"));
@@ -69,6 +74,24 @@ QString creditorRows(const QString& columns) {
 
 std::pair<QString, db::Params> PaidByCreditorQuery(const QDate& from, const QDate& to) {
     return {creditorRows(QStringLiteral("*")) + QStringLiteral("order by dtpagamento, coddebito"), period(from, to)};
+}
+
+PaidTotals PaidPeriodTotals(db::Database& db, const QDate& from, const QDate& to) {
+    // One pass: every paid title with an account, and those of a supplier or an employee.
+    const auto row = db.first(
+        QStringLiteral("select sum(contaspagar.vlpago) total, sum(case when cadfornec.codfornec is not null or "
+                       "cadfunc.codfunc is not null then contaspagar.vlpago end) creditors ") +
+            QString::fromLatin1(kPaidFrom)
+                .replace(QStringLiteral("where"),
+                         QStringLiteral("left join cadfornec on cadfornec.codfornec = contaspagar.codfornec "
+                                        "left join cadfunc on cadfunc.codfunc = contaspagar.codfunc where")),
+        period(from, to));
+    PaidTotals t;
+    if (row) {
+        t.all = Money::fromVariant(row->value(QStringLiteral("total")));
+        t.byCreditor = Money::fromVariant(row->value(QStringLiteral("creditors")));
+    }
+    return t;
 }
 
 Money PaidTotal(db::Database& db, const QDate& from, const QDate& to) {

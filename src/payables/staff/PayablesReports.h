@@ -31,6 +31,12 @@ std::pair<QString, db::Params> PaidTitlesQuery(const QDate& from, const QDate& t
 // dtpagamento, codconta, descricao, historico.
 std::pair<QString, db::Params> PaidByCreditorQuery(const QDate& from, const QDate& to);
 Money PaidTotal(db::Database& db, const QDate& from, const QDate& to);
+// Both totals in one statement: every paid title with an account, and the creditor list's rows.
+struct PaidTotals {
+    Money all;
+    Money byCreditor;
+};
+PaidTotals PaidPeriodTotals(db::Database& db, const QDate& from, const QDate& to);
 Money PaidByCreditorTotal(db::Database& db, const QDate& from, const QDate& to);
 
 // The analysis of paid supplier titles; `codconta` 0: every account.

@@ -102,6 +102,7 @@ TfrmRelacaoContasPagas::TfrmRelacaoContasPagas(QWidget* parent) : ui::BaseWindow
         layout->addLayout(foot);
         tabs_->addTab(page, QString::fromUtf8(captions[t]));
     }
+    connect(tabs_, &QTabWidget::currentChanged, this, &TfrmRelacaoContasPagas::loadTab);
     btnPesquisarClick();
 }
 
@@ -111,16 +112,14 @@ bool TfrmRelacaoContasPagas::btnPesquisarClick() {
     try {
         db::Database& db = db::Database::main();
         RepairPaidAmounts(db);
-        const std::pair<QString, db::Params> queries[3] = {PaidByAccountQuery(from, to), PaidTitlesQuery(from, to),
-                                                            PaidByCreditorQuery(from, to)};
-        for (int t = 0; t < 3; ++t) {
-            models_[t]->load(queries[t].first, queries[t].second);
-            ui::ApplyColumns(views_[t], models_[t], paidColumns(t));
-        }
-        const QString total = PaidTotal(db, from, to).format();
-        totals_[Synthetic]->setText(total);
-        totals_[Analytic]->setText(total);
-        totals_[ByCreditor]->setText(PaidByCreditorTotal(db, from, to).format());
+        searchedFrom_ = from;
+        searchedTo_ = to;
+        for (bool& s : stale_) s = true;
+        const PaidTotals totals = PaidPeriodTotals(db, from, to);
+        totals_[Synthetic]->setText(totals.all.format());
+        totals_[Analytic]->setText(totals.all.format());
+        totals_[ByCreditor]->setText(totals.byCreditor.format());
+        loadTab(tabs_->currentIndex());
     } catch (const db::DbError& e) {
         ui::Dialogs::error(ui::Dialogs::errorText(e), ui::Dialogs::attention(), this);
         return false;
@@ -128,8 +127,27 @@ bool TfrmRelacaoContasPagas::btnPesquisarClick() {
     return true;
 }
 
+void TfrmRelacaoContasPagas::loadTab(int tab) {
+    if (tab < 0 || tab > 2 || !stale_[tab] || !searchedFrom_.isValid()) return;
+    const std::pair<QString, db::Params> q = tab == Synthetic ? PaidByAccountQuery(searchedFrom_, searchedTo_)
+                                             : tab == Analytic ? PaidTitlesQuery(searchedFrom_, searchedTo_)
+                                                               : PaidByCreditorQuery(searchedFrom_, searchedTo_);
+    try {
+        models_[tab]->load(q.first, q.second);
+        ui::ApplyColumns(views_[tab], models_[tab], paidColumns(tab));
+        stale_[tab] = false;
+    } catch (const db::DbError& e) {
+        ui::Dialogs::error(ui::Dialogs::errorText(e), ui::Dialogs::attention(), this);
+    }
+}
+
+ui::QueryModel* TfrmRelacaoContasPagas::model(Tab tab) {
+    loadTab(tab);
+    return models_[tab];
+}
+
 void TfrmRelacaoContasPagas::printTab(Tab tab) {
-    ui::QueryModel* model = models_[tab];
+    ui::QueryModel* model = this->model(tab);
     model->fetchAll();
     PayablesListLayout layout;
     layout.total = Money::parse(totals_[tab]->text()).formatCurrency();

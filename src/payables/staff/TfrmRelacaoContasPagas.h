@@ -26,17 +26,22 @@ public:
 
     QDateEdit* fromBox() const { return from_; }
     QDateEdit* toBox() const { return to_; }
-    ui::QueryModel* model(Tab tab) const { return models_[tab]; }
+    // A tab's list is read when the tab is first shown after a search (or asked for here).
+    ui::QueryModel* model(Tab tab);
     QLabel* totalLabel(Tab tab) const { return totals_[tab]; }
     QTabWidget* tabs() const { return tabs_; }
 
 private:
+    void loadTab(int tab);
+
     QDateEdit* from_ = nullptr;
     QDateEdit* to_ = nullptr;
     QTabWidget* tabs_ = nullptr;
     QTableView* views_[3] = {};
     ui::QueryModel* models_[3] = {};
     QLabel* totals_[3] = {};
+    bool stale_[3] = {true, true, true};
+    QDate searchedFrom_, searchedTo_;
 };
 
 }  // namespace tessaly::payables
