@@ -4,7 +4,15 @@
 #include "ui/Dialogs.h"
 
 #include <QFocusEvent>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLayoutItem>
+#include <QAbstractItemModel>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QTableView>
+#include <QTimer>
 
 namespace tessaly::payables {
 
@@ -19,6 +27,48 @@ bool LeftByUser(const QEvent* event) {
     if (event->type() != QEvent::FocusOut) return false;
     const auto reason = static_cast<const QFocusEvent*>(event)->reason();
     return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
+void SpreadFormRows(QFormLayout* form, int columns) {
+    auto* grid = new QGridLayout;
+    auto* boxes = new QHBoxLayout;  // rows without a label (check boxes, radio groups), side by side below
+    QList<QLayoutItem*> labelled;
+    while (form->rowCount() > 0) {
+        const QFormLayout::TakeRowResult taken = form->takeRow(0);
+        QWidget* field = taken.fieldItem ? taken.fieldItem->widget() : nullptr;
+        QWidget* label = taken.labelItem ? taken.labelItem->widget() : nullptr;
+        if (field && label) {
+            labelled << new QWidgetItem(label) << new QWidgetItem(field);
+        } else if (field || label) {
+            boxes->addWidget(field ? field : label);
+        }
+        delete taken.labelItem;
+        delete taken.fieldItem;
+    }
+    const int rows = int(labelled.size()) / 2;
+    const int perColumn = (rows + columns - 1) / columns;
+    for (int i = 0; i < rows; ++i) {
+        const int r = i % perColumn;
+        const int c = (i / perColumn) * 2;
+        grid->addItem(labelled[2 * i], r, c);
+        grid->addItem(labelled[2 * i + 1], r, c + 1);
+    }
+    for (int c = 0; c < columns; ++c) grid->setColumnStretch(c * 2 + 1, 1);
+    boxes->addStretch();
+    form->addRow(grid);
+    form->addRow(boxes);
+}
+
+void FitColumnsOnLoad(QTableView* view) {
+    QAbstractItemModel* model = view->model();
+    if (!model) return;
+    QObject::connect(model, &QAbstractItemModel::modelReset, view, [view] {
+        QTimer::singleShot(0, view, [view] {
+            view->resizeColumnsToContents();
+            for (int c = 0; c < view->horizontalHeader()->count(); ++c)
+                view->setColumnWidth(c, qMin(view->columnWidth(c), 360));
+        });
+    });
 }
 
 QString SupplierDeleteRefusal(qint64 payables) {

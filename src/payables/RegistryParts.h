@@ -7,7 +7,9 @@
 #include <functional>
 
 class QEvent;
+class QFormLayout;
 class QLineEdit;
+class QTableView;
 class QWidget;
 
 namespace tessaly::payables {
@@ -18,6 +20,14 @@ QString TypedCharacters(const QLineEdit* edit);
 // A focus-out that the user made (Tab, Enter, a click in the window), not one caused by a message box
 // or a popup taking the focus while the box is still being typed in.
 bool LeftByUser(const QEvent* event);
+
+// Moves the rows of a form into `columns` label/field column pairs (top to bottom, then the next pair), so
+// a long detail form fits a 768-line screen.
+void SpreadFormRows(QFormLayout* form, int columns);
+
+// Every time the view's model is (re)loaded, its columns take the width of what they show, so names are
+// not cut to a few letters while the last column stretches. Call it once the model is set.
+void FitColumnsOnLoad(QTableView* view);
 
 // Why a supplier cannot be deleted (payables name it), or empty.
 QString SupplierDeleteRefusal(qint64 payables);

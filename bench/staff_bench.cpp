@@ -1,0 +1,134 @@
+// Staff payables: paying a salesperson's 20,000 unpaid commission items (lock, stamp and one payable, in
+// one transaction) against one direct update of those rows; and the paid-titles window opened over a
+// year of paid payables (repair, totals, the tab shown; the other tabs are read when shown) against one
+// plain select of the same rows read to the end.
+#include "bench/BenchDatabase.h"
+
+#include "core/Clock.h"
+#include "payables/staff/Commissions.h"
+#include "payables/staff/PayablesReports.h"
+#include "payables/staff/TfrmRelacaoContasPagas.h"
+#include "ui/Grid.h"
+
+#include <QDateEdit>
+#include <QSqlQuery>
+
+#include <benchmark/benchmark.h>
+
+using namespace tessaly;
+
+namespace {
+
+constexpr int kCommissionItems = 20000;
+constexpr int kPaidPayables = 20000;
+
+qint64 EnsureSeller(db::Database& db) {
+    if (db.scalar(QStringLiteral("select count(*) from cadfunc where nome = 'BENCH SELLER'")).toInt() == 0) {
+        db.exec(QStringLiteral("insert into cadfunc (nome, ativo) values ('BENCH SELLER', 'S')"));
+        const qint64 codfunc = db.lastInsertId();
+        db.exec(QStringLiteral("insert into pedido (dtpedido, dtfatura, comanda) values (curdate(), curdate(), 77)"));
+        const qint64 numped = db.lastInsertId();
+        db.exec(QStringLiteral("insert into pedidoitens (numped, codfunc, codprod, qt, vlliq, vlcomissao) "
+                               "select %1, %2, 1, 1, 10, 0.30 + (seq mod 7) / 100 from seq_1_to_%3")
+                    .arg(numped)
+                    .arg(codfunc)
+                    .arg(kCommissionItems));
+    }
+    return db.scalar(QStringLiteral("select min(codfunc) from cadfunc where nome = 'BENCH SELLER'")).toLongLong();
+}
+
+void ResetCommissions(db::Database& db, qint64 codfunc) {
+    db.exec(QStringLiteral("update pedidoitens set dtpagcomissao = null where codfunc = :f"), {{QStringLiteral("f"), codfunc}});
+    db.exec(QStringLiteral("delete from contaspagar where codfunc = :f"), {{QStringLiteral("f"), codfunc}});
+}
+
+void BM_CommissionPayment(benchmark::State& state) {
+    bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state);
+    if (!shared) return;
+    db::Database& db = shared->db();
+    const qint64 seller = EnsureSeller(db);
+    for (auto _ : state) {
+        state.PauseTiming();
+        ResetCommissions(db, seller);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(payables::PayCommission(db, seller, QStringLiteral("1"), QStringLiteral("BENCH")).items);
+    }
+    state.SetItemsProcessed(state.iterations() * kCommissionItems);
+}
+BENCHMARK(BM_CommissionPayment)->Unit(benchmark::kMillisecond);
+
+// The reference: one update stamping the same rows.
+void BM_CommissionPlainUpdate(benchmark::State& state) {
+    bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state);
+    if (!shared) return;
+    db::Database& db = shared->db();
+    const qint64 seller = EnsureSeller(db);
+    for (auto _ : state) {
+        state.PauseTiming();
+        ResetCommissions(db, seller);
+        state.ResumeTiming();
+        db.exec(QStringLiteral("update pedidoitens set dtpagcomissao = curdate() where codfunc = :f and dtpagcomissao is null"),
+                {{QStringLiteral("f"), seller}});
+    }
+    state.SetItemsProcessed(state.iterations() * kCommissionItems);
+}
+BENCHMARK(BM_CommissionPlainUpdate)->Unit(benchmark::kMillisecond);
+
+// A year of paid supplier payables.
+void EnsurePaidYear(db::Database& db) {
+    if (db.scalar(QStringLiteral("select count(*) from contaspagar where historico = 'BENCH PAGO'")).toInt() >= kPaidPayables)
+        return;
+    if (db.scalar(QStringLiteral("select count(*) from cadfornec where fornecedor = 'BENCH PAGO'")).toInt() == 0) {
+        db.exec(QStringLiteral("insert into cadfornec (fornecedor, fantasia) values ('BENCH PAGO', 'BENCH PAGO')"));
+        db.exec(QStringLiteral("insert into cadcontagerencial (descricao, despesa) values ('BENCH PAGO', 'S')"));
+    }
+    db.exec(QStringLiteral("insert into contaspagar (codfornec, codconta, historico, valor, vlpago, vljuros, vldesconto, "
+                           "dtlancamento, dtvencimento, dtpagamento) "
+                           "select (select min(codfornec) from cadfornec where fornecedor = 'BENCH PAGO'), "
+                           "(select min(codconta) from cadcontagerencial where descricao = 'BENCH PAGO'), 'BENCH PAGO', "
+                           "10 + seq mod 900, 10 + seq mod 900, 0, 0, makedate(year(curdate()), 1 + seq mod 360), "
+                           "makedate(year(curdate()), 1 + seq mod 365), makedate(year(curdate()), 1 + seq mod 365) "
+                           "from seq_1_to_%1")
+                .arg(kPaidPayables));
+}
+
+QDate YearStart() { return QDate(Clock::today().year(), 1, 1); }
+QDate YearEnd() { return QDate(Clock::today().year(), 12, 31); }
+
+void BM_PaidTitlesWindowOpen(benchmark::State& state) {
+    bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state);
+    if (!shared) return;
+    EnsurePaidYear(shared->db());
+    Clock::reset();
+    qint64 rows = 0;
+    for (auto _ : state) {
+        payables::TfrmRelacaoContasPagas window;
+        window.fromBox()->setDate(YearStart());
+        window.toBox()->setDate(YearEnd());
+        window.btnPesquisarClick();
+        rows = window.model(payables::TfrmRelacaoContasPagas::Synthetic)->rowCount();
+    }
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_PaidTitlesWindowOpen)->Unit(benchmark::kMillisecond);
+
+// The reference: the one-line-per-title statement alone, read to the end.
+void BM_PaidTitlesPlainSelect(benchmark::State& state) {
+    bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state);
+    if (!shared) return;
+    EnsurePaidYear(shared->db());
+    const auto [sql, params] = payables::PaidTitlesQuery(YearStart(), YearEnd());
+    qint64 rows = 0;
+    for (auto _ : state) {
+        QSqlQuery q = shared->db().exec(sql, params);
+        rows = 0;
+        while (q.next()) {
+            benchmark::DoNotOptimize(q.value(0));
+            ++rows;
+        }
+    }
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_PaidTitlesPlainSelect)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,98 @@
+#include "payables/staff/Commissions.h"
+
+#include "core/Clock.h"
+#include "payables/staff/StaffVouchers.h"
+
+namespace tessaly::payables {
+
+namespace {
+constexpr int kCommissionAccount = 3;
+const char* const kPayableItems =
+    "from pedidoitens join pedido on pedido.numped = pedidoitens.numped "
+    "join cadfunc on cadfunc.codfunc = pedidoitens.codfunc "
+    "where pedido.dtfatura is not null and pedidoitens.dtpagcomissao is null ";
+}  // namespace
+
+QList<CommissionDue> CommissionsDue(db::Database& db) {
+    QList<CommissionDue> due;
+    const auto rows = db.rows(QStringLiteral("select pedidoitens.codfunc, cadfunc.nome, sum(pedidoitens.vlcomissao) total ") +
+                              QString::fromLatin1(kPayableItems) +
+                              QStringLiteral("group by pedidoitens.codfunc, cadfunc.nome order by cadfunc.nome, pedidoitens.codfunc"));
+    for (const auto& r : rows)
+        due.append({r.value(QStringLiteral("codfunc")).toLongLong(), r.value(QStringLiteral("nome")).toString(),
+                    Money::fromVariant(r.value(QStringLiteral("total")))});
+    return due;
+}
+
+Money CommissionsDueTotal(const QList<CommissionDue>& due) {
+    Money total;
+    for (const auto& d : due) total += d.total;
+    return total;
+}
+
+namespace {
+std::pair<QString, db::Params> commissionDetail(const QString& select, const QString& group, const QString& order,
+                                                qint64 codfunc, const QString& extraJoin = {}) {
+    QString sql = select + QString::fromLatin1(kPayableItems);
+    if (!extraJoin.isEmpty()) sql.replace(QStringLiteral(" where "), QLatin1Char(' ') + extraJoin + QStringLiteral(" where "));
+    db::Params params;
+    if (codfunc > 0) {
+        sql += QStringLiteral("and pedidoitens.codfunc = :f ");
+        params.insert(QStringLiteral("f"), codfunc);
+    }
+    return {sql + QStringLiteral("group by ") + group + QStringLiteral(" order by ") + order, params};
+}
+}  // namespace
+
+std::pair<QString, db::Params> CommissionByOrderQuery(qint64 codfunc) {
+    return commissionDetail(
+        QStringLiteral("select pedidoitens.codfunc, cadfunc.nome, pedido.numped, pedido.dtpedido, pedido.comanda, "
+                       "sum(pedidoitens.vlcomissao) total "),
+        QStringLiteral("pedidoitens.codfunc, cadfunc.nome, pedido.numped, pedido.dtpedido, pedido.comanda"),
+        QStringLiteral("pedido.dtpedido, pedido.numped"), codfunc);
+}
+
+std::pair<QString, db::Params> CommissionByProductQuery(qint64 codfunc) {
+    return commissionDetail(
+        QStringLiteral("select pedidoitens.codfunc, cadfunc.nome, cadprod.codprod, cadprod.descricao, "
+                       "sum(pedidoitens.qt) qt, sum(pedidoitens.vlliq) vlliq, sum(pedidoitens.vlcomissao) vlcomissao "),
+        QStringLiteral("pedidoitens.codfunc, cadfunc.nome, cadprod.codprod, cadprod.descricao"),
+        QStringLiteral("cadprod.descricao, cadprod.codprod"), codfunc,
+        QStringLiteral("join cadprod on cadprod.codprod = pedidoitens.codprod"));
+}
+
+CommissionPayment PayCommission(db::Database& db, qint64 codfunc, const QString& userCode, const QString& login) {
+    const QString where = QStringLiteral(
+        "where pedidoitens.codfunc = :f and pedidoitens.dtpagcomissao is null and pedido.dtfatura is not null");
+    const db::Params who{{QStringLiteral("f"), codfunc}};
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        db::Transaction tx(db);
+        // Locks the items (and their orders) the payment covers: another payment of this salesperson
+        // waits here and then finds them stamped.
+        const auto due = db.first(QStringLiteral("select count(*) n, sum(pedidoitens.vlcomissao) total from pedidoitens "
+                                                 "join pedido on pedido.numped = pedidoitens.numped ") +
+                                      where + QStringLiteral(" for update"),
+                                  who);
+        CommissionPayment payment;
+        payment.items = due->value(QStringLiteral("n")).toInt();
+        payment.paid = Money::fromVariant(due->value(QStringLiteral("total")));
+        if (payment.items == 0) return payment;
+        db::Params stamp = who;
+        stamp.insert(QStringLiteral("hoje"), Clock::today());
+        const int stamped = db.execAffected(QStringLiteral("update pedidoitens join pedido on pedido.numped = "
+                                                           "pedidoitens.numped set pedidoitens.dtpagcomissao = :hoje ") +
+                                                where,
+                                            stamp);
+        // An item billed between the sum and the stamp would be paid without being summed: start over.
+        if (stamped != payment.items) continue;
+        const QString nome = db.scalar(QStringLiteral("select nome from cadfunc where codfunc = :f"), who).toString();
+        payment.coddebito = InsertPaidEmployeePayable(db, codfunc, payment.paid,
+                                                      QStringLiteral("Lançamento ref. comissão de ") + nome,
+                                                      kCommissionAccount, userCode, login);
+        tx.commit();
+        return payment;
+    }
+    throw db::DbError(QStringLiteral("As comissões mudaram durante o pagamento; tente de novo."), QString(), QString());
+}
+
+}  // namespace tessaly::payables

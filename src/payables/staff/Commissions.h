@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/Money.h"
+#include "db/Database.h"
+
+#include <QList>
+#include <QString>
+
+namespace tessaly::payables {
+
+// Sales commissions: an order item's `vlcomissao` is payable once its order is billed
+// (`pedido.dtfatura` set) and while its `dtpagcomissao` is empty.
+
+struct CommissionDue {
+    qint64 codfunc = 0;
+    QString nome;
+    Money total;
+};
+// Per salesperson, by name (one statement).
+QList<CommissionDue> CommissionsDue(db::Database& db);
+Money CommissionsDueTotal(const QList<CommissionDue>& due);
+
+// The detail lists; `codfunc` 0 lists every salesperson. Columns: by order codfunc, nome, numped,
+// dtpedido, comanda, total; by product codfunc, nome, codprod, descricao, qt, vlliq, vlcomissao.
+std::pair<QString, db::Params> CommissionByOrderQuery(qint64 codfunc);
+std::pair<QString, db::Params> CommissionByProductQuery(qint64 codfunc);
+
+struct CommissionPayment {
+    qint64 coddebito = 0;  // 0: nothing was payable
+    Money paid;
+    int items = 0;
+};
+// Pays the salesperson's payable commissions in one transaction: the items are locked, stamped with
+// today's date, and one paid payable (account 3, paid from the cash like a voucher's) of exactly their
+// sum is written. A second payment (another workstation) finds nothing and writes nothing.
+CommissionPayment PayCommission(db::Database& db, qint64 codfunc, const QString& userCode, const QString& login);
+
+}  // namespace tessaly::payables

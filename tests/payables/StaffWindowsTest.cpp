@@ -1,0 +1,381 @@
+#include "PayablesFixture.h"
+
+#include "payables/PayableTitle.h"
+#include "payables/staff/Commissions.h"
+#include "payables/staff/StaffVouchers.h"
+#include "payables/staff/TfrmAnaliseLiqContPagar.h"
+#include "payables/staff/TfrmBaixaVales.h"
+#include "payables/staff/TfrmCadastroDeFuncionarios.h"
+#include "payables/staff/TfrmFolhaPgto.h"
+#include "payables/staff/TfrmFormularioComissao.h"
+#include "payables/staff/TfrmInclusaoVale.h"
+#include "payables/staff/TfrmRelacaoContasAPagar.h"
+#include "payables/staff/TfrmRelacaoContasPagas.h"
+#include "print/PrintSink.h"
+#include "ui/CodeField.h"
+#include "ui/Grid.h"
+#include "ui/ScriptedDialogs.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+
+using namespace tessaly;
+using namespace tessaly::payables;
+using ui::RegistryWindow;
+using ui::ScriptedDialogs;
+
+namespace tessaly::test {
+
+class StaffWindowsFixture : public PayablesFixture {
+protected:
+    void SetUp() override {
+        PayablesFixture::SetUp();
+        startWithEmpty({"contaspagar", "cadfornec", "cadfunc", "cadcontagerencial", "vale", "contasreceber", "pedido",
+                        "pedidoitens", "cadprod"});
+        db().exec("update cadparametos set CodContFolha = 9");
+    }
+    qint64 employee(const QString& nome, const QString& cpf = {}, const char* ativo = "S") {
+        db().exec("insert into cadfunc (nome, cpf, ativo) values (:n, :c, :a)", {{"n", nome}, {"c", cpf}, {"a", ativo}});
+        return db().lastInsertId();
+    }
+    static QStringList column(ui::QueryModel* model, const char* field) {
+        model->fetchAll();
+        QStringList out;
+        for (int i = 0; i < model->rowCount(); ++i) out << model->value(i, QString::fromLatin1(field)).toString();
+        return out;
+    }
+};
+
+TEST_F(StaffWindowsFixture, StaffRegistryChecksCpfsAndDuplicates) {
+    employee("MARIA", "529.982.247-25");
+    const struct {
+        const char* typed;
+        bool question;   // "CPF Inválido. Deseja corrigí-lo?"
+        bool duplicate;  // the message and "Salvar" held back
+    } cases[] = {
+        {"", false, false},                // nothing typed: nothing checked
+        {"111.444.777-35", false, false},  // valid
+        {"111.444.777-36", true, false},   // wrong check digit
+        {"111.111.111-11", true, false},   // one repeated digit
+        {"111.444.77", true, false},       // incomplete
+        {"529.982.247-25", false, true},   // another employee has it: "Salvar" held back...
+        {"", false, true},                 // ...also when the box is left empty...
+        {"111.444.777-35", false, false},  // ...until a CPF no one else has is left
+    };
+    TfrmCadastroDeFuncionarios w;
+    w.show();
+    w.btnNovoClick();
+    EXPECT_EQ(w.printButton()->text(), "Imprimir Ativos");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ScriptedDialogs dialogs;
+        lineEdit(w.binder(), "cpf")->setText(QString::fromLatin1(c.typed));
+        w.edtCpfFuncionarioExit();
+        EXPECT_EQ(dialogs.contains(QStringLiteral("CPF Inválido. Deseja corrigí-lo?")), c.question);
+        EXPECT_EQ(dialogs.contains(QStringLiteral("Este CPF já foi informado anteriormente em um outro cadastro.")),
+                  c.duplicate && *c.typed);
+        EXPECT_EQ(w.button(RegistryWindow::Button::Save)->isEnabled(), !c.duplicate);
+    }
+    // "Salvar" checks the duplicate again (the box not left), then saves a wrong CPF after the question.
+    lineEdit(w.binder(), "nome")->setText("JOSE");
+    lineEdit(w.binder(), "cpf")->setText("529.982.247-25");
+    {
+        ScriptedDialogs dialogs;
+        EXPECT_FALSE(w.btnSalvarClick());
+        EXPECT_EQ(dialogs.last().text, "Este CPF já foi informado anteriormente em um outro cadastro.");
+    }
+    lineEdit(w.binder(), "cpf")->setText("111.444.777-36");
+    qobject_cast<QCheckBox*>(w.binder().widget("ativo"))->setChecked(false);
+    ASSERT_TRUE(w.btnSalvarClick());
+    const db::Row jose = db().first("select * from cadfunc where nome = 'JOSE'").value();
+    EXPECT_EQ(jose.value("cpf").toString(), "111.444.777-36");
+    EXPECT_EQ(jose.value("ativo").toString(), "N");
+    EXPECT_EQ(jose.value("dtcadastro").toDate(), today());
+    EXPECT_EQ(jose.value("comissaoespecial").toString().toDouble(), 0.0);
+    EXPECT_TRUE(jose.value("Professor").isNull() || jose.value("Professor").toString() != "S");
+    EXPECT_FALSE(w.button(RegistryWindow::Button::Delete)->isVisible());
+
+    // Editing an employee and leaving its own CPF is no duplicate.
+    ASSERT_TRUE(w.loadRow(jose.value("codfunc")));
+    w.btnAlterarClick();
+    ScriptedDialogs dialogs;
+    lineEdit(w.binder(), "cpf")->setText("111.444.777-36");
+    w.edtCpfFuncionarioExit();
+    EXPECT_TRUE(w.button(RegistryWindow::Button::Save)->isEnabled());
+    w.btnCancelarClick();
+
+    // The list: active, inactive, all; a prefix of the name.
+    employee("MARIANA", {}, "N");
+    employee("ANA MARIA");
+    const struct {
+        TfrmCadastroDeFuncionarios::Kind kind;
+        const char* search;
+        QStringList names;
+        const char* caption;
+    } lists[] = {
+        {TfrmCadastroDeFuncionarios::Kind::Active, "", {"ANA MARIA", "MARIA"}, "Imprimir Ativos"},
+        {TfrmCadastroDeFuncionarios::Kind::Inactive, "", {"JOSE", "MARIANA"}, "Imprimir Inativos"},
+        {TfrmCadastroDeFuncionarios::Kind::All, "MARIA", {"MARIA", "MARIANA"}, "Imprimir Todos"},
+    };
+    for (const auto& l : lists) {
+        w.searchEdit()->setText(QString::fromLatin1(l.search));
+        w.rgTipoClick(l.kind);
+        EXPECT_EQ(column(w.listModel(), "nome"), l.names);
+        EXPECT_EQ(w.printButton()->text(), QString::fromLatin1(l.caption));
+    }
+    print::CapturePrintSink capture;
+    w.btnImprimirClick();
+    ASSERT_EQ(capture.count(), 1);
+    const QString dump = capture.last()->dumpText();
+    EXPECT_TRUE(dump.contains("Relação de Funcionários"));
+    EXPECT_TRUE(dump.contains("MARIANA"));
+    EXPECT_FALSE(dump.contains("JOSE"));
+}
+
+TEST_F(StaffWindowsFixture, PayrollWindowRecomputesGuardsAndLists) {
+    const qint64 ana = employee("ANA");
+    IssueVoucher(db(), {ana, "ADIANTAMENTO", today(), Money::parse("40,00"), "7", "ANA"});
+    TfrmFolhaPgto w;
+    w.show();
+    w.btnNovoFolhaClick();
+    ASSERT_EQ(w.state(), RegistryWindow::State::Inserting);
+    w.edtCodFunc()->setCode(ana, ui::CodeField::Check::Full);
+    EXPECT_EQ(w.voucherSum()->text(), "40,00");
+    const auto type = [&](const char* column, const char* text) {
+        lineEdit(w.binder(), column)->setText(QString::fromLatin1(text));
+        w.recomputeNet();
+    };
+    type("SalBase", "1000");
+    type("VlFaltas", "50");
+    type("INSS", "80");
+    type("VlHrExtra", "10");
+    type("QtHrExtra", "5");
+    type("Faltas", "2");  // the quantity counts as soon as its box is left
+    EXPECT_EQ(lineEdit(w.binder(), "vlpago")->text(), "870,00");
+    {
+        ScriptedDialogs dialogs;
+        ASSERT_TRUE(w.btnSalvarClick());
+    }
+    const db::Row saved = db().first("select * from contaspagar where olerite = 'S'").value();
+    EXPECT_EQ(saved.value("valor").toString(), "870.00");
+    EXPECT_EQ(saved.value("vlpago").toString(), "870.00");
+    EXPECT_EQ(saved.value("codconta").toInt(), 9);
+    EXPECT_EQ(saved.value("tipo").toString(), "A");
+    const qint64 id = saved.value("coddebito").toLongLong();
+
+    // A net of zero is refused.
+    w.btnNovoFolhaClick();
+    w.edtCodFunc()->setCode(ana, ui::CodeField::Check::Full);
+    {
+        ScriptedDialogs dialogs;
+        EXPECT_FALSE(w.btnSalvarClick());
+        EXPECT_EQ(dialogs.last().text, PayslipZeroNetText());
+    }
+    w.btnCancelarClick();
+
+    // Loaded here, paid at another workstation: the change and the deletion write nothing.
+    w.btnPesquisaClick();
+    EXPECT_EQ(column(w.listModel(), "coddebito"), QStringList{QString::number(id)});
+    ASSERT_TRUE(w.loadRow(id));
+    w.btnAlterarClick();
+    ASSERT_TRUE(PayInFull(*secondConnection(), id, "3"));
+    type("SalBase", "2000");
+    {
+        ScriptedDialogs dialogs;
+        EXPECT_FALSE(w.btnSalvarClick());
+        EXPECT_EQ(dialogs.last().text, PaidRefusalText());
+    }
+    EXPECT_EQ(payable(id).value("SalBase").toString(), "1000.00");
+    w.btnCancelarClick();
+    {
+        ScriptedDialogs dialogs;
+        ASSERT_TRUE(w.loadRow(id));
+        EXPECT_FALSE(w.button(RegistryWindow::Button::Edit)->isEnabled());
+    }
+    // Paid payslips leave the open-only list, and print.
+    w.btnPesquisaClick();
+    EXPECT_TRUE(column(w.listModel(), "coddebito").isEmpty());
+    w.openOnlyBox()->setChecked(false);
+    w.btnPesquisaClick();
+    EXPECT_EQ(w.listModel()->rowCount(), 1);
+    print::CapturePrintSink capture;
+    w.ImprimirTodos1Click();
+    ASSERT_EQ(capture.count(), 1);
+    EXPECT_TRUE(capture.last()->dumpText().contains("Salario"));
+}
+
+TEST_F(StaffWindowsFixture, VoucherWindowsIssueAndSettleOnce) {
+    const qint64 ana = employee("ANA SILVA");
+    employee("BRUNO", {}, "N");
+    TfrmInclusaoVale entry;
+    entry.show();
+    entry.btnNovoClick();
+    {
+        ScriptedDialogs dialogs;
+        dialogs.answerYes();
+        EXPECT_FALSE(entry.btnSalvarClick());
+        EXPECT_EQ(dialogs.last().text, "Por favor, verifique os campos em destaques e veja se estão preenchidos");
+    }
+    entry.edtCodFunc()->setCode(ana, ui::CodeField::Check::Quiet);
+    entry.memHistorico()->setPlainText("ADIANTAMENTO");
+    entry.edtDtVenc()->setText("14/06/2025");  // yesterday: overdue
+    entry.edtValor()->setText("0");
+    {
+        ScriptedDialogs dialogs;
+        dialogs.answerYes();
+        EXPECT_FALSE(entry.btnSalvarClick());
+        EXPECT_EQ(dialogs.last().text, VoucherValueText());
+    }
+    entry.edtValor()->setText("150,50");
+    {
+        ScriptedDialogs dialogs;
+        dialogs.answerYes();
+        ASSERT_TRUE(entry.btnSalvarClick());
+        EXPECT_EQ(dialogs.last().text, "Vale gravado com sucesso!");
+    }
+    EXPECT_EQ(db().scalar("select vlpago from contaspagar").toString(), "150.50");
+    EXPECT_EQ(column(entry.listModel(), "nome"), QStringList{"ANA SILVA"});
+
+    // The entry picker offers inactive staff too; the payroll picker does not.
+    EXPECT_TRUE(PesquisaFuncionarioValeSpec().list.where.isEmpty());
+    EXPECT_EQ(ProcFuncFolhaSpec().list.where, "ativo = 'S'");
+
+    TfrmBaixaVales stale;
+    TfrmBaixaVales settle;
+    stale.show();
+    settle.show();
+    EXPECT_EQ(stale.listModel()->rowCount(), 1);
+    settle.searchEdit()->setText("BR");
+    settle.Edit1Change("BR");
+    EXPECT_EQ(settle.listModel()->rowCount(), 0);
+    settle.Edit1Change("AN");
+    settle.listView()->setCurrentIndex(settle.listModel()->index(0, 0));
+    {
+        ScriptedDialogs dialogs;
+        dialogs.answerNo();
+        EXPECT_FALSE(settle.btnQuitarClick());
+        EXPECT_EQ(dialogs.last().text, "A operação foi cancelada com sucesso.");
+    }
+    {
+        ScriptedDialogs dialogs;
+        dialogs.answerYes();
+        EXPECT_TRUE(settle.btnQuitarClick());
+        EXPECT_EQ(dialogs.last().text, "Vale quitado com sucesso.");
+    }
+    EXPECT_EQ(settle.listModel()->rowCount(), 0);
+    // The other window still lists it: its settlement writes nothing.
+    stale.listView()->setCurrentIndex(stale.listModel()->index(0, 0));
+    {
+        ScriptedDialogs dialogs;
+        dialogs.answerYes();
+        EXPECT_FALSE(stale.btnQuitarClick());
+        EXPECT_EQ(dialogs.last().text, VoucherAlreadySettledText());
+    }
+    EXPECT_EQ(count("contasreceber"), 1);
+    EXPECT_EQ(db().scalar("select vlliq from contasreceber").toString(), "150.50");
+}
+
+TEST_F(StaffWindowsFixture, CommissionWindowListsAndPays) {
+    const qint64 ana = employee("ANA");
+    const qint64 bia = employee("BIA");
+    db().exec("insert into cadprod (codprod, descricao) values (1, 'CADERNO')");
+    for (const auto& [f, c] : QList<QPair<qint64, const char*>>{{ana, "10.00"}, {ana, "2.34"}, {bia, "5.00"}}) {
+        db().exec("insert into pedido (dtpedido, dtfatura, comanda) values (:d, :d, 3)", {{"d", today()}});
+        db().exec("insert into pedidoitens (numped, codfunc, codprod, qt, vlliq, vlcomissao) values (:n, :f, 1, 1, 50, :c)",
+                  {{"n", db().lastInsertId()}, {"f", f}, {"c", c}});
+    }
+    TfrmFormularioComissao w;
+    w.show();
+    ASSERT_EQ(w.due().size(), 2);
+    EXPECT_EQ(w.totalLabel()->text(), "17,34");
+    EXPECT_EQ(w.byOrderModel()->rowCount(), 3);
+    w.chooseEmployee(bia);
+    EXPECT_EQ(column(w.byOrderModel(), "nome"), QStringList{"BIA"});
+    EXPECT_EQ(w.byProductModel()->rowCount(), 1);
+    w.syntheticView()->selectRow(0);  // ANA, whatever the analytic tabs show
+    {
+        ScriptedDialogs dialogs;
+        dialogs.answerYes();
+        ASSERT_TRUE(w.btnGerarComissaoClick());
+        EXPECT_EQ(dialogs.last().text, "Comissão lançada com sucesso.");
+    }
+    ASSERT_EQ(w.due().size(), 1);
+    EXPECT_EQ(w.due()[0].nome, "BIA");
+    EXPECT_EQ(w.totalLabel()->text(), "5,00");
+    EXPECT_EQ(db().scalar("select valor from contaspagar where codfunc = :a", {{"a", ana}}).toString(), "12.34");
+    print::CapturePrintSink capture;
+    w.SpeedButton3Click();
+    ASSERT_EQ(capture.count(), 1);
+    EXPECT_TRUE(capture.last()->dumpText().contains("Relação de Comissão a Pagar"));
+    EXPECT_TRUE(capture.last()->dumpText().contains("R$ 5,00"));
+}
+
+TEST_F(StaffWindowsFixture, PayablesReportWindows) {
+    const qint64 luz = addSupplier("LUZ S.A.");
+    const qint64 ana = employee("ANA");
+    const qint64 energia = addAccount("ENERGIA");
+    const qint64 folha = addAccount("FOLHA");
+    const QDate d = today();
+    const qint64 a = addPayable(luz, 0, energia, "100.00", d.addDays(-2), "CONTA DE LUZ");
+    const qint64 b = addPayable(luz, 0, energia, "100.00", d.addDays(-2), "CONTA DE LUZ");
+    const qint64 c = addPayable(0, ana, folha, "900.00", d.addDays(-1), "SALARIO");
+    const qint64 waiver = addPayable(0, 0, folha, "40.00", d, "DESCONTO");
+    addPayable(luz, 0, energia, "55.00", d.addDays(3), "ABERTO");
+    for (qint64 id : {a, b, c, waiver})
+        db().exec("update contaspagar set dtpagamento = dtvencimento, vlpago = null where coddebito = :id", {{"id", id}});
+    db().exec("update contaspagar set vljuros = 5, vldesconto = 10 where coddebito = :a", {{"a", a}});
+
+    TfrmRelacaoContasAPagar open;
+    open.show();
+    EXPECT_EQ(open.fromBox()->date(), QDate(2025, 3, 17));  // 90 days back
+    EXPECT_EQ(open.toBox()->date(), QDate(2025, 6, 30));
+    EXPECT_EQ(column(open.listModel(), "historico"), QStringList{"ABERTO"});
+    EXPECT_EQ(open.totalLabel()->text(), "55,00");
+    EXPECT_EQ(payable(a).value("vlpago").toString(), "95.00");  // repaired
+
+    TfrmRelacaoContasPagas paid;
+    paid.show();
+    using T = TfrmRelacaoContasPagas;
+    EXPECT_EQ(paid.model(T::Synthetic)->rowCount(), 2);
+    EXPECT_EQ(paid.model(T::Analytic)->rowCount(), 4);
+    EXPECT_EQ(column(paid.model(T::ByCreditor), "nome"), (QStringList{"LUZ S.A.", "LUZ S.A.", "ANA"}));
+    EXPECT_EQ(paid.totalLabel(T::Synthetic)->text(), "1.135,00");
+    EXPECT_EQ(paid.totalLabel(T::ByCreditor)->text(), "1.095,00");
+    print::CapturePrintSink capture;
+    paid.printTab(T::ByCreditor);
+    ASSERT_EQ(capture.count(), 1);
+    EXPECT_TRUE(capture.last()->dumpText().contains("R$ 1.095,00"));
+    // A period the wrong way round runs nothing.
+    paid.fromBox()->setDate(d.addYears(1));
+    {
+        ScriptedDialogs dialogs;
+        EXPECT_FALSE(paid.btnPesquisarClick());
+        EXPECT_EQ(dialogs.count(), 1);
+    }
+
+    TfrmAnaliseLiqContPagar analysis;
+    analysis.show();
+    EXPECT_EQ(analysis.countLabel()->text(), "02");
+    EXPECT_EQ(analysis.totalLabel()->text(), "195,00");
+    EXPECT_EQ(analysis.series()->count(), 2);
+    analysis.accountFilter()->setChecked(true);
+    analysis.CheckBox1Click();
+    analysis.accountBox()->setCurrentIndex(analysis.accountBox()->findData(folha));
+    analysis.btnPesquisarClick();
+    EXPECT_EQ(analysis.countLabel()->text(), "00");
+    EXPECT_EQ(analysis.series()->count(), 0);
+    print::CapturePrintSink chart;
+    analysis.btnImprimirClick();
+    ASSERT_EQ(chart.count(), 1);
+    EXPECT_TRUE(chart.last()->dumpText().contains("Tipo: FOLHA"));
+    EXPECT_TRUE(chart.last()->dumpText().contains("Impresso por: ANA"));
+}
+
+}  // namespace tessaly::test
