@@ -56,9 +56,8 @@ int ReclassifyAll(db::Database& db, const ReclassificationSearch& search, int co
                       {"d2", search.to},
                       {"nova", codconta}};
     QString where = QStringLiteral(
-        " where exists (select 1 from cadcliente where cadcliente.codcli = contasreceber.codcli"
-        " and cadcliente.cliente like :nome)"
-        " and exists (select 1 from cadmoeda where cadmoeda.codmoeda = contasreceber.moeda)");
+        " where contasreceber.codcli in (select cadcliente.codcli from cadcliente where cadcliente.cliente like :nome)"
+        " and contasreceber.moeda in (select cadmoeda.codmoeda from cadmoeda)");
     where += search.byDueDate ? QStringLiteral(" and contasreceber.dtvencimento between :d1 and :d2")
                               : QStringLiteral(" and contasreceber.dtquitacao between :d1 and :d2");
     db::Transaction transaction(db);
@@ -69,8 +68,7 @@ int ReclassifyAll(db::Database& db, const ReclassificationSearch& search, int co
         where += QStringLiteral(" and contasreceber.codconta = :conta");
         params.insert(QStringLiteral("conta"), *search.codconta);
     } else {
-        where += QStringLiteral(" and exists (select 1 from cadcontagerencial"
-                                " where cadcontagerencial.codconta = contasreceber.codconta)");
+        where += QStringLiteral(" and contasreceber.codconta in (select cadcontagerencial.codconta from cadcontagerencial)");
     }
     const int n = db.execAffected(QStringLiteral("update contasreceber set codconta = :nova") + where, params);
     transaction.commit();
