@@ -364,7 +364,7 @@ void TfrmManutencaoTitulos::rebuildPayables() {
     auto* header = payGrid_->horizontalHeader();
     for (int c = 0; c < payModel_->columnCount(); ++c)
         payGrid_->setColumnHidden(c, !(c == 1 || (c >= 2 && c <= 4) || c == 8 || c == 13));
-    header->moveSection(header->visualIndex(13), 1);
+    header->moveSection(header->visualIndex(13), 2);  // after CÓDIGO
     for (int c = 2; c <= 4; ++c) payGrid_->setItemDelegateForColumn(c, new ui::DateDelegate(payGrid_));
     payGrid_->setItemDelegateForColumn(8, new ui::MoneyDelegate(payGrid_));
     payGrid_->setColumnWidth(13, 320);
