@@ -7,8 +7,8 @@
 #include "receivables/TitleMaintenanceNotice.h"
 #include "ui/ActionRegistry.h"
 #include "ui/Dialogs.h"
-#include "ui/EditMask.h"
 #include "ui/Grid.h"
+#include "ui/Helpers.h"
 #include "ui/Session.h"
 
 #include <QAction>
@@ -39,15 +39,6 @@ const char* const kPayableSort[] = {"codfornec", "fornecedor", "dtlancamento", "
 const char* const kPayableDateColumns[] = {"contaspagar.dtlancamento", "contaspagar.dtvencimento",
                                            "contaspagar.dtpagamento"};
 
-void MaintenanceUpperCase(QLineEdit* edit) {
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
-        if (text == text.toUpper()) return;
-        const int cursor = edit->cursorPosition();
-        edit->setText(text.toUpper());
-        edit->setCursorPosition(cursor);
-    });
-}
-
 QTableView* MaintenanceGrid(QWidget* parent, const QString& name, ui::QueryModel* model) {
     auto* grid = new QTableView(parent);
     grid->setObjectName(name);
@@ -61,15 +52,6 @@ QAction* MaintenanceAction(QMenu* menu, const QString& caption, const QString& n
     QAction* a = menu->addAction(caption);
     a->setObjectName(name);
     return a;
-}
-
-QLineEdit* MaintenanceDateBox(QWidget* parent, const QString& name, const QDate& date) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    e->setInputMask(ui::EditMask(QStringLiteral("99/99/9999;1;_")).inputMask());
-    e->setText(BrDate(date));
-    e->setMaximumWidth(100);
-    return e;
 }
 
 // Finds the row whose `column` holds `key`, fetching further rows as needed; -1 when absent.
@@ -114,7 +96,7 @@ QWidget* TfrmManutencaoTitulos::buildReceivableTab() {
     nameBox->addWidget(new QLabel(QStringLiteral("Digite o nome do cliente desejado:"), page));
     recName_ = new QLineEdit(page);
     recName_->setObjectName(QStringLiteral("edtNome"));
-    MaintenanceUpperCase(recName_);
+    ui::TypeInUpperCase(recName_);
     nameBox->addWidget(recName_);
     top->addLayout(nameBox, 1);
     auto* filters = new QGroupBox(QStringLiteral("Filtro:"), page);
@@ -180,7 +162,7 @@ QWidget* TfrmManutencaoTitulos::buildPayableTab() {
     nameBox->addWidget(new QLabel(QStringLiteral("Digite o nome do fornecedor desejado:"), page));
     payName_ = new QLineEdit(page);
     payName_->setObjectName(QStringLiteral("edtFornecedor"));
-    MaintenanceUpperCase(payName_);
+    ui::TypeInUpperCase(payName_);
     nameBox->addWidget(payName_);
     top->addLayout(nameBox, 1);
     auto* filters = new QGroupBox(QStringLiteral("Filtro:"), page);
@@ -200,8 +182,8 @@ QWidget* TfrmManutencaoTitulos::buildPayableTab() {
     auto* second = new QHBoxLayout;
     auto* period = new QGroupBox(QStringLiteral("Selecione um período para as datas de vencimentos:"), page);
     auto* pl = new QHBoxLayout(period);
-    payFrom_ = MaintenanceDateBox(period, QStringLiteral("edtData1"), Clock::today().addDays(-90));
-    payTo_ = MaintenanceDateBox(period, QStringLiteral("edtData2"), Clock::today());
+    payFrom_ = ui::NewDateBox(period, QStringLiteral("edtData1"), Clock::today().addDays(-90));
+    payTo_ = ui::NewDateBox(period, QStringLiteral("edtData2"), Clock::today());
     pl->addWidget(payFrom_);
     pl->addWidget(new QLabel(QStringLiteral("a"), period));
     pl->addWidget(payTo_);

@@ -4,8 +4,8 @@
 #include "core/Dates.h"
 #include "print/PrintSink.h"
 #include "ui/Dialogs.h"
-#include "ui/EditMask.h"
 #include "ui/Grid.h"
+#include "ui/Helpers.h"
 #include "ui/RereadingComboBox.h"
 #include "ui/Session.h"
 
@@ -23,18 +23,6 @@
 
 namespace tessaly::receivables {
 
-namespace {
-
-QLineEdit* ReclassificationDateBox(QWidget* parent, const QString& name, const QDate& date) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    e->setInputMask(ui::EditMask(QStringLiteral("99/99/9999;1;_")).inputMask());
-    e->setText(BrDate(date));
-    e->setMaximumWidth(100);
-    return e;
-}
-
-}  // namespace
 
 TfrmRecalssificacao::TfrmRecalssificacao(QWidget* parent) : ui::BaseWindow(parent) {
     setObjectName(QStringLiteral("frmRecalssificacao"));
@@ -54,8 +42,8 @@ TfrmRecalssificacao::TfrmRecalssificacao(QWidget* parent) : ui::BaseWindow(paren
     period_ = new QGroupBox(QStringLiteral("Período de Quitação:"), workArea());
     auto* pl = new QHBoxLayout(period_);
     const QDate today = Clock::today();
-    from_ = ReclassificationDateBox(period_, QStringLiteral("edtData1"), QDate(today.year(), today.month(), 1));
-    to_ = ReclassificationDateBox(period_, QStringLiteral("edtData2"), today);
+    from_ = ui::NewDateBox(period_, QStringLiteral("edtData1"), QDate(today.year(), today.month(), 1));
+    to_ = ui::NewDateBox(period_, QStringLiteral("edtData2"), today);
     pl->addWidget(from_);
     pl->addWidget(new QLabel(QStringLiteral("a"), period_));
     pl->addWidget(to_);
@@ -74,12 +62,7 @@ TfrmRecalssificacao::TfrmRecalssificacao(QWidget* parent) : ui::BaseWindow(paren
     nameBox->addWidget(new QLabel(QStringLiteral("Digite o nome do(a) aluno(a):"), workArea()));
     name_ = new QLineEdit(workArea());
     name_->setObjectName(QStringLiteral("edtNome"));
-    connect(name_, &QLineEdit::textEdited, name_, [this](const QString& text) {
-        if (text == text.toUpper()) return;
-        const int cursor = name_->cursorPosition();
-        name_->setText(text.toUpper());
-        name_->setCursorPosition(cursor);
-    });
+    ui::TypeInUpperCase(name_);
     nameBox->addWidget(name_);
     top->addLayout(nameBox, 1);
     v->addLayout(top);

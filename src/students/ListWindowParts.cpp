@@ -2,6 +2,7 @@
 
 #include "ui/BaseWindow.h"
 #include "ui/Grid.h"
+#include "ui/Helpers.h"
 #include "ui/Picker.h"
 #include "ui/RegistryWindow.h"
 
@@ -50,21 +51,9 @@ void KeepColumnWidths(QTableView* view, const QList<int>& widths) {
     apply();
 }
 
-namespace {
-void typeInCase(QLineEdit* edit, bool upper) {
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, upper](const QString& text) {
-        const QString wanted = upper ? text.toUpper() : text.toLower();
-        if (wanted == text) return;
-        const int pos = edit->cursorPosition();
-        edit->setText(wanted);
-        edit->setCursorPosition(pos);
-    });
-}
-}  // namespace
+void TypeInUpperCase(QLineEdit* edit) { ui::TypeInUpperCase(edit); }
 
-void TypeInUpperCase(QLineEdit* edit) { typeInCase(edit, true); }
-
-void TypeInLowerCase(QLineEdit* edit) { typeInCase(edit, false); }
+void TypeInLowerCase(QLineEdit* edit) { ui::TypeInLowerCase(edit); }
 
 bool HandleListKey(QKeyEvent* event, QTableView* view, const std::function<void()>& activate, QLineEdit* search) {
     const int key = event->key();

@@ -1,7 +1,9 @@
 #include "ui/Helpers.h"
 
 #include "core/Paths.h"
+#include "core/Dates.h"
 #include "ui/Dialogs.h"
+#include "ui/EditMask.h"
 #include "ui/Grid.h"
 
 #include <QAbstractItemView>
@@ -13,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QLocale>
 #include <QProcess>
 #include <QSaveFile>
@@ -51,6 +54,33 @@ FileOpener& fileOpenerHook() {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- edit boxes
+
+namespace {
+void TypeInCase(QLineEdit* edit, bool upper) {
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, upper](const QString& text) {
+        const QString wanted = upper ? text.toUpper() : text.toLower();
+        if (wanted == text) return;
+        const int pos = edit->cursorPosition();
+        edit->setText(wanted);
+        edit->setCursorPosition(pos);
+    });
+}
+}  // namespace
+
+void TypeInUpperCase(QLineEdit* edit) { TypeInCase(edit, true); }
+
+void TypeInLowerCase(QLineEdit* edit) { TypeInCase(edit, false); }
+
+QLineEdit* NewDateBox(QWidget* parent, const QString& objectName, const QDate& date) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(objectName);
+    e->setInputMask(EditMask(QStringLiteral("99/99/9999;1;_")).inputMask());
+    e->setText(BrDate(date));
+    e->setMaximumWidth(100);
+    return e;
+}
 
 // ---------------------------------------------------------------- downloads
 

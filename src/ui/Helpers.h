@@ -5,10 +5,20 @@
 #include <functional>
 
 class QAbstractItemView;
+class QDate;
+class QLineEdit;
 class QObject;
 class QWidget;
 
 namespace tessaly::ui {
+
+// ---- edit boxes
+
+// What is typed turns upper (lower) case as it is typed; the cursor stays where it was.
+void TypeInUpperCase(QLineEdit* edit);
+void TypeInLowerCase(QLineEdit* edit);
+// A date box "dd/mm/yyyy" (mask "99/99/9999") holding `date`.
+QLineEdit* NewDateBox(QWidget* parent, const QString& objectName, const QDate& date);
 
 // ---- downloads and outside programs
 
