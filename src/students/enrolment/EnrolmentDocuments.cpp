@@ -82,38 +82,52 @@ print::TextPage PendingDocumentsPage(const QList<db::Row>& rows, const QString& 
     });
     page.setBody(6, 66);
     const print::TextStyle body{17};
-    auto flag = [](const db::Row& r, const char* column) {
-        return r.value(QString::fromLatin1(column)).toString() == QLatin1String("S") ? QStringLiteral("S")
-                                                                                       : QStringLiteral("N");
+    // Every block line is a label and "S" or "N": the twelve texts are made once and shared by
+    // every row (no text built per row).
+    struct FlagLabel {
+        QString column;
+        QString withS;
+        QString withN;
     };
-    // The labels of every block, without their accents once for the whole list.
-    const QString registro = QStringLiteral("REGISTRO...............: ");
-    const QString endereco = print::TextPage::withoutAccents(QStringLiteral("COMPROVANTE DE ENDEREÇO: "));
-    const QString pasta = QStringLiteral("PASTA ESCOLAR..........: ");
-    const QString transferencia = print::TextPage::withoutAccents(QStringLiteral("TRANSFERÊNCIA..........: "));
-    const QString foto = QStringLiteral("FOTO...................: ");
-    const QString responsavel = QStringLiteral("DOCUMENTOS RESPONSAVEL.: ");
+    auto label = [](const char* column, const QString& text) {
+        return FlagLabel{QString::fromLatin1(column), text + QLatin1Char('S'), text + QLatin1Char('N')};
+    };
+    const FlagLabel registro = label("Registro", QStringLiteral("REGISTRO...............: "));
+    const FlagLabel endereco =
+        label("CompEndereco", print::TextPage::withoutAccents(QStringLiteral("COMPROVANTE DE ENDEREÇO: ")));
+    const FlagLabel pasta = label("PastaEscolar", QStringLiteral("PASTA ESCOLAR..........: "));
+    const FlagLabel transferencia =
+        label("Transferencia", print::TextPage::withoutAccents(QStringLiteral("TRANSFERÊNCIA..........: ")));
+    const FlagLabel foto = label("Foto", QStringLiteral("FOTO...................: "));
+    const FlagLabel responsavel = label("DctoResponsavel", QStringLiteral("DOCUMENTOS RESPONSAVEL.: "));
+    const QString yes = QStringLiteral("S");
+    auto flag = [&](const db::Row& r, const FlagLabel& l) -> const QString& {
+        return r.value(l.column).toString() == yes ? l.withS : l.withN;
+    };
+    const QString turmaKey = QStringLiteral("turma"), classKey = QStringLiteral("codturmas"),
+                  studentKey = QStringLiteral("codcli"), nameKey = QStringLiteral("cliente");
     qint64 currentClass = -1;
+    QString turma;
     for (const db::Row& r : rows) {
-        const QString turma = r.value(QStringLiteral("turma")).toString();
-        if (r.value(QStringLiteral("codturmas")).toLongLong() != currentClass) {
-            currentClass = r.value(QStringLiteral("codturmas")).toLongLong();
+        const qint64 codturmas = r.value(classKey).toLongLong();
+        if (codturmas != currentClass) {
+            currentClass = codturmas;
+            turma = r.value(turmaKey).toString();
             page.text(page.nextLine(), 1, turma, heading);
             page.setLine(page.line() + 1);  // two lines down; past the last line the next one opens a page
         }
         int line = page.nextLine();
-        page.text(line, 1, QString::number(r.value(QStringLiteral("codcli")).toLongLong()).rightJustified(5, QLatin1Char('0')),
-                  body);
-        page.text(line, 10, r.value(QStringLiteral("cliente")).toString().left(39), body);
+        page.text(line, 1, QString::number(r.value(studentKey).toLongLong()).rightJustified(5, QLatin1Char('0')), body);
+        page.text(line, 10, r.value(nameKey).toString().left(39), body);
         page.text(line, 50, turma, body);
         line = page.nextLine();
-        page.text(line, 1, registro + flag(r, "Registro"), body);
-        page.text(line, 25, endereco + flag(r, "CompEndereco"), body);
-        page.text(line, 50, pasta + flag(r, "PastaEscolar"), body);
+        page.text(line, 1, flag(r, registro), body);
+        page.text(line, 25, flag(r, endereco), body);
+        page.text(line, 50, flag(r, pasta), body);
         line = page.nextLine();
-        page.text(line, 1, transferencia + flag(r, "Transferencia"), body);
-        page.text(line, 25, foto + flag(r, "Foto"), body);
-        page.text(line, 50, responsavel + flag(r, "DctoResponsavel"), body);
+        page.text(line, 1, flag(r, transferencia), body);
+        page.text(line, 25, flag(r, foto), body);
+        page.text(line, 50, flag(r, responsavel), body);
         page.setLine(page.line() + 1);
     }
     if (page.pageCount() == 0) page.newPage();
