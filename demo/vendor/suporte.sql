@@ -7,3 +7,12 @@ CREATE TABLE IF NOT EXISTS `cadusuario` (
   `depto` varchar(50) DEFAULT NULL,
   PRIMARY KEY (`codusur`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- The demo's support desk.
+INSERT INTO `cadusuario` (`codusur`, `login`, `depto`)
+SELECT * FROM (
+  SELECT 3 AS codusur, 'BRUNO' AS login, 'DESENVOLVIMENTO' AS depto
+  UNION ALL SELECT 7, 'ANA', 'SUPORTE'
+  UNION ALL SELECT 9, 'CARLOS', 'SUPORTE'
+  UNION ALL SELECT 12, 'DENISE', 'IMPLANTACAO'
+) AS u WHERE NOT EXISTS (SELECT 1 FROM `cadusuario`);

@@ -5,7 +5,6 @@
 #include "ui/Dialogs.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -130,11 +129,7 @@ TfrmAberturaChamado::TfrmAberturaChamado(QWidget* parent) : ui::BaseWindow(paren
     cbTipo_ = new QComboBox(workArea());
     cbTipo_->setObjectName(QStringLiteral("cbTipo"));
     connect(cbTipo_, &QComboBox::activated, this, &TfrmAberturaChamado::typeChosen);
-    edtPrevisao_ = new QDateEdit(workArea());
-    edtPrevisao_->setObjectName(QStringLiteral("edtPrevisao"));
-    edtPrevisao_->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    edtPrevisao_->setReadOnly(true);
-    edtPrevisao_->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    edtPrevisao_ = readOnlyEdit("edtPrevisao");
     edtCnpj_ = readOnlyEdit("edtCnpj");
     edtCodigo_ = readOnlyEdit("edtCodigo");
     top->addWidget(new QLabel(QStringLiteral("Assunto/Rotina:")), 0, 0);
@@ -258,7 +253,8 @@ void TfrmAberturaChamado::btnNovoClick() {
     edtAssunto_->clear();
     memoDetalhe_->clear();
     memoSolucao_->clear();
-    edtPrevisao_->setDate(edtPrevisao_->minimumDate());
+    expected_ = QDate();
+    edtPrevisao_->clear();
     cbTipo_->setCurrentIndex(cbTipo_->findData(1));
     setEditing(true);
     edtAssunto_->setFocus();
@@ -267,7 +263,8 @@ void TfrmAberturaChamado::btnNovoClick() {
 void TfrmAberturaChamado::typeChosen(int index) {
     if (index < 0 || ticket_ <= 0) return;
     try {
-        edtPrevisao_->setDate(TicketExpectedDate(db::Database::main(), cbTipo_->itemData(index).toInt(), Clock::today()));
+        expected_ = TicketExpectedDate(db::Database::main(), cbTipo_->itemData(index).toInt(), Clock::today());
+        edtPrevisao_->setText(expected_.toString(QStringLiteral("dd/MM/yyyy")));
     } catch (const db::DbError& e) {
         Dialogs::dbError(e, this);
     }
@@ -284,7 +281,7 @@ void TfrmAberturaChamado::btnSalvarClick() {
     TicketFields f;
     f.subject = edtAssunto_->text();
     f.type = cbTipo_->currentIndex() >= 0 ? cbTipo_->currentData().toInt() : 1;
-    if (edtPrevisao_->date() != edtPrevisao_->minimumDate()) f.expected = edtPrevisao_->date();
+    f.expected = expected_;
     f.description = memoDetalhe_->toPlainText();
     f.solution = memoSolucao_->toPlainText();
     QVariant assignee;

@@ -2,12 +2,12 @@
 
 #include "ui/BaseWindow.h"
 
+#include <QDate>
 #include <QString>
 
 #include <functional>
 
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -50,7 +50,8 @@ public:
     qint64 ticket() const { return ticket_; }
     QLineEdit* subject() const { return edtAssunto_; }
     QComboBox* typeList() const { return cbTipo_; }
-    QDateEdit* expected() const { return edtPrevisao_; }
+    QLineEdit* expected() const { return edtPrevisao_; }
+    QDate expectedDate() const { return expected_; }
     QPlainTextEdit* description() const { return memoDetalhe_; }
     QPlainTextEdit* solution() const { return memoSolucao_; }
     QLineEdit* customerCode() const { return edtCodigo_; }
@@ -80,7 +81,8 @@ private:
     QLineEdit* edtAbertura_ = nullptr;
     QLineEdit* edtHora_ = nullptr;
     QComboBox* cbTipo_ = nullptr;
-    QDateEdit* edtPrevisao_ = nullptr;
+    QLineEdit* edtPrevisao_ = nullptr;
+    QDate expected_;
     QLineEdit* edtCnpj_ = nullptr;
     QLineEdit* edtCodigo_ = nullptr;
     QLabel* lblCliente_ = nullptr;

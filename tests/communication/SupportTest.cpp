@@ -13,7 +13,6 @@
 #include "ui/Session.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -247,7 +246,7 @@ TEST_F(SupportTicketTest, ATicketsLifeEndsAssignedToTheChosenUser) {
     EXPECT_FALSE(enabled(w, "btnCancelar"));
 
     w.typeChosen(w.typeList()->findText("ERRO"));
-    EXPECT_EQ(w.expected()->date(), QDate(2025, 5, 13));
+    EXPECT_EQ(w.expected()->text(), "13/05/2025");
     w.typeList()->setCurrentIndex(w.typeList()->findText("ERRO"));
     w.subject()->setText(QStringLiteral("emissão de AÇÃO"));
     w.description()->setPlainText(QStringLiteral("Não imprime o histórico"));
