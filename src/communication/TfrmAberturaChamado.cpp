@@ -2,6 +2,7 @@
 
 #include "communication/SupportTickets.h"
 #include "core/Clock.h"
+#include "students/ListWindowParts.h"
 #include "ui/Dialogs.h"
 
 #include <QComboBox>
@@ -119,11 +120,7 @@ TfrmAberturaChamado::TfrmAberturaChamado(QWidget* parent) : ui::BaseWindow(paren
     edtAssunto_ = new QLineEdit(workArea());
     edtAssunto_->setObjectName(QStringLiteral("edtAssunto"));
     edtAssunto_->setMaxLength(80);
-    connect(edtAssunto_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        const int at = edtAssunto_->cursorPosition();
-        edtAssunto_->setText(text.toUpper());
-        edtAssunto_->setCursorPosition(at);
-    });
+    students::TypeInUpperCase(edtAssunto_);
     edtAbertura_ = readOnlyEdit("edtDtAbertura");
     edtHora_ = readOnlyEdit("edtHrAbertura");
     cbTipo_ = new QComboBox(workArea());

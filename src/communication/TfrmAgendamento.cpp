@@ -3,6 +3,7 @@
 #include "communication/Appointments.h"
 #include "core/Clock.h"
 #include "db/Database.h"
+#include "students/ListWindowParts.h"
 #include "ui/Dialogs.h"
 
 #include <QCalendarWidget>
@@ -85,12 +86,8 @@ TfrmProcuraCleinteServico::TfrmProcuraCleinteServico(TfrmAgendamento* opener, QW
     edtBusca_ = new QLineEdit(workArea());
     edtBusca_->setObjectName(QStringLiteral("edtBusca"));
     edtBusca_->setEnabled(false);
-    connect(edtBusca_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        const int at = edtBusca_->cursorPosition();
-        edtBusca_->setText(text.toUpper());
-        edtBusca_->setCursorPosition(at);
-        search(edtBusca_->text());
-    });
+    students::TypeInUpperCase(edtBusca_);
+    connect(edtBusca_, &QLineEdit::textEdited, this, [this] { search(edtBusca_->text()); });
     filters->addWidget(edtBusca_, 1);
     layout->addLayout(filters);
     model_ = new QStandardItemModel(0, 13, this);

@@ -3,6 +3,7 @@
 #include "communication/SupportMail.h"
 #include "core/Clock.h"
 #include "net/Zip.h"
+#include "students/ListWindowParts.h"
 #include "ui/BaseWindow.h"
 #include "ui/Dialogs.h"
 #include "ui/Session.h"
@@ -34,11 +35,7 @@ TfrmEmail::TfrmEmail(QWidget* parent) : QDialog(parent) {
     edtAssunto_ = new QLineEdit(this);
     edtAssunto_->setObjectName(QStringLiteral("edtAssunto"));
     edtAssunto_->setMaxLength(200);
-    connect(edtAssunto_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        const int at = edtAssunto_->cursorPosition();
-        edtAssunto_->setText(text.toUpper());
-        edtAssunto_->setCursorPosition(at);
-    });
+    students::TypeInUpperCase(edtAssunto_);
     form->addRow(QStringLiteral("Emitente:"), lblEmitente_);
     form->addRow(QStringLiteral("Empresa:"), lblEmpresa_);
     form->addRow(QStringLiteral("Assunto:"), edtAssunto_);
