@@ -1,6 +1,7 @@
 #include "cashdesk/CashDeskWindows.h"
 #include "cashdesk/TfrmCalculaTroco.h"
 #include "communication/HolidayCalendar.h"
+#include "communication/SupportWindows.h"
 #include "communication/TfrmCalendario.h"
 #include "core/Paths.h"
 #include "db/Database.h"
@@ -43,6 +44,7 @@ void RegisterWindows() {
                                    [](QWidget* owner) { return new cashdesk::TfrmCalculaTroco(owner); });
     ActionRegistry::registerWindow("TfrmCalendario",
                                    [](QWidget* owner) { return new communication::TfrmCalendario(owner); });
+    communication::RegisterSupportWindows();
     shell::RegisterSettingsWindows();
     shell::RegisterUtilities();
     students::RegisterStudentRegistryWindows();

@@ -63,7 +63,7 @@ constexpr Bank kBanks[] = {
 void ApplySeed(Database& db, const QStringList& createdTables) {
     auto created = [&](const char* table) { return createdTables.contains(QLatin1String(table), Qt::CaseInsensitive); };
     if (!created("cadbanco") && !created("cadmoeda") && !created("cadparametos") && !created("cadempresa") &&
-        !created("cadperfil") && !created("cadusuario") && !created("bancos"))
+        !created("cadperfil") && !created("cadusuario") && !created("bancos") && !created("tipochamados"))
         return;
 
     // Hashing takes a noticeable moment: do it before the transaction opens. Passwords are hashed in
@@ -168,6 +168,11 @@ void ApplySeed(Database& db, const QStringList& createdTables) {
              {"depto", QStringLiteral("ADMINISTRAÇÃO")},
              {"codcaixa", kCashDesk},
              {"codfunc", 0}});
+
+    // Every new support ticket starts with type 1.
+    if (created("tipochamados"))
+        db.exec("insert into tipochamados (CodTipo, Descricao, Dias) values (:codtipo, :descricao, :dias)",
+                {{"codtipo", 1}, {"descricao", "SUPORTE"}, {"dias", 3}});
 
     tx.commit();
 }

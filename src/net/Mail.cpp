@@ -59,11 +59,11 @@ QString MailErrorText(CURLcode rc, const char* detail) {
 
 }  // namespace
 
-MailAccount MailAccount::fromSettings(const QString& section, const QString& defaultGreeting) {
+MailAccount MailAccount::fromSettings(const QString& section, const QString& defaultGreeting, int defaultPort) {
     MailAccount a;
     const QString p = section + QLatin1Char('/');
     a.host = Settings::text(p + QStringLiteral("host"));
-    a.port = Settings::value(p + QStringLiteral("port"), 587).toInt();
+    a.port = Settings::value(p + QStringLiteral("port"), defaultPort).toInt();
     a.user = Settings::text(p + QStringLiteral("user"));
     a.password = Settings::text(p + QStringLiteral("password"));
     a.sender = Settings::text(p + QStringLiteral("sender"));
@@ -71,9 +71,19 @@ MailAccount MailAccount::fromSettings(const QString& section, const QString& def
     a.greeting = Settings::text(p + QStringLiteral("greeting"), defaultGreeting);
     a.timeoutSeconds = Settings::value(p + QStringLiteral("timeout"), 20).toInt();
     a.caFile = Settings::text(p + QStringLiteral("cafile"));
-    if (a.port <= 0 || a.port > 65535) a.port = 587;
+    if (a.port <= 0 || a.port > 65535) a.port = defaultPort;
     if (a.timeoutSeconds <= 0) a.timeoutSeconds = 20;
     return a;
+}
+
+QStringList SignatureLines(const QVariantMap& company, const QString& login, const QDateTime& when) {
+    const auto field = [&company](const char* name) { return company.value(QLatin1String(name)).toString(); };
+    return QStringList{QStringLiteral(" "), login, QStringLiteral(" "), QString(), QStringLiteral("Empresa:"),
+                       field("fantasia"), QStringLiteral("Endereço: ") + field("endereco") + QStringLiteral(", ") + field("numero"),
+                       QStringLiteral("Bairro: ") + field("bairro"), QStringLiteral("Cidade: ") + field("cidade"),
+                       field("email"), field("telefone"), field("telefone2"),
+                       QStringLiteral("Enviado em %1 às %2")
+                           .arg(when.date().toString(QStringLiteral("dd/MM/yyyy")), when.time().toString(QStringLiteral("hh:mm:ss")))};
 }
 
 QStringList WrapWords(const QString& text, int width) {
@@ -105,15 +115,34 @@ QByteArray ComposeMail(const MailAccount& account, const MailMessage& message, c
     m += "Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + "@" + domain.toUtf8() +
          ">" + crlf;
     m += "From: " + EncodedWord(message.fromName) + " <" + account.sender.toUtf8() + ">" + crlf;
-    m += "To: <" + message.to.toUtf8() + ">" + crlf;
+    QByteArrayList to;
+    for (const QString& address : QStringList{message.to} + message.alsoTo)
+        if (!address.trimmed().isEmpty()) to << "<" + address.trimmed().toUtf8() + ">";
+    m += "To: " + to.join(", ") + crlf;
     m += "Subject: " + EncodedWord(message.subject) + crlf;
     if (!message.organization.isEmpty()) m += "Organization: " + EncodedWord(message.organization) + crlf;
     if (message.highPriority) m += "X-Priority: 1" + crlf + "Importance: high" + crlf;
     m += "MIME-Version: 1.0" + crlf;
-    m += "Content-Type: text/plain; charset=UTF-8" + crlf;
-    m += "Content-Transfer-Encoding: 8bit" + crlf;
-    m += crlf;
-    for (const QString& line : message.bodyLines) m += line.toUtf8() + crlf;
+    QByteArray text;
+    text += "Content-Type: text/plain; charset=UTF-8" + crlf;
+    text += "Content-Transfer-Encoding: 8bit" + crlf;
+    text += crlf;
+    for (const QString& line : message.bodyLines) text += line.toUtf8() + crlf;
+    if (message.attachments.isEmpty()) return m + text;
+
+    const QByteArray boundary = "=_" + QUuid::createUuid().toString(QUuid::Id128).toLatin1();
+    m += "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"" + crlf + crlf;
+    m += "--" + boundary + crlf + text;
+    for (const MailAttachment& a : message.attachments) {
+        const QByteArray name = EncodedWord(a.fileName);
+        m += "--" + boundary + crlf;
+        m += "Content-Type: " + a.contentType + "; name=\"" + name + "\"" + crlf;
+        m += "Content-Transfer-Encoding: base64" + crlf;
+        m += "Content-Disposition: attachment; filename=\"" + name + "\"" + crlf + crlf;
+        const QByteArray encoded = a.data.toBase64();
+        for (qsizetype i = 0; i < encoded.size(); i += 76) m += encoded.mid(i, 76) + crlf;
+    }
+    m += "--" + boundary + "--" + crlf;
     return m;
 }
 
@@ -142,6 +171,10 @@ MailResult SendMail(const MailAccount& account, const MailMessage& message) {
     MailUpload upload{ComposeMail(account, message, QDateTime::currentDateTime())};
     char detail[CURL_ERROR_SIZE] = {0};
     curl_slist* recipients = curl_slist_append(nullptr, to.constData());
+    QByteArrayList more;
+    for (const QString& address : message.alsoTo)
+        if (!address.trimmed().isEmpty()) more << "<" + address.trimmed().toUtf8() + ">";
+    for (const QByteArray& address : more) recipients = curl_slist_append(recipients, address.constData());
 
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp");
@@ -163,6 +196,7 @@ MailResult SendMail(const MailAccount& account, const MailMessage& message) {
     const CURLcode rc = curl_easy_perform(curl);
     curl_slist_free_all(recipients);
     curl_easy_cleanup(curl);
+    result.reachedServer = rc != CURLE_COULDNT_RESOLVE_HOST && rc != CURLE_COULDNT_CONNECT;
     if (rc == CURLE_OK) {
         result.sent = true;
     } else {

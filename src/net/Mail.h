@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QList>
+#include <QVariantMap>
 
 namespace tessaly::net {
 
@@ -24,16 +26,25 @@ struct MailAccount {
 
     // An account counts as configured once it names a server and a sender mailbox.
     bool configured() const { return !host.trimmed().isEmpty() && !sender.trimmed().isEmpty(); }
-    static MailAccount fromSettings(const QString& section, const QString& defaultGreeting = {});
+    static MailAccount fromSettings(const QString& section, const QString& defaultGreeting = {}, int defaultPort = 587);
+};
+
+// A file sent along as a MIME part (base64).
+struct MailAttachment {
+    QString fileName;
+    QByteArray data;
+    QByteArray contentType = "application/octet-stream";
 };
 
 struct MailMessage {
     QString fromName;      // display name of the sender; the address is the account's mailbox
-    QString to;            // one recipient
+    QString to;            // the recipient
+    QStringList alsoTo;    // further recipients, in the To header as well
     QString subject;
     QStringList bodyLines;
     QString organization;  // empty: no Organization header
     bool highPriority = false;
+    QList<MailAttachment> attachments;  // none: a plain text message
 };
 
 // The message as it goes on the wire: Date, Message-ID, From, To, Subject (UTF-8 encoded word),
@@ -44,11 +55,18 @@ QByteArray ComposeMail(const MailAccount& account, const MailMessage& message, c
 struct MailResult {
     bool sent = false;
     QString error;  // the mail client's message, in Portuguese; never holds the password
+    bool reachedServer = false;  // false: the server could not be found or connected to
 };
 
 // Sends through SMTP submission with login; STARTTLS is required when the account asks for it.
 // Connecting and the whole exchange time out after the account's timeout.
 MailResult SendMail(const MailAccount& account, const MailMessage& message);
+
+// The lines that close the office's messages to the vendor and to the school: a blank, the login,
+// a blank, an empty line, "Empresa:", the company's trade name, address, district, city, e-mail and
+// phones (columns fantasia, endereco, numero, bairro, cidade, email, telefone, telefone2 of `company`),
+// and "Enviado em dd/mm/yyyy às hh:mm:ss".
+QStringList SignatureLines(const QVariantMap& company, const QString& login, const QDateTime& when);
 
 // Splits a text into lines of at most `width` characters at blanks (a longer word stands alone).
 QStringList WrapWords(const QString& text, int width);

@@ -16,11 +16,7 @@ net::MailMessage TitleMaintenanceNoticeMessage(const db::Row& company, const QSt
     m.organization = Settings::text(QStringLiteral("mail/organizacao"), QStringLiteral(" Lumora - Sistemas"));
     m.highPriority = true;
     if (!description.isEmpty()) m.bodyLines << net::WrapWords(description, 70);
-    m.bodyLines << QStringLiteral(" ") << login << QStringLiteral(" ") << QString() << QStringLiteral("Empresa:")
-                << field("fantasia") << QStringLiteral("Endereço: ") + field("endereco") + QStringLiteral(", ") + field("numero")
-                << QStringLiteral("Bairro: ") + field("bairro") << QStringLiteral("Cidade: ") + field("cidade")
-                << field("email") << field("telefone") << field("telefone2")
-                << QStringLiteral("Enviado em %1 às %2").arg(BrDate(when.date()), when.time().toString(QStringLiteral("hh:mm:ss")));
+    m.bodyLines << net::SignatureLines(company, login, when);
     return m;
 }
 
