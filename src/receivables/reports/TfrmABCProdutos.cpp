@@ -1,0 +1,91 @@
+#include "receivables/reports/TfrmABCProdutos.h"
+
+#include "core/Clock.h"
+#include "print/PrintSink.h"
+#include "receivables/reports/SalesReportParts.h"
+#include "ui/Dialogs.h"
+#include "ui/Grid.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace tessaly::receivables::reports {
+
+QString ProductRankingSql(bool byValue) {
+    return QStringLiteral(
+               "select cadprod.codprod, cadprod.descricao, sum(pedidoitens.qt) as qt, sum(pedidoitens.vlliq) as valor "
+               "from pedido join pedidoitens on pedido.numped = pedidoitens.numped "
+               "join cadprod on pedidoitens.codprod = cadprod.codprod "
+               "where pedido.dtfatura is not null and pedido.dtfatura between :d1 and :d2 "
+               "group by cadprod.codprod, cadprod.descricao order by %1 desc")
+        .arg(byValue ? QStringLiteral("sum(pedidoitens.vlliq)") : QStringLiteral("sum(pedidoitens.qt)"));
+}
+
+TfrmABCProdutos::TfrmABCProdutos(QWidget* parent) : ui::BaseWindow(parent) {
+    setObjectName(QStringLiteral("frmABCProdutos"));
+    setWindowTitle(QStringLiteral("ABC de Produtos"));
+    resize(820, 580);
+    auto* bar = new QHBoxLayout(topBar());
+    bar->setContentsMargins(8, 4, 8, 4);
+    addTitle(windowTitle());
+    dt1_ = PeriodBox(topBar(), QStringLiteral("dt1"), Clock::today().addDays(-90));
+    dt2_ = PeriodBox(topBar(), QStringLiteral("dt2"), Clock::today());
+    bar->addWidget(new QLabel(QStringLiteral("Digite o período"), topBar()));
+    bar->addWidget(dt1_);
+    bar->addWidget(new QLabel(QStringLiteral("a"), topBar()));
+    bar->addWidget(dt2_);
+    const auto buttons = addButtonRow(bar, {{QStringLiteral("Pesquisa"), QStringLiteral("btnPesquisa")},
+                                            {QStringLiteral("Imprimir"), QStringLiteral("btnImprimir")},
+                                            {QStringLiteral("Sair"), QStringLiteral("btnSair")}},
+                                      2);
+    connect(buttons[0], &QPushButton::clicked, this, &TfrmABCProdutos::btnPesquisaClick);
+    connect(buttons[1], &QPushButton::clicked, this, &TfrmABCProdutos::btnImprimirClick);
+    connect(buttons[2], &QPushButton::clicked, this, &QDialog::reject);
+    auto* layout = new QVBoxLayout(workArea());
+    auto* group = new QGroupBox(QStringLiteral("Tipo do Relatório"), workArea());
+    auto* row = new QHBoxLayout(group);
+    byQuantity_ = new QRadioButton(QStringLiteral("Por Quantidade"), group);
+    byValue_ = new QRadioButton(QStringLiteral("Por Valor"), group);
+    byQuantity_->setChecked(true);
+    row->addWidget(byQuantity_);
+    row->addWidget(byValue_);
+    row->addStretch();
+    layout->addWidget(group);
+    model_ = new ui::QueryModel(this);
+    layout->addWidget(ReportGrid(workArea(), QStringLiteral("DBGrid1"), model_,
+                                 {{"codprod", QStringLiteral("Código")},
+                                  {"descricao", QStringLiteral("Descrição")},
+                                  {"qt", QStringLiteral("Qt Vendida"), Shown::Decimal1},
+                                  {"valor", QStringLiteral("Valor"), Shown::Money}}));
+    btnPesquisaClick();
+}
+
+bool TfrmABCProdutos::btnPesquisaClick() {
+    QDate from, to;
+    if (!ReadPeriod(this, dt1_, dt2_, &from, &to)) return false;
+    try {
+        model_->load(ProductRankingSql(byValue_->isChecked()), {{"d1", from}, {"d2", to}});
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, this);
+        return false;
+    }
+    return true;
+}
+
+void TfrmABCProdutos::btnImprimirClick() {
+    ListLayout layout;
+    layout.title = QStringLiteral("Relatório de ABC de Produtos");
+    layout.columns = {{"codprod", QStringLiteral("Código"), 20},
+                      {"descricao", QStringLiteral("Descrição"), 100},
+                      {"qt", QStringLiteral("Qtde"), 30, Qt::AlignRight, Shown::Decimal1},
+                      {"valor", QStringLiteral("Valor"), 40, Qt::AlignRight, Shown::Money}};
+    print::Preview(ListReport(layout, model_));
+}
+
+}  // namespace tessaly::receivables::reports
