@@ -8,6 +8,12 @@
 
 namespace tessaly::test {
 
+void SalesReportsFixture::SetUp() {
+    SalesFixture::SetUp();
+    for (const char* table : {"cadcliente", "cadprod", "cadfunc", "pedido", "pedidoitens"})
+        db().exec(QStringLiteral("alter table %1 auto_increment = 1").arg(db::Identifier(table)));
+}
+
 qint64 SalesReportsFixture::addOrder(qint64 codcli, const QDate& billed, const QList<Item>& items) {
     Money total;
     for (const Item& i : items) total += Money::parse(i.vlliq);

@@ -14,6 +14,8 @@ namespace tessaly::test {
 // result and ranking reports.
 class SalesReportsFixture : public SalesFixture {
 protected:
+    // Codes of students, products, staff and orders start again from 1 (after the rows left).
+    void SetUp() override;
     struct Item {
         int codprod = 0;
         QString qt;
