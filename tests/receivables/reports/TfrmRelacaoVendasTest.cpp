@@ -281,3 +281,56 @@ TEST_F(SalesReportsTest, RankingsOfProductsAndStudents) {
     students.btnImprimirClick();
     EXPECT_TRUE(capture.lastText().contains("Cliente"));
 }
+
+TEST_F(SalesReportsTest, EachReportRunsTheSameStatementsWhateverItsRowCount) {
+    db().exec("insert ignore into cadmoeda (codmoeda, moeda, tipo) values (51, 'DINHEIRO ESCOLA', 'D')");
+    addAccount(3, "MATERIAL ESCOLAR");
+    // What one search of every report sends to the server.
+    auto statements = [&] {
+        QList<qint64> counts;
+        auto count = [&](const std::function<void()>& work) {
+            const qint64 before = statementsSent();
+            work();
+            counts << statementsSent() - before - 1;
+        };
+        print::CapturePrintSink capture;
+        TfrmResultadoEmpresa result;
+        result.firstBox()->setText("01/01/2024");
+        count([&] { result.btnPesquisarClick(); });
+        TfrmRelatorioVendasTipoPagamento means;
+        means.firstBox()->setText("01/01/2024");
+        count([&] { means.btnPesquisarClick(); });
+        count([] { TfrmRelEstoque stock; stock.btnImprimirClick(); });
+        count([] { TfrmRelHistoricoClientes history; history.showOrdersOf(0); history.showItemsOf(0); });
+        TfrmRelacaoVendas sales;
+        count([&] { sales.btnPesquisarClick(); sales.print(SalesBy::Student); });
+        TfrmRelacaoComissao commission;
+        count([&] { commission.btnPesquisarClick(); commission.btnImprimirClick(); });
+        TfrmRelacaoPrecos prices;
+        count([&] { prices.btnListarClick(); prices.btnImprimirClick(); });
+        TfrmRelatorioClientesSemMovimentacao visits;
+        visits.firstBox()->setText("01/01/2000");
+        visits.lastBox()->setText("10/01/2025");
+        count([&] { visits.btnPesquisaClick(); visits.btnImprimirClick(); });
+        TfrmABCProdutos products;
+        count([&] { products.btnPesquisaClick(); products.btnImprimirClick(); });
+        TfrmABCClientes students;
+        count([&] { students.btnPesquisarClick(); students.btnImprimirClick(); });
+        return counts;
+    };
+    const QList<qint64> few = statements();
+    db().exec("insert into cadcliente (cliente, dtultvisita) select concat('ALUNO ', seq), '2024-06-01' from seq_1_to_60");
+    db().exec("insert into cadprod (descricao, revenda, punit, qtestoque) select concat('ITEM ', seq), 'S', 1, seq "
+              "from seq_1_to_60");
+    db().exec("insert into pedido (codcli, dtpedido, dtfatura, vlliquido) select codcli, '2025-01-09', '2025-01-09', 10 "
+              "from cadcliente");
+    db().exec("insert into pedidoitens (numped, codprod, codfunc, qt, vlliq, vlcomissao) "
+              "select numped, 1 + numped % 60, 3 + numped % 2, 1, 10, 1 from pedido");
+    db().exec("insert into cadcontagerencial (codconta, descricao) select 100 + seq, concat('CONTA ', seq) from seq_1_to_60");
+    db().exec("insert into contasreceber (codcli, codconta, vlliq, dtfaturamento, dtquitacao, moedaorig) "
+              "select codcli, 101 + codcli % 60, 10, '2025-01-09', '2025-01-09', '51' from cadcliente");
+    db().exec("insert into contaspagar (codconta, vlpago, dtpagamento) select codconta, 5, '2025-01-09' from cadcontagerencial");
+    const QList<qint64> many = statements();
+    EXPECT_EQ(few, many);
+    EXPECT_GT(db().scalar("select count(*) from pedido").toInt(), 60);
+}
