@@ -53,26 +53,27 @@ print::PageReport LastVisitReport(ui::QueryModel* model) {
     model->fetchAll();
     for (int r = 0; r < model->rowCount(); ++r) {
         print::Band block = report.band(0.67 * in);
-        auto put = [&](int line, double at, const QString& caption, const QString& value) {
+        // A bold caption at `at` inches, its value after it, cut before `until` inches.
+        auto put = [&](int line, double at, double until, const QString& caption, const QString& value) {
             const double y = line * lineHeight;
             const double w = print::PageReport::textWidth(caption, label) + 1.5;
             block.text(at * in, y, w, lineHeight, caption, label);
-            block.text(at * in + w, y, 95, lineHeight, value, data);
+            if (!value.isEmpty()) block.text(at * in + w, y, until * in - at * in - w - 1, lineHeight, value, data).clip = true;
         };
         auto text = [&](const char* field) { return model->value(r, QLatin1String(field)).toString(); };
         auto date = [&](const char* field) { return ShowValue(model->value(r, QLatin1String(field)), Shown::Date); };
-        put(0, 0, QStringLiteral("Código:"), text("codcli"));
-        put(0, 1.52, QStringLiteral("Aluno:"), text("cliente"));
-        put(0, 7.10, QStringLiteral("Telefone  1:"), text("tel1"));
-        put(0, 9.08, QStringLiteral("Primeiro   Serviço:"), date("dtprimeiroservico"));
-        put(1, 0, QStringLiteral("Endereço:"), text("endereco"));
-        put(1, 4.23, QStringLiteral("CEP:"), text("cep"));
-        put(1, 5.68, QStringLiteral("UF:"), text("uf"));
-        put(1, 7.10, QStringLiteral("Telefone  2:"), text("tel2"));
-        put(1, 9.08, QStringLiteral("Último   Serviço:"), date("dtultvisita"));
-        put(2, 0, QStringLiteral("Cidade:"), text("cidade"));
-        put(2, 4.23, QStringLiteral("Bairro:"), text("bairro"));
-        put(2, 7.10, QStringLiteral("Telefone  3:"), text("tel3"));
+        put(0, 0, 1.52, QStringLiteral("Código:"), text("codcli"));
+        put(0, 1.52, 7.10, QStringLiteral("Aluno:"), text("cliente"));
+        put(0, 7.10, 9.08, QStringLiteral("Telefone  1:"), text("tel1"));
+        put(0, 9.08, 11.3, QStringLiteral("Primeiro   Serviço:"), date("dtprimeiroservico"));
+        put(1, 0, 4.23, QStringLiteral("Endereço:"), text("endereco"));
+        put(1, 4.23, 5.68, QStringLiteral("CEP:"), text("cep"));
+        put(1, 5.68, 7.10, QStringLiteral("UF:"), text("uf"));
+        put(1, 7.10, 9.08, QStringLiteral("Telefone  2:"), text("tel2"));
+        put(1, 9.08, 11.3, QStringLiteral("Último   Serviço:"), date("dtultvisita"));
+        put(2, 0, 4.23, QStringLiteral("Cidade:"), text("cidade"));
+        put(2, 4.23, 7.10, QStringLiteral("Bairro:"), text("bairro"));
+        put(2, 7.10, 9.08, QStringLiteral("Telefone  3:"), text("tel3"));
         block.line(0, 0.67 * in - 0.5, block.width(), 0.67 * in - 0.5);
     }
     return report;

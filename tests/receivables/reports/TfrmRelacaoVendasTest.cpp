@@ -81,12 +81,21 @@ TEST_F(SalesReportsTest, SalesPerProductStudentAndSalespersonEachAddUpTheirOwnRo
 
     print::CapturePrintSink capture;
     window.print(SalesBy::Salesperson);
-    const QString dump = capture.lastText();
-    EXPECT_TRUE(dump.contains("Relatório de Vendas por Funcionário")) << text(dump);
-    EXPECT_TRUE(dump.contains("Página 1 de 1"));
-    EXPECT_TRUE(dump.contains("R$ 160,00"));
-    EXPECT_TRUE(dump.contains("Total:"));
-    EXPECT_TRUE(dump.contains("R$ 182,50"));
+    EXPECT_EQ(text(capture.lastText()),
+              "=== página 1 de 1 ===\n"
+              "   5.0    5.0 Relatório de Vendas por Funcionário\n"
+              "  14.0  155.0 Página 1 de 1\n"
+              "  21.0    6.0 Código\n"
+              "  21.0   26.0 Funcionário\n"
+              "  21.0  156.0 Valor\n"
+              "  28.0    6.0 4\n"
+              "  28.0   26.0 CARLOS VENDEDOR\n"
+              "  28.0  156.0 R$ 160,00\n"
+              "  33.5    6.0 3\n"
+              "  33.5   26.0 JOANA VENDEDORA\n"
+              "  33.5  156.0 R$ 22,50\n"
+              "  41.0  105.0 Total:\n"
+              "  41.0  145.0 R$ 182,50\n");
 
     window.firstBox()->setText("11/01/2025");
     ASSERT_TRUE(window.btnPesquisarClick());

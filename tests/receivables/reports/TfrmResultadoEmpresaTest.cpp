@@ -74,10 +74,14 @@ TEST_F(CompanyResultTest, RevenueAndExpenseOfThePeriodPerRegisteredAccount) {
     print::CapturePrintSink capture;
     window.btnImprimirReceitasClick();
     ASSERT_EQ(capture.count(), 1);
-    const QString dump = capture.lastText();
-    for (const char* text : {"Gráfico de Resultado", "Impresso por: MARIA", "Impresso em: 10/01/2025 às 09:30:00",
-                             "Tipo: Receitas", "Período: 01/01/2025 a 31/01/2025", "[figura"})
-        EXPECT_TRUE(dump.contains(QString::fromUtf8(text))) << text << "\n" << dump.toStdString();
+    EXPECT_EQ(capture.lastText().toStdString(),
+              "=== página 1 de 1 ===\n"
+              "   2.5   73.2 Gráfico de Resultado\n"
+              "   3.0  235.7 Impresso por: MARIA\n"
+              "   7.4  235.7 Impresso em: 10/01/2025 às 09:30:00\n"
+              "  11.4   73.2 Tipo: Receitas\n"
+              "  16.5   73.2 Período: 01/01/2025 a 31/01/2025\n"
+              "  55.9    5.1 [figura 287.0 x 134.6]\n");
     window.btnImprimirDespesasClick();
     EXPECT_TRUE(capture.lastText().contains("Tipo: Despesas"));
 }
