@@ -108,19 +108,36 @@ QTableView* ReportGrid(QWidget* parent, const QString& objectName, ui::QueryMode
     model->setHeaders(titles);
     for (int i = 0; i < columns.size(); ++i)
         view->setItemDelegateForColumn(i, new SalesReportCellDelegate(columns.at(i).shown, view));
-    QObject::connect(model, &QAbstractItemModel::modelReset, view, [view] {
-        QTimer::singleShot(0, view, [view] {
+    // The name column takes the room left; columns the statement reads for other uses stay hidden.
+    int stretch = -1;
+    for (int i = 0; i < columns.size(); ++i)
+        if (stretch < 0 && (columns.at(i).field == QLatin1String("descricao") || columns.at(i).field == QLatin1String("cliente") ||
+                            columns.at(i).field == QLatin1String("nome")))
+            stretch = i;
+    const int shownColumns = int(columns.size());
+    QObject::connect(model, &QAbstractItemModel::modelReset, view, [view, model, stretch, shownColumns] {
+        for (int c = 0; c < model->columnCount(); ++c) view->setColumnHidden(c, c >= shownColumns);
+        QTimer::singleShot(0, view, [view, stretch] {
             view->resizeColumnsToContents();
             for (int c = 0; c < view->horizontalHeader()->count(); ++c)
                 view->setColumnWidth(c, qBound(60, view->columnWidth(c), 360));
+            if (stretch >= 0) {
+                view->horizontalHeader()->setStretchLastSection(false);
+                view->horizontalHeader()->setSectionResizeMode(stretch, QHeaderView::Stretch);
+            }
         });
     });
     return view;
 }
 
 void AlternateRowColours(QTableView* view) {
-    ui::SetRowColours(view, {[](const QModelIndex& index) { return index.row() % 2 == 0 ? QColor(Qt::gray) : QColor(Qt::white); },
-                             [](const QModelIndex& index) { return index.row() % 2 == 0 ? QColor(Qt::white) : QColor(Qt::black); }});
+    const ui::RowColours colours{
+        [](const QModelIndex& index) { return index.row() % 2 == 0 ? QColor(Qt::gray) : QColor(Qt::white); },
+        [](const QModelIndex& index) { return index.row() % 2 == 0 ? QColor(Qt::white) : QColor(Qt::black); }};
+    // The grid's columns are known once a statement ran: wrapped then (a wrapped one is left alone).
+    ui::SetRowColours(view, colours);
+    QObject::connect(view->model(), &QAbstractItemModel::modelReset, view,
+                     [view, colours] { ui::SetRowColours(view, colours); });
 }
 
 Money MoneyOf(db::Database& db, const QString& sql, const db::Params& params) {
