@@ -6,9 +6,14 @@
 #include "ui/EditMask.h"
 #include "ui/Grid.h"
 
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
@@ -68,6 +73,42 @@ bool ReadPeriod(QWidget* window, QLineEdit* first, QLineEdit* last, QDate* from,
         (box == first ? *from : *to) = date;
     }
     return true;
+}
+
+PeriodReportWindow::PeriodReportWindow(QWidget* parent, const QString& objectName, const QString& caption, int width,
+                                       int height)
+    : ui::BaseWindow(parent) {
+    setObjectName(objectName);
+    setWindowTitle(caption);
+    resize(width, height);
+}
+
+QList<QPushButton*> PeriodReportWindow::addPeriodBar(const QString& prompt, const QString& firstName,
+                                                     const QString& lastName, int daysBack,
+                                                     const QList<RowButton>& buttons, int stretchAt) {
+    auto* bar = new QHBoxLayout(topBar());
+    bar->setContentsMargins(8, 4, 8, 4);
+    addTitle(windowTitle());
+    first_ = PeriodBox(topBar(), firstName, Clock::today().addDays(-daysBack));
+    last_ = PeriodBox(topBar(), lastName, Clock::today());
+    if (!prompt.isEmpty()) bar->addWidget(new QLabel(prompt, topBar()));
+    bar->addWidget(first_);
+    bar->addWidget(new QLabel(QStringLiteral("a"), topBar()));
+    bar->addWidget(last_);
+    return addButtonRow(bar, buttons, stretchAt);
+}
+
+QWidget* ReportKindGroup(QWidget* parent, const QString& first, const QString& second, QRadioButton** firstButton,
+                         QRadioButton** secondButton) {
+    auto* group = new QGroupBox(QStringLiteral("Tipo do Relatório"), parent);
+    auto* row = new QHBoxLayout(group);
+    *firstButton = new QRadioButton(first, group);
+    *secondButton = new QRadioButton(second, group);
+    (*firstButton)->setChecked(true);
+    row->addWidget(*firstButton);
+    row->addWidget(*secondButton);
+    row->addStretch();
+    return group;
 }
 
 QString ShowValue(const QVariant& value, Shown shown) {

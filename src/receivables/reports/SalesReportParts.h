@@ -3,6 +3,7 @@
 #include "core/Money.h"
 #include "db/Database.h"
 #include "print/PageReport.h"
+#include "ui/BaseWindow.h"
 
 #include <QDate>
 #include <QList>
@@ -11,6 +12,8 @@
 
 class QBoxLayout;
 class QLineEdit;
+class QPushButton;
+class QRadioButton;
 class QTableView;
 class QWidget;
 
@@ -29,6 +32,30 @@ bool PeriodBoxBlank(const QLineEdit* box);
 // Reads both boxes of a period. A blank or invalid box shows "... não é uma data válida" in
 // Portuguese, takes the focus and gives false: the caller leaves its lists as they were.
 bool ReadPeriod(QWidget* window, QLineEdit* first, QLineEdit* last, QDate* from, QDate* to);
+
+// A report window over a period: the title, a prompt, the two period boxes and the buttons in the
+// top bar.
+class PeriodReportWindow : public ui::BaseWindow {
+    Q_OBJECT
+public:
+    QLineEdit* firstBox() const { return first_; }
+    QLineEdit* lastBox() const { return last_; }
+
+protected:
+    PeriodReportWindow(QWidget* parent, const QString& objectName, const QString& caption, int width, int height);
+    // The boxes start at today minus `daysBack` and today; a stretch before the button at `stretchAt`.
+    QList<QPushButton*> addPeriodBar(const QString& prompt, const QString& firstName, const QString& lastName,
+                                     int daysBack, const QList<RowButton>& buttons, int stretchAt);
+    bool readPeriod(QDate* from, QDate* to) { return ReadPeriod(this, first_, last_, from, to); }
+
+private:
+    QLineEdit* first_ = nullptr;
+    QLineEdit* last_ = nullptr;
+};
+
+// "Tipo do Relatório" with two radio buttons, the first chosen.
+QWidget* ReportKindGroup(QWidget* parent, const QString& first, const QString& second, QRadioButton** firstButton,
+                         QRadioButton** secondButton);
 
 // ---- grids
 

@@ -26,20 +26,9 @@ QString StudentRankingSql(bool byVisits) {
         .arg(byVisits ? QStringLiteral("count(*)") : QStringLiteral("sum(pedido.vlliquido)"));
 }
 
-TfrmABCClientes::TfrmABCClientes(QWidget* parent) : ui::BaseWindow(parent) {
-    setObjectName(QStringLiteral("frmABCClientes"));
-    setWindowTitle(QStringLiteral("ABC de Alunos"));
-    resize(820, 580);
-    auto* bar = new QHBoxLayout(topBar());
-    bar->setContentsMargins(8, 4, 8, 4);
-    addTitle(windowTitle());
-    dt1_ = PeriodBox(topBar(), QStringLiteral("dt1"), Clock::today().addDays(-90));
-    dt2_ = PeriodBox(topBar(), QStringLiteral("dt2"), Clock::today());
-    bar->addWidget(new QLabel(QStringLiteral("Digite um período:"), topBar()));
-    bar->addWidget(dt1_);
-    bar->addWidget(new QLabel(QStringLiteral("a"), topBar()));
-    bar->addWidget(dt2_);
-    const auto buttons = addButtonRow(bar, {{QStringLiteral("Pesquisar"), QStringLiteral("btnPesquisar")},
+TfrmABCClientes::TfrmABCClientes(QWidget* parent)
+    : PeriodReportWindow(parent, QStringLiteral("frmABCClientes"), QStringLiteral("ABC de Alunos"), 820, 580) {
+    const auto buttons = addPeriodBar(QStringLiteral("Digite um período:"), QStringLiteral("dt1"), QStringLiteral("dt2"), 90, {{QStringLiteral("Pesquisar"), QStringLiteral("btnPesquisar")},
                                             {QStringLiteral("Imprimir"), QStringLiteral("btnImprimir")},
                                             {QStringLiteral("Sair"), QStringLiteral("btnSair")}},
                                       2);
@@ -47,15 +36,7 @@ TfrmABCClientes::TfrmABCClientes(QWidget* parent) : ui::BaseWindow(parent) {
     connect(buttons[1], &QPushButton::clicked, this, &TfrmABCClientes::btnImprimirClick);
     connect(buttons[2], &QPushButton::clicked, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(workArea());
-    auto* group = new QGroupBox(QStringLiteral("Tipo do Relatório"), workArea());
-    auto* row = new QHBoxLayout(group);
-    byValue_ = new QRadioButton(QStringLiteral("Por Valor"), group);
-    byVisits_ = new QRadioButton(QStringLiteral("Por Visita"), group);
-    byValue_->setChecked(true);
-    row->addWidget(byValue_);
-    row->addWidget(byVisits_);
-    row->addStretch();
-    layout->addWidget(group);
+    layout->addWidget(ReportKindGroup(workArea(), QStringLiteral("Por Valor"), QStringLiteral("Por Visita"), &byValue_, &byVisits_));
     model_ = new ui::QueryModel(this);
     QTableView* view = ReportGrid(workArea(), QStringLiteral("DBGrid1"), model_,
                                   {{"codcli", QStringLiteral("Código")},
@@ -70,7 +51,7 @@ TfrmABCClientes::TfrmABCClientes(QWidget* parent) : ui::BaseWindow(parent) {
 
 bool TfrmABCClientes::btnPesquisarClick() {
     QDate from, to;
-    if (!ReadPeriod(this, dt1_, dt2_, &from, &to)) return false;
+    if (!readPeriod(&from, &to)) return false;
     try {
         model_->load(StudentRankingSql(byVisits_->isChecked()), {{"d1", from}, {"d2", to}});
     } catch (const db::DbError& e) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/BaseWindow.h"
+#include "receivables/reports/SalesReportParts.h"
 
 class QLineEdit;
 class QRadioButton;
@@ -15,7 +15,7 @@ namespace tessaly::receivables::reports {
 QString StudentRankingSql(bool byVisits);
 
 // "ABC de Alunos".
-class TfrmABCClientes : public ui::BaseWindow {
+class TfrmABCClientes : public PeriodReportWindow {
     Q_OBJECT
 public:
     explicit TfrmABCClientes(QWidget* parent = nullptr);
@@ -23,15 +23,11 @@ public:
     bool btnPesquisarClick();
     void btnImprimirClick();
 
-    QLineEdit* firstBox() const { return dt1_; }
-    QLineEdit* lastBox() const { return dt2_; }
     QRadioButton* byValue() const { return byValue_; }
     QRadioButton* byVisits() const { return byVisits_; }
     ui::QueryModel* model() const { return model_; }
 
 private:
-    QLineEdit* dt1_ = nullptr;
-    QLineEdit* dt2_ = nullptr;
     QRadioButton* byValue_ = nullptr;
     QRadioButton* byVisits_ = nullptr;
     ui::QueryModel* model_ = nullptr;

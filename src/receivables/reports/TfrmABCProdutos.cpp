@@ -27,20 +27,9 @@ QString ProductRankingSql(bool byValue) {
         .arg(byValue ? QStringLiteral("sum(pedidoitens.vlliq)") : QStringLiteral("sum(pedidoitens.qt)"));
 }
 
-TfrmABCProdutos::TfrmABCProdutos(QWidget* parent) : ui::BaseWindow(parent) {
-    setObjectName(QStringLiteral("frmABCProdutos"));
-    setWindowTitle(QStringLiteral("ABC de Produtos"));
-    resize(820, 580);
-    auto* bar = new QHBoxLayout(topBar());
-    bar->setContentsMargins(8, 4, 8, 4);
-    addTitle(windowTitle());
-    dt1_ = PeriodBox(topBar(), QStringLiteral("dt1"), Clock::today().addDays(-90));
-    dt2_ = PeriodBox(topBar(), QStringLiteral("dt2"), Clock::today());
-    bar->addWidget(new QLabel(QStringLiteral("Digite o período"), topBar()));
-    bar->addWidget(dt1_);
-    bar->addWidget(new QLabel(QStringLiteral("a"), topBar()));
-    bar->addWidget(dt2_);
-    const auto buttons = addButtonRow(bar, {{QStringLiteral("Pesquisa"), QStringLiteral("btnPesquisa")},
+TfrmABCProdutos::TfrmABCProdutos(QWidget* parent)
+    : PeriodReportWindow(parent, QStringLiteral("frmABCProdutos"), QStringLiteral("ABC de Produtos"), 820, 580) {
+    const auto buttons = addPeriodBar(QStringLiteral("Digite o período"), QStringLiteral("dt1"), QStringLiteral("dt2"), 90, {{QStringLiteral("Pesquisa"), QStringLiteral("btnPesquisa")},
                                             {QStringLiteral("Imprimir"), QStringLiteral("btnImprimir")},
                                             {QStringLiteral("Sair"), QStringLiteral("btnSair")}},
                                       2);
@@ -48,15 +37,7 @@ TfrmABCProdutos::TfrmABCProdutos(QWidget* parent) : ui::BaseWindow(parent) {
     connect(buttons[1], &QPushButton::clicked, this, &TfrmABCProdutos::btnImprimirClick);
     connect(buttons[2], &QPushButton::clicked, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(workArea());
-    auto* group = new QGroupBox(QStringLiteral("Tipo do Relatório"), workArea());
-    auto* row = new QHBoxLayout(group);
-    byQuantity_ = new QRadioButton(QStringLiteral("Por Quantidade"), group);
-    byValue_ = new QRadioButton(QStringLiteral("Por Valor"), group);
-    byQuantity_->setChecked(true);
-    row->addWidget(byQuantity_);
-    row->addWidget(byValue_);
-    row->addStretch();
-    layout->addWidget(group);
+    layout->addWidget(ReportKindGroup(workArea(), QStringLiteral("Por Quantidade"), QStringLiteral("Por Valor"), &byQuantity_, &byValue_));
     model_ = new ui::QueryModel(this);
     layout->addWidget(ReportGrid(workArea(), QStringLiteral("DBGrid1"), model_,
                                  {{"codprod", QStringLiteral("Código")},
@@ -68,7 +49,7 @@ TfrmABCProdutos::TfrmABCProdutos(QWidget* parent) : ui::BaseWindow(parent) {
 
 bool TfrmABCProdutos::btnPesquisaClick() {
     QDate from, to;
-    if (!ReadPeriod(this, dt1_, dt2_, &from, &to)) return false;
+    if (!readPeriod(&from, &to)) return false;
     try {
         model_->load(ProductRankingSql(byValue_->isChecked()), {{"d1", from}, {"d2", to}});
     } catch (const db::DbError& e) {

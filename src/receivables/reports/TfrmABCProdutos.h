@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/BaseWindow.h"
+#include "receivables/reports/SalesReportParts.h"
 
 class QLineEdit;
 class QRadioButton;
@@ -15,7 +15,7 @@ namespace tessaly::receivables::reports {
 QString ProductRankingSql(bool byValue);
 
 // "ABC de Produtos".
-class TfrmABCProdutos : public ui::BaseWindow {
+class TfrmABCProdutos : public PeriodReportWindow {
     Q_OBJECT
 public:
     explicit TfrmABCProdutos(QWidget* parent = nullptr);
@@ -23,15 +23,11 @@ public:
     bool btnPesquisaClick();
     void btnImprimirClick();
 
-    QLineEdit* firstBox() const { return dt1_; }
-    QLineEdit* lastBox() const { return dt2_; }
     QRadioButton* byQuantity() const { return byQuantity_; }
     QRadioButton* byValue() const { return byValue_; }
     ui::QueryModel* model() const { return model_; }
 
 private:
-    QLineEdit* dt1_ = nullptr;
-    QLineEdit* dt2_ = nullptr;
     QRadioButton* byQuantity_ = nullptr;
     QRadioButton* byValue_ = nullptr;
     ui::QueryModel* model_ = nullptr;

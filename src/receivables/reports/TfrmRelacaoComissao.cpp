@@ -33,20 +33,9 @@ QString CommissionSql() {
 
 QString CommissionTotalSql() { return QStringLiteral("select sum(pedidoitens.vlcomissao) ") + commissionFrom(); }
 
-TfrmRelacaoComissao::TfrmRelacaoComissao(QWidget* parent) : ui::BaseWindow(parent) {
-    setObjectName(QStringLiteral("frmRelacaoComissao"));
-    setWindowTitle(QStringLiteral("Relatório de Comissão"));
-    resize(780, 560);
-    auto* bar = new QHBoxLayout(topBar());
-    bar->setContentsMargins(8, 4, 8, 4);
-    addTitle(windowTitle());
-    dt1_ = PeriodBox(topBar(), QStringLiteral("dt1"), Clock::today().addDays(-90));
-    dt2_ = PeriodBox(topBar(), QStringLiteral("dt2"), Clock::today());
-    bar->addWidget(new QLabel(QStringLiteral("Digite um período:"), topBar()));
-    bar->addWidget(dt1_);
-    bar->addWidget(new QLabel(QStringLiteral("a"), topBar()));
-    bar->addWidget(dt2_);
-    const auto buttons = addButtonRow(bar, {{QStringLiteral("Pesquisar"), QStringLiteral("btnPesquisar")},
+TfrmRelacaoComissao::TfrmRelacaoComissao(QWidget* parent)
+    : PeriodReportWindow(parent, QStringLiteral("frmRelacaoComissao"), QStringLiteral("Relatório de Comissão"), 780, 560) {
+    const auto buttons = addPeriodBar(QStringLiteral("Digite um período:"), QStringLiteral("dt1"), QStringLiteral("dt2"), 90, {{QStringLiteral("Pesquisar"), QStringLiteral("btnPesquisar")},
                                             {QStringLiteral("Imprimir"), QStringLiteral("btnImprimir")},
                                             {QStringLiteral("Sair"), QStringLiteral("btnSair")}},
                                       2);
@@ -73,7 +62,7 @@ TfrmRelacaoComissao::TfrmRelacaoComissao(QWidget* parent) : ui::BaseWindow(paren
 
 bool TfrmRelacaoComissao::btnPesquisarClick() {
     QDate from, to;
-    if (!ReadPeriod(this, dt1_, dt2_, &from, &to)) return false;
+    if (!readPeriod(&from, &to)) return false;
     const db::Params period{{"d1", from}, {"d2", to}};
     try {
         model_->load(CommissionSql(), period);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/BaseWindow.h"
+#include "receivables/reports/SalesReportParts.h"
 
 class QLabel;
 class QLineEdit;
@@ -16,7 +16,7 @@ QString CommissionSql();
 QString CommissionTotalSql();
 
 // "Relatório de Comissão".
-class TfrmRelacaoComissao : public ui::BaseWindow {
+class TfrmRelacaoComissao : public PeriodReportWindow {
     Q_OBJECT
 public:
     explicit TfrmRelacaoComissao(QWidget* parent = nullptr);
@@ -24,14 +24,10 @@ public:
     bool btnPesquisarClick();
     void btnImprimirClick();
 
-    QLineEdit* firstBox() const { return dt1_; }
-    QLineEdit* lastBox() const { return dt2_; }
     ui::QueryModel* model() const { return model_; }
     QLabel* totalLabel() const { return total_; }
 
 private:
-    QLineEdit* dt1_ = nullptr;
-    QLineEdit* dt2_ = nullptr;
     ui::QueryModel* model_ = nullptr;
     QLabel* total_ = nullptr;
 };

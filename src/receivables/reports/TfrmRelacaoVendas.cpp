@@ -63,19 +63,9 @@ QString SalesListSql(SalesBy by) {
 
 QString SalesTotalSql(SalesBy by) { return QStringLiteral("select sum(pedidoitens.vlliq) ") + salesFrom(by); }
 
-TfrmRelacaoVendas::TfrmRelacaoVendas(QWidget* parent) : ui::BaseWindow(parent) {
-    setObjectName(QStringLiteral("frmRelacaoVendas"));
-    setWindowTitle(QStringLiteral("Relação de Vendas"));
-    resize(860, 600);
-    auto* bar = new QHBoxLayout(topBar());
-    bar->setContentsMargins(8, 4, 8, 4);
-    addTitle(windowTitle());
-    dt1_ = PeriodBox(topBar(), QStringLiteral("dt1"), Clock::today().addDays(-90));
-    dt2_ = PeriodBox(topBar(), QStringLiteral("dt2"), Clock::today());
-    bar->addWidget(dt1_);
-    bar->addWidget(new QLabel(QStringLiteral("a"), topBar()));
-    bar->addWidget(dt2_);
-    const auto buttons = addButtonRow(bar, {{QStringLiteral("Pesquisar"), QStringLiteral("btnPesquisar")},
+TfrmRelacaoVendas::TfrmRelacaoVendas(QWidget* parent)
+    : PeriodReportWindow(parent, QStringLiteral("frmRelacaoVendas"), QStringLiteral("Relação de Vendas"), 860, 600) {
+    const auto buttons = addPeriodBar(QString(), QStringLiteral("dt1"), QStringLiteral("dt2"), 90, {{QStringLiteral("Pesquisar"), QStringLiteral("btnPesquisar")},
                                             {QStringLiteral("Sair"), QStringLiteral("btnSair")}},
                                       1);
     connect(buttons[0], &QPushButton::clicked, this, &TfrmRelacaoVendas::btnPesquisarClick);
@@ -117,7 +107,7 @@ TfrmRelacaoVendas::TfrmRelacaoVendas(QWidget* parent) : ui::BaseWindow(parent) {
 
 bool TfrmRelacaoVendas::btnPesquisarClick() {
     QDate from, to;
-    if (!ReadPeriod(this, dt1_, dt2_, &from, &to)) return false;
+    if (!readPeriod(&from, &to)) return false;
     const db::Params period{{"d1", from}, {"d2", to}};
     try {
         for (SalesBy by : {SalesBy::Student, SalesBy::Salesperson, SalesBy::Product}) {

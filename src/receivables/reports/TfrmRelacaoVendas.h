@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/BaseWindow.h"
+#include "receivables/reports/SalesReportParts.h"
 
 class QLabel;
 class QLineEdit;
@@ -20,7 +20,7 @@ QString SalesListSql(SalesBy by);
 QString SalesTotalSql(SalesBy by);
 
 // "Relação de Vendas".
-class TfrmRelacaoVendas : public ui::BaseWindow {
+class TfrmRelacaoVendas : public PeriodReportWindow {
     Q_OBJECT
 public:
     explicit TfrmRelacaoVendas(QWidget* parent = nullptr);
@@ -28,15 +28,11 @@ public:
     bool btnPesquisarClick();
     void print(SalesBy by);  // "Imprimir" of a tab
 
-    QLineEdit* firstBox() const { return dt1_; }
-    QLineEdit* lastBox() const { return dt2_; }
     QTabWidget* tabs() const { return tabs_; }
     ui::QueryModel* model(SalesBy by) const { return models_[int(by)]; }
     QLabel* totalLabel(SalesBy by) const { return totals_[int(by)]; }
 
 private:
-    QLineEdit* dt1_ = nullptr;
-    QLineEdit* dt2_ = nullptr;
     QTabWidget* tabs_ = nullptr;
     ui::QueryModel* models_[3] = {};
     QLabel* totals_[3] = {};

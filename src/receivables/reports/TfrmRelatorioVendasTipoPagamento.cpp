@@ -32,19 +32,9 @@ QString SalesByPaymentMeansSql() {
         "group by contasreceber.moedaorig, cadmoeda.moeda order by cadmoeda.moeda, contasreceber.moedaorig");
 }
 
-TfrmRelatorioVendasTipoPagamento::TfrmRelatorioVendasTipoPagamento(QWidget* parent) : ui::BaseWindow(parent) {
-    setObjectName(QStringLiteral("frmRelatorioVendasTipoPagamento"));
-    setWindowTitle(QStringLiteral("Relatório de vendas por tipo de pagamento"));
-    resize(900, 600);
-    auto* bar = new QHBoxLayout(topBar());
-    bar->setContentsMargins(8, 4, 8, 4);
-    addTitle(windowTitle());
-    dt1_ = PeriodBox(topBar(), QStringLiteral("dt1"), Clock::today());
-    dt2_ = PeriodBox(topBar(), QStringLiteral("dt2"), Clock::today());
-    bar->addWidget(dt1_);
-    bar->addWidget(new QLabel(QStringLiteral("a"), topBar()));
-    bar->addWidget(dt2_);
-    const auto buttons = addButtonRow(bar, {{QStringLiteral("Pesquisar"), QStringLiteral("btnPesquisar")},
+TfrmRelatorioVendasTipoPagamento::TfrmRelatorioVendasTipoPagamento(QWidget* parent)
+    : PeriodReportWindow(parent, QStringLiteral("frmRelatorioVendasTipoPagamento"), QStringLiteral("Relatório de vendas por tipo de pagamento"), 900, 600) {
+    const auto buttons = addPeriodBar(QString(), QStringLiteral("dt1"), QStringLiteral("dt2"), 0, {{QStringLiteral("Pesquisar"), QStringLiteral("btnPesquisar")},
                                             {QStringLiteral("Sair"), QStringLiteral("btnSair")}},
                                       1);
     connect(buttons[0], &QPushButton::clicked, this, &TfrmRelatorioVendasTipoPagamento::btnPesquisarClick);
@@ -77,7 +67,7 @@ TfrmRelatorioVendasTipoPagamento::TfrmRelatorioVendasTipoPagamento(QWidget* pare
 
 bool TfrmRelatorioVendasTipoPagamento::btnPesquisarClick() {
     QDate from, to;
-    if (!ReadPeriod(this, dt1_, dt2_, &from, &to)) return false;
+    if (!readPeriod(&from, &to)) return false;
     try {
         model_->load(SalesByPaymentMeansSql(), {{"d1", from}, {"d2", to}});
     } catch (const db::DbError& e) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/BaseWindow.h"
+#include "receivables/reports/SalesReportParts.h"
 
 class QChart;
 class QLineEdit;
@@ -18,15 +18,13 @@ namespace tessaly::receivables::reports {
 QString SalesByPaymentMeansSql();
 
 // "Relatório de vendas por tipo de pagamento": the list and its pie.
-class TfrmRelatorioVendasTipoPagamento : public ui::BaseWindow {
+class TfrmRelatorioVendasTipoPagamento : public PeriodReportWindow {
     Q_OBJECT
 public:
     explicit TfrmRelatorioVendasTipoPagamento(QWidget* parent = nullptr);
 
     bool btnPesquisarClick();
 
-    QLineEdit* firstBox() const { return dt1_; }
-    QLineEdit* lastBox() const { return dt2_; }
     ui::QueryModel* model() const { return model_; }
     QChart* chart() const { return chart_; }
     QPieSeries* pie() const { return pie_; }
@@ -35,8 +33,6 @@ public:
 private:
     void fillPie();
 
-    QLineEdit* dt1_ = nullptr;
-    QLineEdit* dt2_ = nullptr;
     QTabWidget* tabs_ = nullptr;
     ui::QueryModel* model_ = nullptr;
     QChart* chart_ = nullptr;

@@ -108,20 +108,9 @@ print::PageReport CompanyChartReport(const CompanyChartLayout& layout) {
     return report;
 }
 
-TfrmResultadoEmpresa::TfrmResultadoEmpresa(QWidget* parent) : ui::BaseWindow(parent) {
-    setObjectName(QStringLiteral("frmResultadoEmpresa"));
-    setWindowTitle(QStringLiteral("Resultado da Empresa"));
-    resize(1000, 640);
-    auto* bar = new QHBoxLayout(topBar());
-    bar->setContentsMargins(8, 4, 8, 4);
-    addTitle(windowTitle());
-    edtDt1_ = PeriodBox(topBar(), QStringLiteral("edtDt1"), Clock::today());
-    edtDt2_ = PeriodBox(topBar(), QStringLiteral("edtDt2"), Clock::today());
-    bar->addWidget(new QLabel(QStringLiteral("Período:"), topBar()));
-    bar->addWidget(edtDt1_);
-    bar->addWidget(new QLabel(QStringLiteral("a"), topBar()));
-    bar->addWidget(edtDt2_);
-    const auto buttons = addButtonRow(bar, {{QStringLiteral("Pesquisar"), QStringLiteral("btnPesquisar")},
+TfrmResultadoEmpresa::TfrmResultadoEmpresa(QWidget* parent)
+    : PeriodReportWindow(parent, QStringLiteral("frmResultadoEmpresa"), QStringLiteral("Resultado da Empresa"), 1000, 640) {
+    const auto buttons = addPeriodBar(QStringLiteral("Período:"), QStringLiteral("edtDt1"), QStringLiteral("edtDt2"), 0, {{QStringLiteral("Pesquisar"), QStringLiteral("btnPesquisar")},
                                             {QStringLiteral("Imprimir Despesas"), QStringLiteral("btnImprimirDespesas")},
                                             {QStringLiteral("Imprimir Receitas"), QStringLiteral("btnImprimirReceitas")},
                                             {QStringLiteral("Sair"), QStringLiteral("btnSair")}},
@@ -179,7 +168,7 @@ TfrmResultadoEmpresa::TfrmResultadoEmpresa(QWidget* parent) : ui::BaseWindow(par
 
 bool TfrmResultadoEmpresa::btnPesquisarClick() {
     QDate from, to;
-    if (!ReadPeriod(this, edtDt1_, edtDt2_, &from, &to)) return false;
+    if (!readPeriod(&from, &to)) return false;
     const db::Params period{{"d1", from}, {"d2", to}};
     try {
         db::Database& db = db::Database::main();
@@ -204,8 +193,8 @@ void TfrmResultadoEmpresa::printPie(QChart* chart, const QString& tipo) {
     CompanyChartLayout layout;
     layout.chart = print::ChartPicture(chart, QSizeF(11.3 * 25.4, 5.3 * 25.4));
     layout.tipo = tipo;
-    layout.d1 = edtDt1_->text();
-    layout.d2 = edtDt2_->text();
+    layout.d1 = firstBox()->text();
+    layout.d2 = lastBox()->text();
     layout.usuario = ui::Session::CurrentLogin();
     layout.printedAt = PrintedAt();
     print::PageReport report = CompanyChartReport(layout);

@@ -2,7 +2,7 @@
 
 #include "core/Money.h"
 #include "print/PageReport.h"
-#include "ui/BaseWindow.h"
+#include "receivables/reports/SalesReportParts.h"
 
 #include <QImage>
 
@@ -38,7 +38,7 @@ struct CompanyChartLayout {
 print::PageReport CompanyChartReport(const CompanyChartLayout& layout);
 
 // "Resultado da Empresa".
-class TfrmResultadoEmpresa : public ui::BaseWindow {
+class TfrmResultadoEmpresa : public PeriodReportWindow {
     Q_OBJECT
 public:
     explicit TfrmResultadoEmpresa(QWidget* parent = nullptr);
@@ -47,8 +47,6 @@ public:
     void btnImprimirDespesasClick();
     void btnImprimirReceitasClick();
 
-    QLineEdit* firstBox() const { return edtDt1_; }
-    QLineEdit* lastBox() const { return edtDt2_; }
     ui::QueryModel* revenueModel() const { return revenue_; }
     ui::QueryModel* expenseModel() const { return expense_; }
     QLabel* revenueTotal() const { return revenueTotal_; }
@@ -62,8 +60,6 @@ public:
 private:
     void printPie(QChart* chart, const QString& tipo);
 
-    QLineEdit* edtDt1_ = nullptr;
-    QLineEdit* edtDt2_ = nullptr;
     QTabWidget* tabs_ = nullptr;
     ui::QueryModel* revenue_ = nullptr;
     ui::QueryModel* expense_ = nullptr;
