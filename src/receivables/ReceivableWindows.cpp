@@ -6,6 +6,16 @@
 #include "receivables/TfrmManutencaoTitulos.h"
 #include "receivables/TfrmRecalssificacao.h"
 #include "receivables/TfrmRelcalculoMensalidade.h"
+#include "receivables/reports/TfrmResultadoEmpresa.h"
+#include "receivables/reports/TfrmRelatorioVendasTipoPagamento.h"
+#include "receivables/reports/TfrmRelEstoque.h"
+#include "receivables/reports/TfrmRelHistoricoClientes.h"
+#include "receivables/reports/TfrmRelacaoVendas.h"
+#include "receivables/reports/TfrmRelacaoComissao.h"
+#include "receivables/reports/TfrmRelacaoPrecos.h"
+#include "receivables/reports/TfrmRelatorioClientesSemMovimentacao.h"
+#include "receivables/reports/TfrmABCProdutos.h"
+#include "receivables/reports/TfrmABCClientes.h"
 #include "receivables/sales/ProductRegistries.h"
 #include "receivables/sales/TfrmCalculoDeCustos.h"
 #include "receivables/sales/TfrmConsultaPedidos.h"
@@ -42,6 +52,26 @@ void RegisterReceivableWindows() {
                                        [](QWidget* owner) { return new sales::TfrmCadastroDepartamento(owner); });
     ui::ActionRegistry::registerWindow(QStringLiteral("TfrmCalculoDeCustos"),
                                        [](QWidget* owner) { return new sales::TfrmCalculoDeCustos(owner); });
+    ui::ActionRegistry::registerWindow(QStringLiteral("TfrmResultadoEmpresa"),
+                                       [](QWidget* owner) { return new reports::TfrmResultadoEmpresa(owner); });
+    ui::ActionRegistry::registerWindow(QStringLiteral("TfrmRelatorioVendasTipoPagamento"),
+                                       [](QWidget* owner) { return new reports::TfrmRelatorioVendasTipoPagamento(owner); });
+    ui::ActionRegistry::registerWindow(QStringLiteral("TfrmRelEstoque"),
+                                       [](QWidget* owner) { return new reports::TfrmRelEstoque(owner); });
+    ui::ActionRegistry::registerWindow(QStringLiteral("TfrmRelHistoricoClientes"),
+                                       [](QWidget* owner) { return new reports::TfrmRelHistoricoClientes(owner); });
+    ui::ActionRegistry::registerWindow(QStringLiteral("TfrmRelacaoVendas"),
+                                       [](QWidget* owner) { return new reports::TfrmRelacaoVendas(owner); });
+    ui::ActionRegistry::registerWindow(QStringLiteral("TfrmRelacaoComissao"),
+                                       [](QWidget* owner) { return new reports::TfrmRelacaoComissao(owner); });
+    ui::ActionRegistry::registerWindow(QStringLiteral("TfrmRelacaoPrecos"),
+                                       [](QWidget* owner) { return new reports::TfrmRelacaoPrecos(owner); });
+    ui::ActionRegistry::registerWindow(QStringLiteral("TfrmRelatorioClientesSemMovimentacao"),
+                                       [](QWidget* owner) { return new reports::TfrmRelatorioClientesSemMovimentacao(owner); });
+    ui::ActionRegistry::registerWindow(QStringLiteral("TfrmABCProdutos"),
+                                       [](QWidget* owner) { return new reports::TfrmABCProdutos(owner); });
+    ui::ActionRegistry::registerWindow(QStringLiteral("TfrmABCClientes"),
+                                       [](QWidget* owner) { return new reports::TfrmABCClientes(owner); });
 }
 
 }  // namespace tessaly::receivables
