@@ -2,6 +2,7 @@
 
 #include "cashdesk/CashHub.h"
 #include "cashdesk/TfrmParcelamentoConciliacao.h"
+#include "cashdesk/TfrmRecebimentoAvulso.h"
 #include "cashdesk/CashSession.h"
 #include "cashdesk/TfrmRecebimentoCaixa.h"
 #include "cashdesk/TfrmSangria.h"
@@ -181,7 +182,8 @@ QWidget* TfrmFaturamento::buildPendingTab() {
     connect(pendingMenu_->addAction(QStringLiteral("Conciliar Títulos Selecionados")), &QAction::triggered, this,
             [this] { ConciliarPedidosSelecionados1Click(); });
     pendingMenu_->addSeparator();
-    pendingMenu_->addAction(QStringLiteral("Fazer Lançamento Avulso"))->setEnabled(false);
+    connect(pendingMenu_->addAction(QStringLiteral("Fazer Lançamento Avulso")), &QAction::triggered, this,
+            [this] { FazerLancamentoAvulso1Click(); });
     connect(pendingMenu_->addAction(QStringLiteral("Estornar Lançamento")), &QAction::triggered, this,
             [this] { Estornar1Click(); });
     hubMenuOn(grdPendentes_, pendingMenu_);
@@ -473,6 +475,12 @@ void TfrmFaturamento::ConciliarPedidosSelecionados1Click() {
     OpenConciliation(this, {row.value("numped").toLongLong(), row.value("codcli").toLongLong(), codes},
                      row.value("cliente").toString());
     refreshLists();
+}
+
+void TfrmFaturamento::FazerLancamentoAvulso1Click() {
+    TfrmRecebimentoAvulso window(this);
+    window.exec();
+    if (window.recorded()) btnAtualizarClick();
 }
 
 void TfrmFaturamento::ConciliarPedidosAluno1Click() {

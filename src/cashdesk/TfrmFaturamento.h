@@ -59,6 +59,7 @@ public:
     void ParcelarPedido1Click();
     void ConciliarPedidosSelecionados1Click();
     void ConciliarPedidosAluno1Click();
+    void FazerLancamentoAvulso1Click();
     void LoadOrderItems();
     void btnAtualizarClick();
     void btnImprimirClick();
