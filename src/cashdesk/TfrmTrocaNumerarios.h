@@ -1,14 +1,23 @@
 #pragma once
 
+#include "cashdesk/DeskTitle.h"
 #include "core/Fixed4.h"
 #include "core/Money.h"
 #include "db/Database.h"
+#include "print/TextPage.h"
+#include "ui/BaseWindow.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
 
 #include <optional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
 
 namespace tessaly::cashdesk {
 
@@ -82,5 +91,89 @@ struct SwapOutcome {
 // goes to `credcli`; each draft becomes a title (a means of kind "D" paid today at the user's desk)
 // with its carrier log row; the drafts are deleted.
 SwapOutcome ConcludeCurrencySwap(db::Database& db, const SwapContext& swap, const SwapClerk& clerk);
+
+// The 66×96 "Recibo" of a swap: `amount` is the amount to pay; `reference` names the replaced
+// titles (order and instalments).
+struct SwapReceipt {
+    QString cliente;
+    Money amount;
+    QString reference;
+    QDate billing, due;  // of the desk's current title
+    QString login;
+    QDateTime printedAt;
+};
+std::unique_ptr<print::TextPage> SwapReceiptPage(db::Database& db, const SwapReceipt& receipt);
+// "pedido 40, parcelas 1/2, 2/2" of the titles, read before they are replaced.
+QString SwapReference(db::Database& db, const QList<qint64>& codrecs);
+
+// "Troca de Numerários / Negociação": the desk's selected open titles replaced by new means.
+class TfrmTrocaNumerarios : public ui::BaseWindow {
+    Q_OBJECT
+public:
+    TfrmTrocaNumerarios(const QList<qint64>& selected, const DeskTitle& current, QWidget* parent = nullptr);
+
+    QLineEdit* edtDesconto() const { return edtDesconto_; }
+    QLineEdit* edtParcela() const { return edtParcela_; }
+    QComboBox* cmbMoeda() const { return cmbMoeda_; }
+    QLineEdit* edtVencimento() const { return edtVencimento_; }
+    QLineEdit* edtValor() const { return edtValor_; }
+    QLineEdit* edtDocumento() const { return edtDocumento_; }
+    QLineEdit* edtAutorizacao() const { return edtAutorizacao_; }
+    QLineEdit* edtNumCheque() const { return edtNumCheque_; }
+    QLineEdit* edtNumBanco() const { return edtNumBanco_; }
+    QLineEdit* edtNossoNumero() const { return edtNossoNumero_; }
+    QPushButton* btnAdicionar() const { return btnAdicionar_; }
+    QLabel* lblValor() const { return lblValor_; }
+    QLabel* lblSaldo() const { return lblSaldo_; }
+    QTableWidget* grid() const { return grid_; }
+    bool concluded() const { return concluded_; }
+
+    void chooseMeans(int codmoeda);  // as picking it in the list
+    void edtDescontoExit();
+    void edtNumBancoExit();
+    void btnAdicionarClick();
+    void ExcluirLancamentoClick();
+    void btnSairClick();
+
+protected:
+    bool canClose() override { return leaving_; }
+    bool handleKey(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void recompute(const Money& discount);
+    void refreshDrafts();
+    void refreshMeans();
+    bool bankKnown();
+    void leave();
+
+    QList<qint64> selected_;
+    DeskTitle current_;
+    QString historico_;
+    QString reference_;
+    Money discount_;
+    SwapTotals totals_;
+    QList<SwapMeans> drafts_;
+    Money draftsSum_;
+    bool leaving_ = false;
+    bool concluded_ = false;
+    QLineEdit* edtDesconto_ = nullptr;
+    QLineEdit* edtParcela_ = nullptr;
+    QComboBox* cmbMoeda_ = nullptr;
+    QLineEdit* edtVencimento_ = nullptr;
+    QLineEdit* edtValor_ = nullptr;
+    QLineEdit* edtDocumento_ = nullptr;
+    QLineEdit* edtAutorizacao_ = nullptr;
+    QLineEdit* edtNumCheque_ = nullptr;
+    QLineEdit* edtNumBanco_ = nullptr;
+    QLineEdit* edtNossoNumero_ = nullptr;
+    QLineEdit* edtHistorico_ = nullptr;
+    QPushButton* btnAdicionar_ = nullptr;
+    QLabel* lblValor_ = nullptr;
+    QLabel* lblValorParcelas_ = nullptr;
+    QLabel* lblQtdeParcelas_ = nullptr;
+    QLabel* lblSaldo_ = nullptr;
+    QTableWidget* grid_ = nullptr;
+};
 
 }  // namespace tessaly::cashdesk

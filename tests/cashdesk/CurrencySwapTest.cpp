@@ -1,7 +1,19 @@
 #include "CashDeskFixture.h"
 
+#include "cashdesk/TfrmRecebimentoCaixa.h"
 #include "cashdesk/TfrmTrocaNumerarios.h"
+#include "print/PrintSink.h"
 #include "support/TestDatabase.h"
+#include "ui/ScriptedDialogs.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTimer>
 
 namespace tessaly::test {
 namespace {
@@ -157,6 +169,66 @@ TEST_F(CurrencySwapTest, ATitleReceivedElsewhereOrAFailureLeavesNothingWritten) 
     EXPECT_FALSE(late.done);
     EXPECT_TRUE(late.refusal.contains(QString::number(b))) << late.refusal.toStdString();
     untouched();
+}
+
+TEST_F(CurrencySwapTest, DeskEntryOpensTheSwapWhichConcludesAndPrintsTheReceipt) {
+    twoTitles(today().addDays(-5));
+    db().exec("update contasreceber set historico = 'MENSALIDADE'");
+    db().exec("update cadempresa set fantasia = 'ESCOLA MODELO', cidade = 'PALMAS'");
+    ui::ScriptedDialogs dialogs;
+    print::CapturePrintSink capture;
+    TfrmRecebimentoCaixa desk;
+    desk.show();
+    desk.fromDate(DeskTab::Tuition)->setDate(today().addYears(-1));
+    desk.toDate(DeskTab::Tuition)->setDate(today().addYears(1));
+    ASSERT_EQ(desk.rowCount(DeskTab::Tuition), 2);
+    desk.selectRow(DeskTab::Tuition, 0);
+    desk.grid(DeskTab::Tuition)->selectionModel()->select(
+        desk.grid(DeskTab::Tuition)->model()->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+
+    QString amount, afterSecondDiscount;
+    QTimer::singleShot(0, [&] {
+        auto* w = qobject_cast<TfrmTrocaNumerarios*>(QApplication::activeModalWidget());
+        ASSERT_NE(w, nullptr);
+        w->edtDesconto()->setText("10,00");
+        w->edtDescontoExit();
+        amount = w->lblValor()->text();
+        w->edtDesconto()->setText("30,00");  // checked against 90,00, replaces the first
+        w->edtDescontoExit();
+        afterSecondDiscount = w->lblValor()->text();
+        w->edtDesconto()->setText("10,00");
+        w->edtDescontoExit();
+        w->chooseMeans(kCheque);
+        EXPECT_FALSE(w->edtDocumento()->isEnabled());
+        EXPECT_TRUE(w->edtNumBanco()->isEnabled());
+        w->edtNumBanco()->setText("341");
+        w->edtNumCheque()->setText("55");
+        w->edtValor()->setText("45,00");
+        w->edtVencimento()->setText(today().addDays(30).toString("dd/MM/yyyy"));
+        w->btnAdicionarClick();
+        w->chooseMeans(kCard);
+        EXPECT_TRUE(w->edtDocumento()->isEnabled());
+        EXPECT_EQ(w->edtNumBanco()->text(), "0");
+        w->edtVencimento()->setText(today().toString("dd/MM/yyyy"));
+        w->btnAdicionarClick();
+        EXPECT_EQ(w->lblSaldo()->text(), "0,00");
+        EXPECT_FALSE(w->edtDesconto()->isEnabled());
+        w->btnSairClick();
+    });
+    desk.TrocaNumerarios(DeskTab::Tuition);
+    EXPECT_EQ(amount, "90,00");
+    EXPECT_EQ(afterSecondDiscount, "70,00");
+    EXPECT_EQ(count("contasreceber", "codrec in (:a, :b)", {{"a", a}, {"b", b}}), 0);
+    EXPECT_EQ(count("contasreceber", "VlComissao = 5.00 and historico = 'MENSALIDADE'"), 2);
+    EXPECT_EQ(desk.rowCount(DeskTab::Tuition), 0);  // the new titles carry no booklet instalment
+    ASSERT_EQ(capture.count(), 1);
+    const QStringList receipt = capture.lastAs<print::TextPage>()->pageText(0);
+    EXPECT_TRUE(receipt.at(2).contains("RECIBO"));
+    EXPECT_TRUE(receipt.at(5).contains("ESCOLA MODELO"));
+    EXPECT_EQ(receipt.at(14), "   Recebemos de ANA");
+    EXPECT_EQ(receipt.at(15), "a quantia de 90,00 (noventa reais)");
+    EXPECT_EQ(receipt.at(16), "referente ao titulo pedido 40, parcela 1/2, 2/2.");
+    EXPECT_TRUE(receipt.at(20).startsWith("PALMAS, ") || receipt.at(20).contains("PALMAS, ")) << receipt.at(20).toStdString();
 }
 
 }  // namespace
