@@ -132,3 +132,75 @@ TEST_F(AdHocReceiptTest, HubEntryRecordsThroughTheWindowAndThePicker) {
 
 }  // namespace
 }  // namespace tessaly::test
+
+#include "cashdesk/TfrmReciboAvulso.h"
+#include "print/PrintSink.h"
+
+namespace tessaly::test {
+namespace {
+
+TEST(StandAloneReceiptAmount, BothSeparatorsAndTheFormattedTextRead) {
+    const struct {
+        const char* typed;
+        qint64 cents;  // -1: no amount
+    } cases[] = {{"1250,50", 125050}, {"1250.50", 125050}, {"1.250,50", 125050}, {"R$ 1.250,50", 125050},
+                 {"1,250.50", 125050}, {"1250", 125000},   {"0,5", 50},           {"abc", -1},
+                 {"", -1},             {"12,345", -1},     {"R$", -1}};
+    for (const auto& c : cases) {
+        const auto read = cashdesk::ReadReceiptAmount(QString::fromUtf8(c.typed));
+        if (c.cents < 0)
+            EXPECT_FALSE(read) << c.typed;
+        else
+            EXPECT_EQ(read, Money::fromCents(c.cents)) << c.typed;
+    }
+}
+
+TEST_F(AdHocReceiptTest, StandAloneReceiptInBothForms) {
+    db().exec("update cadempresa set fantasia = 'ESCOLA MODELO', cnpj = '12.345.678/0001-90', ie = 'ISENTO', "
+              "telefone = '3215-0000', fax = '3215-0001', mensagem = 'EDUCANDO PARA A VIDA', cidade = 'PALMAS'");
+    ui::ScriptedDialogs dialogs;
+    print::CapturePrintSink capture;
+    cashdesk::TfrmReciboAvulso w;
+    w.show();
+    w.edtValor()->setText("1250.50");
+    ASSERT_TRUE(w.edtValorExit());
+    EXPECT_EQ(w.edtValor()->text(), "R$ 1.250,50");
+    EXPECT_EQ(w.edtExtenso()->text(), "MIL DUZENTOS E CINQUENTA REAIS E CINQUENTA CENTAVOS");
+    ASSERT_TRUE(w.edtValorExit());  // the formatted text reads back
+    w.edtCliente()->setText("JOSÉ DA SILVA");
+    w.edtEndereco()->setText("RUA A, 10");
+    w.edtBairro()->setText("CENTRO");
+    w.edtCidade()->setText("PALMAS");
+    w.edtUF()->setText("TO");
+    w.edtReferente()->setText("AULAS DE REFORÇO");
+    dialogs.answerYes();
+    dialogs.answerYes();
+    w.btnImprimirClick();
+    ASSERT_EQ(capture.count(), 1);
+    const QStringList page = capture.lastAs<print::TextPage>()->pageText(0);
+    ASSERT_EQ(page.size(), 33);
+    EXPECT_EQ(page.at(0), QString(80, '='));
+    EXPECT_TRUE(page.at(1).contains("ESCOLA MODELO"));
+    EXPECT_EQ(page.at(2), "    CNPJ: 12.345.678/0001-90 INSCRICAO ESTADUAL: ISENTO");
+    EXPECT_EQ(page.at(9), "JOSE DA SILVA");
+    EXPECT_EQ(page.at(12), "RUA A, 10 - CENTRO");
+    EXPECT_EQ(page.at(17), "|A IMPORTANCIA DE: R$ 1.250,50" + QString(49, ' ') + "|");
+    EXPECT_EQ(page.at(23), "AULAS DE REFORCO");
+    EXPECT_EQ(page.at(26), "PALMAS, " + today().toString("dd/MM/yyyy"));
+    EXPECT_EQ(page.at(30), QString(29, ' ') + "MARIA");
+
+    dialogs.answerYes();
+    dialogs.answerNo();
+    w.btnImprimirClick();
+    ASSERT_EQ(capture.count(), 2);
+    const QString report = capture.entries().last().document->dumpText();
+    EXPECT_TRUE(report.contains("RECEBEMOS DO(A) SR(A): JOSÉ DA SILVA")) << report.toStdString();
+    EXPECT_TRUE(report.contains("R$ 1.250,50"));
+
+    w.edtValor()->setText("doze reais");
+    EXPECT_FALSE(w.edtValorExit());
+    EXPECT_EQ(dialogs.last().text, "'doze reais' não é um valor válido.");
+}
+
+}  // namespace
+}  // namespace tessaly::test
