@@ -18,18 +18,17 @@ const char* const kPendingTitleWhere =
     "contasreceber.parcela = '0' and coalesce(contasreceber.acertado, 'N') <> 'S' "
     "and contasreceber.dtfaturamento is not null and contasreceber.dtquitacao is null";
 
-// " in (:k0, :k1, ...)" with the keys bound in `params`.
-QString conciliationKeyList(const QList<qint64>& keys, db::Params& params) {
+}  // namespace
+
+QString BoundKeyList(const QList<qint64>& keys, db::Params& params, const QString& prefix) {
     QStringList names;
     for (int i = 0; i < keys.size(); ++i) {
-        const QString name = QStringLiteral("k%1").arg(i);
+        const QString name = prefix + QString::number(i);
         names << QLatin1Char(':') + name;
         params.insert(name, keys.at(i));
     }
     return QStringLiteral(" in (") + names.join(QLatin1Char(',')) + QLatin1Char(')');
 }
-
-}  // namespace
 
 MergedTitles LoadMergedTitles(db::Database& db, const ConciliationScope& scope) {
     MergedTitles out;
@@ -39,7 +38,7 @@ MergedTitles LoadMergedTitles(db::Database& db, const ConciliationScope& scope) 
     if (scope.selected.isEmpty())
         sql += QStringLiteral(" and contasreceber.codcli = :codcli");
     else
-        sql += QStringLiteral(" and contasreceber.codrec") + conciliationKeyList(scope.selected, params);
+        sql += QStringLiteral(" and contasreceber.codrec") + BoundKeyList(scope.selected, params);
     sql += QStringLiteral(" order by codrec");
     bool otherCustomer = false;
     for (const db::Row& r : db.rows(sql, params)) {
@@ -88,24 +87,7 @@ ConciliationOutcome ConcludeConciliation(db::Database& db, const ConciliationSco
     const QDate today = Clock::today();
     QList<receivables::ReceivableTitle> titles;
     int n = 0;
-    for (const PlanDraft& d : drafts) {
-        receivables::ReceivableTitle t;
-        t.numped = scope.numped;
-        t.codcli = scope.codcli;
-        t.parcela = QString::number(++n);
-        t.vlliq = d.valor;
-        t.dtfaturamento = today;
-        t.acertado = QStringLiteral("S");
-        t.dtvencimento = d.dtvencimento;
-        t.txadministrativa = Money::fromScaled(d.txadministrativa.raw(), 4, Rounding::HalfAwayFromZero);
-        t.moeda = d.codmoeda;
-        t.moedaorig = QString::number(d.codmoeda);
-        t.lote = QStringLiteral("0");
-        t.numerodocumento = QStringLiteral("0");
-        t.codusur = clerk.codusur;
-        t.nomeusur = clerk.login;
-        titles << t;
-    }
+    for (const PlanDraft& d : drafts) titles << PlanDraftTitle(d, ++n, scope.numped, scope.codcli, clerk, today);
     receivables::InsertTitles(db, titles);
     AbandonPlan(db, scope.numped);
     tx.commit();

@@ -12,6 +12,9 @@ namespace tessaly::cashdesk {
 // of one customer are merged into one new plan, whose instalments are kind-1 drafts filed under
 // the order of the hub's current pending row, and on conclusion become open titles of that order.
 
+// " in (:k0, :k1, ...)" with the keys bound in `params` under names starting with `prefix`.
+QString BoundKeyList(const QList<qint64>& keys, db::Params& params, const QString& prefix = QStringLiteral("k"));
+
 struct ConciliationScope {
     qint64 numped = 0;        // the hub's current row: its order receives the new titles
     qint64 codcli = 0;        // and its customer owns them

@@ -34,6 +34,14 @@ const char* const kAdHocDateMask = "00/00/0000;1;_";
 
 }  // namespace
 
+void UpperCaseTyping(QLineEdit* box) {
+    QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString& text) {
+        const int at = box->cursorPosition();
+        box->setText(text.toUpper());
+        box->setCursorPosition(at);
+    });
+}
+
 QString RecordAdHocTitle(db::Database& db, const AdHocEntry& e, const AdHocClerk& clerk) {
     const auto p = db.first(QStringLiteral(
         "select CodContaRecebimentoAvulso, codcontataxa, moedadinheiro from cadparametos limit 1"));
@@ -150,11 +158,7 @@ TfrmRecebimentoAvulso::TfrmRecebimentoAvulso(QWidget* parent) : ui::BaseWindow(p
     connect(edtValor_, &QLineEdit::editingFinished, this, [this] {
         if (edtValor_->text().trimmed().isEmpty()) edtValor_->setText(QStringLiteral("0"));
     });
-    connect(edtHistorico_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        const int at = edtHistorico_->cursorPosition();
-        edtHistorico_->setText(text.toUpper());
-        edtHistorico_->setCursorPosition(at);
-    });
+    UpperCaseTyping(edtHistorico_);
 }
 
 bool TfrmRecebimentoAvulso::eventFilter(QObject* watched, QEvent* event) {

@@ -15,6 +15,9 @@ class QRadioButton;
 
 namespace tessaly::cashdesk {
 
+// The box turns what is typed into upper case, keeping the cursor.
+void UpperCaseTyping(QLineEdit* box);
+
 // An ad-hoc receipt: money that belongs to no order or booklet, recorded as a title of order 0
 // already paid in cash, booked to the ad-hoc account ("Avulso") or to the fee account ("Taxa").
 struct AdHocEntry {

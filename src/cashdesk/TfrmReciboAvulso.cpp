@@ -1,6 +1,7 @@
 #include "cashdesk/TfrmReciboAvulso.h"
 
 #include "cashdesk/PayoffWindowParts.h"
+#include "cashdesk/TfrmRecebimentoAvulso.h"
 #include "core/AmountInWords.h"
 #include "core/Clock.h"
 #include "print/PrintSink.h"
@@ -156,12 +157,7 @@ TfrmReciboAvulso::TfrmReciboAvulso(QWidget* parent) : ui::BaseWindow(parent) {
     auto box = [this](const char* name, bool upper = true) {
         auto* e = new QLineEdit(workArea());
         e->setObjectName(QString::fromLatin1(name));
-        if (upper)
-            connect(e, &QLineEdit::textEdited, e, [e](const QString& text) {
-                const int at = e->cursorPosition();
-                e->setText(text.toUpper());
-                e->setCursorPosition(at);
-            });
+        if (upper) UpperCaseTyping(e);
         return e;
     };
     edtValor_ = box("edtValor", false);

@@ -2,6 +2,7 @@
 
 #include "cashdesk/PaymentPlan.h"
 #include "cashdesk/PayoffWindowParts.h"
+#include "cashdesk/TfrmParcelamentoConciliacao.h"
 #include "core/AmountInWords.h"
 #include "core/Clock.h"
 #include "core/Text.h"
@@ -33,17 +34,6 @@ namespace {
 
 constexpr int kSwapKind = 2;
 
-// " in (:s0, :s1, ...)" with the keys bound in `params`.
-QString swapKeyList(const QList<qint64>& keys, db::Params& params) {
-    QStringList names;
-    for (int i = 0; i < keys.size(); ++i) {
-        const QString name = QStringLiteral("s%1").arg(i);
-        names << QLatin1Char(':') + name;
-        params.insert(name, keys.at(i));
-    }
-    return QStringLiteral(" in (") + names.join(QLatin1Char(',')) + QLatin1Char(')');
-}
-
 // a × b / c in whole centavos, rounded half away from zero (c > 0).
 qint64 swapMulDiv(qint64 a, qint64 b, qint64 c) {
     const __int128 p = __int128(a) * b;
@@ -59,7 +49,7 @@ SwapTotals LoadSwapTotals(db::Database& db, const QList<qint64>& selected, const
     SwapTotals t;
     if (selected.isEmpty()) return t;
     db::Params params;
-    const QString in = swapKeyList(selected, params);
+    const QString in = BoundKeyList(selected, params, QStringLiteral("s"));
     for (const db::Row& r : db.rows(QStringLiteral("select codrec, vlliq, VlDescontado, VlComissao, dtfaturamento, NumPedOrig "
                                                    "from contasreceber where dtfaturamento is not null and codrec") +
                                         in + QStringLiteral(" order by codrec"),
@@ -269,7 +259,7 @@ SwapOutcome ConcludeCurrencySwap(db::Database& db, const SwapContext& swap, cons
 QString SwapReference(db::Database& db, const QList<qint64>& codrecs) {
     if (codrecs.isEmpty()) return {};
     db::Params params;
-    const QString in = swapKeyList(codrecs, params);
+    const QString in = BoundKeyList(codrecs, params, QStringLiteral("s"));
     QStringList parts;
     qint64 order = -1;
     for (const db::Row& r : db.rows(QStringLiteral("select numped, parcela from contasreceber where codrec") + in +
