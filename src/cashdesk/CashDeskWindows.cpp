@@ -4,6 +4,7 @@
 #include "cashdesk/TfrmCadastroMoeda.h"
 #include "cashdesk/TfrmFaturamento.h"
 #include "cashdesk/TfrmRecebimentoCaixa.h"
+#include "cashdesk/TfrmReciboAvulso.h"
 #include "cashdesk/TfrmSangria.h"
 #include "cashdesk/TfrmParcelamentoCaixa.h"
 #include "receivables/SalePlan.h"
@@ -21,6 +22,8 @@ void RegisterCashDeskWindows() {
                                    [](QWidget* owner) { return new TfrmRecebimentoCaixa(owner); });
     ActionRegistry::registerWindow(QStringLiteral("TfrmFaturamento"),
                                    [](QWidget* owner) { return new TfrmFaturamento(owner); });
+    ActionRegistry::registerWindow(QStringLiteral("TfrmReciboAvulso"),
+                                   [](QWidget* owner) { return new TfrmReciboAvulso(owner); });
     ActionRegistry::registerWindow(QStringLiteral("TfrmSangria"), [](QWidget* owner) { return new TfrmSangria(owner); });
     ActionRegistry::registerWindow(QStringLiteral("TfrmAbastecimento"),
                                    [](QWidget* owner) { return new TfrmAbastecimento(owner); });

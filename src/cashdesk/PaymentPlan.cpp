@@ -133,24 +133,9 @@ PlanConversion ConvertPlanToReceivables(db::Database& db, const receivables::Sal
     QList<receivables::ReceivableTitle> titles;
     int n = 0;
     for (const PlanDraft& d : drafts) {
-        receivables::ReceivableTitle t;
-        t.numped = sale.numped;
-        t.codcli = sale.codcli;
-        t.parcela = QString::number(++n);
-        t.vlliq = d.valor;
-        t.dtfaturamento = today;
-        t.acertado = QStringLiteral("S");
-        t.dtvencimento = d.dtvencimento;
-        // The title keeps the fee rate in a money column (two decimals).
-        t.txadministrativa = Money::fromScaled(d.txadministrativa.raw(), 4, Rounding::HalfAwayFromZero);
+        receivables::ReceivableTitle t = PlanDraftTitle(d, ++n, sale.numped, sale.codcli, clerk, today);
         // Only the means named exactly "DINHEIRO" is settled on the spot.
         if (d.forma == QLatin1String("DINHEIRO")) t.dtquitacao = today;
-        t.moeda = d.codmoeda;
-        t.lote = QStringLiteral("0");
-        t.numerodocumento = QStringLiteral("0");
-        t.codusur = clerk.codusur;
-        t.nomeusur = clerk.login;
-        t.moedaorig = QString::number(d.codmoeda);
         t.codconta = clerk.codconta;
         titles << t;
     }
@@ -161,6 +146,27 @@ PlanConversion ConvertPlanToReceivables(db::Database& db, const receivables::Sal
     out.done = true;
     out.titles = int(titles.size());
     return out;
+}
+
+receivables::ReceivableTitle PlanDraftTitle(const PlanDraft& d, int n, qint64 numped, qint64 codcli,
+                                            const PlanClerk& clerk, const QDate& today) {
+    receivables::ReceivableTitle t;
+    t.numped = numped;
+    t.codcli = codcli;
+    t.parcela = QString::number(n);
+    t.vlliq = d.valor;
+    t.dtfaturamento = today;
+    t.acertado = QStringLiteral("S");
+    t.dtvencimento = d.dtvencimento;
+    // The title keeps the fee rate in a money column (two decimals).
+    t.txadministrativa = Money::fromScaled(d.txadministrativa.raw(), 4, Rounding::HalfAwayFromZero);
+    t.moeda = d.codmoeda;
+    t.lote = QStringLiteral("0");
+    t.numerodocumento = QStringLiteral("0");
+    t.codusur = clerk.codusur;
+    t.nomeusur = clerk.login;
+    t.moedaorig = QString::number(d.codmoeda);
+    return t;
 }
 
 QDate NextPlanDueDate(const QDate& due) { return due.addMonths(1); }

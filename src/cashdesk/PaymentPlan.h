@@ -3,6 +3,7 @@
 #include "core/Fixed4.h"
 #include "core/Money.h"
 #include "db/Database.h"
+#include "receivables/ReceivableTitle.h"
 #include "receivables/SalePlan.h"
 
 #include <QDate>
@@ -74,6 +75,10 @@ struct PlanConversion {
     int titles = 0;
 };
 PlanConversion ConvertPlanToReceivables(db::Database& db, const receivables::SaleForPlan& sale, const PlanClerk& clerk);
+
+// Draft number `n` as an open title of the order, billed today, by the clerk (no account set).
+receivables::ReceivableTitle PlanDraftTitle(const PlanDraft& draft, int n, qint64 numped, qint64 codcli,
+                                            const PlanClerk& clerk, const QDate& today);
 
 // The instalment's due date one month on: the day kept, clamped to the last day of a shorter month.
 QDate NextPlanDueDate(const QDate& due);

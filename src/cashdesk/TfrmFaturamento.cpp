@@ -1,6 +1,8 @@
 #include "cashdesk/TfrmFaturamento.h"
 
 #include "cashdesk/CashHub.h"
+#include "cashdesk/TfrmParcelamentoConciliacao.h"
+#include "cashdesk/TfrmRecebimentoAvulso.h"
 #include "cashdesk/CashSession.h"
 #include "cashdesk/TfrmRecebimentoCaixa.h"
 #include "cashdesk/TfrmSangria.h"
@@ -175,13 +177,13 @@ QWidget* TfrmFaturamento::buildPendingTab() {
     pendingMenu_ = new QMenu(this);
     connect(pendingMenu_->addAction(QStringLiteral("Parcelar Pedido")), &QAction::triggered, this,
             [this] { ParcelarPedido1Click(); });
-    // The re-split of pending titles and the ad-hoc receivables are not part of this program yet.
-    pendingMenu_->addAction(QStringLiteral("Conciliar Títulos deste Aluno"))->setEnabled(false);
-    QAction* selected = pendingMenu_->addAction(QStringLiteral("Conciliar Títulos Selecionados"));
-    selected->setEnabled(false);
-    connect(selected, &QAction::triggered, this, [this] { ConciliarPedidosSelecionados1Click(); });
+    connect(pendingMenu_->addAction(QStringLiteral("Conciliar Títulos deste Aluno")), &QAction::triggered, this,
+            [this] { ConciliarPedidosAluno1Click(); });
+    connect(pendingMenu_->addAction(QStringLiteral("Conciliar Títulos Selecionados")), &QAction::triggered, this,
+            [this] { ConciliarPedidosSelecionados1Click(); });
     pendingMenu_->addSeparator();
-    pendingMenu_->addAction(QStringLiteral("Fazer Lançamento Avulso"))->setEnabled(false);
+    connect(pendingMenu_->addAction(QStringLiteral("Fazer Lançamento Avulso")), &QAction::triggered, this,
+            [this] { FazerLancamentoAvulso1Click(); });
     connect(pendingMenu_->addAction(QStringLiteral("Estornar Lançamento")), &QAction::triggered, this,
             [this] { Estornar1Click(); });
     hubMenuOn(grdPendentes_, pendingMenu_);
@@ -468,6 +470,28 @@ void TfrmFaturamento::ConciliarPedidosSelecionados1Click() {
                           ui::Dialogs::attention(), this);
         return;
     }
+    if (!current.isValid()) return;
+    const db::Row row = pending_->rowAt(current.row());
+    OpenConciliation(this, {row.value("numped").toLongLong(), row.value("codcli").toLongLong(), codes},
+                     row.value("cliente").toString());
+    refreshLists();
+}
+
+void TfrmFaturamento::FazerLancamentoAvulso1Click() {
+    TfrmRecebimentoAvulso window(this);
+    window.exec();
+    if (window.recorded()) btnAtualizarClick();
+}
+
+void TfrmFaturamento::ConciliarPedidosAluno1Click() {
+    const QModelIndex current = grdPendentes_->currentIndex();
+    if (!current.isValid() || pending_->rowCount() == 0) return;
+    if (!ui::Dialogs::ask(QStringLiteral("Deseja conciliar os pedidos deste cliente?"), ui::Dialogs::question(), this))
+        return;
+    const db::Row row = pending_->rowAt(current.row());
+    OpenConciliation(this, {row.value("numped").toLongLong(), row.value("codcli").toLongLong(), {}},
+                     row.value("cliente").toString());
+    refreshLists();
 }
 
 // ---------------------------------------------------------------- received values

@@ -58,6 +58,8 @@ public:
     void Estornar1Click();
     void ParcelarPedido1Click();
     void ConciliarPedidosSelecionados1Click();
+    void ConciliarPedidosAluno1Click();
+    void FazerLancamentoAvulso1Click();
     void LoadOrderItems();
     void btnAtualizarClick();
     void btnImprimirClick();

@@ -65,7 +65,7 @@ TfrmParcelamentoCaixa::TfrmParcelamentoCaixa(const receivables::SaleForPlan& sal
     setEscapeCloses(false);
     resize(860, 720);
 
-    addTitle(QStringLiteral("Parcelamento"));
+    title_ = addTitle(QStringLiteral("Parcelamento"));
     auto* bar = qobject_cast<QBoxLayout*>(topBar()->layout());
     bar->addStretch(1);
     btnSair_ = new QPushButton(QStringLiteral("Sair"), topBar());

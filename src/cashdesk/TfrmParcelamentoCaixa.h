@@ -43,10 +43,16 @@ public:
 
     void btnAdicionarClick();
     void ExcluirLancamentoClick();  // the grid's current draft
-    void btnSairClick();
+    virtual void btnSairClick();
     void refreshDrafts();
 
 protected:
+    // Closes the window for good ("Sair" decided).
+    void leave() {
+        leaving_ = true;
+        close();
+    }
+    QLabel* titleLabel() const { return title_; }
     bool handleKey(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool canClose() override { return leaving_; }
@@ -73,6 +79,7 @@ private:
     QLabel* lblQtdeParcelas_ = nullptr;
     QLabel* lblSaldo_ = nullptr;
     print::PrinterPanel* panel_ = nullptr;
+    QLabel* title_ = nullptr;
 };
 
 // The attendant named on the sale receipt: the employee of the logged user (sales entry) or of the

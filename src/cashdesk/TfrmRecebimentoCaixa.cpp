@@ -7,6 +7,7 @@
 #include "cashdesk/TfrmQuitarParcial.h"
 #include "cashdesk/TfrmRelMensalidadeAluno.h"
 #include "cashdesk/TfrmRelPedidoItens.h"
+#include "cashdesk/TfrmTrocaNumerarios.h"
 #include "core/Clock.h"
 #include "core/Text.h"
 #include "print/PrintSink.h"
@@ -317,9 +318,8 @@ QMenu* TfrmRecebimentoCaixa::buildMenu(DeskTab tab) {
         tuition ? QStringLiteral("QuitarCarnUnificado1") : QStringLiteral("MenuItem6"),
         [this, tab] { QuitarCarneUnificado(tab); });
     menu->addSeparator();
-    // The currency swap comes with its own window, later.
-    add(QStringLiteral("Troca Numerários"), tuition ? QStringLiteral("roca1") : QStringLiteral("MenuItem8"), [] {})
-        ->setEnabled(false);
+    add(QStringLiteral("Troca Numerários"), tuition ? QStringLiteral("roca1") : QStringLiteral("MenuItem8"),
+        [this, tab] { TrocaNumerarios(tab); });
     menu->addSeparator();
     add(QStringLiteral("Agendar Pagamento"),
         tuition ? QStringLiteral("AgendarPagamento1") : QStringLiteral("AgendarPagamento2"),
@@ -475,6 +475,21 @@ void TfrmRecebimentoCaixa::Quitar(DeskTab tab) {
     refresh(tab);
     if (tab == DeskTab::Tuition) UpdateTabTotals();
     ui::Dialogs::info(QStringLiteral("Título baixado com sucesso."), ui::Dialogs::information(), this);
+}
+
+void TfrmRecebimentoCaixa::TrocaNumerarios(DeskTab tab) {
+    const auto t = current(tab);
+    QList<qint64> selected;
+    for (const QModelIndex& i : grid(tab)->selectionModel()->selectedRows())
+        selected << rowAt(tab, i.row()).value(QStringLiteral("codrec")).toLongLong();
+    if (!t || selected.isEmpty()) {
+        ui::Dialogs::info(QStringLiteral("Nenhum registro selecionado"), QStringLiteral("Troca Numerários"), this);
+        return;
+    }
+    TfrmTrocaNumerarios swap(selected, *t, this);
+    swap.exec();
+    refresh(tab);
+    if (tab == DeskTab::Tuition) UpdateTabTotals();
 }
 
 void TfrmRecebimentoCaixa::ReceberValorDiferente(DeskTab tab) {

@@ -81,6 +81,7 @@ public:
     void QuitarComJuros(DeskTab tab);
     void ReceberValorDiferente(DeskTab tab);
     void QuitarCarneUnificado(DeskTab tab);
+    void TrocaNumerarios(DeskTab tab);
     void AgendarPagamento(DeskTab tab);
     void RetirardeAgendamento();
     void AdicionarObservacao();

@@ -176,9 +176,8 @@ TEST_F(CashHubTest, HubBillsReversesAndHandsThePendingOrderToThePlan) {
     hub.ParcelarPedido1Click();
     EXPECT_EQ(dialogs.last().text, QStringLiteral("O parcelamento de pedidos não está disponível."));
 
-    // Later windows: shown, not yet usable.
-    for (const char* later : {"Conciliar Títulos deste Aluno", "Conciliar Títulos Selecionados", "Fazer Lançamento Avulso"})
-        EXPECT_FALSE(hub.action(QString::fromUtf8(later))->isEnabled()) << later;
+    for (const char* entry : {"Conciliar Títulos deste Aluno", "Conciliar Títulos Selecionados", "Fazer Lançamento Avulso"})
+        EXPECT_TRUE(hub.action(QString::fromUtf8(entry))->isEnabled()) << entry;
     EXPECT_FALSE(hub.action("Imprimir Recibo")->isEnabled());
     hub.ConciliarPedidosSelecionados1Click();
     EXPECT_EQ(dialogs.last().text, QStringLiteral("Não está selecionado mais de um lançamento para que possamos prosseguir."));

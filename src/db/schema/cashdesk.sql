@@ -130,3 +130,31 @@ CREATE TABLE `cadformapag` (
   PRIMARY KEY (`codforma`),
   KEY `ix_cadformapag_pedido` (`numped`, `tipo`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Customer credit left by a currency swap: what was handed over beyond the amount to pay.
+CREATE TABLE `credcli` (
+  `idcredcli` int(11) NOT NULL AUTO_INCREMENT,
+  `NumPedOrig` bigint(20) DEFAULT NULL,
+  `codcli` int(11) DEFAULT NULL,
+  `valor` decimal(15,2) DEFAULT 0.00,
+  `codusuario` int(11) DEFAULT NULL,
+  `usuario` varchar(30) DEFAULT NULL,
+  `dtlancamento` date DEFAULT NULL,
+  `hrlancamento` time DEFAULT NULL,
+  PRIMARY KEY (`idcredcli`),
+  KEY `ix_credcli_codcli` (`codcli`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Carrier log of the titles a currency swap created.
+CREATE TABLE `portador` (
+  `idportador` int(11) NOT NULL AUTO_INCREMENT,
+  `DtPorte` date DEFAULT NULL,
+  `HrPorte` time DEFAULT NULL,
+  `CodFunc` int(11) DEFAULT NULL,
+  `Historico` varchar(200) DEFAULT NULL,
+  `CodUsuario` int(11) DEFAULT NULL,
+  `Usuario` varchar(30) DEFAULT NULL,
+  `CodRec` bigint(20) DEFAULT NULL,
+  PRIMARY KEY (`idportador`),
+  KEY `ix_portador_codrec` (`CodRec`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

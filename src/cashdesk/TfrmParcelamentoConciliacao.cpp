@@ -1,0 +1,190 @@
+#include "cashdesk/TfrmParcelamentoConciliacao.h"
+
+#include "core/Clock.h"
+#include "print/PrinterPanel.h"
+#include "receivables/ReceivableTitle.h"
+#include "ui/Dialogs.h"
+#include "ui/Session.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+
+namespace tessaly::cashdesk {
+
+namespace {
+
+// The pending titles of billed orders: what a plan or a re-split still has to arrange.
+const char* const kPendingTitleWhere =
+    "contasreceber.parcela = '0' and coalesce(contasreceber.acertado, 'N') <> 'S' "
+    "and contasreceber.dtfaturamento is not null and contasreceber.dtquitacao is null";
+
+}  // namespace
+
+QString BoundKeyList(const QList<qint64>& keys, db::Params& params, const QString& prefix) {
+    QStringList names;
+    for (int i = 0; i < keys.size(); ++i) {
+        const QString name = prefix + QString::number(i);
+        names << QLatin1Char(':') + name;
+        params.insert(name, keys.at(i));
+    }
+    return QStringLiteral(" in (") + names.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+MergedTitles LoadMergedTitles(db::Database& db, const ConciliationScope& scope) {
+    MergedTitles out;
+    db::Params params{{"codcli", scope.codcli}};
+    QString sql = QStringLiteral("select codrec, codcli, vlliq from contasreceber where ") +
+                  QString::fromLatin1(kPendingTitleWhere);
+    if (scope.selected.isEmpty())
+        sql += QStringLiteral(" and contasreceber.codcli = :codcli");
+    else
+        sql += QStringLiteral(" and contasreceber.codrec") + BoundKeyList(scope.selected, params);
+    sql += QStringLiteral(" order by codrec");
+    bool otherCustomer = false;
+    for (const db::Row& r : db.rows(sql, params)) {
+        if (r.value(QStringLiteral("codcli")).toLongLong() != scope.codcli) otherCustomer = true;
+        out.codrecs << r.value(QStringLiteral("codrec")).toLongLong();
+        out.total += Money::fromVariant(r.value(QStringLiteral("vlliq")));
+    }
+    if (otherCustomer)
+        out.refusal = QStringLiteral("Os lançamentos selecionados pertencem a mais de um cliente. "
+                                     "Selecione somente os pedidos de um mesmo cliente.");
+    else if (out.codrecs.isEmpty())
+        out.refusal = QStringLiteral("Não há lançamentos pendentes para conciliar.");
+    else if (!scope.selected.isEmpty() && out.codrecs.size() != scope.selected.size())
+        out.refusal = QStringLiteral("Algum dos lançamentos selecionados não está mais pendente. Atualize a lista.");
+    return out;
+}
+
+ConciliationOutcome ConcludeConciliation(db::Database& db, const ConciliationScope& scope, const MergedTitles& merged,
+                                         const PlanClerk& clerk) {
+    ConciliationOutcome out;
+    auto refuse = [&](const QString& why) {
+        out.refusal = why;
+        return out;
+    };
+    db::Transaction tx(db);
+    // The order's row serialises the desks adding to (or concluding) its drafts.
+    db.exec(QStringLiteral("select numped from pedido where numped = :numped for update"), {{"numped", scope.numped}});
+    const QList<PlanDraft> drafts = PlanDrafts(db, scope.numped);
+    if (drafts.isEmpty()) return refuse(QStringLiteral("O parcelamento desta conciliação já foi gravado em outra estação."));
+    Money sum;
+    for (const PlanDraft& d : drafts) sum += d.valor;
+    if (sum != merged.total)
+        return refuse(QStringLiteral("As parcelas (%1) não cobrem o valor conciliado (%2): o parcelamento foi alterado "
+                                     "em outra estação.")
+                          .arg(sum.format(), merged.total.format()));
+
+    // Each merged title goes only while still pending; one taken elsewhere undoes everything.
+    const QString guardedDelete = QStringLiteral("delete from contasreceber where codrec = :codrec and ") +
+                                  QString::fromLatin1(kPendingTitleWhere);
+    for (const qint64 codrec : merged.codrecs)
+        if (db.execAffected(guardedDelete, {{"codrec", codrec}}) != 1)
+            return refuse(QStringLiteral("O lançamento %1 não está mais pendente: foi parcelado, conciliado ou excluído "
+                                         "em outra estação. Nada foi gravado.")
+                              .arg(codrec));
+
+    const QDate today = Clock::today();
+    QList<receivables::ReceivableTitle> titles;
+    int n = 0;
+    for (const PlanDraft& d : drafts) titles << PlanDraftTitle(d, ++n, scope.numped, scope.codcli, clerk, today);
+    receivables::InsertTitles(db, titles);
+    AbandonPlan(db, scope.numped);
+    tx.commit();
+    out.done = true;
+    out.titles = int(titles.size());
+    return out;
+}
+
+namespace {
+
+receivables::SaleForPlan conciliationAsSale(const ConciliationScope& scope, const QString& cliente,
+                                            const MergedTitles& merged) {
+    receivables::SaleForPlan sale;
+    sale.numped = scope.numped;
+    sale.codcli = scope.codcli;
+    sale.cliente = cliente;
+    sale.total = merged.total;
+    return sale;
+}
+
+}  // namespace
+
+TfrmParcelamentoConciliacao::TfrmParcelamentoConciliacao(const ConciliationScope& scope, const QString& cliente,
+                                                         const MergedTitles& merged, QWidget* parent)
+    : TfrmParcelamentoCaixa(conciliationAsSale(scope, cliente, merged), parent), scope_(scope), merged_(merged) {
+    const bool selection = !scope.selected.isEmpty();
+    const QString caption = selection ? QStringLiteral("Conciliação dos Pedidos Selecionados")
+                                      : QStringLiteral("Parcelamento da Conciliação");
+    setObjectName(selection ? QStringLiteral("frmParcelamentoConciliacaoSelecionado")
+                            : QStringLiteral("frmParcelamentoConciliacao"));
+    setWindowTitle(caption);
+    titleLabel()->setText(caption);
+    // No receipt here.
+    printerPanel()->hide();
+}
+
+bool TfrmParcelamentoConciliacao::handleKey(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F11) return true;
+    return ui::BaseWindow::handleKey(event);
+}
+
+void TfrmParcelamentoConciliacao::btnSairClick() {
+    db::Database& db = db::Database::main();
+    PlanTotals totals;
+    try {
+        totals = PlanTotalsOf(db, scope_.numped, merged_.total);
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, this);
+        return;
+    }
+    if (totals.balance > Money()) {
+        if (totals.count > 0) {
+            if (!ui::Dialogs::ask(QStringLiteral("Por favor informe o resto das parcelas, caso contrário excluirei todo o "
+                                                 "parcelamento. Deseja realmente fechar esta rotina?"),
+                                  ui::Dialogs::attention(), this))
+                return;
+            try {
+                AbandonPlan(db, scope_.numped);
+            } catch (const db::DbError& e) {
+                ui::Dialogs::dbError(e, this);
+                return;
+            }
+        }
+        leave();
+        return;
+    }
+    try {
+        const PlanClerk clerk{ui::Session::CurrentUserCode().toInt(), ui::Session::CurrentLogin(), std::nullopt};
+        const ConciliationOutcome done = ConcludeConciliation(db, scope_, merged_, clerk);
+        if (!done.done) {
+            refreshDrafts();
+            ui::Dialogs::warn(done.refusal, ui::Dialogs::attention(), this);
+            return;
+        }
+        concluded_ = true;
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, this);
+        return;
+    }
+    leave();
+}
+
+bool OpenConciliation(QWidget* parent, const ConciliationScope& scope, const QString& cliente) {
+    MergedTitles merged;
+    try {
+        merged = LoadMergedTitles(db::Database::main(), scope);
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, parent);
+        return false;
+    }
+    if (!merged.refusal.isEmpty()) {
+        ui::Dialogs::warn(merged.refusal, ui::Dialogs::attention(), parent);
+        return false;
+    }
+    TfrmParcelamentoConciliacao window(scope, cliente, merged, parent);
+    window.exec();
+    return window.concluded();
+}
+
+}  // namespace tessaly::cashdesk
