@@ -2,6 +2,7 @@
 
 #include "cashdesk/TfrmCadastroBanco.h"
 #include "cashdesk/TfrmCadastroMoeda.h"
+#include "cashdesk/TfrmControleCartoes.h"
 #include "cashdesk/TfrmFaturamento.h"
 #include "cashdesk/TfrmRecebimentoCaixa.h"
 #include "cashdesk/TfrmSangria.h"
@@ -24,6 +25,8 @@ void RegisterCashDeskWindows() {
     ActionRegistry::registerWindow(QStringLiteral("TfrmSangria"), [](QWidget* owner) { return new TfrmSangria(owner); });
     ActionRegistry::registerWindow(QStringLiteral("TfrmAbastecimento"),
                                    [](QWidget* owner) { return new TfrmAbastecimento(owner); });
+    ActionRegistry::registerWindow(QStringLiteral("TfrmControleCartoes"),
+                                   [](QWidget* owner) { return new TfrmControleCartoes(owner); });
     // The payment plan of a new sale (sales entry) or of a billed order (cash hub), opened modally.
     receivables::SetSalePlanOpener([](QWidget* parent, const receivables::SaleForPlan& sale) {
         TfrmParcelamentoCaixa plan(sale, parent);
