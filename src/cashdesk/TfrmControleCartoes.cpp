@@ -1,6 +1,7 @@
 #include "cashdesk/TfrmControleCartoes.h"
 
 #include "cashdesk/CardSettlement.h"
+#include "cashdesk/CashReportWindowParts.h"
 #include "core/Clock.h"
 #include "core/Dates.h"
 #include "ui/Dialogs.h"
@@ -20,15 +21,6 @@
 namespace tessaly::cashdesk {
 
 namespace {
-
-QTableView* cardGrid(const QString& name, ui::QueryModel** model, QObject* owner) {
-    auto* view = new QTableView;
-    view->setObjectName(name);
-    ui::SetupGrid(view);
-    *model = new ui::QueryModel(owner);
-    view->setModel(*model);
-    return view;
-}
 
 Cashier cardCashier() {
     return {ui::Session::CurrentCashDesk().toInt(), ui::Session::CurrentUserCode().toInt(),
@@ -54,16 +46,8 @@ TfrmControleCartoes::TfrmControleCartoes(QWidget* parent) : ui::BaseWindow(paren
     auto* summaryLayout = new QVBoxLayout(summaryPage);
     auto* period = new QHBoxLayout;
     period->addWidget(new QLabel(QStringLiteral("Período:")));
-    const ui::EditMask mask(QStringLiteral("!99/99/0000;1;_"));
-    edtDataIni_ = new QLineEdit;
-    edtDataIni_->setObjectName(QStringLiteral("edtDataIni"));
-    edtDataFim_ = new QLineEdit;
-    edtDataFim_->setObjectName(QStringLiteral("edtDataFim"));
-    for (QLineEdit* e : {edtDataIni_, edtDataFim_}) {
-        e->setInputMask(mask.inputMask());
-        e->setMaximumWidth(110);
-        e->setText(BrDate(Clock::today()));
-    }
+    edtDataIni_ = CashDateBox(QStringLiteral("edtDataIni"));
+    edtDataFim_ = CashDateBox(QStringLiteral("edtDataFim"));
     period->addWidget(edtDataIni_);
     period->addWidget(new QLabel(QStringLiteral("a")));
     period->addWidget(edtDataFim_);
@@ -73,13 +57,13 @@ TfrmControleCartoes::TfrmControleCartoes(QWidget* parent) : ui::BaseWindow(paren
     period->addWidget(search);
     period->addStretch();
     summaryLayout->addLayout(period);
-    grdResumo_ = cardGrid(QStringLiteral("grdCartoes"), &summary_, this);
+    grdResumo_ = CashReportGrid(QStringLiteral("grdCartoes"), &summary_, this);
     summaryLayout->addWidget(grdResumo_, 1);
     tabs_->addTab(summaryPage, QStringLiteral("Lista de Cartões"));
 
     auto* detailPage = new QWidget;
     auto* detailLayout = new QVBoxLayout(detailPage);
-    grdDetalhe_ = cardGrid(QStringLiteral("grdDebitos"), &detail_, this);
+    grdDetalhe_ = CashReportGrid(QStringLiteral("grdDebitos"), &detail_, this);
     detailLayout->addWidget(grdDetalhe_, 1);
     auto* settleOne = new QPushButton(QStringLiteral("Quitar Lançamento Selecionado"));
     settleOne->setObjectName(QStringLiteral("btnQuitarSelecionado"));
@@ -106,18 +90,7 @@ bool TfrmControleCartoes::readPeriod(QDate* from, QDate* to) {
         edtDataIni_->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    for (QLineEdit* e : {edtDataIni_, edtDataFim_}) {
-        bool ok = false;
-        const QDate d = ParseBrDate(e->text(), &ok);
-        if (!ok || !d.isValid()) {
-            ui::Dialogs::error(QStringLiteral("\"%1\" não é uma data válida.").arg(e->text()), ui::Dialogs::attention(),
-                               this);
-            e->setFocus(Qt::OtherFocusReason);
-            return false;
-        }
-        *(e == edtDataIni_ ? from : to) = d;
-    }
-    return true;
+    return ReadCashDate(edtDataIni_, from, this) && ReadCashDate(edtDataFim_, to, this);
 }
 
 void TfrmControleCartoes::loadLists() {

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "db/Database.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+class QLineEdit;
+class QObject;
+class QTableView;
+class QWidget;
+
+namespace tessaly::ui {
+class QueryModel;
+}
+
+// Pieces shared by the card and cash report windows.
+namespace tessaly::cashdesk {
+
+// A date box with the mask "!99/99/0000;1;_", holding today.
+QLineEdit* CashDateBox(const QString& objectName);
+// The box's date; an error box naming the text (and the focus on the box) when it is no date.
+bool ReadCashDate(QLineEdit* box, QDate* date, QWidget* window);
+// A read-only grid over a new query model owned by `owner`.
+QTableView* CashReportGrid(const QString& objectName, ui::QueryModel** model, QObject* owner);
+// Every row of the model (fetched now).
+QList<db::Row> AllRows(ui::QueryModel* model);
+
+}  // namespace tessaly::cashdesk
