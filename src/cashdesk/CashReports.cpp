@@ -1,5 +1,10 @@
 #include "cashdesk/CashReports.h"
 
+#include "ui/Grid.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
 namespace tessaly::cashdesk {
 
 namespace {
@@ -89,20 +94,40 @@ QString CashFlowSql() {
            periodOf("contaspagar.dtvencimento", 4) + QStringLiteral(" order by dtmovimento, lancamento");
 }
 
-CashBookTotals SumCashBook(const QList<db::Row>& lines) {
-    CashBookTotals t;
-    for (const db::Row& r : lines) {
-        t.in += Money::fromVariant(r.value("entrada"));
-        t.out += Money::fromVariant(r.value("saida"));
+namespace {
+
+// Walks every line of a loaded list once, in order, on the list's own result (a copy of the
+// model's query shares it; the model seeks its row again before each read), calling `add` with the
+// line's values of `columns`. Reading cells through the model would fetch the row anew per cell.
+template <class Add>
+void EachLine(ui::QueryModel& lines, const QStringList& columns, Add add) {
+    QSqlQuery q = lines.query();
+    QList<int> at;
+    for (const QString& c : columns) at.append(q.record().indexOf(c));
+    q.seek(-1);  // before the first line
+    QVariantList values(columns.size());
+    while (q.next()) {
+        for (int i = 0; i < at.size(); ++i) values[i] = q.value(at.at(i));
+        add(values);
     }
+}
+
+}  // namespace
+
+CashBookTotals SumCashBook(ui::QueryModel& lines) {
+    CashBookTotals t;
+    EachLine(lines, {QStringLiteral("entrada"), QStringLiteral("saida")}, [&t](const QVariantList& v) {
+        t.in += Money::fromVariant(v.at(0));
+        t.out += Money::fromVariant(v.at(1));
+    });
     return t;
 }
 
-CashFlowTotals SumCashFlow(const QList<db::Row>& lines) {
+CashFlowTotals SumCashFlow(ui::QueryModel& lines) {
     CashFlowTotals t;
-    for (const db::Row& r : lines)
-        (r.value("tipo").toString() == QLatin1String("C") ? t.receipts : t.expenses) +=
-            Money::fromVariant(r.value("valor"));
+    EachLine(lines, {QStringLiteral("valor"), QStringLiteral("tipo")}, [&t](const QVariantList& v) {
+        (v.at(1).toString() == QLatin1String("C") ? t.receipts : t.expenses) += Money::fromVariant(v.at(0));
+    });
     return t;
 }
 

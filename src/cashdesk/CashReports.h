@@ -13,6 +13,10 @@
 // (what is still to come in and go out, by due date) and a day's cash receipts per payment means.
 // Each list is one statement; its totals are summed from the very rows listed, so a printed total
 // always matches its lines.
+namespace tessaly::ui {
+class QueryModel;
+}
+
 namespace tessaly::cashdesk {
 
 // Cash book lines (lanc, data, codigo, origem_destino, historico, entrada, saida), ordered by date:
@@ -30,13 +34,14 @@ struct CashBookTotals {
     Money in, out;
     Money balance() const { return in - out; }
 };
-CashBookTotals SumCashBook(const QList<db::Row>& lines);
+// The totals of a list of the statements above, loaded in a model (one pass over its rows).
+CashBookTotals SumCashBook(ui::QueryModel& lines);
 
 struct CashFlowTotals {
     Money receipts, expenses;  // expenses negative
     Money result() const { return receipts + expenses; }
 };
-CashFlowTotals SumCashFlow(const QList<db::Row>& lines);
+CashFlowTotals SumCashFlow(ui::QueryModel& lines);
 
 // A day's receipts that went through a cash closing (billing date :dia, instalments only):
 // per payment means (moeda, total), one per title (dtfaturamento, moeda, codcli, cliente, vlliq).

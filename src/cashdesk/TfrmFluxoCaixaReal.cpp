@@ -85,7 +85,7 @@ void TfrmFluxoCaixaReal::btnPesquisarClick() {
     CashFlowTotals totals;
     try {
         model_->load(CashFlowSql(), CashPeriodParams(from, to));
-        totals = SumCashFlow(AllRows(model_));
+        totals = SumCashFlow(*model_);
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
         return;
@@ -96,7 +96,7 @@ void TfrmFluxoCaixaReal::btnPesquisarClick() {
                       {"historico", QStringLiteral("Histórico")},
                       {"valor", QStringLiteral("Valor"), ui::ColumnFormat::Money},
                       {"tipo", QStringLiteral("Tipo")}});
-    grid_->setColumnHidden(model_->columnOf(QStringLiteral("codcaixa")), true);
+    for (const char* hidden : {"codcaixa"}) grid_->setColumnHidden(model_->columnOf(QLatin1String(hidden)), true);
     lblDespesas_->setText(totals.expenses.format());
     lblReceitas_->setText(totals.receipts.format());
     lblResultado_->setText(totals.result().format());

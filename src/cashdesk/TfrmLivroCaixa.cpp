@@ -80,7 +80,7 @@ void TfrmLivroCaixa::btnPesquisarClick() {
     if (!ReadCashDate(edtDataIni_, &from, this) || !ReadCashDate(edtDataFim_, &to, this)) return;
     try {
         model_->load(CashBookSql(CheckBox1_->isChecked()), CashPeriodParams(from, to));
-        totals_ = SumCashBook(AllRows(model_));
+        totals_ = SumCashBook(*model_);
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
         return;
@@ -92,7 +92,7 @@ void TfrmLivroCaixa::btnPesquisarClick() {
                       {"historico", QStringLiteral("Histórico")},
                       {"entrada", QStringLiteral("Entradas"), ui::ColumnFormat::Money},
                       {"saida", QStringLiteral("Saídas"), ui::ColumnFormat::Money}});
-    grid_->setColumnHidden(model_->columnOf(QStringLiteral("lanc")), true);
+    for (const char* hidden : {"lanc"}) grid_->setColumnHidden(model_->columnOf(QLatin1String(hidden)), true);
     lblEntradas_->setText(totals_.in.format());
     lblSaidas_->setText(totals_.out.format());
     lblSaldo_->setText(totals_.balance().format());

@@ -76,7 +76,8 @@ TEST_F(CashReportsTest, CashBookListsWhatItCountsWithAndWithoutTheTypeBox) {
                      .arg(r.value("origem_destino").toString(), r.value("historico").toString(),
                           Money::fromVariant(r.value("entrada")).format(), Money::fromVariant(r.value("saida")).format());
     }
-    EXPECT_EQ(lines, (QStringList{"5 PAPELARIA CENTRAL COMPRA 0,00 100,00", "5 ANA BEATRIZ MENSALIDADES 200,00 0,00",
+    lines.sort();  // by date; within a day in any order
+    EXPECT_EQ(lines, (QStringList{"5 ANA BEATRIZ MENSALIDADES 200,00 0,00", "5 PAPELARIA CENTRAL COMPRA 0,00 100,00",
                                   "6 PAPELARIA CENTRAL COMPRA 0,00 50,00", "7 MARIA CAIXA COMPRA 0,00 30,00",
                                   "8 ANA BEATRIZ  0,00 20,00", "9 MARIA CAIXA MENSALIDADES 15,00 0,00"}));
     EXPECT_EQ(w.findChild<QLabel*>("lblEntradas")->text(), "215,00");
