@@ -6,6 +6,7 @@
 #include "ui/EditMask.h"
 #include "ui/Grid.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
 
@@ -40,6 +41,21 @@ QTableView* CashReportGrid(const QString& objectName, ui::QueryModel** model, QO
     *model = new ui::QueryModel(owner);
     view->setModel(*model);
     return view;
+}
+
+void FitCashColumns(QTableView* view, ui::QueryModel* model, const QString& stretched) {
+    QHeaderView* header = view->horizontalHeader();
+    header->setStretchLastSection(false);
+    const int wide = model->columnOf(stretched);
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (c == wide) {
+            header->setSectionResizeMode(c, QHeaderView::Stretch);
+        } else {
+            header->setSectionResizeMode(c, QHeaderView::Interactive);
+            view->resizeColumnToContents(c);
+            view->setColumnWidth(c, qMax(view->columnWidth(c) + 12, 80));
+        }
+    }
 }
 
 QList<db::Row> AllRows(ui::QueryModel* model) {

@@ -24,6 +24,8 @@ QLineEdit* CashDateBox(const QString& objectName);
 bool ReadCashDate(QLineEdit* box, QDate* date, QWidget* window);
 // A read-only grid over a new query model owned by `owner`.
 QTableView* CashReportGrid(const QString& objectName, ui::QueryModel** model, QObject* owner);
+// After the columns are set: `stretched` takes the room left, the others fit their contents.
+void FitCashColumns(QTableView* view, ui::QueryModel* model, const QString& stretched);
 // Every row of the model (fetched now).
 QList<db::Row> AllRows(ui::QueryModel* model);
 

@@ -100,18 +100,20 @@ void TfrmControleCartoes::loadLists() {
         summary_->load(CardSummarySql(inPeriod_), params);
         ui::ApplyColumns(grdResumo_, summary_,
                          {{"moeda", QStringLiteral("Moeda")},
-                          {"txadministrativa", QStringLiteral("Taxa")},
+                          {"txadministrativa", QStringLiteral("Taxa"), ui::ColumnFormat::Money},
                           {"vlliq", QStringLiteral("Vl Liquido"), ui::ColumnFormat::Money},
                           {"total", QStringLiteral("Vl Receber"), ui::ColumnFormat::Money}});
+        FitCashColumns(grdResumo_, summary_, QStringLiteral("moeda"));
         detail_->load(CardDetailSql(inPeriod_), params);
         ui::ApplyColumns(grdDetalhe_, detail_,
                          {{"codrec", QStringLiteral("Lançamento")},
                           {"moeda", QStringLiteral("Moeda")},
                           {"dtfaturamento", QStringLiteral("Faturamento"), ui::ColumnFormat::Date},
                           {"dtvencimento", QStringLiteral("Vencimento"), ui::ColumnFormat::Date},
-                          {"txadministrativa", QStringLiteral("Taxa")},
+                          {"txadministrativa", QStringLiteral("Taxa"), ui::ColumnFormat::Money},
                           {"vlliq", QStringLiteral("Vl Liquido"), ui::ColumnFormat::Money},
                           {"total", QStringLiteral("Vl Receber"), ui::ColumnFormat::Money}});
+        FitCashColumns(grdDetalhe_, detail_, QStringLiteral("moeda"));
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
     }

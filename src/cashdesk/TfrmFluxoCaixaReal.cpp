@@ -97,6 +97,7 @@ void TfrmFluxoCaixaReal::btnPesquisarClick() {
                       {"valor", QStringLiteral("Valor"), ui::ColumnFormat::Money},
                       {"tipo", QStringLiteral("Tipo")}});
     for (const char* hidden : {"codcaixa"}) grid_->setColumnHidden(model_->columnOf(QLatin1String(hidden)), true);
+    FitCashColumns(grid_, model_, QStringLiteral("historico"));
     lblDespesas_->setText(totals.expenses.format());
     lblReceitas_->setText(totals.receipts.format());
     lblResultado_->setText(totals.result().format());

@@ -93,6 +93,7 @@ void TfrmLivroCaixa::btnPesquisarClick() {
                       {"entrada", QStringLiteral("Entradas"), ui::ColumnFormat::Money},
                       {"saida", QStringLiteral("Saídas"), ui::ColumnFormat::Money}});
     for (const char* hidden : {"lanc"}) grid_->setColumnHidden(model_->columnOf(QLatin1String(hidden)), true);
+    FitCashColumns(grid_, model_, QStringLiteral("historico"));
     lblEntradas_->setText(totals_.in.format());
     lblSaidas_->setText(totals_.out.format());
     lblSaldo_->setText(totals_.balance().format());

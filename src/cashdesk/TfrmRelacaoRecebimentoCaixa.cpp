@@ -92,6 +92,8 @@ void TfrmRelacaoRecebimentoCaixa::btnPesquisarClick() {
                       {"codcli", QStringLiteral("Cód.Aluno")},
                       {"cliente", QStringLiteral("Aluno")}});
     grdAnalitico_->setColumnHidden(titles_->columnOf(QStringLiteral("dtfaturamento")), true);
+    FitCashColumns(grdAnalitico_, titles_, QStringLiteral("cliente"));
+    FitCashColumns(grdSintetico_, byMeans_, QStringLiteral("moeda"));
     // A day with nothing closed shows a blank total.
     const bool any = byMeans_->rowCount() > 0;
     competenceText_ = titles_->rowCount() > 0 ? ui::FormatDate(titles_->value(0, QStringLiteral("dtfaturamento")))
