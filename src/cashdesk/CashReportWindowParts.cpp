@@ -6,7 +6,9 @@
 #include "ui/EditMask.h"
 #include "ui/Grid.h"
 
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
 
@@ -56,6 +58,20 @@ void FitCashColumns(QTableView* view, ui::QueryModel* model, const QString& stre
             view->setColumnWidth(c, qMax(view->columnWidth(c) + 12, 80));
         }
     }
+}
+
+QLabel* AddCashTotal(QHBoxLayout* row, const QString& caption, const QString& objectName) {
+    row->addWidget(new QLabel(caption));
+    auto* value = new QLabel(QStringLiteral("0,00"));
+    value->setObjectName(objectName);
+    value->setMinimumWidth(110);
+    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont f = value->font();
+    f.setBold(true);
+    value->setFont(f);
+    row->addWidget(value);
+    row->addSpacing(24);
+    return value;
 }
 
 QList<db::Row> AllRows(ui::QueryModel* model) {

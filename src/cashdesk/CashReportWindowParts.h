@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+class QHBoxLayout;
+class QLabel;
 class QLineEdit;
 class QObject;
 class QTableView;
@@ -26,6 +28,8 @@ bool ReadCashDate(QLineEdit* box, QDate* date, QWidget* window);
 QTableView* CashReportGrid(const QString& objectName, ui::QueryModel** model, QObject* owner);
 // After the columns are set: `stretched` takes the room left, the others fit their contents.
 void FitCashColumns(QTableView* view, ui::QueryModel* model, const QString& stretched);
+// A bold total "0,00" with its caption, added to `row`.
+QLabel* AddCashTotal(QHBoxLayout* row, const QString& caption, const QString& objectName);
 // Every row of the model (fetched now).
 QList<db::Row> AllRows(ui::QueryModel* model);
 

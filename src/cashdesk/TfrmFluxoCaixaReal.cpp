@@ -48,20 +48,9 @@ TfrmFluxoCaixaReal::TfrmFluxoCaixaReal(QWidget* parent) : ui::BaseWindow(parent)
     layout->addWidget(tabs, 1);
     auto* sums = new QHBoxLayout;
     sums->addStretch();
-    for (auto [caption, label] : {std::pair{QStringLiteral("Despesas:"), &lblDespesas_},
-                                  std::pair{QStringLiteral("Receitas:"), &lblReceitas_},
-                                  std::pair{QStringLiteral("Resultado:"), &lblResultado_}}) {
-        sums->addWidget(new QLabel(caption));
-        *label = new QLabel(QStringLiteral("0,00"));
-        (*label)->setObjectName(QStringLiteral("lbl") + caption.chopped(1));
-        (*label)->setMinimumWidth(110);
-        (*label)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        QFont f = (*label)->font();
-        f.setBold(true);
-        (*label)->setFont(f);
-        sums->addWidget(*label);
-        sums->addSpacing(24);
-    }
+    lblDespesas_ = AddCashTotal(sums, QStringLiteral("Despesas:"), QStringLiteral("lblDespesas"));
+    lblReceitas_ = AddCashTotal(sums, QStringLiteral("Receitas:"), QStringLiteral("lblReceitas"));
+    lblResultado_ = AddCashTotal(sums, QStringLiteral("Resultado:"), QStringLiteral("lblResultado"));
     layout->addLayout(sums);
     ui::RowColours colours;
     colours.foreground = [this](const QModelIndex& i) {

@@ -47,23 +47,10 @@ TfrmLivroCaixa::TfrmLivroCaixa(QWidget* parent) : ui::BaseWindow(parent) {
     grid_ = CashReportGrid(QStringLiteral("DBGrid1"), &model_, this);
     layout->addWidget(grid_, 1);
     auto* sums = new QHBoxLayout;
-    auto addSum = [sums](const QString& caption, const QString& name) {
-        sums->addWidget(new QLabel(caption));
-        auto* value = new QLabel(QStringLiteral("0,00"));
-        value->setObjectName(name);
-        value->setMinimumWidth(110);
-        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        QFont f = value->font();
-        f.setBold(true);
-        value->setFont(f);
-        sums->addWidget(value);
-        sums->addSpacing(24);
-        return value;
-    };
     sums->addStretch();
-    lblEntradas_ = addSum(QStringLiteral("Total das Entradas:"), QStringLiteral("lblEntradas"));
-    lblSaidas_ = addSum(QStringLiteral("Total das Saídas:"), QStringLiteral("lblSaidas"));
-    lblSaldo_ = addSum(QStringLiteral("Saldo:"), QStringLiteral("lblSaldo"));
+    lblEntradas_ = AddCashTotal(sums, QStringLiteral("Total das Entradas:"), QStringLiteral("lblEntradas"));
+    lblSaidas_ = AddCashTotal(sums, QStringLiteral("Total das Saídas:"), QStringLiteral("lblSaidas"));
+    lblSaldo_ = AddCashTotal(sums, QStringLiteral("Saldo:"), QStringLiteral("lblSaldo"));
     layout->addLayout(sums);
     ui::RowColours colours;
     colours.foreground = [this](const QModelIndex& i) {

@@ -179,7 +179,7 @@ TEST_F(CashHubTest, HubBillsReversesAndHandsThePendingOrderToThePlan) {
     // Later windows: shown, not yet usable.
     for (const char* later : {"Conciliar Títulos deste Aluno", "Conciliar Títulos Selecionados", "Fazer Lançamento Avulso"})
         EXPECT_FALSE(hub.action(QString::fromUtf8(later))->isEnabled()) << later;
-    EXPECT_FALSE(hub.action("Imprimir Recibo")->isEnabled());
+    EXPECT_TRUE(hub.action("Imprimir Recibo")->isEnabled());
     hub.ConciliarPedidosSelecionados1Click();
     EXPECT_EQ(dialogs.last().text, QStringLiteral("Não está selecionado mais de um lançamento para que possamos prosseguir."));
 

@@ -1,6 +1,7 @@
 #include "CashDeskFixture.h"
 
 #include "cashdesk/CashReports.h"
+#include "cashdesk/HubReceipt.h"
 #include "cashdesk/TfrmFluxoCaixaReal.h"
 #include "cashdesk/TfrmLivroCaixa.h"
 #include "cashdesk/TfrmRelacaoRecebimentoCaixa.h"
@@ -172,6 +173,37 @@ TEST_F(CashReportsTest, DayReceiptsShowOnlyClosedInstalmentsPerMeans) {
     w.btnPesquisarClick();
     EXPECT_EQ(w.byMeans()->rowCount(), 0);
     EXPECT_EQ(w.totalText(), QString());
+}
+
+}  // namespace
+}  // namespace tessaly::test
+
+namespace tessaly::test {
+namespace {
+
+TEST_F(CashReportsTest, ReceiptOfAReceivedValueNamesTheStudentTheAmountAndTheInstalment) {
+    db().exec("update cadcliente set endereco = 'RUA DAS FLORES, 12', bairro = 'CENTRO', cidade = 'RECIFE', uf = 'PE' "
+              "where codcli = :c",
+              {{"c", ana_}});
+    db().exec("update cadempresa set razaosocial = 'ESCOLA ÁRVORE LTDA', cnpj = '12.345.678/0001-90'");
+    const qint64 t = addTitle(ana_, "1250.50", QDate(2026, 3, 5), kCash, "3/12");
+    const auto page = cashdesk::ReceivedValueReceipt(db(), t);
+    ASSERT_TRUE(page);
+    QStringList lines;
+    for (const QString& l : page->pageText(0))
+        if (!l.trimmed().isEmpty()) lines << l.simplified();
+    EXPECT_EQ(lines, (QStringList{
+                         "RECIBO",
+                         QStringLiteral("CODIGO DO CLIENTE: %1 VALOR R$ 1.250,50").arg(ana_),
+                         "RECEBEMOS DE ANA BEATRIZ",
+                         "ENDERECO: RUA DAS FLORES, 12 CENTRO RECIFE PE",
+                         "A IMPORTANCIA DE: MIL DUZENTOS E CINQUENTA REAIS E CINQUENTA CENTAVOS",
+                         QStringLiteral("REFERENTE A PARCELA Nº: 3/12 COM VENCIMENTO: 05/03/2026"),
+                         "ASSINATURA:__________________________________________________",
+                         "ESCOLA ARVORE LTDA",
+                         "12.345.678/0001-90"}))
+        << page->dumpText().toStdString();
+    EXPECT_FALSE(cashdesk::ReceivedValueReceipt(db(), t + 1000));
 }
 
 }  // namespace
