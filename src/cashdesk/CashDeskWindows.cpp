@@ -2,9 +2,13 @@
 
 #include "cashdesk/TfrmCadastroBanco.h"
 #include "cashdesk/TfrmCadastroMoeda.h"
+#include "cashdesk/TfrmControleCartoes.h"
 #include "cashdesk/TfrmFaturamento.h"
+#include "cashdesk/TfrmFluxoCaixaReal.h"
+#include "cashdesk/TfrmLivroCaixa.h"
 #include "cashdesk/TfrmRecebimentoCaixa.h"
 #include "cashdesk/TfrmReciboAvulso.h"
+#include "cashdesk/TfrmRelacaoRecebimentoCaixa.h"
 #include "cashdesk/TfrmSangria.h"
 #include "cashdesk/TfrmParcelamentoCaixa.h"
 #include "receivables/SalePlan.h"
@@ -27,6 +31,13 @@ void RegisterCashDeskWindows() {
     ActionRegistry::registerWindow(QStringLiteral("TfrmSangria"), [](QWidget* owner) { return new TfrmSangria(owner); });
     ActionRegistry::registerWindow(QStringLiteral("TfrmAbastecimento"),
                                    [](QWidget* owner) { return new TfrmAbastecimento(owner); });
+    ActionRegistry::registerWindow(QStringLiteral("TfrmControleCartoes"),
+                                   [](QWidget* owner) { return new TfrmControleCartoes(owner); });
+    ActionRegistry::registerWindow(QStringLiteral("TfrmLivroCaixa"), [](QWidget* owner) { return new TfrmLivroCaixa(owner); });
+    ActionRegistry::registerWindow(QStringLiteral("TfrmFluxoCaixaReal"),
+                                   [](QWidget* owner) { return new TfrmFluxoCaixaReal(owner); });
+    ActionRegistry::registerWindow(QStringLiteral("TfrmRelacaoRecebimentoCaixa"),
+                                   [](QWidget* owner) { return new TfrmRelacaoRecebimentoCaixa(owner); });
     // The payment plan of a new sale (sales entry) or of a billed order (cash hub), opened modally.
     receivables::SetSalePlanOpener([](QWidget* parent, const receivables::SaleForPlan& sale) {
         TfrmParcelamentoCaixa plan(sale, parent);

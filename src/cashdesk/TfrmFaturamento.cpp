@@ -4,6 +4,7 @@
 #include "cashdesk/TfrmParcelamentoConciliacao.h"
 #include "cashdesk/TfrmRecebimentoAvulso.h"
 #include "cashdesk/CashSession.h"
+#include "cashdesk/HubReceipt.h"
 #include "cashdesk/TfrmRecebimentoCaixa.h"
 #include "cashdesk/TfrmSangria.h"
 #include "core/Clock.h"
@@ -240,8 +241,8 @@ QWidget* TfrmFaturamento::buildReceivedTab() {
             [this] { LanarAbastecimento1Click(); });
     connect(receivedMenu_->addAction(QStringLiteral("Lançar Sangria")), &QAction::triggered, this,
             [this] { LanarSangria1Click(); });
-    // The receipt printer is not connected to the hub yet.
-    receivedMenu_->addAction(QStringLiteral("Imprimir Recibo"))->setEnabled(false);
+    connect(receivedMenu_->addAction(QStringLiteral("Imprimir Recibo")), &QAction::triggered, this,
+            [this] { PrintReceivedValueReceipt(this, analytic_, grdAnalitico_->currentIndex().row()); });
     hubMenuOn(grdAnalitico_, receivedMenu_);
     connect(grdAnalitico_, &QTableView::doubleClicked, this, [this] { DBGrid4DblClick(); });
     return page;

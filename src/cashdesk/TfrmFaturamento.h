@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/Database.h"
 #include "ui/BaseWindow.h"
 
 #include <QList>

@@ -178,7 +178,7 @@ TEST_F(CashHubTest, HubBillsReversesAndHandsThePendingOrderToThePlan) {
 
     for (const char* entry : {"Conciliar Títulos deste Aluno", "Conciliar Títulos Selecionados", "Fazer Lançamento Avulso"})
         EXPECT_TRUE(hub.action(QString::fromUtf8(entry))->isEnabled()) << entry;
-    EXPECT_FALSE(hub.action("Imprimir Recibo")->isEnabled());
+    EXPECT_TRUE(hub.action("Imprimir Recibo")->isEnabled());
     hub.ConciliarPedidosSelecionados1Click();
     EXPECT_EQ(dialogs.last().text, QStringLiteral("Não está selecionado mais de um lançamento para que possamos prosseguir."));
 
