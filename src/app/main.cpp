@@ -1,5 +1,6 @@
 #include "cashdesk/CashDeskWindows.h"
 #include "cashdesk/TfrmCalculaTroco.h"
+#include "communication/CommunicationWindows.h"
 #include "communication/HolidayCalendar.h"
 #include "communication/TfrmCalendario.h"
 #include "core/Paths.h"
@@ -43,6 +44,7 @@ void RegisterWindows() {
                                    [](QWidget* owner) { return new cashdesk::TfrmCalculaTroco(owner); });
     ActionRegistry::registerWindow("TfrmCalendario",
                                    [](QWidget* owner) { return new communication::TfrmCalendario(owner); });
+    communication::RegisterSiteAndMessageWindows();
     shell::RegisterSettingsWindows();
     shell::RegisterUtilities();
     students::RegisterStudentRegistryWindows();

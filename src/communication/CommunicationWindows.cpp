@@ -1,0 +1,15 @@
+#include "communication/CommunicationWindows.h"
+
+#include "communication/TfrmCadLoginSite.h"
+#include "communication/TfrmGerarArqSite.h"
+#include "ui/ActionRegistry.h"
+
+namespace tessaly::communication {
+
+void RegisterSiteAndMessageWindows() {
+    using ui::ActionRegistry;
+    ActionRegistry::registerWindow("TfrmGerarArqSite", [](QWidget* owner) { return new TfrmGerarArqSite(owner); });
+    ActionRegistry::registerWindow("TfrmCadLoginSite", [](QWidget* owner) { return new TfrmCadLoginSite(owner); });
+}
+
+}  // namespace tessaly::communication
