@@ -1,5 +1,6 @@
 #include "communication/CommunicationWindows.h"
 
+#include "communication/TfrmAtualizaNotas.h"
 #include "communication/TfrmCadLoginSite.h"
 #include "communication/TfrmGerarArqSite.h"
 #include "ui/ActionRegistry.h"
@@ -9,6 +10,7 @@ namespace tessaly::communication {
 void RegisterSiteAndMessageWindows() {
     using ui::ActionRegistry;
     ActionRegistry::registerWindow("TfrmGerarArqSite", [](QWidget* owner) { return new TfrmGerarArqSite(owner); });
+    ActionRegistry::registerWindow("TfrmAtualizaNotas", [](QWidget* owner) { return new TfrmAtualizaNotas(owner); });
     ActionRegistry::registerWindow("TfrmCadLoginSite", [](QWidget* owner) { return new TfrmCadLoginSite(owner); });
 }
 

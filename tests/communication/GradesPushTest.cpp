@@ -1,5 +1,10 @@
 #include "communication/GradesPush.h"
+#include "communication/TfrmAtualizaNotas.h"
+#include "core/Clock.h"
 #include "support/SharedDatabaseTest.h"
+#include "ui/ScriptedDialogs.h"
+
+#include <QPlainTextEdit>
 #include "CloudFixture.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +100,33 @@ TEST_F(GradesPush, NoTaxIdStopsBeforeTheCloud) {
         db().exec("update cadempresa set cnpj = :c", {{"c", QString(cnpj)}});
         EXPECT_THROW(CloudGradeRows(db(), 2025, nullptr), communication::GradesPushRefused) << cnpj;
     }
+}
+
+TEST_F(GradesPush, WindowListsRefusedRowsAndCountsThem) {
+    Clock::setFixed(QDateTime(QDate(2025, 5, 2), QTime(8, 0)));
+    cloud.db().exec("create trigger recusa before insert on notas for each row"
+                    " begin if new.codcli = '10' then signal sqlstate '45000' set message_text = 'recusada'; end if; end");
+    communication::TfrmAtualizaNotas w;
+    ui::ScriptedDialogs dialogs;
+    dialogs.answerYes();
+    EXPECT_TRUE(w.btnGerarClick());
+    EXPECT_EQ(dialogs.last().text, QString::fromUtf8("Processo concluído: 2 nota(s) enviada(s), 1 não enviada(s) (veja a lista)."));
+    EXPECT_TRUE(w.memo()->toPlainText().startsWith("insert into notas \n set fantasia='Escola Sao Jose'"));
+    EXPECT_TRUE(w.memo()->toPlainText().endsWith("ordemboletim=1\n \n "));
+
+    cloud.db().exec("drop trigger recusa");
+    dialogs.answerYes();
+    EXPECT_TRUE(w.btnGerarClick());
+    EXPECT_EQ(dialogs.last().text, QString::fromUtf8("Processo concluído com sucesso"));
+    EXPECT_TRUE(w.memo()->toPlainText().isEmpty());
+    EXPECT_EQ(cloudRows("12345678000190").size(), 3);
+
+    // Without the cloud's settings the window says so and sends nothing.
+    Settings::setValue("cloud/host", QVariant());
+    dialogs.answerYes();
+    EXPECT_FALSE(w.btnGerarClick());
+    EXPECT_TRUE(dialogs.last().text.contains("[cloud]")) << dialogs.last().text.toStdString();
+    Clock::reset();
 }
 
 TEST(CloudGradeText, ShortestDecimalWithAPoint) {
