@@ -2,6 +2,7 @@
 
 #include "communication/TfrmAtualizaNotas.h"
 #include "communication/TfrmCadLoginSite.h"
+#include "communication/TfrmCadMensagens.h"
 #include "communication/TfrmGerarArqSite.h"
 #include "ui/ActionRegistry.h"
 
@@ -11,6 +12,7 @@ void RegisterSiteAndMessageWindows() {
     using ui::ActionRegistry;
     ActionRegistry::registerWindow("TfrmGerarArqSite", [](QWidget* owner) { return new TfrmGerarArqSite(owner); });
     ActionRegistry::registerWindow("TfrmAtualizaNotas", [](QWidget* owner) { return new TfrmAtualizaNotas(owner); });
+    ActionRegistry::registerWindow("TfrmCadMensagens", [](QWidget* owner) { return new TfrmCadMensagens(owner); });
     ActionRegistry::registerWindow("TfrmCadLoginSite", [](QWidget* owner) { return new TfrmCadLoginSite(owner); });
 }
 
