@@ -2,7 +2,7 @@
 
 namespace tessaly::communication {
 
-// Registers the site export, site logins and student messages windows with the action registry.
+// Registers the announcements, grades push, site export, site logins and student messages windows with the action registry.
 void RegisterSiteAndMessageWindows();
 
 }  // namespace tessaly::communication

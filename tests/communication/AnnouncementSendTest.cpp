@@ -1,4 +1,9 @@
 #include "communication/AnnouncementSend.h"
+#include "communication/TfrmEnviarComunicado.h"
+#include "core/Clock.h"
+#include "ui/ScriptedDialogs.h"
+
+#include <QTableWidget>
 #include "support/SharedDatabaseTest.h"
 #include "support/Workstation.h"
 #include "CloudFixture.h"
@@ -96,6 +101,41 @@ TEST_F(Announcements, TwoWorkstationsAppendEachCodeOnce) {
     EXPECT_TRUE(a.error().isEmpty()) << a.error().toStdString();
     EXPECT_TRUE(b.error().isEmpty()) << b.error().toStdString();
     EXPECT_EQ(cloud.db().scalar("select count(*) from cadcomunicado").toInt(), 3);
+}
+
+TEST_F(Announcements, WindowListsPullsAndPushes) {
+    Clock::setFixed(QDateTime(QDate(2025, 4, 1), QTime(9, 0)));
+    communication::TfrmEnviarComunicado w;
+    ui::ScriptedDialogs dialogs;
+    w.setCode("6");
+    w.btnInserirClick();
+    w.btnInserirClick();  // the same announcement again: nothing more
+    ASSERT_EQ(w.grid()->rowCount(), 1);
+    EXPECT_EQ(w.grid()->item(0, 0)->text(), "13");
+    EXPECT_EQ(w.grid()->item(0, 2)->text(), "CAIO");
+    w.setCode("999");
+    w.btnInserirClick();  // unknown student: nothing
+    EXPECT_TRUE(dialogs.empty());
+    db().exec("update cadcomunicado set Ativo = 'N' where CodCli = 7");
+    w.setCode("7");
+    w.btnInserirClick();
+    EXPECT_EQ(dialogs.last().text, "Sem Comunicado.");
+
+    w.setScope(AnnouncementScope::AllStudents);
+    w.btnInserirClick();
+    EXPECT_EQ(w.sendList().size(), 2);
+    w.grid()->setCurrentCell(0, 0);
+    dialogs.answerYes();
+    w.retirarComunicado();
+    EXPECT_EQ(w.sendList().size(), 1);
+
+    w.btnAtualizarClick();
+    EXPECT_EQ(dialogs.last().text, "Envio realizado com sucesso");
+    EXPECT_TRUE(w.sendList().isEmpty());
+    EXPECT_EQ(cloud.db().scalar("select count(*) from cadcomunicado").toInt(), 1);
+    w.btnAtualizarClick();
+    EXPECT_EQ(dialogs.last().text, "Sem comunicado para enviar");
+    Clock::reset();
 }
 
 }  // namespace
