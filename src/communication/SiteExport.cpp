@@ -36,7 +36,10 @@ QString SiteFileName(SiteFile file) {
     return {};
 }
 
-QString SiteExportFolder() { return Settings::text(QStringLiteral("site/pasta_exportacao"), WorkFolder()); }
+QString SiteExportFolder() {
+    const QString folder = Settings::text(QStringLiteral("site/pasta_exportacao")).trimmed();
+    return folder.isEmpty() ? WorkFolder() : folder;
+}
 
 QString SiteNumber(const QVariant& value, int digits) {
     const qlonglong n = value.isNull() ? 0 : value.toLongLong();

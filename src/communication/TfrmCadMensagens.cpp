@@ -136,6 +136,13 @@ void TfrmCadMensagens::mouseDoubleClickEvent(QMouseEvent* event) {
     RegistryWindow::mouseDoubleClickEvent(event);
 }
 
+// The window opens on the students list.
+void TfrmCadMensagens::showEvent(QShowEvent* event) {
+    RegistryWindow::showEvent(event);
+    if (!shownOnce_ && !isEditing()) tabs()->setCurrentIndex(0);
+    shownOnce_ = true;
+}
+
 void TfrmCadMensagens::newRowValues(db::Row& values) {
     reactivate_ = false;
     values.insert("datamensagem", Clock::today());

@@ -38,12 +38,14 @@ protected:
     void rowShown(const db::Row& row) override;
     void stateChanged() override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     int chosenStudent() const;
 
     int codcli_ = 0;
     bool reactivate_ = false;
+    bool shownOnce_ = false;
     QLabel* lblAluno_ = nullptr;
     QLineEdit* edtBuscaAluno_ = nullptr;
     QTableView* gridAlunos_ = nullptr;
