@@ -1,5 +1,6 @@
 #include "cashdesk/CashDeskWindows.h"
 #include "cashdesk/TfrmCalculaTroco.h"
+#include "communication/CommunicationWindows.h"
 #include "communication/HolidayCalendar.h"
 #include "communication/SupportWindows.h"
 #include "communication/TfrmCalendario.h"
@@ -45,6 +46,7 @@ void RegisterWindows() {
     ActionRegistry::registerWindow("TfrmCalendario",
                                    [](QWidget* owner) { return new communication::TfrmCalendario(owner); });
     communication::RegisterSupportWindows();
+    communication::RegisterSiteAndMessageWindows();
     shell::RegisterSettingsWindows();
     shell::RegisterUtilities();
     students::RegisterStudentRegistryWindows();

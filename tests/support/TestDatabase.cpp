@@ -29,7 +29,7 @@ void DropDatabase(const QString& name) { throwOnError(DropScratchDatabase(name))
 TestDatabase::TestDatabase(bool withSchema)
     : name_("t_" + QFileInfo(QCoreApplication::applicationFilePath()).baseName().left(20) + "_" +
             QUuid::createUuid().toString(QUuid::Id128).left(10)),
-      db_("tessaly") {
+      db_(name_) {  // a connection of its own: another test database ending never closes this one
     RecreateDatabase(name_);
     QString error;
     if (!db_.open(TestServer(name_), &error))

@@ -88,3 +88,15 @@ CREATE TABLE `tipochamados` (
   `Dias` int(11) DEFAULT NULL,
   PRIMARY KEY (`CodTipo`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Logins of the school's web site. Parents' rows are named by cadcliente.CodLoginPai/CodLoginMae.
+-- `senha` stays readable: the site's access file carries it as the site expects it.
+CREATE TABLE `cadloginsite` (
+  `codusur` int(11) NOT NULL AUTO_INCREMENT,
+  `login` varchar(50) DEFAULT NULL,
+  `senha` varchar(50) DEFAULT NULL,
+  `email` varchar(100) DEFAULT NULL,
+  `status` char(1) DEFAULT 'S',
+  PRIMARY KEY (`codusur`),
+  KEY `ix_cadloginsite_login` (`login`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

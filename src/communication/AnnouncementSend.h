@@ -1,0 +1,48 @@
+#pragma once
+
+#include "db/Database.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QTime>
+
+namespace tessaly::communication {
+
+// Announcements to families travel through the parents' application's cloud table
+// `cadcomunicado`: the office pushes unread ones, the application records readings there, and the
+// pull brings the readings back into the school's own `cadcomunicado`.
+
+struct Announcement {
+    int codcomunicado = 0;
+    int codcli = 0;
+    QString cliente;
+    QString comunicado;
+    QDate dtcomunicado;
+    QTime hrcomunicado;
+};
+
+enum class AnnouncementScope { Student, Class, AllStudents };
+
+// Each student's unread active announcement of lowest code, for one student, the students enrolled
+// in one class, or every student enrolled in `year`; one statement, by student name.
+QList<Announcement> PendingAnnouncements(db::Database& local, AnnouncementScope scope, int code, int year);
+
+// Adds the announcements whose code is not in `list` yet; returns how many were added.
+int AddToSendList(QList<Announcement>& list, const QList<Announcement>& found);
+
+// Read receipts: one cloud read of the readings not pulled yet, the local rows with that code and
+// student updated in one transaction, then one cloud reset of exactly those rows (a reading of a
+// code this school does not hold stays in the cloud for its owner). Returns the rows taken.
+int PullAnnouncementReadings(db::Database& local, db::Database& cloud);
+
+struct AnnouncementPushResult {
+    int sent = 0;
+    int alreadyThere = 0;
+};
+
+// Appends the list's announcements that the cloud lacks, in batches. A lock on the school's company
+// row is held meanwhile, so two workstations pushing at once never append one code twice.
+AnnouncementPushResult PushAnnouncements(db::Database& local, db::Database& cloud, const QList<Announcement>& list);
+
+}  // namespace tessaly::communication

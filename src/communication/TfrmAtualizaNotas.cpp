@@ -1,0 +1,100 @@
+#include "communication/TfrmAtualizaNotas.h"
+
+#include "communication/CloudConnection.h"
+#include "communication/GradesPush.h"
+#include "core/Clock.h"
+#include "ui/Dialogs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tessaly::communication {
+
+TfrmAtualizaNotas::TfrmAtualizaNotas(QWidget* parent) : BaseWindow(parent) {
+    const QString caption = QStringLiteral("ATUALIZAÇÃO DE NOTAS NA NÚVEM (ANDROID)");
+    setWindowTitle(caption);
+    addTitle(caption);
+    auto* layout = new QVBoxLayout(workArea());
+    auto* top = new QHBoxLayout;
+    const QList<QPushButton*> b =
+        addButtonRow(top, {{QStringLiteral("Gerar"), QStringLiteral("btnGerar")},
+                           {QStringLiteral("Sair [ESC]"), QStringLiteral("btnSair")}},
+                     1);
+    btnGerar_ = b[0];
+    connect(btnGerar_, &QPushButton::clicked, this, [this] { btnGerarClick(); });
+    connect(b[1], &QPushButton::clicked, this, &QDialog::reject);
+    layout->addLayout(top);
+    for (QLabel** l : {&lblAluno_, &lblDisciplina_, &lblTurma_}) {
+        *l = new QLabel;
+        layout->addWidget(*l);
+    }
+    lblAluno_->setObjectName(QStringLiteral("lblAluno"));
+    lblDisciplina_->setObjectName(QStringLiteral("lblDisciplina"));
+    lblTurma_->setObjectName(QStringLiteral("lblTurma"));
+    gauge_ = new QProgressBar;
+    gauge_->setObjectName(QStringLiteral("Gauge1"));
+    layout->addWidget(gauge_);
+    memo_ = new QPlainTextEdit;
+    memo_->setObjectName(QStringLiteral("Memo1"));
+    memo_->setReadOnly(true);
+    layout->addWidget(memo_, 1);
+    chkEncerrar_ = new QCheckBox(QStringLiteral("Encerrar o sistema ao terminar"));
+    chkEncerrar_->setObjectName(QStringLiteral("chkEncerrar"));
+    layout->addWidget(chkEncerrar_);
+    resize(760, 480);
+}
+
+bool TfrmAtualizaNotas::btnGerarClick() {
+    if (running_) return false;
+    memo_->clear();
+    if (!ui::Dialogs::ask(QStringLiteral("Deseja gerar agora as notas?"), ui::Dialogs::attention(), this)) return false;
+    db::Database cloud(QStringLiteral("cloud"));
+    QString error;
+    if (!OpenNamedConnection(cloud, QStringLiteral("cloud"), &error)) {
+        ui::Dialogs::error(error, ui::Dialogs::attention(), this);
+        return false;
+    }
+    running_ = true;
+    btnGerar_->setEnabled(false);
+    GradesPushResult result;
+    bool finished = false;
+    try {
+        QString cnpj;
+        const QList<CloudGradeRow> rows = CloudGradeRows(db::Database::main(), Clock::today().year(), &cnpj);
+        gauge_->setRange(0, int(rows.size()));
+        gauge_->setValue(0);
+        result = PushCloudGrades(cloud, cnpj, rows, [this](int done, int, const CloudGradeRow& row) {
+            lblAluno_->setText(QStringLiteral("ALUNO.....: ") + row.student);
+            lblDisciplina_->setText(QStringLiteral("DISCIPLINA: ") + row.discipline);
+            lblTurma_->setText(QStringLiteral("TURMA.....: ") + row.className);
+            gauge_->setValue(done);
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
+        for (const QString& statement : result.failedStatements) memo_->appendPlainText(statement + "\n \n ");
+        finished = true;
+    } catch (const GradesPushRefused& e) {
+        ui::Dialogs::warn(e.message, ui::Dialogs::attention(), this);
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, this);
+    }
+    running_ = false;
+    btnGerar_->setEnabled(true);
+    if (!finished) return false;
+    if (chkEncerrar_->isChecked()) QCoreApplication::quit();
+    if (result.failed == 0)
+        ui::Dialogs::info(QStringLiteral("Processo concluído com sucesso"), ui::Dialogs::attention(), this);
+    else
+        ui::Dialogs::warn(QStringLiteral("Processo concluído: %1 nota(s) enviada(s), %2 não enviada(s) (veja a lista).")
+                              .arg(result.rows)
+                              .arg(result.failed),
+                          ui::Dialogs::attention(), this);
+    return true;
+}
+
+}  // namespace tessaly::communication

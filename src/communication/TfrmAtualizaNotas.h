@@ -1,0 +1,39 @@
+#pragma once
+
+#include "ui/BaseWindow.h"
+
+class QCheckBox;
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace tessaly::communication {
+
+// "ATUALIZAÇÃO DE NOTAS NA NÚVEM (ANDROID)": replaces the school's grades in the parents'
+// application's cloud database by this year's.
+class TfrmAtualizaNotas : public ui::BaseWindow {
+    Q_OBJECT
+public:
+    explicit TfrmAtualizaNotas(QWidget* parent = nullptr);
+
+    // "Gerar": asks, pushes, reports. True when the push ran to its end.
+    bool btnGerarClick();
+
+    QPlainTextEdit* memo() const { return memo_; }
+
+protected:
+    bool canClose() override { return !running_; }
+
+private:
+    QPushButton* btnGerar_ = nullptr;
+    QLabel* lblAluno_ = nullptr;
+    QLabel* lblDisciplina_ = nullptr;
+    QLabel* lblTurma_ = nullptr;
+    QProgressBar* gauge_ = nullptr;
+    QPlainTextEdit* memo_ = nullptr;
+    QCheckBox* chkEncerrar_ = nullptr;
+    bool running_ = false;
+};
+
+}  // namespace tessaly::communication

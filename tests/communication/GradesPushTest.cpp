@@ -1,0 +1,139 @@
+#include "communication/GradesPush.h"
+#include "communication/TfrmAtualizaNotas.h"
+#include "core/Clock.h"
+#include "support/SharedDatabaseTest.h"
+#include "ui/ScriptedDialogs.h"
+
+#include <QPlainTextEdit>
+#include "CloudFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace tessaly;
+using communication::CloudGradeRows;
+using communication::PushCloudGrades;
+
+namespace {
+
+class GradesPush : public test::SharedDatabaseTest {
+protected:
+    void SetUp() override {
+        startWithEmpty({"notas", "cadcliente", "cadmatricula", "caddisciplina", "cadturmas"});
+        db().exec("update cadempresa set cnpj = '12.345.678/0001-90', fantasia = 'Escola São José'");
+        db().exec("update cadparametos set DtDigBimestre1 = '2025-04-30', DtDigBimestre2 = null");
+        // 7: only the mother's id counts; 8: an id of 5 characters with blanks around; 9: not studying.
+        db().exec("insert into cadcliente (codcli, cliente, IMEIPai, IMEIMae, IMEIResponsavel) values"
+                  " (7, 'Ana Conceição', '', '  ABC123 ', null), (8, 'Bruno', '  12345  ', null, null),"
+                  " (9, 'Caio', 'XYZ98765', null, null), (10, 'Davi', null, null, 'RESP-000001')");
+        db().exec("insert into cadmatricula (codmatricula, codcli, periodoletivo, status) values"
+                  " (1, 7, 2025, 'Cursando'), (2, 8, 2025, 'Cursando'), (3, 9, 2025, 'Cancelado'),"
+                  " (4, 10, 2025, 'CURSANDO'), (5, 10, 2025, 'Cursando')");
+        db().exec("insert into caddisciplina (coddisciplina, disciplina, ordemboletim) values"
+                  " (1, 'Português', 1), (2, 'Matemática', 2)");
+        db().exec("insert into cadturmas (codturmas, turma, turno) values (3, '5º Ano A', 'Matutino')");
+        db().exec("insert into notas (codcli, coddisciplina, codturma, codperiodo, m1, m2, media, situacao) values"
+                  " (7, 1, 3, 2025, 7.5, 10, 8.75, 'Aprovação'), (7, 2, 3, 2025, 0, null, 0.25, null),"
+                  " (8, 1, 3, 2025, 5, 5, 5, null), (9, 1, 3, 2025, 5, 5, 5, null),"
+                  " (10, 1, 3, 2025, 6, 6, 6, null), (7, 1, 3, 2024, 1, 1, 1, null)");
+    }
+    QList<db::Row> cloudRows(const QString& cnpj) {
+        return cloud.db().rows("select * from notas where cnpj = :c order by cast(codcli as unsigned), ordemboletim", {{"c", cnpj}});
+    }
+    test::CloudDatabase cloud;
+};
+
+TEST_F(GradesPush, ReplacesOnlyThisSchoolsRows) {
+    cloud.db().exec("insert into notas (cnpj, cliente) values ('12345678000190', 'VELHO'), ('99999999000199', 'OUTRA')");
+    QString cnpj;
+    const auto rows = CloudGradeRows(db(), 2025, &cnpj);
+    EXPECT_EQ(cnpj, "12345678000190");
+    const auto result = PushCloudGrades(cloud.db(), cnpj, rows);
+    EXPECT_EQ(result.rows, 3);
+    EXPECT_EQ(result.failed, 0);
+
+    const auto sent = cloudRows(cnpj);
+    ASSERT_EQ(sent.size(), 3);  // Ana's two disciplines, Davi once although enrolled twice
+    EXPECT_EQ(sent[0].value("codcli").toString(), "7");
+    EXPECT_EQ(sent[0].value("fantasia").toString(), "Escola Sao Jose");
+    EXPECT_EQ(sent[0].value("cliente").toString(), "Ana Conceicao");
+    EXPECT_EQ(sent[0].value("disciplina").toString(), "Portugues");
+    EXPECT_EQ(sent[0].value("imeiMae").toString(), "  ABC123 ");
+    EXPECT_EQ(sent[0].value("m1").toString(), "7.5");
+    EXPECT_EQ(sent[0].value("m2").toString(), "10");
+    EXPECT_EQ(sent[0].value("m3").toString(), "");
+    EXPECT_EQ(sent[0].value("media").toString(), "8.75");
+    EXPECT_EQ(sent[0].value("situacao").toString(), "Aprovacao");
+    EXPECT_EQ(sent[0].value("turno").toString(), "MATUTINO");
+    EXPECT_EQ(sent[0].value("codperiodo").toString(), "2025");
+    EXPECT_EQ(sent[0].value("DtDigBimestre1").toDate(), QDate(2025, 4, 30));
+    EXPECT_EQ(sent[0].value("DtDigBimestre2").toDate(), QDate(1899, 12, 30));
+    EXPECT_EQ(sent[1].value("m1").toString(), "0");
+    EXPECT_EQ(sent[1].value("media").toString(), "0.25");
+    EXPECT_EQ(sent[1].value("ordemboletim").toInt(), 2);
+    EXPECT_EQ(sent[2].value("codcli").toString(), "10");
+    EXPECT_EQ(cloud.db().scalar("select count(*) from notas where cnpj = '99999999000199'").toInt(), 1);
+
+    // Nobody qualifying any more: the school's rows are still cleared, the other school's kept.
+    db().exec("update cadcliente set IMEIPai = null, IMEIMae = null, IMEIResponsavel = null");
+    EXPECT_EQ(PushCloudGrades(cloud.db(), cnpj, CloudGradeRows(db(), 2025, nullptr)).rows, 0);
+    EXPECT_TRUE(cloudRows(cnpj).isEmpty());
+    EXPECT_EQ(cloud.db().scalar("select count(*) from notas").toInt(), 1);
+}
+
+TEST_F(GradesPush, RefusedRowsAloneAreLeftOutAndListed) {
+    cloud.db().exec("create trigger recusa before insert on notas for each row"
+                    " begin if new.codcli = '10' then signal sqlstate '45000' set message_text = 'recusada'; end if; end");
+    QString cnpj;
+    const auto result = PushCloudGrades(cloud.db(), cnpj.isEmpty() ? "12345678000190" : cnpj, CloudGradeRows(db(), 2025, &cnpj));
+    EXPECT_EQ(result.rows, 2);
+    EXPECT_EQ(result.failed, 1);
+    ASSERT_EQ(result.failedStatements.size(), 1);
+    EXPECT_TRUE(result.failedStatements[0].startsWith("insert into notas \n set fantasia='Escola Sao Jose'\n,  cnpj='12345678000190'"))
+        << result.failedStatements[0].toStdString();
+    EXPECT_TRUE(result.failedStatements[0].contains(",  DtDigBimestre1=20250430\n")) << result.failedStatements[0].toStdString();
+    EXPECT_TRUE(result.failedStatements[0].endsWith(",  ordemboletim=1"));
+    EXPECT_EQ(cloudRows(cnpj).size(), 2);
+}
+
+TEST_F(GradesPush, NoTaxIdStopsBeforeTheCloud) {
+    for (const char* cnpj : {"", "  ./-  "}) {
+        db().exec("update cadempresa set cnpj = :c", {{"c", QString(cnpj)}});
+        EXPECT_THROW(CloudGradeRows(db(), 2025, nullptr), communication::GradesPushRefused) << cnpj;
+    }
+}
+
+TEST_F(GradesPush, WindowListsRefusedRowsAndCountsThem) {
+    Clock::setFixed(QDateTime(QDate(2025, 5, 2), QTime(8, 0)));
+    cloud.db().exec("create trigger recusa before insert on notas for each row"
+                    " begin if new.codcli = '10' then signal sqlstate '45000' set message_text = 'recusada'; end if; end");
+    communication::TfrmAtualizaNotas w;
+    ui::ScriptedDialogs dialogs;
+    dialogs.answerYes();
+    EXPECT_TRUE(w.btnGerarClick());
+    EXPECT_EQ(dialogs.last().text, QString::fromUtf8("Processo concluído: 2 nota(s) enviada(s), 1 não enviada(s) (veja a lista)."));
+    EXPECT_TRUE(w.memo()->toPlainText().startsWith("insert into notas \n set fantasia='Escola Sao Jose'"));
+    EXPECT_TRUE(w.memo()->toPlainText().endsWith("ordemboletim=1\n \n "));
+
+    cloud.db().exec("drop trigger recusa");
+    dialogs.answerYes();
+    EXPECT_TRUE(w.btnGerarClick());
+    EXPECT_EQ(dialogs.last().text, QString::fromUtf8("Processo concluído com sucesso"));
+    EXPECT_TRUE(w.memo()->toPlainText().isEmpty());
+    EXPECT_EQ(cloudRows("12345678000190").size(), 3);
+
+    // Without the cloud's settings the window says so and sends nothing.
+    Settings::setValue("cloud/host", QVariant());
+    dialogs.answerYes();
+    EXPECT_FALSE(w.btnGerarClick());
+    EXPECT_TRUE(dialogs.last().text.contains("[cloud]")) << dialogs.last().text.toStdString();
+    Clock::reset();
+}
+
+TEST(CloudGradeText, ShortestDecimalWithAPoint) {
+    const struct { QVariant in; const char* out; } cases[] = {
+        {QVariant("7.50"), "7.5"}, {QVariant("10.00"), "10"}, {QVariant("0.00"), "0"},
+        {QVariant("0.25"), "0.25"}, {QVariant(), ""}, {QVariant("-1.50"), "-1.5"}};
+    for (const auto& c : cases) EXPECT_EQ(communication::CloudGradeText(c.in), c.out) << c.in.toString().toStdString();
+}
+
+}  // namespace
