@@ -6,6 +6,7 @@
 #include "receivables/TfrmManutencaoTitulos.h"
 #include "receivables/TfrmRecalssificacao.h"
 #include "receivables/TfrmRelcalculoMensalidade.h"
+#include "receivables/reports/TfrmRelacaoInadimplencia.h"
 #include "receivables/sales/ProductRegistries.h"
 #include "receivables/sales/TfrmCalculoDeCustos.h"
 #include "receivables/sales/TfrmConsultaPedidos.h"
@@ -42,6 +43,8 @@ void RegisterReceivableWindows() {
                                        [](QWidget* owner) { return new sales::TfrmCadastroDepartamento(owner); });
     ui::ActionRegistry::registerWindow(QStringLiteral("TfrmCalculoDeCustos"),
                                        [](QWidget* owner) { return new sales::TfrmCalculoDeCustos(owner); });
+    ui::ActionRegistry::registerWindow(QStringLiteral("TfrmRelacaoInadimplencia"),
+                                       [](QWidget* owner) { return new TfrmRelacaoInadimplencia(owner); });
 }
 
 }  // namespace tessaly::receivables
