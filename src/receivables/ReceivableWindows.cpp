@@ -6,6 +6,7 @@
 #include "receivables/TfrmManutencaoTitulos.h"
 #include "receivables/TfrmRecalssificacao.h"
 #include "receivables/TfrmRelcalculoMensalidade.h"
+#include "receivables/reports/TfrmRelRecebimentoPeriodo.h"
 #include "receivables/reports/TfrmRelacaoInadimplencia.h"
 #include "receivables/sales/ProductRegistries.h"
 #include "receivables/sales/TfrmCalculoDeCustos.h"
@@ -45,6 +46,8 @@ void RegisterReceivableWindows() {
                                        [](QWidget* owner) { return new sales::TfrmCalculoDeCustos(owner); });
     ui::ActionRegistry::registerWindow(QStringLiteral("TfrmRelacaoInadimplencia"),
                                        [](QWidget* owner) { return new TfrmRelacaoInadimplencia(owner); });
+    ui::ActionRegistry::registerWindow(QStringLiteral("TfrmRelRecebimentoPeriodo"),
+                                       [](QWidget* owner) { return new TfrmRelRecebimentoPeriodo(owner); });
 }
 
 }  // namespace tessaly::receivables
