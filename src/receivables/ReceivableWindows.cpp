@@ -6,7 +6,10 @@
 #include "receivables/TfrmManutencaoTitulos.h"
 #include "receivables/TfrmRecalssificacao.h"
 #include "receivables/TfrmRelcalculoMensalidade.h"
+#include "receivables/reports/TfrmCartaCobranca.h"
 #include "receivables/reports/TfrmRelRecebimentoPeriodo.h"
+#include "receivables/reports/TfrmRelTitulosAbertos.h"
+#include "receivables/reports/TfrmTitulosEmAberto.h"
 #include "receivables/reports/TfrmRelacaoInadimplencia.h"
 #include "receivables/sales/ProductRegistries.h"
 #include "receivables/sales/TfrmCalculoDeCustos.h"
@@ -48,6 +51,13 @@ void RegisterReceivableWindows() {
                                        [](QWidget* owner) { return new TfrmRelacaoInadimplencia(owner); });
     ui::ActionRegistry::registerWindow(QStringLiteral("TfrmRelRecebimentoPeriodo"),
                                        [](QWidget* owner) { return new TfrmRelRecebimentoPeriodo(owner); });
+    ui::ActionRegistry::registerWindow(QStringLiteral("TfrmRelTitulosAbertos"),
+                                       [](QWidget* owner) { return new TfrmRelTitulosAbertos(owner); });
+    ui::ActionRegistry::registerWindow(QStringLiteral("TfrmCartaCobranca"),
+                                       [](QWidget* owner) { return new TfrmCartaCobranca(owner); });
+    // Opened by a click on the main window's pending-titles list.
+    ui::ActionRegistry::registerWindow(QStringLiteral("TfrmTitulosEmAberto"),
+                                       [](QWidget* owner) { return new TfrmTitulosEmAberto(owner); });
 }
 
 }  // namespace tessaly::receivables
