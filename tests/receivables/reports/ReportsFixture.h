@@ -2,6 +2,11 @@
 
 #include "../ReceivablesFixture.h"
 
+#include <ostream>
+
+// Texts of the printouts show as text in failures.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
 namespace tessaly::test {
 
 // The receivables fixture on the server's date (days of delay and "due today" follow the server),
