@@ -144,8 +144,9 @@ bool sameGuardian(const QString& a, const QString& b) {
 std::pair<QString, db::Params> DelinquencyListQuery(const DelinquencyFilter& filter) {
     db::Params params;
     QString sql = QStringLiteral(
-        "select contasreceber.codcli, cadcliente.cliente, contasreceber.parcela, contasreceber.dtfaturamento,"
-        " contasreceber.dtvencimento, datediff(current_date, contasreceber.dtvencimento) dias, contasreceber.vlliq,"
+        "select contasreceber.dtvencimento, contasreceber.dtfaturamento, contasreceber.parcela,"
+        " datediff(current_date, contasreceber.dtvencimento) dias, contasreceber.codcli, cadcliente.cliente,"
+        " contasreceber.vlliq,"
         " cadcliente.reponsavel, cadcliente.resp_fone, cadcliente.resp_end, cadcliente.resp_bairro,"
         " cadcliente.resp_cidade, cadcliente.tel1"
         " from contasreceber join cadcliente on cadcliente.codcli = contasreceber.codcli");

@@ -44,10 +44,10 @@ QString rowText(const db::Row& r, const char* column) { return r.value(QString::
 
 QString PendingTitlesQuery(PendingTab tab) {
     const QString select = suppliersTab(tab)
-                               ? QStringLiteral("select contaspagar.codfornec codigo, cadfornec.fornecedor nome,"
-                                                " contaspagar.dtvencimento, contaspagar.valor")
-                               : QStringLiteral("select contasreceber.codcli codigo, cadcliente.cliente nome,"
-                                                " contasreceber.dtvencimento, contasreceber.vlliq valor");
+                               ? QStringLiteral("select contaspagar.dtvencimento, contaspagar.codfornec codigo,"
+                                                " cadfornec.fornecedor nome, contaspagar.valor")
+                               : QStringLiteral("select contasreceber.dtvencimento, contasreceber.codcli codigo,"
+                                                " cadcliente.cliente nome, contasreceber.vlliq valor");
     return select + pendingFrom(tab) + QStringLiteral(" order by dtvencimento");
 }
 
@@ -60,9 +60,10 @@ Money PendingTitlesTotal(db::Database& db, PendingTab tab) {
 std::pair<QString, db::Params> OpenTitlesQuery(const OpenTitlesSearch& search) {
     db::Params params;
     const QString sql = QStringLiteral(
-                            "select contasreceber.codcli, cadcliente.cliente, contasreceber.numped, contasreceber.parcela,"
-                            " contasreceber.dtfaturamento, contasreceber.dtvencimento, cadmoeda.moeda,"
-                            " datediff(current_date, contasreceber.dtvencimento) dias, contasreceber.vlliq") +
+                            "select contasreceber.dtvencimento, contasreceber.dtfaturamento,"
+                            " datediff(current_date, contasreceber.dtvencimento) dias, contasreceber.codcli,"
+                            " cadcliente.cliente, contasreceber.vlliq, cadmoeda.moeda, contasreceber.numped,"
+                            " contasreceber.parcela") +
                         openTitlesWhere(search, params) +
                         QStringLiteral(" order by contasreceber.dtvencimento, contasreceber.codrec");
     return {sql, params};

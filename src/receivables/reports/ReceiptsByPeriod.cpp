@@ -113,10 +113,10 @@ std::unique_ptr<print::TextPage> receiptsPage(const QString& title, const QStrin
 std::pair<QString, db::Params> ReceiptsListQuery(const ReceiptsSearch& search, bool late) {
     db::Params params = periodParams(search.from, search.to);
     QString sql = QStringLiteral(
-                      "select contasreceber.codcli, cadcliente.cliente, contasreceber.codrec, contasreceber.numped,"
-                      " contasreceber.parcela, contasreceber.dtfaturamento, contasreceber.dtvencimento,"
-                      " contasreceber.vlliq, cadcontagerencial.descricao, contasreceber.dtquitacao,"
-                      " datediff(contasreceber.dtquitacao, contasreceber.dtvencimento) atraso") +
+                      "select contasreceber.dtvencimento, contasreceber.dtquitacao,"
+                      " datediff(contasreceber.dtquitacao, contasreceber.dtvencimento) atraso, cadcliente.cliente,"
+                      " contasreceber.codrec, contasreceber.parcela, contasreceber.vlliq, cadcontagerencial.descricao,"
+                      " contasreceber.codcli, contasreceber.numped, contasreceber.dtfaturamento") +
                   kReceiptsFrom + branchCondition(search.branch, params) + QStringLiteral(" and ") +
                   (late ? QString() : QStringLiteral("not ")) + kSettledLate +
                   QStringLiteral(" order by contasreceber.dtvencimento, contasreceber.codrec");

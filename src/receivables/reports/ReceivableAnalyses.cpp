@@ -141,10 +141,10 @@ std::unique_ptr<print::TextPage> ForecastListing(const QList<ForecastRow>& rows,
 std::pair<QString, db::Params> ClassReceiptsQuery(const ClassReceiptsSearch& search) {
     db::Params params;
     const QString sql = QStringLiteral(
-                            "select contasreceber.codcli, cadcliente.cliente, contasreceber.codrec, contasreceber.numped,"
-                            " contasreceber.parcela, contasreceber.dtfaturamento, contasreceber.dtvencimento,"
-                            " contasreceber.vlliq, cadcontagerencial.descricao, contasreceber.dtquitacao,"
-                            " datediff(contasreceber.dtquitacao, contasreceber.dtvencimento) atraso") +
+                            "select contasreceber.dtvencimento, contasreceber.dtquitacao,"
+                            " datediff(contasreceber.dtquitacao, contasreceber.dtvencimento) atraso, cadcliente.cliente,"
+                            " contasreceber.codrec, contasreceber.parcela, contasreceber.vlliq, cadcontagerencial.descricao,"
+                            " contasreceber.codcli, contasreceber.numped, contasreceber.dtfaturamento") +
                         classReceiptsWhere(search, params) +
                         QStringLiteral(" order by contasreceber.dtquitacao, contasreceber.codrec");
     return {sql, params};
@@ -259,8 +259,8 @@ QPieSeries* ClassResultPie(const QList<ClassResultRow>& rows) {
 
 std::pair<QString, db::Params> SettledTitlesQuery(const QDate& from, const QDate& to, const QString& name) {
     db::Params params;
-    const QString sql = QStringLiteral("select contasreceber.dtquitacao, contasreceber.codcli, cadcliente.cliente,"
-                                       " contasreceber.vlliq") +
+    const QString sql = QStringLiteral("select contasreceber.dtquitacao, contasreceber.vlliq, contasreceber.codcli,"
+                                       " cadcliente.cliente") +
                         settledWhere(from, to, name, params) +
                         QStringLiteral(" order by contasreceber.dtquitacao, contasreceber.codrec");
     return {sql, params};

@@ -3,8 +3,13 @@
 #include "core/Dates.h"
 #include "ui/Dialogs.h"
 #include "ui/EditMask.h"
+#include "ui/Grid.h"
+#include "ui/ListQuery.h"
 
+#include <QBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTableView>
 
 namespace tessaly::receivables {
 
@@ -29,6 +34,58 @@ std::optional<QDate> ReadReportDate(QLineEdit* box, QWidget* parent) {
                        ui::Dialogs::attention(), parent);
     box->setFocus(Qt::OtherFocusReason);
     return std::nullopt;
+}
+
+std::optional<std::pair<QDate, QDate>> ReadReportPeriod(QLineEdit* from, QLineEdit* to, QWidget* parent) {
+    const auto first = ReadReportDate(from, parent);
+    if (!first) return std::nullopt;
+    const auto last = ReadReportDate(to, parent);
+    if (!last) return std::nullopt;
+    return std::make_pair(*first, *last);
+}
+
+void AddPeriodRow(QBoxLayout* layout, QWidget* parent, const QString& caption, QLineEdit* from, QLineEdit* to) {
+    if (!caption.isEmpty()) layout->addWidget(new QLabel(caption, parent));
+    layout->addWidget(from);
+    layout->addWidget(new QLabel(QStringLiteral("a"), parent));
+    layout->addWidget(to);
+}
+
+QTableView* ReportGrid(QWidget* parent, QObject* owner, ui::QueryModel** model) {
+    auto* view = new QTableView(parent);
+    ui::SetupGrid(view);
+    *model = new ui::QueryModel(owner);
+    view->setModel(*model);
+    return view;
+}
+
+void UpperCaseNameBox(QLineEdit* box, std::function<void()> changed) {
+    QObject::connect(box, &QLineEdit::textEdited, box, [box, changed = std::move(changed)](const QString& text) {
+        const QString upper = text.toUpper();
+        if (upper != text) {
+            const int at = box->cursorPosition();
+            box->setText(upper);
+            box->setCursorPosition(at);
+        }
+        changed();
+    });
+}
+
+const QList<ui::ListColumn>& SettledTitleColumns() {
+    static const QList<ui::ListColumn> columns = {
+        {"dtvencimento", QStringLiteral("Vencimento"), ui::ColumnFormat::Date},
+        {"dtquitacao", QStringLiteral("Quitação"), ui::ColumnFormat::Date},
+        {"atraso", QStringLiteral("Atraso")},
+        {"cliente", QStringLiteral("Aluno(a)")},
+        {"codrec", QStringLiteral("Lançamento")},
+        {"parcela", QStringLiteral("Parc")},
+        {"vlliq", QStringLiteral("Valor"), ui::ColumnFormat::Money},
+        {"descricao", QStringLiteral("Histórico")},
+        {"codcli", QString(), ui::ColumnFormat::Text, QString(), true},
+        {"numped", QString(), ui::ColumnFormat::Text, QString(), true},
+        {"dtfaturamento", QString(), ui::ColumnFormat::Text, QString(), true},
+    };
+    return columns;
 }
 
 QString MonthName(int month) {

@@ -4,6 +4,7 @@
 #include "core/Text.h"
 #include "print/PrintSink.h"
 #include "receivables/reports/OpenTitles.h"
+#include "receivables/reports/ReceivableReportParts.h"
 #include "shell/ProgramStart.h"
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
@@ -34,10 +35,7 @@ TfrmCartaCobranca::TfrmCartaCobranca(QWidget* parent) : ui::BaseWindow(parent) {
     name_ = new QLineEdit(this);
     name_->setObjectName(QStringLiteral("edtNome"));
     layout->addWidget(name_);
-    view_ = new QTableView(this);
-    ui::SetupGrid(view_);
-    model_ = new ui::QueryModel(this);
-    view_->setModel(model_);
+    view_ = ReportGrid(this, this, &model_);
     view_->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto* letter = new QAction(QStringLiteral("Emitir Carta de Cobrança"), view_);
     letter->setObjectName(QStringLiteral("EmitirCartadeCobrana1"));
@@ -47,15 +45,7 @@ TfrmCartaCobranca::TfrmCartaCobranca(QWidget* parent) : ui::BaseWindow(parent) {
     layout->addWidget(new QLabel(
         QStringLiteral("Para imprimir a carta de cobrança clique com o botão direito sobre o cliente desejado"), this));
     resize(820, 540);
-    connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        const QString upper = text.toUpper();
-        if (upper != text) {
-            const int at = name_->cursorPosition();
-            name_->setText(upper);
-            name_->setCursorPosition(at);
-        }
-        searchNames();
-    });
+    UpperCaseNameBox(name_, [this] { searchNames(); });
     searchNames();
 }
 

@@ -22,26 +22,6 @@
 
 namespace tessaly::receivables {
 
-namespace {
-
-const QList<ui::ListColumn>& receiptColumns() {
-    static const QList<ui::ListColumn> columns = {
-        {"dtvencimento", QStringLiteral("Vencimento"), ui::ColumnFormat::Date},
-        {"dtquitacao", QStringLiteral("Quitação"), ui::ColumnFormat::Date},
-        {"atraso", QStringLiteral("Atraso")},
-        {"cliente", QStringLiteral("Aluno(a)")},
-        {"codrec", QStringLiteral("Lançamento")},
-        {"parcela", QStringLiteral("Parc")},
-        {"vlliq", QStringLiteral("Valor"), ui::ColumnFormat::Money},
-        {"descricao", QStringLiteral("Histórico")},
-        {"codcli", QString(), ui::ColumnFormat::Text, QString(), true},
-        {"numped", QString(), ui::ColumnFormat::Text, QString(), true},
-        {"dtfaturamento", QString(), ui::ColumnFormat::Text, QString(), true},
-    };
-    return columns;
-}
-
-}  // namespace
 
 TfrmRelRecebimentoPeriodo::TfrmRelRecebimentoPeriodo(QWidget* parent) : ui::BaseWindow(parent) {
     setObjectName(QStringLiteral("frmRelRecebimentoPeriodo"));
@@ -63,10 +43,7 @@ TfrmRelRecebimentoPeriodo::TfrmRelRecebimentoPeriodo(QWidget* parent) : ui::Base
     const QDate today = Clock::today();
     from_ = ReportDateBox(this, QStringLiteral("d1"), QDate(today.year(), today.month(), 1));
     to_ = ReportDateBox(this, QStringLiteral("d2"), today);
-    top->addWidget(new QLabel(QStringLiteral("Período de Quitação:"), this));
-    top->addWidget(from_);
-    top->addWidget(new QLabel(QStringLiteral("a"), this));
-    top->addWidget(to_);
+    AddPeriodRow(top, this, QStringLiteral("Período de Quitação:"), from_, to_);
     auto* group = new QGroupBox(QStringLiteral("Filtro:"), this);
     auto* groupLayout = new QHBoxLayout(group);
     filter_ = new QButtonGroup(this);
@@ -140,11 +117,9 @@ void TfrmRelRecebimentoPeriodo::filterClick(int choice) {
 }
 
 std::optional<ReceiptsSearch> TfrmRelRecebimentoPeriodo::readSearch() {
-    const auto from = ReadReportDate(from_, this);
-    if (!from) return std::nullopt;
-    const auto to = ReadReportDate(to_, this);
-    if (!to) return std::nullopt;
-    return ReceiptsSearch{*from, *to, branch_};
+    const auto period = ReadReportPeriod(from_, to_, this);
+    if (!period) return std::nullopt;
+    return ReceiptsSearch{period->first, period->second, branch_};
 }
 
 void TfrmRelRecebimentoPeriodo::showTotals(const ReceiptsTotals& totals) {
@@ -164,7 +139,7 @@ bool TfrmRelRecebimentoPeriodo::btnPesquisarClick() {
         for (int t = 0; t < 2; ++t) {
             const auto q = ReceiptsListQuery(*search, t == Late);
             models_[t]->load(q.first, q.second);
-            ui::ApplyColumns(views_[t], models_[t], receiptColumns());
+            ui::ApplyColumns(views_[t], models_[t], SettledTitleColumns());
         }
         totals_ = totals;
         showTotals(totals);

@@ -37,19 +37,13 @@ TfrmRelTitulosAbertos::TfrmRelTitulosAbertos(QWidget* parent) : ui::BaseWindow(p
     to_ = ReportDateBox(this, QStringLiteral("d2"), Clock::today());
     states_ = new QComboBox(this);
     states_->setObjectName(QStringLiteral("cbUF"));
-    top->addWidget(new QLabel(QStringLiteral("Período de vencimento:"), this));
-    top->addWidget(from_);
-    top->addWidget(new QLabel(QStringLiteral("a"), this));
-    top->addWidget(to_);
+    AddPeriodRow(top, this, QStringLiteral("Período de vencimento:"), from_, to_);
     top->addSpacing(20);
     top->addWidget(new QLabel(QStringLiteral("Selecione a UF se preferir:"), this));
     top->addWidget(states_);
     top->addStretch();
     layout->addLayout(top);
-    view_ = new QTableView(this);
-    ui::SetupGrid(view_);
-    model_ = new ui::QueryModel(this);
-    view_->setModel(model_);
+    view_ = ReportGrid(this, this, &model_);
     layout->addWidget(view_, 1);
     auto* foot = new QHBoxLayout;
     foot->addWidget(new QLabel(QStringLiteral("Quantidade de Títulos:"), this));
@@ -80,12 +74,10 @@ bool TfrmRelTitulosAbertos::btnPesquisarClick() {
 bool TfrmRelTitulosAbertos::stateChosen(const QString& uf) { return search(uf); }
 
 bool TfrmRelTitulosAbertos::search(const QString& uf) {
-    const auto from = ReadReportDate(from_, this);
-    if (!from) return false;
-    const auto to = ReadReportDate(to_, this);
-    if (!to) return false;
+    const auto period = ReadReportPeriod(from_, to_, this);
+    if (!period) return false;
     try {
-        const OpenTitlesSearch s{*from, *to, uf};
+        const OpenTitlesSearch s{period->first, period->second, uf};
         const auto q = OpenTitlesQuery(s);
         const OpenTitlesTotals totals = OpenTitlesSummary(db::Database::main(), s);
         model_->load(q.first, q.second);

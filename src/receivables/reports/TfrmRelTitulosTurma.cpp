@@ -38,10 +38,7 @@ TfrmRelTitulosTurma::TfrmRelTitulosTurma(QWidget* parent) : ui::BaseWindow(paren
     from_ = ReportDateBox(this, QStringLiteral("d1"), QDate(today.year(), today.month(), 1));
     to_ = ReportDateBox(this, QStringLiteral("d2"), today);
     auto* period = new QHBoxLayout;
-    period->addWidget(new QLabel(QStringLiteral("Período de Quitação:"), this));
-    period->addWidget(from_);
-    period->addWidget(new QLabel(QStringLiteral("a"), this));
-    period->addWidget(to_);
+    AddPeriodRow(period, this, QStringLiteral("Período de Quitação:"), from_, to_);
     period->addStretch();
     top->addLayout(period, 0, 0, 1, 3);
     classes_ = new QComboBox(this);
@@ -59,10 +56,7 @@ TfrmRelTitulosTurma::TfrmRelTitulosTurma(QWidget* parent) : ui::BaseWindow(paren
     top->addWidget(byAccount_, 1, 3);
     top->addWidget(accountLabel_, 2, 2);
     layout->addLayout(top);
-    view_ = new QTableView(this);
-    ui::SetupGrid(view_);
-    model_ = new ui::QueryModel(this);
-    view_->setModel(model_);
+    view_ = ReportGrid(this, this, &model_);
     layout->addWidget(view_, 1);
     auto* foot = new QHBoxLayout;
     foot->addWidget(new QLabel(QStringLiteral("Quantidade:"), this));
@@ -108,11 +102,9 @@ void TfrmRelTitulosTurma::updateLabels() {
 }
 
 std::optional<ClassReceiptsSearch> TfrmRelTitulosTurma::readSearch() {
-    const auto from = ReadReportDate(from_, this);
-    if (!from) return std::nullopt;
-    const auto to = ReadReportDate(to_, this);
-    if (!to) return std::nullopt;
-    ClassReceiptsSearch s{*from, *to, Clock::today(), std::nullopt, std::nullopt};
+    const auto period = ReadReportPeriod(from_, to_, this);
+    if (!period) return std::nullopt;
+    ClassReceiptsSearch s{period->first, period->second, Clock::today(), std::nullopt, std::nullopt};
     if (byClass_->isChecked() && classes_->currentIndex() >= 0) s.codturma = classes_->currentData().toInt();
     if (byAccount_->isChecked() && accounts_->currentIndex() >= 0) s.codconta = accounts_->currentData().toInt();
     return s;
@@ -125,18 +117,7 @@ bool TfrmRelTitulosTurma::btnPesquisarClick() {
         const auto q = ClassReceiptsQuery(*s);
         const CountAndSum totals = ClassReceiptsTotals(db::Database::main(), *s);
         model_->load(q.first, q.second);
-        ui::ApplyColumns(view_, model_,
-                         {{"dtvencimento", QStringLiteral("Vencimento"), ui::ColumnFormat::Date},
-                          {"dtquitacao", QStringLiteral("Quitação"), ui::ColumnFormat::Date},
-                          {"atraso", QStringLiteral("Atraso")},
-                          {"cliente", QStringLiteral("Aluno(a)")},
-                          {"codrec", QStringLiteral("Lançamento")},
-                          {"parcela", QStringLiteral("Parc")},
-                          {"vlliq", QStringLiteral("Valor"), ui::ColumnFormat::Money},
-                          {"descricao", QStringLiteral("Histórico")},
-                          {"codcli", QString(), ui::ColumnFormat::Text, QString(), true},
-                          {"numped", QString(), ui::ColumnFormat::Text, QString(), true},
-                          {"dtfaturamento", QString(), ui::ColumnFormat::Text, QString(), true}});
+        ui::ApplyColumns(view_, model_, SettledTitleColumns());
         count_->setText(QString::number(totals.count));
         total_->setText(totals.total.format());
     } catch (const db::DbError& e) {

@@ -18,6 +18,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 namespace tessaly::receivables {
 
 TfrmRelacaoInadimplencia::TfrmRelacaoInadimplencia(QWidget* parent) : ui::BaseWindow(parent) {
@@ -50,10 +52,7 @@ TfrmRelacaoInadimplencia::TfrmRelacaoInadimplencia(QWidget* parent) : ui::BaseWi
     allClasses_ = new QCheckBox(QStringLiteral("Não Filtrar por Turma"), this);
     allClasses_->setObjectName(QStringLiteral("ckbNaoFiltrarTurma"));
     auto* period = new QHBoxLayout;
-    period->addWidget(new QLabel(QStringLiteral("Período de Vencimento:"), this));
-    period->addWidget(from_);
-    period->addWidget(new QLabel(QStringLiteral("a"), this));
-    period->addWidget(to_);
+    AddPeriodRow(period, this, QStringLiteral("Período de Vencimento:"), from_, to_);
     period->addWidget(byPeriod_);
     period->addStretch();
     upper->addLayout(period, 0, 0, 1, 4);
@@ -69,10 +68,7 @@ TfrmRelacaoInadimplencia::TfrmRelacaoInadimplencia(QWidget* parent) : ui::BaseWi
     nameRow->addWidget(new QLabel(QStringLiteral("Digite o nome do aluno:"), this));
     nameRow->addWidget(name_, 1);
     layout->addLayout(nameRow);
-    view_ = new QTableView(this);
-    ui::SetupGrid(view_);
-    model_ = new ui::QueryModel(this);
-    view_->setModel(model_);
+    view_ = ReportGrid(this, this, &model_);
     layout->addWidget(view_, 1);
     auto* foot = new QHBoxLayout;
     foot->addWidget(new QLabel(
@@ -88,15 +84,7 @@ TfrmRelacaoInadimplencia::TfrmRelacaoInadimplencia(QWidget* parent) : ui::BaseWi
     loadClasses();
     connect(classes_, &QComboBox::currentIndexChanged, this,
             [this] { className_->setText(classes_->currentText()); });
-    connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        const QString upper = text.toUpper();
-        if (upper != text) {
-            const int at = name_->cursorPosition();
-            name_->setText(upper);
-            name_->setCursorPosition(at);
-        }
-        rebuildList();
-    });
+    UpperCaseNameBox(name_, [this] { rebuildList(); });
     connect(byPeriod_, &QCheckBox::clicked, this, [this] { rebuildList(); });
     rebuildList();
 }
@@ -120,12 +108,9 @@ bool TfrmRelacaoInadimplencia::rebuildList() {
     f.today = Clock::today();
     f.name = name_->text();
     if (f.byPeriod) {
-        const auto from = ReadReportDate(from_, this);
-        if (!from) return false;
-        const auto to = ReadReportDate(to_, this);
-        if (!to) return false;
-        f.from = *from;
-        f.to = *to;
+        const auto period = ReadReportPeriod(from_, to_, this);
+        if (!period) return false;
+        std::tie(f.from, f.to) = *period;
     }
     try {
         const auto q = DelinquencyListQuery(f);

@@ -33,9 +33,7 @@ TfrmResultadoPorTurma::TfrmResultadoPorTurma(QWidget* parent) : ui::BaseWindow(p
     auto* top = new QHBoxLayout;
     from_ = ReportDateBox(this, QStringLiteral("d1"), Clock::today());
     to_ = ReportDateBox(this, QStringLiteral("d2"), Clock::today());
-    top->addWidget(from_);
-    top->addWidget(new QLabel(QStringLiteral("a"), this));
-    top->addWidget(to_);
+    AddPeriodRow(top, this, QString(), from_, to_);
     top->addStretch();
     layout->addLayout(top);
     auto* tabs = new QTabWidget(this);
@@ -85,12 +83,10 @@ TfrmResultadoPorTurma::TfrmResultadoPorTurma(QWidget* parent) : ui::BaseWindow(p
 }
 
 bool TfrmResultadoPorTurma::btnPesquisarClick() {
-    const auto from = ReadReportDate(from_, this);
-    if (!from) return false;
-    const auto to = ReadReportDate(to_, this);
-    if (!to) return false;
+    const auto period = ReadReportPeriod(from_, to_, this);
+    if (!period) return false;
     try {
-        const ClassResult r = ClassResults(db::Database::main(), *from, *to);
+        const ClassResult r = ClassResults(db::Database::main(), period->first, period->second);
         const QList<ClassResultRow>* lists[] = {&r.receipts, &r.payments};
         for (int i = 0; i < 2; ++i) {
             grids_[i]->setRowCount(int(lists[i]->size()));

@@ -32,9 +32,7 @@ TfrmTitulosLiquidadosPeriodo::TfrmTitulosLiquidadosPeriodo(QWidget* parent) : ui
     auto* top = new QHBoxLayout;
     from_ = ReportDateBox(this, QStringLiteral("edtDt1"), Clock::today());
     to_ = ReportDateBox(this, QStringLiteral("edtDt2"), Clock::today());
-    top->addWidget(from_);
-    top->addWidget(new QLabel(QStringLiteral("a"), this));
-    top->addWidget(to_);
+    AddPeriodRow(top, this, QString(), from_, to_);
     top->addStretch();
     layout->addLayout(top);
     auto* tabs = new QTabWidget(this);
@@ -55,35 +53,22 @@ TfrmTitulosLiquidadosPeriodo::TfrmTitulosLiquidadosPeriodo(QWidget* parent) : ui
     name_->setObjectName(QStringLiteral("edtNome"));
     nameRow->addWidget(name_, 1);
     pageLayout->addLayout(nameRow);
-    view_ = new QTableView(page);
-    ui::SetupGrid(view_);
-    model_ = new ui::QueryModel(this);
-    view_->setModel(model_);
+    view_ = ReportGrid(page, this, &model_);
     pageLayout->addWidget(view_, 1);
     tabs->addTab(page, QStringLiteral("Relação Sintética"));
     layout->addWidget(tabs, 1);
     resize(820, 560);
     connect(print, &QPushButton::clicked, this, &TfrmTitulosLiquidadosPeriodo::btnImprimirClick);
-    connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        const QString upper = text.toUpper();
-        if (upper != text) {
-            const int at = name_->cursorPosition();
-            name_->setText(upper);
-            name_->setCursorPosition(at);
-        }
-        btnPesquisarClick();
-    });
+    UpperCaseNameBox(name_, [this] { btnPesquisarClick(); });
     btnPesquisarClick();
 }
 
 bool TfrmTitulosLiquidadosPeriodo::btnPesquisarClick() {
-    const auto from = ReadReportDate(from_, this);
-    if (!from) return false;
-    const auto to = ReadReportDate(to_, this);
-    if (!to) return false;
+    const auto period = ReadReportPeriod(from_, to_, this);
+    if (!period) return false;
     try {
-        const auto q = SettledTitlesQuery(*from, *to, name_->text());
-        const Money total = SettledTitlesTotal(db::Database::main(), *from, *to, name_->text());
+        const auto q = SettledTitlesQuery(period->first, period->second, name_->text());
+        const Money total = SettledTitlesTotal(db::Database::main(), period->first, period->second, name_->text());
         model_->load(q.first, q.second);
         ui::ApplyColumns(view_, model_,
                          {{"dtquitacao", QStringLiteral("Quitação"), ui::ColumnFormat::Date},
