@@ -16,15 +16,15 @@ using namespace tessaly::receivables;
 
 namespace {
 
-constexpr int kStudents = 2000;
-const QDate kToday(2025, 6, 20);
+constexpr int kDelinquentStudents = 2000;
+const QDate kReportsBenchToday(2025, 6, 20);
 
-bool EnsureDelinquentSchool(benchmark::State& state, db::Database** out) {
+bool EnsureDelinquentBenchSchool(benchmark::State& state, db::Database** out) {
     bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state);
     if (!shared) return false;
     db::Database& db = shared->db();
     *out = &db;
-    if (db.scalar(QStringLiteral("select count(*) from cadmatricula where codturma = 900101")).toInt() >= kStudents)
+    if (db.scalar(QStringLiteral("select count(*) from cadmatricula where codturma = 900101")).toInt() >= kDelinquentStudents)
         return true;
     db.exec(QStringLiteral("insert ignore into cadcontagerencial (codconta, descricao) values (900101, 'BENCH')"));
     db.exec(QStringLiteral("insert into cadturmas (codturmas, turma, turno, codperiodoletivo, codconta)"
@@ -51,9 +51,9 @@ bool EnsureDelinquentSchool(benchmark::State& state, db::Database** out) {
 
 void BM_DelinquencyAndReceiptsPrints(benchmark::State& state) {
     db::Database* db = nullptr;
-    if (!EnsureDelinquentSchool(state, &db)) return;
+    if (!EnsureDelinquentBenchSchool(state, &db)) return;
     DelinquencyFilter filter;
-    filter.today = kToday;
+    filter.today = kReportsBenchToday;
     const ReceiptsSearch receipts{{2024, 1, 1}, {2025, 12, 31}, Branch::All};
     double reportsMs = 0, plainMs = 0;
     qint64 characters = 0;
@@ -61,9 +61,9 @@ void BM_DelinquencyAndReceiptsPrints(benchmark::State& state) {
         QElapsedTimer timer;
         timer.start();
         const auto byStudent = DelinquencyStudentReport(DelinquentStudents(*db, filter, 900101), "BENCH INAD", "ADMIN",
-                                                        QDateTime(kToday, QTime(8, 0)));
+                                                        QDateTime(kReportsBenchToday, QTime(8, 0)));
         const auto byGuardian = DelinquencyGuardianReport(DelinquentStudentsByGuardian(*db, filter), "ADMIN",
-                                                          QDateTime(kToday, QTime(8, 0)));
+                                                          QDateTime(kReportsBenchToday, QTime(8, 0)));
         const auto listing = ReceiptsListing("Relação de Recebimentos Geral", "01/01/2024 a 31/12/2025",
                                              ReceiptsList(*db, receipts, false), ReceiptsList(*db, receipts, true),
                                              ReceiptsPeriodTotals(*db, receipts));
