@@ -247,6 +247,7 @@ void Database::handleLostConnection() {
 QSqlQuery Database::run(const QString& sql, const Params& params) {
     QSqlQuery q(handle());
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    ++statements_;
     bool ok;
     if (params.isEmpty()) {
         ok = q.exec(sql);

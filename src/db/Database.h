@@ -94,6 +94,9 @@ public:
     QVariant scalar(const QString& sql, const Params& params = {});
     std::optional<Row> first(const QString& sql, const Params& params = {});
     QList<Row> rows(const QString& sql, const Params& params = {});
+    // Statements sent on this connection so far (a report's count must not grow with its rows).
+    qint64 statementCount() const { return statements_; }
+
     // Key of the row the last INSERT of this connection created.
     qint64 lastInsertId();
 
@@ -136,6 +139,7 @@ private:
     std::function<void(const QString&)> giveUp_;
     bool inAfterConnect_ = false;
     int transactionDepth_ = 0;
+    qint64 statements_ = 0;
     bool transactionBroken_ = false;     // the connection was lost inside the open transaction
     bool transactionAbandoned_ = false;  // a transaction that joined it ended without its commit
     int longDepth_ = 0;

@@ -16,6 +16,15 @@
 #include "receivables/reports/TfrmRelatorioClientesSemMovimentacao.h"
 #include "receivables/reports/TfrmABCProdutos.h"
 #include "receivables/reports/TfrmABCClientes.h"
+#include "receivables/reports/TfrmAnalisePrevisaoMes.h"
+#include "receivables/reports/TfrmCartaCobranca.h"
+#include "receivables/reports/TfrmRelRecebimentoPeriodo.h"
+#include "receivables/reports/TfrmRelTitulosAbertos.h"
+#include "receivables/reports/TfrmRelTitulosTurma.h"
+#include "receivables/reports/TfrmResultadoPorTurma.h"
+#include "receivables/reports/TfrmTitulosEmAberto.h"
+#include "receivables/reports/TfrmTitulosLiquidadosPeriodo.h"
+#include "receivables/reports/TfrmRelacaoInadimplencia.h"
 #include "receivables/sales/ProductRegistries.h"
 #include "receivables/sales/TfrmCalculoDeCustos.h"
 #include "receivables/sales/TfrmConsultaPedidos.h"
@@ -72,6 +81,25 @@ void RegisterReceivableWindows() {
                                        [](QWidget* owner) { return new reports::TfrmABCProdutos(owner); });
     ui::ActionRegistry::registerWindow(QStringLiteral("TfrmABCClientes"),
                                        [](QWidget* owner) { return new reports::TfrmABCClientes(owner); });
+    ui::ActionRegistry::registerWindow(QStringLiteral("TfrmRelacaoInadimplencia"),
+                                       [](QWidget* owner) { return new TfrmRelacaoInadimplencia(owner); });
+    ui::ActionRegistry::registerWindow(QStringLiteral("TfrmRelRecebimentoPeriodo"),
+                                       [](QWidget* owner) { return new TfrmRelRecebimentoPeriodo(owner); });
+    ui::ActionRegistry::registerWindow(QStringLiteral("TfrmRelTitulosAbertos"),
+                                       [](QWidget* owner) { return new TfrmRelTitulosAbertos(owner); });
+    ui::ActionRegistry::registerWindow(QStringLiteral("TfrmCartaCobranca"),
+                                       [](QWidget* owner) { return new TfrmCartaCobranca(owner); });
+    ui::ActionRegistry::registerWindow(QStringLiteral("TfrmAnalisePrevisaoMes"),
+                                       [](QWidget* owner) { return new TfrmAnalisePrevisaoMes(owner); });
+    ui::ActionRegistry::registerWindow(QStringLiteral("TfrmRelTitulosTurma"),
+                                       [](QWidget* owner) { return new TfrmRelTitulosTurma(owner); });
+    ui::ActionRegistry::registerWindow(QStringLiteral("TfrmResultadoPorTurma"),
+                                       [](QWidget* owner) { return new TfrmResultadoPorTurma(owner); });
+    ui::ActionRegistry::registerWindow(QStringLiteral("TfrmTitulosLiquidadosPeriodo"),
+                                       [](QWidget* owner) { return new TfrmTitulosLiquidadosPeriodo(owner); });
+    // Opened by a click on the main window's pending-titles list.
+    ui::ActionRegistry::registerWindow(QStringLiteral("TfrmTitulosEmAberto"),
+                                       [](QWidget* owner) { return new TfrmTitulosEmAberto(owner); });
 }
 
 }  // namespace tessaly::receivables
