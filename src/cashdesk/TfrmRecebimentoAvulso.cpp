@@ -194,17 +194,17 @@ void TfrmRecebimentoAvulso::edtAlunoExit() {
                           ui::Dialogs::attention(), this))
         return;
     // "Procura Aluno": anyone of the student registry, enrolled or not.
-    ui::PickerSpec spec;
-    spec.title = QStringLiteral("Procura Aluno");
-    spec.searchCaption = QStringLiteral("Digite o nome do(a) Aluno(a) desejado(a):");
-    spec.list.columns = {{QStringLiteral("codcli"), QStringLiteral("Código")},
+    ui::PickerDefinition definition;
+    definition.title = QStringLiteral("Procura Aluno");
+    definition.searchCaption = QStringLiteral("Digite o nome do(a) Aluno(a) desejado(a):");
+    definition.list.columns = {{QStringLiteral("codcli"), QStringLiteral("Código")},
                          {QStringLiteral("cliente"), QStringLiteral("Aluno(a)")}};
-    spec.list.from = QStringLiteral("cadcliente");
-    spec.list.searchColumns = {QStringLiteral("cliente")};
-    spec.list.match = ui::SearchMatch::StartsWith;
-    spec.list.orderBy = QStringLiteral("cliente");
-    spec.keyColumn = QStringLiteral("codcli");
-    ui::Picker picker(spec, this);
+    definition.list.from = QStringLiteral("cadcliente");
+    definition.list.searchColumns = {QStringLiteral("cliente")};
+    definition.list.match = ui::SearchMatch::StartsWith;
+    definition.list.orderBy = QStringLiteral("cliente");
+    definition.keyColumn = QStringLiteral("codcli");
+    ui::Picker picker(definition, this);
     picker.setObjectName(QStringLiteral("frmProcuraAlunoLancamento"));
     if (const auto chosen = picker.choose()) {
         edtAluno_->setText(chosen->value(QStringLiteral("codcli")).toString());

@@ -203,21 +203,21 @@ bool TfrmReciboAvulso::edtValorExit() {
 }
 
 void TfrmReciboAvulso::btnPesquisarClick() {
-    ui::PickerSpec spec;
-    spec.title = QStringLiteral("Pesquisa Aluno Recibo Avulso");
-    spec.searchCaption = QStringLiteral("Digite o nome do aluno desejado:");
-    spec.list.columns = {{QStringLiteral("codcli"), QStringLiteral("Código")},
+    ui::PickerDefinition definition;
+    definition.title = QStringLiteral("Pesquisa Aluno Recibo Avulso");
+    definition.searchCaption = QStringLiteral("Digite o nome do aluno desejado:");
+    definition.list.columns = {{QStringLiteral("codcli"), QStringLiteral("Código")},
                          {QStringLiteral("cliente"), QStringLiteral("Aluno")},
                          {QStringLiteral("endereco"), QString(), ui::ColumnFormat::Text, {}, true},
                          {QStringLiteral("bairro"), QString(), ui::ColumnFormat::Text, {}, true},
                          {QStringLiteral("cidade"), QString(), ui::ColumnFormat::Text, {}, true},
                          {QStringLiteral("uf"), QString(), ui::ColumnFormat::Text, {}, true}};
-    spec.list.from = QStringLiteral("cadcliente");
-    spec.list.searchColumns = {QStringLiteral("cliente")};
-    spec.list.match = ui::SearchMatch::StartsWith;
-    spec.list.orderBy = QStringLiteral("cliente");
-    spec.keyColumn = QStringLiteral("codcli");
-    ui::Picker picker(spec, this);
+    definition.list.from = QStringLiteral("cadcliente");
+    definition.list.searchColumns = {QStringLiteral("cliente")};
+    definition.list.match = ui::SearchMatch::StartsWith;
+    definition.list.orderBy = QStringLiteral("cliente");
+    definition.keyColumn = QStringLiteral("codcli");
+    ui::Picker picker(definition, this);
     picker.setObjectName(QStringLiteral("frmPesquisaClienteAvulso"));
     if (const auto row = picker.choose()) {
         edtCliente_->setText(row->value(QStringLiteral("cliente")).toString());

@@ -554,16 +554,16 @@ bool TfrmTrocaNumerarios::bankKnown() {
     if (known) return true;
     ui::Dialogs::warn(QStringLiteral("O banco informado não existe."), ui::Dialogs::attention(), this);
     // "Relação de Bancos": the cashier reads the number and types it.
-    ui::PickerSpec spec;
-    spec.title = QStringLiteral("Relação de Bancos");
-    spec.searchCaption = QStringLiteral("Digite o Nome do Banco desejado:");
-    spec.list.columns = {{QStringLiteral("codbanco"), QStringLiteral("Nº Banco")}, {QStringLiteral("banco"), QStringLiteral("Banco")}};
-    spec.list.from = QStringLiteral("bancos");
-    spec.list.searchColumns = {QStringLiteral("banco")};
-    spec.list.match = ui::SearchMatch::StartsWith;
-    spec.list.orderBy = QStringLiteral("banco");
-    spec.keyColumn = QStringLiteral("codbanco");
-    ui::Picker banks(spec, this);
+    ui::PickerDefinition definition;
+    definition.title = QStringLiteral("Relação de Bancos");
+    definition.searchCaption = QStringLiteral("Digite o Nome do Banco desejado:");
+    definition.list.columns = {{QStringLiteral("codbanco"), QStringLiteral("Nº Banco")}, {QStringLiteral("banco"), QStringLiteral("Banco")}};
+    definition.list.from = QStringLiteral("bancos");
+    definition.list.searchColumns = {QStringLiteral("banco")};
+    definition.list.match = ui::SearchMatch::StartsWith;
+    definition.list.orderBy = QStringLiteral("banco");
+    definition.keyColumn = QStringLiteral("codbanco");
+    ui::Picker banks(definition, this);
     banks.setObjectName(QStringLiteral("frmListaBancos"));
     banks.choose();
     btnAdicionar_->setEnabled(false);

@@ -4,8 +4,8 @@
 
 namespace tessaly::payables {
 
-ui::PickerSpec TfrmBuscaContaGerencial::pickerSpec() {
-    ui::PickerSpec s;
+ui::PickerDefinition TfrmBuscaContaGerencial::pickerDefinition() {
+    ui::PickerDefinition s;
     s.title = QStringLiteral("Buscar Conta Gerencial");
     s.searchCaption = QStringLiteral("Digite a descrição da conta gerencial:");
     s.list.columns = {{"codconta", QStringLiteral("Código")}, {"descricao", QStringLiteral("Descrição")}};
@@ -17,7 +17,7 @@ ui::PickerSpec TfrmBuscaContaGerencial::pickerSpec() {
     return s;
 }
 
-TfrmBuscaContaGerencial::TfrmBuscaContaGerencial(QWidget* parent) : ui::Picker(pickerSpec(), parent) {
+TfrmBuscaContaGerencial::TfrmBuscaContaGerencial(QWidget* parent) : ui::Picker(pickerDefinition(), parent) {
     setObjectName(QStringLiteral("frmBuscaContaGerencial"));
     exitButton()->setText(QStringLiteral("Fecha&r [ESC]"));
 }

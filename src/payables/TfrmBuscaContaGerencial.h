@@ -9,7 +9,7 @@ class TfrmBuscaContaGerencial : public ui::Picker {
     Q_OBJECT
 public:
     explicit TfrmBuscaContaGerencial(QWidget* parent = nullptr);
-    static ui::PickerSpec pickerSpec();
+    static ui::PickerDefinition pickerDefinition();
 };
 
 }  // namespace tessaly::payables

@@ -4,8 +4,8 @@
 
 namespace tessaly::payables {
 
-ui::PickerSpec TfrmBuscaFornec::pickerSpec() {
-    ui::PickerSpec s;
+ui::PickerDefinition TfrmBuscaFornec::pickerDefinition() {
+    ui::PickerDefinition s;
     s.title = QStringLiteral("Busca de Fornecedor");
     s.searchCaption = QStringLiteral("Digite o nome do fornecedor:");
     s.list.columns = {{"codfornec", QStringLiteral("Código")}, {"fornecedor", QStringLiteral("Nome")}, {"fantasia", QStringLiteral("Fantasia")}, {"cgc", QStringLiteral("CNPJ")}, {"tel1", QStringLiteral("Telefone")}};
@@ -17,7 +17,7 @@ ui::PickerSpec TfrmBuscaFornec::pickerSpec() {
     return s;
 }
 
-TfrmBuscaFornec::TfrmBuscaFornec(QWidget* parent) : ui::Picker(pickerSpec(), parent) {
+TfrmBuscaFornec::TfrmBuscaFornec(QWidget* parent) : ui::Picker(pickerDefinition(), parent) {
     setObjectName(QStringLiteral("frmBuscaFornec"));
     exitButton()->setText(QStringLiteral("Fecha&r [ESC]"));
 }

@@ -9,7 +9,7 @@ class TfrmBuscaFornec : public ui::Picker {
     Q_OBJECT
 public:
     explicit TfrmBuscaFornec(QWidget* parent = nullptr);
-    static ui::PickerSpec pickerSpec();
+    static ui::PickerDefinition pickerDefinition();
 };
 
 }  // namespace tessaly::payables

@@ -2,8 +2,8 @@
 
 namespace tessaly::payables {
 
-ui::PickerSpec TfrmPesquisaContaGerencial::pickerSpec() {
-    ui::PickerSpec s;
+ui::PickerDefinition TfrmPesquisaContaGerencial::pickerDefinition() {
+    ui::PickerDefinition s;
     s.title = QStringLiteral("Pesquisa Conta Gerencial");
     s.searchCaption = QStringLiteral("Digite o nome da conta gerencial:");
     s.list.columns = {{"codconta", QStringLiteral("Código")}, {"descricao", QStringLiteral("Descrição")}};
@@ -15,7 +15,7 @@ ui::PickerSpec TfrmPesquisaContaGerencial::pickerSpec() {
     return s;
 }
 
-TfrmPesquisaContaGerencial::TfrmPesquisaContaGerencial(QWidget* parent) : ui::Picker(pickerSpec(), parent) {
+TfrmPesquisaContaGerencial::TfrmPesquisaContaGerencial(QWidget* parent) : ui::Picker(pickerDefinition(), parent) {
     setObjectName(QStringLiteral("frmPesquisaContaGerencial"));
 }
 

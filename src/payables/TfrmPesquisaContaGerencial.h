@@ -9,7 +9,7 @@ class TfrmPesquisaContaGerencial : public ui::Picker {
     Q_OBJECT
 public:
     explicit TfrmPesquisaContaGerencial(QWidget* parent = nullptr);
-    static ui::PickerSpec pickerSpec();
+    static ui::PickerDefinition pickerDefinition();
 };
 
 }  // namespace tessaly::payables

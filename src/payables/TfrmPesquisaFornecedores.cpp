@@ -2,8 +2,8 @@
 
 namespace tessaly::payables {
 
-ui::PickerSpec TfrmPesquisaFornecedores::pickerSpec() {
-    ui::PickerSpec s;
+ui::PickerDefinition TfrmPesquisaFornecedores::pickerDefinition() {
+    ui::PickerDefinition s;
     s.title = QStringLiteral("Pesquisa de Fornecedor");
     s.searchCaption = QStringLiteral("Digite o nome do fornecedor:");
     s.list.columns = {{"codfornec", QStringLiteral("Código")}, {"fornecedor", QStringLiteral("Fornecedor")}, {"fantasia", QStringLiteral("Fantasia")}};
@@ -15,7 +15,7 @@ ui::PickerSpec TfrmPesquisaFornecedores::pickerSpec() {
     return s;
 }
 
-TfrmPesquisaFornecedores::TfrmPesquisaFornecedores(QWidget* parent) : ui::Picker(pickerSpec(), parent) {
+TfrmPesquisaFornecedores::TfrmPesquisaFornecedores(QWidget* parent) : ui::Picker(pickerDefinition(), parent) {
     setObjectName(QStringLiteral("frmPesquisaFornecedores"));
 }
 

@@ -9,7 +9,7 @@ class TfrmPesquisaFornecedores : public ui::Picker {
     Q_OBJECT
 public:
     explicit TfrmPesquisaFornecedores(QWidget* parent = nullptr);
-    static ui::PickerSpec pickerSpec();
+    static ui::PickerDefinition pickerDefinition();
 };
 
 }  // namespace tessaly::payables

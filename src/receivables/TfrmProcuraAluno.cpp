@@ -7,8 +7,8 @@
 
 namespace tessaly::receivables {
 
-ui::PickerSpec TfrmProcuraAluno::Definition() {
-    ui::PickerSpec d;
+ui::PickerDefinition TfrmProcuraAluno::Definition() {
+    ui::PickerDefinition d;
     d.title = QStringLiteral("Procura Aluno");
     d.searchCaption = QStringLiteral("DIGITE O NOME DO ALUNO");
     d.list.columns = {

@@ -11,7 +11,7 @@ class TfrmProcuraAluno : public ui::Picker {
 public:
     explicit TfrmProcuraAluno(QWidget* parent = nullptr);
 
-    static ui::PickerSpec Definition();
+    static ui::PickerDefinition Definition();
 };
 
 }  // namespace tessaly::receivables

@@ -93,7 +93,7 @@ ui::Field& SingleRowWindow::place(QFormLayout* form, const ui::Field& field) {
     QWidget* w = f.widget();
     if (auto* edit = qobject_cast<QLineEdit*>(w)) {
         // Short values get a box of their size.
-        const ui::FieldSpec& s = f.definition();
+        const ui::FieldDefinition& s = f.definition();
         int chars = 0;
         if (s.kind == ui::FieldKind::Masked)
             chars = int(s.mask.section(QLatin1Char(';'), 0, 0).size());

@@ -77,8 +77,8 @@ void CaptionsWithoutKeys(ui::RegistryWindow* window) {
     }
 }
 
-ui::PickerSpec StudentPickerSpec(const QString& title, const QString& searchCaption) {
-    ui::PickerSpec definition;
+ui::PickerDefinition StudentPickerDefinition(const QString& title, const QString& searchCaption) {
+    ui::PickerDefinition definition;
     definition.title = title;
     definition.searchCaption = searchCaption;
     definition.list.columns = {

@@ -16,7 +16,7 @@ namespace tessaly::ui {
 class BaseWindow;
 class QueryModel;
 class RegistryWindow;
-struct PickerSpec;
+struct PickerDefinition;
 }  // namespace tessaly::ui
 
 namespace tessaly::students {
@@ -54,6 +54,6 @@ bool HandleListKey(QKeyEvent* event, QTableView* view, const std::function<void(
 void CaptionsWithoutKeys(ui::RegistryWindow* window);
 
 // A student picker: "Código" (five digits) and "Aluno(a)"; the chosen row carries `codcli`.
-ui::PickerSpec StudentPickerSpec(const QString& title, const QString& searchCaption);
+ui::PickerDefinition StudentPickerDefinition(const QString& title, const QString& searchCaption);
 
 }  // namespace tessaly::students

@@ -4,8 +4,8 @@
 
 namespace tessaly::students {
 
-ui::PickerSpec TfrmImportaDadosAlunos::Definition() {
-    ui::PickerSpec definition = StudentPickerSpec(QStringLiteral("Importa Dados de Alunos"),
+ui::PickerDefinition TfrmImportaDadosAlunos::Definition() {
+    ui::PickerDefinition definition = StudentPickerDefinition(QStringLiteral("Importa Dados de Alunos"),
                                                   QStringLiteral("Digite o nome do(a) Aluno(a) desejado(a):"));
     definition.list.from = QStringLiteral("cadcliente");
     definition.list.searchColumns = {QStringLiteral("cliente")};

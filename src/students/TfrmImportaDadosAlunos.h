@@ -14,7 +14,7 @@ class TfrmImportaDadosAlunos : public ui::Picker {
 public:
     explicit TfrmImportaDadosAlunos(std::function<void(qint64 codcli)> import, QWidget* parent = nullptr);
 
-    static ui::PickerSpec Definition();
+    static ui::PickerDefinition Definition();
 };
 
 }  // namespace tessaly::students

@@ -6,9 +6,9 @@
 
 namespace tessaly::students {
 
-ui::PickerSpec TfrmProcAluno2::Definition() {
-    ui::PickerSpec definition =
-        StudentPickerSpec(QStringLiteral("PROCURA DE ALUNOS"), QStringLiteral("Digite o nome do Aluno desejado:"));
+ui::PickerDefinition TfrmProcAluno2::Definition() {
+    ui::PickerDefinition definition =
+        StudentPickerDefinition(QStringLiteral("PROCURA DE ALUNOS"), QStringLiteral("Digite o nome do Aluno desejado:"));
     definition.list.build = [](const QString& text) {
         // One line per student, even with two enrolments of the year.
         QString sql = QStringLiteral(

@@ -11,7 +11,7 @@ class TfrmProcAluno2 : public ui::Picker {
 public:
     explicit TfrmProcAluno2(QWidget* parent = nullptr);
 
-    static ui::PickerSpec Definition();
+    static ui::PickerDefinition Definition();
 };
 
 }  // namespace tessaly::students

@@ -2,8 +2,8 @@
 
 namespace tessaly::students {
 
-ui::PickerSpec TfrmProcDisciplina::pickerSpec() {
-    ui::PickerSpec s;
+ui::PickerDefinition TfrmProcDisciplina::pickerDefinition() {
+    ui::PickerDefinition s;
     s.title = QStringLiteral("Procura Disciplina");
     s.searchCaption = QStringLiteral("Digite o nome da disciplina desejada:");
     s.list.columns = {{"coddisciplina", QStringLiteral("Código")}, {"disciplina", QStringLiteral("Descrição")}};
@@ -15,7 +15,7 @@ ui::PickerSpec TfrmProcDisciplina::pickerSpec() {
     return s;
 }
 
-TfrmProcDisciplina::TfrmProcDisciplina(QWidget* parent) : ui::Picker(pickerSpec(), parent) {
+TfrmProcDisciplina::TfrmProcDisciplina(QWidget* parent) : ui::Picker(pickerDefinition(), parent) {
     setObjectName(QStringLiteral("frmProcDisciplina"));
 }
 

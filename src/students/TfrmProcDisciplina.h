@@ -9,7 +9,7 @@ class TfrmProcDisciplina : public ui::Picker {
     Q_OBJECT
 public:
     explicit TfrmProcDisciplina(QWidget* parent = nullptr);
-    static ui::PickerSpec pickerSpec();
+    static ui::PickerDefinition pickerDefinition();
 };
 
 }  // namespace tessaly::students

@@ -2,8 +2,8 @@
 
 namespace tessaly::students {
 
-ui::PickerSpec TfrmProcuraConta::pickerSpec() {
-    ui::PickerSpec s;
+ui::PickerDefinition TfrmProcuraConta::pickerDefinition() {
+    ui::PickerDefinition s;
     s.title = QStringLiteral("Procura Conta Gerencial");
     s.searchCaption = QStringLiteral("Digite o nome da conta gerencial desejada:");
     s.list.columns = {{"codconta", QStringLiteral("Código")}, {"descricao", QStringLiteral("Descrição")}};
@@ -15,7 +15,7 @@ ui::PickerSpec TfrmProcuraConta::pickerSpec() {
     return s;
 }
 
-TfrmProcuraConta::TfrmProcuraConta(QWidget* parent) : ui::Picker(pickerSpec(), parent) {
+TfrmProcuraConta::TfrmProcuraConta(QWidget* parent) : ui::Picker(pickerDefinition(), parent) {
     setObjectName(QStringLiteral("frmProcuraConta"));
 }
 

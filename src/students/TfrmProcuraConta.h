@@ -10,7 +10,7 @@ class TfrmProcuraConta : public ui::Picker {
     Q_OBJECT
 public:
     explicit TfrmProcuraConta(QWidget* parent = nullptr);
-    static ui::PickerSpec pickerSpec();
+    static ui::PickerDefinition pickerDefinition();
 };
 
 }  // namespace tessaly::students

@@ -2,8 +2,8 @@
 
 namespace tessaly::students {
 
-ui::PickerSpec TfrmProcuraPeriodo::pickerSpec() {
-    ui::PickerSpec s;
+ui::PickerDefinition TfrmProcuraPeriodo::pickerDefinition() {
+    ui::PickerDefinition s;
     s.title = QStringLiteral("Procura período letivo");
     s.searchCaption = QStringLiteral("Digite o nome do período desejado:");
     s.list.columns = {{"codletivo", QStringLiteral("Código")},
@@ -18,7 +18,7 @@ ui::PickerSpec TfrmProcuraPeriodo::pickerSpec() {
     return s;
 }
 
-TfrmProcuraPeriodo::TfrmProcuraPeriodo(QWidget* parent) : ui::Picker(pickerSpec(), parent) {
+TfrmProcuraPeriodo::TfrmProcuraPeriodo(QWidget* parent) : ui::Picker(pickerDefinition(), parent) {
     setObjectName(QStringLiteral("frmProcuraPeriodo"));
 }
 

@@ -9,7 +9,7 @@ class TfrmProcuraPeriodo : public ui::Picker {
     Q_OBJECT
 public:
     explicit TfrmProcuraPeriodo(QWidget* parent = nullptr);
-    static ui::PickerSpec pickerSpec();
+    static ui::PickerDefinition pickerDefinition();
 };
 
 }  // namespace tessaly::students

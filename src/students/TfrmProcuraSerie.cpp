@@ -2,8 +2,8 @@
 
 namespace tessaly::students {
 
-ui::PickerSpec TfrmProcuraSerie::pickerSpec() {
-    ui::PickerSpec s;
+ui::PickerDefinition TfrmProcuraSerie::pickerDefinition() {
+    ui::PickerDefinition s;
     s.title = QStringLiteral("Procura Série / Curso");
     s.searchCaption = QStringLiteral("Digite o nome do curso ou série desejada:");
     s.list.columns = {{"codprod", QStringLiteral("Código")}, {"descricao", QStringLiteral("Descrição")}};
@@ -16,7 +16,7 @@ ui::PickerSpec TfrmProcuraSerie::pickerSpec() {
     return s;
 }
 
-TfrmProcuraSerie::TfrmProcuraSerie(QWidget* parent) : ui::Picker(pickerSpec(), parent) {
+TfrmProcuraSerie::TfrmProcuraSerie(QWidget* parent) : ui::Picker(pickerDefinition(), parent) {
     setObjectName(QStringLiteral("frmProcuraSerie"));
 }
 

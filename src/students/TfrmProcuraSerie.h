@@ -9,7 +9,7 @@ class TfrmProcuraSerie : public ui::Picker {
     Q_OBJECT
 public:
     explicit TfrmProcuraSerie(QWidget* parent = nullptr);
-    static ui::PickerSpec pickerSpec();
+    static ui::PickerDefinition pickerDefinition();
 };
 
 }  // namespace tessaly::students

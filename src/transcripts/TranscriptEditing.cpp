@@ -29,23 +29,23 @@ std::optional<db::Row> FindSchool(db::Database& db, int codcolegio) {
     return db.first(QStringLiteral("select * from cadcolegio where codcolegio = :c"), {{QStringLiteral("c"), codcolegio}});
 }
 
-ui::PickerSpec SchoolPickerSpec() {
-    ui::PickerSpec spec;
-    spec.title = QStringLiteral("Procura Colégio");
-    spec.searchCaption = QStringLiteral("Digite o nome do Colégio:");
-    spec.list.columns = {{QStringLiteral("codcolegio"), QStringLiteral("Código")},
+ui::PickerDefinition SchoolPickerDefinition() {
+    ui::PickerDefinition definition;
+    definition.title = QStringLiteral("Procura Colégio");
+    definition.searchCaption = QStringLiteral("Digite o nome do Colégio:");
+    definition.list.columns = {{QStringLiteral("codcolegio"), QStringLiteral("Código")},
                          {QStringLiteral("colegio"), QStringLiteral("Colégio")}};
-    spec.list.from = QStringLiteral("cadcolegio");
-    spec.list.searchColumns = {QStringLiteral("colegio")};
-    spec.list.match = ui::SearchMatch::StartsWith;
-    spec.list.orderBy = QStringLiteral("colegio, codcolegio");
-    spec.keyColumn = QStringLiteral("codcolegio");
-    spec.upper = true;
-    return spec;
+    definition.list.from = QStringLiteral("cadcolegio");
+    definition.list.searchColumns = {QStringLiteral("colegio")};
+    definition.list.match = ui::SearchMatch::StartsWith;
+    definition.list.orderBy = QStringLiteral("colegio, codcolegio");
+    definition.keyColumn = QStringLiteral("codcolegio");
+    definition.upper = true;
+    return definition;
 }
 
 std::unique_ptr<ui::Picker> NewSchoolPicker(QWidget* parent) {
-    auto picker = std::make_unique<ui::Picker>(SchoolPickerSpec(), parent);
+    auto picker = std::make_unique<ui::Picker>(SchoolPickerDefinition(), parent);
     picker->setObjectName(QStringLiteral("frmProcColegio"));
     return picker;
 }

@@ -21,7 +21,7 @@ namespace tessaly::transcripts {
 // A school by its code; nothing for an unknown code (0 included).
 std::optional<db::Row> FindSchool(db::Database& db, int codcolegio);
 // The school search ("Procura Colégio"): schools whose name starts with what is typed, by name.
-ui::PickerSpec SchoolPickerSpec();
+ui::PickerDefinition SchoolPickerDefinition();
 std::unique_ptr<ui::Picker> NewSchoolPicker(QWidget* parent);
 
 // ---- one transcript line (row editor)

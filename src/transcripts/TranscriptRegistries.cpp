@@ -77,8 +77,8 @@ TfrmCadastroColegio::TfrmCadastroColegio(QWidget* parent) : ui::RegistryWindow(p
             ui::SearchMatch::StartsWith);
     listQuery().orderBy = QStringLiteral("colegio, codcolegio");
     // The list stays empty until something is typed in the search box.
-    listQuery().build = [spec = listQuery()](const QString& text) {
-        ui::ListQuery typed = spec;
+    listQuery().build = [definition = listQuery()](const QString& text) {
+        ui::ListQuery typed = definition;
         if (text.isEmpty()) typed.where = QStringLiteral("1 = 0");
         return typed.statement(text);
     };

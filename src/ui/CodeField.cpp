@@ -60,7 +60,7 @@ void CodeField::setDigitsOnly(bool on) {
         edit_->setValidator(nullptr);
 }
 
-void CodeField::setPicker(const PickerSpec& definition) {
+void CodeField::setPicker(const PickerDefinition& definition) {
     setPickerFactory([definition](QWidget* parent) { return std::make_unique<Picker>(definition, parent); });
 }
 

@@ -28,7 +28,7 @@ namespace tessaly::ui {
 //   aluno->edit()->setObjectName("edtCodAluno");
 //   aluno->setLookup("select codcli, cliente from cadcliente where codcli = :codigo", "cliente");
 //   aluno->setNotFoundQuestion("Não foi encontrado esse aluno em nossos registros. Deja procurar em uma lista?");
-//   aluno->setPicker(StudentPickerSpec());
+//   aluno->setPicker(StudentPickerDefinition());
 //   connect(aluno, &CodeField::found, this, [this](const db::Row& r) { ... });
 class CodeField : public QWidget {
     Q_OBJECT
@@ -51,7 +51,7 @@ public:
     void setDigitsOnly(bool on);
 
     // The picker the question (or the button) opens: its definition, or a factory for a picker of one's own.
-    void setPicker(const PickerSpec& definition);
+    void setPicker(const PickerDefinition& definition);
     void setPickerFactory(std::function<std::unique_ptr<Picker>(QWidget* parent)> factory);
     bool hasPicker() const { return bool(factory_); }
 

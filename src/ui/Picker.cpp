@@ -14,7 +14,7 @@
 
 namespace tessaly::ui {
 
-Picker::Picker(const PickerSpec& definition, QWidget* parent) : BaseWindow(parent), spec_(definition) {
+Picker::Picker(const PickerDefinition& definition, QWidget* parent) : BaseWindow(parent), spec_(definition) {
     setWindowTitle(spec_.title);
     auto* bar = new QHBoxLayout(topBar());
     bar->setContentsMargins(4, 4, 4, 4);
@@ -90,7 +90,7 @@ std::optional<db::Row> Picker::choose() {
     return chosen_;
 }
 
-std::optional<db::Row> Picker::pick(const PickerSpec& definition, QWidget* parent) {
+std::optional<db::Row> Picker::pick(const PickerDefinition& definition, QWidget* parent) {
     Picker picker(definition, parent);
     return picker.choose();
 }

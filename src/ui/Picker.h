@@ -20,7 +20,7 @@ class QueryModel;
 // A search window: a search box, a list and "Sair". Every change of the box runs the list's
 // statement again (limited); a double click or Enter on a row chooses it: the window calls its
 // callback with the row, then closes. "Sair" (or Esc) closes without a choice.
-struct PickerSpec {
+struct PickerDefinition {
     QString title;          // window caption, "Procura de Aluno"
     QString searchCaption;  // "Digite o nome do Aluno:"
     ListQuery list;         // columns, source, search columns (pickers mostly look at the start)
@@ -31,7 +31,7 @@ struct PickerSpec {
 class Picker : public BaseWindow {
     Q_OBJECT
 public:
-    explicit Picker(const PickerSpec& definition, QWidget* parent = nullptr);
+    explicit Picker(const PickerDefinition& definition, QWidget* parent = nullptr);
     ~Picker() override;
 
     // Called with the chosen row before the window closes.
@@ -39,9 +39,9 @@ public:
 
     // Shows the window modally; the chosen row, or nothing after "Sair".
     std::optional<db::Row> choose();
-    static std::optional<db::Row> pick(const PickerSpec& definition, QWidget* parent = nullptr);
+    static std::optional<db::Row> pick(const PickerDefinition& definition, QWidget* parent = nullptr);
 
-    const PickerSpec& definition() const { return spec_; }
+    const PickerDefinition& definition() const { return spec_; }
     QLineEdit* searchEdit() const { return searchEdit_; }
     QTableView* view() const { return view_; }
     QueryModel* model() const { return model_; }
@@ -60,7 +60,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    PickerSpec spec_;
+    PickerDefinition spec_;
     std::function<void(const db::Row&)> callback_;
     std::optional<db::Row> chosen_;
     bool loaded_ = false;

@@ -208,7 +208,7 @@ QWidget* RecordBinder::widget(const QString& column) const {
 }
 
 void RecordBinder::prepare(Field& f) {
-    FieldSpec& s = f.definition();
+    FieldDefinition& s = f.definition();
     const bool created = s.widget == nullptr;
     if (created) {
         switch (s.kind) {
@@ -321,7 +321,7 @@ void RecordBinder::prepare(Field& f) {
 }
 
 void RecordBinder::show(const Field& f, const QVariant& value) {
-    const FieldSpec& s = f.definition();
+    const FieldDefinition& s = f.definition();
     QWidget* w = s.widget;
     const bool null = value.isNull() || !value.isValid();
     switch (s.kind) {
@@ -416,7 +416,7 @@ void RecordBinder::loadNew(const db::Row& extra) {
 void RecordBinder::clear() { load({}); }
 
 bool RecordBinder::readOne(const Field& f, QVariant& out, QString* message) const {
-    const FieldSpec& s = f.definition();
+    const FieldDefinition& s = f.definition();
     QWidget* w = s.widget;
     out = QVariant();
     // A custom field reads through its own reader (a write-only password box must never hand back the stored value).
@@ -589,7 +589,7 @@ void RecordBinder::setValue(const QString& column, const QVariant& value) {
 }
 
 bool RecordBinder::isEmpty(const Field& f) const {
-    const FieldSpec& s = f.definition();
+    const FieldDefinition& s = f.definition();
     QWidget* w = s.widget;
     switch (s.kind) {
         case FieldKind::Text:

@@ -47,7 +47,7 @@ enum class FieldKind {
 };
 
 // What a field is; built with the static functions and the chained setters of Field.
-struct FieldSpec {
+struct FieldDefinition {
     QString column;
     FieldKind kind = FieldKind::Text;
     QWidget* widget = nullptr;
@@ -111,13 +111,13 @@ public:
     Field& checkValues(const QString& checked, const QString& unchecked);
     Field& mask(const QString& editMask);  // a date box's own mask, old notation ("!99/99/0000;1;_")
 
-    const FieldSpec& definition() const { return s_; }
-    FieldSpec& definition() { return s_; }
+    const FieldDefinition& definition() const { return s_; }
+    FieldDefinition& definition() { return s_; }
     QString column() const { return s_.column; }
     QWidget* widget() const { return s_.widget; }
 
 private:
-    FieldSpec s_;
+    FieldDefinition s_;
 };
 
 // Binds a row of a table to the widgets of a window: shows a row, reads the typed values back as

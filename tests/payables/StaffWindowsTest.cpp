@@ -244,8 +244,8 @@ TEST_F(StaffWindowsFixture, VoucherWindowsIssueAndSettleOnce) {
     EXPECT_EQ(column(entry.listModel(), "nome"), QStringList{"ANA SILVA"});
 
     // The entry picker offers inactive staff too; the payroll picker does not.
-    EXPECT_TRUE(PesquisaFuncionarioValeSpec().list.where.isEmpty());
-    EXPECT_EQ(ProcFuncFolhaSpec().list.where, "ativo = 'S'");
+    EXPECT_TRUE(PesquisaFuncionarioValePicker().list.where.isEmpty());
+    EXPECT_EQ(ProcFuncFolhaPicker().list.where, "ativo = 'S'");
 
     TfrmBaixaVales stale;
     TfrmBaixaVales settle;

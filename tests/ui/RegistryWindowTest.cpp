@@ -52,7 +52,7 @@ public:
         aluno->edit()->setObjectName("edtCodAluno");
         aluno->setLookup("select codcli, cliente from teste_aluno where codcli = :codigo", "cliente");
         aluno->setNotFoundQuestion("Não foi encontrado esse aluno em nossos registros. Deja procurar em uma lista?");
-        PickerSpec picker;
+        PickerDefinition picker;
         picker.title = "Procura de Aluno";
         picker.searchCaption = "Digite o nome do Aluno:";
         picker.list.columns = {{"codcli", "Código", ColumnFormat::Code, "00000"}, {"cliente", "Aluno"}};

@@ -29,19 +29,19 @@
 
 namespace tessaly::payables {
 
-ui::PickerSpec ProcFuncFolhaSpec() {
-    ui::PickerSpec spec;
-    spec.title = QStringLiteral("Procura de Funcionário");
-    spec.searchCaption = QStringLiteral("Digite o nome do(a) funcionário(a) desejado(a):");
-    spec.list.columns = {{"codfunc", QStringLiteral("Código")}, {"nome", QStringLiteral("Nome")},
+ui::PickerDefinition ProcFuncFolhaPicker() {
+    ui::PickerDefinition definition;
+    definition.title = QStringLiteral("Procura de Funcionário");
+    definition.searchCaption = QStringLiteral("Digite o nome do(a) funcionário(a) desejado(a):");
+    definition.list.columns = {{"codfunc", QStringLiteral("Código")}, {"nome", QStringLiteral("Nome")},
                          {"apelido", QStringLiteral("Apelido")}};
-    spec.list.from = QStringLiteral("cadfunc");
-    spec.list.where = QStringLiteral("ativo = 'S'");
-    spec.list.searchColumns = {QStringLiteral("nome")};
-    spec.list.match = ui::SearchMatch::StartsWith;
-    spec.list.orderBy = QStringLiteral("nome, codfunc");
-    spec.keyColumn = QStringLiteral("codfunc");
-    return spec;
+    definition.list.from = QStringLiteral("cadfunc");
+    definition.list.where = QStringLiteral("ativo = 'S'");
+    definition.list.searchColumns = {QStringLiteral("nome")};
+    definition.list.match = ui::SearchMatch::StartsWith;
+    definition.list.orderBy = QStringLiteral("nome, codfunc");
+    definition.keyColumn = QStringLiteral("codfunc");
+    return definition;
 }
 
 namespace {
@@ -170,7 +170,7 @@ TfrmFolhaPgto::TfrmFolhaPgto(QWidget* parent) : ui::RegistryWindow(parent) {
     codFunc_->edit()->setObjectName(QStringLiteral("edtCodFunc"));
     codFunc_->setLookup(QStringLiteral("select codfunc, nome from cadfunc where codfunc = :codigo"), QStringLiteral("nome"));
     codFunc_->setNotFoundQuestion(QStringLiteral("Não foi encontrado este funcionário. Deseja procurar em uma lista?"));
-    codFunc_->setPicker(ProcFuncFolhaSpec());
+    codFunc_->setPicker(ProcFuncFolhaPicker());
     connect(codFunc_, &ui::CodeField::found, this, [this](const db::Row&) { loadVouchers(); });
     connect(codFunc_, &ui::CodeField::notFound, this, [this](const QString&) { loadVouchers(); });
 

@@ -17,7 +17,7 @@ class CodeField;
 namespace tessaly::payables {
 
 // The payroll picker (`TfrmProcFuncFolha`, "Procura de Funcionário"): the active employees.
-ui::PickerSpec ProcFuncFolhaSpec();
+ui::PickerDefinition ProcFuncFolhaPicker();
 
 // Payroll ("Folha de Pagamento"): payslips are payables of the employee with `olerite` 'S'. The net pay
 // is recomputed whenever an amount or quantity box is left and again at "Salvar"; a net of zero is

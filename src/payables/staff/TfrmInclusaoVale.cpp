@@ -26,14 +26,14 @@
 
 namespace tessaly::payables {
 
-ui::PickerSpec PesquisaFuncionarioValeSpec() {
+ui::PickerDefinition PesquisaFuncionarioValePicker() {
     // The payroll's picker without its "active only" condition and without the nickname.
-    ui::PickerSpec spec = ProcFuncFolhaSpec();
-    spec.title = QStringLiteral("Pesquisar Funcionário");
-    spec.searchCaption = QStringLiteral("Digite o nome de um Funcionário:");
-    spec.list.columns.removeLast();
-    spec.list.where.clear();
-    return spec;
+    ui::PickerDefinition definition = ProcFuncFolhaPicker();
+    definition.title = QStringLiteral("Pesquisar Funcionário");
+    definition.searchCaption = QStringLiteral("Digite o nome de um Funcionário:");
+    definition.list.columns.removeLast();
+    definition.list.where.clear();
+    return definition;
 }
 
 void ShowOverdueVouchersInRed(QTableView* view, ui::QueryModel* model) {
@@ -92,7 +92,7 @@ TfrmInclusaoVale::TfrmInclusaoVale(QWidget* parent) : ui::BaseWindow(parent) {
     codFunc_->setFocusPolicy(Qt::StrongFocus);
     codFunc_->edit()->setObjectName(QStringLiteral("edtCodFunc"));
     codFunc_->setLookup(QStringLiteral("select codfunc, nome from cadfunc where codfunc = :codigo"), QStringLiteral("nome"));
-    codFunc_->setPicker(PesquisaFuncionarioValeSpec());
+    codFunc_->setPicker(PesquisaFuncionarioValePicker());
     historico_ = new QPlainTextEdit(details);
     historico_->setObjectName(QStringLiteral("memHistorico"));
     historico_->setMaximumHeight(90);

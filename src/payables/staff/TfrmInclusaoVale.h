@@ -19,7 +19,7 @@ namespace tessaly::payables {
 
 // The voucher entry's picker (`TfrmPesquisaFuncionarioVale`, "Pesquisar Funcionário"): every employee,
 // active or not.
-ui::PickerSpec PesquisaFuncionarioValeSpec();
+ui::PickerDefinition PesquisaFuncionarioValePicker();
 
 // Overdue vouchers (due before today) are drawn in red in both voucher lists.
 void ShowOverdueVouchersInRed(QTableView* view, ui::QueryModel* model);

@@ -11,9 +11,9 @@ namespace tessaly::receivables::sales {
 
 namespace {
 
-ui::PickerSpec namedPicker(const QString& title, const QString& caption, const QList<ui::ListColumn>& columns,
+ui::PickerDefinition namedPicker(const QString& title, const QString& caption, const QList<ui::ListColumn>& columns,
                            const QString& from, const QString& searchColumn, const QString& key) {
-    ui::PickerSpec d;
+    ui::PickerDefinition d;
     d.title = title;
     d.searchCaption = caption;
     d.list.columns = columns;
@@ -27,8 +27,8 @@ ui::PickerSpec namedPicker(const QString& title, const QString& caption, const Q
 
 }  // namespace
 
-ui::PickerSpec TfrmProcuraClientes::Definition() {
-    ui::PickerSpec d =
+ui::PickerDefinition TfrmProcuraClientes::Definition() {
+    ui::PickerDefinition d =
         namedPicker(QStringLiteral("Procura de Aluno"), QStringLiteral("Digite o nome do aluno desejado:"),
                     {{"codcli", QStringLiteral("Código")},
                      {"cliente", QStringLiteral("Cliente")},
@@ -46,8 +46,8 @@ TfrmProcuraClientes::TfrmProcuraClientes(QWidget* parent) : ui::Picker(Definitio
     resize(900, 500);
 }
 
-ui::PickerSpec TfrmPesquisaProdutos::Definition() {
-    ui::PickerSpec d;
+ui::PickerDefinition TfrmPesquisaProdutos::Definition() {
+    ui::PickerDefinition d;
     d.title = QStringLiteral("Pesquisa Produtos");
     d.searchCaption = QStringLiteral("Digite o nome do produto ou serviço");
     d.list.columns = {{"codprod", QStringLiteral("Código")},
@@ -69,8 +69,8 @@ TfrmPesquisaProdutos::TfrmPesquisaProdutos(QWidget* parent) : ui::Picker(Definit
     resize(700, 480);
 }
 
-ui::PickerSpec TfrmPesqFuncVend::Definition() {
-    ui::PickerSpec d = namedPicker(QStringLiteral("Procura Funcionário"), QStringLiteral("Digite o nome do atendente:"),
+ui::PickerDefinition TfrmPesqFuncVend::Definition() {
+    ui::PickerDefinition d = namedPicker(QStringLiteral("Procura Funcionário"), QStringLiteral("Digite o nome do atendente:"),
                                    {{"codfunc", QStringLiteral("Código")}, {"nome", QStringLiteral("Nome")}},
                                    QStringLiteral("cadfunc"), QStringLiteral("nome"), QStringLiteral("codfunc"));
     d.list.orderBy = QStringLiteral("nome, codfunc");
@@ -82,8 +82,8 @@ TfrmPesqFuncVend::TfrmPesqFuncVend(QWidget* parent) : ui::Picker(Definition(), p
     resize(600, 460);
 }
 
-ui::PickerSpec TfrmPesqProduto::definition(std::shared_ptr<bool> goods) {
-    ui::PickerSpec d;
+ui::PickerDefinition TfrmPesqProduto::definition(std::shared_ptr<bool> goods) {
+    ui::PickerDefinition d;
     d.title = QStringLiteral("Pesquisa de Produtos");
     d.searchCaption = QStringLiteral("Digite o nome do produto:");
     d.list.columns = {{"codprod", QStringLiteral("Código")}, {"descricao", QStringLiteral("Descrição")}};
@@ -116,8 +116,8 @@ TfrmPesqProduto::TfrmPesqProduto(QWidget* parent, std::shared_ptr<bool> goods)
     if (auto* box = qobject_cast<QBoxLayout*>(workArea()->layout())) box->insertWidget(0, kind);
 }
 
-ui::PickerSpec TfrmPesquisaDepartamento::Definition() {
-    ui::PickerSpec d =
+ui::PickerDefinition TfrmPesquisaDepartamento::Definition() {
+    ui::PickerDefinition d =
         namedPicker(QStringLiteral("Pesquisa de Departamento"), QStringLiteral("Digite o nome do departamento:"),
                     {{"coddepto", QStringLiteral("Código:")}, {"departamento", QStringLiteral("Departamento:")}},
                     QStringLiteral("caddepartamento"), QStringLiteral("departamento"), QStringLiteral("coddepto"));
@@ -130,8 +130,8 @@ TfrmPesquisaDepartamento::TfrmPesquisaDepartamento(QWidget* parent) : ui::Picker
     resize(560, 440);
 }
 
-ui::PickerSpec TfrmPesquisaFornecProdut::Definition() {
-    ui::PickerSpec d =
+ui::PickerDefinition TfrmPesquisaFornecProdut::Definition() {
+    ui::PickerDefinition d =
         namedPicker(QStringLiteral("Pesquisa Fornecedores"), QStringLiteral("Digite o nome do fornecedor:"),
                     {{"codfornec", QStringLiteral("Código:")},
                      {"fornecedor", QStringLiteral("Fornecedor:")},

@@ -13,7 +13,7 @@ class TfrmProcuraClientes : public ui::Picker {
     Q_OBJECT
 public:
     explicit TfrmProcuraClientes(QWidget* parent = nullptr);
-    static ui::PickerSpec Definition();
+    static ui::PickerDefinition Definition();
 };
 
 // "Pesquisa Produtos", the counter sale's product picker: the services at opening, then every kind
@@ -22,7 +22,7 @@ class TfrmPesquisaProdutos : public ui::Picker {
     Q_OBJECT
 public:
     explicit TfrmPesquisaProdutos(QWidget* parent = nullptr);
-    static ui::PickerSpec Definition();
+    static ui::PickerDefinition Definition();
 };
 
 // "Procura Funcionário", the staff sale's employee picker.
@@ -30,7 +30,7 @@ class TfrmPesqFuncVend : public ui::Picker {
     Q_OBJECT
 public:
     explicit TfrmPesqFuncVend(QWidget* parent = nullptr);
-    static ui::PickerSpec Definition();
+    static ui::PickerDefinition Definition();
 };
 
 // "Pesquisa de Produtos", the staff sale's product picker: services or goods ("Tipo de Produtos"),
@@ -44,7 +44,7 @@ public:
 
 private:
     TfrmPesqProduto(QWidget* parent, std::shared_ptr<bool> goods);
-    static ui::PickerSpec definition(std::shared_ptr<bool> goods);
+    static ui::PickerDefinition definition(std::shared_ptr<bool> goods);
     std::shared_ptr<bool> goodsChosen_;
     QRadioButton* services_ = nullptr;
     QRadioButton* goods_ = nullptr;
@@ -55,14 +55,14 @@ class TfrmPesquisaDepartamento : public ui::Picker {
     Q_OBJECT
 public:
     explicit TfrmPesquisaDepartamento(QWidget* parent = nullptr);
-    static ui::PickerSpec Definition();
+    static ui::PickerDefinition Definition();
 };
 
 class TfrmPesquisaFornecProdut : public ui::Picker {
     Q_OBJECT
 public:
     explicit TfrmPesquisaFornecProdut(QWidget* parent = nullptr);
-    static ui::PickerSpec Definition();
+    static ui::PickerDefinition Definition();
 };
 
 }  // namespace tessaly::receivables::sales

@@ -342,7 +342,7 @@ void TfrmMatricula::buildStudentPage(QWidget* page) {
     aluno_->setNotFoundQuestion(
         QStringLiteral("Não foi encontrado esse aluno em nossos registros. Deja procurar em uma lista?"));
     aluno_->setKeepFocusWhenDeclined(true);
-    aluno_->setPicker(StudentPickerSpec(QStringLiteral("Procura de Aluno"), QStringLiteral("Digite o nome do Aluno:")));
+    aluno_->setPicker(StudentPickerDefinition(QStringLiteral("Procura de Aluno"), QStringLiteral("Digite o nome do Aluno:")));
     codeRow->addRow(QStringLiteral("Cód. Aluno:"), aluno_);
     addField(ui::Field::code(QStringLiteral("codcli"), aluno_));
     connect(aluno_, &ui::CodeField::found, this, [this] { studentExit(); });
@@ -513,7 +513,7 @@ void TfrmMatricula::buildEnrolmentPage(QWidget* page) {
     periodo_->setNotFoundQuestion(
         QStringLiteral("Esse período não foi encontrado em nosso registros. Deseja pesquisar em uma lista?"));
     periodo_->setKeepFocusWhenDeclined(true);
-    periodo_->setPicker(TfrmProcuraPeriodo::pickerSpec());
+    periodo_->setPicker(TfrmProcuraPeriodo::pickerDefinition());
     addField(ui::Field::code(QStringLiteral("periodoletivo"), periodo_));
     turma_ = new ui::CodeField(page);
     turma_->edit()->setObjectName(QStringLiteral("edtCodTurma"));
@@ -530,7 +530,7 @@ void TfrmMatricula::buildEnrolmentPage(QWidget* page) {
         },
         QStringLiteral("turma"));
     turma_->setPickerFactory([this](QWidget* owner) {
-        ui::PickerSpec pickerDef;
+        ui::PickerDefinition pickerDef;
         pickerDef.title = QStringLiteral("Procura Turmas");
         pickerDef.searchCaption = QStringLiteral("Digite o nome da turma desejada:");
         pickerDef.keyColumn = QStringLiteral("codturmas");

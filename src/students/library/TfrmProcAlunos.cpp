@@ -4,9 +4,9 @@
 
 namespace tessaly::students {
 
-ui::PickerSpec TfrmProcAlunos::Definition() {
+ui::PickerDefinition TfrmProcAlunos::Definition() {
     // The same students as the duplicate correction's picker.
-    ui::PickerSpec d = TfrmProcAluno2::Definition();
+    ui::PickerDefinition d = TfrmProcAluno2::Definition();
     d.title = QStringLiteral("Procura Aluno");
     d.searchCaption = QStringLiteral("Digite o nome do(a) Aluno(a) desejado(a):");
     return d;

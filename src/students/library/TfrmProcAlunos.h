@@ -11,7 +11,7 @@ class TfrmProcAlunos : public ui::Picker {
 public:
     explicit TfrmProcAlunos(QWidget* parent = nullptr);
 
-    static ui::PickerSpec Definition();
+    static ui::PickerDefinition Definition();
 };
 
 }  // namespace tessaly::students

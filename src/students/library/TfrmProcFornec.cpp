@@ -4,8 +4,8 @@
 
 namespace tessaly::students {
 
-ui::PickerSpec TfrmProcFornec::Definition() {
-    ui::PickerSpec d;
+ui::PickerDefinition TfrmProcFornec::Definition() {
+    ui::PickerDefinition d;
     d.title = QStringLiteral("Pesquisa Fornecedor");
     d.searchCaption = QStringLiteral("Digite o nome fantasia do Fornecedor desejado:");
     d.keyColumn = QStringLiteral("codfornec");

@@ -12,7 +12,7 @@ class TfrmProcFornec : public ui::Picker {
 public:
     explicit TfrmProcFornec(QWidget* parent = nullptr);
 
-    static ui::PickerSpec Definition();
+    static ui::PickerDefinition Definition();
 };
 
 }  // namespace tessaly::students

@@ -12,8 +12,8 @@
 
 namespace tessaly::students {
 
-ui::PickerSpec TfrmProcLivros::Definition(const std::shared_ptr<int>& filter) {
-    ui::PickerSpec d;
+ui::PickerDefinition TfrmProcLivros::Definition(const std::shared_ptr<int>& filter) {
+    ui::PickerDefinition d;
     d.title = QStringLiteral("Procura Livros");
     d.searchCaption = QStringLiteral("Selcione os filtros acima antes de fazer a pesquisa");
     d.keyColumn = QStringLiteral("codlivro");

@@ -23,7 +23,7 @@ public:
 
 private:
     TfrmProcLivros(std::shared_ptr<int> filter, QWidget* parent);
-    static ui::PickerSpec Definition(const std::shared_ptr<int>& filter);
+    static ui::PickerDefinition Definition(const std::shared_ptr<int>& filter);
 
     std::shared_ptr<int> filter_;
     QButtonGroup* filters_ = nullptr;

@@ -2,8 +2,8 @@
 
 namespace tessaly::students {
 
-ui::PickerSpec TfrmProcuraProfessor::Definition() {
-    ui::PickerSpec d;
+ui::PickerDefinition TfrmProcuraProfessor::Definition() {
+    ui::PickerDefinition d;
     d.title = QStringLiteral("Procura Professor");
     d.searchCaption = QStringLiteral("Digite o nome do(a) Funcionário(a) desejado(a):");
     d.keyColumn = QStringLiteral("codfunc");

@@ -10,7 +10,7 @@ class TfrmProcuraProfessor : public ui::Picker {
 public:
     explicit TfrmProcuraProfessor(QWidget* parent = nullptr);
 
-    static ui::PickerSpec Definition();
+    static ui::PickerDefinition Definition();
 };
 
 }  // namespace tessaly::students

@@ -27,8 +27,8 @@
 
 namespace tessaly::students {
 
-ui::PickerSpec TfrmProcHorario() {
-    ui::PickerSpec pickerDef;
+ui::PickerDefinition TfrmProcHorario() {
+    ui::PickerDefinition pickerDef;
     pickerDef.title = QStringLiteral("Procura Horário");
     pickerDef.searchCaption = QStringLiteral("Selecione o Horário desejado:");
     pickerDef.list.columns = {{QStringLiteral("codhorario"), QStringLiteral("Código")},
@@ -41,8 +41,8 @@ ui::PickerSpec TfrmProcHorario() {
     return pickerDef;
 }
 
-ui::PickerSpec TfrmProcDisciplina2() {
-    ui::PickerSpec pickerDef;
+ui::PickerDefinition TfrmProcDisciplina2() {
+    ui::PickerDefinition pickerDef;
     pickerDef.title = QStringLiteral("Procura Disciplina");
     pickerDef.searchCaption = QStringLiteral("Digite o nome disciplina desejada:");
     pickerDef.list.columns = {{QStringLiteral("coddisciplina"), QStringLiteral("Código")},
@@ -55,8 +55,8 @@ ui::PickerSpec TfrmProcDisciplina2() {
     return pickerDef;
 }
 
-ui::PickerSpec TfrmProcProfessor() {
-    ui::PickerSpec pickerDef;
+ui::PickerDefinition TfrmProcProfessor() {
+    ui::PickerDefinition pickerDef;
     pickerDef.title = QStringLiteral("Procurar Professor");
     pickerDef.searchCaption = QStringLiteral("Digite o nome do professor desejado:");
     pickerDef.list.columns = {{QStringLiteral("codfunc"), QStringLiteral("Código")},
@@ -72,7 +72,7 @@ ui::PickerSpec TfrmProcProfessor() {
 
 namespace {
 ui::CodeField* NewCode(QWidget* parent, const char* name, const QString& sql, const QString& description,
-                       const QString& question, const ui::PickerSpec& picker) {
+                       const QString& question, const ui::PickerDefinition& picker) {
     auto* field = new ui::CodeField(parent);
     field->edit()->setObjectName(QString::fromLatin1(name));
     field->edit()->setMaximumWidth(70);

@@ -20,9 +20,9 @@ namespace tessaly::students {
 
 // The pickers of the curricular grid: slotRows by code, disciplines and active teachers whose name
 // begins with the typed text.
-ui::PickerSpec TfrmProcHorario();
-ui::PickerSpec TfrmProcDisciplina2();
-ui::PickerSpec TfrmProcProfessor();
+ui::PickerDefinition TfrmProcHorario();
+ui::PickerDefinition TfrmProcDisciplina2();
+ui::PickerDefinition TfrmProcProfessor();
 
 // "Cadastro de Grade Curricular": a class of a year is chosen from a list, and its lessons are
 // entered by slot, discipline and teacher codes and shown as seven weekday lists.
