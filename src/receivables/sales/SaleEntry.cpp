@@ -2,14 +2,18 @@
 
 #include "receivables/sales/SaleOrders.h"
 #include "ui/BaseWindow.h"
+#include "ui/CodeField.h"
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
 #include "ui/ListQuery.h"
 
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QObject>
+#include <QPushButton>
 #include <QTableView>
 
 namespace tessaly::receivables::sales {
@@ -115,6 +119,85 @@ bool RunSaleStep(QWidget* window, const std::function<void()>& step) {
         ui::Dialogs::dbError(e, window);
     }
     return false;
+}
+
+QLabel* SaleValueLabel(const QString& objectName) {
+    auto* label = new QLabel;
+    label->setObjectName(objectName);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setMinimumWidth(60);
+    return label;
+}
+
+SaleItemBoxes MakeSaleItemBoxes(QObject* window) {
+    SaleItemBoxes boxes;
+    boxes.product = new ui::CodeField;
+    boxes.product->edit()->setObjectName(QStringLiteral("edtCodigo"));
+    boxes.product->setLookup(
+        QStringLiteral("select codprod, descricao, punit, qtestoque from cadprod where codprod = :codigo"),
+        QStringLiteral("descricao"));
+    boxes.product->searchButton()->setObjectName(QStringLiteral("btnProcuraProduto"));
+    boxes.qt = new QLineEdit;
+    boxes.qt->setObjectName(QStringLiteral("edtQt"));
+    boxes.qt->setMaximumWidth(90);
+    boxes.price = new QLineEdit;
+    boxes.price->setObjectName(QStringLiteral("edtPr"));
+    boxes.price->setMaximumWidth(110);
+    for (QLineEdit* edit : {boxes.qt, boxes.price}) {
+        UseDecimalComma(edit);
+        edit->installEventFilter(window);
+    }
+    boxes.unitPrice = SaleValueLabel(QStringLiteral("lblPrecoUnitario"));
+    boxes.stock = SaleValueLabel(QStringLiteral("lblEstoque"));
+    boxes.order = SaleValueLabel(QStringLiteral("lblPedido"));
+    return boxes;
+}
+
+void SaleItemBoxes::clearItem() const {
+    product->clear();
+    qt->clear();
+    price->clear();
+    unitPrice->clear();
+    stock->clear();
+}
+
+void PlaceSaleItemBoxes(QGridLayout* grid, const SaleItemBoxes& boxes, int codeSpan) {
+    grid->addWidget(new QLabel(QStringLiteral("Código:")), 0, 0);
+    grid->addWidget(boxes.product, 0, 1, 1, codeSpan);
+    grid->addWidget(new QLabel(QStringLiteral("Qtde:")), 1, 0);
+    grid->addWidget(boxes.qt, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Preço negociado:")), 1, 2);
+    grid->addWidget(boxes.price, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Preço Unitário:")), 2, 0);
+    grid->addWidget(boxes.unitPrice, 2, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Estoque:")), 2, 2);
+    grid->addWidget(boxes.stock, 2, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Pedido:")), 2, 4);
+    grid->addWidget(boxes.order, 2, 5);
+}
+
+Money ShowProductFacts(const SaleItemBoxes& boxes, const db::Row& product) {
+    const Money price = Money::fromVariant(product.value(QStringLiteral("punit")));
+    boxes.unitPrice->setText(price.format());
+    boxes.stock->setText(product.value(QStringLiteral("qtestoque")).toString());
+    boxes.price->setText(price.format());
+    return price;
+}
+
+QTableView* MakeOrderItemsGrid(QObject* owner, ui::QueryModel** model) {
+    auto* view = new QTableView;
+    view->setObjectName(QStringLiteral("gridItens"));
+    ui::SetupGrid(view);
+    *model = new ui::QueryModel(owner);
+    view->setModel(*model);
+    return view;
+}
+
+void ShowSaleEntering(bool on, QPushButton* newButton, QPushButton* exitButton,
+                      std::initializer_list<QWidget*> whileEntering) {
+    newButton->setEnabled(!on);
+    exitButton->setEnabled(!on);
+    for (QWidget* w : whileEntering) w->setEnabled(on);
 }
 
 QString OrderLinesSql() {

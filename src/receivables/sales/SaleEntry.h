@@ -2,17 +2,24 @@
 
 #include "core/Fixed4.h"
 #include "core/Money.h"
+#include "db/Database.h"
 
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 
+class QGridLayout;
+class QLabel;
 class QLineEdit;
+class QObject;
+class QPushButton;
 class QTableView;
 class QWidget;
 
 namespace tessaly::ui {
+class CodeField;
 class QueryModel;
 struct ListColumn;
 }  // namespace tessaly::ui
@@ -50,6 +57,42 @@ struct TypedItem {
     Money price;
 };
 std::optional<TypedItem> ReadItemBoxes(QWidget* window, QLineEdit* qt, QLineEdit* price);
+
+// The boxes of the item being added: the product code with its lookup, the quantity and the
+// negotiated price (a decimal comma; their leaving is watched by the window's event filter), and the
+// product's unit price, its stock and the order's number. The window sets the product's picker and
+// what a code that is not found does.
+struct SaleItemBoxes {
+    ui::CodeField* product = nullptr;
+    QLineEdit* qt = nullptr;
+    QLineEdit* price = nullptr;
+    QLabel* unitPrice = nullptr;
+    QLabel* stock = nullptr;
+    QLabel* order = nullptr;
+
+    // Empties the item's boxes and the product's facts (the order's number stays).
+    void clearItem() const;
+};
+SaleItemBoxes MakeSaleItemBoxes(QObject* window);
+
+// A label showing a value, selectable with the mouse.
+QLabel* SaleValueLabel(const QString& objectName);
+
+// The boxes on the item box's grid: the code on row 0 over `codeSpan` columns; the quantity and the
+// price on row 1 (columns 0 to 3; the window adds its own after them); "Preço Unitário:", "Estoque:"
+// and "Pedido:" with their values on row 2.
+void PlaceSaleItemBoxes(QGridLayout* grid, const SaleItemBoxes& boxes, int codeSpan);
+
+// The product found: its price and stock shown, the negotiated price starting at the table price.
+// Returns the table price.
+Money ShowProductFacts(const SaleItemBoxes& boxes, const db::Row& product);
+
+// The order's items grid ("gridItens") on a model owned by `owner`.
+QTableView* MakeOrderItemsGrid(QObject* owner, ui::QueryModel** model);
+
+// "Novo" and "Sair" while no order is under entry; the order's buttons and boxes while one is.
+void ShowSaleEntering(bool on, QPushButton* newButton, QPushButton* exitButton,
+                      std::initializer_list<QWidget*> whileEntering);
 
 // Runs one step of SaleOrders; a refusal or a server error is shown. True when it ran through.
 bool RunSaleStep(QWidget* window, const std::function<void()>& step);

@@ -106,76 +106,40 @@ void TfrmVendaFunc::buildLayout() {
 
     auto* itemBox = new QGroupBox(QStringLiteral("Identificação do Produto ou Serviço"));
     auto* ig = new QGridLayout(itemBox);
-    product_ = new ui::CodeField;
-    product_->edit()->setObjectName(QStringLiteral("edtCodigo"));
-    product_->setLookup(
-        QStringLiteral("select codprod, descricao, punit, qtestoque from cadprod where codprod = :codigo"),
-        QStringLiteral("descricao"));
-    product_->setPickerFactory([](QWidget* p) { return std::make_unique<TfrmPesqProduto>(p); });
-    product_->searchButton()->setObjectName(QStringLiteral("btnProcuraProduto"));
-    connect(product_, &ui::CodeField::found, this, &TfrmVendaFunc::showProduct);
-    connect(product_, &ui::CodeField::notFound, this, [this](const QString&) {
-        lblPreco_->clear();
-        lblEstoque_->clear();
+    itemBoxes_ = MakeSaleItemBoxes(this);
+    itemBoxes_.product->setPickerFactory([](QWidget* p) { return std::make_unique<TfrmPesqProduto>(p); });
+    connect(itemBoxes_.product, &ui::CodeField::found, this, &TfrmVendaFunc::showProduct);
+    connect(itemBoxes_.product, &ui::CodeField::notFound, this, [this](const QString&) {
+        itemBoxes_.unitPrice->clear();
+        itemBoxes_.stock->clear();
         btnIncluir_->setEnabled(false);
         QMetaObject::invokeMethod(
             this,
             [this] {
                 if (!isEntering()) return;
                 ui::Dialogs::info(kUnknownProduct, ui::Dialogs::attention(), this);
-                product_->edit()->setFocus(Qt::OtherFocusReason);
-                product_->openPicker();
+                itemBoxes_.product->edit()->setFocus(Qt::OtherFocusReason);
+                itemBoxes_.product->openPicker();
             },
             Qt::QueuedConnection);
     });
-    edtQt_ = new QLineEdit;
-    edtQt_->setObjectName(QStringLiteral("edtQt"));
-    edtQt_->setMaximumWidth(90);
-    edtPr_ = new QLineEdit;
-    edtPr_->setObjectName(QStringLiteral("edtPr"));
-    edtPr_->setMaximumWidth(110);
     edtDesc_ = new QLineEdit;
     edtDesc_->setObjectName(QStringLiteral("edtDesc"));
     edtDesc_->setReadOnly(true);
     edtDesc_->setFocusPolicy(Qt::NoFocus);
     edtDesc_->setMaximumWidth(90);
-    UseDecimalComma(edtQt_);
-    UseDecimalComma(edtPr_);
-    edtQt_->installEventFilter(this);
-    edtPr_->installEventFilter(this);
     btnIncluir_ = new QPushButton(QStringLiteral("Incluir Produto"));
     btnIncluir_->setObjectName(QStringLiteral("btnIncluir"));
     btnIncluir_->setAutoDefault(false);
     connect(btnIncluir_, &QPushButton::clicked, this, &TfrmVendaFunc::btnIncluirClick);
-    ig->addWidget(new QLabel(QStringLiteral("Código:")), 0, 0);
-    ig->addWidget(product_, 0, 1, 1, 5);
-    ig->addWidget(new QLabel(QStringLiteral("Qtde:")), 1, 0);
-    ig->addWidget(edtQt_, 1, 1);
-    ig->addWidget(new QLabel(QStringLiteral("Preço negociado:")), 1, 2);
-    ig->addWidget(edtPr_, 1, 3);
+    PlaceSaleItemBoxes(ig, itemBoxes_, 5);
     ig->addWidget(new QLabel(QStringLiteral("(%)Desc.:")), 1, 4);
     ig->addWidget(edtDesc_, 1, 5);
     ig->addWidget(btnIncluir_, 1, 6);
-    lblPreco_ = new QLabel;
-    lblPreco_->setObjectName(QStringLiteral("lblPrecoUnitario"));
-    lblEstoque_ = new QLabel;
-    lblEstoque_->setObjectName(QStringLiteral("lblEstoque"));
-    lblPedido_ = new QLabel;
-    lblPedido_->setObjectName(QStringLiteral("lblPedido"));
-    ig->addWidget(new QLabel(QStringLiteral("Preço Unitário:")), 2, 0);
-    ig->addWidget(lblPreco_, 2, 1);
-    ig->addWidget(new QLabel(QStringLiteral("Estoque:")), 2, 2);
-    ig->addWidget(lblEstoque_, 2, 3);
-    ig->addWidget(new QLabel(QStringLiteral("Pedido:")), 2, 4);
-    ig->addWidget(lblPedido_, 2, 5);
     ig->setColumnStretch(6, 1);
     layout->addWidget(itemBox);
 
-    itemsView_ = new QTableView;
-    itemsView_->setObjectName(QStringLiteral("gridItens"));
-    ui::SetupGrid(itemsView_);
-    items_ = new ui::QueryModel(this);
-    itemsView_->setModel(items_);
+    itemsView_ = MakeOrderItemsGrid(this, &items_);
     layout->addWidget(itemsView_, 1);
 
     auto* totals = new QHBoxLayout;
@@ -198,14 +162,8 @@ void TfrmVendaFunc::buildLayout() {
 }
 
 void TfrmVendaFunc::setEntering(bool on) {
-    btnNovo_->setEnabled(!on);
-    btnSair_->setEnabled(!on);
-    btnCancelar_->setEnabled(on);
-    btnFinalizar_->setEnabled(on);
-    employee_->setEnabled(on);
-    product_->setEnabled(on);
-    edtQt_->setEnabled(on);
-    edtPr_->setEnabled(on);
+    ShowSaleEntering(on, btnNovo_, btnSair_,
+                     {btnCancelar_, btnFinalizar_, employee_, itemBoxes_.product, itemBoxes_.qt, itemBoxes_.price});
     btnIncluir_->setEnabled(false);
 }
 
@@ -214,10 +172,10 @@ void TfrmVendaFunc::btnNovoClick() {
     if (!RunSaleStep(this, [this] { numped_ = OpenSaleOrder(db::Database::main(), ui::Session::CurrentUserCode()); }))
         return;
     edtDesc_->setText(QStringLiteral("0"));
-    product_->clear();
-    edtQt_->clear();
-    edtPr_->clear();
-    lblPedido_->setText(ui::FormatCode(numped_, QStringLiteral("0000")));
+    itemBoxes_.product->clear();
+    itemBoxes_.qt->clear();
+    itemBoxes_.price->clear();
+    itemBoxes_.order->setText(ui::FormatCode(numped_, QStringLiteral("0000")));
     setEntering(true);
     reloadItems();
     employee_->edit()->setFocus(Qt::OtherFocusReason);
@@ -230,9 +188,9 @@ bool TfrmVendaFunc::eventFilter(QObject* watched, QEvent* event) {
             if (watched == employee_->edit()) {
                 QMetaObject::invokeMethod(
                     this, [this] { edtCodFuncExit(); }, Qt::QueuedConnection);
-            } else if (watched == edtQt_) {
+            } else if (watched == itemBoxes_.qt) {
                 edtQtExit();
-            } else if (watched == edtPr_) {
+            } else if (watched == itemBoxes_.price) {
                 edtPrExit();
             }
         }
@@ -258,21 +216,18 @@ bool TfrmVendaFunc::edtCodFuncExit() {
 }
 
 void TfrmVendaFunc::showProduct(const db::Row& row) {
-    const Money price = Money::fromVariant(row.value(QStringLiteral("punit")));
-    lblPreco_->setText(price.format());
-    lblEstoque_->setText(row.value(QStringLiteral("qtestoque")).toString());
-    edtPr_->setText(price.format());
-    paintEdit(product_->edit(), QColor());
+    ShowProductFacts(itemBoxes_, row);
+    paintEdit(itemBoxes_.product->edit(), QColor());
 }
 
-bool TfrmVendaFunc::edtQtExit() { return QuantityBoxLeft(this, edtQt_); }
+bool TfrmVendaFunc::edtQtExit() { return QuantityBoxLeft(this, itemBoxes_.qt); }
 
 void TfrmVendaFunc::edtPrExit() {
-    const auto price = TypedPrice(edtPr_);
-    const auto found = product_->row();
+    const auto price = TypedPrice(itemBoxes_.price);
+    const auto found = itemBoxes_.product->row();
     if (price && found)
         edtDesc_->setText(DiscountPercent(Money::fromVariant(found->value(QStringLiteral("punit"))), *price).format(2));
-    paintEdit(edtPr_, QColor());
+    paintEdit(itemBoxes_.price, QColor());
     btnIncluir_->setEnabled(true);
 }
 
@@ -284,13 +239,13 @@ void TfrmVendaFunc::btnIncluirClick() {
         employee_->edit()->setFocus(Qt::OtherFocusReason);
         return;
     }
-    const auto found = product_->row();
-    if (!found || found->value(QStringLiteral("codprod")).toString() != product_->code().trimmed()) {
+    const auto found = itemBoxes_.product->row();
+    if (!found || found->value(QStringLiteral("codprod")).toString() != itemBoxes_.product->code().trimmed()) {
         ui::Dialogs::info(kUnknownProduct, ui::Dialogs::attention(), this);
-        product_->edit()->setFocus(Qt::OtherFocusReason);
+        itemBoxes_.product->edit()->setFocus(Qt::OtherFocusReason);
         return;
     }
-    const auto typed = ReadItemBoxes(this, edtQt_, edtPr_);
+    const auto typed = ReadItemBoxes(this, itemBoxes_.qt, itemBoxes_.price);
     if (!typed) return;
     NewSaleItem item;
     item.kind = SaleKind::Staff;
@@ -302,13 +257,9 @@ void TfrmVendaFunc::btnIncluirClick() {
     item.codusur = ui::Session::CurrentUserCode();
     if (!RunSaleStep(this, [&] { AddSaleItem(db::Database::main(), item); })) return;
     edtDesc_->setText(QStringLiteral("0"));
-    product_->clear();
-    edtQt_->clear();
-    edtPr_->clear();
-    lblPreco_->clear();
-    lblEstoque_->clear();
+    itemBoxes_.clearItem();
     btnIncluir_->setEnabled(false);
-    product_->edit()->setFocus(Qt::OtherFocusReason);
+    itemBoxes_.product->edit()->setFocus(Qt::OtherFocusReason);
     reloadItems();
 }
 
@@ -342,10 +293,10 @@ void TfrmVendaFunc::backToIdle() {
     numped_ = 0;
     items_->close();
     employee_->clear();
-    product_->clear();
-    edtQt_->clear();
-    edtPr_->clear();
-    lblPedido_->clear();
+    itemBoxes_.product->clear();
+    itemBoxes_.qt->clear();
+    itemBoxes_.price->clear();
+    itemBoxes_.order->clear();
     lblDesconto_->clear();
     lblBruto_->clear();
     lblLiquido_->clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/Database.h"
+#include "receivables/sales/SaleEntry.h"
 #include "ui/BaseWindow.h"
 
 class QLabel;
@@ -32,9 +33,9 @@ public:
     qint64 currentOrder() const { return numped_; }
     bool isEntering() const { return numped_ != 0; }
     ui::CodeField* employeeField() const { return employee_; }
-    ui::CodeField* productField() const { return product_; }
-    QLineEdit* quantityEdit() const { return edtQt_; }
-    QLineEdit* priceEdit() const { return edtPr_; }
+    ui::CodeField* productField() const { return itemBoxes_.product; }
+    QLineEdit* quantityEdit() const { return itemBoxes_.qt; }
+    QLineEdit* priceEdit() const { return itemBoxes_.price; }
     QLineEdit* discountEdit() const { return edtDesc_; }
     ui::QueryModel* itemsModel() const { return items_; }
     QLabel* netLabel() const { return lblLiquido_; }
@@ -65,15 +66,10 @@ private:
     void backToIdle();
 
     qint64 numped_ = 0;
+    SaleItemBoxes itemBoxes_;
     ui::CodeField* employee_ = nullptr;
-    ui::CodeField* product_ = nullptr;
-    QLineEdit* edtQt_ = nullptr;
-    QLineEdit* edtPr_ = nullptr;
     QLineEdit* edtDesc_ = nullptr;
     QPushButton* btnIncluir_ = nullptr;
-    QLabel* lblPreco_ = nullptr;
-    QLabel* lblEstoque_ = nullptr;
-    QLabel* lblPedido_ = nullptr;
     QLabel* lblHora_ = nullptr;
     QTableView* itemsView_ = nullptr;
     ui::QueryModel* items_ = nullptr;

@@ -40,14 +40,6 @@ const QList<ui::ListColumn>& counterItemColumns() {
     return columns;
 }
 
-QLabel* valueLabel(const QString& name) {
-    auto* label = new QLabel;
-    label->setObjectName(name);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    label->setMinimumWidth(60);
-    return label;
-}
-
 }  // namespace
 
 TfrmVendas::TfrmVendas(QWidget* parent) : ui::BaseWindow(parent) {
@@ -93,11 +85,11 @@ void TfrmVendas::buildLayout() {
     });
     sg->addWidget(new QLabel(QStringLiteral("Digite o código do aluno desejado:")), 0, 0);
     sg->addWidget(student_, 0, 1, 1, 5);
-    lblEndereco_ = valueLabel(QStringLiteral("lblEndereco"));
-    lblBairro_ = valueLabel(QStringLiteral("lblBairro"));
-    lblCidade_ = valueLabel(QStringLiteral("lblCidade"));
-    lblUf_ = valueLabel(QStringLiteral("lblUf"));
-    lblFones_ = valueLabel(QStringLiteral("lblFones"));
+    lblEndereco_ = SaleValueLabel(QStringLiteral("lblEndereco"));
+    lblBairro_ = SaleValueLabel(QStringLiteral("lblBairro"));
+    lblCidade_ = SaleValueLabel(QStringLiteral("lblCidade"));
+    lblUf_ = SaleValueLabel(QStringLiteral("lblUf"));
+    lblFones_ = SaleValueLabel(QStringLiteral("lblFones"));
     sg->addWidget(new QLabel(QStringLiteral("Endereco:")), 1, 0);
     sg->addWidget(lblEndereco_, 1, 1);
     sg->addWidget(new QLabel(QStringLiteral("Bairro:")), 1, 2);
@@ -109,7 +101,7 @@ void TfrmVendas::buildLayout() {
     sg->addWidget(new QLabel(QStringLiteral("Fone 1 / Fone 2 / Fone 3:")), 3, 0);
     sg->addWidget(lblFones_, 3, 1, 1, 3);
     sg->addWidget(new QLabel(QStringLiteral("Dados da Matrícula:")), 4, 0);
-    lblMatricula_ = valueLabel(QStringLiteral("lblMatricula"));
+    lblMatricula_ = SaleValueLabel(QStringLiteral("lblMatricula"));
     sg->addWidget(lblMatricula_, 4, 1, 1, 3);
     sg->setColumnStretch(1, 2);
     sg->setColumnStretch(3, 1);
@@ -118,66 +110,33 @@ void TfrmVendas::buildLayout() {
     // The item being added.
     auto* itemBox = new QGroupBox(QStringLiteral("Identificação do Produto ou Serviço"));
     auto* ig = new QGridLayout(itemBox);
-    product_ = new ui::CodeField;
-    product_->edit()->setObjectName(QStringLiteral("edtCodigo"));
-    product_->setLookup(
-        QStringLiteral("select codprod, descricao, punit, qtestoque from cadprod where codprod = :codigo"),
-        QStringLiteral("descricao"));
+    itemBoxes_ = MakeSaleItemBoxes(this);
     // The product picker asks for the student first.
-    product_->setPickerFactory([this](QWidget* p) -> std::unique_ptr<ui::Picker> {
+    itemBoxes_.product->setPickerFactory([this](QWidget* p) -> std::unique_ptr<ui::Picker> {
         if (codcli_ <= 0) {
             ui::Dialogs::info(QStringLiteral("Informe o Cliente por favor"), ui::Dialogs::attention(), this);
             return nullptr;
         }
         return std::make_unique<TfrmPesquisaProdutos>(p);
     });
-    product_->searchButton()->setObjectName(QStringLiteral("btnProcuraProduto"));
-    connect(product_, &ui::CodeField::found, this, &TfrmVendas::showProduct);
-    connect(product_, &ui::CodeField::notFound, this, [this](const QString&) {
-        lblPreco_->clear();
-        lblEstoque_->clear();
+    connect(itemBoxes_.product, &ui::CodeField::found, this, &TfrmVendas::showProduct);
+    connect(itemBoxes_.product, &ui::CodeField::notFound, this, [this](const QString&) {
+        itemBoxes_.unitPrice->clear();
+        itemBoxes_.stock->clear();
         QMetaObject::invokeMethod(
             this, [this] { productSearchClick(); }, Qt::QueuedConnection);
     });
-    edtQt_ = new QLineEdit;
-    edtQt_->setObjectName(QStringLiteral("edtQt"));
-    edtQt_->setMaximumWidth(90);
-    edtPr_ = new QLineEdit;
-    edtPr_->setObjectName(QStringLiteral("edtPr"));
-    edtPr_->setMaximumWidth(110);
-    UseDecimalComma(edtQt_);
-    UseDecimalComma(edtPr_);
-    edtQt_->installEventFilter(this);
-    edtPr_->installEventFilter(this);
     btnInserir_ = new QPushButton(QStringLiteral("Inserir"));
     btnInserir_->setObjectName(QStringLiteral("btnInserir"));
     btnInserir_->setAutoDefault(false);
     connect(btnInserir_, &QPushButton::clicked, this, &TfrmVendas::btnInserirClick);
-    ig->addWidget(new QLabel(QStringLiteral("Código:")), 0, 0);
-    ig->addWidget(product_, 0, 1, 1, 3);
-    ig->addWidget(new QLabel(QStringLiteral("Qtde:")), 1, 0);
-    ig->addWidget(edtQt_, 1, 1);
-    ig->addWidget(new QLabel(QStringLiteral("Preço negociado:")), 1, 2);
-    ig->addWidget(edtPr_, 1, 3);
+    PlaceSaleItemBoxes(ig, itemBoxes_, 3);
     ig->addWidget(btnInserir_, 1, 4);
-    lblPreco_ = valueLabel(QStringLiteral("lblPrecoUnitario"));
-    lblEstoque_ = valueLabel(QStringLiteral("lblEstoque"));
-    lblPedido_ = valueLabel(QStringLiteral("lblPedido"));
-    ig->addWidget(new QLabel(QStringLiteral("Preço Unitário:")), 2, 0);
-    ig->addWidget(lblPreco_, 2, 1);
-    ig->addWidget(new QLabel(QStringLiteral("Estoque:")), 2, 2);
-    ig->addWidget(lblEstoque_, 2, 3);
-    ig->addWidget(new QLabel(QStringLiteral("Pedido:")), 2, 4);
-    ig->addWidget(lblPedido_, 2, 5);
     ig->setColumnStretch(3, 1);
     layout->addWidget(itemBox);
 
     // The order's items and its total.
-    itemsView_ = new QTableView;
-    itemsView_->setObjectName(QStringLiteral("gridItens"));
-    ui::SetupGrid(itemsView_);
-    items_ = new ui::QueryModel(this);
-    itemsView_->setModel(items_);
+    itemsView_ = MakeOrderItemsGrid(this, &items_);
     itemsView_->setContextMenuPolicy(Qt::CustomContextMenu);
     auto* popup = new QMenu(this);
     QAction* removeItem = popup->addAction(QStringLiteral("Excluir Item"));
@@ -190,7 +149,7 @@ void TfrmVendas::buildLayout() {
     auto* totalRow = new QHBoxLayout;
     totalRow->addStretch();
     auto* totalCaption = new QLabel(QStringLiteral("Total:"));
-    lblTotal_ = valueLabel(QStringLiteral("lblTotal"));
+    lblTotal_ = SaleValueLabel(QStringLiteral("lblTotal"));
     QFont big = lblTotal_->font();
     big.setBold(true);
     big.setPointSize(big.pointSize() + 4);
@@ -203,14 +162,8 @@ void TfrmVendas::buildLayout() {
 }
 
 void TfrmVendas::setEntering(bool on) {
-    btnNovo_->setEnabled(!on);
-    btnSair_->setEnabled(!on);
-    btnCancel_->setEnabled(on);
-    btnFinalizar_->setEnabled(on);
-    student_->setEnabled(on);
-    product_->setEnabled(on);
-    edtQt_->setEnabled(on);
-    edtPr_->setEnabled(on);
+    ShowSaleEntering(on, btnNovo_, btnSair_,
+                     {btnCancel_, btnFinalizar_, student_, itemBoxes_.product, itemBoxes_.qt, itemBoxes_.price});
     // "Inserir" stays enabled in every state; it explains itself when there is nothing to insert.
 }
 
@@ -223,7 +176,7 @@ void TfrmVendas::btnNovoClick() {
     student_->clear();
     showStudent({});
     clearItemBoxes();
-    lblPedido_->setText(ui::FormatCode(numped_, QStringLiteral("0000")));
+    itemBoxes_.order->setText(ui::FormatCode(numped_, QStringLiteral("0000")));
     setEntering(true);
     reloadItems();
     student_->edit()->setFocus(Qt::OtherFocusReason);
@@ -272,36 +225,33 @@ void TfrmVendas::studentNotFound(const QString& code) {
 
 void TfrmVendas::productSearchClick() {
     if (!isEntering()) return;
-    product_->openPicker();
+    itemBoxes_.product->openPicker();
 }
 
 void TfrmVendas::showProduct(const db::Row& row) {
-    const Money price = Money::fromVariant(row.value(QStringLiteral("punit")));
-    lblPreco_->setText(price.format());
-    lblEstoque_->setText(row.value(QStringLiteral("qtestoque")).toString());
-    edtPr_->setText(price.format());
-    edtQt_->setText(QStringLiteral("1"));
-    edtQt_->setFocus(Qt::OtherFocusReason);
+    ShowProductFacts(itemBoxes_, row);
+    itemBoxes_.qt->setText(QStringLiteral("1"));
+    itemBoxes_.qt->setFocus(Qt::OtherFocusReason);
 }
 
 bool TfrmVendas::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut && isEntering()) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            if (watched == edtQt_)
+            if (watched == itemBoxes_.qt)
                 edtQtExit();
-            else if (watched == edtPr_)
+            else if (watched == itemBoxes_.price)
                 edtPrExit();
         }
     }
     return ui::BaseWindow::eventFilter(watched, event);
 }
 
-bool TfrmVendas::edtQtExit() { return QuantityBoxLeft(this, edtQt_); }
+bool TfrmVendas::edtQtExit() { return QuantityBoxLeft(this, itemBoxes_.qt); }
 
 void TfrmVendas::edtPrExit() {
     // The discount is worked out where the item is written; here only the way on.
-    if (TypedPrice(edtPr_)) btnInserir_->setFocus(Qt::OtherFocusReason);
+    if (TypedPrice(itemBoxes_.price)) btnInserir_->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmVendas::btnInserirClick() {
@@ -315,14 +265,14 @@ void TfrmVendas::btnInserirClick() {
         student_->edit()->setFocus(Qt::OtherFocusReason);
         return;
     }
-    const auto found = product_->row();
-    if (!found || found->value(QStringLiteral("codprod")).toString() != product_->code().trimmed()) {
+    const auto found = itemBoxes_.product->row();
+    if (!found || found->value(QStringLiteral("codprod")).toString() != itemBoxes_.product->code().trimmed()) {
         ui::Dialogs::info(QStringLiteral("Informe um produto ou serviço cadastrado antes de inserir o item."),
                           ui::Dialogs::attention(), this);
-        product_->edit()->setFocus(Qt::OtherFocusReason);
+        itemBoxes_.product->edit()->setFocus(Qt::OtherFocusReason);
         return;
     }
-    const auto typed = ReadItemBoxes(this, edtQt_, edtPr_);
+    const auto typed = ReadItemBoxes(this, itemBoxes_.qt, itemBoxes_.price);
     if (!typed) return;
     NewSaleItem item;
     item.kind = SaleKind::Counter;
@@ -336,7 +286,7 @@ void TfrmVendas::btnInserirClick() {
     if (!RunSaleStep(this, [&] { AddSaleItem(db::Database::main(), item); })) return;
     clearItemBoxes();
     reloadItems();
-    product_->edit()->setFocus(Qt::OtherFocusReason);
+    itemBoxes_.product->edit()->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmVendas::ExcluirIten1Click() {
@@ -351,7 +301,7 @@ void TfrmVendas::ExcluirIten1Click() {
         return;
     clearItemBoxes();
     reloadItems();
-    product_->edit()->setFocus(Qt::OtherFocusReason);
+    itemBoxes_.product->edit()->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmVendas::btnCancelClick() {
@@ -365,7 +315,7 @@ void TfrmVendas::btnCancelClick() {
     numped_ = 0;
     items_->close();
     lblTotal_->clear();
-    lblPedido_->clear();
+    itemBoxes_.order->clear();
     setEntering(false);
 }
 
@@ -420,7 +370,7 @@ void TfrmVendas::btnFinalizarClick() {
     if (const SalePlanOpener& opener = CurrentSalePlanOpener()) opener(this, sale);
     items_->close();
     lblTotal_->clear();
-    lblPedido_->clear();
+    itemBoxes_.order->clear();
     ui::Dialogs::info(QStringLiteral("Pedido gravado com sucesso."), ui::Dialogs::attention(), this);
 }
 
@@ -435,18 +385,12 @@ bool TfrmVendas::leaveIfTakenElsewhere() {
     numped_ = 0;
     items_->close();
     lblTotal_->clear();
-    lblPedido_->clear();
+    itemBoxes_.order->clear();
     setEntering(false);
     return true;
 }
 
-void TfrmVendas::clearItemBoxes() {
-    product_->clear();
-    edtQt_->clear();
-    edtPr_->clear();
-    lblPreco_->clear();
-    lblEstoque_->clear();
-}
+void TfrmVendas::clearItemBoxes() { itemBoxes_.clearItem(); }
 
 void TfrmVendas::reloadItems() {
     try {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/Database.h"
+#include "receivables/sales/SaleEntry.h"
 #include "ui/BaseWindow.h"
 
 #include <QString>
@@ -37,9 +38,9 @@ public:
     qint64 currentOrder() const { return numped_; }
     bool isEntering() const { return numped_ != 0; }
     ui::CodeField* studentField() const { return student_; }
-    ui::CodeField* productField() const { return product_; }
-    QLineEdit* quantityEdit() const { return edtQt_; }
-    QLineEdit* priceEdit() const { return edtPr_; }
+    ui::CodeField* productField() const { return itemBoxes_.product; }
+    QLineEdit* quantityEdit() const { return itemBoxes_.qt; }
+    QLineEdit* priceEdit() const { return itemBoxes_.price; }
     QTableView* itemsView() const { return itemsView_; }
     ui::QueryModel* itemsModel() const { return items_; }
     QLabel* totalLabel() const { return lblTotal_; }
@@ -68,6 +69,7 @@ private:
     void reloadItems();
 
     qint64 numped_ = 0;
+    SaleItemBoxes itemBoxes_;
     qint64 codcli_ = 0;
     db::Row studentRow_;
 
@@ -78,13 +80,7 @@ private:
     QLabel* lblUf_ = nullptr;
     QLabel* lblFones_ = nullptr;
     QLabel* lblMatricula_ = nullptr;
-    ui::CodeField* product_ = nullptr;
-    QLineEdit* edtQt_ = nullptr;
-    QLineEdit* edtPr_ = nullptr;
     QPushButton* btnInserir_ = nullptr;
-    QLabel* lblPreco_ = nullptr;
-    QLabel* lblEstoque_ = nullptr;
-    QLabel* lblPedido_ = nullptr;
     QTableView* itemsView_ = nullptr;
     ui::QueryModel* items_ = nullptr;
     QLabel* lblTotal_ = nullptr;
