@@ -30,18 +30,6 @@ QLabel* PayoffValue(const QString& objectName, const QString& text) {
     return label;
 }
 
-QPushButton* PayoffExitButton(ui::BaseWindow* window) {
-    auto* bar = qobject_cast<QBoxLayout*>(window->topBar()->layout());
-    if (!bar) bar = new QHBoxLayout(window->topBar());
-    bar->addStretch(1);
-    auto* exit = new QPushButton(QStringLiteral("Sair [ESC]"), window->topBar());
-    exit->setObjectName(QStringLiteral("btnSair"));
-    exit->setAutoDefault(false);
-    exit->setFocusPolicy(Qt::ClickFocus);
-    bar->addWidget(exit);
-    return exit;
-}
-
 QFormLayout* PayoffTitleGroup(QBoxLayout* body, const DeskTitle& title) {
     QFormLayout* form = nullptr;
     body->addWidget(PayoffGroup(QStringLiteral("Dados do Título a Ser Baixado:"), &form));

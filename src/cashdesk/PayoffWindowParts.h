@@ -17,11 +17,9 @@ class BaseWindow;
 
 namespace tessaly::cashdesk {
 
-// The parts the payoff windows share: a titled group with a form, a read-only value, the
-// "Sair [ESC]" button of the top bar.
+// The parts the payoff windows share: a titled group with a form, a read-only value.
 QGroupBox* PayoffGroup(const QString& title, QFormLayout** form);
 QLabel* PayoffValue(const QString& objectName, const QString& text = {});
-QPushButton* PayoffExitButton(ui::BaseWindow* window);
 // The group "Dados do Título a Ser Baixado:" (client, due date, value, payment means) in `body`;
 // the form is returned for rows of the window's own.
 QFormLayout* PayoffTitleGroup(QBoxLayout* body, const DeskTitle& title);

@@ -19,7 +19,7 @@ TfrmBaixaComJuros::TfrmBaixaComJuros(const DeskTitle& title, bool salesTitle, De
     setWindowTitle(salesTitle ? QStringLiteral("Baixa com Juros o Pedido") : QStringLiteral("Baixa com Juros"));
     // Only "Sair" closes: it reads the desk's list again.
     setEscapeCloses(false);
-    connect(PayoffExitButton(this), &QPushButton::clicked, this, [this] { btnSairClick(); });
+    connect(addExitButton(), &QPushButton::clicked, this, [this] { btnSairClick(); });
 
     const ui::NamedRow p = ui::Parameters::read();
     rates_ = LateChargeRates::fromValues(p.value(QStringLiteral("PercJuros")), p.value(QStringLiteral("VlMora")),

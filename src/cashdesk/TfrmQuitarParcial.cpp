@@ -26,7 +26,7 @@ TfrmQuitarParcial::TfrmQuitarParcial(const DeskTitle& title, bool salesTitle, De
     setWindowTitle(salesTitle ? QStringLiteral("Quitação Parcial de Pedido") : QStringLiteral("Quitar Parcial"));
     // The sales window closes with Esc (without reading the desk's list again); the tuition one only with "Sair".
     setEscapeCloses(salesTitle);
-    connect(PayoffExitButton(this), &QPushButton::clicked, this, [this] { btnSairClick(); });
+    connect(addExitButton(), &QPushButton::clicked, this, [this] { btnSairClick(); });
 
     auto* body = new QVBoxLayout(workArea());
     QFormLayout* form = PayoffTitleGroup(body, title_);

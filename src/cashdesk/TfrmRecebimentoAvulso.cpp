@@ -94,7 +94,7 @@ TfrmRecebimentoAvulso::TfrmRecebimentoAvulso(QWidget* parent) : ui::BaseWindow(p
     novo->setAutoDefault(false);
     bar->addWidget(novo);
     connect(novo, &QPushButton::clicked, this, [this] { btnNovoClick(); });
-    connect(PayoffExitButton(this), &QPushButton::clicked, this, &QWidget::close);
+    connect(addExitButton(), &QPushButton::clicked, this, &QWidget::close);
 
     auto* form = new QFormLayout(workArea());
     auto box = [this](const char* name) {

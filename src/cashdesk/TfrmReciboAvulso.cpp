@@ -151,7 +151,7 @@ TfrmReciboAvulso::TfrmReciboAvulso(QWidget* parent) : ui::BaseWindow(parent) {
     }
     connect(pesquisar, &QPushButton::clicked, this, [this] { btnPesquisarClick(); });
     connect(imprimir, &QPushButton::clicked, this, [this] { btnImprimirClick(); });
-    connect(PayoffExitButton(this), &QPushButton::clicked, this, &QWidget::close);
+    connect(addExitButton(), &QPushButton::clicked, this, &QWidget::close);
 
     auto* form = new QFormLayout(workArea());
     auto box = [this](const char* name, bool upper = true) {

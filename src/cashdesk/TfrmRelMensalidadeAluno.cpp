@@ -20,7 +20,7 @@ TfrmRelMensalidadeAluno::TfrmRelMensalidadeAluno(qint64 codcli, qint64 numped, Q
     setObjectName(QStringLiteral("frmRelMensalidadeAluno"));
     setWindowTitle(QStringLiteral("Relação de Mensalidades por Aluno"));
     resize(900, 520);
-    QPushButton* exit = PayoffExitButton(this);
+    QPushButton* exit = addExitButton();
     exit->setText(QStringLiteral("Sair"));
     connect(exit, &QPushButton::clicked, this, &QDialog::close);
 

@@ -15,7 +15,7 @@ TfrmRelPedidoItens::TfrmRelPedidoItens(qint64 numped, QWidget* parent) : ui::Bas
     setObjectName(QStringLiteral("frmRelPedidoItens"));
     setWindowTitle(QStringLiteral("Relação de Itens do Pedido"));
     resize(800, 420);
-    connect(PayoffExitButton(this), &QPushButton::clicked, this, &QDialog::close);
+    connect(addExitButton(), &QPushButton::clicked, this, &QDialog::close);
     auto* body = new QVBoxLayout(workArea());
     auto* grid = new QTableView;
     grid->setObjectName(QStringLiteral("grdItens"));

@@ -331,7 +331,7 @@ TfrmTrocaNumerarios::TfrmTrocaNumerarios(const QList<qint64>& selected, const De
     setEscapeCloses(false);
     resize(1000, 640);
     addTitle(QStringLiteral("Troca de Numerários / Negociação"));
-    connect(PayoffExitButton(this), &QPushButton::clicked, this, [this] { btnSairClick(); });
+    connect(addExitButton(), &QPushButton::clicked, this, [this] { btnSairClick(); });
 
     auto* body = new QVBoxLayout(workArea());
     body->setContentsMargins(8, 6, 8, 6);

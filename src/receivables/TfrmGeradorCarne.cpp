@@ -81,13 +81,7 @@ TfrmGeradorCarne::TfrmGeradorCarne(QWidget* parent) : ui::BaseWindow(parent) {
     auto* bar = new QHBoxLayout(topBar());
     bar->setContentsMargins(6, 4, 6, 4);
     addTitle(QStringLiteral("Gerador de Carnês"));
-    bar->addStretch(1);
-    auto* sair = new QPushButton(QStringLiteral("Sair [ESC]"), topBar());
-    sair->setObjectName(QStringLiteral("btnSair"));
-    sair->setAutoDefault(false);
-    sair->setFocusPolicy(Qt::ClickFocus);
-    bar->addWidget(sair);
-    connect(sair, &QPushButton::clicked, this, &QDialog::close);
+    connect(addExitButton(), &QPushButton::clicked, this, &QDialog::close);
 
     auto* layout = new QVBoxLayout(workArea());
     layout->setContentsMargins(6, 6, 6, 6);

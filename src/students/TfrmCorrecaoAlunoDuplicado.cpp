@@ -39,13 +39,7 @@ TfrmCorrecaoAlunoDuplicado::TfrmCorrecaoAlunoDuplicado(QWidget* parent) : ui::Ba
 
     auto* bar = new QHBoxLayout(topBar());
     bar->setContentsMargins(4, 4, 4, 4);
-    bar->addStretch(1);
-    auto* sair = new QPushButton(QStringLiteral("Sair [ESC]"), topBar());
-    sair->setObjectName(QStringLiteral("btnSair"));
-    sair->setAutoDefault(false);
-    sair->setFocusPolicy(Qt::ClickFocus);
-    bar->addWidget(sair);
-    connect(sair, &QPushButton::clicked, this, &QDialog::close);
+    connect(addExitButton(), &QPushButton::clicked, this, &QDialog::close);
 
     auto* layout = new QVBoxLayout(workArea());
     auto* blocks = new QHBoxLayout;

@@ -241,6 +241,18 @@ QLabel* BaseWindow::addTitle(const QString& caption) {
     return title;
 }
 
+QPushButton* BaseWindow::addExitButton(const QString& caption) {
+    auto* bar = qobject_cast<QBoxLayout*>(panel1_->layout());
+    if (!bar) bar = new QHBoxLayout(panel1_);
+    bar->addStretch(1);
+    auto* exit = new QPushButton(caption, panel1_);
+    exit->setObjectName(QStringLiteral("btnSair"));
+    exit->setAutoDefault(false);
+    exit->setFocusPolicy(Qt::ClickFocus);
+    bar->addWidget(exit);
+    return exit;
+}
+
 QList<QPushButton*> BaseWindow::addButtonRow(QBoxLayout* layout, const QList<RowButton>& buttons, int stretchAt) {
     auto* row = new QHBoxLayout;
     QList<QPushButton*> made;

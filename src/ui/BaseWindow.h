@@ -46,6 +46,10 @@ public:
     // it its own colour back (an invalid colour).
     static void paintEdit(QWidget* edit, const QColor& colour);
 
+    // "Sair" at the right end of the top bar (its layout is made when it has none): never a default
+    // button, not reached with Tab. The window connects what leaving does.
+    QPushButton* addExitButton(const QString& caption = QStringLiteral("Sair [ESC]"));
+
 protected:
     // Keys of the derived window, seen before the focused control; true when used.
     virtual bool handleKey(QKeyEvent* event);

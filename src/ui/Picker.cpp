@@ -18,12 +18,7 @@ Picker::Picker(const PickerDefinition& definition, QWidget* parent) : BaseWindow
     setWindowTitle(spec_.title);
     auto* bar = new QHBoxLayout(topBar());
     bar->setContentsMargins(4, 4, 4, 4);
-    bar->addStretch(1);
-    exitButton_ = new QPushButton(QStringLiteral("Sair"), topBar());
-    exitButton_->setObjectName(QStringLiteral("btnSair"));
-    exitButton_->setAutoDefault(false);
-    exitButton_->setFocusPolicy(Qt::ClickFocus);
-    bar->addWidget(exitButton_);
+    exitButton_ = addExitButton(QStringLiteral("Sair"));
 
     auto* layout = new QVBoxLayout(workArea());
     searchLabel_ = new QLabel(spec_.searchCaption, workArea());
