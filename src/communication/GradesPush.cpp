@@ -32,7 +32,20 @@ QString cloudGradeStatementText(const CloudGradeRow& row) {
     return text;
 }
 
-void insertCloudGrades(db::Database& cloud, const QList<CloudGradeRow>& rows, qsizetype from, qsizetype count) {
+}  // namespace
+
+const QStringList& CloudGradeColumns() {
+    static const QStringList c = {"fantasia",       "cnpj",           "imeiPai",        "imeiMae",
+                                  "imeiResponsavel", "codcli",        "cliente",        "disciplina",
+                                  "m1",             "m2",             "m3",             "m4",
+                                  "media",          "premio",         "recuperacao",    "situacao",
+                                  "turma",          "turno",          "codperiodo",     "DtDigBimestre1",
+                                  "DtDigBimestre2", "DtDigBimestre3", "DtDigBimestre4", "DtDigResultadoFinal",
+                                  "DtLimDigPremio", "ordemboletim"};
+    return c;
+}
+
+void InsertCloudGrades(db::Database& cloud, const QList<CloudGradeRow>& rows, qsizetype from, qsizetype count) {
     const QStringList& columns = CloudGradeColumns();
     QStringList tuples;
     db::Params params;
@@ -47,19 +60,6 @@ void insertCloudGrades(db::Database& cloud, const QList<CloudGradeRow>& rows, qs
     }
     cloud.exec(QStringLiteral("insert into notas (%1) values %2").arg(columns.join(QLatin1Char(',')), tuples.join(QLatin1Char(','))),
                params);
-}
-
-}  // namespace
-
-const QStringList& CloudGradeColumns() {
-    static const QStringList c = {"fantasia",       "cnpj",           "imeiPai",        "imeiMae",
-                                  "imeiResponsavel", "codcli",        "cliente",        "disciplina",
-                                  "m1",             "m2",             "m3",             "m4",
-                                  "media",          "premio",         "recuperacao",    "situacao",
-                                  "turma",          "turno",          "codperiodo",     "DtDigBimestre1",
-                                  "DtDigBimestre2", "DtDigBimestre3", "DtDigBimestre4", "DtDigResultadoFinal",
-                                  "DtLimDigPremio", "ordemboletim"};
-    return c;
 }
 
 QString CloudGradeText(const QVariant& value) {
@@ -133,14 +133,14 @@ GradesPushResult PushCloudGrades(db::Database& cloud, const QString& cnpjDigits,
     for (qsizetype from = 0; from < rows.size(); from += kGradesBatch) {
         const qsizetype count = std::min<qsizetype>(kGradesBatch, rows.size() - from);
         try {
-            insertCloudGrades(cloud, rows, from, count);
+            InsertCloudGrades(cloud, rows, from, count);
             result.rows += int(count);
         } catch (const db::DbError& e) {
             if (e.connectionLost()) throw;
             // A refused batch left nothing behind (the statement is undone alone): row by row now.
             for (qsizetype r = from; r < from + count; ++r) {
                 try {
-                    insertCloudGrades(cloud, rows, r, 1);
+                    InsertCloudGrades(cloud, rows, r, 1);
                     ++result.rows;
                 } catch (const db::DbError& rowError) {
                     if (rowError.connectionLost()) throw;

@@ -43,6 +43,9 @@ QString CloudGradeText(const QVariant& value);
 // by class name and student code. Throws GradesPushRefused when the company has no tax id.
 QList<CloudGradeRow> CloudGradeRows(db::Database& local, int year, QString* cnpjDigits);
 
+// Inserts rows[from .. from + count) into the cloud table by one statement with bound values.
+void InsertCloudGrades(db::Database& cloud, const QList<CloudGradeRow>& rows, qsizetype from, qsizetype count);
+
 // Replaces the school's cloud rows by `rows` in one cloud transaction: the delete and batched
 // inserts; a refused batch is tried again row by row so only the bad rows are left out (and
 // listed). A lost connection rolls the whole push back and throws DbError, leaving the previous

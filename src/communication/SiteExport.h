@@ -32,15 +32,12 @@ QString SiteAmount(const QVariant& value);
 // Windows-1252 bytes of `text`; a character that code page lacks becomes "?".
 QByteArray ToWindows1252(const QString& text);
 
-// The lines of a file (without their CR LF), in the file's order, by one statement. `year` is the
-// school year of Notas.txt (an empty or non-numeric year gives no line). Financeiro.txt counts the
-// titles due before `today` and not settled.
-QStringList SiteFileLines(db::Database& db, SiteFile file, const QString& year, const QDate& today);
-
-// Writes the file into `folder` (created when missing): the previous file is replaced only once
-// the new one is complete, so a failure leaves it whole. Returns the file's path; throws DbError on
-// a failing query and std::runtime_error (Portuguese text) when the file cannot be written.
-// `progress(done, total)` is called as lines are written.
+// Writes the file into `folder` (created when missing) in one pass: one statement, each line written
+// as its row arrives, in the file's order. `year` is the school year of Notas.txt (an empty or
+// non-numeric year gives an empty file); Financeiro.txt counts the titles due before `today` and not
+// settled. The previous file is replaced only once the new one is complete, so a failure leaves it
+// whole. Returns the file's path; throws DbError on a failing query and std::runtime_error
+// (Portuguese text) when the file cannot be written. `progress(done, total)` follows the lines.
 QString WriteSiteFile(db::Database& db, SiteFile file, const QString& folder, const QString& year, const QDate& today,
                       const std::function<void(int, int)>& progress = {});
 

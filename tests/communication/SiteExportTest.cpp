@@ -41,6 +41,8 @@ TEST_F(SiteExportTest, FieldForms) {
         {QVariant("10.00"), "10.00", "     10.00"}, {QVariant("7.50"), "07.50", "      7.50"},
         {QVariant(), "00.00", "      0.00"},      {QVariant("150"), "150.00", "    150.00"},
         {QVariant("2345.5"), "2345.50", "   2345.50"}, {QVariant("12345678.9"), "12345678.90", "12345678.90"},
+        {QVariant("-0.25"), "-00.25", "     -0.25"}, {QVariant("-0.004"), "00.00", "      0.00"},
+        {QVariant("7.255"), "07.26", "      7.26"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value.toString().toStdString());
@@ -49,6 +51,8 @@ TEST_F(SiteExportTest, FieldForms) {
     }
     EXPECT_EQ(communication::SiteNumber(QVariant()), "00000000000");
     EXPECT_EQ(communication::SiteNumber(QVariant(2025), 4), "2025");
+    EXPECT_EQ(communication::SiteNumber(QVariant(-5)), "-0000000005");
+    EXPECT_EQ(communication::SiteNumber(QVariant(123456789012LL)), "123456789012");
     EXPECT_EQ(communication::SiteText("RECUPERAÇÃO", 10), "RECUPERAÇÃO");
     EXPECT_EQ(communication::SiteText(QVariant(), 3), "   ");
     EXPECT_EQ(communication::ToWindows1252(QString::fromUtf8("Ç€ã—\u4e00")), QByteArray("\xC7\x80\xE3\x97?"));

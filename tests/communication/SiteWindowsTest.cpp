@@ -7,6 +7,7 @@
 #include "ui/ScriptedDialogs.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -95,6 +96,61 @@ TEST_F(SiteWindows, LoginRegistryRefusalsAndTheHiddenPassword) {
     EXPECT_EQ(row->value("senha").toString(), "SEGREDO");
     EXPECT_EQ(row->value("email").toString(), "mae.ana@escola.br");
     EXPECT_EQ(row->value("status").toString(), "S");
+}
+
+// A refused save paints the empty ones of login, password and e-mail aqua and leaves the filled ones
+// as they are; "Cancelar" and a save that passes take the colour away.
+TEST_F(SiteWindows, LoginRegistryPaintsTheMissingFieldsAqua) {
+    communication::TfrmCadLoginSite w;
+    w.start();
+    w.show();
+    ui::ScriptedDialogs dialogs;
+    const QColor aqua(0, 255, 255);
+    const char* columns[] = {"login", "senha", "email"};
+    auto edit = [&](const char* name) { return qobject_cast<QLineEdit*>(w.binder().widget(name)); };
+    const struct {
+        const char* login;
+        const char* senha;
+        const char* email;
+    } cases[] = {{"", "", ""}, {"PAI.JOAO", "", ""}, {"", "SEGREDO", "pai@escola.br"}, {"PAI.JOAO", "SEGREDO", "  "}};
+    for (const auto& c : cases) {
+        const std::string label = std::string(c.login) + "/" + c.senha + "/" + c.email;
+        w.btnNovoClick();
+        edit("login")->setText(c.login);
+        edit("senha")->setText(c.senha);
+        edit("email")->setText(c.email);
+        EXPECT_FALSE(w.btnSalvarClick()) << label;
+        EXPECT_EQ(dialogs.last().text, "Existem campos que faltam ser preenchidos, por favor, verique") << label;
+        EXPECT_TRUE(w.isEditing()) << label;
+        for (const char* column : columns) {
+            QLineEdit* box = edit(column);
+            const bool missing = box->text().trimmed().isEmpty();
+            EXPECT_EQ(box->property("tessalyMark").value<QColor>(), missing ? aqua : QColor()) << label << " " << column;
+            // What the user sees: aqua behind a missing box unless the focus (yellow) is on it.
+            if (box != QApplication::focusWidget()) {
+                EXPECT_EQ(box->palette().color(QPalette::Base) == aqua, missing) << label << " " << column;
+            }
+        }
+        w.btnCancelarClick();
+        for (const char* column : columns)
+            EXPECT_NE(edit(column)->palette().color(QPalette::Base), aqua) << label << " " << column << " after Cancelar";
+    }
+    EXPECT_EQ(count("cadloginsite"), 0);
+
+    // Filling the missing box and saving again takes the colour away.
+    w.btnNovoClick();
+    edit("login")->setText("PAI.JOAO");
+    edit("senha")->setText("SEGREDO");
+    EXPECT_FALSE(w.btnSalvarClick());
+    EXPECT_EQ(edit("email")->property("tessalyMark").value<QColor>(), aqua);
+    edit("email")->setText("pai@escola.br");
+    EXPECT_TRUE(w.btnSalvarClick());
+    EXPECT_EQ(dialogs.last().text, "Registro salvo com sucesso.");
+    for (const char* column : columns) {
+        EXPECT_FALSE(edit(column)->property("tessalyMark").value<QColor>().isValid()) << column;
+        EXPECT_NE(edit(column)->palette().color(QPalette::Base), aqua) << column;
+    }
+    EXPECT_EQ(count("cadloginsite"), 1);
 }
 
 }  // namespace
