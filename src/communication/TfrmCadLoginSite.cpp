@@ -16,6 +16,8 @@ TfrmCadLoginSite::TfrmCadLoginSite(QWidget* parent) : RegistryWindow(parent) {
     addField(Field::text("email").label("e-mail:").maxLength(100).required());
     addField(Field::radio("status", {{"Sim", "S"}, {"Não", "N"}}).label("Ativo:").initial("S"));
     texts().saved = QStringLiteral("Registro salvo com sucesso.");
+    // One box missing: the login, password and e-mail boxes all turn aqua, the focus on the login.
+    setMarkEveryRequired(true);
 }
 
 bool TfrmCadLoginSite::canEdit(const db::Row& row) { return row.value(QStringLiteral("codusur")).toInt() != 1; }

@@ -642,6 +642,13 @@ QList<const Field*> RecordBinder::missingRequired() const {
     return out;
 }
 
+QList<const Field*> RecordBinder::requiredFields() const {
+    QList<const Field*> out;
+    for (const auto& f : fields_)
+        if (f->definition().required) out << f.get();
+    return out;
+}
+
 void RecordBinder::markMissing(const QList<const Field*>& fields, const QColor& colour) {
     for (const Field* f : fields) {
         QWidget* w = f->widget();

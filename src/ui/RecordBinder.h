@@ -163,6 +163,8 @@ public:
 
     // Required fields that are empty, in the order of the fields.
     QList<const Field*> missingRequired() const;
+    // Every required field, in the order of the fields.
+    QList<const Field*> requiredFields() const;
     // Paints the fields (aqua) until clearMarks().
     void markMissing(const QList<const Field*>& fields, const QColor& colour = QColor(0, 255, 255));
     void clearMarks();

@@ -401,9 +401,10 @@ bool RegistryWindow::btnSalvarClick() {
     binder_.clearMarks();
     const QList<const Field*> missing = binder_.missingRequired();
     if (!missing.isEmpty()) {
-        binder_.markMissing(missing);
+        const QList<const Field*> marked = markEveryRequired_ ? binder_.requiredFields() : missing;
+        binder_.markMissing(marked);
         if (!texts_.required.isEmpty()) Dialogs::info(texts_.required, Dialogs::attention(), this);
-        if (QWidget* w = missing.first()->widget()) w->setFocus(Qt::OtherFocusReason);
+        if (QWidget* w = marked.first()->widget()) w->setFocus(Qt::OtherFocusReason);
         return false;
     }
     db::Row values;

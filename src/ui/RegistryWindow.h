@@ -87,6 +87,10 @@ public:
     // `on`: answering anything but Yes to the "Excluir" question ends the edit as "Cancelar" does,
     // leaving the buttons as after "Salvar" (the courses window); otherwise the edit goes on.
     void setDeclinedDeleteEndsEdit(bool on) { declinedDeleteEnds_ = on; }
+    // `on`: a save refused for a missing field paints every required field aqua, the filled ones
+    // too, and puts the focus on the first of them (the site logins window); otherwise only the
+    // missing ones are painted and the first missing one gets the focus.
+    void setMarkEveryRequired(bool on) { markEveryRequired_ = on; }
 
     // A field; a widget the toolkit creates is placed in detailForm() with the field's label.
     Field& addField(const Field& field);
@@ -223,6 +227,7 @@ private:
     bool searchUpper_ = true;
     bool started_ = false;
     bool editAfterSave_ = false;
+    bool markEveryRequired_ = false;
     bool declinedDeleteEnds_ = false;
     bool rowChosen_ = false;  // "Editar" may be enabled: a row was chosen since the last save
 

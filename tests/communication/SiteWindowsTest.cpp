@@ -100,7 +100,7 @@ TEST_F(SiteWindows, LoginRegistryRefusalsAndTheHiddenPassword) {
 
 // A refused save paints the empty ones of login, password and e-mail aqua and leaves the filled ones
 // as they are; "Cancelar" and a save that passes take the colour away.
-TEST_F(SiteWindows, LoginRegistryPaintsTheMissingFieldsAqua) {
+TEST_F(SiteWindows, LoginRegistryPaintsItsBoxesAquaWhenOneIsMissing) {
     communication::TfrmCadLoginSite w;
     w.start();
     w.show();
@@ -122,14 +122,14 @@ TEST_F(SiteWindows, LoginRegistryPaintsTheMissingFieldsAqua) {
         EXPECT_FALSE(w.btnSalvarClick()) << label;
         EXPECT_EQ(dialogs.last().text, "Existem campos que faltam ser preenchidos, por favor, verique") << label;
         EXPECT_TRUE(w.isEditing()) << label;
+        // Any box missing turns all three aqua, the filled ones too; the focus goes to the login.
+        EXPECT_EQ(w.focusWidget(), edit("login")) << label;
         for (const char* column : columns) {
             QLineEdit* box = edit(column);
-            const bool missing = box->text().trimmed().isEmpty();
-            EXPECT_EQ(box->property("tessalyMark").value<QColor>(), missing ? aqua : QColor()) << label << " " << column;
-            // What the user sees: aqua behind a missing box unless the focus (yellow) is on it.
-            if (box != QApplication::focusWidget()) {
-                EXPECT_EQ(box->palette().color(QPalette::Base) == aqua, missing) << label << " " << column;
-            }
+            EXPECT_EQ(box->property("tessalyMark").value<QColor>(), aqua) << label << " " << column;
+            // What the user sees: aqua behind the box unless the focus (yellow) is on it.
+            if (box != QApplication::focusWidget())
+                EXPECT_EQ(box->palette().color(QPalette::Base), aqua) << label << " " << column;
         }
         w.btnCancelarClick();
         for (const char* column : columns)
