@@ -74,24 +74,22 @@ PedagogicalGrades PedagogicalGrades::read(db::Database& db, int year, const QLis
     QSqlQuery q = db.exec(kPedagogicalRead.arg(columns, where), params);
     q.setForwardOnly(true);
     QHash<int, int> turmaAt, disciplinaAt;
+    // The index of the class or discipline whose code is in `column` (its name and place follow it).
+    const auto nameIndex = [&q](QHash<int, int>& at, QList<Name>& names, int column) {
+        const int code = q.value(column).toInt();
+        auto found = at.constFind(code);
+        if (found == at.cend()) {
+            found = at.insert(code, int(names.size()));
+            names.append({code, q.value(column + 1), q.value(column + 2).toInt()});
+        }
+        return *found;
+    };
     int lastCliente = 0;
     bool anyCliente = false;
     while (q.next()) {
         Line line;
-        const int turma = q.value(0).toInt();
-        auto t = turmaAt.constFind(turma);
-        if (t == turmaAt.cend()) {
-            t = turmaAt.insert(turma, int(out.turmas_.size()));
-            out.turmas_.append({turma, q.value(1), q.value(2).toInt()});
-        }
-        line.turma = *t;
-        const int disciplina = q.value(3).toInt();
-        auto d = disciplinaAt.constFind(disciplina);
-        if (d == disciplinaAt.cend()) {
-            d = disciplinaAt.insert(disciplina, int(out.disciplinas_.size()));
-            out.disciplinas_.append({disciplina, q.value(4), q.value(5).toInt()});
-        }
-        line.disciplina = *d;
+        line.turma = nameIndex(turmaAt, out.turmas_, 0);
+        line.disciplina = nameIndex(disciplinaAt, out.disciplinas_, 3);
         // The rows come by student name and code: a new code is the next student.
         const int cliente = q.value(6).toInt();
         if (!anyCliente || cliente != lastCliente) {
