@@ -48,6 +48,9 @@ bool EnsureYear(db::Database& db) {
                     "from cadmatricula m join caddisciplina d on d.disciplina like 'BD%' where m.codturma = :t"),
                 {{QStringLiteral("t"), t}, {QStringLiteral("a"), kYear}});
     }
+    // Current statistics, as a school's database has them (the server renews them on its own some
+    // time after a bulk insert).
+    db.exec(QStringLiteral("analyze table notas, cadmatricula, cadcliente, cadturmas, caddisciplina"));
     done = true;
     return true;
 }
@@ -59,8 +62,11 @@ void Run(benchmark::State& state, F&& work) {
     db::Database& db = shared->db();
     EnsureYear(db);
     qint64 rows = 0;
+    const qint64 before = db.statementCount();
     for (auto _ : state) rows = work(db);
     state.counters["rows"] = double(rows);
+    if (state.iterations() > 0)
+        state.counters["statements"] = double(db.statementCount() - before) / double(state.iterations());
 }
 
 void BM_ClassificationAllClasses(benchmark::State& state) {
@@ -87,19 +93,19 @@ void BM_StudentDeviations(benchmark::State& state) {
 }
 BENCHMARK(BM_StudentDeviations)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// "Pesquisar" of the pedagogical analysis: its four grade views of all classes, the absences and the
-// best performances, as the window runs them.
+// "Pesquisar" of the pedagogical analysis as the window runs it: one read of the year's grade rows
+// for its four grade views of all classes and the best performances, and the absences.
 void BM_PedagogicalAnalysisSearch(benchmark::State& state) {
     Run(state, [](db::Database& db) {
         using namespace grades::prints;
+        const PedagogicalGrades grades = PedagogicalGrades::read(db, kYear, {1});
         qint64 rows = 0;
         for (PedagogicalView view : {PedagogicalView::BestGrades, PedagogicalView::LowestGrades,
-                                     PedagogicalView::GradeCounts, PedagogicalView::AverageByClass}) {
-            const auto s = PedagogicalAnalysis(view, kYear, 1, Fixed4::fromInt(7), 0);
-            rows += db.rows(s.sql, s.params).size();
-        }
-        for (const auto& s : {MostAbsences(kYear), BestPerformances(kYear, 1, Fixed4::fromInt(7))})
-            rows += db.rows(s.sql, s.params).size();
+                                     PedagogicalView::GradeCounts, PedagogicalView::AverageByClass})
+            rows += grades.view(view, 1, Fixed4::fromInt(7)).rows.size();
+        rows += grades.bestPerformances(1, Fixed4::fromInt(7)).rows.size();
+        const grades::ListStatement absences = MostAbsences(kYear);
+        rows += db.rows(absences.sql, absences.params).size();
         return rows;
     });
 }

@@ -1,5 +1,6 @@
 #include "GradesFixture.h"
 
+#include "grades/prints/RowsModel.h"
 #include "ui/Grid.h"
 
 namespace tessaly::test {
@@ -91,8 +92,9 @@ int GradesFixture::gradeRow(int codcli, int codturma, int coddisciplina, int cod
         .toInt();
 }
 
-QStringList GradesFixture::listed(ui::QueryModel* model, const QStringList& fields) {
-    model->fetchAll();
+namespace {
+template <class Model>
+QStringList ListedRows(Model* model, const QStringList& fields) {
     QStringList out;
     for (int r = 0; r < model->rowCount(); ++r) {
         QStringList cells;
@@ -100,6 +102,16 @@ QStringList GradesFixture::listed(ui::QueryModel* model, const QStringList& fiel
         out << cells.join('|');
     }
     return out;
+}
+}  // namespace
+
+QStringList GradesFixture::listed(ui::QueryModel* model, const QStringList& fields) {
+    model->fetchAll();
+    return ListedRows(model, fields);
+}
+
+QStringList GradesFixture::listed(grades::prints::RowsModel* model, const QStringList& fields) {
+    return ListedRows(model, fields);
 }
 
 void GradesFixture::answerDialogs(bool yes) {

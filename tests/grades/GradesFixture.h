@@ -14,6 +14,9 @@
 namespace tessaly::ui {
 class QueryModel;
 }
+namespace tessaly::grades::prints {
+class RowsModel;
+}
 
 namespace tessaly::test {
 
@@ -37,6 +40,7 @@ protected:
     int gradeRow(int codcli, int codturma, int coddisciplina, int codmatricula, int year = 2025);
     // Every row of a grid's model, one "a|b|c" text per row of the named fields.
     static QStringList listed(ui::QueryModel* model, const QStringList& fields);
+    static QStringList listed(grades::prints::RowsModel* model, const QStringList& fields);
     // Every dialog is answered with `yes` and recorded.
     void answerDialogs(bool yes = true);
 

@@ -1,87 +1,331 @@
 #include "grades/prints/PedagogicalAnalysis.h"
 
+#include "core/Decimal.h"
+
 #include <QDate>
+#include <QHash>
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <array>
 
 namespace tessaly::grades::prints {
 
 namespace {
 // The bimester average column (a fixed list: never text from outside).
-QString BimesterAverageColumn(int bimester) { return QStringLiteral("notas.m%1").arg(qBound(1, bimester, 4)); }
+QString PedagogicalAverageColumn(int bimester) { return QStringLiteral("notas.m%1").arg(qBound(1, bimester, 4)); }
 
-// The grade rows of the year's 'Cursando' enrolments with their class, student and discipline.
-const QString kPedagogicalFrame = QStringLiteral(
-    " from notas join cadturmas on cadturmas.codturmas = notas.codturma "
+// The grade rows of the year's 'Cursando' enrolments with their class, student and discipline, and
+// the place of the class and discipline names in the server's order (equal names share a place).
+// Ordered by student name, so that the walk gives the students' order.
+const QString kPedagogicalRead = QStringLiteral(
+    "select notas.codturma, cadturmas.turma, ordem_turma.ordem turma_ordem, notas.coddisciplina, "
+    "caddisciplina.disciplina, ordem_disciplina.ordem disciplina_ordem, notas.codcli, cadcliente.cliente%1 "
+    "from notas join cadturmas on cadturmas.codturmas = notas.codturma "
     "join cadcliente on cadcliente.codcli = notas.codcli "
     "join caddisciplina on caddisciplina.coddisciplina = notas.coddisciplina "
     "join cadmatricula on cadmatricula.codmatricula = notas.codmatricula and cadmatricula.codcli = notas.codcli "
-    "where notas.codperiodo = :ano and cadmatricula.status = 'Cursando'");
+    "join (select codturmas, dense_rank() over (order by turma) ordem from cadturmas) ordem_turma "
+    "on ordem_turma.codturmas = notas.codturma "
+    "join (select coddisciplina, dense_rank() over (order by disciplina) ordem from caddisciplina) ordem_disciplina "
+    "on ordem_disciplina.coddisciplina = notas.coddisciplina "
+    "where notas.codperiodo = :ano and cadmatricula.status = 'Cursando'%2 "
+    "order by cadcliente.cliente, notas.codcli");
+
+constexpr int kMeanScale = 6;  // the server's places of a quotient of two-place decimals
+
+// Grades and sums as the server gives a decimal(6,2) column and its sum. The texts are kept: a year's
+// grades take few values.
+class PedagogicalGradeTexts {
+public:
+    QVariant operator()(qint64 raw) {
+        auto it = texts_.constFind(raw);
+        if (it == texts_.cend()) it = texts_.insert(raw, QVariant(Fixed4::fromRaw(raw).toSql(2)));
+        return *it;
+    }
+
+private:
+    QHash<qint64, QVariant> texts_;
+};
+
+// sum / count at the server's six places, half away from zero, in millionths.
+qint64 PedagogicalMean(qint64 sumRaw, qint64 count) {
+    return detail::DivideRounded(__int128(sumRaw) * 100, count, Rounding::HalfAwayFromZero);
+}
+QVariant PedagogicalMeanValue(qint64 millionths) {
+    return detail::FormatScaled(millionths, kMeanScale, kMeanScale, QLatin1Char('.'), QChar());
+}
 }  // namespace
 
-ListStatement PedagogicalAnalysis(PedagogicalView view, int year, int bimester, Fixed4 passGrade, int codturma) {
-    const QString m = BimesterAverageColumn(bimester);
+PedagogicalGrades PedagogicalGrades::read(db::Database& db, int year, const QList<int>& bimesters, int codturma) {
+    PedagogicalGrades out;
+    QString columns;
+    for (int k : bimesters) {
+        if (k < 1 || k > 4 || out.bimesters_.contains(k)) continue;
+        out.bimesters_ << k;
+        columns += QStringLiteral(", ") + PedagogicalAverageColumn(k);
+    }
     db::Params params{{QStringLiteral("ano"), year}};
-    QString where = kPedagogicalFrame;
+    QString where;
     if (codturma > 0) {
-        where += QStringLiteral(" and cadturmas.codturmas = :turma");
+        where = QStringLiteral(" and notas.codturma = :turma");
         params.insert(QStringLiteral("turma"), codturma);
     }
-    const QString pass = QStringLiteral("cast(:media as decimal(10,4))");
+    QSqlQuery q = db.exec(kPedagogicalRead.arg(columns, where), params);
+    q.setForwardOnly(true);
+    QHash<int, int> turmaAt, disciplinaAt;
+    // The index of the class or discipline whose code is in `column` (its name and place follow it).
+    const auto nameIndex = [&q](QHash<int, int>& at, QList<Name>& names, int column) {
+        const int code = q.value(column).toInt();
+        auto found = at.constFind(code);
+        if (found == at.cend()) {
+            found = at.insert(code, int(names.size()));
+            names.append({code, q.value(column + 1), q.value(column + 2).toInt()});
+        }
+        return *found;
+    };
+    int lastCliente = 0;
+    bool anyCliente = false;
+    while (q.next()) {
+        Line line;
+        line.turma = nameIndex(turmaAt, out.turmas_, 0);
+        line.disciplina = nameIndex(disciplinaAt, out.disciplinas_, 3);
+        // The rows come by student name and code: a new code is the next student.
+        const int cliente = q.value(6).toInt();
+        if (!anyCliente || cliente != lastCliente) {
+            out.clientes_.append({cliente, q.value(7), int(out.clientes_.size())});
+            lastCliente = cliente;
+            anyCliente = true;
+        }
+        line.cliente = int(out.clientes_.size()) - 1;
+        for (int i = 0; i < out.bimesters_.size(); ++i) {
+            const QVariant v = q.value(8 + i);
+            if (!v.isNull()) line.grade[out.bimesters_.at(i) - 1] = Fixed4::fromSql(v.toString()).raw();
+        }
+        out.lines_.append(line);
+    }
+    return out;
+}
+
+RowTable PedagogicalGrades::view(PedagogicalView view, int bimester, Fixed4 passGrade) const {
+    Q_ASSERT(holds(bimester));
+    const int k = qBound(1, bimester, 4) - 1;
+    struct Group {
+        const Line* line = nullptr;  // the group's first row: its class, discipline and student
+        qint64 value = kNoGrade;     // max, min or the grade counted
+        qint64 sum = 0;
+        qint64 count = 0;
+        std::array<qint64, 6> order{};  // the list's order, then codes for the ties the names leave
+    };
+    // Groups: class, discipline and student for the best and lowest grades; class, discipline and
+    // the grade itself for the counts; class and discipline for the means. The rows come student by
+    // student, so a student's groups are looked up among that student's rows only.
+    const bool perStudent = view == PedagogicalView::BestGrades || view == PedagogicalView::LowestGrades;
+    const qsizetype classDisciplines = turmas_.size() * disciplinas_.size();
+    QList<int> slot(classDisciplines, -1);
+    QList<qsizetype> touched;
+    QHash<std::pair<qsizetype, qint64>, int> valueSlot;
+    QList<Group> groups;
+    groups.reserve(perStudent ? lines_.size() : classDisciplines);
+    int student = -1;
+    for (const Line& line : lines_) {
+        const qint64 grade = line.grade[k];
+        const qsizetype place = qsizetype(line.turma) * disciplinas_.size() + line.disciplina;
+        if (perStudent && line.cliente != student) {
+            for (qsizetype t : touched) slot[t] = -1;
+            touched.clear();
+            student = line.cliente;
+        }
+        int* index = nullptr;
+        int counted = -1;
+        if (view == PedagogicalView::GradeCounts) {
+            counted = valueSlot.value({place, grade}, -1);
+            index = &counted;
+        } else {
+            index = &slot[place];
+        }
+        if (*index < 0) {
+            *index = int(groups.size());
+            groups.append({&line, view == PedagogicalView::GradeCounts ? grade : kNoGrade, 0, 0, {}});
+            if (view == PedagogicalView::GradeCounts) valueSlot.insert({place, grade}, *index);
+            if (perStudent) touched << place;
+        }
+        Group* g = &groups[*index];
+        switch (view) {
+            case PedagogicalView::BestGrades:
+                if (grade != kNoGrade && (g->value == kNoGrade || grade > g->value)) g->value = grade;
+                break;
+            case PedagogicalView::LowestGrades:
+                if (grade != kNoGrade && (g->value == kNoGrade || grade < g->value)) g->value = grade;
+                break;
+            case PedagogicalView::GradeCounts:
+                ++g->count;
+                break;
+            case PedagogicalView::AverageByClass:
+                if (grade != kNoGrade) {
+                    g->sum += grade;
+                    ++g->count;
+                }
+                break;
+        }
+    }
+
+    QList<Group*> kept;
+    kept.reserve(groups.size());
+    const qint64 pass = passGrade.raw();
+    for (Group& g : groups) {
+        if (view == PedagogicalView::BestGrades && (g.value == kNoGrade || g.value < pass)) continue;
+        if (view == PedagogicalView::LowestGrades && (g.value == kNoGrade || g.value >= pass)) continue;
+        const Name& turma = turmas_.at(g.line->turma);
+        const Name& disciplina = disciplinas_.at(g.line->disciplina);
+        switch (view) {
+            case PedagogicalView::BestGrades:
+            case PedagogicalView::LowestGrades:
+                g.order = {view == PedagogicalView::BestGrades ? -g.value : g.value,
+                           disciplina.order,
+                           turma.order,
+                           g.line->cliente,
+                           turma.code,
+                           disciplina.code};
+                break;
+            case PedagogicalView::GradeCounts:
+                // The grade descending, a missing one (the server's lowest value) last.
+                g.order = {disciplina.order,
+                           turma.order,
+                           g.value == kNoGrade ? std::numeric_limits<qint64>::max() : -g.value,
+                           turma.code,
+                           disciplina.code,
+                           0};
+                break;
+            case PedagogicalView::AverageByClass:
+                g.order = {turma.order, disciplina.order, turma.code, disciplina.code, 0, 0};
+                break;
+        }
+        kept << &g;
+    }
+    std::sort(kept.begin(), kept.end(), [](const Group* a, const Group* b) { return a->order < b->order; });
+
+    RowTable out;
     switch (view) {
         case PedagogicalView::BestGrades:
-        case PedagogicalView::LowestGrades: {
-            const bool best = view == PedagogicalView::BestGrades;
-            params.insert(QStringLiteral("media"), passGrade.toSql());
-            return {QStringLiteral("select min(cadturmas.turma) turma, min(cadcliente.cliente) cliente, "
-                                   "min(caddisciplina.disciplina) disciplina, %1(%2) nota%3 "
-                                   "group by cadturmas.codturmas, caddisciplina.coddisciplina, cadcliente.codcli "
-                                   "having %1(%2) %4 %5 order by nota %6, disciplina, turma, cliente")
-                        .arg(best ? QStringLiteral("max") : QStringLiteral("min"), m, where,
-                             best ? QStringLiteral(">=") : QStringLiteral("<"), pass,
-                             best ? QStringLiteral("desc") : QStringLiteral("asc")),
-                    params};
-        }
+        case PedagogicalView::LowestGrades:
+            out.fields = QStringList{QStringLiteral("turma"), QStringLiteral("cliente"), QStringLiteral("disciplina"),
+                                     QStringLiteral("nota")};
+            break;
         case PedagogicalView::GradeCounts:
-            return {QStringLiteral("select min(cadturmas.turma) turma, min(caddisciplina.disciplina) disciplina, "
-                                   "%1 nota, count(*) Quantidade%2 "
-                                   "group by cadturmas.codturmas, caddisciplina.coddisciplina, %1 "
-                                   "order by disciplina, turma, nota desc")
-                        .arg(m, where),
-                    params};
+            out.fields = QStringList{QStringLiteral("turma"), QStringLiteral("disciplina"), QStringLiteral("nota"),
+                                     QStringLiteral("Quantidade")};
+            break;
         case PedagogicalView::AverageByClass:
-            return {QStringLiteral("select min(cadturmas.turma) turma, min(caddisciplina.disciplina) disciplina, "
-                                   "avg(%1) media%2 group by cadturmas.codturmas, caddisciplina.coddisciplina "
-                                   "order by turma, disciplina")
-                        .arg(m, where),
-                    params};
+            out.fields = QStringList{QStringLiteral("turma"), QStringLiteral("disciplina"), QStringLiteral("media")};
+            break;
     }
-    return {};
+    out.rows.reserve(kept.size());
+    PedagogicalGradeTexts gradeText;
+    for (const Group* g : kept) {
+        const QVariant& turma = turmas_.at(g->line->turma).text;
+        const QVariant& disciplina = disciplinas_.at(g->line->disciplina).text;
+        switch (view) {
+            case PedagogicalView::BestGrades:
+            case PedagogicalView::LowestGrades:
+                out.rows << QVariantList{turma, clientes_.at(g->line->cliente).text, disciplina, gradeText(g->value)};
+                break;
+            case PedagogicalView::GradeCounts:
+                out.rows << QVariantList{turma, disciplina, g->value == kNoGrade ? QVariant() : gradeText(g->value),
+                                         g->count};
+                break;
+            case PedagogicalView::AverageByClass:
+                out.rows << QVariantList{
+                    turma, disciplina,
+                    g->count == 0 ? QVariant() : PedagogicalMeanValue(PedagogicalMean(g->sum, g->count))};
+                break;
+        }
+    }
+    return out;
+}
+
+RowTable PedagogicalGrades::bestPerformances(int bimester, Fixed4 target) const {
+    Q_ASSERT(holds(bimester));
+    const int k = qBound(1, bimester, 4) - 1;
+    struct Student {
+        const Line* line = nullptr;
+        qint64 sum = 0;
+        qint64 max = kNoGrade;
+        qint64 rows = 0;
+        qint64 media = 0;  // millionths
+    };
+    // Per student and class; the rows come student by student.
+    QList<int> slot(turmas_.size(), -1);
+    QList<int> touched;
+    QList<Student> students;
+    students.reserve(clientes_.size());
+    int student = -1;
+    for (const Line& line : lines_) {
+        if (line.cliente != student) {
+            for (int t : touched) slot[t] = -1;
+            touched.clear();
+            student = line.cliente;
+        }
+        int& index = slot[line.turma];
+        if (index < 0) {
+            index = int(students.size());
+            students.append({&line});
+            touched << line.turma;
+        }
+        Student& s = students[index];
+        ++s.rows;
+        const qint64 grade = line.grade[k];
+        if (grade == kNoGrade) continue;
+        s.sum += grade;
+        if (s.max == kNoGrade || grade > s.max) s.max = grade;
+    }
+    // The mean is compared and ordered at the server's six places.
+    const qint64 floor = target.raw() * 100;
+    QList<Student*> kept;
+    for (Student& s : students) {
+        if (s.max == kNoGrade) continue;  // no grade: the sum, and so the mean, is NULL
+        s.media = PedagogicalMean(s.sum, s.rows);
+        if (s.media >= floor) kept << &s;
+    }
+    std::sort(kept.begin(), kept.end(), [this](const Student* a, const Student* b) {
+        if (a->media != b->media) return a->media > b->media;
+        return std::tuple(a->line->cliente, turmas_.at(a->line->turma).order, turmas_.at(a->line->turma).code) <
+               std::tuple(b->line->cliente, turmas_.at(b->line->turma).order, turmas_.at(b->line->turma).code);
+    });
+    RowTable out{{QStringLiteral("turma"), QStringLiteral("cliente"), QStringLiteral("media"),
+                  QStringLiteral("max_nota"), QStringLiteral("soma_pontos"), QStringLiteral("codcli"),
+                  QStringLiteral("codturma"), QStringLiteral("qt_disciplinas")},
+                 {}};
+    out.rows.reserve(kept.size());
+    PedagogicalGradeTexts gradeText;
+    for (const Student* s : kept) {
+        const Name& turma = turmas_.at(s->line->turma);
+        const Name& cliente = clientes_.at(s->line->cliente);
+        out.rows << QVariantList{turma.text,
+                                 cliente.text,
+                                 PedagogicalMeanValue(s->media),
+                                 gradeText(s->max),
+                                 gradeText(s->sum),
+                                 cliente.code,
+                                 turma.code,
+                                 s->rows};
+    }
+    return out;
 }
 
 ListStatement MostAbsences(int year) {
     // The days of the year as a range, so that the day's index serves.
-    return {QStringLiteral(
-                "select cadturmas.turma, cadcliente.cliente, count(*) Faltas "
-                "from frequencia join cadcliente on cadcliente.codcli = frequencia.codcli "
-                "join cadmatricula on cadmatricula.codcli = cadcliente.codcli "
-                "join cadturmas on cadturmas.codturmas = cadmatricula.codturma "
-                "where frequencia.tipo = 'FALTOU' and frequencia.data between :de and :ate "
-                "and cadmatricula.periodoletivo = :ano and cadmatricula.status = 'Cursando' "
-                "group by cadturmas.codturmas, cadcliente.codcli "
-                "order by Faltas desc, cadturmas.turma, cadcliente.cliente"),
+    return {QStringLiteral("select cadturmas.turma, cadcliente.cliente, count(*) Faltas "
+                           "from frequencia join cadcliente on cadcliente.codcli = frequencia.codcli "
+                           "join cadmatricula on cadmatricula.codcli = cadcliente.codcli "
+                           "join cadturmas on cadturmas.codturmas = cadmatricula.codturma "
+                           "where frequencia.tipo = 'FALTOU' and frequencia.data between :de and :ate "
+                           "and cadmatricula.periodoletivo = :ano and cadmatricula.status = 'Cursando' "
+                           "group by cadturmas.codturmas, cadcliente.codcli "
+                           "order by Faltas desc, cadturmas.turma, cadcliente.cliente"),
             {{QStringLiteral("de"), QDate(year, 1, 1)},
              {QStringLiteral("ate"), QDate(year, 12, 31)},
              {QStringLiteral("ano"), year}}};
-}
-
-ListStatement BestPerformances(int year, int bimester, Fixed4 target) {
-    const QString m = BimesterAverageColumn(bimester);
-    return {QStringLiteral("select min(cadturmas.turma) turma, min(cadcliente.cliente) cliente, sum(%1) / count(*) media, "
-                           "max(%1) max_nota, sum(%1) soma_pontos, cadcliente.codcli, notas.codturma, "
-                           "count(*) qt_disciplinas%2 group by cadcliente.codcli, notas.codturma "
-                           "having media >= cast(:media as decimal(10,4)) order by media desc, cliente, "
-                           "cadcliente.codcli")
-                .arg(m, kPedagogicalFrame),
-            {{QStringLiteral("ano"), year}, {QStringLiteral("media"), target.toSql()}}};
 }
 
 }  // namespace tessaly::grades::prints

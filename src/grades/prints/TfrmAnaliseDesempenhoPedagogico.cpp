@@ -23,6 +23,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace tessaly::grades::prints {
 
 namespace {
@@ -42,8 +44,9 @@ TfrmAnaliseDesempenhoPedagogico::TfrmAnaliseDesempenhoPedagogico(QWidget* parent
     year_->setMaxLength(4);
     year_->setMaximumWidth(70);
     bar->addWidget(year_);
-    const auto buttons = addButtonRow(bar, {{QStringLiteral("Pesquisar [F5]"), QStringLiteral("btnPesquisar")},
-                                            {QStringLiteral("Sair [ESC]"), QStringLiteral("btnSair")}},
+    const auto buttons = addButtonRow(bar,
+                                      {{QStringLiteral("Pesquisar [F5]"), QStringLiteral("btnPesquisar")},
+                                       {QStringLiteral("Sair [ESC]"), QStringLiteral("btnSair")}},
                                       -1);
     connect(buttons.at(0), &QPushButton::clicked, this, &TfrmAnaliseDesempenhoPedagogico::btnPesquisarClick);
     connect(buttons.at(1), &QPushButton::clicked, this, &QDialog::close);
@@ -124,7 +127,7 @@ QWidget* TfrmAnaliseDesempenhoPedagogico::makeTab(Tab tab, const QString& captio
         row->addWidget(view.bimesterLabel);
         v->addWidget(box);
     }
-    view.model = new ui::QueryModel(this);
+    view.model = new RowsModel(this);
     view.grid = new QTableView(page);
     view.grid->setObjectName(QStringLiteral("DBGrid%1").arg(int(tab) + 1));
     ui::SetupGrid(view.grid);
@@ -135,8 +138,8 @@ QWidget* TfrmAnaliseDesempenhoPedagogico::makeTab(Tab tab, const QString& captio
 
 void TfrmAnaliseDesempenhoPedagogico::loadClasses() {
     try {
-        classRows_ = db::Database::main().rows(
-            QStringLiteral("select codturmas, turma, codperiodoletivo from cadturmas order by turma, codperiodoletivo"));
+        classRows_ = db::Database::main().rows(QStringLiteral(
+            "select codturmas, turma, codperiodoletivo from cadturmas order by turma, codperiodoletivo"));
     } catch (const db::DbError& e) {
         classRows_.clear();
         ui::Dialogs::dbError(e, this);
@@ -145,8 +148,8 @@ void TfrmAnaliseDesempenhoPedagogico::loadClasses() {
         if (!view.classes) continue;
         view.classes->clear();
         for (const db::Row& r : classRows_)
-            view.classes->addItem(QStringLiteral("%1 (%2)").arg(r.value(QStringLiteral("turma")).toString(),
-                                                                r.value(QStringLiteral("codperiodoletivo")).toString()));
+            view.classes->addItem(QStringLiteral("%1 (%2)").arg(
+                r.value(QStringLiteral("turma")).toString(), r.value(QStringLiteral("codperiodoletivo")).toString()));
         view.classes->setCurrentIndex(-1);
     }
 }
@@ -160,29 +163,22 @@ bool TfrmAnaliseDesempenhoPedagogico::readYear(int* year) {
     static const QRegularExpression fourDigits(QStringLiteral("^[0-9]{4}$"));
     const QString text = year_->text().trimmed();
     if (!fourDigits.match(text).hasMatch()) {
-        for (View& view : views_) view.model->close();
-        ui::Dialogs::info(QStringLiteral("Informe o ano letivo com quatro dígitos (por exemplo, %1).")
-                              .arg(Clock::today().year()),
-                          ui::Dialogs::attention(), this);
+        for (View& view : views_) view.model->clear();
+        ui::Dialogs::info(
+            QStringLiteral("Informe o ano letivo com quatro dígitos (por exemplo, %1).").arg(Clock::today().year()),
+            ui::Dialogs::attention(), this);
         return false;
     }
     *year = text.toInt();
     return true;
 }
 
-void TfrmAnaliseDesempenhoPedagogico::fill(Tab tab, const ListStatement& list, const QStringList& headers,
+void TfrmAnaliseDesempenhoPedagogico::fill(Tab tab, RowTable table, const QStringList& headers,
                                            const QStringList& hidden) {
     View& view = views_[tab];
-    try {
-        view.model->setHeaders(headers);
-        view.model->load(list.sql, list.params);
-    } catch (const db::DbError& e) {
-        view.model->close();
-        ui::Dialogs::dbError(e, this);
-        return;
-    }
+    view.model->setTable(std::move(table), headers);
     for (int c = 0; c < view.model->columnCount(); ++c) {
-        const QString field = view.model->record().fieldName(c);
+        const QString field = view.model->fieldAt(c);
         view.grid->setColumnHidden(c, hidden.contains(field));
         QAbstractItemDelegate* old = view.grid->itemDelegateForColumn(c);
         if (old) {
@@ -206,34 +202,25 @@ void TfrmAnaliseDesempenhoPedagogico::fill(Tab tab, const ListStatement& list, c
     }
 }
 
-void TfrmAnaliseDesempenhoPedagogico::runView(Tab tab, int codturma) {
-    int year = 0;
-    if (!readYear(&year)) return;
-    if (tab == MostAbsencesTab) {
-        fill(tab, MostAbsences(year), {QStringLiteral("Turma"), QStringLiteral("Aluno"), QStringLiteral("Faltas")});
-        return;
-    }
-    if (tab == PerformancesTab) {
-        runPerformances();
-        return;
-    }
+void TfrmAnaliseDesempenhoPedagogico::showView(Tab tab, const PedagogicalGrades& grades) {
     const int k = chosenBimester(tab);
     views_[tab].bimesterLabel->setText(BasedOn(k));
     switch (tab) {
         case BestGradesTab:
         case LowestGradesTab:
             fill(tab,
-                 PedagogicalAnalysis(tab == BestGradesTab ? PedagogicalView::BestGrades : PedagogicalView::LowestGrades,
-                                     year, k, passGrade_, codturma),
-                 {QStringLiteral("Turma"), QStringLiteral("Aluno"), QStringLiteral("Disciplina"), QStringLiteral("Nota")});
+                 grades.view(tab == BestGradesTab ? PedagogicalView::BestGrades : PedagogicalView::LowestGrades, k,
+                             passGrade_),
+                 {QStringLiteral("Turma"), QStringLiteral("Aluno"), QStringLiteral("Disciplina"),
+                  QStringLiteral("Nota")});
             break;
         case GradeCountsTab:
-            fill(tab, PedagogicalAnalysis(PedagogicalView::GradeCounts, year, k, passGrade_, codturma),
+            fill(tab, grades.view(PedagogicalView::GradeCounts, k, passGrade_),
                  {QStringLiteral("Turma"), QStringLiteral("Disciplina"), QStringLiteral("Nota"),
                   QStringLiteral("Quantidade")});
             break;
         case AverageByClassTab:
-            fill(tab, PedagogicalAnalysis(PedagogicalView::AverageByClass, year, k, passGrade_, codturma),
+            fill(tab, grades.view(PedagogicalView::AverageByClass, k, passGrade_),
                  {QStringLiteral("Turma"), QStringLiteral("Disciplina"), QStringLiteral("Média")});
             break;
         default:
@@ -241,35 +228,86 @@ void TfrmAnaliseDesempenhoPedagogico::runView(Tab tab, int codturma) {
     }
 }
 
-void TfrmAnaliseDesempenhoPedagogico::runPerformances() {
+void TfrmAnaliseDesempenhoPedagogico::showAbsences(int year) {
+    const ListStatement s = MostAbsences(year);
+    const QStringList fields{QStringLiteral("turma"), QStringLiteral("cliente"), QStringLiteral("Faltas")};
+    RowTable table;
+    try {
+        table = RowTable::fromRows(db::Database::main().rows(s.sql, s.params), fields);
+    } catch (const db::DbError& e) {
+        views_[MostAbsencesTab].model->clear();
+        ui::Dialogs::dbError(e, this);
+        return;
+    }
+    fill(MostAbsencesTab, std::move(table),
+         {QStringLiteral("Turma"), QStringLiteral("Aluno"), QStringLiteral("Faltas")});
+}
+
+void TfrmAnaliseDesempenhoPedagogico::runView(Tab tab, int codturma) {
+    int year = 0;
+    if (!readYear(&year)) return;
+    if (tab == MostAbsencesTab) return showAbsences(year);
+    if (tab == PerformancesTab) return runPerformances();
+    try {
+        showView(tab, PedagogicalGrades::read(db::Database::main(), year, {chosenBimester(tab)}, codturma));
+    } catch (const db::DbError& e) {
+        views_[tab].model->clear();
+        ui::Dialogs::dbError(e, this);
+    }
+}
+
+void TfrmAnaliseDesempenhoPedagogico::runPerformances(const PedagogicalGrades* grades) {
     int year = 0;
     if (!readYear(&year)) return;
     bool ok = false;
     const Fixed4 target = Fixed4::parse(target_->text().trimmed(), &ok);
     if (!ok) {
-        ui::Dialogs::info(QStringLiteral("Informe a média pretendida como um número, por exemplo %1.")
-                              .arg(passGrade_.format(2)),
-                          ui::Dialogs::attention(), this);
+        ui::Dialogs::info(
+            QStringLiteral("Informe a média pretendida como um número, por exemplo %1.").arg(passGrade_.format(2)),
+            ui::Dialogs::attention(), this);
         target_->setText(passGrade_.format(2));
-        return runPerformances();
+        return runPerformances(grades);
     }
     const int k = chosenBimester(PerformancesTab);
     views_[PerformancesTab].bimesterLabel->setText(BasedOn(k));
-    fill(PerformancesTab, BestPerformances(year, k, target),
+    RowTable table;
+    try {
+        table = grades ? grades->bestPerformances(k, target)
+                       : PedagogicalGrades::read(db::Database::main(), year, {k}).bestPerformances(k, target);
+    } catch (const db::DbError& e) {
+        views_[PerformancesTab].model->clear();
+        count_->setText(QStringLiteral("Alunos Listados: ") + TwoDigits(0));
+        ui::Dialogs::dbError(e, this);
+        return;
+    }
+    fill(PerformancesTab, std::move(table),
          {QStringLiteral("Turma"), QStringLiteral("Aluno"), QStringLiteral("Média"), QStringLiteral("Max. Nota"),
           QStringLiteral("Total de Pontos")},
          {QStringLiteral("codcli"), QStringLiteral("codturma"), QStringLiteral("qt_disciplinas")});
-    views_[PerformancesTab].model->fetchAll();
     count_->setText(QStringLiteral("Alunos Listados: ") + TwoDigits(views_[PerformancesTab].model->rowCount()));
 }
 
 void TfrmAnaliseDesempenhoPedagogico::btnPesquisarClick() {
     int year = 0;
     if (!readYear(&year)) return;
-    for (Tab tab : {BestGradesTab, LowestGradesTab, GradeCountsTab, MostAbsencesTab, AverageByClassTab, PerformancesTab}) {
-        if (views_[tab].classes) views_[tab].classes->setCurrentIndex(-1);
-        runView(tab, 0);
+    // One read of the year's grade rows, with the bimester of every tab, serves every grade view.
+    const QList<Tab> gradeTabs{BestGradesTab, LowestGradesTab, GradeCountsTab, AverageByClassTab};
+    QList<int> bimesters;
+    for (Tab tab : gradeTabs) bimesters << chosenBimester(tab);
+    bimesters << chosenBimester(PerformancesTab);
+    for (View& view : views_)
+        if (view.classes) view.classes->setCurrentIndex(-1);
+    std::optional<PedagogicalGrades> grades;
+    try {
+        grades = PedagogicalGrades::read(db::Database::main(), year, bimesters);
+    } catch (const db::DbError& e) {
+        for (View& view : views_) view.model->clear();
+        ui::Dialogs::dbError(e, this);
+        return;
     }
+    for (Tab tab : gradeTabs) showView(tab, *grades);
+    showAbsences(year);
+    runPerformances(&*grades);
 }
 
 void TfrmAnaliseDesempenhoPedagogico::chooseBimester(Tab tab, int bimester) {

@@ -3,6 +3,7 @@
 #include "core/Fixed4.h"
 #include "db/Database.h"
 #include "grades/prints/PedagogicalAnalysis.h"
+#include "grades/prints/RowsModel.h"
 #include "ui/BaseWindow.h"
 
 #include <QList>
@@ -13,10 +14,6 @@ class QLabel;
 class QLineEdit;
 class QTabWidget;
 class QTableView;
-
-namespace tessaly::ui {
-class QueryModel;
-}
 
 namespace tessaly::grades::prints {
 
@@ -33,7 +30,7 @@ public:
     QLineEdit* yearEdit() const { return year_; }
     QLineEdit* targetEdit() const { return target_; }
     QTabWidget* tabs() const { return tabs_; }
-    ui::QueryModel* model(Tab tab) const { return views_[tab].model; }
+    RowsModel* model(Tab tab) const { return views_[tab].model; }
     QLabel* bimesterLabel(Tab tab) const { return views_[tab].bimesterLabel; }
     QComboBox* classCombo(Tab tab) const { return views_[tab].classes; }
     QLabel* countLabel() const { return count_; }
@@ -53,7 +50,7 @@ protected:
 private:
     struct View {
         QTableView* grid = nullptr;
-        ui::QueryModel* model = nullptr;
+        RowsModel* model = nullptr;
         QButtonGroup* bimesters = nullptr;
         QComboBox* classes = nullptr;
         QLabel* classCaption = nullptr;
@@ -63,9 +60,13 @@ private:
     void loadClasses();
     int chosenBimester(Tab tab) const;  // the chosen one, or 1
     bool readYear(int* year);
+    // A grade tab's view built from `grades` (read for that tab's bimester).
+    void showView(Tab tab, const PedagogicalGrades& grades);
     void runView(Tab tab, int codturma);
-    void runPerformances();
-    void fill(Tab tab, const ListStatement& list, const QStringList& headers, const QStringList& hidden = {});
+    void showAbsences(int year);
+    // "Melhores Desempenhos" from `grades` when given (read for its bimester), else from its own read.
+    void runPerformances(const PedagogicalGrades* grades = nullptr);
+    void fill(Tab tab, RowTable table, const QStringList& headers, const QStringList& hidden = {});
 
     QLineEdit* year_ = nullptr;
     QLineEdit* target_ = nullptr;

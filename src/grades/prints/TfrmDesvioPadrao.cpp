@@ -4,12 +4,12 @@
 #include "grades/GradeWindows.h"
 #include "grades/prints/DeviationAnalysis.h"
 #include "grades/prints/RecoveryReport.h"
+#include "grades/prints/RowsModel.h"
 #include "print/PrintSink.h"
 #include "students/ListWindowParts.h"
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
 
-#include <QAbstractTableModel>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -64,39 +64,13 @@ public:
         for (const QString& l : labels) layout->addWidget(new QLabel(l, workArea()));
         auto* table = new QTableView(workArea());
         ui::SetupGrid(table);
-        auto* model = new QStandardItemModelLike(rows, fields, headers, table);
+        auto* model = new RowsModel(RowTable::fromRows(rows, fields), headers, table);
         table->setModel(model);
         for (int c = 0; c < decimals.size(); ++c)
             if (decimals.at(c) >= 0) table->setItemDelegateForColumn(c, new DecimalDelegate(decimals.at(c), table));
         table->setColumnWidth(0, 300);
         layout->addWidget(table, 1);
     }
-
-private:
-    // A fixed list of rows shown as a table.
-    class QStandardItemModelLike : public QAbstractTableModel {
-    public:
-        QStandardItemModelLike(QList<db::Row> rows, QStringList fields, QStringList headers, QObject* parent)
-            : QAbstractTableModel(parent),
-              rows_(std::move(rows)),
-              fields_(std::move(fields)),
-              headers_(std::move(headers)) {}
-        int rowCount(const QModelIndex& = {}) const override { return int(rows_.size()); }
-        int columnCount(const QModelIndex& = {}) const override { return int(fields_.size()); }
-        QVariant data(const QModelIndex& i, int role) const override {
-            if (role != Qt::DisplayRole) return {};
-            return rows_.at(i.row()).value(fields_.at(i.column()));
-        }
-        QVariant headerData(int section, Qt::Orientation o, int role) const override {
-            if (o == Qt::Horizontal && role == Qt::DisplayRole) return headers_.value(section);
-            return QAbstractTableModel::headerData(section, o, role);
-        }
-
-    private:
-        QList<db::Row> rows_;
-        QStringList fields_;
-        QStringList headers_;
-    };
 };
 
 }  // namespace
