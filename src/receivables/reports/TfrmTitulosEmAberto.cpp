@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -52,6 +53,11 @@ TfrmTitulosEmAberto::TfrmTitulosEmAberto(QWidget* parent) : ui::BaseWindow(paren
     resize(900, 560);
     for (int t = 0; t < 4; ++t) loadTab(t);
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int t) { showTab(PendingTab(t)); });
+    tabs_->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tabs_->tabBar(), &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        const int t = tabs_->tabBar()->tabAt(at);
+        if (t >= 0) tabRightClicked(PendingTab(t));
+    });
     tabs_->setCurrentIndex(int(PendingTab::StudentsOverdue));
     showTab(PendingTab::StudentsOverdue);
 }
@@ -65,6 +71,11 @@ void TfrmTitulosEmAberto::showTab(PendingTab tab) {
     caption_->setText(QString::fromUtf8(kPendingCaptions[t]));
     // The "due today" list of the students keeps what was read at opening.
     if (tab != PendingTab::StudentsToday) loadTab(t);
+}
+
+void TfrmTitulosEmAberto::tabRightClicked(PendingTab tab) {
+    caption_->setText(QString::fromUtf8(kPendingCaptions[int(tab)]));
+    if (tab == PendingTab::SuppliersOverdue) loadTab(int(tab));
 }
 
 void TfrmTitulosEmAberto::loadTab(int t) {

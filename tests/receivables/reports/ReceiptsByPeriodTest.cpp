@@ -3,12 +3,16 @@
 #include "print/PrintSink.h"
 #include "receivables/reports/ReceiptsByPeriod.h"
 #include "receivables/reports/TfrmRelRecebimentoPeriodo.h"
+#include "support/TestDatabase.h"
+#include "support/Workstation.h"
 #include "ui/Grid.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
+
+#include <memory>
 
 namespace tessaly::test {
 namespace {
@@ -111,6 +115,40 @@ TEST_F(ReceiptsByPeriodTest, SummaryBlocksAndMissingParameter) {
     EXPECT_EQ(p[24], "Total Quitacao:                 150,00      32,61 %");
     EXPECT_EQ(p[26], "Total Geral:                    460,00");
     EXPECT_EQ(p[27], QString(96, '-'));
+}
+
+TEST_F(ReceiptsByPeriodTest, TwoWorkstationsMakeTheSameMoveOnce) {
+    using receivables::BranchMove;
+    // The first workstation moves the Escola's title to the Colégio and holds its row until it
+    // commits; the second makes the same move meanwhile, waits for the row, then changes nothing.
+    db::Database first("receipts_move_a");
+    ASSERT_TRUE(first.open(test::TestServer(shared().name())));
+    auto holding = std::make_unique<db::Transaction>(first);
+    EXPECT_EQ(receivables::MoveReceiptToBranch(first, lateOneDay_, true), BranchMove::Moved);
+    BranchMove second = BranchMove::Moved;
+    test::Workstation ws("receipts_move_b", shared().name(),
+                         [&](db::Database& c) { second = receivables::MoveReceiptToBranch(c, lateOneDay_, true); });
+    ws.start();
+    EXPECT_TRUE(test::WaitForStatement(db(), "update contasreceber set colegio%"));
+    holding->commit();
+    ASSERT_TRUE(ws.finished(30000));
+    EXPECT_TRUE(ws.error().isEmpty()) << ws.error().toStdString();
+    EXPECT_EQ(second, BranchMove::AlreadyThere);
+    EXPECT_EQ(count("contasreceber", "colegio = 'S' and codrec = :c", {{"c", lateOneDay_}}), 1);
+    EXPECT_EQ(count("contasreceber", "colegio = 'N'"), 0);
+
+    // The window tells the second user; a title deleted meanwhile is told apart.
+    ui::ScriptedDialogs dialogs;
+    receivables::TfrmRelRecebimentoPeriodo w;
+    w.fromBox()->setText("01/03/2025");
+    w.toBox()->setText("30/04/2025");
+    ASSERT_TRUE(w.btnPesquisarClick());
+    ASSERT_EQ(w.model(w.Late)->value(1, "codrec").toLongLong(), lateOneDay_);
+    w.view(w.Late)->setCurrentIndex(w.model(w.Late)->index(1, 0));
+    dialogs.answerYes();
+    w.moveCurrentTitle(w.Late, true);
+    EXPECT_EQ(dialogs.last().text, QString("O lançamento %1 já está no Colégio: nada foi alterado.").arg(lateOneDay_));
+    EXPECT_EQ(receivables::MoveReceiptToBranch(db(), lateOneDay_ + 100000, false), BranchMove::Gone);
 }
 
 receivables::SettledTitle receiptRow(int n) {
