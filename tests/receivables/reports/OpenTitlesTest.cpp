@@ -89,7 +89,8 @@ TEST_F(OpenTitlesTest, RightClickOnATabSetsTheCaptionLine) {
               {{"d", today_.addDays(-4)}, {"h", today_}});
     const auto rightClick = [&](PendingTab tab) {
         QTabBar* bar = w.tabs()->tabBar();
-        QContextMenuEvent event(QContextMenuEvent::Mouse, bar->tabRect(int(tab)).center());
+        const QPoint at = bar->tabRect(int(tab)).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, bar->mapToGlobal(at));
         QApplication::sendEvent(bar, &event);
     };
     const struct {
