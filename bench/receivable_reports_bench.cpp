@@ -1,7 +1,8 @@
 // The delinquency prints (by student and by guardian) and the receipts-by-period listing of a school
-// of 2,000 students with six overdue titles each (and six settled ones for the listing), built into
-// their text dumps, against one plain select of the same rows. Reported: both times and their ratio
-// (expected at most 3).
+// of 2,000 students with six overdue titles each (and six settled ones for the listing, half of them
+// late), built into their text dumps, against plain selects of the same rows with the columns the
+// prints show. Reported: both times, their ratio (expected at most 3) and the reports' time split
+// into reading, building the pages and the dump.
 #include "bench/BenchDatabase.h"
 
 #include "receivables/reports/Delinquency.h"
@@ -39,11 +40,13 @@ bool EnsureDelinquentBenchSchool(benchmark::State& state, db::Database** out) {
                            " vlliq, moeda, codconta, colegio)"
                            " select 910000 + s.seq, 1, concat(k.seq, '/12'), '2024-12-01',"
                            " date_add('2025-01-10', interval k.seq - 1 month),"
-                           " if(k.seq > 6, date_add('2025-01-10', interval k.seq - 7 month), null), 480.00, :m, 900101,"
+                           " case when k.seq > 9 then date_add('2025-01-10', interval k.seq - 7 month)"
+                           " when k.seq > 6 then date_add('2025-01-10', interval k.seq month) end, 480.00, :m, 900101,"
                            " if(mod(s.seq, 2) = 0, 'S', 'N')"
                            " from seq_1_to_2000 s join seq_1_to_12 k"),
             {{"m", currency}});
-    // Titles 7..12 are settled (dates in the period), 1..6 are overdue: due January to June.
+    // Titles 7..9 are settled a month late, 10..12 months early (dates in the period), 1..6 are
+    // overdue: due July to December of the year before.
     db.exec(QStringLiteral("update contasreceber set dtvencimento = date_sub(dtvencimento, interval 6 month)"
                            " where codcli > 910000 and dtquitacao is null"));
     return true;
@@ -55,35 +58,74 @@ void BM_DelinquencyAndReceiptsPrints(benchmark::State& state) {
     DelinquencyFilter filter;
     filter.today = kReportsBenchToday;
     const ReceiptsSearch receipts{{2024, 1, 1}, {2025, 12, 31}, Branch::All};
-    double reportsMs = 0, plainMs = 0;
+    // The rows the prints show, read plainly: the overdue titles twice (one per print), the settled ones
+    // once, with the columns printed.
+    const QString plainOverdue = QStringLiteral(
+        "select cadcliente.cliente, cadcliente.reponsavel, cadcliente.resp_fone, cadcliente.resp_end,"
+        " cadcliente.resp_bairro, cadcliente.resp_cidade, contasreceber.dtvencimento,"
+        " datediff(current_date, contasreceber.dtvencimento) dias, contasreceber.vlliq"
+        " from contasreceber join cadcliente on cadcliente.codcli = contasreceber.codcli"
+        " where contasreceber.codcli > 910000 and contasreceber.dtquitacao is null");
+    const QString plainSettled = QStringLiteral(
+        "select contasreceber.dtvencimento, contasreceber.dtquitacao,"
+        " datediff(contasreceber.dtquitacao, contasreceber.dtvencimento) atraso, cadcliente.cliente,"
+        " contasreceber.codrec, contasreceber.vlliq, cadcontagerencial.descricao"
+        " from contasreceber join cadcliente on cadcliente.codcli = contasreceber.codcli"
+        " join cadcontagerencial on cadcontagerencial.codconta = contasreceber.codconta"
+        " where contasreceber.codcli > 910000 and contasreceber.dtquitacao is not null");
+    double reportsMs = 0, plainMs = 0, readMs = 0, buildMs = 0, dumpMs = 0;
     qint64 characters = 0;
+    // Every value of every row is read (no row maps built), as the least any print must do.
+    const auto readPlainly = [db](const QString& sql) {
+        QSqlQuery q = db->exec(sql);
+        const int columns = q.record().count();
+        qsizetype rows = 0;
+        while (q.next()) {
+            for (int c = 0; c < columns; ++c) benchmark::DoNotOptimize(q.value(c));
+            ++rows;
+        }
+        return rows;
+    };
+    const auto titlesOf = [](const QList<DelinquentStudent>& students) {
+        qsizetype n = 0;
+        for (const DelinquentStudent& s : students) n += s.titles.size();
+        return n;
+    };
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        const auto byStudent = DelinquencyStudentReport(DelinquentStudents(*db, filter, 900101), "BENCH INAD", "ADMIN",
-                                                        QDateTime(kReportsBenchToday, QTime(8, 0)));
-        const auto byGuardian = DelinquencyGuardianReport(DelinquentStudentsByGuardian(*db, filter), "ADMIN",
-                                                          QDateTime(kReportsBenchToday, QTime(8, 0)));
-        const auto listing = ReceiptsListing("Relação de Recebimentos Geral", "01/01/2024 a 31/12/2025",
-                                             ReceiptsList(*db, receipts, false), ReceiptsList(*db, receipts, true),
-                                             ReceiptsPeriodTotals(*db, receipts));
+        const auto students = DelinquentStudents(*db, filter, 900101);
+        const auto guardians = DelinquentStudentsByGuardian(*db, filter);
+        const auto settled = ReadSettledTitles(*db, receipts);
+        const qint64 readNs = timer.nsecsElapsed();
+        const QDateTime printedAt(kReportsBenchToday, QTime(8, 0));
+        const auto byStudent = DelinquencyStudentReport(students, "BENCH INAD", "ADMIN", printedAt);
+        const auto byGuardian = DelinquencyGuardianReport(guardians, "ADMIN", printedAt);
+        const auto listing = ReceiptsListing("Relação de Recebimentos Geral", "01/01/2024 a 31/12/2025", settled);
+        const qint64 buildNs = timer.nsecsElapsed() - readNs;
         characters = byStudent->dumpText().size() + byGuardian->dumpText().size() + listing->dumpText().size();
-        const double reports = double(timer.nsecsElapsed()) / 1e9;
+        const qint64 reportsNs = timer.nsecsElapsed();
 
         timer.restart();
-        // The same rows read plainly: the overdue titles twice (one per print), the settled ones once.
-        for (int i = 0; i < 2; ++i)
-            db->rows(QStringLiteral("select codcli, dtvencimento, vlliq from contasreceber"
-                                    " where codcli > 910000 and dtquitacao is null"));
-        db->rows(QStringLiteral("select codcli, dtvencimento, dtquitacao, vlliq from contasreceber"
-                                " where codcli > 910000 and dtquitacao is not null"));
+        const qsizetype plainRows[] = {readPlainly(plainOverdue), readPlainly(plainOverdue), readPlainly(plainSettled)};
         const double plain = double(timer.nsecsElapsed()) / 1e9;
-        state.SetIterationTime(reports);
-        reportsMs += reports * 1000;
+        if (plainRows[0] != titlesOf(students) || plainRows[1] != titlesOf(guardians) ||
+            plainRows[2] != settled.onTime.size() + settled.late.size() || settled.late.isEmpty()) {
+            state.SkipWithError("the prints and the plain selects read different rows");
+            return;
+        }
+        state.SetIterationTime(double(reportsNs) / 1e9);
+        reportsMs += double(reportsNs) / 1e6;
+        readMs += double(readNs) / 1e6;
+        buildMs += double(buildNs) / 1e6;
+        dumpMs += double(reportsNs - readNs - buildNs) / 1e6;
         plainMs += plain * 1000;
     }
     const double n = double(state.iterations());
     state.counters["reports_ms"] = reportsMs / n;
+    state.counters["read_ms"] = readMs / n;
+    state.counters["build_ms"] = buildMs / n;
+    state.counters["dump_ms"] = dumpMs / n;
     state.counters["plain_select_ms"] = plainMs / n;
     state.counters["ratio"] = reportsMs / plainMs;
     state.counters["dump_chars"] = double(characters);

@@ -246,56 +246,83 @@ QList<TextPage::Text> TextPage::textsAt(int index, int line) const {
 }
 
 QStringList TextPage::pageText(int index) const {
+    QStringList rows;
+    drawPage(index, rows);
+    return rows;
+}
+
+void TextPage::drawPage(int index, QStringList& rows) const {
     const Page& pg = page(index);
     index = qBound(0, index, int(pages_.size()) - 1);
     const int lines = pg.geometry.lines;
-    QList<QString> rows(lines, QString(pg.geometry.columns, QLatin1Char(' ')));
-    auto put = [&](int line, int column, QChar c, bool rule) {
-        if (line < 1 || line > lines || column < 1) return;
+    rows.resize(lines);
+    for (QString& row : rows) row.fill(QLatin1Char(' '), pg.geometry.columns);
+    // The cells `from`..`to` (from 1) of a line, the line widened when they pass its end; nullptr
+    // when the line is off the page. The pointer is to cell 1.
+    auto cells = [&](int line, int to) -> QChar* {
+        if (line < 1 || line > lines) return nullptr;
         QString& row = rows[line - 1];
-        if (column > row.size()) row.append(QString(column - row.size(), QLatin1Char(' ')));
-        QChar& cell = row[column - 1];
-        if (rule && ((c == QLatin1Char('-') && cell == QLatin1Char('|')) ||
-                     (c == QLatin1Char('|') && cell == QLatin1Char('-')) || cell == QLatin1Char('+')))
+        if (to > row.size()) row.resize(to, QLatin1Char(' '));
+        return row.data();
+    };
+    auto rule = [](QChar& cell, QChar c) {
+        if ((c == QLatin1Char('-') && cell == QLatin1Char('|')) || (c == QLatin1Char('|') && cell == QLatin1Char('-')) ||
+            cell == QLatin1Char('+'))
             cell = QLatin1Char('+');
         else
             cell = c;
     };
     for (const Rule& r : pg.rules) {
-        if (r.horizontal)
-            for (int c = r.from; c <= r.to; ++c) put(r.at, c, QLatin1Char('-'), true);
-        else
-            for (int l = r.from; l <= r.to; ++l) put(l, r.at, QLatin1Char('|'), true);
+        if (r.horizontal) {
+            const int from = qMax(1, r.from);
+            if (QChar* row = r.to >= from ? cells(r.at, r.to) : nullptr)
+                for (int c = from; c <= r.to; ++c) rule(row[c - 1], QLatin1Char('-'));
+        } else if (r.at >= 1) {
+            for (int l = r.from; l <= r.to; ++l)
+                if (QChar* row = cells(l, r.at)) rule(row[r.at - 1], QLatin1Char('|'));
+        }
     }
+    int total = -1;  // "&page&", counted once for the page
     for (const Text& t : pg.texts) {
-        const QString s = printedText(index, t);
-        const int n = int(s.size());
+        QString printed;
+        const QString* s = &t.text;
+        if (t.text.contains(QLatin1Char('&')) && t.text.contains(QLatin1String("&page&"))) {
+            if (total < 0) total = pageTotal(index);
+            printed = t.text;
+            printed.replace(QLatin1String("&page&"), QString::number(total));
+            s = &printed;
+        }
+        const int n = int(s->size());
         int start = t.column;
         if (t.align == Align::Right)
             start = t.column - n + 1;
         else if (t.align == Align::Centre)
             start = t.column - n / 2;
-        for (int i = 0; i < n; ++i)
-            if (s.at(i) != QLatin1Char(' ')) put(t.line, start + i, s.at(i), false);
+        const int first = qMax(0, 1 - start);  // characters left of column 1 are dropped
+        if (first >= n) continue;
+        QChar* row = cells(t.line, start + n - 1);
+        if (!row) continue;
+        const QChar* from = s->constData();
+        for (int i = first; i < n; ++i)
+            if (from[i] != QLatin1Char(' ')) row[start + i - 1] = from[i];
     }
-    QStringList out;
-    out.reserve(lines);
     for (QString& row : rows) {
-        int end = int(row.size());
-        while (end > 0 && row.at(end - 1) == QLatin1Char(' ')) --end;
+        qsizetype end = row.size();
+        const QChar* data = row.constData();
+        while (end > 0 && data[end - 1] == QLatin1Char(' ')) --end;
         row.truncate(end);
-        out.append(row);
     }
-    return out;
 }
 
 QString TextPage::dumpText() const {
     QString out;
+    QStringList rows;
     const int pages = pageCount();
     for (int i = 0; i < pages; ++i) {
+        drawPage(i, rows);
         if (i > 0) out.append(QLatin1Char('\f'));
-        for (const QString& line : pageText(i)) {
-            out.append(line);
+        for (const QString& line : rows) {
+            out.append(QStringView(line));
             out.append(QLatin1Char('\n'));
         }
     }

@@ -198,6 +198,8 @@ private:
     Page& currentPage();
     void ensureStarted() const;
     int pageTotal(int index) const;
+    // Draws page `index` into `rows`, one trimmed string a line (strings reused from page to page).
+    void drawPage(int index, QStringList& rows) const;
 
     Geometry geometry_;
     QList<Page> pages_;
@@ -210,3 +212,7 @@ private:
 };
 
 }  // namespace tessaly::print
+
+// A page of a long listing holds thousands of these: growing its lists moves them bytewise.
+Q_DECLARE_TYPEINFO(tessaly::print::TextPage::Text, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(tessaly::print::TextPage::Rule, Q_PRIMITIVE_TYPE);

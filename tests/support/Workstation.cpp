@@ -2,6 +2,8 @@
 
 #include "support/TestDatabase.h"
 
+#include <QElapsedTimer>
+
 namespace tessaly::test {
 
 Workstation::Workstation(const QString& connectionName, const QString& database,
@@ -29,5 +31,18 @@ Workstation::~Workstation() {
 void Workstation::start() { thread_->start(); }
 
 bool Workstation::finished(int waitMs) { return thread_->wait(waitMs); }
+
+bool WaitForStatement(db::Database& db, const QString& pattern, int waitMs) {
+    const QString running = QStringLiteral(
+        "select count(*) from information_schema.PROCESSLIST where DB = database() and ID <> connection_id()"
+        " and INFO like :pattern");
+    QElapsedTimer clock;
+    clock.start();
+    while (db.scalar(running, {{QStringLiteral("pattern"), pattern}}).toInt() < 1) {
+        if (clock.elapsed() > waitMs) return false;
+        QThread::msleep(2);
+    }
+    return true;
+}
 
 }  // namespace tessaly::test

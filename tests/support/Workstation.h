@@ -35,4 +35,9 @@ private:
     QString error_;
 };
 
+// Waits (polling, no fixed sleep) until another connection to the database of `db` runs a statement
+// like `pattern` (SQL LIKE): that workstation is then waiting for a row the test holds. False when
+// none did within `waitMs`.
+bool WaitForStatement(db::Database& db, const QString& pattern, int waitMs = 10000);
+
 }  // namespace tessaly::test

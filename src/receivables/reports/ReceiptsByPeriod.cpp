@@ -29,7 +29,12 @@ db::Params periodParams(const QDate& from, const QDate& to) {
     return {{QStringLiteral("d1"), from}, {QStringLiteral("d2"), to}};
 }
 
-QString cell(const db::Row& r, const char* column) { return r.value(QString::fromLatin1(column)).toString(); }
+// The columns of both lists; ReadSettledTitles reads them by position.
+const QString kReceiptsColumns = QStringLiteral(
+    "select contasreceber.dtvencimento, contasreceber.dtquitacao,"
+    " datediff(contasreceber.dtquitacao, contasreceber.dtvencimento) atraso, cadcliente.cliente,"
+    " contasreceber.codrec, contasreceber.vlliq, cadcontagerencial.descricao,"
+    " contasreceber.parcela, contasreceber.codcli, contasreceber.numped, contasreceber.dtfaturamento");
 
 // The line counter of the printed lists.
 class ReceiptsPrinter {
@@ -50,7 +55,7 @@ public:
         page_.text(at + 3, 72, QStringLiteral("Histórico"), title);
         page_.text(at + 4, 1, ReportSeparator());
     }
-    void section(const QString& caption, const QList<db::Row>& rows, const Money& total) {
+    void section(const QString& caption, const QList<SettledTitle>& rows, const Money& total) {
         // The head and a first row must fit above line 64.
         if (line + 5 > 63) {
             page_.newPage();
@@ -58,15 +63,14 @@ public:
         }
         sectionHead(line, caption);
         line += 5;
-        for (const db::Row& r : rows) {
-            page_.text(line, 1, BrDate(r.value(QStringLiteral("dtvencimento")).toDate()), {17});
-            page_.text(line, 10, BrDate(r.value(QStringLiteral("dtquitacao")).toDate()), {17});
-            page_.text(line, 19, QString::number(qRound(r.value(QStringLiteral("atraso")).toDouble())), {17});
-            page_.text(line, 25, cell(r, "cliente").left(24), {17});
-            page_.text(line, 50, cell(r, "codrec"), {17});
-            page_.right(line, 60 + kAmountWidth - 1, ListingAmount(Money::fromVariant(r.value(QStringLiteral("vlliq")))),
-                        {17});
-            page_.text(line, 72, cell(r, "descricao").left(25), {17});
+        for (const SettledTitle& r : rows) {
+            page_.text(line, 1, BrDate(r.due), {17});
+            page_.text(line, 10, BrDate(r.settled), {17});
+            page_.text(line, 19, QString::number(r.days), {17});
+            page_.text(line, 25, r.student.left(24), {17});
+            page_.text(line, 50, QString::number(r.codrec), {17});
+            page_.right(line, 60 + kAmountWidth - 1, ListingAmount(r.value), {17});
+            page_.text(line, 72, r.account.left(25), {17});
             if (++line > 63) {
                 page_.newPage();
                 sectionHead(5, caption);
@@ -112,20 +116,33 @@ std::unique_ptr<print::TextPage> receiptsPage(const QString& title, const QStrin
 
 std::pair<QString, db::Params> ReceiptsListQuery(const ReceiptsSearch& search, bool late) {
     db::Params params = periodParams(search.from, search.to);
-    QString sql = QStringLiteral(
-                      "select contasreceber.dtvencimento, contasreceber.dtquitacao,"
-                      " datediff(contasreceber.dtquitacao, contasreceber.dtvencimento) atraso, cadcliente.cliente,"
-                      " contasreceber.codrec, contasreceber.parcela, contasreceber.vlliq, cadcontagerencial.descricao,"
-                      " contasreceber.codcli, contasreceber.numped, contasreceber.dtfaturamento") +
-                  kReceiptsFrom + branchCondition(search.branch, params) + QStringLiteral(" and ") +
+    QString sql = kReceiptsColumns + kReceiptsFrom + branchCondition(search.branch, params) + QStringLiteral(" and ") +
                   (late ? QString() : QStringLiteral("not ")) + kSettledLate +
                   QStringLiteral(" order by contasreceber.dtvencimento, contasreceber.codrec");
     return {sql, params};
 }
 
-QList<db::Row> ReceiptsList(db::Database& db, const ReceiptsSearch& search, bool late) {
-    const auto q = ReceiptsListQuery(search, late);
-    return db.rows(q.first, q.second);
+ReceiptsTotals SettledTitles::totals() const {
+    ReceiptsTotals t;
+    for (const SettledTitle& s : onTime) t.onTime += s.value;
+    for (const SettledTitle& s : late) t.late += s.value;
+    return t;
+}
+
+SettledTitles ReadSettledTitles(db::Database& db, const ReceiptsSearch& search) {
+    db::Params params = periodParams(search.from, search.to);
+    const QString sql = kReceiptsColumns + QStringLiteral(", ") + kSettledLate + QStringLiteral(" atrasado") +
+                        kReceiptsFrom + branchCondition(search.branch, params) +
+                        QStringLiteral(" order by atrasado, contasreceber.dtvencimento, contasreceber.codrec");
+    SettledTitles titles;
+    QSqlQuery q = db.exec(sql, params);
+    const int lateColumn = q.record().count() - 1;
+    while (q.next()) {
+        SettledTitle t{q.value(0).toDate(), q.value(1).toDate(), q.value(2).toInt(), q.value(3).toString(),
+                       q.value(4).toLongLong(), Money::fromVariant(q.value(5)), q.value(6).toString()};
+        (q.value(lateColumn).toInt() ? titles.late : titles.onTime).append(std::move(t));
+    }
+    return titles;
 }
 
 ReceiptsTotals ReceiptsPeriodTotals(db::Database& db, const ReceiptsSearch& search) {
@@ -143,10 +160,25 @@ ReceiptsTotals ReceiptsPeriodTotals(db::Database& db, const ReceiptsSearch& sear
     return totals;
 }
 
-bool MoveReceiptToBranch(db::Database& db, qint64 codrec, bool colegio) {
-    return db.execAffected(QStringLiteral("update contasreceber set colegio = :colegio where codrec = :codrec"),
-                           {{QStringLiteral("colegio"), colegio ? QStringLiteral("S") : QStringLiteral("N")},
-                            {QStringLiteral("codrec"), codrec}}) == 1;
+BranchMove MoveReceiptToBranch(db::Database& db, qint64 codrec, bool colegio) {
+    const QString branch = colegio ? QStringLiteral("S") : QStringLiteral("N");
+    const db::Params params{{QStringLiteral("colegio"), branch}, {QStringLiteral("ramo"), branch},
+                            {QStringLiteral("codrec"), codrec}};
+    db::Transaction transaction(db);
+    // The title's row stays locked from here to the commit: a second workstation making the same
+    // move waits, then finds the title already in the branch and changes nothing.
+    const int moved = db.execAffected(QStringLiteral("update contasreceber set colegio = :colegio"
+                                                     " where codrec = :codrec and not (colegio <=> :ramo)"),
+                                      params);
+    BranchMove result = BranchMove::Moved;
+    if (moved != 1)
+        result = db.scalar(QStringLiteral("select count(*) from contasreceber where codrec = :codrec"),
+                           {{QStringLiteral("codrec"), codrec}})
+                             .toInt() > 0
+                     ? BranchMove::AlreadyThere
+                     : BranchMove::Gone;
+    transaction.commit();
+    return result;
 }
 
 std::optional<SummaryAccounts> ReadSummaryAccounts(db::Database& db, QString* missing) {
@@ -203,13 +235,13 @@ QList<ReceiptsSummaryBlock> ReceiptsSummary(db::Database& db, const QDate& from,
 }
 
 std::unique_ptr<print::TextPage> ReceiptsListing(const QString& title, const QString& period,
-                                                 const QList<db::Row>& onTime, const QList<db::Row>& late,
-                                                 const ReceiptsTotals& totals) {
+                                                 const SettledTitles& titles) {
     auto page = receiptsPage(title, period);
     ReceiptsPrinter out(*page);
-    if (!onTime.isEmpty()) out.section(QStringLiteral("Títulos Quitados"), onTime, totals.onTime);
+    const ReceiptsTotals totals = titles.totals();
+    if (!titles.onTime.isEmpty()) out.section(QStringLiteral("Títulos Quitados"), titles.onTime, totals.onTime);
     out.line += 3;
-    if (!late.isEmpty()) out.section(QStringLiteral("Títulos Inadimplentes"), late, totals.late);
+    if (!titles.late.isEmpty()) out.section(QStringLiteral("Títulos Inadimplentes"), titles.late, totals.late);
     // The five lines of "Resumo:" go to a new page when they do not fit on this one.
     int line = out.line + 1;
     if (line + 4 > page->pageLength()) {

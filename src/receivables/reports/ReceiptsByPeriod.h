@@ -24,10 +24,9 @@ struct ReceiptsSearch {
     Branch branch = Branch::All;
 };
 
-// codcli, cliente, codrec, numped, parcela, dtfaturamento, dtvencimento, vlliq, descricao, dtquitacao,
-// atraso (days from due to settlement); by due date.
+// The window's lists: codcli, cliente, codrec, numped, parcela, dtfaturamento, dtvencimento, vlliq,
+// descricao, dtquitacao, atraso (days from due to settlement); by due date.
 std::pair<QString, db::Params> ReceiptsListQuery(const ReceiptsSearch& search, bool late);
-QList<db::Row> ReceiptsList(db::Database& db, const ReceiptsSearch& search, bool late);
 
 struct ReceiptsTotals {
     Money onTime, late;
@@ -36,8 +35,26 @@ struct ReceiptsTotals {
 // Both totals in one statement; each is the sum of its list.
 ReceiptsTotals ReceiptsPeriodTotals(db::Database& db, const ReceiptsSearch& search);
 
-// Moves one title to the Colégio ('S') or the Escola ('N'). False when the title is gone.
-bool MoveReceiptToBranch(db::Database& db, qint64 codrec, bool colegio);
+// A line of the printed lists.
+struct SettledTitle {
+    QDate due, settled;
+    int days = 0;  // from the due date to the settlement
+    QString student;
+    qint64 codrec = 0;
+    Money value;
+    QString account;  // the management account's descricao
+};
+struct SettledTitles {
+    QList<SettledTitle> onTime, late;
+    ReceiptsTotals totals() const;  // the sums of the two lists
+};
+// Both lists of the search (as the window's lists, by due date) in one statement.
+SettledTitles ReadSettledTitles(db::Database& db, const ReceiptsSearch& search);
+
+enum class BranchMove { Moved, AlreadyThere, Gone };
+// Moves one title to the Colégio ('S') or the Escola ('N'), in one guarded update: a title already
+// in that branch (moved meanwhile from another workstation) is left as it is.
+BranchMove MoveReceiptToBranch(db::Database& db, qint64 codrec, bool colegio);
 
 // A block of the summary: enrolment and fee accounts apart, the rest on time and late.
 struct ReceiptsSummaryBlock {
@@ -58,8 +75,7 @@ std::optional<SummaryAccounts> ReadSummaryAccounts(db::Database& db, QString* mi
 
 // The printed lists with their closings and the "Resumo:" block.
 std::unique_ptr<print::TextPage> ReceiptsListing(const QString& title, const QString& period,
-                                                 const QList<db::Row>& onTime, const QList<db::Row>& late,
-                                                 const ReceiptsTotals& totals);
+                                                 const SettledTitles& titles);
 // "Resumo dos Recebimentos": the three blocks on one page.
 std::unique_ptr<print::TextPage> ReceiptsSummaryPage(const QString& period, const QList<ReceiptsSummaryBlock>& blocks);
 

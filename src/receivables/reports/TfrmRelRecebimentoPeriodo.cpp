@@ -154,10 +154,8 @@ void TfrmRelRecebimentoPeriodo::btnImprimirClick() {
     const auto search = readSearch();
     if (!search) return;
     try {
-        db::Database& db = db::Database::main();
-        const ReceiptsTotals totals = ReceiptsPeriodTotals(db, *search);
         print::Preview(*ReceiptsListing(title_, from_->text() + QStringLiteral(" a ") + to_->text(),
-                                        ReceiptsList(db, *search, false), ReceiptsList(db, *search, true), totals));
+                                        ReadSettledTitles(db::Database::main(), *search)));
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
     }
@@ -194,9 +192,20 @@ void TfrmRelRecebimentoPeriodo::moveCurrentTitle(Tab tab, bool colegio) {
                                      : QStringLiteral("Deseja transformar para Escola esse lançamento?");
     if (!ui::Dialogs::ask(question, ui::Dialogs::attention(), this)) return;
     try {
-        if (!MoveReceiptToBranch(db::Database::main(), codrec, colegio))
+        switch (MoveReceiptToBranch(db::Database::main(), codrec, colegio)) {
+        case BranchMove::Moved:
+            break;
+        case BranchMove::AlreadyThere:
+            ui::Dialogs::warn(QStringLiteral("O lançamento %1 já está %2: nada foi alterado.")
+                                  .arg(codrec)
+                                  .arg(colegio ? QStringLiteral("no Colégio") : QStringLiteral("na Escola")),
+                              ui::Dialogs::attention(), this);
+            break;
+        case BranchMove::Gone:
             ui::Dialogs::warn(QStringLiteral("O lançamento %1 não existe mais.").arg(codrec), ui::Dialogs::attention(),
                               this);
+            break;
+        }
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
         return;

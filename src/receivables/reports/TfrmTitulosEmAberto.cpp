@@ -5,8 +5,10 @@
 #include "ui/ListQuery.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -49,9 +51,14 @@ TfrmTitulosEmAberto::TfrmTitulosEmAberto(QWidget* parent) : ui::BaseWindow(paren
         tabs_->addTab(page, QString::fromUtf8(kPendingCaptions[t]));
     }
     layout->addWidget(tabs_);
-    resize(900, 560);
+    resize(1000, 560);  // the four tab captions side by side
     for (int t = 0; t < 4; ++t) loadTab(t);
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int t) { showTab(PendingTab(t)); });
+    tabs_->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tabs_->tabBar(), &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        const int t = tabs_->tabBar()->tabAt(at);
+        if (t >= 0) tabRightClicked(PendingTab(t));
+    });
     tabs_->setCurrentIndex(int(PendingTab::StudentsOverdue));
     showTab(PendingTab::StudentsOverdue);
 }
@@ -67,6 +74,11 @@ void TfrmTitulosEmAberto::showTab(PendingTab tab) {
     if (tab != PendingTab::StudentsToday) loadTab(t);
 }
 
+void TfrmTitulosEmAberto::tabRightClicked(PendingTab tab) {
+    caption_->setText(QString::fromUtf8(kPendingCaptions[int(tab)]));
+    if (tab == PendingTab::SuppliersOverdue) loadTab(int(tab));
+}
+
 void TfrmTitulosEmAberto::loadTab(int t) {
     try {
         const PendingTab tab = PendingTab(t);
@@ -77,6 +89,12 @@ void TfrmTitulosEmAberto::loadTab(int t) {
                           {"codigo", QStringLiteral("Código")},
                           {"nome", QString::fromUtf8(kPendingNameTitles[t])},
                           {"valor", QStringLiteral("Valor"), ui::ColumnFormat::Money}});
+        // The name takes the width the other columns leave.
+        const int name = models_[t]->columnOf(QStringLiteral("nome"));
+        if (name >= 0) {
+            views_[t]->horizontalHeader()->setStretchLastSection(false);
+            views_[t]->horizontalHeader()->setSectionResizeMode(name, QHeaderView::Stretch);
+        }
         totals_[t]->setText(total.formatCurrency());
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);

@@ -20,6 +20,9 @@ public:
     explicit TfrmTitulosEmAberto(QWidget* parent = nullptr);
 
     void showTab(PendingTab tab);
+    // A right click on a tab: the caption line takes the tab's caption (the current tab stays);
+    // the overdue supplier titles are read again.
+    void tabRightClicked(PendingTab tab);
     ui::QueryModel* model(PendingTab tab) const { return models_[int(tab)]; }
     QLabel* totalLabel(PendingTab tab) const { return totals_[int(tab)]; }
     QLabel* captionLine() const { return caption_; }

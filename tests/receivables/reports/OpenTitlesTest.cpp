@@ -9,9 +9,12 @@
 #include "ui/Grid.h"
 #include "ui/ScriptedDialogs.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -77,6 +80,36 @@ TEST_F(OpenTitlesTest, PendingTabsAddUpTheirLists) {
     EXPECT_EQ(w.captionLine()->text(), "Títulos de Fornecedores Vencendo Hoje");
     EXPECT_EQ(w.model(PendingTab::SuppliersToday)->value(0, "nome").toString(), "PAPELARIA CENTRAL");
     EXPECT_EQ(w.totalLabel(PendingTab::SuppliersToday)->text(), "R$ 100,00");
+}
+
+TEST_F(OpenTitlesTest, RightClickOnATabSetsTheCaptionLine) {
+    receivables::TfrmTitulosEmAberto w;
+    // Rows written after the opening: only the overdue supplier tab reads again on a right click.
+    db().exec("insert into contaspagar (codfornec, dtvencimento, valor) values (9771, :d, 25.00), (9771, :h, 5.00)",
+              {{"d", today_.addDays(-4)}, {"h", today_}});
+    const auto rightClick = [&](PendingTab tab) {
+        QTabBar* bar = w.tabs()->tabBar();
+        const QPoint at = bar->tabRect(int(tab)).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, bar->mapToGlobal(at));
+        QApplication::sendEvent(bar, &event);
+    };
+    const struct {
+        PendingTab tab;
+        const char* caption;
+        int suppliersOverdueRows;
+        const char* suppliersOverdueTotal;
+    } cases[] = {{PendingTab::SuppliersToday, "Títulos de Fornecedores Vencendo Hoje", 1, "R$ 50,00"},
+                 {PendingTab::StudentsToday, "Títulos de Alunos Vencendo Hoje", 1, "R$ 50,00"},
+                 {PendingTab::SuppliersOverdue, "Títulos de Fornecedores Vencidos", 2, "R$ 75,00"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        rightClick(c.tab);
+        EXPECT_EQ(w.captionLine()->text(), c.caption);
+        EXPECT_EQ(w.tabs()->currentIndex(), int(PendingTab::StudentsOverdue));  // the shown tab stays
+        EXPECT_EQ(w.model(PendingTab::SuppliersOverdue)->rowCount(), c.suppliersOverdueRows);
+        EXPECT_EQ(w.totalLabel(PendingTab::SuppliersOverdue)->text(), c.suppliersOverdueTotal);
+    }
+    EXPECT_EQ(w.model(PendingTab::SuppliersToday)->rowCount(), 1);  // not read again
 }
 
 TEST_F(OpenTitlesTest, OpenTitlesByPeriodAndStateWithoutCards) {

@@ -3,12 +3,16 @@
 #include "print/PrintSink.h"
 #include "receivables/reports/ReceiptsByPeriod.h"
 #include "receivables/reports/TfrmRelRecebimentoPeriodo.h"
+#include "support/TestDatabase.h"
+#include "support/Workstation.h"
 #include "ui/Grid.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
+
+#include <memory>
 
 namespace tessaly::test {
 namespace {
@@ -57,16 +61,26 @@ TEST_F(ReceiptsByPeriodTest, MonthRuleSplitsListsAndTotals) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.branch));
-        EXPECT_EQ(receivables::ReceiptsList(db(), search(c.branch), false).size(), c.onTimeRows);
-        EXPECT_EQ(receivables::ReceiptsList(db(), search(c.branch), true).size(), c.lateRows);
+        const auto titles = receivables::ReadSettledTitles(db(), search(c.branch));
+        EXPECT_EQ(titles.onTime.size(), c.onTimeRows);
+        EXPECT_EQ(titles.late.size(), c.lateRows);
+        for (bool late : {false, true}) {
+            const auto q = receivables::ReceiptsListQuery(search(c.branch), late);
+            EXPECT_EQ(db().rows(q.first, q.second).size(), late ? c.lateRows : c.onTimeRows);
+        }
         const auto totals = receivables::ReceiptsPeriodTotals(db(), search(c.branch));
         EXPECT_EQ(totals.onTime.format(), c.onTime);
         EXPECT_EQ(totals.late.format(), c.late);
+        EXPECT_EQ(titles.totals().onTime.cents(), totals.onTime.cents());
+        EXPECT_EQ(titles.totals().late.cents(), totals.late.cents());
     }
-    const auto onTime = receivables::ReceiptsList(db(), search(), false);
-    EXPECT_EQ(onTime[0].value("atraso").toInt(), 21);  // due 10/03, settled 31/03
-    EXPECT_EQ(onTime[2].value("atraso").toInt(), -26);  // due 15/04, settled 20/03
-    EXPECT_EQ(receivables::ReceiptsList(db(), search(), true)[1].value("atraso").toInt(), 1);
+    const auto titles = receivables::ReadSettledTitles(db(), search());
+    EXPECT_EQ(titles.onTime[0].days, 21);   // due 10/03, settled 31/03
+    EXPECT_EQ(titles.onTime[2].days, -26);  // due 15/04, settled 20/03
+    EXPECT_EQ(titles.late[1].days, 1);
+    EXPECT_EQ(titles.late[1].codrec, lateOneDay_);
+    EXPECT_EQ(titles.late[1].student, "BRUNO");
+    EXPECT_EQ(titles.late[1].account, "MENSALIDADES");
 }
 
 TEST_F(ReceiptsByPeriodTest, SummaryBlocksAndMissingParameter) {
@@ -103,16 +117,49 @@ TEST_F(ReceiptsByPeriodTest, SummaryBlocksAndMissingParameter) {
     EXPECT_EQ(p[27], QString(96, '-'));
 }
 
-db::Row receiptRow(int n) {
-    return {{"dtvencimento", QDate(2025, 3, 10)}, {"dtquitacao", QDate(2025, 3, 12)}, {"atraso", 2},
-            {"cliente", QStringLiteral("ALUNO %1").arg(n)}, {"codrec", 1000 + n}, {"vlliq", "10.00"},
-            {"descricao", "MENSALIDADES"}};
+TEST_F(ReceiptsByPeriodTest, TwoWorkstationsMakeTheSameMoveOnce) {
+    using receivables::BranchMove;
+    // The first workstation moves the Escola's title to the Colégio and holds its row until it
+    // commits; the second makes the same move meanwhile, waits for the row, then changes nothing.
+    db::Database first("receipts_move_a");
+    ASSERT_TRUE(first.open(test::TestServer(shared().name())));
+    auto holding = std::make_unique<db::Transaction>(first);
+    EXPECT_EQ(receivables::MoveReceiptToBranch(first, lateOneDay_, true), BranchMove::Moved);
+    BranchMove second = BranchMove::Moved;
+    test::Workstation ws("receipts_move_b", shared().name(),
+                         [&](db::Database& c) { second = receivables::MoveReceiptToBranch(c, lateOneDay_, true); });
+    ws.start();
+    EXPECT_TRUE(test::WaitForStatement(db(), "update contasreceber set colegio%"));
+    holding->commit();
+    ASSERT_TRUE(ws.finished(30000));
+    EXPECT_TRUE(ws.error().isEmpty()) << ws.error().toStdString();
+    EXPECT_EQ(second, BranchMove::AlreadyThere);
+    EXPECT_EQ(count("contasreceber", "colegio = 'S' and codrec = :c", {{"c", lateOneDay_}}), 1);
+    EXPECT_EQ(count("contasreceber", "colegio = 'N'"), 0);
+
+    // The window tells the second user; a title deleted meanwhile is told apart.
+    ui::ScriptedDialogs dialogs;
+    receivables::TfrmRelRecebimentoPeriodo w;
+    w.fromBox()->setText("01/03/2025");
+    w.toBox()->setText("30/04/2025");
+    ASSERT_TRUE(w.btnPesquisarClick());
+    ASSERT_EQ(w.model(w.Late)->value(1, "codrec").toLongLong(), lateOneDay_);
+    w.view(w.Late)->setCurrentIndex(w.model(w.Late)->index(1, 0));
+    dialogs.answerYes();
+    w.moveCurrentTitle(w.Late, true);
+    EXPECT_EQ(dialogs.last().text, QString("O lançamento %1 já está no Colégio: nada foi alterado.").arg(lateOneDay_));
+    EXPECT_EQ(receivables::MoveReceiptToBranch(db(), lateOneDay_ + 100000, false), BranchMove::Gone);
+}
+
+receivables::SettledTitle receiptRow(int n) {
+    return {QDate(2025, 3, 10), QDate(2025, 3, 12), 2, QStringLiteral("ALUNO %1").arg(n), 1000 + n,
+            Money::fromCents(1000), QStringLiteral("MENSALIDADES")};
 }
 
 TEST_F(ReceiptsByPeriodTest, ListingLines) {
     using receivables::ReceiptsListing;
     // Nothing settled: the header and "Resumo:" on lines 9 to 13.
-    QStringList p = ReceiptsListing("Relação de Recebimentos Geral", "01/03/2025 a 31/03/2025", {}, {}, {})->pageText(0);
+    QStringList p = ReceiptsListing("Relação de Recebimentos Geral", "01/03/2025 a 31/03/2025", {})->pageText(0);
     EXPECT_EQ(p[1].trimmed(), "Relacao de Recebimentos Geral");
     EXPECT_EQ(p[2].trimmed(), "Periodo: 01/03/2025 a 31/03/2025");
     EXPECT_EQ(p[8], "Resumo:");
@@ -120,7 +167,7 @@ TEST_F(ReceiptsByPeriodTest, ListingLines) {
     EXPECT_EQ(p[12], "Total Geral:                      0,00");
 
     // One on-time title: row on line 10, closing on 12 to 14, "Resumo:" on 18.
-    p = ReceiptsListing("Relação de Recebimentos Geral", "x", {receiptRow(1)}, {}, {Money::fromCents(1000), {}})->pageText(0);
+    p = ReceiptsListing("Relação de Recebimentos Geral", "x", {{receiptRow(1)}, {}})->pageText(0);
     EXPECT_EQ(p[5], "Titulos Quitados");
     EXPECT_EQ(p[7], "VencimentQuitacao AtrasoAluno(a)                 Lancamento  Valor     Historico");
     EXPECT_EQ(p[9], "10/03/20212/03/2022     ALUNO 1                  1001          10,00   MENSALIDADES");
@@ -130,10 +177,10 @@ TEST_F(ReceiptsByPeriodTest, ListingLines) {
     EXPECT_EQ(p[17], "Resumo:");
 
     // 54 on-time and 60 late titles: sections across pages, head repeated, closing on the next page.
-    QList<db::Row> onTime, late;
-    for (int i = 0; i < 54; ++i) onTime << receiptRow(i);
-    for (int i = 0; i < 60; ++i) late << receiptRow(100 + i);
-    const auto page = ReceiptsListing("T", "x", onTime, late, {Money::fromCents(54000), Money::fromCents(60000)});
+    receivables::SettledTitles titles;
+    for (int i = 0; i < 54; ++i) titles.onTime << receiptRow(i);
+    for (int i = 0; i < 60; ++i) titles.late << receiptRow(100 + i);
+    const auto page = ReceiptsListing("T", "x", titles);
     const QStringList p1 = page->pageText(0), p2 = page->pageText(1), p3 = page->pageText(2);
     EXPECT_TRUE(p1[62].contains("ALUNO 53"));
     EXPECT_EQ(p2[5], "Titulos Quitados");

@@ -41,9 +41,7 @@ protected:
             [&] { receivables::DelinquentStudentsByGuardian(db(), f); },
             [&] {
                 const receivables::ReceiptsSearch s{from, to, receivables::Branch::All};
-                receivables::ReceiptsListing("T", "x", receivables::ReceiptsList(db(), s, false),
-                                             receivables::ReceiptsList(db(), s, true),
-                                             receivables::ReceiptsPeriodTotals(db(), s));
+                receivables::ReceiptsListing("T", "x", receivables::ReadSettledTitles(db(), s));
             },
             [&] { receivables::ReceiptsSummary(db(), from, to, 1, 2); },
             [&] {

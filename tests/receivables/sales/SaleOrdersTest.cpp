@@ -5,8 +5,6 @@
 #include "support/TestDatabase.h"
 #include "support/Workstation.h"
 
-#include <QElapsedTimer>
-#include <QThread>
 
 #include <memory>
 
@@ -35,17 +33,6 @@ NewSaleItem staffItem(qint64 numped, int codprod, const char* qt, const char* pr
     item.seller = 0;
     item.codfuncdeb = employee;
     return item;
-}
-
-// Waits (without sleeping a fixed time) until another connection of this database runs a statement
-// like `pattern`: it is then waiting for the row the test holds.
-void waitForStatement(db::Database& db, const QString& pattern) {
-    QElapsedTimer clock;
-    clock.start();
-    const QString running = QStringLiteral(
-        "select count(*) from information_schema.PROCESSLIST where DB = database() and ID <> connection_id() "
-        "and INFO like :pattern");
-    while (db.scalar(running, {{"pattern", pattern}}).toInt() < 1 && clock.elapsed() < 10000) QThread::msleep(2);
 }
 
 }  // namespace
@@ -265,7 +252,7 @@ TEST_F(SaleOrdersTest, TwoStaffSalesOfTheLastUnitBothCount) {
     test::Workstation ws("staff_sale_c", shared().name(),
                          [&](db::Database& c) { FinishStaffSale(c, {.numped = second, .codfunc = employee}); });
     ws.start();
-    waitForStatement(db(), "update cadprod c join%");
+    EXPECT_TRUE(test::WaitForStatement(db(), "update cadprod c join%"));
     holding->commit();
     ASSERT_TRUE(ws.finished(30000));
     EXPECT_TRUE(ws.error().isEmpty()) << ws.error().toStdString();
@@ -294,7 +281,7 @@ TEST_F(SaleOrdersTest, AnItemAddedWhileTheOrderIsBilledIsRefused) {
         }
     });
     counter.start();
-    waitForStatement(db(), "select numped, dtfatura from pedido%for update");
+    EXPECT_TRUE(test::WaitForStatement(db(), "select numped, dtfatura from pedido%for update"));
     billing->commit();
     ASSERT_TRUE(counter.finished(30000));
     EXPECT_TRUE(counter.error().isEmpty()) << counter.error().toStdString();
