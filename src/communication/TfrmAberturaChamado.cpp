@@ -2,8 +2,8 @@
 
 #include "communication/SupportTickets.h"
 #include "core/Clock.h"
-#include "students/ListWindowParts.h"
 #include "ui/Dialogs.h"
+#include "ui/Helpers.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -120,7 +120,7 @@ TfrmAberturaChamado::TfrmAberturaChamado(QWidget* parent) : ui::BaseWindow(paren
     edtAssunto_ = new QLineEdit(workArea());
     edtAssunto_->setObjectName(QStringLiteral("edtAssunto"));
     edtAssunto_->setMaxLength(80);
-    students::TypeInUpperCase(edtAssunto_);
+    ui::TypeInUpperCase(edtAssunto_);
     edtAbertura_ = readOnlyEdit("edtDtAbertura");
     edtHora_ = readOnlyEdit("edtHrAbertura");
     cbTipo_ = new QComboBox(workArea());

@@ -3,8 +3,8 @@
 #include "communication/Appointments.h"
 #include "core/Clock.h"
 #include "db/Database.h"
-#include "students/ListWindowParts.h"
 #include "ui/Dialogs.h"
+#include "ui/Helpers.h"
 
 #include <QCalendarWidget>
 #include <QFont>
@@ -86,7 +86,7 @@ TfrmProcuraCleinteServico::TfrmProcuraCleinteServico(TfrmAgendamento* opener, QW
     edtBusca_ = new QLineEdit(workArea());
     edtBusca_->setObjectName(QStringLiteral("edtBusca"));
     edtBusca_->setEnabled(false);
-    students::TypeInUpperCase(edtBusca_);
+    ui::TypeInUpperCase(edtBusca_);
     connect(edtBusca_, &QLineEdit::textEdited, this, [this] { search(edtBusca_->text()); });
     filters->addWidget(edtBusca_, 1);
     layout->addLayout(filters);

@@ -3,9 +3,9 @@
 #include "communication/SupportMail.h"
 #include "core/Clock.h"
 #include "net/Zip.h"
-#include "students/ListWindowParts.h"
 #include "ui/BaseWindow.h"
 #include "ui/Dialogs.h"
+#include "ui/Helpers.h"
 #include "ui/Session.h"
 
 #include <QApplication>
@@ -35,7 +35,7 @@ TfrmEmail::TfrmEmail(QWidget* parent) : QDialog(parent) {
     edtAssunto_ = new QLineEdit(this);
     edtAssunto_->setObjectName(QStringLiteral("edtAssunto"));
     edtAssunto_->setMaxLength(200);
-    students::TypeInUpperCase(edtAssunto_);
+    ui::TypeInUpperCase(edtAssunto_);
     form->addRow(QStringLiteral("Emitente:"), lblEmitente_);
     form->addRow(QStringLiteral("Empresa:"), lblEmpresa_);
     form->addRow(QStringLiteral("Assunto:"), edtAssunto_);
