@@ -19,6 +19,11 @@ void OpenCashSessionOf(db::Database& db, int movements) {
     for (const char* t : {"extratocaixa", "cadsangria", "cadabastecimento"}) db.exec(QStringLiteral("delete from ") + t);
     db.exec(QStringLiteral("delete from contasreceber where codcli between 900001 and 901000"));
     db.exec(QStringLiteral("delete from contaspagar where historico = 'BANCADA'"));
+    // What the other benchmarks of the run left open belongs to an earlier day: closed here, outside
+    // the timing, so that the closing takes this session alone (its first run included).
+    db.exec(QStringLiteral("update contasreceber set cxencerrado = '2025-05-31' where cxencerrado is null"));
+    db.exec(QStringLiteral("update contaspagar set cxencerrado = '2025-05-31' where cxencerrado is null "
+                           "and dtpagamento is not null"));
     if (db.scalar(QStringLiteral("select count(*) from cadcliente where codcli = 900001")).toInt() == 0)
         db.exec(QStringLiteral("insert into cadcliente (codcli, cliente) select 900000 + seq, concat('CLIENTE DA BANCADA ', "
                                "seq) from seq_1_to_1000"));
@@ -56,14 +61,17 @@ void BM_CashClosing(benchmark::State& state) {
         QElapsedTimer timer;
         timer.start();
         int plain = 0;
+        // The rows and columns the closing reads, with its conditions.
         QSqlQuery q = db.exec(QStringLiteral(
-            "select codrec, dtfaturamento, historico, vlliq, codbanco, moeda, dtvencimento, parcela, numped, codcli "
-            "from contasreceber where cxencerrado is null and parcela > 0 union all "
-            "select CodSangria, DtSangria, Historico, Valor, CodCaixa, 0, null, '', 0, 0 from cadsangria "
-            "where DtEncerramentoCaixa is null union all "
-            "select CodAbastecimento, DtAbastecimento, Historico, Valor, CodCaixa, 0, null, '', 0, 0 from cadabastecimento "
-            "where DtEncerramentoCaixa is null union all "
-            "select coddebito, dtpagamento, historico, valor, codbanco, moeda, dtvencimento, '', 0, 0 from contaspagar "
+            "select codrec, dtfaturamento, historico, vlliq, codbanco, moeda, dtvencimento, parcela, numped, codfunc, "
+            "codcli, codconta, codfilial, dtquitacao from contasreceber where cxencerrado is null "
+            "and coalesce(avulso, 'N') <> 'S' and parcela regexp '^[0-9]*[1-9]' union all "
+            "select CodSangria, DtSangria, Historico, Valor, CodCaixa, CodUsuario, HrSangria, Usuario, 0, CodFuncCaixa, "
+            "0, CodConta, codfilial, null from cadsangria where DtEncerramentoCaixa is null union all "
+            "select CodAbastecimento, DtAbastecimento, Historico, Valor, CodCaixa, CodUsuario, HrAbastecimento, Usuario, "
+            "0, CodFuncCaixa, 0, CodConta, codfilial, null from cadabastecimento where DtEncerramentoCaixa is null "
+            "union all select coddebito, dtpagamento, historico, valor, codbanco, moeda, dtvencimento, Usuario, "
+            "codusuario, codfunc, codfornec, codconta, CodFilial, null from contaspagar "
             "where cxencerrado is null and dtpagamento is not null"));
         while (q.next()) ++plain;
         const double direct = double(timer.nsecsElapsed()) / 1e9;
