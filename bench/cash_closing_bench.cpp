@@ -61,17 +61,19 @@ void BM_CashClosing(benchmark::State& state) {
         QElapsedTimer timer;
         timer.start();
         int plain = 0;
-        // The rows and columns the closing reads, with its conditions.
+        // The rows and columns the closing reads, with its conditions; a column of one type in every
+        // branch (null where a kind has none), so that no value is converted on the way.
         QSqlQuery q = db.exec(QStringLiteral(
             "select codrec, dtfaturamento, historico, vlliq, codbanco, moeda, dtvencimento, parcela, numped, codfunc, "
-            "codcli, codconta, codfilial, dtquitacao from contasreceber where cxencerrado is null "
+            "codcli, codconta, codfilial, dtquitacao, null, null, null from contasreceber where cxencerrado is null "
             "and coalesce(avulso, 'N') <> 'S' and parcela regexp '^[0-9]*[1-9]' union all "
-            "select CodSangria, DtSangria, Historico, Valor, CodCaixa, CodUsuario, HrSangria, Usuario, 0, CodFuncCaixa, "
-            "0, CodConta, codfilial, null from cadsangria where DtEncerramentoCaixa is null union all "
-            "select CodAbastecimento, DtAbastecimento, Historico, Valor, CodCaixa, CodUsuario, HrAbastecimento, Usuario, "
-            "0, CodFuncCaixa, 0, CodConta, codfilial, null from cadabastecimento where DtEncerramentoCaixa is null "
-            "union all select coddebito, dtpagamento, historico, valor, codbanco, moeda, dtvencimento, Usuario, "
-            "codusuario, codfunc, codfornec, codconta, CodFilial, null from contaspagar "
+            "select CodSangria, DtSangria, Historico, Valor, CodCaixa, CodUsuario, null, null, null, CodFuncCaixa, null, "
+            "CodConta, codfilial, null, HrSangria, null, Usuario from cadsangria where DtEncerramentoCaixa is null "
+            "union all select CodAbastecimento, DtAbastecimento, Historico, Valor, CodCaixa, CodUsuario, null, null, "
+            "null, CodFuncCaixa, null, CodConta, codfilial, null, HrAbastecimento, null, Usuario from cadabastecimento "
+            "where DtEncerramentoCaixa is null union all "
+            "select coddebito, dtpagamento, historico, valor, codbanco, codusuario, dtvencimento, moeda, null, codfunc, "
+            "null, codconta, CodFilial, null, null, codfornec, Usuario from contaspagar "
             "where cxencerrado is null and dtpagamento is not null"));
         while (q.next()) ++plain;
         const double direct = double(timer.nsecsElapsed()) / 1e9;
@@ -82,7 +84,7 @@ void BM_CashClosing(benchmark::State& state) {
         const double closing = double(timer.nsecsElapsed()) / 1e9;
         statements = questions() - before - 1;
         closed = out.total();
-        if (closed < plain) state.SkipWithError("the closing took fewer movements than the plain select read");
+        if (closed != plain) state.SkipWithError("the closing took other movements than the plain select read");
         state.SetIterationTime(closing);
         closingMs += closing * 1000;
         plainMs += direct * 1000;
