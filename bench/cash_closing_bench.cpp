@@ -20,10 +20,13 @@ void OpenCashSessionOf(db::Database& db, int movements) {
     db.exec(QStringLiteral("delete from contasreceber where codcli between 900001 and 901000"));
     db.exec(QStringLiteral("delete from contaspagar where historico = 'BANCADA'"));
     // What the other benchmarks of the run left open belongs to an earlier day: closed here, outside
-    // the timing, so that the closing takes this session alone (its first run included).
-    db.exec(QStringLiteral("update contasreceber set cxencerrado = '2025-05-31' where cxencerrado is null"));
-    db.exec(QStringLiteral("update contaspagar set cxencerrado = '2025-05-31' where cxencerrado is null "
-                           "and dtpagamento is not null"));
+    // the timing, so that the closing takes this session alone (its first run included). The server
+    // then clears the old versions of those rows, which the session's reads would otherwise step over.
+    const int leftovers =
+        db.execAffected(QStringLiteral("update contasreceber set cxencerrado = '2025-05-31' where cxencerrado is null")) +
+        db.execAffected(QStringLiteral("update contaspagar set cxencerrado = '2025-05-31' where cxencerrado is null "
+                                       "and dtpagamento is not null"));
+    if (leftovers > 0) db.exec(QStringLiteral("set global innodb_max_purge_lag_wait = 0"));
     if (db.scalar(QStringLiteral("select count(*) from cadcliente where codcli = 900001")).toInt() == 0)
         db.exec(QStringLiteral("insert into cadcliente (codcli, cliente) select 900000 + seq, concat('CLIENTE DA BANCADA ', "
                                "seq) from seq_1_to_1000"));
