@@ -19,6 +19,14 @@ void OpenCashSessionOf(db::Database& db, int movements) {
     for (const char* t : {"extratocaixa", "cadsangria", "cadabastecimento"}) db.exec(QStringLiteral("delete from ") + t);
     db.exec(QStringLiteral("delete from contasreceber where codcli between 900001 and 901000"));
     db.exec(QStringLiteral("delete from contaspagar where historico = 'BANCADA'"));
+    // What the other benchmarks of the run left open belongs to an earlier day: closed here, outside
+    // the timing, so that the closing takes this session alone (its first run included). The server
+    // then clears the old versions of those rows, which the session's reads would otherwise step over.
+    const int leftovers =
+        db.execAffected(QStringLiteral("update contasreceber set cxencerrado = '2025-05-31' where cxencerrado is null")) +
+        db.execAffected(QStringLiteral("update contaspagar set cxencerrado = '2025-05-31' where cxencerrado is null "
+                                       "and dtpagamento is not null"));
+    if (leftovers > 0) db.exec(QStringLiteral("set global innodb_max_purge_lag_wait = 0"));
     if (db.scalar(QStringLiteral("select count(*) from cadcliente where codcli = 900001")).toInt() == 0)
         db.exec(QStringLiteral("insert into cadcliente (codcli, cliente) select 900000 + seq, concat('CLIENTE DA BANCADA ', "
                                "seq) from seq_1_to_1000"));
@@ -56,14 +64,19 @@ void BM_CashClosing(benchmark::State& state) {
         QElapsedTimer timer;
         timer.start();
         int plain = 0;
+        // The rows and columns the closing reads, with its conditions; a column of one type in every
+        // branch (null where a kind has none), so that no value is converted on the way.
         QSqlQuery q = db.exec(QStringLiteral(
-            "select codrec, dtfaturamento, historico, vlliq, codbanco, moeda, dtvencimento, parcela, numped, codcli "
-            "from contasreceber where cxencerrado is null and parcela > 0 union all "
-            "select CodSangria, DtSangria, Historico, Valor, CodCaixa, 0, null, '', 0, 0 from cadsangria "
+            "select codrec, dtfaturamento, historico, vlliq, codbanco, moeda, dtvencimento, parcela, numped, codfunc, "
+            "codcli, codconta, codfilial, dtquitacao, null, null, null from contasreceber where cxencerrado is null "
+            "and coalesce(avulso, 'N') <> 'S' and parcela regexp '^[0-9]*[1-9]' union all "
+            "select CodSangria, DtSangria, Historico, Valor, CodCaixa, CodUsuario, null, null, null, CodFuncCaixa, null, "
+            "CodConta, codfilial, null, HrSangria, null, Usuario from cadsangria where DtEncerramentoCaixa is null "
+            "union all select CodAbastecimento, DtAbastecimento, Historico, Valor, CodCaixa, CodUsuario, null, null, "
+            "null, CodFuncCaixa, null, CodConta, codfilial, null, HrAbastecimento, null, Usuario from cadabastecimento "
             "where DtEncerramentoCaixa is null union all "
-            "select CodAbastecimento, DtAbastecimento, Historico, Valor, CodCaixa, 0, null, '', 0, 0 from cadabastecimento "
-            "where DtEncerramentoCaixa is null union all "
-            "select coddebito, dtpagamento, historico, valor, codbanco, moeda, dtvencimento, '', 0, 0 from contaspagar "
+            "select coddebito, dtpagamento, historico, valor, codbanco, codusuario, dtvencimento, moeda, null, codfunc, "
+            "null, codconta, CodFilial, null, null, codfornec, Usuario from contaspagar "
             "where cxencerrado is null and dtpagamento is not null"));
         while (q.next()) ++plain;
         const double direct = double(timer.nsecsElapsed()) / 1e9;
@@ -74,7 +87,7 @@ void BM_CashClosing(benchmark::State& state) {
         const double closing = double(timer.nsecsElapsed()) / 1e9;
         statements = questions() - before - 1;
         closed = out.total();
-        if (closed < plain) state.SkipWithError("the closing took fewer movements than the plain select read");
+        if (closed != plain) state.SkipWithError("the closing took other movements than the plain select read");
         state.SetIterationTime(closing);
         closingMs += closing * 1000;
         plainMs += direct * 1000;

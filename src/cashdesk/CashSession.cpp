@@ -6,6 +6,10 @@
 #include "core/Text.h"
 
 #include <QDir>
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <limits>
 
 namespace tessaly::cashdesk {
 
@@ -74,6 +78,17 @@ void currenciesOf(const QList<db::Row>& rows, int cashMeans, CashStatement& s) {
             {r.value("codmoeda").toInt(), r.value("moeda").toString(), Money::fromVariant(r.value("total"))});
         if (s.perCurrency.last().codmoeda == cashMeans) s.cashReceipts = s.perCurrency.last().total;
     }
+}
+
+// Runs one journal INSERT…SELECT of a kind and returns its row count. `from` becomes the journal
+// key its rows start at (past `start`, the last row before the closing), so that the kind's
+// stamping reads its own journal rows only: a later kind's rows come after that stamping. When
+// nothing was journalled, no row lies at or past `from`.
+int journalKind(db::Database& db, const QString& sql, const db::Params& params, qint64 start, qint64* from) {
+    QSqlQuery q = db.exec(sql, params);
+    const int rows = q.numRowsAffected();
+    *from = rows > 0 ? std::max(start + 1, q.lastInsertId().toLongLong()) : std::numeric_limits<qint64>::max();
+    return rows;
 }
 
 QString statementDate(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
@@ -375,7 +390,8 @@ ClosingOutcome CloseCashSession(db::Database& db, const Closer& closer) {
 
     // Receivable titles, booklet or not, paid or not; ad-hoc ones stay out.
     db::Params rp{{"cu", closer.user}, {"cl", closer.login}, {"d", now.date()}, {"h", now.time()}};
-    out.receipts = db.execAffected(
+    qint64 from = 0;
+    out.receipts = journalKind(db,
         QStringLiteral(
             "insert into extratocaixa (dtmov, historico, valor, codusuario, usuario, dtlancamento, hrlancamento, "
             "codbanco, tipo, codmoeda, codrec, dtvencimento, parcela, numped, codfunc, codcli, codconta, codfilial) "
@@ -387,18 +403,18 @@ ClosingOutcome CloseCashSession(db::Database& db, const Closer& closer) {
             "and %3 and %2 order by contasreceber.codrec")
             .arg(digitsNumberSql(QStringLiteral("contasreceber.parcela")),
                  SessionOwnerCondition(ReceiptOwnerExpr(), user, QStringLiteral("r"), rp), QLatin1String(kInstalment)),
-        rp);
+        rp, start, &from);
     // Exactly the journalled titles: the sales account where none is set, unpaid ones in the cash
     // means count as paid today, and the closing stamp.
     db.exec("update extratocaixa e straight_join contasreceber on contasreceber.codrec = e.codrec "
             "set contasreceber.codconta = coalesce(contasreceber.codconta, :conta), "
             "contasreceber.dtquitacao = if(contasreceber.moeda = :cash and contasreceber.dtquitacao is null "
             "and contasreceber.dtfaturamento is not null, :d, contasreceber.dtquitacao), "
-            "contasreceber.cxencerrado = :d2 where e.idextrato > :start and e.codrec <> 0",
-            {{"start", start}, {"conta", salesAccount}, {"cash", cashMeans}, {"d", now.date()}, {"d2", now.date()}});
+            "contasreceber.cxencerrado = :d2 where e.idextrato >= :from and e.codrec <> 0",
+            {{"from", from}, {"conta", salesAccount}, {"cash", cashMeans}, {"d", now.date()}, {"d2", now.date()}});
 
     db::Params wp{{"d", now.date()}, {"h", now.time()}};
-    out.withdrawals = db.execAffected(
+    out.withdrawals = journalKind(db,
         QStringLiteral(
             "insert into extratocaixa (dtmov, historico, valor, codusuario, usuario, dtlancamento, hrlancamento, "
             "codbanco, tipo, codfunc, codconta, codfilial, hrsangria, codsangria) "
@@ -407,13 +423,13 @@ ClosingOutcome CloseCashSession(db::Database& db, const Closer& closer) {
             "coalesce(s.codfilial, 0), s.HrSangria, s.CodSangria from cadsangria s "
             "where s.DtEncerramentoCaixa is null and %1 order by s.CodSangria")
             .arg(SessionOwnerCondition(QStringLiteral("s.CodUsuario"), user, QStringLiteral("w"), wp)),
-        wp);
-    db.exec("update cadsangria s join extratocaixa e on e.codsangria = s.CodSangria and e.idextrato > :start "
+        wp, start, &from);
+    db.exec("update cadsangria s join extratocaixa e on e.codsangria = s.CodSangria and e.idextrato >= :from "
             "set s.DtEncerramentoCaixa = :d",
-            {{"start", start}, {"d", now.date()}});
+            {{"from", from}, {"d", now.date()}});
 
     db::Params ap{{"d", now.date()}, {"h", now.time()}};
-    out.supplies = db.execAffected(
+    out.supplies = journalKind(db,
         QStringLiteral(
             "insert into extratocaixa (dtmov, historico, valor, codusuario, usuario, dtlancamento, hrlancamento, "
             "codbanco, tipo, codfunc, codconta, codfilial, hrabastecimento, CodAbastecimento) "
@@ -422,13 +438,13 @@ ClosingOutcome CloseCashSession(db::Database& db, const Closer& closer) {
             "coalesce(a.codfilial, 0), a.HrAbastecimento, a.CodAbastecimento from cadabastecimento a "
             "where a.DtEncerramentoCaixa is null and %1 order by a.CodAbastecimento")
             .arg(SessionOwnerCondition(QStringLiteral("a.CodUsuario"), user, QStringLiteral("a"), ap)),
-        ap);
+        ap, start, &from);
     db.exec("update cadabastecimento a join extratocaixa e on e.CodAbastecimento = a.CodAbastecimento "
-            "and e.idextrato > :start set a.DtEncerramentoCaixa = :d",
-            {{"start", start}, {"d", now.date()}});
+            "and e.idextrato >= :from set a.DtEncerramentoCaixa = :d",
+            {{"from", from}, {"d", now.date()}});
 
     db::Params pp{{"d", now.date()}, {"h", now.time()}};
-    out.payables = db.execAffected(
+    out.payables = journalKind(db,
         QStringLiteral(
             "insert into extratocaixa (dtmov, historico, valor, codusuario, usuario, dtlancamento, hrlancamento, "
             "codbanco, tipo, codmoeda, dtvencimento, codfunc, codconta, codfilial, coddebito, codfornec) "
@@ -440,10 +456,10 @@ ClosingOutcome CloseCashSession(db::Database& db, const Closer& closer) {
             "order by contaspagar.coddebito")
             .arg(digitsNumberSql(QStringLiteral("contaspagar.moeda")),
                  SessionOwnerCondition(PayableOwnerExpr(), user, QStringLiteral("p"), pp)),
-        pp);
-    db.exec("update contaspagar join extratocaixa e on e.coddebito = contaspagar.coddebito and e.idextrato > :start "
+        pp, start, &from);
+    db.exec("update contaspagar join extratocaixa e on e.coddebito = contaspagar.coddebito and e.idextrato >= :from "
             "set contaspagar.cxencerrado = :d",
-            {{"start", start}, {"d", now.date()}});
+            {{"from", from}, {"d", now.date()}});
     tx.commit();
     return out;
 }

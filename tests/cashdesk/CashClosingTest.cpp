@@ -172,6 +172,20 @@ TEST_F(CashClosingTest, ClosingOfOneUserTakesOnlyHisMovements) {
     expectJournalMatchesStamps();
 }
 
+TEST_F(CashClosingTest, AMovementPutBackIntoTheSessionIsStampedOnlyByAClosingThatJournalsIt) {
+    CloseCashSession(db(), closer());
+    // Paid again, or reopened: back in the session, with journal rows of the earlier closing.
+    db().exec("update contasreceber set cxencerrado = null where codrec in (:a, :b)", {{"a", paid}, {"b", card}});
+    db().exec("update cadsangria set DtEncerramentoCaixa = null");
+    db().exec("update contaspagar set cxencerrado = null where historico = 'LUZ'");
+    const ClosingOutcome out = CloseCashSession(db(), closer(8));
+    EXPECT_EQ(out.total(), 1);  // user 8's card title; the rest is user 7's
+    EXPECT_EQ(column(card, "cxencerrado"), today().toString(Qt::ISODate));
+    EXPECT_EQ(column(paid, "cxencerrado"), QString());
+    EXPECT_EQ(count("cadsangria", "DtEncerramentoCaixa is null"), 2);
+    EXPECT_EQ(count("contaspagar", "cxencerrado is null and historico = 'LUZ'"), 1);
+}
+
 TEST_F(CashClosingTest, ClosingThatFailsMidwayLeavesNothing) {
     db().exec("drop trigger if exists falha_fechamento");
     db().exec("create trigger falha_fechamento before update on contaspagar for each row "

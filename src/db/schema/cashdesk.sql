@@ -77,7 +77,8 @@ CREATE TABLE `extratoitens` (
 
 -- Journal of closed cash days: one row per movement a closing took (tipo 'C' receipts and
 -- supplies, 'D' withdrawals and payables), by the closing's dtlancamento. Codes a kind does not
--- fill stay 0.
+-- fill stay 0. Read by day (the reprint); nothing looks a row up by its movement, so no other
+-- index slows the closing's writes.
 CREATE TABLE `extratocaixa` (
   `idextrato` bigint(20) NOT NULL AUTO_INCREMENT,
   `dtmov` date DEFAULT NULL,
@@ -105,8 +106,7 @@ CREATE TABLE `extratocaixa` (
   `coddebito` bigint(20) DEFAULT 0,
   `codfornec` int(11) DEFAULT 0,
   PRIMARY KEY (`idextrato`),
-  KEY `ix_extratocaixa_lancamento` (`dtlancamento`),
-  KEY `ix_extratocaixa_codrec` (`codrec`)
+  KEY `ix_extratocaixa_lancamento` (`dtlancamento`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- Work rows of a plan being built: the instalments of an order's payment plan (tipo 1) or the
