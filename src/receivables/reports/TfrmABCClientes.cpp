@@ -22,7 +22,7 @@ QString StudentRankingSql(bool byVisits) {
                "select cadcliente.codcli, cadcliente.cliente, count(*) as visitas, sum(pedido.vlliquido) as valor "
                "from pedido join cadcliente on pedido.codcli = cadcliente.codcli "
                "where pedido.dtfatura is not null and pedido.dtfatura between :d1 and :d2 "
-               "group by cadcliente.codcli, cadcliente.cliente order by %1 desc")
+               "group by cadcliente.codcli, cadcliente.cliente order by %1 desc, cadcliente.codcli")
         .arg(byVisits ? QStringLiteral("count(*)") : QStringLiteral("sum(pedido.vlliquido)"));
 }
 

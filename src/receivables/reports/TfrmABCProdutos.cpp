@@ -23,7 +23,7 @@ QString ProductRankingSql(bool byValue) {
                "from pedido join pedidoitens on pedido.numped = pedidoitens.numped "
                "join cadprod on pedidoitens.codprod = cadprod.codprod "
                "where pedido.dtfatura is not null and pedido.dtfatura between :d1 and :d2 "
-               "group by cadprod.codprod, cadprod.descricao order by %1 desc")
+               "group by cadprod.codprod, cadprod.descricao order by %1 desc, cadprod.codprod")
         .arg(byValue ? QStringLiteral("sum(pedidoitens.vlliq)") : QStringLiteral("sum(pedidoitens.qt)"));
 }
 

@@ -252,11 +252,12 @@ TEST_F(SalesReportsTest, RankingsOfProductsAndStudents) {
     addOrder(dani, QDate(2025, 1, 2), {{caderno, "1", "500,00", 3}});
     for (const char* v : {"100,00", "100,00", "50,00", "50,00"}) addOrder(edu, QDate(2025, 1, 3), {{caneta, "1", v, 3}});
 
+    // Equal quantities rank by code, so the list is the same on every run.
     TfrmABCProdutos products;
     EXPECT_EQ(rowsOf(grid(products)),
               "1 | CANETA | 9,0 | 312,50\n"
-              "3 | AULA DE REFORÇO | 2,0 | 160,00\n"
-              "2 | CADERNO | 2,0 | 515,00\n");
+              "2 | CADERNO | 2,0 | 515,00\n"
+              "3 | AULA DE REFORÇO | 2,0 | 160,00\n");
     products.byValue()->setChecked(true);
     ASSERT_TRUE(products.btnPesquisaClick());
     EXPECT_EQ(rowsOf(grid(products)),
