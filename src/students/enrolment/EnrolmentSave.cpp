@@ -87,14 +87,16 @@ void RenumberClassByName(db::Database& db, int codturma, int periodoletivo) {
     // One number per student of the class and year whatever the status, by name; a student with two
     // enrolments in the class gets the same number on both. Students no longer registered keep theirs.
     // (dense_rank over the class's enrolments gives each student one number without a distinct pass;
-    // each enrolment then takes its own rank by primary key.)
+    // each enrolment then takes its own rank by primary key, and only those whose number changes are
+    // written.)
     db.exec(QStringLiteral(
                 "update cadmatricula m join ("
                 "  select x.codmatricula, dense_rank() over (order by c.cliente, c.codcli) as k"
                 "  from cadmatricula x join cadcliente c on c.codcli = x.codcli"
                 "  where x.codturma = :turma and x.periodoletivo = :ano"
                 ") r on r.codmatricula = m.codmatricula "
-                "set m.numchamada = r.k where m.codturma = :turma and m.periodoletivo = :ano"),
+                "set m.numchamada = r.k where m.codturma = :turma and m.periodoletivo = :ano "
+                "and not (m.numchamada <=> r.k)"),
             {{"turma", codturma}, {"ano", periodoletivo}});
 }
 
