@@ -62,12 +62,21 @@ void BM_PendingDocumentsList(benchmark::State& state) {
 }
 BENCHMARK(BM_PendingDocumentsList)->Unit(benchmark::kMillisecond);
 
+// The reference: the same rows read directly, each checklist row of the year with the student's name
+// and class the list shows, without the list's filter on pending documents and its sort.
 void BM_PendingDocumentsDirectRead(benchmark::State& state) {
     if (!EnsureEnrolmentSchool(state)) return;
     db::Database& db = bench::SharedDatabase().db();
     for (auto _ : state)
         benchmark::DoNotOptimize(
-            db.rows(QStringLiteral("select * from documentos where AnoLetivo = :a"), {{"a", kEnrolmentBenchYear}}).size());
+            db.rows(QStringLiteral("select t.codturmas, t.turma, c.codcli, c.cliente, d.Registro, d.Transferencia, "
+                                   "d.Foto, d.CompEndereco, d.PastaEscolar, d.DctoResponsavel from documentos d "
+                                   "join cadcliente c on c.codcli = d.CodCli "
+                                   "join cadmatricula m on m.codcli = d.CodCli and m.periodoletivo = d.AnoLetivo "
+                                   "join cadturmas t on t.codturmas = m.codturma "
+                                   "where d.AnoLetivo = :a and t.codperiodoletivo = :a"),
+                    {{"a", kEnrolmentBenchYear}})
+                .size());
 }
 BENCHMARK(BM_PendingDocumentsDirectRead)->Unit(benchmark::kMillisecond);
 

@@ -23,10 +23,14 @@ QString ReclassificationConditions(const ReclassificationSearch& s, db::Params& 
     return where;
 }
 
-const QString kReclassificationJoins = QStringLiteral(
-    " contasreceber join cadcliente on cadcliente.codcli = contasreceber.codcli"
-    " join cadmoeda on cadmoeda.codmoeda = contasreceber.moeda"
-    " join cadcontagerencial on cadcontagerencial.codconta = contasreceber.codconta");
+// The titles with their student, currency and account; `join` is "join", or "straight_join" to keep
+// the titles first in the plan.
+QString ReclassificationJoins(const QString& join) {
+    return QStringLiteral(" contasreceber %1 cadcliente on cadcliente.codcli = contasreceber.codcli"
+                          " %1 cadmoeda on cadmoeda.codmoeda = contasreceber.moeda"
+                          " %1 cadcontagerencial on cadcontagerencial.codconta = contasreceber.codconta")
+        .arg(join);
+}
 
 }  // namespace
 
@@ -37,7 +41,7 @@ std::pair<QString, db::Params> ReclassificationStatement(const ReclassificationS
                            "contasreceber.parcela, contasreceber.dtfaturamento, contasreceber.dtvencimento, "
                            "contasreceber.vlliq, cadcontagerencial.descricao, contasreceber.dtquitacao, "
                            "datediff(contasreceber.dtquitacao, contasreceber.dtvencimento) atraso from") +
-                kReclassificationJoins + where +
+                ReclassificationJoins(QStringLiteral("join")) + where +
                 (search.byDueDate ? QStringLiteral(" order by contasreceber.dtvencimento, contasreceber.codrec")
                                   : QStringLiteral(" order by contasreceber.dtquitacao, contasreceber.codrec")),
             params};
@@ -49,28 +53,17 @@ bool ReclassifyTitle(db::Database& db, qint64 codrec, int codconta) {
 }
 
 int ReclassifyAll(db::Database& db, const ReclassificationSearch& search, int codconta) {
-    // The list's conditions on the titles alone, its joins as existence checks: a single-table update
-    // locks only the titles it changes. With the account filter the account is checked once.
-    db::Params params{{"nome", LikeLiteral(search.name) + QLatin1Char('%')},
-                      {"d1", search.from},
-                      {"d2", search.to},
-                      {"nova", codconta}};
-    QString where = QStringLiteral(
-        " where contasreceber.codcli in (select cadcliente.codcli from cadcliente where cadcliente.cliente like :nome)"
-        " and contasreceber.moeda in (select cadmoeda.codmoeda from cadmoeda)");
-    where += search.byDueDate ? QStringLiteral(" and contasreceber.dtvencimento between :d1 and :d2")
-                              : QStringLiteral(" and contasreceber.dtquitacao between :d1 and :d2");
+    // The list's own joins and conditions in one multi-table update. The titles of the period lead
+    // (straight_join) and each is checked against its student, currency and account by primary key:
+    // no title is met twice, and one whose student, currency or account is missing is left alone as
+    // the list leaves it out. Led by the students instead, the server walks every title of every
+    // student the name matches, whatever its date.
+    db::Params params{{"nova", codconta}};
+    const QString where = ReclassificationConditions(search, params);
     db::Transaction transaction(db);
-    if (search.codconta) {
-        if (!db.first(QStringLiteral("select codconta from cadcontagerencial where codconta = :c"),
-                      {{"c", *search.codconta}}))
-            return 0;
-        where += QStringLiteral(" and contasreceber.codconta = :conta");
-        params.insert(QStringLiteral("conta"), *search.codconta);
-    } else {
-        where += QStringLiteral(" and contasreceber.codconta in (select cadcontagerencial.codconta from cadcontagerencial)");
-    }
-    const int n = db.execAffected(QStringLiteral("update contasreceber set codconta = :nova") + where, params);
+    const int n = db.execAffected(QStringLiteral("update") + ReclassificationJoins(QStringLiteral("straight_join")) +
+                                      QStringLiteral(" set contasreceber.codconta = :nova") + where,
+                                  params);
     transaction.commit();
     return n;
 }

@@ -138,6 +138,41 @@ TEST_F(ReclassificationTest, ReclassifyingAllIsOneStatementThatChangesNoneWhenIt
     EXPECT_EQ(ReclassifyAll(db(), s, 962), 600);
 }
 
+TEST_F(ReclassificationTest, ReclassifyingAllChangesTheListedTitlesOnly) {
+    const qint64 ana = addStudent("ANA SOUZA");
+    addTitles(ana, 2);
+    addTitles(addStudent("BIA"), 1);
+    // Titles the list leaves out: no student, an unknown student, no currency, an unknown currency,
+    // and (for the search without account) an unknown account.
+    db().exec("insert into contasreceber (codcli, vlliq, dtvencimento, dtquitacao, moeda, codconta) values "
+              "(null, 1, '2025-01-03', '2025-01-05', 951, 961), (999999, 1, '2025-01-03', '2025-01-05', 951, 961), "
+              "(:c, 1, '2025-01-03', '2025-01-05', null, 961), (:c, 1, '2025-01-03', '2025-01-05', 999, 961), "
+              "(:c, 1, '2025-01-03', '2025-01-05', 951, 999)",
+              {{"c", ana}});
+    const auto listed = [this](const ReclassificationSearch& s) {
+        const auto [sql, params] = ReclassificationStatement(s);
+        return int(db().rows(sql, params).size());
+    };
+    struct Case {
+        const char* name;
+        std::optional<int> account;
+        int to;
+        int changed;
+    };
+    const Case cases[] = {{"ANA", 961, 962, 2}, {"", 961, 962, 1}, {"", 962, 961, 3},
+                          {"", std::nullopt, 962, 3}, {"", 999, 962, 0}};
+    for (const Case& c : cases) {
+        auto s = january(c.name);
+        s.codconta = c.account;
+        const int shown = listed(s);
+        EXPECT_EQ(ReclassifyAll(db(), s, c.to), c.changed) << c.name << " " << c.account.value_or(0);
+        EXPECT_EQ(shown, c.changed);
+    }
+    EXPECT_EQ(count("contasreceber", "codconta = 962"), 3);
+    EXPECT_EQ(count("contasreceber", "codconta = 961 and vlliq = 1"), 4);
+    EXPECT_EQ(count("contasreceber", "codconta = 999"), 1);
+}
+
 TEST_F(ReclassificationTest, ListingHoldsFiftyEightTitlesAPage) {
     addTitles(addStudent("JOSÉ DA SILVA"), 58);
     const auto s = january();

@@ -14,18 +14,14 @@ QVariant enrolmentMoneyValue(const std::optional<Money>& m) { return m ? QVarian
 QVariant enrolmentDateValue(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); }
 QVariant enrolmentTextValue(const QString& s) { return s.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s); }
 
-// Writes the enrolment row unless the student already holds another enrolment in the same year and
-// class: false then. The check is part of the update, so it reads the rows as they are now, not as
-// the transaction first saw them.
-bool writeEnrolmentRow(db::Database& db, const EnrolmentValues& e) {
+// Writes the enrolment row; the caller has checked for a duplicate under the lock on the student.
+void writeEnrolmentRow(db::Database& db, const EnrolmentValues& e) {
     const int changed = db.execAffected(
         QStringLiteral("update cadmatricula set codcli = :codcli, codturma = :codturma, periodoletivo = :periodoletivo, "
                        "codcurso = :codcurso, turno = :turno, Colegio = :Colegio, DocPendente = :DocPendente, "
                        "dtvencmatricula = :dtvenc, vlmatricula = :vlmatricula, vlmensalidade = :vlmensalidade, "
                        "numparcelasmensalidade = :parcelas, vltotal = :vltotal, VlDescontado = :VlDescontado "
-                       "where codmatricula = :codmatricula and not exists (select 1 from cadmatricula d "
-                       "where d.codcli = :codcli and d.periodoletivo = :periodoletivo and d.codturma = :codturma "
-                       "and d.codmatricula <> :codmatricula)"),
+                       "where codmatricula = :codmatricula"),
         {{"codcli", e.codcli},
          {"codturma", e.codturma},
          {"periodoletivo", e.periodoletivo},
@@ -40,13 +36,9 @@ bool writeEnrolmentRow(db::Database& db, const EnrolmentValues& e) {
          {"vltotal", e.vltotal.toSql()},
          {"VlDescontado", enrolmentMoneyValue(e.VlDescontado)},
          {"codmatricula", e.codmatricula}});
-    // The client reports matched rows, so an unchanged row still counts; none means it is gone, or a
-    // duplicate stopped it.
-    if (changed > 0) return true;
-    if (!db.scalar(QStringLiteral("select 1 from cadmatricula where codmatricula = :m for update"), {{"m", e.codmatricula}})
-             .isValid())
+    // The client reports matched rows, so an unchanged row still counts; none means it is gone.
+    if (changed == 0)
         throw db::DbError(QStringLiteral("A matrícula %1 foi excluída por outro usuário.").arg(e.codmatricula), {}, {});
-    return false;
 }
 
 }  // namespace
@@ -94,14 +86,17 @@ bool HasDuplicateEnrolment(db::Database& db, qint64 codcli, int periodoletivo, i
 void RenumberClassByName(db::Database& db, int codturma, int periodoletivo) {
     // One number per student of the class and year whatever the status, by name; a student with two
     // enrolments in the class gets the same number on both. Students no longer registered keep theirs.
-    // (dense_rank over the class's enrolments gives each student one number without a distinct pass.)
+    // (dense_rank over the class's enrolments gives each student one number without a distinct pass;
+    // each enrolment then takes its own rank by primary key, and only those whose number changes are
+    // written.)
     db.exec(QStringLiteral(
                 "update cadmatricula m join ("
-                "  select x.codcli, dense_rank() over (order by c.cliente, c.codcli) as k"
+                "  select x.codmatricula, dense_rank() over (order by c.cliente, c.codcli) as k"
                 "  from cadmatricula x join cadcliente c on c.codcli = x.codcli"
                 "  where x.codturma = :turma and x.periodoletivo = :ano"
-                ") r on r.codcli = m.codcli "
-                "set m.numchamada = r.k where m.codturma = :turma and m.periodoletivo = :ano"),
+                ") r on r.codmatricula = m.codmatricula "
+                "set m.numchamada = r.k where m.codturma = :turma and m.periodoletivo = :ano "
+                "and not (m.numchamada <=> r.k)"),
             {{"turma", codturma}, {"ano", periodoletivo}});
 }
 
@@ -174,6 +169,9 @@ EnrolmentSaveResult WriteEnrolmentSave(db::Database& db, const EnrolmentSaveRequ
     // One locking read takes the class row and the student row: saves into a class, and saves of a
     // student, wait for each other here. The parameters come with it, unlocked.
     // (The class's column is selected so that the server cannot leave the joined row out.)
+    // Under the same lock it reads, as a locking read of the rows as they are now (not as the
+    // transaction first saw them), another enrolment of the student in the same year and class: a
+    // duplicate, and nothing is written.
     // It also counts the students of the class who come before this one by name (the name as it is
     // about to be saved), which is the number the renumbering by name gives him: the regular save
     // then needs no read-back. The count runs after the locks are granted, so it sees every save
@@ -182,22 +180,26 @@ EnrolmentSaveResult WriteEnrolmentSave(db::Database& db, const EnrolmentSaveRequ
     for (auto it = request.studentChanges.constBegin(); it != request.studentChanges.constEnd(); ++it)
         if (it.key().compare(QLatin1String("cliente"), Qt::CaseInsensitive) == 0) newName = it.value();
     const auto student = db.first(
-        QStringLiteral("select c.codcli, c.bolsista, t.codturmas, "
+        QStringLiteral("select c.codcli, c.bolsista, t.codturmas, d.codmatricula as duplicate, "
                        "(select dataultmatricula from cadparametos limit 1) as dataultmatricula, "
                        "(select contamatricula from cadparametos limit 1) as contamatricula, "
-                       "(select count(*) from cadcliente o where o.codcli in (select x.codcli from cadmatricula x "
-                       " where x.codturma = :t and x.periodoletivo = :a) and o.codcli <> c.codcli "
+                       "(select count(distinct x.codcli) from cadmatricula x join cadcliente o on o.codcli = x.codcli "
+                       " where x.codturma = :t and x.periodoletivo = :a and x.codcli <> c.codcli "
                        " and (o.cliente < coalesce(:nome, c.cliente) "
                        "      or (o.cliente = coalesce(:nome, c.cliente) and o.codcli < c.codcli))) + 1 as byname "
-                       "from cadcliente c left join cadturmas t on t.codturmas = :t where c.codcli = :c for update"),
-        {{"c", e.codcli}, {"t", e.codturma}, {"a", e.periodoletivo}, {"nome", newName}});
+                       "from cadcliente c left join cadturmas t on t.codturmas = :t "
+                       "left join cadmatricula d on d.codcli = c.codcli and d.periodoletivo = :a and d.codturma = :t "
+                       "and d.codmatricula <> :m "
+                       "where c.codcli = :c limit 1 for update"),
+        {{"c", e.codcli}, {"t", e.codturma}, {"a", e.periodoletivo}, {"m", e.codmatricula}, {"nome", newName}});
     if (!student) throw db::DbError(QStringLiteral("O aluno %1 não está cadastrado.").arg(e.codcli), {}, {});
-    // Every later read of the save that others may change is a locking read: the transaction's view
-    // may be older than the locks.
-    if (!writeEnrolmentRow(db, e)) {
+    if (!student->value(QStringLiteral("duplicate")).isNull()) {
         result.duplicate = true;
         return result;
     }
+    // Every later read of the save that others may change is a locking read: the transaction's view
+    // may be older than the locks.
+    writeEnrolmentRow(db, e);
     WriteStudentChanges(db, e.codcli, request.studentChanges);
     if (request.photo) StudentPhoto::store(db, e.codcli, *request.photo);
 
