@@ -112,19 +112,17 @@ TEST_F(EnrolmentSaveTest, RegularSaveRenumbersTheClassByNameWhateverTheStatus) {
         setLastDay(lastDay);
         const EnrolmentSaveResult r = SaveEnrolment(db(), request(m, bruno, turma));
         EXPECT_FALSE(r.late);
-        EXPECT_EQ(r.numchamada, 2);
         EXPECT_EQ(number(anaRow), 1);
         EXPECT_EQ(number(m), 2);
         EXPECT_EQ(number(carlaRow), 3);
         EXPECT_EQ(number(anaOther), 9);
     }
-    // The number returned follows the name being saved with the enrolment, and a namesake by code.
+    // The number follows the name being saved with the enrolment, and a namesake by code.
     const int namesake = addEnrolment(addStudent({{"cliente", "DAVI"}}), turma, 2025);
     EnrolmentSaveRequest renamed = request(m, bruno, turma);
     renamed.studentChanges.insert("cliente", "DAVI");
-    const EnrolmentSaveResult r = SaveEnrolment(db(), renamed);
-    EXPECT_EQ(r.numchamada, 3);  // the older registration first
-    EXPECT_EQ(number(m), 3);
+    SaveEnrolment(db(), renamed);
+    EXPECT_EQ(number(m), 3);  // the older registration first
     EXPECT_EQ(number(namesake), 4);
     EXPECT_EQ(number(carlaRow), 2);
     EXPECT_EQ(count("cadpagador"), 0);  // the payer is written by late saves only

@@ -11,7 +11,8 @@ std::optional<db::ConnectionSettings> ScratchServer(const QString& database, int
     s.user = qEnvironmentVariable("TESSALY_TEST_USER", "tessaly");
     s.password = qEnvironmentVariable("TESSALY_TEST_PASSWORD", "tessaly");
     s.database = database;
-    s.connectTimeoutSeconds = 3;
+    // Generous: a loaded machine may keep a freshly started server from answering for a few seconds.
+    s.connectTimeoutSeconds = 10;
     s.readTimeoutSeconds = readTimeoutSeconds;
     return s;
 }

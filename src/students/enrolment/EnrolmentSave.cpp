@@ -172,26 +172,15 @@ EnrolmentSaveResult WriteEnrolmentSave(db::Database& db, const EnrolmentSaveRequ
     // Under the same lock it reads, as a locking read of the rows as they are now (not as the
     // transaction first saw them), another enrolment of the student in the same year and class: a
     // duplicate, and nothing is written.
-    // It also counts the students of the class who come before this one by name (the name as it is
-    // about to be saved), which is the number the renumbering by name gives him: the regular save
-    // then needs no read-back. The count runs after the locks are granted, so it sees every save
-    // into the class that committed before.
-    QVariant newName(QMetaType(QMetaType::QString));
-    for (auto it = request.studentChanges.constBegin(); it != request.studentChanges.constEnd(); ++it)
-        if (it.key().compare(QLatin1String("cliente"), Qt::CaseInsensitive) == 0) newName = it.value();
     const auto student = db.first(
         QStringLiteral("select c.codcli, c.bolsista, t.codturmas, d.codmatricula as duplicate, "
                        "(select dataultmatricula from cadparametos limit 1) as dataultmatricula, "
-                       "(select contamatricula from cadparametos limit 1) as contamatricula, "
-                       "(select count(distinct x.codcli) from cadmatricula x join cadcliente o on o.codcli = x.codcli "
-                       " where x.codturma = :t and x.periodoletivo = :a and x.codcli <> c.codcli "
-                       " and (o.cliente < coalesce(:nome, c.cliente) "
-                       "      or (o.cliente = coalesce(:nome, c.cliente) and o.codcli < c.codcli))) + 1 as byname "
+                       "(select contamatricula from cadparametos limit 1) as contamatricula "
                        "from cadcliente c left join cadturmas t on t.codturmas = :t "
                        "left join cadmatricula d on d.codcli = c.codcli and d.periodoletivo = :a and d.codturma = :t "
                        "and d.codmatricula <> :m "
                        "where c.codcli = :c limit 1 for update"),
-        {{"c", e.codcli}, {"t", e.codturma}, {"a", e.periodoletivo}, {"m", e.codmatricula}, {"nome", newName}});
+        {{"c", e.codcli}, {"t", e.codturma}, {"a", e.periodoletivo}, {"m", e.codmatricula}});
     if (!student) throw db::DbError(QStringLiteral("O aluno %1 não está cadastrado.").arg(e.codcli), {}, {});
     if (!student->value(QStringLiteral("duplicate")).isNull()) {
         result.duplicate = true;
@@ -209,7 +198,6 @@ EnrolmentSaveResult WriteEnrolmentSave(db::Database& db, const EnrolmentSaveRequ
         result.codpagador = UpsertEnrolmentPayer(db, e.codcli, request.payer, request.today);
     } else {
         RenumberClassByName(db, e.codturma, e.periodoletivo);
-        result.numchamada = student->value(QStringLiteral("byname")).toInt();
     }
 
     if (request.generateFee && !IsScholarshipHolder(student->value(QStringLiteral("bolsista"))) &&

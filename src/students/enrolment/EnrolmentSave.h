@@ -58,6 +58,8 @@ struct EnrolmentSaveRequest {
 
 struct EnrolmentSaveResult {
     bool duplicate = false;  // another enrolment of the student in this year and class: nothing saved
+    // The number a late save appended to the roll call; 0 for a regular save, which renumbers the
+    // whole class by name (the enrolment row holds its number).
     int numchamada = 0;
     bool late = false;
     int codpagador = 0;  // the payer of a late save
