@@ -18,7 +18,9 @@ using namespace tessaly::receivables;
 namespace {
 
 constexpr int kDelinquentStudents = 2000;
-const QDate kReportsBenchToday(2025, 6, 20);
+// The school's dates lie years before any other bench's, so that titles the other benches leave in
+// the shared database are neither overdue at its "today" nor settled in its period.
+const QDate kReportsBenchToday(2001, 6, 20);
 
 bool EnsureDelinquentBenchSchool(benchmark::State& state, db::Database** out) {
     bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state);
@@ -29,19 +31,19 @@ bool EnsureDelinquentBenchSchool(benchmark::State& state, db::Database** out) {
         return true;
     db.exec(QStringLiteral("insert ignore into cadcontagerencial (codconta, descricao) values (900101, 'BENCH')"));
     db.exec(QStringLiteral("insert into cadturmas (codturmas, turma, turno, codperiodoletivo, codconta)"
-                           " values (900101, 'BENCH INAD', 'Matutino', 2025, 900101)"));
+                           " values (900101, 'BENCH INAD', 'Matutino', 2001, 900101)"));
     db.exec(QStringLiteral("insert into cadcliente (codcli, cliente, reponsavel, resp_fone, resp_end)"
                            " select 910000 + seq, concat('ALUNO ', seq), concat('RESP ', seq div 2), '3333-4444',"
                            " 'RUA A, 1' from seq_1_to_2000"));
     db.exec(QStringLiteral("insert into cadmatricula (codcli, codturma, periodoletivo, status, carnegerado)"
-                           " select 910000 + seq, 900101, 2025, 'Cursando', 'S' from seq_1_to_2000"));
+                           " select 910000 + seq, 900101, 2001, 'Cursando', 'S' from seq_1_to_2000"));
     const int currency = db.scalar(QStringLiteral("select moedacarne from cadparametos")).toInt();
     db.exec(QStringLiteral("insert into contasreceber (codcli, numped, parcela, dtfaturamento, dtvencimento, dtquitacao,"
                            " vlliq, moeda, codconta, colegio)"
-                           " select 910000 + s.seq, 1, concat(k.seq, '/12'), '2024-12-01',"
-                           " date_add('2025-01-10', interval k.seq - 1 month),"
-                           " case when k.seq > 9 then date_add('2025-01-10', interval k.seq - 7 month)"
-                           " when k.seq > 6 then date_add('2025-01-10', interval k.seq month) end, 480.00, :m, 900101,"
+                           " select 910000 + s.seq, 1, concat(k.seq, '/12'), '2000-12-01',"
+                           " date_add('2001-01-10', interval k.seq - 1 month),"
+                           " case when k.seq > 9 then date_add('2001-01-10', interval k.seq - 7 month)"
+                           " when k.seq > 6 then date_add('2001-01-10', interval k.seq month) end, 480.00, :m, 900101,"
                            " if(mod(s.seq, 2) = 0, 'S', 'N')"
                            " from seq_1_to_2000 s join seq_1_to_12 k"),
             {{"m", currency}});
@@ -57,7 +59,7 @@ void BM_DelinquencyAndReceiptsPrints(benchmark::State& state) {
     if (!EnsureDelinquentBenchSchool(state, &db)) return;
     DelinquencyFilter filter;
     filter.today = kReportsBenchToday;
-    const ReceiptsSearch receipts{{2024, 1, 1}, {2025, 12, 31}, Branch::All};
+    const ReceiptsSearch receipts{{2000, 1, 1}, {2001, 12, 31}, Branch::All};
     // The rows the prints show, read plainly: the overdue titles twice (one per print), the settled ones
     // once, with the columns printed.
     const QString plainOverdue = QStringLiteral(
@@ -65,14 +67,16 @@ void BM_DelinquencyAndReceiptsPrints(benchmark::State& state) {
         " cadcliente.resp_bairro, cadcliente.resp_cidade, contasreceber.dtvencimento,"
         " datediff(current_date, contasreceber.dtvencimento) dias, contasreceber.vlliq"
         " from contasreceber join cadcliente on cadcliente.codcli = contasreceber.codcli"
-        " where contasreceber.codcli > 910000 and contasreceber.dtquitacao is null");
+        " where contasreceber.codcli > 910000 and contasreceber.dtquitacao is null"
+        " and contasreceber.dtvencimento < '2001-06-01'");
     const QString plainSettled = QStringLiteral(
         "select contasreceber.dtvencimento, contasreceber.dtquitacao,"
         " datediff(contasreceber.dtquitacao, contasreceber.dtvencimento) atraso, cadcliente.cliente,"
         " contasreceber.codrec, contasreceber.vlliq, cadcontagerencial.descricao"
         " from contasreceber join cadcliente on cadcliente.codcli = contasreceber.codcli"
         " join cadcontagerencial on cadcontagerencial.codconta = contasreceber.codconta"
-        " where contasreceber.codcli > 910000 and contasreceber.dtquitacao is not null");
+        " where contasreceber.codcli > 910000"
+        " and contasreceber.dtquitacao between '2000-01-01' and '2001-12-31'");
     double reportsMs = 0, plainMs = 0, readMs = 0, buildMs = 0, dumpMs = 0;
     qint64 characters = 0;
     // Every value of every row is read (no row maps built), as the least any print must do.
@@ -101,7 +105,7 @@ void BM_DelinquencyAndReceiptsPrints(benchmark::State& state) {
         const QDateTime printedAt(kReportsBenchToday, QTime(8, 0));
         const auto byStudent = DelinquencyStudentReport(students, "BENCH INAD", "ADMIN", printedAt);
         const auto byGuardian = DelinquencyGuardianReport(guardians, "ADMIN", printedAt);
-        const auto listing = ReceiptsListing("Relação de Recebimentos Geral", "01/01/2024 a 31/12/2025", settled);
+        const auto listing = ReceiptsListing("Relação de Recebimentos Geral", "01/01/2000 a 31/12/2001", settled);
         const qint64 buildNs = timer.nsecsElapsed() - readNs;
         characters = byStudent->dumpText().size() + byGuardian->dumpText().size() + listing->dumpText().size();
         const qint64 reportsNs = timer.nsecsElapsed();

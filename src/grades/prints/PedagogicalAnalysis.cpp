@@ -18,17 +18,19 @@ QString PedagogicalAverageColumn(int bimester) { return QStringLiteral("notas.m%
 // The grade rows of the year's 'Cursando' enrolments with their class, student and discipline, and
 // the place of the class and discipline names in the server's order (equal names share a place).
 // Ordered by student name, so that the walk gives the students' order.
+// The classes and disciplines with their names and their places in the server's order of the names
+// (equal names share a place): small tables, read apart so that the grade rows carry only codes into
+// the sort by student.
+const QString kPedagogicalNames = QStringLiteral(
+    "select 0 kind, codturmas code, turma name, dense_rank() over (order by turma) ordem from cadturmas "
+    "union all "
+    "select 1, coddisciplina, disciplina, dense_rank() over (order by disciplina) from caddisciplina");
+
+// The grade rows of the year's studying enrolments, by student name and code.
 const QString kPedagogicalRead = QStringLiteral(
-    "select notas.codturma, cadturmas.turma, ordem_turma.ordem turma_ordem, notas.coddisciplina, "
-    "caddisciplina.disciplina, ordem_disciplina.ordem disciplina_ordem, notas.codcli, cadcliente.cliente%1 "
-    "from notas join cadturmas on cadturmas.codturmas = notas.codturma "
-    "join cadcliente on cadcliente.codcli = notas.codcli "
-    "join caddisciplina on caddisciplina.coddisciplina = notas.coddisciplina "
+    "select notas.codturma, notas.coddisciplina, notas.codcli, cadcliente.cliente%1 "
+    "from notas join cadcliente on cadcliente.codcli = notas.codcli "
     "join cadmatricula on cadmatricula.codmatricula = notas.codmatricula and cadmatricula.codcli = notas.codcli "
-    "join (select codturmas, dense_rank() over (order by turma) ordem from cadturmas) ordem_turma "
-    "on ordem_turma.codturmas = notas.codturma "
-    "join (select coddisciplina, dense_rank() over (order by disciplina) ordem from caddisciplina) ordem_disciplina "
-    "on ordem_disciplina.coddisciplina = notas.coddisciplina "
     "where notas.codperiodo = :ano and cadmatricula.status = 'Cursando'%2 "
     "order by cadcliente.cliente, notas.codcli");
 
@@ -71,16 +73,28 @@ PedagogicalGrades PedagogicalGrades::read(db::Database& db, int year, const QLis
         where = QStringLiteral(" and notas.codturma = :turma");
         params.insert(QStringLiteral("turma"), codturma);
     }
+    // Code -> the class's or discipline's name and place; a grade row whose class or discipline is
+    // not registered is left out, as a join would leave it.
+    QHash<int, Name> known[2];
+    {
+        QSqlQuery names = db.exec(kPedagogicalNames);
+        names.setForwardOnly(true);
+        while (names.next()) {
+            const int code = names.value(1).toInt();
+            known[names.value(0).toInt() == 0 ? 0 : 1].insert(code, {code, names.value(2), names.value(3).toInt()});
+        }
+    }
     QSqlQuery q = db.exec(kPedagogicalRead.arg(columns, where), params);
     q.setForwardOnly(true);
     QHash<int, int> turmaAt, disciplinaAt;
-    // The index of the class or discipline whose code is in `column` (its name and place follow it).
-    const auto nameIndex = [&q](QHash<int, int>& at, QList<Name>& names, int column) {
-        const int code = q.value(column).toInt();
+    // The index in `names` of the class or discipline of `code`; -1 when it is not registered.
+    const auto nameIndex = [](const QHash<int, Name>& registered, QHash<int, int>& at, QList<Name>& names, int code) {
         auto found = at.constFind(code);
         if (found == at.cend()) {
+            const auto name = registered.constFind(code);
+            if (name == registered.cend()) return -1;
             found = at.insert(code, int(names.size()));
-            names.append({code, q.value(column + 1), q.value(column + 2).toInt()});
+            names.append(*name);
         }
         return *found;
     };
@@ -88,18 +102,19 @@ PedagogicalGrades PedagogicalGrades::read(db::Database& db, int year, const QLis
     bool anyCliente = false;
     while (q.next()) {
         Line line;
-        line.turma = nameIndex(turmaAt, out.turmas_, 0);
-        line.disciplina = nameIndex(disciplinaAt, out.disciplinas_, 3);
+        line.turma = nameIndex(known[0], turmaAt, out.turmas_, q.value(0).toInt());
+        line.disciplina = nameIndex(known[1], disciplinaAt, out.disciplinas_, q.value(1).toInt());
+        if (line.turma < 0 || line.disciplina < 0) continue;
         // The rows come by student name and code: a new code is the next student.
-        const int cliente = q.value(6).toInt();
+        const int cliente = q.value(2).toInt();
         if (!anyCliente || cliente != lastCliente) {
-            out.clientes_.append({cliente, q.value(7), int(out.clientes_.size())});
+            out.clientes_.append({cliente, q.value(3), int(out.clientes_.size())});
             lastCliente = cliente;
             anyCliente = true;
         }
         line.cliente = int(out.clientes_.size()) - 1;
         for (int i = 0; i < out.bimesters_.size(); ++i) {
-            const QVariant v = q.value(8 + i);
+            const QVariant v = q.value(4 + i);
             if (!v.isNull()) line.grade[out.bimesters_.at(i) - 1] = Fixed4::fromSql(v.toString()).raw();
         }
         out.lines_.append(line);

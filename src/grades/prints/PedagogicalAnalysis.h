@@ -28,8 +28,9 @@ enum class PedagogicalView {
 // as whole numbers, NULL where no grade is there. Names are ordered as the server orders them.
 class PedagogicalGrades {
 public:
-    // One statement: the grade rows of the year's 'Cursando' enrolments (of class `codturma` only
-    // when it is above 0) with the averages of the given bimesters.
+    // Two statements: the names of the classes and disciplines with their order, then the grade rows
+    // of the year's 'Cursando' enrolments (of class `codturma` only when it is above 0) with the
+    // averages of the given bimesters.
     static PedagogicalGrades read(db::Database& db, int year, const QList<int>& bimesters, int codturma = 0);
 
     // A grade tab's view; `bimester` must be one of those read.

@@ -273,10 +273,11 @@ TEST_F(PedagogicalAnalysisTest, WindowShowsTheFirstBimesterUntilOneIsChosen) {
     EXPECT_EQ(listed(w.model(Window::BestGradesTab), {"cliente", "nota"}).size(), 3);
     EXPECT_EQ(w.bimesterLabel(Window::LowestGradesTab)->text(), "Resultado baseado no 1º Bimestre");
     EXPECT_EQ(w.countLabel()->text(), "Alunos Listados: 01");
-    // "Pesquisar": one read of the grade rows for every grade tab, one of the absences.
+    // "Pesquisar": the class and discipline names, one read of the grade rows for every grade tab,
+    // one of the absences.
     const qint64 before = db::Database::main().statementCount();
     w.btnPesquisarClick();
-    EXPECT_EQ(db::Database::main().statementCount() - before, 2);
+    EXPECT_EQ(db::Database::main().statementCount() - before, 3);
 
     // A class of the lowest grades; then a bimester of the best grades runs at once.
     const int b = w.classCombo(Window::LowestGradesTab)->findText("5º ANO B (2025)");
