@@ -9,6 +9,7 @@
 #include "support/ScratchServer.h"
 #include "support/SharedDatabaseTest.h"
 #include "support/SmtpSink.h"
+#include "ui/RecordBinder.h"
 #include "ui/ScriptedDialogs.h"
 #include "ui/Session.h"
 
@@ -83,13 +84,9 @@ protected:
     void TearDown() override {
         Clock::reset();
         Settings::useFile({});
-        QStringList sets;
-        db::Params values;
-        for (auto it = company_.cbegin(); it != company_.cend(); ++it) {
-            sets << it.key() + QStringLiteral(" = :") + it.key();
-            values.insert(it.key(), it.value());
-        }
-        db().exec("update cadempresa set " + sets.join(", ") + " where codempresa = :codempresa", values);
+        db::Row restored = company_;
+        const QVariant key = restored.take("codempresa");
+        ui::UpdateRow(db(), "cadempresa", "codempresa", key, restored);
         db().exec("delete from tipochamados where CodTipo <> 1");
     }
 

@@ -6,6 +6,7 @@
 #include "support/SmtpSink.h"
 #include "support/TestDatabase.h"
 #include "ui/Grid.h"
+#include "ui/RecordBinder.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <QComboBox>
@@ -27,8 +28,8 @@ protected:
     void SetUp() override {
         ReceivablesFixture::SetUp();
         startWithEmpty({"cadcliente", "contasreceber", "contaspagar", "log_sistema", "pagtitulo", "financeiroaux"});
-        company_ = *db().first("select email, fantasia, endereco, numero, bairro, cidade, telefone, telefone2 "
-                               "from cadempresa limit 1");
+        company_ = *db().first("select codempresa, email, fantasia, endereco, numero, bairro, cidade, telefone, "
+                               "telefone2 from cadempresa order by codempresa limit 1");
         settingsDir_ = std::make_unique<QTemporaryDir>();
         Settings::useFile(settingsDir_->filePath(QStringLiteral("tessaly.ini")));
         db().exec("update cadempresa set email = '', fantasia = 'ESCOLA LUMEN', endereco = 'RUA A', numero = '10', "
@@ -46,13 +47,9 @@ protected:
         db().exec("delete from cadmoeda where codmoeda in (901, 903, 909)");
         db().exec("delete from cadfornec where codfornec = 905");
         db().exec("delete from cadfunc where codfunc = 908");
-        QStringList sets;
-        db::Params values;
-        for (auto it = company_.cbegin(); it != company_.cend(); ++it) {
-            sets << it.key() + QStringLiteral(" = :") + it.key();
-            values.insert(it.key(), it.value());
-        }
-        db().exec("update cadempresa set " + sets.join(", "), values);
+        db::Row restored = company_;
+        const QVariant key = restored.take("codempresa");
+        ui::UpdateRow(db(), "cadempresa", "codempresa", key, restored);
         ReceivablesFixture::TearDown();
     }
     qint64 addTitle(qint64 codcli, qint64 numped, const char* value, const QDate& due, const QVariant& paid) {
