@@ -1,6 +1,8 @@
 #include "grades/prints/OutcomeListing.h"
 
 #include "core/Clock.h"
+#include "print/PrintSink.h"
+#include "print/TextPage.h"
 #include "students/ListWindowParts.h"
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
@@ -86,6 +88,21 @@ void ShowOutcomeListing(ui::QueryModel* model, QTableView* grid, const RecoveryF
     }
     for (int c = 5; c < model->columnCount(); ++c) grid->setColumnHidden(c, true);
     grid->setColumnWidth(0, 320);
+}
+
+void PreviewOutcomePage(QWidget* parent, const std::function<std::unique_ptr<print::TextPage>()>& build,
+                        const QString& nothing) {
+    std::unique_ptr<print::TextPage> page;
+    try {
+        page = build();
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, parent);
+        return;
+    }
+    if (page)
+        print::Preview(*page);
+    else if (!nothing.isEmpty())
+        ui::Dialogs::info(nothing, ui::Dialogs::information(), parent);
 }
 
 }  // namespace tessaly::grades::prints

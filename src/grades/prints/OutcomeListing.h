@@ -2,6 +2,9 @@
 
 #include "grades/prints/RecoveryReport.h"
 
+#include <functional>
+#include <memory>
+
 class QComboBox;
 class QFormLayout;
 class QLabel;
@@ -38,5 +41,9 @@ struct OutcomeChoices {
 OutcomeChoices BuildOutcomeChoices(QWidget* area, ui::QueryModel* model, const OutcomeChoiceNames& names);
 // Lists the students of the filter in the grid; a failed statement is shown and leaves it empty.
 void ShowOutcomeListing(ui::QueryModel* model, QTableView* grid, const RecoveryFilter& f, QWidget* parent);
+// Builds a page of the outcome windows and shows its preview. A failed statement is shown; a page not
+// built (nullptr: nobody to list) gets the information `nothing` when there is one.
+void PreviewOutcomePage(QWidget* parent, const std::function<std::unique_ptr<print::TextPage>()>& build,
+                        const QString& nothing = {});
 
 }  // namespace tessaly::grades::prints

@@ -1,7 +1,6 @@
 #include "grades/prints/TfrmRelAlunoRecuperacao.h"
 
 #include "grades/prints/OutcomeListing.h"
-#include "print/PrintSink.h"
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
 
@@ -147,36 +146,21 @@ void TfrmRelAlunoRecuperacao::btnImprimirClick() {
     rebuildListing();
     const auto f = filter(true);
     if (!f) return;
-    try {
-        const auto page = RecoveryByClassPage(db::Database::main(), *f, disciplineName());
-        if (!page) {
-            ui::Dialogs::info(QStringLiteral("Não há alunos para listar."), ui::Dialogs::information(), this);
-            return;
-        }
-        print::Preview(*page);
-    } catch (const db::DbError& e) {
-        ui::Dialogs::dbError(e, this);
-    }
+    PreviewOutcomePage(
+        this, [&] { return RecoveryByClassPage(db::Database::main(), *f, disciplineName()); },
+        QStringLiteral("Não há alunos para listar."));
 }
 
 void TfrmRelAlunoRecuperacao::btnSinteticoClick() {
     const auto f = filter(true);
     if (!f) return;
-    try {
-        print::Preview(*RecoverySummaryPage(db::Database::main(), *f, disciplineName()));
-    } catch (const db::DbError& e) {
-        ui::Dialogs::dbError(e, this);
-    }
+    PreviewOutcomePage(this, [&] { return RecoverySummaryPage(db::Database::main(), *f, disciplineName()); });
 }
 
 void TfrmRelAlunoRecuperacao::btnMecanografiaClick() {
     const auto f = filter(true);
     if (!f) return;
-    try {
-        print::Preview(*RecoveryCountsPage(db::Database::main(), *f, PrintStamp::now()));
-    } catch (const db::DbError& e) {
-        ui::Dialogs::dbError(e, this);
-    }
+    PreviewOutcomePage(this, [&] { return RecoveryCountsPage(db::Database::main(), *f, PrintStamp::now()); });
 }
 
 }  // namespace tessaly::grades::prints

@@ -1,7 +1,7 @@
 #include "grades/prints/TfrmRelAlunosPremio.h"
 
 #include "grades/prints/OutcomeListing.h"
-#include "print/PrintSink.h"
+#include "print/TextPage.h"
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
 
@@ -123,29 +123,18 @@ void TfrmRelAlunosPremio::BuildPrizeOutcomeLists() {
 void TfrmRelAlunosPremio::imprimirClick() {
     BuildPrizeOutcomeLists();
     const auto f = filter();
-    std::unique_ptr<print::TextPage> page;
-    try {
-        if (f) page = RecoveryByClassPage(db::Database::main(), *f, disciplineName());
-    } catch (const db::DbError& e) {
-        ui::Dialogs::dbError(e, this);
-        return;
-    }
-    if (!page) {
-        ui::Dialogs::info(QStringLiteral("Não há alunos que passaram por prêmio ainda."), ui::Dialogs::information(),
-                          this);
-        return;
-    }
-    print::Preview(*page);
+    PreviewOutcomePage(
+        this,
+        [&]() -> std::unique_ptr<print::TextPage> {
+            return f ? RecoveryByClassPage(db::Database::main(), *f, disciplineName()) : nullptr;
+        },
+        QStringLiteral("Não há alunos que passaram por prêmio ainda."));
 }
 
 void TfrmRelAlunosPremio::sinteticoClick() {
     const auto f = filter();
     if (!f) return;
-    try {
-        print::Preview(*RecoverySummaryPage(db::Database::main(), *f, disciplineName()));
-    } catch (const db::DbError& e) {
-        ui::Dialogs::dbError(e, this);
-    }
+    PreviewOutcomePage(this, [&] { return RecoverySummaryPage(db::Database::main(), *f, disciplineName()); });
 }
 
 }  // namespace tessaly::grades::prints
