@@ -13,16 +13,13 @@
 #include "ui/Grid.h"
 #include "ui/Session.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -133,42 +130,20 @@ TfrmParcelamentoCaixa::TfrmParcelamentoCaixa(const receivables::SaleForPlan& sal
     });
 
     // The drafts.
-    grid_ = new QTableWidget(0, 4, workArea());
-    grid_->setObjectName(QStringLiteral("grdParcelas"));
-    grid_->setHorizontalHeaderLabels(
-        {QStringLiteral("Parcela"), QStringLiteral("Forma"), QStringLiteral("Vencimento"), QStringLiteral("Valor")});
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->verticalHeader()->hide();
-    grid_->horizontalHeader()->setStretchLastSection(true);
+    grid_ = PaymentDraftsGrid(
+        workArea(), QStringLiteral("grdParcelas"),
+        {QStringLiteral("Parcela"), QStringLiteral("Forma"), QStringLiteral("Vencimento"), QStringLiteral("Valor")},
+        [this] { ExcluirLancamentoClick(); });
     grid_->setColumnWidth(0, 80);
     grid_->setColumnWidth(1, 300);
     grid_->setColumnWidth(2, 120);
     body->addWidget(grid_, 1);
-    auto* menu = new QMenu(this);
-    QAction* remove = menu->addAction(QStringLiteral("Excluir Lançamento"));
-    remove->setObjectName(QStringLiteral("ExcluirLancamento"));
-    connect(remove, &QAction::triggered, this, [this] { ExcluirLancamentoClick(); });
-    grid_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(grid_, &QWidget::customContextMenuRequested, this,
-            [this, menu](const QPoint& at) { menu->popup(grid_->viewport()->mapToGlobal(at)); });
 
     // Totals.
-    auto* totals = new QHBoxLayout;
-    lblValorParcelas_ = PayoffValue(QStringLiteral("lblValorParcelas"));
-    lblQtdeParcelas_ = PayoffValue(QStringLiteral("lblQtdeParcelas"));
-    lblSaldo_ = PayoffValue(QStringLiteral("lblSaldo"));
-    totals->addWidget(new QLabel(QStringLiteral("Valor das Parcelas:"), workArea()));
-    totals->addWidget(lblValorParcelas_);
-    totals->addSpacing(24);
-    totals->addWidget(new QLabel(QStringLiteral("Qtde de Parcelas.:"), workArea()));
-    totals->addWidget(lblQtdeParcelas_);
-    totals->addSpacing(24);
-    totals->addWidget(new QLabel(QStringLiteral("Saldo a Parcelar:"), workArea()));
-    totals->addWidget(lblSaldo_);
-    totals->addStretch(1);
-    body->addLayout(totals);
+    const PaymentDraftTotals totals = AddPaymentDraftTotals(body);
+    lblValorParcelas_ = totals.sum;
+    lblQtdeParcelas_ = totals.count;
+    lblSaldo_ = totals.balance;
 
     // Parameters, the printer, the means.
     const ui::NamedRow parameters = ui::Parameters::read();
@@ -281,19 +256,10 @@ void TfrmParcelamentoCaixa::btnAdicionarClick() {
 }
 
 void TfrmParcelamentoCaixa::ExcluirLancamentoClick() {
-    if (drafts_.isEmpty()) {
-        ui::Dialogs::warn(QStringLiteral("Não há registros a serem excluídos."),
-                          ui::Dialogs::attention(), this);
-        return;
-    }
-    const int row = grid_->currentRow() >= 0 ? grid_->currentRow() : 0;
-    if (!ui::Dialogs::ask(QStringLiteral("Deseja excluir este lançamento?"), ui::Dialogs::attention(), this)) return;
-    try {
-        RemovePlanInstalment(db::Database::main(), drafts_.at(row).codforma);
-    } catch (const db::DbError& e) {
-        ui::Dialogs::dbError(e, this);
-    }
-    refreshDrafts();
+    if (RemoveChosenDraft(this, grid_, drafts_.size(), [this](int row) {
+            RemovePlanInstalment(db::Database::main(), drafts_.at(row).codforma);
+        }))
+        refreshDrafts();
 }
 
 QString TfrmParcelamentoCaixa::saleReceiptText() {

@@ -12,17 +12,14 @@
 #include "ui/Picker.h"
 #include "ui/Session.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTableWidget>
@@ -405,39 +402,17 @@ TfrmTrocaNumerarios::TfrmTrocaNumerarios(const QList<qint64>& selected, const De
     g->addWidget(btnAdicionar_, 2, col);
     body->addWidget(entry);
 
-    grid_ = new QTableWidget(0, 9, workArea());
-    grid_->setObjectName(QStringLiteral("grdNumerarios"));
-    grid_->setHorizontalHeaderLabels({QStringLiteral("Parcela"), QStringLiteral("Forma"), QStringLiteral("Vencimento"),
-                                      QStringLiteral("Valor"), QStringLiteral("Autorização"), QStringLiteral("Documento"),
-                                      QStringLiteral("Nº Cheque"), QStringLiteral("Nº Banco"),
-                                      QStringLiteral("NossoNumero")});
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->verticalHeader()->hide();
-    grid_->horizontalHeader()->setStretchLastSection(true);
+    grid_ = PaymentDraftsGrid(workArea(), QStringLiteral("grdNumerarios"),
+                              {QStringLiteral("Parcela"), QStringLiteral("Forma"), QStringLiteral("Vencimento"),
+                               QStringLiteral("Valor"), QStringLiteral("Autorização"), QStringLiteral("Documento"),
+                               QStringLiteral("Nº Cheque"), QStringLiteral("Nº Banco"), QStringLiteral("NossoNumero")},
+                              [this] { ExcluirLancamentoClick(); });
     body->addWidget(grid_, 1);
-    auto* menu = new QMenu(this);
-    QAction* remove = menu->addAction(QStringLiteral("Excluir Lançamento"));
-    connect(remove, &QAction::triggered, this, [this] { ExcluirLancamentoClick(); });
-    grid_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(grid_, &QWidget::customContextMenuRequested, this,
-            [this, menu](const QPoint& at) { menu->popup(grid_->viewport()->mapToGlobal(at)); });
 
-    auto* totals = new QHBoxLayout;
-    lblValorParcelas_ = PayoffValue(QStringLiteral("lblValorParcelas"));
-    lblQtdeParcelas_ = PayoffValue(QStringLiteral("lblQtdeParcelas"));
-    lblSaldo_ = PayoffValue(QStringLiteral("lblSaldo"));
-    totals->addWidget(new QLabel(QStringLiteral("Valor das Parcelas:")));
-    totals->addWidget(lblValorParcelas_);
-    totals->addSpacing(24);
-    totals->addWidget(new QLabel(QStringLiteral("Qtde de Parcelas.:")));
-    totals->addWidget(lblQtdeParcelas_);
-    totals->addSpacing(24);
-    totals->addWidget(new QLabel(QStringLiteral("Saldo a Parcelar:")));
-    totals->addWidget(lblSaldo_);
-    totals->addStretch(1);
-    body->addLayout(totals);
+    const PaymentDraftTotals totals = AddPaymentDraftTotals(body);
+    lblValorParcelas_ = totals.sum;
+    lblQtdeParcelas_ = totals.count;
+    lblSaldo_ = totals.balance;
 
     connect(btnAdicionar_, &QPushButton::clicked, this, [this] { btnAdicionarClick(); });
     connect(edtDesconto_, &QLineEdit::editingFinished, this, [this] { edtDescontoExit(); });
@@ -639,18 +614,9 @@ void TfrmTrocaNumerarios::btnAdicionarClick() {
 }
 
 void TfrmTrocaNumerarios::ExcluirLancamentoClick() {
-    if (drafts_.isEmpty()) {
-        ui::Dialogs::warn(QStringLiteral("Não há registros a serem excluídos."), ui::Dialogs::attention(), this);
-        return;
-    }
-    const int row = grid_->currentRow() >= 0 ? grid_->currentRow() : 0;
-    if (!ui::Dialogs::ask(QStringLiteral("Deseja excluir este lançamento?"), ui::Dialogs::attention(), this)) return;
-    try {
-        RemoveSwapMeans(db::Database::main(), drafts_.at(row).codforma);
-    } catch (const db::DbError& e) {
-        ui::Dialogs::dbError(e, this);
-    }
-    refreshDrafts();
+    if (RemoveChosenDraft(this, grid_, drafts_.size(),
+                          [this](int row) { RemoveSwapMeans(db::Database::main(), drafts_.at(row).codforma); }))
+        refreshDrafts();
 }
 
 void TfrmTrocaNumerarios::leave() {
