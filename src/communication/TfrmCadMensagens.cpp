@@ -1,5 +1,6 @@
 #include "communication/TfrmCadMensagens.h"
 
+#include "communication/StudentMessages.h"
 #include "core/Clock.h"
 #include "core/Text.h"
 #include "ui/Dialogs.h"
@@ -174,15 +175,12 @@ void TfrmCadMensagens::saveRow(db::Row& values, bool isNew) {
     }
     RegistryWindow::saveRow(values, isNew);
     if (reactivate_)
-        database().exec(QStringLiteral("update cadmensagens set status = 'A', repeticaoefetuada = 0"
-                                       " where codmensagem = :k"),
-                        {{"k", values.value("codmensagem", currentKey())}});
+        ReactivateMessage(database(), values.value("codmensagem", currentKey()).toLongLong());
 }
 
 // Messages are never deleted: "Excluir" ends them.
 void TfrmCadMensagens::deleteRow(const db::Row& row) {
-    database().exec(QStringLiteral("update cadmensagens set status = 'E' where codmensagem = :k"),
-                    {{"k", row.value("codmensagem")}});
+    EndMessage(database(), row.value("codmensagem").toLongLong());
 }
 
 void TfrmCadMensagens::rowShown(const db::Row& row) {

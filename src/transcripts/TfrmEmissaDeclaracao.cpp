@@ -7,6 +7,7 @@
 #include "shell/ProgramStart.h"
 #include "shell/SchoolSettings.h"
 #include "transcripts/Declarations.h"
+#include "transcripts/StudentCorrections.h"
 #include "ui/Dialogs.h"
 #include "ui/EditMask.h"
 #include "ui/Grid.h"
@@ -362,12 +363,8 @@ bool TfrmEmissaDeclaracao::printDeclaration() {
 void TfrmEmissaDeclaracao::closePanel() {
     if (!panelOpen()) return;
     try {
-        db::Database::main().exec(QStringLiteral("update cadcliente set cliente = :cliente, mae = :mae, pai = :pai "
-                                                 "where codcli = :c"),
-                                  {{"cliente", edtAluno_->text()},
-                                   {"mae", edtMae_->text()},
-                                   {"pai", edtPai_->text()},
-                                   {"c", row_.value("codcli").toInt()}});
+        SaveDeclarationStudent(db::Database::main(), row_.value("codcli").toInt(),
+                               {edtAluno_->text(), edtMae_->text(), edtPai_->text()});
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
         return;

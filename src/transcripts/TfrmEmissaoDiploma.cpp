@@ -5,6 +5,7 @@
 #include "shell/ProgramStart.h"
 #include "shell/SchoolSettings.h"
 #include "transcripts/Certificates.h"
+#include "transcripts/StudentCorrections.h"
 #include "ui/ActionRegistry.h"
 #include "ui/Dialogs.h"
 #include "ui/EditMask.h"
@@ -401,26 +402,20 @@ bool TfrmEmissaoDiploma::openStudentEdit() {
 
 bool TfrmEmissaoDiploma::saveStudentEdit() {
     if (!studentEditOpen()) return false;
+    CertificateStudent student{box("edtAluno")->text(), box("edtNaturalidade")->text(), box("edtEstado")->text(), {}};
     const QString typed = box("edtNascimento")->text();
-    QVariant birth{QMetaType(QMetaType::QDate)};  // an empty box clears the date
     const bool empty = std::none_of(typed.begin(), typed.end(), [](QChar c) { return c.isDigit(); });
-    if (!empty) {
+    if (!empty) {  // an empty box clears the date
         const auto date = TypedDate(typed);
         if (!date) {
             ui::Dialogs::warn(QStringLiteral("Data de nascimento inválida. Informe a data como dd/mm/aaaa."), ui::Dialogs::attention(), this);
             box("edtNascimento")->setFocus();
             return false;
         }
-        birth = *date;
+        student.dtnascimento = *date;
     }
     try {
-        db::Database::main().exec(QStringLiteral("update cadcliente set cliente = :cliente, dtnascimento = :nasc, "
-                                                 "naturalidade = :nat, EstadoOrigem = :uf where codcli = :c"),
-                                  {{"cliente", box("edtAluno")->text()},
-                                   {"nasc", birth},
-                                   {"nat", box("edtNaturalidade")->text()},
-                                   {"uf", box("edtEstado")->text()},
-                                   {"c", editing_}});
+        SaveCertificateStudent(db::Database::main(), editing_, student);
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
         return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/Database.h"
 #include "transcripts/TranscriptSelection.h"
 #include "ui/BaseWindow.h"
 

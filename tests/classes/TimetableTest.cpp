@@ -92,6 +92,21 @@ TEST_F(Timetable, TeacherRuleThenClassRuleWithTheirMessages) {
     EXPECT_EQ(db().scalar("select diasemana from aulas where numdia = 3").toString(), "Terça-feira");
 }
 
+TEST_F(Timetable, DeleteLessonRemovesOnlyThatRow) {
+    const int slot = addSlot("07:00", "07:50");
+    const int a = addClass("8º ANO A", 2025);
+    const int mat = addDiscipline("MATEMÁTICA"), geo = addDiscipline("GEOGRAFIA");
+    const int ana = addTeacher("ANA SOUZA");
+    ASSERT_EQ(InsertLesson(db(), {a, mat, ana, slot, 2, 2025}, "ANA").outcome, LessonOutcome::Inserted);
+    ASSERT_EQ(InsertLesson(db(), {a, geo, ana, slot, 3, 2025}, "ANA").outcome, LessonOutcome::Inserted);
+    const qint64 monday = db().scalar("select id from aulas where numdia = 2").toLongLong();
+
+    EXPECT_EQ(students::DeleteLesson(db(), monday), 1);
+    EXPECT_EQ(students::DeleteLesson(db(), monday), 0);  // gone already: nothing else is touched
+    EXPECT_EQ(count("aulas"), 1);
+    EXPECT_EQ(db().scalar("select coddisciplina from aulas").toInt(), geo);
+}
+
 TEST_F(Timetable, TwoWorkstationsBookingOneTeacherStoreOneLesson) {
     const int slot = addSlot("07:00", "07:50");
     const int classes[2] = {addClass("7º ANO A", 2025), addClass("7º ANO B", 2025)};

@@ -321,7 +321,7 @@ void TfrmCadCurricular::excluirDisciplina(int numdia, int row) {
                           this))
         return;
     try {
-        db::Database::main().exec("delete from aulas where id = :id", {{"id", model->value(row, "id")}});
+        DeleteLesson(db::Database::main(), model->value(row, "id").toLongLong());
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
     }

@@ -205,6 +205,10 @@ int DeleteTeacherLesson(db::Database& db, int codfunc, int year, int numdia, int
         {{"y", year}, {"d", numdia}, {"h", codhorario}, {"f", codfunc}});
 }
 
+int DeleteLesson(db::Database& db, qint64 id) {
+    return db.execAffected("delete from aulas where id = :id", {{"id", id}});
+}
+
 std::unique_ptr<print::TextPage> TimetablePrint(const TimetableGrid& grid, const QString& heading) {
     using print::TextStyle;
     auto page = std::make_unique<print::TextPage>(66, 150, 6, 12);

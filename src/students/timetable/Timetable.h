@@ -94,6 +94,8 @@ LessonResult InsertLesson(db::Database& db, const Lesson& lesson, const QString&
 int DeleteClassLesson(db::Database& db, int codturma, int year, int numdia, int codhorario);
 // Deletes the teacher's lesson of the year in the slot and weekday.
 int DeleteTeacherLesson(db::Database& db, int codfunc, int year, int numdia, int codhorario);
+// Deletes one lesson by its `id` (a row of the curricular grid); the number of rows deleted.
+int DeleteLesson(db::Database& db, qint64 id);
 
 // "Horário Escolar" of a grid: 66 lines by 150 columns, landscape, Monday to Friday, accents
 // removed. `heading` is "Turma: ..." or "Professor(a): ...".
