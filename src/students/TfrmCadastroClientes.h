@@ -31,6 +31,12 @@ namespace tessaly::students {
 //
 // The photo chosen with "Procurar" or captured with the webcam is kept with the student's other
 // changes and stored at "Salvar" (a new student's photo too); "Cancelar" keeps the photo there was.
+//
+// The window is spread over five files: TfrmCadastroClientes.cpp (construction and the registry's
+// row hooks), ...Layout.cpp (every tab's widgets), ...Details.cpp (the boxes of "Detalhes" and of
+// the guardians: checks on leaving a box, copies, photo, map, import), ...Occurrences.cpp and
+// ...Panels.cpp (the list's click and print, the announcements, the financial and enrolment
+// histories). The writes themselves are the services' (StudentPhoto, Occurrences, Announcements...).
 class TfrmCadastroClientes : public ui::RegistryWindow {
     Q_OBJECT
 public:
@@ -120,6 +126,7 @@ private:
     std::optional<qint64> editedStudent() const;  // the stored student being edited; none for a new one
     bool parentCpfExit(QLineEdit* edit);
     void setSaveEnabled(bool on);
+    void warnSelectStudentFirst();  // "Selecione um aluno antes de prosseguir."
 
     qint64 selected_ = 0;
     std::optional<QByteArray> pendingPhoto_;  // empty bytes: the photo is to be removed
