@@ -219,6 +219,7 @@ void addDemoPayments(db::Database& db) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    shell::KeepFilesPrivate();  // the demo's photos and logo are the program's files too
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     if (argc < 2) {

@@ -71,6 +71,7 @@ void RegisterWindows() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    shell::KeepFilesPrivate();  // before anything is written
     QApplication app(argc, argv);
     // The program's title; it is not a display name, which the desktop would append to every window's caption.
     QApplication::setApplicationName("Lumora - Tessaly");

@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QSaveFile>
 
 #include <stdexcept>
@@ -57,8 +58,18 @@ void appendSiteNumber(QByteArray& out, const QVariant& value, int digits) {
     out.append('|');
 }
 
+// The separator and the line end belong to the file, never to the data: a "|", CR, LF or any other
+// control character inside a text (an import or another client can store one) is written as a
+// blank, one for one, so the field keeps its width and the line its count of fields.
+QString siteFieldText(const QVariant& value) {
+    QString text = value.isNull() ? QString() : value.toString();
+    for (QChar& c : text)
+        if (c == QLatin1Char('|') || c.category() == QChar::Other_Control) c = QLatin1Char(' ');
+    return text;
+}
+
 void appendSiteText(QByteArray& out, const QVariant& value, int width) {
-    const QString text = value.isNull() ? QString() : value.toString();
+    const QString text = siteFieldText(value);
     appendWindows1252(out, text);
     if (text.size() < width) out.append(width - text.size(), ' ');
     out.append('|');
@@ -194,9 +205,7 @@ QString SiteNumber(const QVariant& value, int digits) {
     return QString::fromLatin1(out);
 }
 
-QString SiteText(const QVariant& value, int width) {
-    return (value.isNull() ? QString() : value.toString()).leftJustified(width, QLatin1Char(' '));
-}
+QString SiteText(const QVariant& value, int width) { return siteFieldText(value).leftJustified(width, QLatin1Char(' ')); }
 
 QString SiteGrade(const QVariant& value) {
     QByteArray out;
@@ -234,6 +243,9 @@ QString WriteSiteFile(db::Database& db, SiteFile file, const QString& folder, co
     if (!out.commit())
         throw std::runtime_error(
             QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, out.errorString()).toStdString());
+    // Acessos.txt holds every parent's site password in clear, the others grades and debts: the file
+    // is this account's alone, also where it replaced an older one with wider rights.
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return path;
 }
 

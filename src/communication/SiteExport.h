@@ -22,7 +22,8 @@ QString SiteExportFolder();
 // Field forms of the files; every field is followed by "|".
 // An integer as 11 digits, zero-padded (an empty value gives 0). Never cut.
 QString SiteNumber(const QVariant& value, int digits = 11);
-// The text followed by blanks up to `width`; a longer text is written whole.
+// The text followed by blanks up to `width`; a longer text is written whole. A "|" or a control
+// character (CR, LF, TAB, NUL...) of the text is written as a blank.
 QString SiteText(const QVariant& value, int width);
 // A grade as "##00.00": at least two integer digits, two decimals, a point (7.5 -> "07.50").
 QString SiteGrade(const QVariant& value);

@@ -111,6 +111,12 @@ void TfrmEmail::SpeedButton1Click() {
     setStatus(QStringLiteral("Preparando para enviar e-mail..."));
     net::MailMessage message = SupportMailMessage(settings, company, ui::Session::CurrentLogin(), edtAssunto_->text(),
                                                   memo_->toPlainText(), Clock::now());
+    // An address or name that would write headers of its own is refused before any connection.
+    if (const QString refused = net::MailHeaderProblem(settings.account, message); !refused.isEmpty()) {
+        lblStatus_->clear();
+        Dialogs::error(refused, Dialogs::attention(), this);
+        return;
+    }
     setStatus(QStringLiteral("Conectando com o servidor..."));
     const bool attached = QFileInfo::exists(archivePath());
     if (attached) {

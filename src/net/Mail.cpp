@@ -57,7 +57,41 @@ QString MailErrorText(CURLcode rc, const char* detail) {
     return QStringLiteral("Não foi possível enviar o e-mail: %1.\r(%2)").arg(reason, more);
 }
 
+bool HasLineBreak(const QString& text) {
+    return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
+}
+
+bool HasControlCharacter(const QString& text) {
+    for (const QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) return true;
+    return false;
+}
+
+// The address as a message box can show it: its control characters as blanks.
+QString ShownAddress(QString address) {
+    for (QChar& c : address)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = QLatin1Char(' ');
+    return address.simplified();
+}
+
 }  // namespace
+
+QString MailHeaderProblem(const MailAccount& account, const MailMessage& message) {
+    if (HasControlCharacter(account.sender))
+        return QStringLiteral("O endereço do remetente do e-mail (%1) contém uma quebra de linha ou outro caractere "
+                              "de controle. Corrija-o nas configurações; nenhum e-mail foi enviado.")
+            .arg(ShownAddress(account.sender));
+    for (const QString& address : QStringList{message.to} + message.alsoTo)
+        if (HasControlCharacter(address))
+            return QStringLiteral("O endereço de e-mail do destinatário (%1) contém uma quebra de linha ou outro "
+                                  "caractere de controle. Corrija o endereço; nenhum e-mail foi enviado.")
+                .arg(ShownAddress(address));
+    if (HasLineBreak(message.fromName))
+        return QStringLiteral("O nome do remetente do e-mail (%1) contém uma quebra de linha. Corrija-o; nenhum "
+                              "e-mail foi enviado.")
+            .arg(ShownAddress(message.fromName));
+    return {};
+}
 
 MailAccount MailAccount::fromSettings(const QString& section, const QString& defaultGreeting, int defaultPort) {
     MailAccount a;
@@ -152,6 +186,8 @@ MailResult SendMail(const MailAccount& account, const MailMessage& message) {
         result.error = QStringLiteral("Nenhuma conta de e-mail configurada.");
         return result;
     }
+    result.error = MailHeaderProblem(account, message);
+    if (!result.error.isEmpty()) return result;
     MailCurlInitOnce();
     CURL* curl = curl_easy_init();
     if (!curl) {

@@ -52,6 +52,11 @@ struct MailMessage {
 // with CRLF line ends.
 QByteArray ComposeMail(const MailAccount& account, const MailMessage& message, const QDateTime& when);
 
+// Why the message cannot go out as it stands, in Portuguese; empty when it can. A CR or LF in the
+// sender's name, or a CR, LF or other control character in the sender's or a recipient's address,
+// would write header lines of its own (a "Bcc:" after the "To:"): such a message is refused whole.
+QString MailHeaderProblem(const MailAccount& account, const MailMessage& message);
+
 struct MailResult {
     bool sent = false;
     QString error;  // the mail client's message, in Portuguese; never holds the password
@@ -59,6 +64,7 @@ struct MailResult {
 };
 
 // Sends through SMTP submission with login; STARTTLS is required when the account asks for it.
+// A message that MailHeaderProblem refuses is not sent and no connection is opened.
 // Connecting and the whole exchange time out after the account's timeout.
 MailResult SendMail(const MailAccount& account, const MailMessage& message);
 

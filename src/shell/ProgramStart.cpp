@@ -4,10 +4,14 @@
 #include "db/Schema.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 
 #include <cstdio>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tessaly::shell {
 
@@ -45,6 +49,18 @@ QString UpkeepNotice(const db::UpkeepReport& report) {
 }
 
 QString LastUpkeepNotice() { return lastUpkeepNotice(); }
+
+void KeepFilesPrivate() {
+    ::umask(S_IRWXG | S_IRWXO);
+    // A work folder made by an older version or by hand under a wider mask holds the connection
+    // files, the backups and the site logins: it is closed, with what it holds behind it.
+    const QFileInfo work(WorkFolder());
+    constexpr QFile::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                           QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if (work.isDir() && work.ownerId() == ::getuid() && (work.permissions() & kOthers))
+        QFile::setPermissions(work.absoluteFilePath(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
 
 void InstallConnectSteps(db::Database& db) {
     db.setAfterConnect([](db::Database& d) {

@@ -20,6 +20,12 @@ enum class StartOutcome {
 QString MissingConfigMessage();  // "Está faltando o arquivo de configuração ..."
 QString ConnectFailedMessage();  // "Não foi possível conectar ao banco de dados."
 
+// The first step of the program: everything it creates on disk is its owner's alone. Sets the
+// process's file-creation mask to 077 (new folders 700, new files 600, also those of the outside
+// programs it starts) and closes the work folder to other accounts when it exists with wider rights
+// and belongs to this account.
+void KeepFilesPrivate();
+
 // Wires the steps every (re)connect of the program's connection runs: the program's clock
 // follows the server's, the schema upkeep with the yearly roll-forward, then the company logo
 // file cache.

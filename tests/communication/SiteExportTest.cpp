@@ -55,6 +55,7 @@ TEST_F(SiteExportTest, FieldForms) {
     EXPECT_EQ(communication::SiteNumber(QVariant(123456789012LL)), "123456789012");
     EXPECT_EQ(communication::SiteText("RECUPERAÇÃO", 10), "RECUPERAÇÃO");
     EXPECT_EQ(communication::SiteText(QVariant(), 3), "   ");
+    EXPECT_EQ(communication::SiteText(QStringLiteral("A|B\r\nC\tD") + QChar(0), 12), "A B  C D    ");
     EXPECT_EQ(communication::ToWindows1252(QString::fromUtf8("Ç€ã—\u4e00")), QByteArray("\xC7\x80\xE3\x97?"));
 }
 
@@ -89,6 +90,70 @@ TEST_F(SiteExportTest, AcessosAlunosDisciplinas) {
     EXPECT_EQ(exported(SiteFile::Disciplinas), "00000000001|" + QByteArray("ARTE").leftJustified(80, ' ') +
                                                    "|\r\n00000000002|" +
                                                    QByteArray("L INGL\xCAS").leftJustified(80, ' ') + "|\r\n");
+}
+
+// Whatever a text field holds, the files keep their shape: "|" only after fields, CR LF only at the
+// end of a line, every field at least its width.
+TEST_F(SiteExportTest, TextFieldsNeverBreakTheirLineOrTheirFields) {
+    // A value cut to what its column holds (200 characters fit none of them).
+    const auto fit = [this](const char* table, const char* column, const QString& value) {
+        const int width = db().scalar("select character_maximum_length from information_schema.columns"
+                                      " where table_schema = database() and table_name = :t and column_name = :c",
+                                      {{"t", table}, {"c", column}})
+                              .toInt();
+        return value.left(width);
+    };
+    QString mixed;
+    while (mixed.size() < 200) mixed += QStringLiteral("Ç|\r\n\t") + QChar(0) + QStringLiteral("x\r");
+    mixed.truncate(200);
+    const struct {
+        const char* label;
+        QString text;
+    } cases[] = {{"pipe", "ANA|00000000099|FORJADO"}, {"CR", "ANA\rBIA"},        {"LF", "ANA\nBIA"},
+                 {"CR LF", "ANA\r\n00000000099|X|"},   {"TAB", "ANA\tBIA"},       {"NUL", QStringLiteral("ANA") + QChar(0) + "BIA"},
+                 {"200 characters", mixed},              {"C1 control", QStringLiteral("ANA") + QChar(0x85) + "BIA"}};
+    const struct {
+        SiteFile file;
+        int fields;
+    } files[] = {{SiteFile::Notas, 16}, {SiteFile::Acessos, 5}, {SiteFile::Alunos, 10}, {SiteFile::Disciplinas, 2}};
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        db().exec("delete from notas");
+        db().exec("delete from cadloginsite");
+        db().exec("delete from caddisciplina");
+        db().exec("update cadcliente set cliente = :a, pai = :b, mae = :c, cpfpai = :d, cpfmae = :e where codcli = 7",
+                  {{"a", fit("cadcliente", "cliente", c.text)}, {"b", fit("cadcliente", "pai", c.text)},
+                   {"c", fit("cadcliente", "mae", c.text)}, {"d", fit("cadcliente", "cpfpai", c.text)},
+                   {"e", fit("cadcliente", "cpfmae", c.text)}});
+        db().exec("insert into notas (codnota, codcli, coddisciplina, codturma, codperiodo, m1, situacao, codmatricula,"
+                  " premio) values (1, 7, 2, 9, 2025, 10, :s, 21, :p), (2, 7, 3, 9, 2025, 5, :s, 21, :p)",
+                  {{"s", fit("notas", "situacao", c.text)}, {"p", fit("notas", "premio", c.text)}});
+        db().exec("insert into cadloginsite (codusur, login, senha, email, status) values (3, :l, :s, :e, :t),"
+                  " (4, :l, :s, :e, :t)",
+                  {{"l", fit("cadloginsite", "login", c.text)}, {"s", fit("cadloginsite", "senha", c.text)},
+                   {"e", fit("cadloginsite", "email", c.text)}, {"t", fit("cadloginsite", "status", c.text)}});
+        db().exec("insert into caddisciplina (coddisciplina, disciplina) values (2, :d), (3, :d)",
+                  {{"d", fit("caddisciplina", "disciplina", c.text)}});
+
+        for (const auto& f : files) {
+            SCOPED_TRACE(communication::SiteFileName(f.file).toStdString());
+            const QByteArray bytes = exported(f.file);
+            QList<QByteArray> lines = bytes.split('\n');
+            ASSERT_TRUE(lines.takeLast().isEmpty());  // the last line ends too
+            EXPECT_EQ(lines.size(), f.file == SiteFile::Alunos ? 1 : 2);
+            for (const QByteArray& line : lines) {
+                ASSERT_TRUE(line.endsWith("|\r"));
+                const QByteArray body = line.chopped(1);
+                EXPECT_EQ(body.count('|'), f.fields) << body.constData();
+                for (const char ch : body) EXPECT_GE(uchar(ch), 0x20) << body.constData();
+            }
+        }
+        // The student's name keeps its width: the fields after it stay where the site reads them.
+        const QList<QByteArray> alunos = exported(SiteFile::Alunos).split('|');
+        EXPECT_EQ(alunos.at(5), communication::ToWindows1252(communication::SiteText(fit("cadcliente", "cliente", c.text), 80)));
+        EXPECT_EQ(alunos.at(5).size(), std::max<qsizetype>(80, fit("cadcliente", "cliente", c.text).size()));
+    }
 }
 
 TEST_F(SiteExportTest, FinanceiroCountsOverdueOpenTitles) {

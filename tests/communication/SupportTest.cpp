@@ -6,6 +6,7 @@
 #include "communication/TfrmEmail.h"
 #include "core/Clock.h"
 #include "core/Paths.h"
+#include "net/Mail.h"
 #include "support/ScratchServer.h"
 #include "support/SharedDatabaseTest.h"
 #include "support/SmtpSink.h"
@@ -28,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace tessaly;
@@ -185,6 +187,76 @@ TEST_F(SupportTest, SupportMailWithoutAccountOrServerSendsNothing) {
     dialogs.answerNo();
     w.SpeedButton1Click();
     EXPECT_EQ(dialogs.count(), shown + 1);
+}
+
+TEST_F(SupportTest, AddressesThatWouldWriteHeadersAreRefusedBeforeAnyConnection) {
+    test::SmtpSink sink;
+    ASSERT_TRUE(sink.started());
+    sink.configure(QStringLiteral("mail"));
+    const net::MailAccount good = net::MailAccount::fromSettings(QStringLiteral("mail"));
+    net::MailMessage clean;
+    clean.fromName = QStringLiteral("MARIA - ESCOLA LUMEN");
+    clean.to = QStringLiteral("secretaria@escola.local");
+    clean.subject = QStringLiteral("Aviso");
+    clean.bodyLines = {QStringLiteral("texto")};
+
+    const struct {
+        const char* label;
+        QString text;
+    } breaks[] = {{"CR LF and Bcc", QStringLiteral(">\r\nBcc: <espiao@fora.local")},
+                  {"CR", QStringLiteral("\r")},
+                  {"LF", QStringLiteral("\n")},
+                  {"CR LF", QStringLiteral("\r\nBcc: espiao@fora.local")}};
+    struct Field {
+        const char* name;
+        std::function<void(net::MailAccount&, net::MailMessage&, const QString&)> spoil;
+    };
+    const Field fields[] = {
+        {"to", [](net::MailAccount&, net::MailMessage& m, const QString& b) { m.to = "a@escola.local" + b; }},
+        {"alsoTo", [](net::MailAccount&, net::MailMessage& m, const QString& b) { m.alsoTo = {"b@escola.local" + b}; }},
+        {"sender", [](net::MailAccount& a, net::MailMessage&, const QString& b) { a.sender = "avisos@teste.local" + b; }},
+        {"fromName", [](net::MailAccount&, net::MailMessage& m, const QString& b) { m.fromName = "MARIA" + b; }},
+    };
+    for (const Field& field : fields) {
+        for (const auto& lineBreak : breaks) {
+            SCOPED_TRACE(std::string(field.name) + ": " + lineBreak.label);
+            net::MailAccount account = good;
+            net::MailMessage message = clean;
+            field.spoil(account, message, lineBreak.text);
+            EXPECT_FALSE(net::MailHeaderProblem(account, message).isEmpty());
+            const net::MailResult result = net::SendMail(account, message);
+            EXPECT_FALSE(result.sent);
+            EXPECT_FALSE(result.reachedServer);
+            EXPECT_TRUE(result.error.contains(QStringLiteral("nenhum e-mail foi enviado"))) << result.error.toStdString();
+            EXPECT_FALSE(result.error.contains(QLatin1Char('\n')));
+        }
+    }
+    EXPECT_EQ(sink.connections(), 0);
+    EXPECT_TRUE(sink.messages().isEmpty());
+
+    // The same message without the break goes out: the sink sees its one connection.
+    EXPECT_TRUE(net::MailHeaderProblem(good, clean).isEmpty());
+    EXPECT_TRUE(net::SendMail(good, clean).sent);
+    EXPECT_EQ(sink.connections(), 1);
+    EXPECT_EQ(sink.messages().size(), 1);
+
+    // Through the window: a support mailbox with a header of its own in the settings.
+    sink.configure(QStringLiteral("suporte_mail"), QStringLiteral("escola@fornecedor.local"));
+    Settings::setValue(QStringLiteral("suporte_mail/destinatarios"),
+                       QStringLiteral("a@suporte.local;b@suporte.local>\r\nBcc: <espiao@fora.local>"));
+    TfrmEmail w;
+    w.setFileChooser([] { return QStringLiteral(TESSALY_SOURCE_DIR "/demo/vendor/suporte.sql"); });
+    dialogs.answerYes();
+    w.SpeedButton2Click();
+    dialogs.answerYes();
+    w.SpeedButton1Click();
+    EXPECT_EQ(dialogs.last().kind, ui::DialogKind::Error);
+    EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("b@suporte.local> Bcc: <espiao@fora.local>")))
+        << dialogs.last().text.toStdString();
+    EXPECT_FALSE(w.statusHistory().contains(QStringLiteral("Conectando com o servidor...")));
+    EXPECT_TRUE(QFile::exists(w.archivePath()));  // kept for the message once the address is mended
+    EXPECT_EQ(sink.connections(), 1);
+    EXPECT_EQ(sink.messages().size(), 1);
 }
 
 // ---- Support tickets ------------------------------------------------------------------------

@@ -369,3 +369,23 @@ TEST_F(TitleMaintenanceTest, AFailedNoticeShowsTheErrorAndKeepsTheCorrection) {
     EXPECT_EQ(column(open_, "vlliq").toString(), "420.00");
     EXPECT_EQ(count("log_sistema"), 2);
 }
+
+TEST_F(TitleMaintenanceTest, ASchoolAddressWithALineBreakSendsNoNotice) {
+    test::SmtpSink sink;
+    ASSERT_TRUE(sink.started());
+    sink.configure(QStringLiteral("mail"));
+    // Stored by another client: the break would add a Bcc header to the notice.
+    db().exec("update cadempresa set email = :e",
+              {{"e", QStringLiteral("secretaria@escola.local>\r\nBcc: <espiao@fora.local>")}});
+    TfrmManutencaoTitulos w;
+    pick(w, open_);
+    dialogs.answerInput("430,00");
+    w.EditarLanamento1Click();
+    EXPECT_EQ(dialogs.last().kind, ui::DialogKind::Error);
+    EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("destinatário"))) << dialogs.last().text.toStdString();
+    EXPECT_EQ(sink.connections(), 0);
+    EXPECT_TRUE(sink.messages().isEmpty());
+    // The correction and its audit row stand.
+    EXPECT_EQ(column(open_, "vlliq").toString(), "430.00");
+    EXPECT_EQ(count("log_sistema"), 1);
+}

@@ -52,6 +52,11 @@ QList<QByteArray> SmtpSink::messages() const {
     return list;
 }
 
+int SmtpSink::connections() const {
+    QFile f(dir_.path() + QStringLiteral("/mail/connections.log"));
+    return f.open(QIODevice::ReadOnly) ? int(f.readAll().count('\n')) : 0;
+}
+
 void SmtpSink::configure(const QString& section, const QString& sender) const {
     const QString p = section + QLatin1Char('/');
     Settings::setValue(p + QStringLiteral("host"), QStringLiteral("127.0.0.1"));

@@ -24,6 +24,7 @@ public:
     QString user() const { return user_; }
     QString password() const { return password_; }
     QList<QByteArray> messages() const;  // in arrival order
+    int connections() const;              // connections opened to it, with or without a message
 
     // Points the [section] of the settings at this server (host, port, user, password, sender,
     // cafile, a short timeout).

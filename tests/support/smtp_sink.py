@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """A throwaway SMTP submission server for the tests: STARTTLS required, one login, every message
-saved as N.eml in a folder. Prints its port on stdout once it listens; stops when stdin closes."""
+saved as N.eml in a folder and every connection noted in its connections.log. Prints its port on
+stdout once it listens; stops when stdin closes."""
 import argparse, os, socket, ssl, sys
 from aiosmtpd.controller import Controller
 from aiosmtpd.smtp import AuthResult
@@ -23,6 +24,18 @@ class Saver:
         return "250 OK"
 
 
+class CountingController(Controller):
+    """Notes every connection in the folder's connections.log, also one that never sends a message.
+    The connection start() opens to check itself is not counted."""
+    counting = False
+
+    def factory(self):
+        if self.counting:
+            with open(os.path.join(self.handler.folder, "connections.log"), "a") as f:
+                f.write("connection\n")
+        return super().factory()
+
+
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("--cert"), p.add_argument("--key"), p.add_argument("--dir")
@@ -38,10 +51,11 @@ def main():
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
         port = s.getsockname()[1]
-    controller = Controller(Saver(a.dir), hostname="127.0.0.1", port=port, tls_context=context,
-                            require_starttls=True, authenticator=check, auth_required=True,
-                            auth_require_tls=True)
+    controller = CountingController(Saver(a.dir), hostname="127.0.0.1", port=port, tls_context=context,
+                                    require_starttls=True, authenticator=check, auth_required=True,
+                                    auth_require_tls=True)
     controller.start()
+    controller.counting = True
     print(port, flush=True)
     sys.stdin.read()
     controller.stop()

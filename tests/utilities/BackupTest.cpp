@@ -1,13 +1,24 @@
 #include "UtilitiesFixture.h"
 
+#include "cashdesk/CashSession.h"
+#include "communication/SiteExport.h"
+#include "print/PrintSink.h"
+#include "print/Spreadsheet.h"
+#include "shell/ProgramStart.h"
 #include "shell/TfrmBackup.h"
 #include "shell/UtilitiesBackup.h"
+#include "students/lists/ListWindowHelpers.h"
 #include "ui/ActionRegistry.h"
 
+#include <QBuffer>
+#include <QDirIterator>
+#include <QImage>
 #include <QLabel>
 #include <QProcess>
 #include <QTemporaryFile>
 #include <QUuid>
+
+#include <sys/stat.h>
 
 using namespace tessaly;
 using utilitiestest::UtilitiesSuite;
@@ -151,6 +162,116 @@ TEST_F(Backup, DumpAndPicturesRestoreIntoAnEmptyDatabase) {
     EXPECT_EQ(db().scalar("select FotoEmpresa from " + db::Identifier(copy) + ".cadempresa").toByteArray(), blob);
     test::DropDatabase(copy);
     db().exec("delete from biblia");
+}
+
+// Under a desktop's usual mask and with no work folder yet, what the program makes in a day's work
+// (the start, a cash conference copy, site files, a spreadsheet, a backup) is its owner's alone.
+TEST_F(Backup, EverythingTheProgramMakesIsItsOwnersAlone) {
+    const struct Mask {
+        mode_t before = ::umask(022);
+        ~Mask() { ::umask(before); }
+    } mask;
+    ASSERT_FALSE(QFileInfo::exists(work()));
+    const db::Row company = *db().first("select codempresa, logotipo, FotoEmpresa from cadempresa order by codempresa limit 1");
+    const QVariant photos = db().scalar("select fotos from cadparametos limit 1");
+    struct Restore {
+        db::Database& db;
+        const db::Row& company;
+        const QVariant& photos;
+        ~Restore() {
+            db.exec("update cadempresa set logotipo = :l, FotoEmpresa = :f where codempresa = :c",
+                    {{"l", company.value("logotipo")}, {"f", company.value("FotoEmpresa")}, {"c", company.value("codempresa")}});
+            db.exec("update cadparametos set fotos = :f", {{"f", photos}});
+        }
+    } restore{db(), company, photos};
+    QImage logo(8, 8, QImage::Format_RGB32);
+    logo.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    logo.save(&buffer, "PNG");
+    db().exec("update cadempresa set logotipo = 'logo.bmp', FotoEmpresa = :b where codempresa = :c",
+              {{"b", png}, {"c", company.value("codempresa")}});
+    db().exec("update cadparametos set fotos = ''");  // the photos live in the work folder
+
+    // The start: main()'s first step, then the first connection with its steps (the logo file cache).
+    shell::KeepFilesPrivate();
+    {
+        db::Database program("rights_start");
+        shell::InstallConnectSteps(program);
+        ASSERT_TRUE(program.open(test::TestServer(databaseName())));
+    }
+    Clock::setFixed(QDateTime(QDate(2012, 3, 5), QTime(14, 7, 9)));
+    const QDateTime now = Clock::now();
+    // The cash conference's PDF copy, as the cash hub saves it before its preview.
+    EXPECT_FALSE(cashdesk::SaveStatementCopy(*cashdesk::CashStatementPage(cashdesk::LoadOpenCashStatement(db(), 0, 0),
+                                                                          "ADMIN", now),
+                                             now)
+                     .isEmpty());
+    // Site files: the site logins into the work folder, the grades into a folder of the settings.
+    communication::WriteSiteFile(db(), communication::SiteFile::Acessos, communication::SiteExportFolder(), {},
+                                 now.date());
+    Settings::setValue("site/pasta_exportacao", scratch() + "/exportacao/site");
+    communication::WriteSiteFile(db(), communication::SiteFile::Notas, communication::SiteExportFolder(), "2012",
+                                 now.date());
+    // A student list's spreadsheet.
+    print::CapturePrintSink capture;
+    print::Spreadsheet book;
+    book.addSheet("Alunos").writeRow(1, {"CODIGO", "ALUNO(A)"});
+    EXPECT_FALSE(students::SaveAndOpenSheet(book, "Turma 1", nullptr).isEmpty());
+    // A backup.
+    dialogs.answerYes();
+    shell::TfrmBackup w(localhost(), nullptr);
+    w.Button2Click();
+    EXPECT_TRUE(dialogs.contains(QString::fromUtf8("Processo concluído com sucesso!"))) << dialogs.texts().join("\n").toStdString();
+
+    const QString backup = "work/05_03_2012_140709";
+    QStringList expected{"work",
+                         "work/fotos",
+                         "work/fotos/logo.bmp",
+                         "work/CAIXA",
+                         QString::fromUtf8("work/CAIXA/Relatório para Conferência do Caixa_05032012_140709.pdf"),
+                         "work/Acessos.txt",
+                         "exportacao",
+                         "exportacao/site",
+                         "exportacao/site/Notas.txt",
+                         "work/planilhas",
+                         "work/planilhas/Turma 1 2012-03-05 140709.xlsx",
+                         backup,
+                         backup + "/" + databaseName() + ".sql",
+                         backup + "/FotosDocumentos",
+                         backup + "/FotosDocumentos/logo.bmp"};
+    QStringList made;
+    for (const QString top : {"work", "exportacao"}) {
+        made << top;
+        QDirIterator it(scratch() + "/" + top, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) made << QDir(scratch()).relativeFilePath(it.next());
+    }
+    made.sort();
+    expected.sort();
+    EXPECT_EQ(made, expected);
+    for (const QString& path : made) {
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(scratch() + "/" + path).constData(), &st), 0) << path.toStdString();
+        EXPECT_EQ(st.st_mode & 07777, S_ISDIR(st.st_mode) ? 0700u : 0600u)
+            << path.toStdString() << " is " << std::oct << (st.st_mode & 07777);
+    }
+}
+
+// A work folder that an older version or a wider mask left open is closed at the start.
+TEST_F(Backup, AnOpenWorkFolderIsClosedAtTheStart) {
+    const struct Mask {
+        mode_t before = ::umask(022);
+        ~Mask() { ::umask(before); }
+    } mask;
+    ASSERT_TRUE(QDir().mkpath(work()));
+    ASSERT_EQ(QFileInfo(work()).permissions() & QFileDevice::ReadOther, QFileDevice::ReadOther);
+    shell::KeepFilesPrivate();
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(work()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    EXPECT_EQ(::umask(022), mode_t(077));
 }
 
 TEST_F(Backup, ATableWithoutTransactionsIsNamedInsteadOfSuccess) {
