@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <utility>
 
@@ -100,9 +101,13 @@ constexpr int kPayableCurrency = 23;
 constexpr int kPayableHistory = 34;
 
 // A money value right-aligned in a 9-character field that starts at `column`, the field measured
-// in the value's own pitch: a 17 cpi value at column 90 ends inside the 96 columns of the page.
+// in the value's own pitch: a 17 cpi value at column 90 ends inside the 96 columns of the page. A
+// longer value grows to the left by whole columns, so that it still ends inside the field.
 void moneyAt(TextPage& page, int line, int column, const Money& value, TextStyle style) {
-    page.text(line, column, value.format().rightJustified(9), style);
+    const QString text = value.format().rightJustified(9);
+    const double advance = double(page.defaultPitch()) / (style.cpi > 0 ? style.cpi : page.defaultPitch());
+    const int over = int(std::ceil((text.size() - 9) * advance - 1e-9));
+    page.text(line, column - over, text, style);
 }
 
 // `text` broken at its blanks into lines of at most `width` characters (a longer word is cut).
