@@ -98,6 +98,18 @@ QString PaperQuestion(const QPageLayout& document, const QPageLayout& printer) {
 bool SendToPrinter(const Document& document, QPrinter& printer, const PrintPrompts& prompts) {
     const int pages = document.pageCount();
     if (pages <= 0) return false;
+    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
+    const QString name = printer.printerName();
+    PrintSpool& spool = PrintSpool::current();
+    // A printer that takes no jobs now is told first: nothing else matters then.
+    if (!toFile) {
+        const QString refusal = spool.refusal(name);
+        if (!refusal.isEmpty()) {
+            prompts.warn(refusal);
+            return false;
+        }
+    }
+
     const QPageLayout own = document.pageLayout(qBound(1, printer.fromPage(), pages) - 1);
     Document::Paper paper = Document::Paper::Own;
     const QString question = PaperQuestion(own, printer.pageLayout());
@@ -106,19 +118,18 @@ bool SendToPrinter(const Document& document, QPrinter& printer, const PrintPromp
         paper = Document::Paper::Printer;
     }
     printer.setFullPage(true);
-    if (paper == Document::Paper::Own) printer.setPageLayout(own);
-
-    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
-    const QString name = printer.printerName();
-    PrintSpool& spool = PrintSpool::current();
-    if (!toFile) {
-        const QString refusal = spool.refusal(name);
-        if (!refusal.isEmpty()) {
-            prompts.warn(refusal);
-            return false;
+    // A queue whose driver knows no such paper (a form size on a printer without custom sizes)
+    // keeps its own: that is asked about as well, never printed over silently.
+    if (paper == Document::Paper::Own) {
+        printer.setPageLayout(own);
+        const QString kept = PaperQuestion(own, printer.pageLayout());
+        if (!kept.isEmpty()) {
+            if (!prompts.ask(kept)) return false;
+            paper = Document::Paper::Printer;
         }
-        spool.starting(printer);
     }
+
+    if (!toFile) spool.starting(printer);
     const bool painted = document.print(printer, paper);
     if (toFile) {
         const QFileInfo file(printer.outputFileName());
