@@ -80,13 +80,14 @@ public:
         ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-id");
         ipp_t* answer = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
         const ipp_status_t lookup = cupsLastError();
+        const bool answered = answer != nullptr;
         bool found = false;
         for (ipp_attribute_t* a = ippFindAttribute(answer, "job-id", IPP_TAG_INTEGER); a && !found;
              a = ippFindNextAttribute(answer, "job-id", IPP_TAG_INTEGER))
             found = ippGetInteger(a, 0) > lastJobBefore_;
         ippDelete(answer);
         if (found) return {};
-        if (!answer || lookup > IPP_STATUS_OK_EVENTS_COMPLETE) return statusReason(lookup, name);
+        if (!answered || lookup > IPP_STATUS_OK_EVENTS_COMPLETE) return statusReason(lookup, name);
         return PrinterRefusedJob(name);
     }
 
