@@ -9,7 +9,9 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
+#include <utility>
 
 namespace tessaly::cashdesk {
 
@@ -93,9 +95,41 @@ int journalKind(db::Database& db, const QString& sql, const db::Params& params, 
 
 QString statementDate(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 
-// A money value right-aligned in a 9-character field that starts at `column`.
+// Columns of the payables list.
+constexpr int kPayableDue = 8;
+constexpr int kPayableCurrency = 23;
+constexpr int kPayableHistory = 34;
+
+// A money value right-aligned in a 9-character field that starts at `column`, the field measured
+// in the value's own pitch: a 17 cpi value at column 90 ends inside the 96 columns of the page. A
+// longer value grows to the left by whole columns, so that it still ends inside the field.
 void moneyAt(TextPage& page, int line, int column, const Money& value, TextStyle style) {
-    page.right(line, column + 8, value.format(), style);
+    const QString text = value.format().rightJustified(9);
+    const double advance = double(page.defaultPitch()) / (style.cpi > 0 ? style.cpi : page.defaultPitch());
+    const int over = int(std::ceil((text.size() - 9) * advance - 1e-9));
+    page.text(line, column - over, text, style);
+}
+
+// `text` broken at its blanks into lines of at most `width` characters (a longer word is cut).
+QStringList wrapped(const QString& text, int width) {
+    QStringList lines;
+    QString line;
+    for (QString word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        while (word.size() > width) {
+            if (!line.isEmpty()) lines.append(std::exchange(line, QString()));
+            lines.append(word.left(width));
+            word.remove(0, width);
+        }
+        if (word.isEmpty()) continue;
+        if (line.isEmpty())
+            line = word;
+        else if (line.size() + 1 + word.size() <= width)
+            line += QLatin1Char(' ') + word;
+        else
+            lines.append(std::exchange(line, word));
+    }
+    if (!line.isEmpty() || lines.isEmpty()) lines.append(line);
+    return lines;
 }
 
 }  // namespace
@@ -319,10 +353,11 @@ std::unique_ptr<print::TextPage> CashStatementPage(const CashStatement& s, const
     if (!s.payables.isEmpty()) {
         auto headings = [&] {
             const int l = page->nextLine();
+            // Each heading over its own column: "Dt. Vencimento" is as wide as a currency name.
             page->text(l, 1, QStringLiteral("Código"), heading);
-            page->text(l, 10, QStringLiteral("Dt. Vencimento"), heading);
-            page->text(l, 20, QStringLiteral("Moeda"), heading);
-            page->text(l, 30, QStringLiteral("Histórico"), heading);
+            page->text(l, kPayableDue, QStringLiteral("Dt. Vencimento"), heading);
+            page->text(l, kPayableCurrency, QStringLiteral("Moeda"), heading);
+            page->text(l, kPayableHistory, QStringLiteral("Histórico"), heading);
             page->text(l, 93, QStringLiteral("Valor"), heading);
             page->text(page->nextLine(), 1, separator);
         };
@@ -332,9 +367,9 @@ std::unique_ptr<print::TextPage> CashStatementPage(const CashStatement& s, const
         for (const StatementPayable& p : s.payables) {
             const int l = listLine(headings);
             page->text(l, 1, QString::number(p.coddebito), rowStyle);
-            page->text(l, 10, statementDate(p.due), rowStyle);
-            page->text(l, 20, p.moeda.left(14), rowStyle);
-            page->text(l, 30, p.history.left(60), rowStyle);
+            page->text(l, kPayableDue, statementDate(p.due), rowStyle);
+            page->text(l, kPayableCurrency, p.moeda.left(14), rowStyle);
+            page->text(l, kPayableHistory, p.history.left(60), rowStyle);
             moneyAt(*page, l, 90, p.value, rowStyle);
         }
         const int l = page->nextLine();
@@ -355,15 +390,20 @@ std::unique_ptr<print::TextPage> CashStatementPage(const CashStatement& s, const
         page->text(l, 1, label, strong);
         moneyAt(*page, l, 30, amount, strong);
     }
-    const int words = page->nextLine(2) + 1;
-    page->text(words, 1, QStringLiteral("Dinheiro...........: ") + AmountInWords(s.cash()), strong);
-    const int detail = page->nextLine();
-    page->text(detail, 1,
-               QStringLiteral("* (Dinheiro=") + s.cashReceipts.format() + QStringLiteral(" + Abastecimento=") +
-                   s.suppliesTotal.format() + QStringLiteral(") - Sangria=") + s.withdrawalsTotal.format() +
-                   QStringLiteral(" - Pagamentos = ") + s.payablesTotal.format() + QStringLiteral(": ") +
-                   s.cash().format(),
-               strong);
+    // The cash figure in words and its formula take as many lines as they need inside the 96
+    // columns: the words go on under the words, the formula under its opening bracket.
+    const QString label = QStringLiteral("Dinheiro...........: ");
+    const QStringList words = wrapped(AmountInWords(s.cash()), 96 - int(label.size()));
+    int line = page->nextLine(2) + 1;
+    page->text(line, 1, label + words.first(), strong);
+    for (qsizetype i = 1; i < words.size(); ++i) page->text(page->nextLine(), int(label.size()) + 1, words.at(i), strong);
+    const QStringList formula =
+        wrapped(QStringLiteral("* (Dinheiro=") + s.cashReceipts.format() + QStringLiteral(" + Abastecimento=") +
+                    s.suppliesTotal.format() + QStringLiteral(") - Sangria=") + s.withdrawalsTotal.format() +
+                    QStringLiteral(" - Pagamentos = ") + s.payablesTotal.format() + QStringLiteral(": ") +
+                    s.cash().format(),
+                94);
+    for (qsizetype i = 0; i < formula.size(); ++i) page->text(page->nextLine(), i == 0 ? 1 : 3, formula.at(i), strong);
     return page;
 }
 

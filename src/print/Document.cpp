@@ -19,14 +19,58 @@ QImage BlankPicture(const QSizeF& sizeMm, double dpi, QImage::Format format) {
     return image;
 }
 
-QImage Document::renderPage(int index, double dpi) const {
-    QImage image = BlankPicture(sheetSizeMm(index), qMax(1, qRound(dpi)));
+namespace {
+
+QMarginsF AtLeastMinimum(const QMarginsF& margins) {
+    return QMarginsF(qMax(margins.left(), kMinimumMarginMm), qMax(margins.top(), kMinimumMarginMm),
+                     qMax(margins.right(), kMinimumMarginMm), qMax(margins.bottom(), kMinimumMarginMm));
+}
+
+// Paints page `index` through `placement` (millimetres to millimetres) on a device of `dpi`.
+void PaintPlaced(const Document& document, QPainter& painter, int index, double dpi, const QTransform& placement) {
+    const double k = dpi / kMmPerInch;
+    painter.save();
+    painter.setWorldTransform(QTransform(placement.m11(), 0, 0, placement.m22(), placement.dx() * k,
+                                         placement.dy() * k),
+                              true);
+    document.paintPage(painter, index, dpi);
+    painter.restore();
+}
+
+QImage Render(const Document& document, int index, double dpi, bool placed) {
+    QImage image = BlankPicture(document.sheetSizeMm(index), qMax(1, qRound(dpi)));
     QPainter painter(&image);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-    paintPage(painter, index, image.logicalDpiX());
+    const QTransform placement =
+        placed ? document.placement(index, document.sheetSizeMm(index), AtLeastMinimum(QMarginsF())) : QTransform();
+    PaintPlaced(document, painter, index, image.logicalDpiX(), placement);
     painter.end();
     return image;
 }
+
+}  // namespace
+
+QTransform Document::placement(int index, const QSizeF& paperMm, const QMarginsF& margins) const {
+    const QRectF area = QRectF(QPointF(0, 0), paperMm).marginsRemoved(margins);
+    const QRectF ink = inkBox(index);
+    if (ink.isNull() || area.width() <= 0 || area.height() <= 0) return {};
+    double scale = 1.0;
+    if (ink.width() > area.width()) scale = area.width() / ink.width();
+    if (ink.height() > area.height()) scale = qMin(scale, area.height() / ink.height());
+    const QRectF scaled(ink.topLeft() * scale, ink.size() * scale);
+    auto shift = [](double low, double high, double areaLow, double areaHigh) {
+        if (low < areaLow) return areaLow - low;
+        if (high > areaHigh) return qMax(areaHigh - high, areaLow - low);
+        return 0.0;
+    };
+    const double dx = shift(scaled.left(), scaled.right(), area.left(), area.right());
+    const double dy = shift(scaled.top(), scaled.bottom(), area.top(), area.bottom());
+    return QTransform(scale, 0, 0, scale, dx, dy);
+}
+
+QImage Document::renderPage(int index, double dpi) const { return Render(*this, index, dpi, false); }
+
+QImage Document::renderPrintable(int index, double dpi) const { return Render(*this, index, dpi, true); }
 
 bool Document::writePdf(const QString& path, QString* error) const {
     const int pages = pageCount();
@@ -46,7 +90,8 @@ bool Document::writePdf(const QString& path, QString* error) const {
             writer.setPageLayout(pageLayout(i));
             writer.newPage();
         }
-        paintPage(painter, i, writer.resolution());
+        PaintPlaced(*this, painter, i, writer.resolution(),
+                    placement(i, sheetSizeMm(i), AtLeastMinimum(QMarginsF())));
     }
     painter.end();
     if (!QFileInfo(path).exists() || QFileInfo(path).size() == 0) {
@@ -64,7 +109,7 @@ void Document::setUpPrinter(QPrinter& printer) const {
     printer.setCreator(author().isEmpty() ? QStringLiteral("Tessaly") : author());
 }
 
-bool Document::print(QPrinter& printer) const {
+bool Document::print(QPrinter& printer, Paper paper) const {
     const int pages = pageCount();
     int from = printer.fromPage();
     int to = printer.toPage();
@@ -75,18 +120,19 @@ bool Document::print(QPrinter& printer) const {
     from = qBound(1, from, pages);
     to = qBound(from, to, pages);
     printer.setFullPage(true);
+    if (paper == Paper::Own) printer.setPageLayout(pageLayout(from - 1));
     QPainter painter;
     if (!painter.begin(&printer)) return false;
     const double dpi = printer.resolution();
     for (int page = from; page <= to; ++page) {
-        if (page > from && !printer.newPage()) return false;
-        const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
-        const QSizeF sheet = sheetSizeMm(page - 1) * (dpi / kMmPerInch);
-        const double scale = qMin(1.0, qMin(paper.width() / sheet.width(), paper.height() / sheet.height()));
-        painter.save();
-        painter.scale(scale, scale);
-        paintPage(painter, page - 1, dpi);
-        painter.restore();
+        if (page > from) {
+            if (paper == Paper::Own) printer.setPageLayout(pageLayout(page - 1));
+            if (!printer.newPage()) return false;
+        }
+        QPageLayout sheet = printer.pageLayout();
+        sheet.setUnits(QPageLayout::Millimeter);
+        PaintPlaced(*this, painter, page - 1, dpi,
+                    placement(page - 1, sheet.fullRect().size(), AtLeastMinimum(sheet.minimumMargins())));
     }
     return painter.end();
 }

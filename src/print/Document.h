@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QImage>
+#include <QMarginsF>
 #include <QPageLayout>
+#include <QRectF>
 #include <QString>
+#include <QTransform>
 
 #include <memory>
 
@@ -12,6 +15,8 @@ class QPrinter;
 namespace tessaly::print {
 
 inline constexpr double kMmPerInch = 25.4;
+// The edge of a sheet that a printer is not trusted to print on, whatever it reports (millimetres).
+inline constexpr double kMinimumMarginMm = 5.0;
 
 // A white picture of `sizeMm` at `dpi` (at least one pixel each way), its resolution set so that
 // fonts painted on it take their size from `dpi`.
@@ -31,6 +36,9 @@ public:
     // `dpi` is the logical resolution of the painter's device (fonts use the same one);
     // a transform already set on the painter scales everything alike.
     virtual void paintPage(QPainter& painter, int index, double dpi) const = 0;
+    // The box (millimetres on the sheet) that page `index`'s drawing covers; a null box for a
+    // blank page.
+    virtual QRectF inkBox(int index) const = 0;
     // The laid-out text of every page, for tests and raw printers (format per kind).
     virtual QString dumpText() const = 0;
     virtual std::unique_ptr<Document> clone() const = 0;
@@ -44,14 +52,28 @@ public:
 
     // Size of the sheet in millimetres as it lies (landscape: wider than tall).
     QSizeF sheetSizeMm(int index) const;
-    // The page as a picture at `dpi` (preview, tests); white background.
+    // Where page `index` goes on a sheet of `paperMm` so that its drawing stays inside
+    // `margins` (millimetres): where it is laid out when it lies inside already; otherwise moved
+    // as little as needed, and reduced only when it is larger than the printable area. Maps
+    // millimetres of the page to millimetres of the paper.
+    QTransform placement(int index, const QSizeF& paperMm, const QMarginsF& margins) const;
+    // The page as a picture at `dpi` exactly as laid out (tests); white background.
     QImage renderPage(int index, double dpi) const;
-    // Writes every page to a PDF file (fonts embedded). False with the reason in `error`.
+    // The page as the preview shows it and the printer prints it: on its own sheet, kept inside
+    // the minimum margin.
+    QImage renderPrintable(int index, double dpi) const;
+    // Writes every page to a PDF file (fonts embedded), each on its own sheet and kept inside the
+    // minimum margin. False with the reason in `error`.
     bool writePdf(const QString& path, QString* error = nullptr) const;
-    // Prints the pages the printer's range asks for (all by default). Pages larger than
-    // the printable area are reduced to fit, never enlarged. False when painting failed.
-    bool print(QPrinter& printer) const;
-    // Makes the printer's paper and orientation those of the first page.
+    // Which paper print() puts the pages on.
+    enum class Paper {
+        Own,      // each page's own paper and orientation (the printer is set page by page)
+        Printer,  // the paper the printer carries (the user chose it), pages at its top left
+    };
+    // Prints the pages the printer's range asks for (all by default), each kept inside the
+    // printable area: the printer's margins, at least kMinimumMarginMm. False when painting failed.
+    bool print(QPrinter& printer, Paper paper = Paper::Own) const;
+    // Makes the printer's paper and orientation those of the first page, full page.
     void setUpPrinter(QPrinter& printer) const;
 
 private:

@@ -344,6 +344,87 @@ std::unique_ptr<Document> PageReport::clone() const {
 
 QPageLayout PageReport::pageLayout(int) const { return QPageLayout(QPageSize(paper_), orientation_, QMarginsF()); }
 
+namespace {
+
+// Where a text item's letters lie on the sheet: its line placed in the box as paintPage aligns it
+// (a text may run past its box unless it is clipped), turned with the item.
+QRectF TextInk(const ReportItem& item, const QString& text) {
+    const QRectF& r = item.rect;
+    if (item.justify) return r;
+    const bool turned = item.rotation == 90 || item.rotation == 270;
+    const double along = turned ? r.height() : r.width();
+    const double across = turned ? r.width() : r.height();
+    const double w = PageReport::textWidth(text, item.font);
+    const double h = PageReport::lineHeight(item.font);
+    double a = 0;  // from the start of the line, in the text's own direction
+    if (item.align & Qt::AlignRight)
+        a = along - w;
+    else if (item.align & Qt::AlignHCenter)
+        a = (along - w) / 2;
+    double c = 0;  // from the top of the line; Qt puts a text without a vertical alignment at the top
+    if (item.align & Qt::AlignVCenter)
+        c = (across - h) / 2;
+    else if (item.align & Qt::AlignBottom)
+        c = across - h;
+    QRectF ink;
+    switch (item.rotation) {
+        case 90:  // reads upwards from the bottom left
+            ink = QRectF(r.left() + c, r.bottom() - a - w, h, w);
+            break;
+        case 270:  // reads downwards from the top right
+            ink = QRectF(r.right() - c - h, r.top() + a, h, w);
+            break;
+        case 180:
+            ink = QRectF(r.right() - a - w, r.bottom() - c - h, w, h);
+            break;
+        default:
+            ink = QRectF(r.left() + a, r.top() + c, w, h);
+    }
+    return item.clip ? ink.intersected(r) : ink;
+}
+
+}  // namespace
+
+QRectF PageReport::inkBox(int index) const {
+    const QList<ReportItem>& list = items(index);
+    index = qBound(0, index, int(pages_.size()) - 1);
+    QRectF ink;
+    for (const ReportItem& item : list) {
+        switch (item.kind) {
+            case ReportItem::Box: {
+                const double pen = item.penWidth > 0 ? item.penWidth / 2 : 0;
+                if (pen > 0 || item.fill.isValid()) ink |= item.rect.normalized().adjusted(-pen, -pen, pen, pen);
+                break;
+            }
+            case ReportItem::Line: {
+                const double pen = qMax(0.05, item.penWidth) / 2;
+                ink |= QRectF(item.rect.topLeft(), item.rect.bottomRight()).normalized().adjusted(-pen, -pen, pen, pen);
+                break;
+            }
+            case ReportItem::Picture: {
+                const QSizeF size = QSizeF(item.image.size()).scaled(item.rect.size(), Qt::KeepAspectRatio);
+                QPointF at = item.rect.topLeft();
+                if (item.align & Qt::AlignHCenter)
+                    at.rx() += (item.rect.width() - size.width()) / 2;
+                else if (item.align & Qt::AlignRight)
+                    at.rx() += item.rect.width() - size.width();
+                if (item.align & Qt::AlignVCenter)
+                    at.ry() += (item.rect.height() - size.height()) / 2;
+                else if (item.align & Qt::AlignBottom)
+                    at.ry() += item.rect.height() - size.height();
+                ink |= QRectF(at, size);
+                break;
+            }
+            case ReportItem::Text: {
+                const QString text = printedText(index, item);
+                if (!text.isEmpty()) ink |= TextInk(item, text);
+                break;
+            }
+        }
+    }
+    return ink;
+}
+
 void PageReport::paintPage(QPainter& painter, int index, double dpi) const {
     const double k = dpi / kMmPerInch;
     auto px = [k](const QRectF& r) { return QRectF(r.left() * k, r.top() * k, r.width() * k, r.height() * k); };

@@ -169,6 +169,7 @@ public:
     int pageCount() const override;
     QPageLayout pageLayout(int index) const override;
     void paintPage(QPainter& painter, int index, double dpi) const override;
+    QRectF inkBox(int index) const override;
     QString dumpText() const override;
     std::unique_ptr<Document> clone() const override;
 

@@ -1,5 +1,7 @@
 #include "print/PreviewDialog.h"
 
+#include "print/PrintJob.h"
+
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -108,7 +110,7 @@ void PreviewDialog::render() {
         zoom = qMax(0.2, available / (widthMm / kMmPerInch * 96.0));
     }
     const double ratio = devicePixelRatioF();
-    QImage image = document_.renderPage(page_, 96.0 * zoom * ratio);
+    QImage image = document_.renderPrintable(page_, 96.0 * zoom * ratio);
     image.setDevicePixelRatio(ratio);
     pageView_->setPixmap(QPixmap::fromImage(image));
 }
@@ -119,11 +121,7 @@ bool PreviewDialog::printDocument() {
     QPrintDialog dialog(&printer, this);
     dialog.setMinMax(1, document_.pageCount());
     if (dialog.exec() != QDialog::Accepted) return false;
-    if (!document_.print(printer)) {
-        QMessageBox::warning(this, QStringLiteral("Atenção"), QStringLiteral("Não foi possível imprimir o documento."));
-        return false;
-    }
-    return true;
+    return SendToPrinter(document_, printer, BoxPrompts(this));
 }
 
 bool PreviewDialog::savePdf() {

@@ -2,6 +2,7 @@
 
 #include "print/ChartWindow.h"
 #include "print/PreviewDialog.h"
+#include "print/PrintJob.h"
 
 #include <QApplication>
 #include <QChart>
@@ -72,7 +73,7 @@ bool PreviewPrintSink::print(const Document& document) {
         dialog.setMinMax(1, document.pageCount());
         if (dialog.exec() != QDialog::Accepted) return false;
     }
-    return document.print(printer);
+    return SendToPrinter(document, printer, BoxPrompts(nullptr));
 }
 
 void PreviewPrintSink::openFile(const QString& path) {

@@ -25,7 +25,8 @@ public:
 
     // The preview window, from which the user prints or saves a PDF.
     virtual void preview(const Document& document) = 0;
-    // Straight to the default printer (the print dialog when there is none).
+    // Straight to the default printer (the print dialog when there is none). False when nothing
+    // was printed: the user was told why (a printer that refused the job, a cancelled dialog).
     virtual bool print(const Document& document) = 0;
     // A file the program wrote (a spreadsheet) opened in its application.
     virtual void openFile(const QString& path) = 0;

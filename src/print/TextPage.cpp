@@ -349,17 +349,60 @@ QPageLayout TextPage::pageLayout(int index) const {
     return QPageLayout(QPageSize(g.paper), g.orientation, QMarginsF());
 }
 
-void TextPage::paintPage(QPainter& painter, int index, double dpi) const {
-    const Page& pg = page(index);
-    index = qBound(0, index, int(pages_.size()) - 1);
-    const Geometry& g = pg.geometry;
-    const double k = dpi / kMmPerInch;  // device pixels per millimetre
+double TextPage::gridScale(int index) const {
+    const Geometry& g = page(index).geometry;
     const QSizeF sheet = sheetSizeMm(index);
     const double gridW = g.columns * kMmPerInch / g.cpi;
     const double gridH = g.lines * kMmPerInch / g.linesPerInch;
     const double availW = sheet.width() - g.margins.left() - g.margins.right();
     const double availH = sheet.height() - g.margins.top() - g.margins.bottom();
-    const double scale = qMax(0.05, qMin(1.0, qMin(availW / gridW, availH / gridH)));
+    return qMax(0.05, qMin(1.0, qMin(availW / gridW, availH / gridH)));
+}
+
+QRectF TextPage::inkBox(int index) const {
+    const Page& pg = page(index);
+    index = qBound(0, index, int(pages_.size()) - 1);
+    const Geometry& g = pg.geometry;
+    const double cellW = kMmPerInch / g.cpi;
+    const double lineH = kMmPerInch / g.linesPerInch;
+    QRectF grid;  // millimetres of the grid, before it is placed inside the margins
+    for (const Picture& p : pg.pictures) {
+        const QRectF box((p.column - 1) * cellW, (p.line - 1) * lineH, p.columns * cellW, p.lines * lineH);
+        grid |= QRectF(box.topLeft(), QSizeF(p.image.size()).scaled(box.size(), Qt::KeepAspectRatio));
+    }
+    for (const Rule& r : pg.rules) {
+        if (r.horizontal)
+            grid |= QRectF(QPointF((r.from - 1) * cellW, (r.at - 0.5) * lineH), QPointF(r.to * cellW, (r.at - 0.5) * lineH));
+        else
+            grid |= QRectF(QPointF((r.at - 0.5) * cellW, (r.from - 0.5) * lineH), QPointF((r.at - 0.5) * cellW, (r.to - 0.5) * lineH));
+    }
+    for (const Text& t : pg.texts) {
+        if (t.line < 1 || t.line > g.lines) continue;
+        const QString s = printedText(index, t);
+        if (s.isEmpty()) continue;
+        // Every character takes the advance of its pitch, as paintPage draws it.
+        double advance = kMmPerInch / (t.style.cpi > 0 ? t.style.cpi : g.cpi);
+        if (t.style.has(Expanded)) advance *= 2;
+        const double width = s.size() * advance;
+        double x = (t.column - 1) * cellW;
+        if (t.align == Align::Right)
+            x = t.column * cellW - width;
+        else if (t.align == Align::Centre)
+            x = (t.column - 0.5) * cellW - width / 2 - (s.size() % 2 == 0 ? advance / 2 : 0);
+        grid |= QRectF(x, (t.line - 1) * lineH, width, lineH);
+    }
+    if (grid.isNull()) return {};
+    const double scale = gridScale(index);
+    return QRectF(g.margins.left() + grid.left() * scale, g.margins.top() + grid.top() * scale,
+                  grid.width() * scale, grid.height() * scale);
+}
+
+void TextPage::paintPage(QPainter& painter, int index, double dpi) const {
+    const Page& pg = page(index);
+    index = qBound(0, index, int(pages_.size()) - 1);
+    const Geometry& g = pg.geometry;
+    const double k = dpi / kMmPerInch;  // device pixels per millimetre
+    const double scale = gridScale(index);
     const double cellW = kMmPerInch / g.cpi * k;
     const double lineH = kMmPerInch / g.linesPerInch * k;
 

@@ -187,6 +187,7 @@ public:
     int pageCount() const override;
     QPageLayout pageLayout(int index) const override;
     void paintPage(QPainter& painter, int index, double dpi) const override;
+    QRectF inkBox(int index) const override;
     QString dumpText() const override;
     std::unique_ptr<Document> clone() const override;
 
@@ -198,6 +199,8 @@ private:
     Page& currentPage();
     void ensureStarted() const;
     int pageTotal(int index) const;
+    // The factor by which the grid of page `index` is reduced to fit inside its margins (1 when it fits).
+    double gridScale(int index) const;
     // Draws page `index` into `rows`, one trimmed string a line (strings reused from page to page).
     void drawPage(int index, QStringList& rows) const;
 

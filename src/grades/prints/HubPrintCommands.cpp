@@ -220,11 +220,13 @@ void HubPrintCommands::sheetClick() {
             students.append(
                 {r.value(QStringLiteral("numchamada")).toInt(), r.value(QStringLiteral("cliente")).toString()});
         const SchoolHeader school = SchoolHeader::read(db);
-        // One sheet per discipline, straight to the printer.
+        // One sheet per discipline, straight to the printer. A sheet that was not printed (the
+        // user has been told why) stops the rest: they would meet the same printer.
         for (const QString& disciplina : SheetDisciplines(db, hub.codcli(), hub.year, hub.codturma()))
-            print::PrintDirect(*GradeSheetReport(students, hub.classRow.value(QStringLiteral("turma")).toString(),
-                                                 hub.classRow.value(QStringLiteral("turno")).toString(), disciplina,
-                                                 hub.year, school));
+            if (!print::PrintDirect(*GradeSheetReport(students, hub.classRow.value(QStringLiteral("turma")).toString(),
+                                                      hub.classRow.value(QStringLiteral("turno")).toString(),
+                                                      disciplina, hub.year, school)))
+                return;
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, &hub_);
     }

@@ -128,6 +128,9 @@ void ReportCardPrinter::printClass(const CardRunInput& input, const CardPrintCho
         else
             PrintReportCardText(page, s, c.layout);
     }
+    // The project goes straight to the printer. One the printer did not take has been reported to
+    // the user by the print layer; the text cards are a document of their own and still come to
+    // the preview.
     if (project) print::PrintDirect(ProjectReport(*project, cards, c.project));
     print::Preview(page);
 }

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "print/Document.h"
+
+#include <QString>
+
+#include <functional>
+
+class QPrinter;
+class QWidget;
+
+namespace tessaly::print {
+
+// How a print run asks and tells the user something.
+struct PrintPrompts {
+    std::function<bool(const QString& question)> ask;  // yes / no; true = yes
+    std::function<void(const QString& message)> warn;
+};
+// Message boxes over `parent`: "Pergunta" (Sim / Não, Não by default) and "Atenção".
+PrintPrompts BoxPrompts(QWidget* parent);
+
+// The question put when the printer carries another paper (or orientation) than the document
+// ("O documento é A5 e a impressora está configurada para A4. Imprimir assim mesmo?"); empty
+// when they agree.
+QString PaperQuestion(const QPageLayout& document, const QPageLayout& printer);
+
+// Sends `document` to `printer` as the print dialog (or the default printer) left it, and says
+// whether it was printed:
+// - a printer that does not take jobs now, or a job that the print system did not receive, is
+//   told through `warn` naming the printer, and the answer is false: nothing counts as printed;
+// - the pages go on the document's own paper and orientation, whatever the queue proposes: the
+//   print dialog puts the queue's default paper on the printer, and that is taken back. Another
+//   paper (or orientation) that the user chose in the dialog, or a printer that cannot take the
+//   document's paper, brings PaperQuestion through `ask`; on yes the pages go on the printer's
+//   paper at its top left, never enlarged, reduced only when larger; on no nothing is printed.
+bool SendToPrinter(const Document& document, QPrinter& printer, const PrintPrompts& prompts);
+
+}  // namespace tessaly::print
