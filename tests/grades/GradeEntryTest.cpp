@@ -1037,8 +1037,9 @@ TEST_F(StudentEntry, ByKeysFromTheHubToTheSavedRow) {
 // Two workstations recalculating one class: the window's recalculation waits for the class while the
 // other workstation adds the missing row, and then finds it instead of adding a second one.
 TEST_F(StudentEntry, RecalculationAddsAMissingRowOnceWhileAnotherWorkstationAddsIt) {
-    db().exec("delete from notas where codcli = :c and coddisciplina = :d", {{"c", students.at(1).codcli}, {"d", mat}});
+    const StudentRef ana = students.at(0);  // the first of the list: no other row of the class is written before hers
     openStudent(mat, [&](TfrmNotas& w) {
+        db().exec("delete from notas where codcli = :c and coddisciplina = :d", {{"c", ana.codcli}, {"d", mat}});
         std::atomic<bool> locked = false;
         std::atomic<bool> waited = false;
         std::thread other([&] {
@@ -1052,7 +1053,7 @@ TEST_F(StudentEntry, RecalculationAddsAMissingRowOnceWhileAnotherWorkstationAdds
                 LockClass(conn, classA);
                 conn.exec("insert into notas (codcli, coddisciplina, codturma, codperiodo, codmatricula, m1, m2, m3, m4) "
                           "values (:c, :d, :t, 2025, :m, 0, 0, 0, 0)",
-                          {{"c", students.at(1).codcli}, {"d", mat}, {"t", classA}, {"m", students.at(1).codmatricula}});
+                          {{"c", ana.codcli}, {"d", mat}, {"t", classA}, {"m", ana.codmatricula}});
                 locked = true;
                 waited = test::WaitForStatement(conn, "%cadturmas%for update%", 10000);
                 tx.commit();
@@ -1065,7 +1066,7 @@ TEST_F(StudentEntry, RecalculationAddsAMissingRowOnceWhileAnotherWorkstationAdds
         EXPECT_TRUE(waited);
         EXPECT_EQ(shown.last().text, "Recálculo feito com sucesso!!!");
     });
-    EXPECT_EQ(count("notas", "codcli = :c and coddisciplina = :d", {{"c", students.at(1).codcli}, {"d", mat}}), 1);
+    EXPECT_EQ(count("notas", "codcli = :c and coddisciplina = :d", {{"c", ana.codcli}, {"d", mat}}), 1);
 }
 
 }  // namespace
