@@ -28,7 +28,7 @@ namespace tessaly::grades {
 namespace {
 
 QString FieldColumn(int note, int bimester) { return QStringLiteral("n%1b%2").arg(note).arg(bimester); }
-// The annual average is always shown with two decimals; the other grades follow `QtDigNotas` (grades()).
+// The annual average is always shown with two decimals; the other grades follow `QtDigNotas` (shownText()).
 QString ShownGrade(Fixed4 v) { return v.format(2); }
 QString ShortText(Fixed4 v) {
     QString t = v.toSql(4);
