@@ -38,6 +38,8 @@ GradeGrid::GradeGrid(QList<GridColumn> columns, EntryMode mode, QWidget* parent)
     setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
                     QAbstractItemView::EditKeyPressed);
     setItemDelegate(new CellDelegate(this));
+    // Enter walks the cells; Tab leaves the grid for the buttons, as the keyboard user expects.
+    setTabKeyNavigation(false);
     connect(this, &QTableWidget::itemChanged, this, &GradeGrid::typedCell);
 }
 
@@ -165,6 +167,15 @@ void GradeGrid::finishEditing() {
     }
 }
 
+void GradeGrid::placeOnFirstNote() {
+    if (rowCount() == 0) return;
+    for (int c = 0; c < columns_.size(); ++c)
+        if (columns_.at(c).kind == CellKind::Note && !isColumnHidden(c)) {
+            setCurrentCell(0, c);
+            return;
+        }
+}
+
 void GradeGrid::typedCell(QTableWidgetItem* item) {
     if (settingCell_ || !item) return;
     const int r = item->row(), c = item->column();
@@ -209,13 +220,32 @@ void GradeGrid::typedCell(QTableWidgetItem* item) {
                 break;
         }
     }
-    setCell(r, col.column, accepted);
-    if (SameCell(accepted, loaded_.at(r).value(col.column)) &&
-        (accepted.isNull() == loaded_.at(r).value(col.column).isNull()))
-        typed_[r].remove(col.column);
-    else
-        typed_[r].insert(col.column, accepted);
+    keep(r, col.column, accepted);
+    if (col.kind == CellKind::Note || col.kind == CellKind::Recovery) checkRowRange(r);
     if (cellFinished) cellFinished(r, col.column);
+}
+
+void GradeGrid::keep(int r, const QString& column, const CellValue& value) {
+    setCell(r, column, value);
+    if (SameCell(value, loaded_.at(r).value(column)) && (value.isNull() == loaded_.at(r).value(column).isNull()))
+        typed_[r].remove(column);
+    else
+        typed_[r].insert(column, value);
+}
+
+void GradeGrid::checkRowRange(int r) {
+    // Every note cell of the row, shown or not: a stored note above a maximum lowered since is caught
+    // here too, and counts 0 from now on.
+    const NoteKind kind = mode_ == EntryMode::Averages ? NoteKind::Average : NoteKind::MainNote;
+    for (const GridColumn& c : columns_) {
+        if (c.kind != CellKind::Note) continue;
+        const CellValue v = values_.at(r).value(c.column);
+        if (v.metaType() != QMetaType::fromType<Fixed4>()) continue;
+        const RangeCheck range = CheckNoteRange(v.value<Fixed4>(), kind, mode_, parameters_);
+        if (range != RangeCheck::AboveMaximum) continue;
+        ui::Dialogs::warn(NoteRangeMessage(range, kind, mode_), ui::Dialogs::attention(), this);
+        keep(r, c.column, QVariant::fromValue(Fixed4()));
+    }
 }
 
 void GradeGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {

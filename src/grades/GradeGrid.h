@@ -46,6 +46,8 @@ public:
 
     // Ends an open cell edit, keeping what was typed.
     void finishEditing();
+    // The cursor on the first shown note cell of the first student, where the typing starts.
+    void placeOnFirstNote();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -53,6 +55,10 @@ protected:
 
 private:
     void typedCell(QTableWidgetItem* item);
+    // A cell's new value, kept as typed when it differs from the loaded one.
+    void keep(int row, const QString& column, const CellValue& value);
+    // The range check of the row's note cells (bimester notes, or the averages of average entry).
+    void checkRowRange(int row);
     void moveAfterEnter(int row, int col);
     QString show(const CellValue& v, CellKind kind) const;
     int shownWidth(int column) const;

@@ -174,6 +174,14 @@ bool GradeGridWindow::handleKey(QKeyEvent* event) {
     return false;
 }
 
+void GradeGridWindow::showEvent(QShowEvent* event) {
+    ui::BaseWindow::showEvent(event);
+    if (shown_) return;
+    shown_ = true;
+    grid_->placeOnFirstNote();
+    grid_->setFocus();
+}
+
 bool GradeGridWindow::canClose() { return leaving_ || btnSair_->isEnabled(); }
 
 }  // namespace tessaly::grades

@@ -43,6 +43,8 @@ public:
 protected:
     bool handleKey(QKeyEvent* event) override;
     bool canClose() override;
+    // First shown: the cursor on the first note, the grid focused.
+    void showEvent(QShowEvent* event) override;
     // The labels above the grid, as "caption: value" lines.
     virtual QStringList headerLines() const = 0;
     QVBoxLayout* controlsLayout() const { return controls_; }
@@ -65,6 +67,7 @@ private:
     QPushButton* btnCancelar_ = nullptr;
     QPushButton* btnSair_ = nullptr;
     bool leaving_ = false;
+    bool shown_ = false;
 };
 
 }  // namespace tessaly::grades

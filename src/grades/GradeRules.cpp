@@ -146,7 +146,15 @@ std::optional<PrizeOutcome> ApplyPrizeRule(EntryMode mode, const PrizeInput& in,
             return PrizeResult(points >= prizePoints, points);
         }
         case EntryMode::PerStudent: {
-            if (in.selectedBimester != 4 || !DateAfter(today, p.dtDigBimestre4)) return std::nullopt;
+            if (in.selectedBimester != 4) return std::nullopt;
+            if (!DateAfter(today, p.dtDigBimestre4)) {
+                // Typed inside the prize window before the fourth bimester's date: m4 follows the note.
+                PrizeOutcome out;
+                out.decided = false;
+                out.m4 = in.n1b4;
+                out.points = CalcTotalPoints({in.m[0], in.m[1], in.m[2], in.n1b4});
+                return out;
+            }
             const std::array<Fixed4, 4> terms{in.m[0], in.m[1], in.m[2], in.n1b4};
             bool eachPasses = true;
             for (const Fixed4& t : terms) eachPasses = eachPasses && t >= p.mediaBimestre;

@@ -96,6 +96,7 @@ Fixed4 CalcTotalPoints(const std::array<Fixed4, 4>& m);
 
 // ---- ApplyPrizeRule / ApplyAnnualPointsRule
 struct PrizeOutcome {
+    bool decided = true;  // false: per-student entry before the fourth bimester's date, only `m4` is set
     QString situacao;
     QString premio;
     std::optional<Fixed4> m4;  // per-student entry: the fourth bimester's first note
@@ -107,7 +108,8 @@ struct PrizeInput {
     int selectedBimester = 4;  // per-student entry only
 };
 // Nullopt when the rule does not run (switch off, prize window closed, or per-student entry outside
-// the fourth bimester).
+// the fourth bimester). Per-student entry inside the prize window always gives `m4` (the first note of
+// the fourth bimester); the situation and prize are decided only once today is after `DtDigBimestre4`.
 std::optional<PrizeOutcome> ApplyPrizeRule(EntryMode mode, const PrizeInput& in, const QDate& today,
                                            const GradeParameters& p);
 std::optional<PrizeOutcome> ApplyAnnualPointsRule(Fixed4 points, const QDate& today, const GradeParameters& p);

@@ -3,6 +3,7 @@
 #include "grades/GradeWords.h"
 #include "ui/Session.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 
@@ -216,6 +217,85 @@ int CheckTranscriptRows(db::Database& db, int year, int codturma, int codcli) {
         {{QStringLiteral("ano"), year}, {QStringLiteral("turma"), codturma}, {QStringLiteral("c"), codcli}});
     tx.commit();
     return added;
+}
+
+ClassGrading ReadClassGrading(db::Database& db, int codturma) {
+    ClassGrading g;
+    if (const auto cls = db.first(QStringLiteral("select peso2, QtNotas from cadturmas where codturmas = :t"),
+                                  {{QStringLiteral("t"), codturma}})) {
+        g.peso2 = cls->value(QStringLiteral("peso2")).toString().trimmed();
+        g.qtNotas = cls->value(QStringLiteral("QtNotas")).toInt();
+    }
+    return g;
+}
+
+std::optional<db::Row> ReadStoredGradeRow(db::Database& db, int codnota) {
+    return db.first(QStringLiteral("select * from notas where codnota = :n"), {{QStringLiteral("n"), codnota}});
+}
+
+std::optional<db::Row> ReadStudentGradeRow(db::Database& db, int year, int codturma, int coddisciplina, int codcli) {
+    return db.first(QStringLiteral("select * from notas where codcli = :c and coddisciplina = :d and codperiodo = :a "
+                                   "and codturma = :t order by codnota limit 1"),
+                    {{QStringLiteral("c"), codcli},
+                     {QStringLiteral("d"), coddisciplina},
+                     {QStringLiteral("a"), year},
+                     {QStringLiteral("t"), codturma}});
+}
+
+int AddMissingDisciplineRows(db::Database& db, int year, int codturma, int coddisciplina,
+                             const QList<StudentRef>& students) {
+    if (students.isEmpty()) return 0;
+    db::Transaction tx(db);
+    if (!LockClass(db, codturma)) return 0;
+    db::Params params{{QStringLiteral("ano"), year}, {QStringLiteral("turma"), codturma},
+                      {QStringLiteral("d"), coddisciplina}};
+    const QString enrolments = EnrolmentList(students, params);
+    // One row per student, whatever the number of his enrolments in the list.
+    const int added = db.execAffected(
+        QStringLiteral("insert into notas (codcli, coddisciplina, codturma, codperiodo, m1, m2, m3, m4, recuperacao, "
+                       "f1, f2, f3, f4, f_recuperacao, codmatricula) "
+                       "select s.codcli, :d, :turma, :ano, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, min(s.codmatricula) "
+                       "from cadmatricula s where s.codmatricula in %1 and not exists (select 1 from notas n "
+                       "where n.coddisciplina = :d and n.codperiodo = :ano and n.codturma = :turma "
+                       "and n.codcli = s.codcli) group by s.codcli")
+            .arg(enrolments),
+        params);
+    tx.commit();
+    return added;
+}
+
+int AddMissingAuxiliaryRows(db::Database& db, int year, int codturma, int coddisciplina, int codnota, int codcli) {
+    db::Transaction tx(db);
+    if (!LockClass(db, codturma)) return 0;
+    const int added = db.execAffected(
+        QStringLiteral("insert into notasaux (codNota, codcli, CodTurma, periodo, coddisciplina) "
+                       "select :n, :c, :t, :a, x.CodAux from notasauxconexao x "
+                       "join caddisciplina d on d.coddisciplina = x.CodAux "
+                       "where x.CodDisciplina = :d and x.CodTurma = :t and not exists (select 1 from notasaux y "
+                       "where y.codNota = :n and y.coddisciplina = x.CodAux)"),
+        {{QStringLiteral("n"), codnota},
+         {QStringLiteral("c"), codcli},
+         {QStringLiteral("t"), codturma},
+         {QStringLiteral("a"), year},
+         {QStringLiteral("d"), coddisciplina}});
+    tx.commit();
+    return added;
+}
+
+QList<db::Row> ReadAuxiliaryRows(db::Database& db, int codturma, int coddisciplina, int codnota) {
+    return db.rows(
+        QStringLiteral("select x.*, d.disciplina from notasaux x join caddisciplina d on d.coddisciplina = x.coddisciplina "
+                       "join notasauxconexao c on c.CodAux = x.coddisciplina and c.CodDisciplina = :d and c.CodTurma = :t "
+                       "where x.codNota = :n order by d.disciplina limit 2"),
+        {{QStringLiteral("n"), codnota}, {QStringLiteral("d"), coddisciplina}, {QStringLiteral("t"), codturma}});
+}
+
+void SaveAuxiliaryNote(db::Database& db, int id, const QString& column, Fixed4 value) {
+    static const QRegularExpression note(QStringLiteral("^n[1-3]b[1-4]$"));
+    if (!note.match(column).hasMatch())
+        throw db::DbError(QStringLiteral("Coluna de notas auxiliares desconhecida: %1").arg(column), {}, {});
+    db.exec(QStringLiteral("update notasaux set %1 = :v where id = :id").arg(db::Identifier(column)),
+            {{QStringLiteral("v"), value.roundTo(2).toSql(2)}, {QStringLiteral("id"), id}});
 }
 
 bool IsGradeColumn(const QString& column) {

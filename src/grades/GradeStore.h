@@ -57,6 +57,30 @@ FillResult CheckClassGradeRows(db::Database& db, int year, int codturma, const Q
 // lines added.
 int CheckTranscriptRows(db::Database& db, int year, int codturma, int codcli);
 
+// ---- one student's grade row of one discipline (per-student entry)
+
+// The grading switches of a class (peso2, QtNotas); the defaults when the class does not exist.
+ClassGrading ReadClassGrading(db::Database& db, int codturma);
+// The grade row `codnota` as stored (every column of `notas`), or nothing.
+std::optional<db::Row> ReadStoredGradeRow(db::Database& db, int codnota);
+// The student's grade row of the discipline in the class and year (the first one when there are
+// several), or nothing. The enrolment is not part of the test.
+std::optional<db::Row> ReadStudentGradeRow(db::Database& db, int year, int codturma, int coddisciplina, int codcli);
+// Adds the zero grade row of the discipline (as the hub creates them) for each listed enrolment whose
+// student has none in the class and year, in one transaction that first locks the class row, so two
+// workstations never add the same row twice. Returns the rows added.
+int AddMissingDisciplineRows(db::Database& db, int year, int codturma, int coddisciplina,
+                             const QList<StudentRef>& students);
+// Adds the grade row's missing auxiliary rows (one per auxiliary discipline linked to its discipline in
+// the class), under the class lock. Returns the rows added.
+int AddMissingAuxiliaryRows(db::Database& db, int year, int codturma, int coddisciplina, int codnota, int codcli);
+// The grade row's auxiliary rows of the auxiliary disciplines linked in the class, the first two by the
+// auxiliary discipline's name (`notasaux` columns plus `disciplina`).
+QList<db::Row> ReadAuxiliaryRows(db::Database& db, int codturma, int coddisciplina, int codnota);
+// Writes one note (`n1b1` .. `n3b4`) of an auxiliary row, to two decimals; throws DbError for any other
+// column.
+void SaveAuxiliaryNote(db::Database& db, int id, const QString& column, Fixed4 value);
+
 // ---- writing grades
 
 // Columns of a grade row a caller changed, with their new values (Fixed4, text, whole number or

@@ -140,7 +140,7 @@ QMap<QString, CellValue> ComputeGridRow(const QMap<QString, CellValue>& row, con
     QString situacao = WordOf(row, QStringLiteral("situacao"));
     QString premio = WordOf(row, QStringLiteral("premio"));
     auto take = [&](const std::optional<PrizeOutcome>& prize) {
-        if (!prize) return;
+        if (!prize || !prize->decided) return;
         situacao = prize->situacao;
         premio = prize->premio;
     };

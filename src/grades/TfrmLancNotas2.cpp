@@ -59,6 +59,7 @@ void TfrmLancNotas2::showEvent(QShowEvent* event) {
     if (shownOnce_) return;
     shownOnce_ = true;
     preselectBimester();
+    grid()->placeOnFirstNote();
     grid()->setFocus();
 }
 

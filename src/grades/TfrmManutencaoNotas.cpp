@@ -367,49 +367,65 @@ void TfrmManutencaoNotas::buildPopup() {
     popup_ = new QMenu(this);
     popup_->setObjectName(QStringLiteral("PopupMenu1"));
     struct Item {
+        const char* name;
         const char* text;
         void (TfrmManutencaoNotas::*slot)();
         bool separatorAfter;
     };
+    // Commands attach to an item by its object name, never by its caption.
     const Item items[] = {
-        {"Imprimir o Boletim desse Aluno", &TfrmManutencaoNotas::reportCardClick, false},
-        {"Imprimir Boltim Nota Final", &TfrmManutencaoNotas::finalGradeCardClick, false},
-        {"Visualiza Notas da Turma", nullptr, false},
-        {"Manutenção de Histórico", &TfrmManutencaoNotas::transcriptRowsClick, true},
-        {"Imprimir Todos os Boletins dessa Turma", &TfrmManutencaoNotas::classReportCardsClick, true},
-        {"Mudar aluno de Turma", &TfrmManutencaoNotas::transferClick, true},
-        {"Verificar as disciplinas deste aluno", &TfrmManutencaoNotas::checkStudentClick, false},
-        {"Verificar as disciplinas desta turma", &TfrmManutencaoNotas::checkClassClick, true},
-        {"Verifica histórico escolar deste aluno", &TfrmManutencaoNotas::checkTranscriptClick, true},
-        {"Mudar número da chamada", &TfrmManutencaoNotas::rollCallClick, false},
-        {"Organizar Número da Chamada", &TfrmManutencaoNotas::renumberClick, true},
-        {"Corrigir notas desse aluno", &TfrmManutencaoNotas::correctGradesClick, false},
-        {"Imprimir o Conceito(Notação)", nullptr, false},
+        {"ImprimiroBoletimdesseAluno1", "Imprimir o Boletim desse Aluno", &TfrmManutencaoNotas::reportCardClick, false},
+        {"ImprimirBoltimNotaFinal1", "Imprimir Boltim Nota Final", &TfrmManutencaoNotas::finalGradeCardClick, false},
+        {"VisualizaNotasdaTurma1", "Visualiza Notas da Turma", nullptr, false},
+        {"ManutencaodeHistorico1", "Manutenção de Histórico", &TfrmManutencaoNotas::transcriptRowsClick, true},
+        {"ImprimirTodososBoletinsdessaTurma1", "Imprimir Todos os Boletins dessa Turma",
+         &TfrmManutencaoNotas::classReportCardsClick, true},
+        {"MudaralunodeTurma1", "Mudar aluno de Turma", &TfrmManutencaoNotas::transferClick, true},
+        {"Verificarasdisciplinasdestealuno1", "Verificar as disciplinas deste aluno",
+         &TfrmManutencaoNotas::checkStudentClick, false},
+        {"Verificarasdisciplinasdestaturma1", "Verificar as disciplinas desta turma",
+         &TfrmManutencaoNotas::checkClassClick, true},
+        {"Verificahistoricoescolardestealuno1", "Verifica histórico escolar deste aluno",
+         &TfrmManutencaoNotas::checkTranscriptClick, true},
+        {"Mudarnumerodachamada1", "Mudar número da chamada", &TfrmManutencaoNotas::rollCallClick, false},
+        {"OrganizarNumerodaChamada1", "Organizar Número da Chamada", &TfrmManutencaoNotas::renumberClick, true},
+        {"Corrigirnotasdessealuno1", "Corrigir notas desse aluno", &TfrmManutencaoNotas::correctGradesClick, false},
+        {"ImprimiroConceitoNotao1", "Imprimir o Conceito(Notação)", nullptr, false},
     };
     for (const Item& item : items) {
         QAction* a = popup_->addAction(QString::fromUtf8(item.text));
+        a->setObjectName(QString::fromLatin1(item.name));
         if (item.slot)
             connect(a, &QAction::triggered, this, item.slot);
+        // Without a slot: "Visualiza Notas da Turma", enabled by the hub's print commands when they attach
+        // to it, and "Imprimir o Conceito(Notação)", which prints nothing.
         if (!item.slot || (item.slot == &TfrmManutencaoNotas::transcriptRowsClick &&
                            !ui::ActionRegistry::hasWindow(QStringLiteral("TfrmManutencaoHistorico"))))
-            a->setEnabled(false);  // a window or print that is not part of this program yet
+            a->setEnabled(false);
         if (item.separatorAfter) popup_->addSeparator();
     }
-    const QList<QPair<const char*, void (TfrmManutencaoNotas::*)(int)>> concepts{
-        {"Imprimir o Conceito desse aluno", &TfrmManutencaoNotas::studentConceptsClick},
-        {"Imprimir Todos os conceitos dessa turma", &TfrmManutencaoNotas::classConceptsClick}};
-    for (const auto& [text, slot] : concepts) {
-        QMenu* sub = popup_->addMenu(QString::fromUtf8(text));
-        for (int k = 1; k <= 4; ++k)
-            connect(sub->addAction(QStringLiteral("%1º Bimestre").arg(k)), &QAction::triggered, this,
-                    [this, slot = slot, k] { (this->*slot)(k); });
+    const struct {
+        const char* name;
+        const char* text;
+        void (TfrmManutencaoNotas::*slot)(int);
+        int group;
+    } concepts[] = {
+        {"ImprimiroConceitodessealuno1", "Imprimir o Conceito desse aluno", &TfrmManutencaoNotas::studentConceptsClick, 1},
+        {"ImprimirTodososconceitosdessaturma1", "Imprimir Todos os conceitos dessa turma",
+         &TfrmManutencaoNotas::classConceptsClick, 2}};
+    for (const auto& c : concepts) {
+        QMenu* sub = popup_->addMenu(QString::fromUtf8(c.text));
+        sub->menuAction()->setObjectName(QString::fromLatin1(c.name));
+        for (int k = 1; k <= 4; ++k) {
+            QAction* a = sub->addAction(QStringLiteral("%1º Bimestre").arg(k));
+            a->setObjectName(QStringLiteral("N%1Bimestre%2").arg(k).arg(c.group));
+            connect(a, &QAction::triggered, this, [this, slot = c.slot, k] { (this->*slot)(k); });
+        }
     }
 }
 
-QAction* TfrmManutencaoNotas::popupAction(const QString& text) const {
-    for (QAction* a : popup_->actions())
-        if (a->text() == text) return a;
-    return nullptr;
+QAction* TfrmManutencaoNotas::popupAction(const QString& objectName) const {
+    return popup_->findChild<QAction*>(objectName);
 }
 
 QPushButton* TfrmManutencaoNotas::button(const QString& objectName) const {

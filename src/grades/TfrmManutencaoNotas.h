@@ -58,7 +58,8 @@ public:
     ui::QueryModel* studentModel() const { return students_; }
     QLabel* studentCountLabel() const { return countLabel_; }
     QMenu* popup() const { return popup_; }
-    QAction* popupAction(const QString& text) const;
+    // An item of the student list's popup menu (or of its submenus) by its object name.
+    QAction* popupAction(const QString& objectName) const;
     QPushButton* button(const QString& objectName) const;
     QCheckBox* check(const QString& objectName) const;
     QFrame* transferPanel() const { return transferPanel_; }

@@ -28,7 +28,7 @@ namespace tessaly::grades {
 namespace {
 
 QString FieldColumn(int note, int bimester) { return QStringLiteral("n%1b%2").arg(note).arg(bimester); }
-// Per-student entry shows and stores its grades with two decimals.
+// The annual average is always shown with two decimals; the other grades follow `QtDigNotas` (shownText()).
 QString ShownGrade(Fixed4 v) { return v.format(2); }
 QString ShortText(Fixed4 v) {
     QString t = v.toSql(4);
@@ -225,11 +225,7 @@ void TfrmNotas::PrepareGradeForm() {
     p_ = ReadGradeParameters(db);
     const QDate today = Clock::today();
     mayChangeGrades_ = ui::Session::CurrentMayChangeGrades() == QLatin1String("S");
-    if (const auto cls = db.first(QStringLiteral("select peso2, QtNotas from cadturmas where codturmas = :t"),
-                                  {{QStringLiteral("t"), codturma_}})) {
-        grading_.peso2 = cls->value(QStringLiteral("peso2")).toString().trimmed();
-        grading_.qtNotas = cls->value(QStringLiteral("QtNotas")).toInt();
-    }
+    grading_ = ReadClassGrading(db, codturma_);
     loadStudentList();
     if (!readRow(codnota())) {
         ui::Dialogs::warn(QStringLiteral("Nota não encontrada"), ui::Dialogs::attention(), this);
@@ -266,7 +262,9 @@ void TfrmNotas::PrepareGradeForm() {
     rgBimestre_->setEnabled(mayChangeGrades_ && !outOfPeriodLock_);
     const bool afterFinal = DateAfter(today, p_.dtDigResultadoFinal);
     button(QStringLiteral("btnRecalcular"))->setEnabled(!afterFinal);
-    for (QLineEdit* m : averages_) m->setReadOnly(afterFinal || !p_.usaMediasBimestrais);
+    // The bimester averages are typed in average entry, and after the final-result date by a user who may
+    // change grades; otherwise they follow the notes.
+    for (QLineEdit* m : averages_) m->setReadOnly(!p_.usaMediasBimestrais && !(afterFinal && mayChangeGrades_));
     if (p_.usaMediasBimestrais) {
         // Average mode: the averages are typed, the notes are not.
         grpNotas_->setEnabled(false);
@@ -277,7 +275,18 @@ void TfrmNotas::PrepareGradeForm() {
         for (QLineEdit* e : findChildren<QLineEdit*>()) e->setReadOnly(true);
     }
     showRow();
-    if (p_.usaMediasBimestrais) averages_.at(0)->setFocus();
+    // Where the typing starts: the first average in average entry, the final recovery once its date has
+    // come for a user who may change grades.
+    if (outOfPeriodLock_) return;
+    QLineEdit* start = nullptr;
+    if (p_.usaMediasBimestrais)
+        start = averages_.at(0);
+    else if (mayChangeGrades_ && !DateAfter(p_.dtDigResultadoFinal, today))
+        start = edtRecuperacao_;
+    if (start) {
+        start->setFocus();
+        start->selectAll();
+    }
 }
 
 void TfrmNotas::loadStudentList() {
@@ -290,8 +299,7 @@ void TfrmNotas::loadStudentList() {
 }
 
 bool TfrmNotas::readRow(int codnota) {
-    const auto row = db::Database::main().first(QStringLiteral("select * from notas where codnota = :n"),
-                                                {{QStringLiteral("n"), codnota}});
+    const auto row = ReadStoredGradeRow(db::Database::main(), codnota);
     if (!row) return false;
     working_ = *row;
     changed_.clear();
@@ -299,36 +307,20 @@ bool TfrmNotas::readRow(int codnota) {
 }
 
 bool TfrmNotas::readStudentRow(int codcli) {
-    const QVariant codnota = db::Database::main().scalar(
-        QStringLiteral("select codnota from notas where codcli = :c and coddisciplina = :d and codperiodo = :a "
-                       "and codturma = :t order by codnota limit 1"),
-        {{QStringLiteral("c"), codcli},
-         {QStringLiteral("d"), coddisciplina_},
-         {QStringLiteral("a"), year_},
-         {QStringLiteral("t"), codturma_}});
-    return codnota.isValid() && readRow(codnota.toInt());
+    const auto row = ReadStudentGradeRow(db::Database::main(), year_, codturma_, coddisciplina_, codcli);
+    if (!row) return false;
+    working_ = *row;
+    changed_.clear();
+    return true;
 }
 
 void TfrmNotas::EnsureAuxiliaryRows() {
-    db::Database::main().exec(
-        QStringLiteral("insert into notasaux (codNota, codcli, CodTurma, periodo, coddisciplina) "
-                       "select :n, :c, :t, :a, x.CodAux from notasauxconexao x "
-                       "join caddisciplina d on d.coddisciplina = x.CodAux "
-                       "where x.CodDisciplina = :d and x.CodTurma = :t and not exists (select 1 from notasaux y "
-                       "where y.codNota = :n and y.coddisciplina = x.CodAux)"),
-        {{QStringLiteral("n"), codnota()},
-         {QStringLiteral("c"), working_.value(QStringLiteral("codcli"))},
-         {QStringLiteral("t"), codturma_},
-         {QStringLiteral("a"), year_},
-         {QStringLiteral("d"), coddisciplina_}});
+    AddMissingAuxiliaryRows(db::Database::main(), year_, codturma_, coddisciplina_, codnota(),
+                            working_.value(QStringLiteral("codcli")).toInt());
 }
 
 void TfrmNotas::readAuxRows() {
-    const QList<db::Row> rows = db::Database::main().rows(
-        QStringLiteral("select x.*, d.disciplina from notasaux x join caddisciplina d on d.coddisciplina = x.coddisciplina "
-                       "join notasauxconexao c on c.CodAux = x.coddisciplina and c.CodDisciplina = :d and c.CodTurma = :t "
-                       "where x.codNota = :n order by d.disciplina limit 2"),
-        {{QStringLiteral("n"), codnota()}, {QStringLiteral("d"), coddisciplina_}, {QStringLiteral("t"), codturma_}});
+    const QList<db::Row> rows = ReadAuxiliaryRows(db::Database::main(), codturma_, coddisciplina_, codnota());
     for (int a = 0; a < 2; ++a) {
         AuxRow& aux = aux_[a];
         aux.row = rows.value(a);
@@ -345,7 +337,12 @@ void TfrmNotas::readAuxRows() {
 
 void TfrmNotas::refreshNoteLocks() {
     const bool withAux = auxCount() > 0 && aux_.at(0).id != 0;
-    for (int i = 0; i < 3; ++i) notes_.at(i)->setReadOnly(withAux || outOfPeriodLock_ || (i == 2 && grading_.qtNotas == 2));
+    // After the final-result date the notes are typed only by a user who may change grades.
+    const bool closed = DateAfter(Clock::today(), p_.dtDigResultadoFinal) && !mayChangeGrades_;
+    // The third note is locked where it is not counted (two notes, or `Usa3Notas` "N").
+    const bool twoNotes = grading_.qtNotas == 2 || !CountsThreeNotes(EntryMode::PerStudent, grading_, p_);
+    for (int i = 0; i < 3; ++i)
+        notes_.at(i)->setReadOnly(withAux || outOfPeriodLock_ || closed || (i == 2 && twoNotes));
 }
 
 void TfrmNotas::chooseBimester(int bimester) {
@@ -372,19 +369,20 @@ void TfrmNotas::setWord(const QString& column, const QString& word) {
     changed_.insert(column);
 }
 
+QString TfrmNotas::shownText(const db::Row& row, const QString& column) const {
+    const QVariant v = row.value(column);
+    if (v.isNull()) return {};
+    return column == QLatin1String("media") ? ShownGrade(Fixed4::fromVariant(v))
+                                             : Fixed4::fromVariant(v).format(p_.gridDigits());
+}
+
 void TfrmNotas::showRow() {
     if (working_.isEmpty() || !working_.contains(QStringLiteral("codcli"))) return;
     showing_ = true;
-    auto text = [&](const QString& column) {
-        const QVariant v = working_.value(column);
-        return v.isNull() ? QString() : ShownGrade(Fixed4::fromVariant(v));
-    };
+    auto text = [&](const QString& column) { return shownText(working_, column); };
     for (int i = 1; i <= 3; ++i) notes_.at(i - 1)->setText(text(FieldColumn(i, bimester_)));
     for (AuxRow& aux : aux_)
-        for (int i = 1; i <= 3; ++i) {
-            const QVariant v = aux.row.value(FieldColumn(i, bimester_));
-            aux.fields.at(i - 1)->setText(v.isNull() ? QString() : ShownGrade(Fixed4::fromVariant(v)));
-        }
+        for (int i = 1; i <= 3; ++i) aux.fields.at(i - 1)->setText(shownText(aux.row, FieldColumn(i, bimester_)));
     for (int k = 1; k <= 4; ++k) {
         averages_.at(k - 1)->setText(text(QStringLiteral("m%1").arg(k)));
         recoveries_.at(k - 1)->setText(text(QStringLiteral("r%1").arg(k)));
@@ -406,14 +404,15 @@ void TfrmNotas::showRow() {
 std::optional<Fixed4> TfrmNotas::fieldValue(QLineEdit* field, const QString& column) {
     const QString t = field->text().trimmed();
     if (t.isEmpty() || t == QLatin1String(",")) return Fixed4();
+    // A field left as shown keeps the stored value, which may have more decimals than the display.
+    if (t == shownText(working_, column)) return Fixed4::fromVariant(working_.value(column));
     bool ok = false;
     const Fixed4 v = Fixed4::parse(t, &ok);
     if (!ok || v.isNegative()) {
         ui::Dialogs::warn(ok ? QStringLiteral("A nota não pode ser negativa.")
                              : QStringLiteral("\"%1\" não é uma nota válida. Digite um número, como 7,5.").arg(t),
                           ui::Dialogs::attention(), this);
-        const QVariant before = working_.value(column);
-        field->setText(before.isNull() ? QString() : ShownGrade(Fixed4::fromVariant(before)));
+        field->setText(shownText(working_, column));
         return std::nullopt;
     }
     return v.roundTo(2);
@@ -452,6 +451,11 @@ void TfrmNotas::prizeRule() {
     in.selectedBimester = bimester_;
     const std::optional<PrizeOutcome> prize = ApplyPrizeRule(EntryMode::PerStudent, in, Clock::today(), p_);
     if (!prize) return;
+    if (!prize->decided) {
+        // Inside the prize window before the fourth bimester's date: m4 follows the first note.
+        if (prize->m4) set(QStringLiteral("m4"), *prize->m4);
+        return;
+    }
     lblSoma_->setText(QStringLiteral("%1 + %2 + %3 + %4 = %5")
                           .arg(ShortText(in.m[0]), ShortText(in.m[1]), ShortText(in.m[2]), ShortText(in.n1b4),
                                ShortText(prize->points)));
@@ -495,7 +499,8 @@ void TfrmNotas::annualAverage() {
 void TfrmNotas::noteExit(int i) { runNoteExit(i, false); }
 
 void TfrmNotas::runNoteExit(int i, bool fromAux) {
-    if (showing_ || outOfPeriodLock_ || notes_.at(i - 1)->isReadOnly() && auxCount() == 0) return;
+    // A locked note is only written through its auxiliary disciplines' mean.
+    if (showing_ || outOfPeriodLock_ || (notes_.at(i - 1)->isReadOnly() && !fromAux)) return;
     if (i == 1 && !fromAux && !noteFieldEntered_) return;
     const QString column = FieldColumn(i, bimester_);
     const std::optional<Fixed4> v = fieldValue(notes_.at(i - 1), column);
@@ -533,20 +538,20 @@ void TfrmNotas::auxExit(int a, int i) {
     const QString column = FieldColumn(i, bimester_);
     const QString t = aux.fields.at(i - 1)->text().trimmed();
     bool ok = true;
-    const Fixed4 v = t.isEmpty() || t == QLatin1String(",") ? Fixed4() : Fixed4::parse(t, &ok);
+    const Fixed4 v = t.isEmpty() || t == QLatin1String(",") ? Fixed4()
+                     : t == shownText(aux.row, column) ? Fixed4::fromVariant(aux.row.value(column))
+                                                       : Fixed4::parse(t, &ok);
     if (!ok || v.isNegative() || CheckNoteRange(v, NoteKind::MainNote, EntryMode::PerStudent, p_) != RangeCheck::Ok) {
         ui::Dialogs::warn(!ok ? QStringLiteral("\"%1\" não é uma nota válida. Digite um número, como 7,5.").arg(t)
                               : NoteRangeMessage(CheckNoteRange(v, NoteKind::MainNote, EntryMode::PerStudent, p_),
                                                  NoteKind::MainNote, EntryMode::PerStudent),
                           ui::Dialogs::attention(), this);
-        const QVariant before = aux.row.value(column);
-        aux.fields.at(i - 1)->setText(before.isNull() ? QString() : ShownGrade(Fixed4::fromVariant(before)));
+        aux.fields.at(i - 1)->setText(shownText(aux.row, column));
         return;
     }
     aux.row.insert(column, v.roundTo(2).toSql(2));
     try {
-        db::Database::main().exec(QStringLiteral("update notasaux set %1 = :v where id = :id").arg(db::Identifier(column)),
-                                  {{QStringLiteral("v"), v.roundTo(2).toSql(2)}, {QStringLiteral("id"), aux.id}});
+        SaveAuxiliaryNote(db::Database::main(), aux.id, column, v);
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
         return;
@@ -660,23 +665,17 @@ void TfrmNotas::recalcClassClick() {
     db::Database& db = db::Database::main();
     try {
         saveWorkingRow();
+        // A student without the discipline's row gets a zero row, as opening him in the hub does; all of
+        // them at once, under the class's lock, so another workstation recalculating never adds it twice.
+        QList<StudentRef> enrolments;
+        for (const db::Row& s : students_)
+            enrolments << StudentRef{s.value(QStringLiteral("codcli")).toInt(), s.value(QStringLiteral("codmatricula")).toInt()};
+        AddMissingDisciplineRows(db, year_, codturma_, coddisciplina_, enrolments);
         for (studentIndex_ = 0; studentIndex_ < students_.size(); ++studentIndex_) {
-            const db::Row& s = students_.at(studentIndex_);
-            const int codcli = s.value(QStringLiteral("codcli")).toInt();
+            const int codcli = students_.at(studentIndex_).value(QStringLiteral("codcli")).toInt();
             if (!readStudentRow(codcli)) {
-                // A student without the discipline's row gets a zero row, as opening him in the hub does.
-                db.exec(QStringLiteral("insert into notas (codcli, coddisciplina, codturma, codperiodo, m1, m2, m3, m4, "
-                                       "recuperacao, f1, f2, f3, f4, f_recuperacao, codmatricula) values (:c, :d, :t, :a, "
-                                       "0, 0, 0, 0, 0, 0, 0, 0, 0, 0, :m)"),
-                        {{QStringLiteral("c"), codcli},
-                         {QStringLiteral("d"), coddisciplina_},
-                         {QStringLiteral("t"), codturma_},
-                         {QStringLiteral("a"), year_},
-                         {QStringLiteral("m"), s.value(QStringLiteral("codmatricula"))}});
-                if (!readStudentRow(codcli)) {
-                    ui::Dialogs::warn(QStringLiteral("Nota não encontrada"), ui::Dialogs::attention(), this);
-                    return;
-                }
+                ui::Dialogs::warn(QStringLiteral("Nota não encontrada"), ui::Dialogs::attention(), this);
+                return;
             }
             recalcStudent(!p_.usaMediasBimestrais);
             progress_->setValue(studentIndex_ + 1);

@@ -94,6 +94,9 @@ private:
     void set(const QString& column, Fixed4 value);
     void setWord(const QString& column, const QString& word);
     Fixed4 value(const QString& column) const;
+    // A grade column of `row` as the window shows it: `media` with two decimals, the rest with the
+    // decimals of `QtDigNotas`; empty for null.
+    QString shownText(const db::Row& row, const QString& column) const;
     // The field's text as a grade: empty or "," is 0; text that is not a number is refused with a
     // message and the field gets its value back (nullopt).
     std::optional<Fixed4> fieldValue(QLineEdit* field, const QString& column);

@@ -68,6 +68,7 @@ TfrmRelDisciplinas::TfrmRelDisciplinas(HubNavigator& hub, QWidget* parent)
     grid2_->setObjectName(QStringLiteral("DBGrid2"));
     for (QTableView* g : {grid1_, grid2_}) {
         ui::SetupGrid(g);
+        g->setTabKeyNavigation(false);  // Tab goes from grid to grid: Enter in the second one opens the entry
         g->setModel(lines_);
         connect(g, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
             grid1_->setCurrentIndex(lines_->index(i.row(), 2));

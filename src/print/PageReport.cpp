@@ -197,11 +197,9 @@ double PageReport::memo(const QString& text, const ReportFont& font, Qt::Alignme
     if (width <= 0) width = contentWidth() - x;
     const QFontMetricsF metrics = ReportMetrics(font);
     const double lineH = metrics.height() * kReportPxToMm * qMax(0.5, lineSpacing);
-    const double space = metrics.horizontalAdvance(QLatin1Char(' ')) * kReportPxToMm;
     const bool justify = (align & Qt::AlignHorizontal_Mask) == Qt::AlignJustify;
     const Qt::Alignment lineAlign =
         justify ? Qt::AlignLeft | Qt::AlignVCenter : (align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
-    static const QRegularExpression blanks(QStringLiteral("[ \\t]+"));
 
     double used = 0;
     auto putLine = [&](const QString& line, bool spread) {
@@ -225,27 +223,44 @@ double PageReport::memo(const QString& text, const ReportFont& font, Qt::Alignme
         used += lineH;
     };
 
+    // Blanks are kept as written (a "(   )" tick box, an indent); a line breaks at a run of blanks,
+    // which is then dropped. A line holding a run of blanks is printed as written, not spread.
+    static const QRegularExpression pieces(QStringLiteral(" +|[^ ]+"));
     QString normalized = text;
     normalized.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    normalized.replace(QLatin1Char('\t'), QLatin1Char(' '));
     for (const QString& paragraph : normalized.split(QLatin1Char('\n'))) {
-        const QStringList words = paragraph.split(blanks, Qt::SkipEmptyParts);
-        if (words.isEmpty()) {
-            putLine(QString(), false);
-            continue;
-        }
-        QStringList current;
-        double currentWidth = 0;
-        for (const QString& word : words) {
-            const double w = metrics.horizontalAdvance(word) * kReportPxToMm;
-            if (!current.isEmpty() && currentWidth + space + w > width + kReportEpsilon) {
-                putLine(current.join(QLatin1Char(' ')), justify && current.size() > 1);
-                current.clear();
-                currentWidth = 0;
+        QString line, gap;
+        double lineWidth = 0;
+        int words = 0;
+        bool runs = false;  // the line holds a run of blanks (or starts with blanks)
+        for (auto it = pieces.globalMatch(paragraph); it.hasNext();) {
+            const QString piece = it.next().captured();
+            if (piece.at(0) == QLatin1Char(' ')) {
+                gap += piece;
+                continue;
             }
-            currentWidth += (current.isEmpty() ? 0 : space) + w;
-            current.append(word);
+            const double w = metrics.horizontalAdvance(piece) * kReportPxToMm;
+            const double gapWidth = gap.isEmpty() ? 0 : metrics.horizontalAdvance(gap) * kReportPxToMm;
+            if (words > 0 && lineWidth + gapWidth + w > width + kReportEpsilon) {
+                putLine(line, justify && words > 1 && !runs);
+                line.clear();
+                lineWidth = 0;
+                words = 0;
+                runs = false;
+                gap.clear();
+            }
+            if (!gap.isEmpty()) {
+                runs = runs || words == 0 || gap != QLatin1String(" ");
+                line += gap;
+                lineWidth += words == 0 ? metrics.horizontalAdvance(gap) * kReportPxToMm : gapWidth;
+                gap.clear();
+            }
+            line += piece;
+            lineWidth += w;
+            ++words;
         }
-        putLine(current.join(QLatin1Char(' ')), false);
+        putLine(line, false);
     }
     return used;
 }

@@ -270,7 +270,14 @@ TranscriptData TfrmHistoricoEscolar::gatherPrintData(int qtDigNotas, bool roundR
     d.retido = parameters_.value("RETIDO").toString() == QLatin1String("S");
     d.dependencia = parameters_.value("DEPENDENCIA").toString() == QLatin1String("S");
     d.perSlot = LoadSlots(db, codcli_);
-    for (int s = 0; s < kSlotCount; ++s) d.perSlot[s].workloadText = pages_[s]->workload_->text();
+    for (int s = 0; s < kSlotCount; ++s) {
+        SlotData& slot = d.perSlot[s];
+        slot.workloadText = pages_[s]->workload_->text();
+        // The year printed for a slot is that of the line the user stands on in its list.
+        const TranscriptLine line = pages_[s]->selection().line;
+        for (int r = 0; r < slot.lines.size(); ++r)
+            if (line.codhistorico != 0 && slot.lines.at(r).codhistorico == line.codhistorico) slot.current = r;
+    }
     d.owed = LoadOwed(db, codcli_);
     d.obs = student_.value("ObsHistorico").toString();
     d.naturalidade = naturalidade();

@@ -109,7 +109,8 @@ TfrmManutencaoNotasHistorico::TfrmManutencaoNotasHistorico(const TranscriptSelec
     layout->addWidget(group);
     layout->addStretch(1);
 
-    grades_ = new TranscriptGradeFields(m_, resultado_, this);
+    // Leaving "Resultado Final:" keeps what was typed: only the grade boxes recompute it.
+    grades_ = new TranscriptGradeFields(m_, resultado_, this, TranscriptGradeFields::FinalResult::Typed);
 
     const auto row = db::Database::main().first(QStringLiteral("select * from cadhistorico where codhistorico = :k"),
                                                 {{QStringLiteral("k"), selection_.codhistorico()}});

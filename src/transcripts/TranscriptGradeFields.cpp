@@ -7,10 +7,11 @@
 
 namespace tessaly::transcripts {
 
-TranscriptGradeFields::TranscriptGradeFields(const std::array<QLineEdit*, 4>& m, QLineEdit* resultado, QWidget* parent)
-    : QObject(parent), m_(m), resultado_(resultado), parent_(parent) {
+TranscriptGradeFields::TranscriptGradeFields(const std::array<QLineEdit*, 4>& m, QLineEdit* resultado, QWidget* parent,
+                                             FinalResult finalResult)
+    : QObject(parent), m_(m), resultado_(resultado), parent_(parent), finalResult_(finalResult) {
     for (QLineEdit* e : m_) alsoOnLeaving(e);
-    alsoOnLeaving(resultado_);
+    if (finalResult_ == FinalResult::Computed) alsoOnLeaving(resultado_);
 }
 
 void TranscriptGradeFields::alsoOnLeaving(QLineEdit* edit) {
@@ -25,7 +26,8 @@ void TranscriptGradeFields::setValues(const std::array<std::optional<Fixed4>, 4>
         accepted_[k] = m[k] ? m[k]->format(2) : QString();
         m_[k]->setText(accepted_[k]);
     }
-    resultado_->setText(resultado ? resultado->format(2) : QString());
+    acceptedResult_ = resultado ? resultado->format(2) : QString();
+    resultado_->setText(acceptedResult_);
 }
 
 std::optional<TranscriptGrades> TranscriptGradeFields::apply() {
@@ -46,18 +48,28 @@ std::optional<TranscriptGrades> TranscriptGradeFields::apply() {
         accepted_[k] = grades->m[k].format(2);
         m_[k]->setText(accepted_[k]);
     }
-    resultado_->setText(grades->resultado.format(2));
+    acceptedResult_ = grades->resultado.format(2);
+    resultado_->setText(acceptedResult_);
     busy_ = false;
     return grades;
 }
 
 std::optional<TranscriptGrades> TranscriptGradeFields::current() {
-    bool typed = resultado_->isModified();
+    bool typed = finalResult_ == FinalResult::Computed && resultado_->isModified();
     for (QLineEdit* e : m_) typed = typed || e->isModified();
     if (typed) return apply();
     TranscriptGrades g;
     for (size_t k = 0; k < 4; ++k) g.m[k] = Fixed4::parse(m_[k]->text());
-    g.resultado = Fixed4::parse(resultado_->text());
+    // A final result typed by hand is taken as a grade: blank is 0, above 10 is 10.
+    QString message;
+    const auto resultado = TranscriptGrade(resultado_->text(), &message);
+    if (!resultado) {
+        resultado_->setText(acceptedResult_);
+        ui::Dialogs::warn(message, ui::Dialogs::attention(), parent_);
+        resultado_->setFocus(Qt::OtherFocusReason);
+        return std::nullopt;
+    }
+    g.resultado = *resultado;
     return g;
 }
 

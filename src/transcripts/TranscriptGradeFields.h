@@ -13,20 +13,25 @@ class QWidget;
 
 namespace tessaly::transcripts {
 
-// The four bimester boxes and the final result of a transcript line's editor. Leaving one of them
+// The four bimester boxes and the final result of a transcript line's editor. Leaving a grade box
 // runs the transcript grade rule: blank is 0, above 10 is 10, the final result the mean of the four;
 // a refused grade is named and its box gets back the value it had.
 class TranscriptGradeFields : public QObject {
     Q_OBJECT
 public:
+    // What leaving the final result box does: run the rule again (the mean replaces what was typed), or
+    // nothing (a typed final result is kept, within the same bounds as the grades).
+    enum class FinalResult { Computed, Typed };
     // `m` the four bimester boxes, `resultado` the final result box; `parent` shows the messages.
-    TranscriptGradeFields(const std::array<QLineEdit*, 4>& m, QLineEdit* resultado, QWidget* parent);
+    TranscriptGradeFields(const std::array<QLineEdit*, 4>& m, QLineEdit* resultado, QWidget* parent,
+                          FinalResult finalResult = FinalResult::Computed);
 
     void setValues(const std::array<std::optional<Fixed4>, 4>& m, const std::optional<Fixed4>& resultado);
     // The rule on the boxes as they are; nothing after a refusal (shown).
     std::optional<TranscriptGrades> apply();
-    // What a save stores: the rule again when a box was typed in since it last ran, else the
-    // values shown (a stored final result is kept until a grade is changed).
+    // What a save stores: the rule again when a grade box (or, with FinalResult::Computed, the final
+    // result box) was typed in since it last ran, else the values shown (a stored or typed final result
+    // is kept until a grade is changed).
     std::optional<TranscriptGrades> current();
     // Boxes that run the rule when left besides the grades (attendance, the final result).
     void alsoOnLeaving(QLineEdit* edit);
@@ -35,7 +40,9 @@ private:
     std::array<QLineEdit*, 4> m_;
     QLineEdit* resultado_;
     QWidget* parent_;
+    FinalResult finalResult_;
     std::array<QString, 4> accepted_;
+    QString acceptedResult_;
     bool busy_ = false;
 };
 

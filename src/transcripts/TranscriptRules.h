@@ -88,8 +88,9 @@ struct SlotData {
     QString status;               // the slot's result word; empty = none
     QString workloadText;         // the slot's "Carga Horária:" as typed
     SchoolInfo school;            // school of the list's first line
-    // Year of the list's current (first) line; 0 for an empty slot.
-    int year() const { return lines.isEmpty() ? 0 : lines.first().anoletivo; }
+    int current = 0;              // the list's current line (the first unless the window says otherwise)
+    // Year of the list's current line; 0 for an empty slot.
+    int year() const { return lines.isEmpty() ? 0 : lines.at(current >= 0 && current < lines.size() ? current : 0).anoletivo; }
 };
 
 // A discipline the student owes from a slot.

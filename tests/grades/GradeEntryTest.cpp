@@ -11,7 +11,9 @@
 #include "grades/TfrmManutencaoNotas.h"
 #include "grades/TfrmNotas.h"
 #include "grades/TfrmRelDisciplinas.h"
+#include "support/Modal.h"
 #include "support/TestDatabase.h"
+#include "support/Workstation.h"
 #include "support/Typing.h"
 #include "ui/ActionRegistry.h"
 #include "ui/Grid.h"
@@ -26,7 +28,9 @@
 #include <QScreen>
 #include <QTableView>
 #include <QTest>
+#include <QThread>
 
+#include <atomic>
 #include <latch>
 #include <memory>
 #include <thread>
@@ -158,6 +162,8 @@ class GradeEntry : public test::GradesFixture {
 protected:
     void SetUp() override {
         GradesFixture::SetUp();
+        // The switches these tests change, as a new database has them.
+        db().exec("update cadparametos set UsaMediasBimestrais = 'N', Usa3Notas = 'N', maximanota = null");
         ui::Session::reset();
         ui::Session::write().CurrentMayChangeGrades = QStringLiteral("S");
         answerDialogs();
@@ -176,6 +182,7 @@ protected:
 
     // Opens the hub on ANA and the chooser on `discipline`; `look` sees the entry window it opens.
     void openEntry(int discipline, const std::function<void(GradeGridWindow&)>& look) {
+        bool opened = false;
         SetModalRunner([&](QDialog& d) {
             if (auto* chooser = qobject_cast<TfrmRelDisciplinas*>(&d)) {
                 for (int r = 0; r < chooser->lines()->rowCount(); ++r)
@@ -192,11 +199,46 @@ protected:
                 ASSERT_TRUE(entry) << windowClass.toStdString();
                 entry->resize(1366, 700);
                 entry->show();
+                opened = true;
                 look(*entry);
             }
         });
         TfrmManutencaoNotas hub;
         hub.openStudent();
+        EXPECT_TRUE(opened) << "the entry window did not open";
+    }
+
+    // Keys as the focused control receives them, through the window's focus chain.
+    static void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : QApplication::activeWindow(), k, modifiers);
+        QCoreApplication::processEvents();
+    }
+    static void typeKeys(const QString& text) {
+        for (const QChar c : text) {
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr) << "no control has the focus";
+            QTest::keyClick(focus, c.toLatin1());  // a grid opens its editor on the first key
+            QCoreApplication::processEvents();
+        }
+    }
+    // Tab until `target` has the focus; false when it never gets it.
+    static bool tabTo(QWidget* target) {
+        for (int i = 0; i < 30 && QApplication::focusWidget() != target; ++i) key(Qt::Key_Tab);
+        return QApplication::focusWidget() == target;
+    }
+    // The chooser, by keys: its discipline grid, down to `discipline`, Enter opens the entry window;
+    // Esc closes the chooser when the entry window has closed.
+    static void chooseByKeys(TfrmRelDisciplinas& chooser, int discipline) {
+        ASSERT_TRUE(tabTo(chooser.secondGrid()));
+        for (int i = 0; i < 5 && chooser.currentLine().value("coddisciplina").toInt() != discipline; ++i)
+            key(Qt::Key_Down);
+        ASSERT_EQ(chooser.currentLine().value("coddisciplina").toInt(), discipline);
+        key(Qt::Key_Return);
+        // Back from the entry window (the offscreen platform gives the activation back to nobody).
+        QApplication::setActiveWindow(&chooser);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&chooser));
+        key(Qt::Key_Escape);
     }
 
     static void typeCell(GradeGrid* grid, int row, const QString& column, const QString& text) {
@@ -325,6 +367,91 @@ TEST_F(GradeEntry, ColumnsShownPerBimesterAndClassAndTheEnterPath) {
             EXPECT_EQ(grid->currentColumn(), grid->columnIndex("recuperacao"));
             w.cancelButton()->click();
         });
+    }
+}
+
+// Finishing a cell checks the range of its whole row: a stored note (or average) above a maximum lowered
+// since is refused with the message and counts 0, also when it is not the cell typed, also hidden.
+TEST_F(GradeEntry, FinishingACellChecksTheWholeRow) {
+    struct Case {
+        const char* name;
+        const char* medias;
+        const char* stored;  // the column holding 9,5
+        const char* typed;   // the cell typed
+    } cases[] = {
+        {"three notes: another bimester's note", "N", "n2b3", "n1b1"},
+        {"averages: another average", "S", "m3", "m1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().exec("update cadparametos set UsaMediasBimestrais = :m, maximanota = 10", {{"m", c.medias}});
+        db().exec("update notas set n1b1 = 5, n2b1 = 5, n2b3 = null, m1 = 5, m3 = 0");
+        db().exec("update notas set " + db::Identifier(c.stored) + " = 9.5 where codcli = :c",
+                  {{"c", students.at(0).codcli}});
+        db().exec("update cadparametos set maximanota = 9");
+        openEntry(mat, [&](GradeGridWindow& w) {
+            if (auto* form = dynamic_cast<TfrmLancNotas2*>(&w)) form->chooseBimester(1);
+            shown.clear();
+            typeCell(w.grid(), 0, c.typed, "6");
+            ASSERT_EQ(shown.size(), 1);
+            EXPECT_EQ(shown.first().text,
+                      "Este valor de nota supera a maior nota do cadastro de parâmetros. Por favor, corrija-a");
+            EXPECT_EQ(w.grid()->cell(0, c.stored).value<Fixed4>(), Fixed4());
+            typeCell(w.grid(), 1, c.typed, "7");  // a row within the range: nothing said
+            EXPECT_EQ(shown.size(), 1);
+            w.saveButton()->click();
+        });
+        EXPECT_EQ(stored(c.stored, 0, mat), "0.00");
+        EXPECT_EQ(stored(c.typed, 0, mat), "6.00");
+    }
+}
+
+// From the hub's student list to the saved rows with keys only: Tab to the list, Enter opens the
+// chooser, Down and Enter open the grid, the notes typed with Enter between them, Tab to "SALVAR", Space
+// saves, Esc leaves.
+TEST_F(GradeEntry, ClassGridsByKeysFromTheHubToTheSavedRows) {
+    struct Case {
+        const char* name;
+        const char* medias;  // UsaMediasBimestrais
+        QStringList typed;   // each followed by Enter, from the first note of the first student
+        QStringList stored;  // student:column=value of MATEMÁTICA
+    } cases[] = {
+        {"three notes (second bimester, two notes)", "N", {"7", "9", "6"},
+         {"0:n1b2=7.00", "0:n2b2=9.00", "0:m2=8.00", "1:n1b2=6.00", "1:m2=3.00"}},
+        {"bimester averages", "S", {"7", "9"}, {"0:m1=7.00", "0:m2=9.00", "0:media=4.00", "1:m1=0.00"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().exec("update cadparametos set UsaMediasBimestrais = :m", {{"m", c.medias}});
+        db().exec("update notas set n1b2 = null, n2b2 = null, m1 = 0, m2 = 0, media = 0");
+        TfrmManutencaoNotas hub;
+        hub.show();
+        QApplication::setActiveWindow(&hub);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&hub));
+        ASSERT_TRUE(tabTo(hub.studentView()));
+        test::ModalWatch entry = test::WhenModal<GradeGridWindow>([&](GradeGridWindow& w) {
+            ASSERT_EQ(QApplication::focusWidget(), w.grid());
+            for (const QString& t : c.typed) {
+                typeKeys(t);
+                key(Qt::Key_Return);
+            }
+            key(Qt::Key_Tab);
+            ASSERT_EQ(QApplication::focusWidget(), w.saveButton());
+            key(Qt::Key_Space);
+            EXPECT_FALSE(w.grid()->isEnabled());
+            key(Qt::Key_Escape);
+            EXPECT_FALSE(w.isVisible());
+        });
+        test::ModalWatch chooser =
+            test::WhenModal<TfrmRelDisciplinas>([&](TfrmRelDisciplinas& d) { chooseByKeys(d, mat); });
+        key(Qt::Key_Return);
+        EXPECT_TRUE(chooser.ran());
+        EXPECT_TRUE(entry.ran());
+        for (const QString& expected : c.stored) {
+            const int student = expected.section(':', 0, 0).toInt();
+            const QString column = expected.section(':', 1).section('=', 0, 0);
+            EXPECT_EQ(stored(column, student, mat), expected.section('=', 1)) << expected.toStdString();
+        }
     }
 }
 
@@ -636,7 +763,7 @@ TEST_F(StudentEntry, ThirdNoteLockedNavigationRecalculationAndClassView) {
         typeField(w.noteField(2), "8");
         EXPECT_EQ(storedOf(w.codnota(), "m2"), "7.50");
         typeField(w.noteField(2), "abc");  // refused: the field gets its value back
-        EXPECT_EQ(w.noteField(2)->text(), "8,00");
+        EXPECT_EQ(w.noteField(2)->text(), "8,0");  // one decimal: QtDigNotas 1
         EXPECT_EQ(storedOf(w.codnota(), "n2b2"), "8.00");
 
         pressKey(w, Qt::Key_F3);
@@ -669,6 +796,7 @@ TEST_F(StudentEntry, CursorAfterTheNotesFirstNoteExitAndTypedAnnualAverage) {
         int qtNotas;
         int afterN2, afterN3;  // 0: the cursor stays where Enter left it
     } cases[] = {{"N", 3, 3, 0}, {"N", 2, 1, 0}, {"S", 3, 3, 1}};
+    db().exec("update cadparametos set Usa3Notas = 'S'");  // a class of three notes counts them
     for (const Case& c : cases) {
         db().exec("update cadturmas set peso2 = :p, QtNotas = :q where codturmas = :t",
                   {{"p", c.peso2}, {"q", c.qtNotas}, {"t", classA}});
@@ -718,23 +846,227 @@ TEST_F(StudentEntry, WindowHeightFollowsTheAuxiliaryDisciplinesWithinTheScreen) 
 
 TEST_F(StudentEntry, OutOfPeriodWithoutTheRightSavesNothing) {
     ui::Session::write().CurrentMayChangeGrades = QStringLiteral("N");
+    // The hub lists the class in 2025; the year has turned when the student is opened.
+    TfrmManutencaoNotas hub;
+    hub.selectStudent(0);
     fixToday(QDate(2026, 3, 2));
-    db().exec("update cadperiodoletivo set inicio = '2025-01-01' where codletivo = 2025");
+    bool opened = false;
     SetModalRunner([&](QDialog& d) {
         auto* chooser = qobject_cast<TfrmRelDisciplinas*>(&d);
         if (!chooser) return;
         TfrmNotas w(*chooser, chooser);
         w.show();
+        opened = true;
         EXPECT_TRUE(w.outOfPeriodLock());
         EXPECT_TRUE(w.noteField(1)->isReadOnly());
         EXPECT_TRUE(w.averageField(1)->isReadOnly());
+        w.noteField(1)->setText("9");
         w.noteExit(1);
         w.button("btnSair")->click();
     });
-    TfrmManutencaoNotas hub;
-    hub.selectStudent(0);
     hub.openStudent();
-    EXPECT_EQ(count("notas", "situacao is not null"), 0);
+    ASSERT_TRUE(opened) << "the per-student window was not reached";
+    EXPECT_EQ(count("notas", "situacao is not null or n1b1 is not null or n1b2 is not null"), 0);
+}
+
+// What the window allows and shows when it opens, by the user's right, the dates and the parameters.
+TEST_F(StudentEntry, OpeningFollowsTheRightTheDatesAndTheParameters) {
+    struct Case {
+        const char* name;
+        QDate today;
+        const char* right;     // CurrentMayChangeGrades
+        const char* usa3Notas;
+        int qtNotas;
+        int qtDigNotas;
+        const char* medias;    // UsaMediasBimestrais
+        bool n1Locked, n3Locked, m1Locked;
+        const char* cursor;    // "M1", "Recuperação", or "" (the window's first control: the notes are tabbed to)
+        const char *n1, *m1;   // stored 7.5 and 6.5 as shown; "Média Anual" (7.5) always "7,50"
+    } cases[] = {
+        {"one decimal", {2025, 6, 10}, "S", "S", 3, 1, "N", false, false, true, "", "7,5", "6,5"},
+        {"two decimals", {2025, 6, 10}, "S", "S", 3, 2, "N", false, false, true, "", "7,50", "6,50"},
+        {"Usa3Notas N counts two notes", {2025, 6, 10}, "S", "N", 3, 1, "N", false, true, true, "", "7,5", "6,5"},
+        {"a class of two notes", {2025, 6, 10}, "N", "S", 2, 1, "N", false, true, true, "", "7,5", "6,5"},
+        {"on the final-result date", {2025, 12, 20}, "S", "S", 3, 1, "N", false, false, true, "Recuperação", "7,5",
+         "6,5"},
+        {"after it, with the right", {2025, 12, 22}, "S", "S", 3, 1, "N", false, false, false, "Recuperação", "7,5",
+         "6,5"},
+        {"after it, without the right", {2025, 12, 22}, "N", "S", 3, 1, "N", true, true, true, "", "7,5", "6,5"},
+        {"average entry", {2025, 6, 10}, "N", "S", 3, 2, "S", false, false, false, "M1", "7,50", "6,50"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixToday(c.today);
+        ui::Session::write().CurrentMayChangeGrades = QString::fromLatin1(c.right);
+        db().exec("update cadparametos set Usa3Notas = :u, QtDigNotas = :q, UsaMediasBimestrais = :m",
+                  {{"u", c.usa3Notas}, {"q", c.qtDigNotas}, {"m", c.medias}});
+        db().exec("update cadturmas set QtNotas = :q where codturmas = :t", {{"q", c.qtNotas}, {"t", classA}});
+        db().exec("update notas set n1b1 = 7.5, n1b2 = 7.5, n1b3 = 7.5, n1b4 = 7.5, m1 = 6.5, media = 7.5, "
+                  "premio = null");
+        openStudent(mat, [&](TfrmNotas& w) {
+            EXPECT_EQ(w.noteField(1)->isReadOnly(), c.n1Locked);
+            EXPECT_EQ(w.noteField(3)->isReadOnly(), c.n3Locked);
+            EXPECT_EQ(w.averageField(1)->isReadOnly(), c.m1Locked);
+            QWidget* focus = QApplication::focusWidget();
+            const QString cursor = focus == w.averageField(1)          ? "M1"
+                                   : focus == w.finalRecoveryField() ? "Recuperação"
+                                                                     : "";
+            EXPECT_EQ(cursor, QString::fromUtf8(c.cursor));
+            EXPECT_EQ(w.noteField(1)->text(), c.n1);
+            EXPECT_EQ(w.averageField(1)->text(), c.m1);
+            EXPECT_EQ(w.annualAverageLabel()->text(), "7,50");
+        });
+    }
+}
+
+// The fourth bimester's first note typed in the window (Tab from its first control): inside the
+// prize window m4 takes the note, also before the fourth bimester's date and for a user without the
+// right to change grades; the prize is decided only after that date; outside the window m4 is the
+// bimester average.
+TEST_F(StudentEntry, FourthBimesterFirstNoteInsideAndOutsideThePrizeWindow) {
+    struct Case {
+        const char* name;
+        QDate today;
+        const char* right;
+        const char* m4;
+        const char *situacao, *premio;  // nullptr: not checked
+        bool sumShown;
+    } cases[] = {
+        {"inside, before the fourth bimester's date, no right", {2025, 10, 15}, "N", "8.00", "", "", false},
+        {"inside, before the fourth bimester's date, with the right", {2025, 10, 15}, "S", "8.00", "", "", false},
+        {"inside, after the fourth bimester's date, no right", {2025, 11, 10}, "N", "8.00", "APROVADO",
+         "PASSOU POR PRÊMIO", true},
+        {"closed, no right: the average of the notes", {2025, 12, 5}, "N", "4.00", nullptr, nullptr, false},
+        {"closed, with the right", {2025, 12, 5}, "S", "4.00", nullptr, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixToday(c.today);
+        ui::Session::write().CurrentMayChangeGrades = QString::fromLatin1(c.right);
+        db().exec("update notas set m1 = 8, m2 = 8, m3 = 8, m4 = 0, n1b4 = null, n2b4 = null, situacao = null, "
+                  "premio = null");
+        openStudent(mat, [&](TfrmNotas& w) {
+            ASSERT_TRUE(tabTo(w.noteField(1)));
+            ASSERT_EQ(w.noteField(1)->text(), "");
+            typeKeys("8");
+            key(Qt::Key_Return);
+            EXPECT_EQ(storedOf(w.codnota(), "m4"), c.m4);
+            if (c.situacao) {
+                EXPECT_EQ(storedOf(w.codnota(), "situacao"), QString::fromUtf8(c.situacao));
+            }
+            if (c.premio) {
+                EXPECT_EQ(storedOf(w.codnota(), "premio"), QString::fromUtf8(c.premio));
+            }
+            EXPECT_EQ(w.sumLine()->isVisible(), c.sumShown);
+        });
+    }
+}
+
+// Typing by keys where each mode starts: the notes of a class of three (two counted with Usa3Notas
+// "N"), the averages of average entry, the final recovery and, one field back, M4 after the final date.
+TEST_F(StudentEntry, NotesAveragesAndRecoveryTypedByKeys) {
+    struct Case {
+        const char* name;
+        QDate today;
+        const char* usa3Notas;
+        const char* medias;
+        QStringList keys;     // text typed and then Enter, "<" is Shift+Tab; the notes are tabbed to first
+        QStringList stored;   // column=value of ANA's MATEMÁTICA row
+    } cases[] = {
+        {"three notes counted", {2025, 6, 10}, "S", "N", {"6", "9", "0"}, {"n1b2=6.00", "n2b2=9.00", "m2=5.00"}},
+        {"Usa3Notas N: two counted, the third locked", {2025, 6, 10}, "N", "N", {"6", "9"},
+         {"n1b2=6.00", "n2b2=9.00", "n3b2=", "m2=7.50"}},
+        {"average entry starts on M1", {2025, 6, 10}, "S", "S", {"9"}, {"m1=9.00"}},
+        {"after the final date: the recovery, then M4", {2025, 12, 22}, "S", "N", {"6", "<", "<", "9"},
+         {"recuperacao=6.00", "m4=9.00"}},
+    };
+    db().exec("update cadturmas set QtNotas = 3 where codturmas = :t", {{"t", classA}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixToday(c.today);
+        db().exec("update cadparametos set Usa3Notas = :u, UsaMediasBimestrais = :m",
+                  {{"u", c.usa3Notas}, {"m", c.medias}});
+        db().exec("update notas set n1b2 = null, n2b2 = null, n3b2 = null, m1 = 0, m2 = 0, m4 = 0, recuperacao = 0");
+        openStudent(mat, [&](TfrmNotas& w) {
+            if (c.medias == QLatin1String("N") && c.today.month() < 12) {
+                ASSERT_TRUE(tabTo(w.noteField(1)));
+            }
+            for (const QString& k : c.keys) {
+                if (k == "<") {
+                    key(Qt::Key_Tab, Qt::ShiftModifier);
+                    continue;
+                }
+                typeKeys(k);
+                key(Qt::Key_Return);
+            }
+            for (const QString& expected : c.stored)
+                EXPECT_EQ(storedOf(w.codnota(), expected.section('=', 0, 0)), expected.section('=', 1))
+                    << expected.toStdString();
+        });
+    }
+}
+
+// From the hub's student list to the saved row with keys only: Tab to the list, Enter opens the
+// chooser, Down and Enter open the window, Tab to the first note, the notes typed with Enter, Esc saves
+// and leaves.
+TEST_F(StudentEntry, ByKeysFromTheHubToTheSavedRow) {
+    TfrmManutencaoNotas hub;
+    hub.show();
+    QApplication::setActiveWindow(&hub);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&hub));
+    ASSERT_TRUE(tabTo(hub.studentView()));
+    test::ModalWatch entry = test::WhenModal<TfrmNotas>([&](TfrmNotas& w) {
+        ASSERT_TRUE(tabTo(w.noteField(1)));
+        typeKeys("7");
+        key(Qt::Key_Return);
+        ASSERT_EQ(QApplication::focusWidget(), w.noteField(2));
+        typeKeys("9");
+        key(Qt::Key_Return);
+        key(Qt::Key_Escape);
+        EXPECT_FALSE(w.isVisible());
+    });
+    test::ModalWatch chooser = test::WhenModal<TfrmRelDisciplinas>([&](TfrmRelDisciplinas& d) { chooseByKeys(d, mat); });
+    key(Qt::Key_Return);
+    EXPECT_TRUE(chooser.ran());
+    EXPECT_TRUE(entry.ran());
+    EXPECT_EQ(stored("n1b2", 0, mat), "7.00");
+    EXPECT_EQ(stored("n2b2", 0, mat), "9.00");
+    EXPECT_EQ(stored("m2", 0, mat), "8.00");
+}
+
+// Two workstations recalculating one class: the window's recalculation waits for the class while the
+// other workstation adds the missing row, and then finds it instead of adding a second one.
+TEST_F(StudentEntry, RecalculationAddsAMissingRowOnceWhileAnotherWorkstationAddsIt) {
+    const StudentRef ana = students.at(0);  // the first of the list: no other row of the class is written before hers
+    openStudent(mat, [&](TfrmNotas& w) {
+        db().exec("delete from notas where codcli = :c and coddisciplina = :d", {{"c", ana.codcli}, {"d", mat}});
+        std::atomic<bool> locked = false;
+        std::atomic<bool> waited = false;
+        std::thread other([&] {
+            db::Database conn(QStringLiteral("recalculo_outra"));
+            if (!conn.open(test::TestServer(shared().name()))) {
+                locked = true;
+                return;
+            }
+            {
+                db::Transaction tx(conn);
+                LockClass(conn, classA);
+                conn.exec("insert into notas (codcli, coddisciplina, codturma, codperiodo, codmatricula, m1, m2, m3, m4) "
+                          "values (:c, :d, :t, 2025, :m, 0, 0, 0, 0)",
+                          {{"c", ana.codcli}, {"d", mat}, {"t", classA}, {"m", ana.codmatricula}});
+                locked = true;
+                waited = test::WaitForStatement(conn, "%cadturmas%for update%", 10000);
+                tx.commit();
+            }
+            conn.close();
+        });
+        while (!locked) QThread::msleep(2);
+        w.button("btnRecalcular")->click();
+        other.join();
+        EXPECT_TRUE(waited);
+        EXPECT_EQ(shown.last().text, "Recálculo feito com sucesso!!!");
+    });
+    EXPECT_EQ(count("notas", "codcli = :c and coddisciplina = :d", {{"c", ana.codcli}, {"d", mat}}), 1);
 }
 
 }  // namespace

@@ -238,6 +238,7 @@ TEST(GradeRules, PrizeRules) {
             continue;
         }
         ASSERT_TRUE(got) << c.name;
+        EXPECT_TRUE(got->decided) << c.name;
         EXPECT_EQ(got->situacao, QString::fromUtf8(c.situacao)) << c.name;
         EXPECT_EQ(got->premio, QString::fromUtf8(c.premio)) << c.name;
         EXPECT_EQ(got->m4.has_value(), c.mode == EntryMode::PerStudent) << c.name;
@@ -249,9 +250,21 @@ TEST(GradeRules, PrizeRules) {
     EXPECT_FALSE(ApplyPrizeRule(EntryMode::Averages, eights, kToday, closed));
     closed.dtLimDigPremio = kToday.addDays(-1);
     EXPECT_FALSE(ApplyPrizeRule(EntryMode::Averages, eights, kToday, closed));
+    // Per-student entry before the fourth bimester's date: inside the prize window m4 follows the first
+    // note, the situation and prize wait for the date.
     GradeParameters early = p;
-    early.dtDigBimestre4 = kToday;  // per-student needs today after the fourth bimester's date
-    EXPECT_FALSE(ApplyPrizeRule(EntryMode::PerStudent, eights, kToday, early));
+    early.dtDigBimestre4 = kToday;
+    const auto typed = ApplyPrizeRule(EntryMode::PerStudent, PrizeInput{M("8", "8", "8", "0"), F("7,5"), 4}, kToday, early);
+    ASSERT_TRUE(typed);
+    EXPECT_FALSE(typed->decided);
+    ASSERT_TRUE(typed->m4);
+    EXPECT_EQ(*typed->m4, F("7,5"));
+    EXPECT_TRUE(typed->situacao.isEmpty());
+    EXPECT_TRUE(typed->premio.isEmpty());
+    EXPECT_FALSE(ApplyPrizeRule(EntryMode::PerStudent, PrizeInput{eights.m, eights.n1b4, 3}, kToday, early));
+    GradeParameters earlyClosed = early;
+    earlyClosed.dtLimDigPremio = kToday.addDays(-1);
+    EXPECT_FALSE(ApplyPrizeRule(EntryMode::PerStudent, eights, kToday, earlyClosed));
     GradeParameters off = p;
     off.premioVelunda = false;
     EXPECT_FALSE(ApplyPrizeRule(EntryMode::Averages, eights, kToday, off));

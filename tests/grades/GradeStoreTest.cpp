@@ -8,6 +8,7 @@
 #include "support/TestDatabase.h"
 
 #include <algorithm>
+#include <atomic>
 #include <latch>
 #include <mutex>
 #include <thread>
@@ -76,6 +77,51 @@ TEST_F(GradeStore, TwoWorkstationsOpeningOneStudentCreateEachRowOnce) {
     EXPECT_EQ(count("notas", "codcli = :c", {{"c", ana}}), 3);
     EXPECT_EQ(count("notasaux", "codcli = :c", {{"c", ana}}), 1);
     EXPECT_EQ(count("cadhistorico", "codcli = :c", {{"c", ana}}), 2);
+}
+
+// Two workstations recalculating the same class ("Recalcular [F5]" of per-student entry) add each
+// missing row once; auxiliary rows likewise.
+TEST_F(GradeStore, TwoWorkstationsAddingTheMissingRowsOfADisciplineAddEachOnce) {
+    QList<StudentRef> students;
+    for (const char* name : {"ANA", "BIA", "CAIO", "DUDA"}) {
+        const int c = addStudent(name);
+        students << StudentRef{c, enrol(c, classA)};
+    }
+    gradeRow(students.at(0).codcli, classA, mat, students.at(0).codmatricula);  // ANA has hers
+    for (int round = 1; round <= 20; ++round) {
+        SCOPED_TRACE(round);
+        db().exec("delete from notas where coddisciplina = :d and codcli <> :ana",
+                  {{"d", mat}, {"ana", students.at(0).codcli}});
+        std::atomic<int> added = 0;
+        Twice(shared().name(),
+              [&](db::Database& d) { added += AddMissingDisciplineRows(d, 2025, classA, mat, students); });
+        EXPECT_EQ(added, 3);
+        EXPECT_EQ(db().scalar("select count(*) from notas where coddisciplina = :d and codturma = :t "
+                              "group by codcli order by count(*) desc limit 1",
+                              {{"d", mat}, {"t", classA}})
+                      .toInt(),
+                  1);
+        EXPECT_EQ(count("notas", "coddisciplina = :d", {{"d", mat}}), 4);
+    }
+    // A student listed twice (two enrolments) still gets one row; an existing one is left alone.
+    db().exec("delete from notas where coddisciplina = :d and codcli = :c", {{"d", mat}, {"c", students.at(1).codcli}});
+    const StudentRef again{students.at(1).codcli, enrol(students.at(1).codcli, classA, "Transferido")};
+    EXPECT_EQ(AddMissingDisciplineRows(db(), 2025, classA, mat, {students.at(1), again}), 1);
+    EXPECT_EQ(AddMissingDisciplineRows(db(), 2025, classA, mat, students), 0);
+
+    const int row = gradeRow(students.at(0).codcli, classA, port, students.at(0).codmatricula);
+    for (int round = 1; round <= 5; ++round) {
+        db().exec("delete from notasaux");
+        Twice(shared().name(),
+              [&](db::Database& d) { AddMissingAuxiliaryRows(d, 2025, classA, port, row, students.at(0).codcli); });
+        EXPECT_EQ(count("notasaux", "codNota = :n", {{"n", row}}), 1);  // REDAÇÃO, once
+    }
+    const QList<db::Row> aux = ReadAuxiliaryRows(db(), classA, port, row);
+    ASSERT_EQ(aux.size(), 1);
+    EXPECT_EQ(aux.first().value("disciplina").toString(), "REDAÇÃO");
+    SaveAuxiliaryNote(db(), aux.first().value("id").toInt(), "n2b3", Fixed4::parse("7,255"));
+    EXPECT_EQ(db().scalar("select n2b3 from notasaux").toString(), "7.26");
+    EXPECT_THROW(SaveAuxiliaryNote(db(), aux.first().value("id").toInt(), "codcli", Fixed4()), db::DbError);
 }
 
 TEST_F(GradeStore, RebuildAveragesTheDisciplinesOfOneTranscriptDiscipline) {

@@ -19,12 +19,15 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
 
 using namespace tessaly;
@@ -106,6 +109,84 @@ TEST(GradeColours, AnySpellingOfTheWordsColoursTheLine) {
     EXPECT_EQ(DisciplineLineColour("RECUPERACAO"), QColor(Qt::red));
     EXPECT_EQ(DisciplineLineColour("RECUPERAÇÃO"), QColor(Qt::red));
     EXPECT_FALSE(DisciplineLineColour("REPROVADO").isValid());
+}
+
+// Every command of the hub, its buttons and the items of the student list's popup (found by their
+// object names, whatever their captions say), is enabled once a class with students is chosen, and
+// does something when used: a preview, a box, a window or a panel. Questions are answered No.
+TEST_F(GradeWindows, EveryHubCommandIsEnabledAndRuns) {
+    int transcriptRows = 0;  // the transcript rows window belongs to the transcripts: a stand-in here
+    ui::ActionRegistry::registerWindow("TfrmManutencaoHistorico", [&](QWidget* owner) -> QDialog* {
+        ++transcriptRows;
+        auto* d = new QDialog(owner);
+        QTimer::singleShot(0, d, &QDialog::accept);
+        return d;
+    });
+    RegisterGradeWindows();
+    EnsureStudentGradeRows(db(), 2025, classA, {ana, mAna});
+    auto hub = openHub();
+    hub->show();
+    selectStudent(*hub, ana);
+    print::CapturePrintSink capture;
+    int modals = 0;
+    SetModalRunner([&](QDialog&) { ++modals; });
+    answerDialogs(false);
+    const auto panels = [&] {
+        int n = 0;
+        for (QFrame* f : hub->findChildren<QFrame*>())
+            if (f->objectName().startsWith("pnl") && f->isVisible()) ++n;
+        return n;
+    };
+    const auto effects = [&] { return capture.count() + modals + transcriptRows + int(shown.size()) + panels(); };
+    const auto ran = [&](const QString& name, const std::function<void()>& run) {
+        SCOPED_TRACE(name.toStdString());
+        for (QFrame* f : hub->findChildren<QFrame*>())
+            if (f->objectName().startsWith("pnl")) f->hide();
+        const int before = effects();
+        run();
+        EXPECT_GT(effects(), before) << "nothing happened";
+    };
+
+    for (const char* name : {"btnMapaNotas", "btnRelacaoNotas", "btnRecuperacaoSemestral", "btnChecarDisciplinas",
+                             "btnBlocoNotas", "btnClassificacao"}) {
+        QPushButton* b = hub->button(name);
+        ASSERT_NE(b, nullptr) << name;
+        EXPECT_TRUE(b->isEnabled()) << name;
+        ran(name, [&] { b->click(); });
+    }
+    QPushButton* recovery = hub->button("btnRecuperacao");
+    ASSERT_TRUE(recovery->isEnabled());
+    recovery->click();
+    EXPECT_EQ(recovery->text(), "Mostrar Todos os Alunos");
+    recovery->click();
+    EXPECT_EQ(recovery->text(), "Mostrar Alunos em Recuperação");
+    selectStudent(*hub, ana);
+
+    // The recovery list's link, shown with its check box.
+    hub->check("chkRecuperacao")->click();
+    auto* link = hub->findChild<QLabel*>("lblImprimirRecuperacao");
+    ASSERT_TRUE(link && link->isVisible());
+    ran("lblImprimirRecuperacao", [&] { emit link->linkActivated("imprimir"); });
+    hub->check("chkRecuperacao")->click();
+    selectStudent(*hub, ana);
+
+    int used = 0;
+    for (QAction* a : hub->popup()->findChildren<QAction*>()) {
+        if (a->isSeparator() || a->menu() || a->objectName().isEmpty()) continue;
+        // "Imprimir o Conceito(Notação)" prints nothing: it stays off.
+        if (a->objectName() == "ImprimiroConceitoNotao1") {
+            EXPECT_FALSE(a->isEnabled());
+            continue;
+        }
+        ++used;
+        EXPECT_EQ(hub->popupAction(a->objectName()), a);
+        EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+        ran(a->objectName(), [&] { a->trigger(); });
+        selectStudent(*hub, ana);
+    }
+    EXPECT_EQ(used, 20);  // twelve items and the four bimesters of the two concept submenus
+    EXPECT_EQ(transcriptRows, 1);
+    ui::ActionRegistry::unregisterWindow("TfrmManutencaoHistorico");
 }
 
 TEST_F(GradeWindows, TheActionOpensTheHub) {

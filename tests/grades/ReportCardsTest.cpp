@@ -432,7 +432,7 @@ TEST_F(ReportCardHub, ClassRunPrintsEveryListedCardInOrderAndChangesNoGrade) {
 
     hub->selectStudent(0);
     answerDialogs(false);
-    hub->popupAction(QStringLiteral("Imprimir Todos os Boletins dessa Turma"))->trigger();
+    hub->popupAction(QStringLiteral("ImprimirTodososBoletinsdessaTurma1"))->trigger();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown.first().text, "Deseja imprimir todos os boletins de uma vez dessa turma?");
     EXPECT_EQ(capture.count(), 0);
@@ -529,7 +529,7 @@ TEST_F(ReportCardHub, FinalGradeCardShowsFinalAndRecovery) {
     auto hub = openHub();
     hub->selectStudent(0);
     print::CapturePrintSink capture;
-    hub->popupAction(QStringLiteral("Imprimir Boltim Nota Final"))->trigger();
+    hub->popupAction(QStringLiteral("ImprimirBoltimNotaFinal1"))->trigger();
     const auto* report = capture.lastAs<print::PageReport>();
     ASSERT_NE(report, nullptr);
     const QStringList texts = report->pageTexts(0);

@@ -238,6 +238,30 @@ TEST(PageReport, ParametersIgnoreCaseAndReadEmptyWhenUnset) {
     EXPECT_EQ(report.parameter(QStringLiteral("Turno")), QStringLiteral("Tarde"));
 }
 
+// A memo keeps its blanks as written (a "(   )" tick box, an indent); a line breaks at a run of blanks,
+// which is dropped there, and a line holding a run is printed as written instead of spread.
+TEST(PageReport, MemoKeepsBlanksAsWritten) {
+    PageReport report;
+    report.memo(QStringLiteral("(   ) O referido(a) responsável, encontra-se quite."), {9}, Qt::AlignLeft);
+    report.memo(QStringLiteral("   Recuo de três brancos.\tE uma tabulação."), {9}, Qt::AlignLeft);
+    report.memo(QStringLiteral("palavra ").repeated(30) + QStringLiteral("AP - APROVADO    RP - REPROVADO"), {9},
+                Qt::AlignJustify, 0, 60);
+    const QStringList texts = report.pageTexts(0);
+    ASSERT_GT(texts.size(), 4);
+    EXPECT_EQ(texts.at(0), QStringLiteral("(   ) O referido(a) responsável, encontra-se quite."));
+    EXPECT_EQ(texts.at(1), QStringLiteral("   Recuo de três brancos. E uma tabulação."));
+    EXPECT_TRUE(texts.join('\n').contains(QStringLiteral("APROVADO    RP"))) << texts.join('\n').toStdString();
+    for (const ReportItem& item : report.items(0)) {
+        if (item.kind != ReportItem::Text || item.rect.width() > 61) continue;
+        SCOPED_TRACE(item.text.toStdString());
+        EXPECT_FALSE(item.text.startsWith(' ') || item.text.endsWith(' '));
+        EXPECT_LE(PageReport::textWidth(item.text, ReportFont(9)), 60 + 1e-6);
+        if (item.text.contains(QStringLiteral("  "))) {
+            EXPECT_FALSE(item.justify);
+        }
+    }
+}
+
 TEST(PageReport, PicturesFromFilesAndBlobs) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("logo.bmp"));

@@ -109,7 +109,11 @@ TEST_F(TuitionWindowsTest, EditingListEditsRefusesAndDeletes) {
     ASSERT_EQ(w.model()->rowCount(), 2);
 
     std::function<void(TfrmEditaMensalidade&)> step;
-    TfrmEdicaoMensalidades::setEditorRunner([&](TfrmEditaMensalidade& e) { step(e); });
+    int edits = 0;  // the editor's steps hold checks: each must have run
+    TfrmEdicaoMensalidades::setEditorRunner([&](TfrmEditaMensalidade& e) {
+        ++edits;
+        step(e);
+    });
 
     // A zero value is refused and the window stays; a good one is written.
     step = [&](TfrmEditaMensalidade& e) {
@@ -141,6 +145,7 @@ TEST_F(TuitionWindowsTest, EditingListEditsRefusesAndDeletes) {
     EXPECT_EQ(count("contasreceber"), 1);
     EXPECT_EQ(w.model()->rowCount(), 0);
 
+    EXPECT_EQ(edits, 3);
     w.chkQuitados()->click();
     EXPECT_EQ(w.model()->rowCount(), 1);
     TfrmEdicaoMensalidades::setEditorRunner(nullptr);

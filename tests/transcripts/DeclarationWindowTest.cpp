@@ -129,7 +129,11 @@ TEST_F(DeclarationWindowTest, ValueBoxComplementAndAmounts) {
     EXPECT_EQ(dialogs.count(), 1);
     valor->setText("2.500,75");
     ASSERT_TRUE(w.printDeclaration());
-    EXPECT_TRUE(capture.lastText().contains("R$ 2.500,75 (dois mil"));
+    // The words of the text, wherever its lines break.
+    const auto* report = capture.lastAs<print::PageReport>();
+    ASSERT_NE(report, nullptr);
+    EXPECT_TRUE(report->pageTexts(0).join(' ').simplified().contains("R$ 2.500,75 (dois mil"))
+        << capture.lastText().toStdString();
     // The other kinds never read the box.
     valor->setText("letras");
     w.chooseKind(Estudante);
@@ -227,7 +231,10 @@ TEST_F(DeclarationWindowTest, OneDeclarationOfEachKindAndTheDischargeVariant) {
     EXPECT_EQ(report->pageLayout(0).orientation(), QPageLayout::Landscape);
     const QString dump = capture.lastText();
     for (const char* line : {"D E C L A R A Ç Ã O", "RUA DO SOL,10 - CENTRO", "OLINDA,PE", "FONE(S): (81) 3333-0000",
-                             "CNPJ: 12.345.678/0001-90", "OLINDA - PE, ____/____/20____"})
+                             "CNPJ: 12.345.678/0001-90", "OLINDA - PE, ____/____/20____",
+                             // the tick boxes with their blanks as written
+                             "(   ) O referido(a) responsável, encontra-se quite com esta Instituição de Ensino.",
+                             "(   ) O referido(a) responsável, encontra-se em acordo com a tesoureira nesta"})
         EXPECT_TRUE(dump.contains(QString::fromUtf8(line))) << line << "\n" << dump.toStdString();
     const QString text = report->pageTexts(0).join(' ').simplified();
     EXPECT_TRUE(text.contains("referente ao ano de 2025 ,")) << text.toStdString();

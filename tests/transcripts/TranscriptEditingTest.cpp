@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -198,6 +199,48 @@ TEST_F(TranscriptEditingTest, RowEditorExitWithSchoolZeroAndChoiceInTheSearch) {
     EXPECT_EQ(lineText(first, "frequencia, codcolegio"), QStringLiteral("90|%1").arg(velha));
     EXPECT_EQ(lineText(second, "codcolegio"), QString::number(velha));
     EXPECT_EQ(host.refreshed, 2);
+}
+
+// "Resultado Final:" typed by keys is saved as typed: leaving it runs no rule. Leaving a grade box
+// computes it again from the four grades; a typed result is bounded like a grade.
+TEST_F(TranscriptEditingTest, RowEditorKeepsATypedFinalResult) {
+    const int first = line(ana, 5, 1, port, 2020);
+    db().exec("update cadhistorico set m1 = 5, m2 = 5, m3 = 5, m4 = 5, resultadofinal = 5 where codhistorico = :k",
+              {{"k", first}});
+    FakeTranscript host;
+    ui::ScriptedDialogs dialogs;
+    const auto retype = [](QLineEdit* box, const char* text) {
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, QString::fromUtf8(text));
+        QTest::keyClick(box, Qt::Key_Return);
+    };
+    {
+        TfrmManutencaoNotasHistorico w(slotSelection(5, 1, first), &host);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        auto* resultado = w.findChild<QLineEdit*>("edtResultadoFinal");
+        retype(resultado, "6");
+        EXPECT_EQ(resultado->text(), "6");
+        w.reject();  // "Sair": saves
+    }
+    EXPECT_EQ(lineText(first, "m1, m2, m3, m4, resultadofinal"), "5.00|5.00|5.00|5.00|6.00");
+    {
+        TfrmManutencaoNotasHistorico w(slotSelection(5, 1, first), &host);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        auto* resultado = w.findChild<QLineEdit*>("edtResultadoFinal");
+        retype(w.findChild<QLineEdit*>("edtM1"), "7");
+        EXPECT_EQ(resultado->text(), "5,50");  // (7 + 5 + 5 + 5) / 4
+        retype(resultado, "abc");
+        w.reject();  // refused: named, the box gets the value back, nothing saved
+        EXPECT_EQ(w.result(), 0);
+        EXPECT_EQ(resultado->text(), "5,50");
+        EXPECT_EQ(dialogs.count(), 1);
+        retype(resultado, "10,5");
+        w.reject();
+    }
+    EXPECT_EQ(lineText(first, "m1, resultadofinal"), "7.00|10.00");
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -204,6 +204,31 @@ TEST_F(TranscriptWindowsTest, PrintChecksInOrderThenPrints) {
     EXPECT_TRUE(dialogs.empty());
 }
 
+// The year printed for a slot is that of the line the user stands on in the slot's list.
+TEST_F(TranscriptWindowsTest, PrintTakesEachSlotsYearFromItsCurrentLine) {
+    line(ana, 1, 1, 2019, "8.00");
+    const int mat = db().exec("insert into caddisciplinahistorico (disciplinah, tipo, ordem) values "
+                              "('MATEMÁTICA', 'Base Nacional Comum', 2)")
+                        .lastInsertId()
+                        .toInt();
+    db().exec("insert into cadhistorico (codcli, coddisciplinah, seriehistorico, grauhistorico, anoletivo, "
+              "resultadofinal, codcolegio, ch, frequencia) values (:c, :d, 1, 1, 2020, 7, :k, 80, 95)",
+              {{"c", ana}, {"d", mat}, {"k", school}});
+    TfrmHistoricoEscolar w(ana);
+    print::CapturePrintSink capture;
+    ui::ScriptedDialogs dialogs;
+    for (int row : {1, 0}) {
+        w.slotPage(1)->setCurrentRow(row);
+        const int year = w.slotPage(1)->selection().anoletivo;
+        EXPECT_EQ(year, row == 0 ? 2019 : 2020);
+        w.btnMapNotasClick();
+        ASSERT_EQ(capture.count(), row == 1 ? 1 : 2);
+        const QString dump = capture.lastText();
+        EXPECT_TRUE(dump.contains(QStringLiteral("1ª Série - %1").arg(year))) << dump.toStdString();
+        EXPECT_FALSE(dump.contains(QStringLiteral("1ª Série - %1").arg(year == 2019 ? 2020 : 2019)));
+    }
+}
+
 TEST_F(TranscriptWindowsTest, HubRowsListEditAndWalk) {
     const int bruno = db().scalar("select codcli from cadcliente where cliente = 'BRUNO'").toInt();
     db().exec("insert into caddisciplina (disciplina, coddisciplinah) values ('PORT', :d)", {{"d", port}});

@@ -70,7 +70,7 @@ HubPrintCommands::HubPrintCommands(TfrmManutencaoNotas& hub) : QObject(&hub), hu
             &HubPrintCommands::classificationClick);
     connect(hub.button(QStringLiteral("btnRecuperacaoSemestral")), &QPushButton::clicked, this,
             &HubPrintCommands::semesterListClick);
-    if (QAction* view = hub.popupAction(QStringLiteral("Visualiza Notas da Turma"))) {
+    if (QAction* view = hub.popupAction(QStringLiteral("VisualizaNotasdaTurma1"))) {
         view->setEnabled(true);
         connect(view, &QAction::triggered, this, &HubPrintCommands::viewGradesClick);
     }

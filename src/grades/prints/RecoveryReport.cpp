@@ -271,17 +271,29 @@ std::unique_ptr<print::TextPage> RecoverySummaryPage(db::Database& db, const Rec
 std::unique_ptr<print::TextPage> RecoveryCountsPage(db::Database& db, const RecoveryFilter& f,
                                                     const PrintStamp& stamp) {
     using namespace print;
-    RecoveryFilter g = f;
-    g.coddisciplina = 0;
-    db::Params p;
-    const QString where = Where(g, p);
-    const QList<db::Row> rows = db.rows(
-        QStringLiteral("select cadturmas.codturmas, cadturmas.turma, caddisciplina.disciplina, count(*) total") +
-            where +
-            QStringLiteral(" group by cadturmas.codturmas, cadturmas.turma, caddisciplina.coddisciplina, "
-                           "caddisciplina.disciplina order by cadturmas.turma, cadturmas.codturmas, "
-                           "caddisciplina.disciplina"),
-        p);
+    // The classes of the listing, with its class and discipline filters; then, in each of them, the
+    // count of every discipline.
+    QList<db::Row> rows;
+    const QList<db::Row> classes = RecoveryClasses(db, f);
+    if (!classes.isEmpty()) {
+        RecoveryFilter g = f;
+        g.coddisciplina = 0;
+        db::Params p;
+        QString where = Where(g, p);
+        QStringList holders;
+        for (int i = 0; i < classes.size(); ++i) {
+            holders << QStringLiteral(":c%1").arg(i);
+            p.insert(QStringLiteral("c%1").arg(i), classes.at(i).value(QStringLiteral("codturmas")));
+        }
+        where += QStringLiteral(" and cadturmas.codturmas in (%1)").arg(holders.join(','));
+        rows = db.rows(
+            QStringLiteral("select cadturmas.codturmas, cadturmas.turma, caddisciplina.disciplina, count(*) total") +
+                where +
+                QStringLiteral(" group by cadturmas.codturmas, cadturmas.turma, caddisciplina.coddisciplina, "
+                               "caddisciplina.disciplina order by cadturmas.turma, cadturmas.codturmas, "
+                               "caddisciplina.disciplina"),
+            p);
+    }
     auto page = std::make_unique<TextPage>(66, 96);
     page->setTitle(QStringLiteral("Relatório Mecanografia"));
     page->setAccentRemoval(true);

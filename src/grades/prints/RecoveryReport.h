@@ -49,7 +49,8 @@ std::unique_ptr<print::TextPage> RecoverySummaryPage(db::Database& db, const Rec
 QList<db::Row> PrizeOutcomeClasses(db::Database& db);
 QList<db::Row> ClassDisciplinesWithGrades(db::Database& db, int codturma);
 
-// "Mecanografia": per class the count of students of each discipline. One statement.
+// "Mecanografia": over the classes of the listing `f` (its class and discipline filters), per class the
+// count of students of each discipline. Two statements.
 std::unique_ptr<print::TextPage> RecoveryCountsPage(db::Database& db, const RecoveryFilter& f, const PrintStamp& stamp);
 
 }  // namespace tessaly::grades::prints

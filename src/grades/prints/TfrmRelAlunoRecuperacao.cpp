@@ -70,6 +70,7 @@ std::optional<RecoveryFilter> TfrmRelAlunoRecuperacao::filter(bool withChoices) 
         disciplineRows_.clear();
         disciplines_->clear();
         model_->close();
+        listed_.reset();
         return std::nullopt;
     }
     RecoveryFilter f;
@@ -138,6 +139,7 @@ void TfrmRelAlunoRecuperacao::chooseKind(RecoveryKind kind) {
 
 void TfrmRelAlunoRecuperacao::rebuildListing() {
     const auto f = filter(true);
+    listed_ = f;
     if (!f) return;
     ShowOutcomeListing(model_, grid_, *f, this);
 }
@@ -158,9 +160,11 @@ void TfrmRelAlunoRecuperacao::btnSinteticoClick() {
 }
 
 void TfrmRelAlunoRecuperacao::btnMecanografiaClick() {
-    const auto f = filter(true);
-    if (!f) return;
-    PreviewOutcomePage(this, [&] { return RecoveryCountsPage(db::Database::main(), *f, PrintStamp::now()); });
+    // Over the classes of the last listing, with its filters; before any listing, the one of the choices.
+    if (!listed_) rebuildListing();
+    if (!listed_) return;
+    const RecoveryFilter f = *listed_;
+    PreviewOutcomePage(this, [&] { return RecoveryCountsPage(db::Database::main(), f, PrintStamp::now()); });
 }
 
 }  // namespace tessaly::grades::prints

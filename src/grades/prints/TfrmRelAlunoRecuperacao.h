@@ -49,6 +49,7 @@ private:
     QString disciplineName() const;
 
     RecoveryKind kind_ = RecoveryKind::Recuperacao;
+    std::optional<RecoveryFilter> listed_;  // the filter of the last listing: "Mecanografia" runs over it
     QList<db::Row> classRows_;
     QList<db::Row> disciplineRows_;
     QComboBox* classes_ = nullptr;

@@ -112,6 +112,51 @@ TEST_F(RecoveryReport, PrintsBreakPagesUnderTheirHeadsAndCountEachClass) {
     EXPECT_TRUE(counts.contains("PORTUGUES                              60"));
 }
 
+// "Mecanografia" runs over the classes of the listing, with its filters: with MATEMÁTICA chosen a class
+// whose only recovery is in PORTUGUÊS is left out; a listed class counts every discipline.
+TEST_F(RecoveryReport, CountsCoverTheClassesOfTheListingWithItsFilters) {
+    student("ANA", classA, 1, {port, mat}, "RECUPERACAO");
+    student("BETO", classA, 2, {port}, "RECUPERACAO");
+    student("CAIO", classB, 1, {port}, "RECUPERAÇÃO");
+    const auto dump = [&](const RecoveryFilter& f) {
+        return RecoveryCountsPage(db(), f, {"ANA", QDateTime(QDate(2025, 6, 10), {})})->dumpText();
+    };
+    const QString byMath = dump({RecoveryKind::Recuperacao, 2025, 0, mat});
+    EXPECT_TRUE(byMath.contains("Turma: 5º ANO A")) << byMath.toStdString();
+    EXPECT_TRUE(byMath.contains("MATEMATICA                             01"));
+    EXPECT_TRUE(byMath.contains("PORTUGUES                              02"));
+    EXPECT_FALSE(byMath.contains("5º ANO B")) << byMath.toStdString();
+    const QString all = dump({RecoveryKind::Recuperacao, 2025, 0, 0});
+    EXPECT_TRUE(all.contains("Turma: 5º ANO A"));
+    EXPECT_TRUE(all.contains("Turma: 5º ANO B"));
+
+    // Through the window: class B with MATEMÁTICA chosen from every class lists nobody, and the counts
+    // follow that listing even after the year is typed again.
+    print::CapturePrintSink capture;
+    TfrmRelAlunoRecuperacao w;
+    w.classCombo()->setCurrentIndex(w.classCombo()->findText("5º ANO B"));
+    w.chooseClass(w.classCombo()->currentIndex());
+    w.allDisciplines()->click();
+    w.disciplineCombo()->setCurrentIndex(w.disciplineCombo()->findText("MATEMÁTICA"));
+    w.chooseDiscipline(w.disciplineCombo()->currentIndex());
+    EXPECT_EQ(w.model()->rowCount(), 0);
+    w.yearEdit()->setText("2024");
+    w.btnMecanografiaClick();
+    ASSERT_EQ(capture.count(), 1);
+    const QString counts = capture.lastAs<print::TextPage>()->dumpText();
+    EXPECT_TRUE(counts.contains("Periodo Letivo: 2025")) << counts.toStdString();
+    EXPECT_FALSE(counts.contains("Turma:")) << counts.toStdString();
+
+    w.yearEdit()->setText("2025");
+    w.disciplineCombo()->setCurrentIndex(w.disciplineCombo()->findText("PORTUGUÊS"));
+    w.chooseDiscipline(w.disciplineCombo()->currentIndex());
+    w.btnMecanografiaClick();
+    ASSERT_EQ(capture.count(), 2);
+    const QString classB = capture.lastAs<print::TextPage>()->dumpText();
+    EXPECT_TRUE(classB.contains("Turma: 5º ANO B"));
+    EXPECT_FALSE(classB.contains("5º ANO A"));
+}
+
 TEST_F(RecoveryReport, PrintsRunAsManyStatementsForTenClassesAsForOne) {
     const auto cost = [&](int year) {
         RecoveryFilter f{RecoveryKind::Recuperacao, year, 0, port};
