@@ -182,6 +182,7 @@ void RegistryWindow::start() {
     tabs_->setCurrentWidget(startOnDetails_ ? detailPage_ : listPage_);
     showEmpty();
     setState(State::Browsing);
+    if (startOnFirstRow_ && listModel_->rowCount() > 0) loadRow(listModel_->value(0, ResultName(key_)), false);
 }
 
 void RegistryWindow::showEvent(QShowEvent* event) {
@@ -510,6 +511,7 @@ bool RegistryWindow::handleKey(QKeyEvent* event) {
     };
     for (const auto& [key, which] : keys) {
         if (event->key() != key) continue;
+        if (!keyButtons_.contains(which)) return true;  // not a key of this window: nothing happens
         if (QPushButton* b = button(which); usable(b)) b->click();
         return true;
     }
