@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 
 namespace tessaly::communication {
 
@@ -55,7 +56,10 @@ void TfrmCadLoginSite::showEvent(QShowEvent* event) {
         opening_ = true;
         binder().loadNew();
         setState(State::Browsing);
-        if (QWidget* login = binder().widget(QStringLiteral("login"))) login->setFocus();
+        // The login box takes the focus once the window is up and active.
+        QTimer::singleShot(0, this, [this] {
+            if (QWidget* login = binder().widget(QStringLiteral("login")); opening_ && login) login->setFocus();
+        });
     }
 }
 

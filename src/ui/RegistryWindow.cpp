@@ -301,7 +301,10 @@ void RegistryWindow::focusFirstField() {
     for (int i = 0; i < binder_.count(); ++i) {
         const Field& f = binder_.at(i);
         QWidget* w = f.widget();
-        if (f.definition().readOnly || !w || !w->isEnabled() || w->focusPolicy() == Qt::NoFocus) continue;
+        if (f.definition().readOnly || !w) continue;
+        // A code field takes the focus through its box.
+        while (w->focusProxy()) w = w->focusProxy();
+        if (!w->isEnabled() || w->focusPolicy() == Qt::NoFocus) continue;
         w->setFocus(Qt::OtherFocusReason);
         return;
     }

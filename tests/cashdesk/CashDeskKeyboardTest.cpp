@@ -198,8 +198,8 @@ TEST_F(CashDeskKeyboardTest, FullAndInterestPayoffsWithKeys) {
 }
 
 // A withdrawal typed from top to bottom: the destination employee chosen by its first letter, the
-// value, the history, the cashier employee, then on to "Sair" and Enter on "Sim": the entry is
-// stored and its receipt printed.
+// value, the history, the cashier employee, Tab on to "Sair", Enter on it and on "Sim": the entry
+// is stored and its receipt printed.
 TEST_F(CashDeskKeyboardTest, WithdrawalWithKeys) {
     for (const char* t : {"cadsangria", "cadabastecimento", "cadmovimento"}) db().exec(QStringLiteral("delete from ") + t);
     db().exec("update cadfunc set ativo = 'S' where codfunc = 3");
@@ -222,9 +222,10 @@ TEST_F(CashDeskKeyboardTest, WithdrawalWithKeys) {
     ASSERT_EQ(w.focusWidget(), w.cmbFuncionarioCaixa());
     TypeKeys(&w, "M");
     QPushButton* sair = w.findChild<QPushButton*>("btnSair");
+    // On past the cheque controls and their list (a list keeps its Enter) with Tab.
     for (int presses = 0; w.focusWidget() != sair; ++presses) {
-        ASSERT_LT(presses, 10) << "Enter never reached \"Sair\"";
-        PressKey(&w, Qt::Key_Return);
+        ASSERT_LT(presses, 10) << "Tab never reached \"Sair\"";
+        PressKey(&w, Qt::Key_Tab);
     }
     modal.box("Deseja salvar esta sangria?");
     PressKey(&w, Qt::Key_Return);

@@ -35,7 +35,7 @@ protected:
         gamma = addPayable(addSupplier("PAPELARIA GAMA"), 0, material, "400.00", QDate(2025, 7, 10));
         alfa = addPayable(addSupplier("DISTRIBUIDORA ALFA"), 0, material, "100.00", QDate(2025, 6, 10));
     }
-    // The browser as it opens; the supplier's name typed in the search, Enter into the list,
+    // The browser as it opens; the supplier's name typed in the search, Enter on into the list,
     // Down onto the title, Shift+F10 and Down `item` times in the list's menu.
     void pointMenuAt(TfrmBaixaDeTituloAPagar& w, const QString& supplier, int item) {
         w.show();
@@ -43,8 +43,11 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
         ASSERT_EQ(w.focusWidget(), w.edtbusca());
         TypeKeys(&w, supplier);
-        PressKey(&w, Qt::Key_Return);
-        ASSERT_EQ(w.focusWidget(), w.activeView());
+        // Enter goes on through the tabs' bar to the list.
+        for (int presses = 0; w.focusWidget() != w.activeView(); ++presses) {
+            ASSERT_LT(presses, 3) << "Enter never reached the list";
+            PressKey(&w, Qt::Key_Return);
+        }
         PressKey(&w, Qt::Key_Down);
         PressKey(&w, Qt::Key_F10, Qt::ShiftModifier);
         for (int i = 0; i < item; ++i) menuKey(Qt::Key_Down);

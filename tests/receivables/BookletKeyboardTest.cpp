@@ -18,11 +18,13 @@ using tessaly::test::ModalKeys;
 using tessaly::test::PressKey;
 using tessaly::test::TypeKeys;
 
+using BookletKeyboardTest = tessaly::test::ReceivablesFixture;
+
 // The student's code and Enter load the enrolment; Enter goes through the fee, the first due date
 // (typed over), the count and the schedule to "Gerar Carnê"; Enter on it, on "Sim", on the success
 // box, and Esc on "print now?": one title per instalment is stored, and the focus is back on the
 // student's code.
-TEST_F(ReceivablesFixture, BookletIsGeneratedWithKeys) {
+TEST_F(BookletKeyboardTest, BookletIsGeneratedWithKeys) {
     const Enrolment e = addSchoolEnrolment();
     db().exec("update cadmatricula set vlmensalidade = 500.00, numparcelasmensalidade = 3");
     ModalKeys modal;  // a box no step expects fails the test instead of hanging it

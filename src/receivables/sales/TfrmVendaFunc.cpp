@@ -118,6 +118,10 @@ void TfrmVendaFunc::buildLayout() {
             this,
             [this] {
                 if (!isEntering()) return;
+                // Once the sale has items, an empty box is the clerk going on to "Finalizar" or
+                // "Cancelar": asking for a product there would hold the focus in the box for good.
+                const QString typed = itemBoxes_.product->code().trimmed();
+                if ((typed.isEmpty() || typed == QLatin1String("0")) && items_->rowCount() > 0) return;
                 ui::Dialogs::info(kUnknownProduct, ui::Dialogs::attention(), this);
                 itemBoxes_.product->edit()->setFocus(Qt::OtherFocusReason);
                 itemBoxes_.product->openPicker();

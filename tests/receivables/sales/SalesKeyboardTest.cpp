@@ -7,8 +7,10 @@
 #include "receivables/sales/TfrmVendas.h"
 #include "support/ModalKeys.h"
 #include "ui/CodeField.h"
+#include "ui/Grid.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
