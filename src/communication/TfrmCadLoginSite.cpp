@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -45,6 +46,7 @@ TfrmCadLoginSite::TfrmCadLoginSite(QWidget* parent) : RegistryWindow(parent) {
     button(Button::Delete)->hide();
     buttonBar()->removeWidget(button(Button::Cancel));
     buttonBar()->insertWidget(buttonBar()->indexOf(button(Button::Save)), button(Button::Cancel));
+    tabs()->tabBar()->moveTab(tabs()->indexOf(detailPage()), 0);  // "Detalhes", then "Listagem"
 }
 
 void TfrmCadLoginSite::showEvent(QShowEvent* event) {

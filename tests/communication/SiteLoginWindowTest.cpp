@@ -51,6 +51,7 @@ TEST_F(SiteLoginWindow, OpensReadyForANewLoginWithAnEmptyList) {
     for (Button b : {Button::New, Button::Edit, Button::Cancel, Button::Save, Button::Exit})
         EXPECT_TRUE(w.button(b)->isEnabled()) << int(b);
     EXPECT_EQ(w.tabs()->currentWidget(), w.detailPage());
+    EXPECT_EQ(w.tabs()->tabText(0), QStringLiteral("Detalhes"));
     for (const char* column : {"login", "senha", "email"}) EXPECT_TRUE(w.binder().widget(column)->isEnabled()) << column;
     EXPECT_EQ(w.listModel()->rowCount(), 0);
 

@@ -85,6 +85,32 @@ TEST(KeyboardToolkit, EnterPressesTheFocusedButtonAndShiftF10OpensTheMenu) {
     EXPECT_EQ(w.menuRow, -2);
 }
 
+// A read-only grid gives Tab back to the window (it does not walk its cells), and Ctrl+Tab in it
+// reaches the tabs around it.
+TEST(KeyboardToolkit, TabAndCtrlTabLeaveAGrid) {
+    BaseWindow w;
+    auto* layout = new QVBoxLayout(w.workArea());
+    auto* tabs = new QTabWidget(w.workArea());
+    layout->addWidget(tabs);
+    auto* grid = new QTableView;
+    SetupGrid(grid);
+    auto* model = new QStandardItemModel(3, 3, &w);
+    grid->setModel(model);
+    tabs->addTab(grid, QStringLiteral("Lista"));
+    auto* other = new QLineEdit;
+    tabs->addTab(other, QStringLiteral("Outra"));
+    auto* after = new QLineEdit(w.workArea());
+    layout->addWidget(after);
+    showActive(&w);
+    grid->setFocus();
+    grid->setCurrentIndex(model->index(0, 0));
+    PressKey(&w, Qt::Key_Tab);
+    EXPECT_EQ(w.focusWidget(), after);
+    grid->setFocus();
+    PressKey(&w, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(tabs->currentIndex(), 1);
+}
+
 namespace {
 
 class TfrmRegistroTeclas : public RegistryWindow {
