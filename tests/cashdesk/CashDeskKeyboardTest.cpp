@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -158,9 +159,10 @@ TEST_F(CashDeskKeyboardTest, FullAndInterestPayoffsWithKeys) {
     const qint64 caio = addStudent("CAIO REIS");
     const qint64 dueToday = addTitle(bia, "180.00", today());
     const qint64 overdue = addTitle(caio, "300.00", today().addDays(-1));
-    if (today().dayOfYear() == 1) GTEST_SKIP() << "the overdue title would fall outside the desk's year";
     ModalKeys modal;
     openDesk();
+    // Yesterday may lie in last year, before the period the desk opens with.
+    desk->fromDate(DeskTab::Tuition)->setDate(today().addYears(-1));
 
     modal.box("Deseja baixar esse título?");
     modal.box("Imprimir Recibo?", {Qt::Key_Escape});  // no receipt
