@@ -19,7 +19,10 @@ TfrmBaixaComJuros::TfrmBaixaComJuros(const DeskTitle& title, bool salesTitle, De
     setWindowTitle(salesTitle ? QStringLiteral("Baixa com Juros o Pedido") : QStringLiteral("Baixa com Juros"));
     // Only "Sair" closes: it reads the desk's list again.
     setEscapeCloses(false);
-    connect(addExitButton(), &QPushButton::clicked, this, [this] { btnSairClick(); });
+    QPushButton* exit = addExitButton();
+    connect(exit, &QPushButton::clicked, this, [this] { btnSairClick(); });
+    // Esc does not close this window: Tab reaches "Sair", and the focus goes there once the title is paid.
+    exit->setFocusPolicy(Qt::StrongFocus);
 
     const ui::NamedRow p = ui::Parameters::read();
     rates_ = LateChargeRates::fromValues(p.value(QStringLiteral("PercJuros")), p.value(QStringLiteral("VlMora")),
@@ -65,6 +68,7 @@ TfrmBaixaComJuros::TfrmBaixaComJuros(const DeskTitle& title, bool salesTitle, De
     connect(edtDesconto_, &QLineEdit::editingFinished, this, [this] { edtDescontoExit(); });
 
     CalculateLateCharges();
+    (edtDesconto_->isEnabled() ? static_cast<QWidget*>(edtDesconto_) : btnProcessar_)->setFocus();
 }
 
 void TfrmBaixaComJuros::CalculateLateCharges() {

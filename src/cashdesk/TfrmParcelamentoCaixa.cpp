@@ -159,6 +159,8 @@ TfrmParcelamentoCaixa::TfrmParcelamentoCaixa(const receivables::SaleForPlan& sal
     edtVencimento_->setText(Clock::today().toString(QStringLiteral("dd/MM/yyyy")));
     refreshDrafts();
     edtParcela_->setText(QString::number(drafts_.size() + 1));
+    // The cashier starts on the value ("Sair" comes first in the tab order).
+    edtValor_->setFocus();
 }
 
 int TfrmParcelamentoCaixa::refreshMeans() {

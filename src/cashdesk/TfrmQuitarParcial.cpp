@@ -4,11 +4,14 @@
 #include "ui/Dialogs.h"
 #include "ui/Session.h"
 
+#include <QApplication>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace tessaly::cashdesk {
@@ -26,7 +29,10 @@ TfrmQuitarParcial::TfrmQuitarParcial(const DeskTitle& title, bool salesTitle, De
     setWindowTitle(salesTitle ? QStringLiteral("Quitação Parcial de Pedido") : QStringLiteral("Quitar Parcial"));
     // The sales window closes with Esc (without reading the desk's list again); the tuition one only with "Sair".
     setEscapeCloses(salesTitle);
-    connect(addExitButton(), &QPushButton::clicked, this, [this] { btnSairClick(); });
+    QPushButton* exit = addExitButton();
+    connect(exit, &QPushButton::clicked, this, [this] { btnSairClick(); });
+    // Shift+Tab from the amount reaches "Sair" (Esc does not close the tuition window).
+    exit->setFocusPolicy(Qt::StrongFocus);
 
     auto* body = new QVBoxLayout(workArea());
     QFormLayout* form = PayoffTitleGroup(body, title_);
@@ -45,6 +51,7 @@ TfrmQuitarParcial::TfrmQuitarParcial(const DeskTitle& title, bool salesTitle, De
     btnProcessar_->setEnabled(false);  // until an amount has been tested
     connect(btnProcessar_, &QPushButton::clicked, this, [this] { btnProcessarClick(); });
     connect(edtValorRecebido_, &QLineEdit::editingFinished, this, [this] { edtValorRecebidoExit(); });
+    edtValorRecebido_->setFocus();
 }
 
 void TfrmQuitarParcial::edtValorRecebidoExit() {
@@ -82,6 +89,22 @@ void TfrmQuitarParcial::btnProcessarClick() {
     if (refreshDesk_) refreshDesk_();
     ui::Dialogs::info(QStringLiteral("Operação concluída com sucesso!!!"), ui::Dialogs::attention(), this);
     accept();
+}
+
+bool TfrmQuitarParcial::handleKey(QKeyEvent* event) {
+    const int key = event->key();
+    const auto mods = event->modifiers() & ~Qt::KeypadModifier;
+    const bool onward = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab;
+    if (!onward || mods != Qt::NoModifier || QApplication::focusWidget() != edtValorRecebido_)
+        return ui::BaseWindow::handleKey(event);
+    {
+        // The exit runs once, here: a warning box or the move to the button must not run it again
+        // as the box loses the focus.
+        const QSignalBlocker once(edtValorRecebido_);
+        edtValorRecebidoExit();
+        if (btnProcessar_->isEnabled()) btnProcessar_->setFocus(Qt::TabFocusReason);
+    }
+    return true;
 }
 
 void TfrmQuitarParcial::btnSairClick() {

@@ -27,6 +27,11 @@ public:
     void btnProcessarClick();
     void btnSairClick();
 
+protected:
+    // Enter and Tab in "Valor Recebido:" run its exit and go on to "Processar Recebimento" once
+    // that is enabled (while it is off, the box would be the next control of its own).
+    bool handleKey(QKeyEvent* event) override;
+
 private:
     DeskTitle title_;
     DeskRefresh refreshDesk_;

@@ -145,6 +145,8 @@ TfrmRecebimentoCaixa::TfrmRecebimentoCaixa(QWidget* parent) : ui::BaseWindow(par
     salesTabActive_ = QStringLiteral("N");
     UpdateTabTotals();
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) { tabChosen(index); });
+    // The cashier starts by typing the student's name.
+    page(DeskTab::Tuition).search->setFocus();
 }
 
 TfrmRecebimentoCaixa::~TfrmRecebimentoCaixa() = default;
@@ -407,6 +409,8 @@ void TfrmRecebimentoCaixa::tabChosen(int index) {
     if (tab == DeskTab::Sales) salesTabActive_ = QStringLiteral("S");
     if (tab == DeskTab::Paid || tab == DeskTab::Scheduled) refresh(tab);
     UpdateTabTotals();
+    // A tab chosen with Ctrl+Tab goes on where its search starts.
+    page(tab).search->setFocus(Qt::TabFocusReason);
 }
 
 void TfrmRecebimentoCaixa::showDetails(DeskTab tab) {

@@ -123,6 +123,8 @@ CashMovementWindow::CashMovementWindow(Kind kind, QWidget* parent) : ui::BaseWin
         listMenu_->popup(grdList_->viewport()->mapToGlobal(at));
     });
     reloadList();
+    // Typing starts with the first field ("Sair" comes first in the tab order).
+    cmbOther_->setFocus();
 }
 
 void CashMovementWindow::chooseEmployee(QComboBox* box, int codfunc) {

@@ -143,6 +143,8 @@ void TfrmBaixaDeTituloAPagar::build() {
         edtbusca_->setCursorPosition(at);
     });
     connect(edtbusca_, &QLineEdit::textChanged, this, &TfrmBaixaDeTituloAPagar::BuildPayablesQuery);
+    // The treasurer starts by typing the creditor's name.
+    edtbusca_->setFocus();
     connect(pages_, &QTabWidget::currentChanged, this, &TfrmBaixaDeTituloAPagar::BuildPayablesQuery);
     // The radio groups only name the filters; the list follows the next change of dates, text or tab.
     connect(searchKinds_, &QButtonGroup::idClicked, this, [this](int id) {

@@ -13,7 +13,7 @@ TfrmCadastoGrupoContas::TfrmCadastoGrupoContas(QWidget* parent) : ui::RegistryWi
     setObjectName(QStringLiteral("frmCadastoGrupoContas"));
     setWindowTitle(QStringLiteral("Cadasto de Grupo de Contas Gerencial"));
     setTable(QStringLiteral("cadgrupoconta"), QStringLiteral("codgrupoconta"));
-    setStartOnDetails(true);
+    setStartOnFirstRow(true);
     setList({{"codgrupoconta", QStringLiteral("Código")}, {"descricao", QStringLiteral("Descrição")}},
             {QStringLiteral("descricao")});
     listQuery().orderBy = QStringLiteral("codgrupoconta");

@@ -17,7 +17,7 @@ TfrmCadastroContaGerencial::TfrmCadastroContaGerencial(QWidget* parent) : ui::Re
     setObjectName(QStringLiteral("frmCadastroContaGerencial"));
     setWindowTitle(QStringLiteral("Cadastro de Contas Gerenciais"));
     setTable(QStringLiteral("cadcontagerencial"), QStringLiteral("codconta"));
-    setStartOnDetails(true);
+    setStartOnFirstRow(true);
     setList({{"codconta", QStringLiteral("Código")},
              {"descricao", QStringLiteral("Descrição")},
              {"codgrupoconta", QStringLiteral("Grupo")},

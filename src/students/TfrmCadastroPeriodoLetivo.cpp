@@ -17,7 +17,7 @@ TfrmCadastroPeriodoLetivo::TfrmCadastroPeriodoLetivo(QWidget* parent) : ui::Regi
     setDeleteWhen(DeleteWhen::Never);
     button(Button::Delete)->hide();
     button(Button::Exit)->setToolTip(QStringLiteral("SAIR [ESC]"));
-    setStartOnDetails(true);
+    setStartOnFirstRow(true);
 
     setList({{"codletivo", QStringLiteral("Ano")},
              {"descricao", QStringLiteral("Descrição")},

@@ -2,10 +2,13 @@
 
 #include "ui/Helpers.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -199,12 +202,19 @@ bool BaseWindow::previewKey(QKeyEvent* event) {
         return true;
     }
     if (handleKey(event)) return true;
+    if (key == Qt::Key_F10 && mods == Qt::ShiftModifier) return openContextMenu(QApplication::focusWidget());
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && mods == Qt::NoModifier) {
         QWidget* focus = QApplication::focusWidget();
         if (!focus || focus == this) return false;
-        if (focus->property("tessalyEnterPasses").toBool() || qobject_cast<QPushButton*>(focus) ||
-            qobject_cast<QToolButton*>(focus) || qobject_cast<QAbstractItemView*>(focus) ||
-            qobject_cast<QPlainTextEdit*>(focus) || qobject_cast<QTextEdit*>(focus))
+        if (focus->property("tessalyEnterPasses").toBool()) return false;
+        // A button with the focus is pressed by Enter, whether or not it is a default button.
+        if (qobject_cast<QPushButton*>(focus) || qobject_cast<QToolButton*>(focus)) {
+            auto* button = static_cast<QAbstractButton*>(focus);
+            if (button->isEnabled()) button->click();
+            return true;
+        }
+        if (qobject_cast<QAbstractItemView*>(focus) || qobject_cast<QPlainTextEdit*>(focus) ||
+            qobject_cast<QTextEdit*>(focus))
             return false;
         if (auto* combo = qobject_cast<QComboBox*>(focus); combo && combo->view() && combo->view()->isVisible())
             return false;
@@ -225,6 +235,24 @@ void BaseWindow::paintEdit(QWidget* edit, const QColor& colour) {
 }
 
 bool BaseWindow::handleKey(QKeyEvent*) { return false; }
+
+bool BaseWindow::openContextMenu(QWidget* control) {
+    if (!control || control->window() != this || control->contextMenuPolicy() == Qt::NoContextMenu) return false;
+    // A scroll area (a grid) takes its menu on its viewport, at the current row when it has one.
+    QWidget* target = control;
+    QPoint at = control->rect().center();
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(control)) {
+        target = area->viewport();
+        at = target->rect().center();
+        if (auto* view = qobject_cast<QAbstractItemView*>(control); view && view->currentIndex().isValid()) {
+            const QRect cell = view->visualRect(view->currentIndex());
+            if (target->rect().intersects(cell)) at = cell.center();
+        }
+    }
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, target->mapToGlobal(at));
+    QApplication::sendEvent(target, &menu);
+    return true;
+}
 
 void BaseWindow::closing() { CloseQueryModels(this); }
 

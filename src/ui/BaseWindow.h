@@ -16,9 +16,11 @@ namespace tessaly::ui {
 // The window every window of the program inherits.
 //
 // - Layout: `Panel1` (topBar(), 41 pixels high, title and buttons) over `Panel2` (workArea()).
-// - Enter moves the focus to the next control (check boxes and radio buttons included); push
-//   buttons, multi-line edits, grids, an open drop-down and a widget whose property
-//   "tessalyEnterPasses" is true get the Enter themselves.
+// - Enter moves the focus to the next control (check boxes and radio buttons included); on a
+//   push or tool button it presses the button; multi-line edits, grids, an open drop-down and a
+//   widget whose property "tessalyEnterPasses" is true get the Enter themselves.
+// - Shift+F10 opens the context menu of the focused control (a grid's at its current row), as the
+//   menu key does.
 // - The focused edit turns yellow and gets its own colour back when left.
 // - Hints: yellow, shown after 100 ms, hidden after 7 s. Dates are shown "dd/mm/yyyy".
 // - F12 downloads (when needed), checks and starts the remote-support tool (RemoteSupport()).
@@ -53,6 +55,8 @@ public:
 protected:
     // Keys of the derived window, seen before the focused control; true when used.
     virtual bool handleKey(QKeyEvent* event);
+    // The context menu of `control` as the keyboard asks for it (Shift+F10). False when it has none.
+    bool openContextMenu(QWidget* control);
     // False keeps the window open (a registry window while a row is being edited).
     virtual bool canClose() { return true; }
     // Closing steps of the derived window; the base clears the window's query models.

@@ -154,6 +154,9 @@ void SetupGrid(QTableView* view) {
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Whole rows are chosen: Tab leaves the grid for the next control (and Ctrl+Tab reaches the
+    // tabs around it) instead of walking its cells.
+    view->setTabKeyNavigation(false);
     view->setAlternatingRowColors(false);
     view->verticalHeader()->setVisible(false);
     view->verticalHeader()->setDefaultSectionSize(20);

@@ -182,6 +182,7 @@ void RegistryWindow::start() {
     tabs_->setCurrentWidget(startOnDetails_ ? detailPage_ : listPage_);
     showEmpty();
     setState(State::Browsing);
+    if (startOnFirstRow_ && listModel_->rowCount() > 0) loadRow(listModel_->value(0, ResultName(key_)), false);
 }
 
 void RegistryWindow::showEvent(QShowEvent* event) {
@@ -300,7 +301,10 @@ void RegistryWindow::focusFirstField() {
     for (int i = 0; i < binder_.count(); ++i) {
         const Field& f = binder_.at(i);
         QWidget* w = f.widget();
-        if (f.definition().readOnly || !w || !w->isEnabled() || w->focusPolicy() == Qt::NoFocus) continue;
+        if (f.definition().readOnly || !w) continue;
+        // A code field takes the focus through its box.
+        while (w->focusProxy()) w = w->focusProxy();
+        if (!w->isEnabled() || w->focusPolicy() == Qt::NoFocus) continue;
         w->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -510,6 +514,7 @@ bool RegistryWindow::handleKey(QKeyEvent* event) {
     };
     for (const auto& [key, which] : keys) {
         if (event->key() != key) continue;
+        if (!keyButtons_.contains(which)) return true;  // not a key of this window: nothing happens
         if (QPushButton* b = button(which); usable(b)) b->click();
         return true;
     }

@@ -28,8 +28,8 @@ struct RowDeletedMeanwhile {};
 
 // The registry window: tab "Listagem" (search box and list) and tab "Detalhes" (the fields), and
 // the buttons "Novo [F1]", "Editar [F2]", "Salvar [F5]", "Cancelar [F6]", "Excluir [F8]",
-// "Sair [ESC]". Each key acts as its button only while the button is enabled (and shown); the
-// enabled buttons are the window's state.
+// "Sair [ESC]". Each key acts as its button only while the button is enabled (and shown), and only
+// in a window that takes that key (setButtonKeys()); the enabled buttons are the window's state.
 //
 // A derived window sets the table, the list and the fields in its constructor and overrides the
 // hooks it needs:
@@ -78,6 +78,9 @@ public:
     void setDeleteWhen(DeleteWhen when) { deleteWhen_ = when; }
     void setRefreshListAfterChanges(bool on) { refreshAfterChanges_ = on; }
     void setStartOnDetails(bool on) { startOnDetails_ = on; }
+    // Opens on "Detalhes" showing the list's first row (shown, not chosen: "Editar" stays off), or
+    // on the empty "Detalhes" when the list is empty.
+    void setStartOnFirstRow(bool on) { startOnFirstRow_ = startOnDetails_ = on; }
     // "Editar" is enabled when a row is chosen from the list (or by loadRow()) and disabled again
     // by "Salvar", "Cancelar" and "Excluir" until a row is chosen again. `on`: "Salvar" leaves it
     // enabled (the users window).
@@ -91,6 +94,10 @@ public:
     // too, and puts the focus on the first of them (the site logins window); otherwise only the
     // missing ones are painted and the first missing one gets the focus.
     void setMarkEveryRequired(bool on) { markEveryRequired_ = on; }
+    // The buttons whose keys the window takes (F1, F2, F5, F6, F8 and Esc; all six by default). A
+    // window whose buttons carry no keys names the ones it takes (the enrolment window: Esc only);
+    // a key it does not take does nothing there.
+    void setButtonKeys(const QList<Button>& buttons) { keyButtons_ = buttons; }
 
     // A field; a widget the toolkit creates is placed in detailForm() with the field's label.
     Field& addField(const Field& field);
@@ -224,12 +231,14 @@ private:
     DeleteWhen deleteWhen_ = DeleteWhen::Editing;
     bool refreshAfterChanges_ = true;
     bool startOnDetails_ = false;
+    bool startOnFirstRow_ = false;
     bool searchUpper_ = true;
     bool started_ = false;
     bool editAfterSave_ = false;
     bool markEveryRequired_ = false;
     bool declinedDeleteEnds_ = false;
     bool rowChosen_ = false;  // "Editar" may be enabled: a row was chosen since the last save
+    QList<Button> keyButtons_{Button::New, Button::Edit, Button::Save, Button::Cancel, Button::Delete, Button::Exit};
 
     State state_ = State::Browsing;
     bool hasRow_ = false;

@@ -11,6 +11,7 @@
 #include "ui/ListQuery.h"
 #include "ui/Session.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -117,6 +118,10 @@ void TfrmVendaFunc::buildLayout() {
             this,
             [this] {
                 if (!isEntering()) return;
+                // Once the sale has items, an empty box is the clerk going on to "Finalizar" or
+                // "Cancelar": asking for a product there would hold the focus in the box for good.
+                const QString typed = itemBoxes_.product->code().trimmed();
+                if ((typed.isEmpty() || typed == QLatin1String("0")) && items_->rowCount() > 0) return;
                 ui::Dialogs::info(kUnknownProduct, ui::Dialogs::attention(), this);
                 itemBoxes_.product->edit()->setFocus(Qt::OtherFocusReason);
                 itemBoxes_.product->openPicker();
@@ -322,6 +327,15 @@ void TfrmVendaFunc::showTotals() {
 bool TfrmVendaFunc::handleKey(QKeyEvent* event) {
     // Esc leaves only as "Sair" does: never while a sale is under entry.
     if (event->key() == Qt::Key_Escape && isEntering()) return true;
+    // Enter (or Tab) after the price goes on to "Incluir Produto", which leaving the price enables:
+    // the price's rule runs first so that the button is there to take the focus.
+    const bool onward = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Tab;
+    if (onward && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && isEntering() &&
+        QApplication::focusWidget() == itemBoxes_.price) {
+        edtPrExit();
+        btnIncluir_->setFocus(Qt::TabFocusReason);
+        return true;
+    }
     return ui::BaseWindow::handleKey(event);
 }
 

@@ -35,6 +35,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -191,6 +192,14 @@ TfrmMatricula::TfrmMatricula(QWidget* parent) : ui::RegistryWindow(parent) {
     setTable(QStringLiteral("cadmatricula"), QStringLiteral("codmatricula"));
     setInsertStyle(InsertStyle::InsertAtNew);
     CaptionsWithoutKeys(this);
+    // Of the record keys only Esc ("Sair [ESC]") works here; F1 to F8 do nothing, and the keyboard
+    // reaches the buttons with Tab.
+    setButtonKeys({Button::Exit});
+    for (Button b : {Button::New, Button::Edit, Button::Save, Button::Cancel, Button::Delete, Button::Exit})
+        button(b)->setFocusPolicy(Qt::StrongFocus);
+    tabs()->setTabText(tabs()->indexOf(detailPage()), QStringLiteral("Detalhes da Matrícula"));
+    tabs()->setTabText(tabs()->indexOf(listPage()), QStringLiteral("Lista de Alunos Matriculados"));
+    tabs()->tabBar()->moveTab(tabs()->indexOf(detailPage()), 0);
     texts().deleteQuestion = QStringLiteral("Deseja relamente excluir esta matrícula?");
 
     // The list: enrolments of the year (all years when the box is empty), by student name, without

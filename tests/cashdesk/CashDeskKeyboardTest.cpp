@@ -1,0 +1,302 @@
+// The cash desk's windows driven the way a cashier drives them: key events through the real focus
+// chain, modal windows and boxes answered with keys too, from opening to the stored rows.
+#include "CashDeskFixture.h"
+
+#include "cashdesk/TfrmBaixaComJuros.h"
+#include "cashdesk/TfrmParcelamentoCaixa.h"
+#include "cashdesk/TfrmQuitarParcial.h"
+#include "cashdesk/TfrmRecebimentoCaixa.h"
+#include "cashdesk/TfrmSangria.h"
+#include "print/PrintSink.h"
+#include "receivables/SalePlan.h"
+#include "support/ModalKeys.h"
+#include "ui/Session.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+using namespace tessaly;
+using namespace tessaly::cashdesk;
+using tessaly::test::ModalKeys;
+using tessaly::test::PressKey;
+using tessaly::test::TypeKeys;
+
+namespace {
+
+// The menu that is open (a context menu): keys go to it.
+void menuKey(int key) {
+    QWidget* menu = QApplication::activePopupWidget();
+    ASSERT_NE(qobject_cast<QMenu*>(menu), nullptr) << "no menu is open";
+    QTest::keyClick(menu, Qt::Key(key));
+}
+
+}  // namespace
+
+class CashDeskKeyboardTest : public test::CashDeskFixture {
+protected:
+    void TearDown() override {
+        desk.reset();
+        CashDeskFixture::TearDown();
+    }
+    void openDesk() {
+        desk = std::make_unique<TfrmRecebimentoCaixa>();
+        desk->show();
+        QApplication::setActiveWindow(desk.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(desk.get()));
+    }
+    // On the desk as it opened: the tab (Ctrl+Tab to the sales), the student's name typed in the
+    // search, Enter into the list, Down onto the title, Shift+F10 for the menu, Down `item` times.
+    // Enter on the item is left to the caller (it opens what the item opens).
+    void pointMenuAt(DeskTab tab, const QString& student, int item) {
+        if (tab == DeskTab::Sales) PressKey(desk.get(), Qt::Key_Tab, Qt::ControlModifier);
+        ASSERT_EQ(desk->focusWidget(), desk->searchBox(tab));
+        ASSERT_EQ(desk->currentTab(), tab);
+        TypeKeys(desk.get(), student);
+        PressKey(desk.get(), Qt::Key_Return);
+        ASSERT_EQ(desk->focusWidget(), desk->grid(tab));
+        PressKey(desk.get(), Qt::Key_Down);
+        PressKey(desk.get(), Qt::Key_F10, Qt::ShiftModifier);
+        for (int i = 0; i < item; ++i) menuKey(Qt::Key_Down);
+    }
+    std::unique_ptr<TfrmRecebimentoCaixa> desk;
+};
+
+// A partial payment of 300,00 on a title of 750,00, by keys only, in both windows: the amount
+// typed, Enter (the remainder is shown and the focus goes to "Processar Recebimento"), Enter on
+// it, Enter on "Sim" and on the closing box. The paid part is settled in cash, the rest stays open.
+TEST_F(CashDeskKeyboardTest, PartialPaymentIsMadeWithKeysAlone) {
+    struct Case {
+        const char* name;
+        DeskTab tab;
+        int moeda;
+    };
+    for (const Case& c : {Case{"mensalidade", DeskTab::Tuition, kBooklet}, Case{"venda", DeskTab::Sales, kCheque}}) {
+        SCOPED_TRACE(c.name);
+        const qint64 other = addStudent("ANA SOUZA");
+        const qint64 student = addStudent("BIA LIMA");
+        addTitle(other, "120.00", today(), c.moeda);
+        const qint64 title = addTitle(student, "750.00", today(), c.moeda, "4/10");
+        ModalKeys modal;
+        openDesk();
+        modal.window<TfrmQuitarParcial>([](TfrmQuitarParcial* w) {
+            EXPECT_EQ(w->focusWidget(), w->receivedBox());
+            TypeKeys(w, "300,00");
+            PressKey(w, Qt::Key_Return);
+            EXPECT_EQ(w->remainderLabel()->text(), QStringLiteral("450"));
+            ASSERT_EQ(w->focusWidget(), w->processButton());
+            PressKey(w, Qt::Key_Return);  // the question and the closing box open from here
+        });
+        modal.box("Deseja processar esse recebimento?");
+        modal.box("Operação concluída com sucesso!!!");
+        pointMenuAt(c.tab, "BIA", 2);  // "Quitar", "Quitar Parcial"
+        menuKey(Qt::Key_Return);
+        modal.expectDone();
+
+        EXPECT_EQ(column(title, "vlliq"), QStringLiteral("300.00"));
+        EXPECT_EQ(column(title, "dtquitacao"), today().toString(Qt::ISODate));
+        EXPECT_EQ(column(title, "moeda"), QString::number(kCash));
+        EXPECT_EQ(count("contasreceber",
+                        QStringLiteral("codcli = %1 and vlliq = 450 and dtquitacao is null and parcela = '4/10' "
+                                       "and moeda = %2")
+                            .arg(student)
+                            .arg(c.moeda)),
+                  1);
+        desk.reset();
+        db().exec("delete from contasreceber");
+        db().exec("delete from cadcliente");
+    }
+}
+
+// Enter and Tab both compute the remainder; an amount that is no partial payment keeps the focus
+// in the box (after the warning) and the button off.
+TEST_F(CashDeskKeyboardTest, PartialPaymentBoxRunsItsCheckOnEnterAndTab) {
+    const qint64 student = addStudent("BIA LIMA");
+    const qint64 codrec = addTitle(student, "750.00", today());
+    openDesk();
+    const DeskTitle title = DeskTitle::fromRow(desk->rowAt(DeskTab::Tuition, 0));
+    ASSERT_EQ(title.codrec, codrec);
+    desk.reset();
+    ModalKeys modal;
+    TfrmQuitarParcial w(title, false, {});
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_EQ(w.focusWidget(), w.receivedBox());
+
+    modal.box("Não posso receber um valor menor ou igual a zero. Por favor, corrija o valor recebido.");
+    TypeKeys(&w, "750");
+    PressKey(&w, Qt::Key_Tab);
+    modal.expectDone();
+    EXPECT_FALSE(w.processButton()->isEnabled());
+    EXPECT_EQ(w.focusWidget(), w.receivedBox());
+
+    w.receivedBox()->selectAll();
+    TypeKeys(&w, "1.000");
+    modal.box("Não posso receber um valor menor ou igual a zero. Por favor, corrija o valor recebido.");
+    PressKey(&w, Qt::Key_Return);
+    modal.expectDone();
+
+    w.receivedBox()->selectAll();
+    TypeKeys(&w, "749,99");
+    PressKey(&w, Qt::Key_Tab);
+    EXPECT_EQ(w.remainderLabel()->text(), QStringLiteral("0,01"));
+    EXPECT_EQ(w.focusWidget(), w.processButton());
+    EXPECT_EQ(modal.seen().size(), 2);  // no box for the good amount, and none twice
+}
+
+// "Quitar" and "Quitar com Juros" from the desk's menu, answered with keys: the full payoff of a
+// title due today, and the payoff with late charges of an overdue one (Enter from the discount
+// box reaches "Processar Recebimento").
+TEST_F(CashDeskKeyboardTest, FullAndInterestPayoffsWithKeys) {
+    const qint64 bia = addStudent("BIA LIMA");
+    const qint64 caio = addStudent("CAIO REIS");
+    const qint64 dueToday = addTitle(bia, "180.00", today());
+    const qint64 overdue = addTitle(caio, "300.00", today().addDays(-1));
+    ModalKeys modal;
+    openDesk();
+    // Yesterday may lie in last year, before the period the desk opens with.
+    desk->fromDate(DeskTab::Tuition)->setDate(today().addYears(-1));
+
+    modal.box("Deseja baixar esse título?");
+    modal.box("Imprimir Recibo?", {Qt::Key_Escape});  // no receipt
+    modal.box("Título baixado com sucesso.");
+    pointMenuAt(DeskTab::Tuition, "BIA", 1);
+    menuKey(Qt::Key_Return);
+    modal.expectDone();
+    EXPECT_EQ(column(dueToday, "dtquitacao"), today().toString(Qt::ISODate));
+    EXPECT_EQ(column(dueToday, "vlliq"), QStringLiteral("180.00"));
+
+    // Back from the list to the search (it still holds "BIA"): Shift+Tab, Ctrl+A, CAIO's name.
+    PressKey(desk.get(), Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_EQ(desk->focusWidget(), desk->searchBox(DeskTab::Tuition));
+    PressKey(desk.get(), Qt::Key_A, Qt::ControlModifier);
+    modal.window<TfrmBaixaComJuros>([](TfrmBaixaComJuros* w) {
+        ASSERT_EQ(w->focusWidget(), w->discountBox());
+        PressKey(w, Qt::Key_A, Qt::ControlModifier);
+        TypeKeys(w, "0,70");
+        PressKey(w, Qt::Key_Return);
+        ASSERT_EQ(w->focusWidget(), w->processButton());
+        PressKey(w, Qt::Key_Return);
+        // Paid: the button is off and the focus waits on "Sair" (Esc does not close this window).
+        EXPECT_FALSE(w->processButton()->isEnabled());
+        ASSERT_EQ(w->focusWidget(), w->findChild<QPushButton*>("btnSair"));
+        PressKey(w, Qt::Key_Return);
+        EXPECT_FALSE(w->isVisible());
+    });
+    modal.box("Deseja processar o recebimento deste título com juros?");
+    modal.box("Título baixado com sucesso!!!");
+    pointMenuAt(DeskTab::Tuition, "CAIO", 3);  // "Quitar com Juros"
+    menuKey(Qt::Key_Return);
+    modal.expectDone();
+    EXPECT_EQ(column(overdue, "dtquitacao"), today().toString(Qt::ISODate));
+    EXPECT_EQ(column(overdue, "vldesc"), QStringLiteral("0.70"));
+}
+
+// A withdrawal typed from top to bottom: the destination employee chosen by its first letter, the
+// value, the history, the cashier employee, Tab on to "Sair", Enter on it and on "Sim": the entry
+// is stored and its receipt printed.
+TEST_F(CashDeskKeyboardTest, WithdrawalWithKeys) {
+    for (const char* t : {"cadsangria", "cadabastecimento", "cadmovimento"}) db().exec(QStringLiteral("delete from ") + t);
+    db().exec("update cadfunc set ativo = 'S' where codfunc = 3");
+    db().exec("insert into cadfunc (codfunc, nome, ativo) values (4, 'JOÃO GERENTE', 'S')");
+    ui::Session::write().CurrentBranchCode = QStringLiteral("1");
+    print::CapturePrintSink capture;
+    ModalKeys modal;
+    TfrmSangria w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_EQ(w.focusWidget(), w.cmbOutroFuncionario());
+    TypeKeys(&w, "J");
+    PressKey(&w, Qt::Key_Return);
+    ASSERT_EQ(w.focusWidget(), w.edtValor());
+    TypeKeys(&w, "50,00");
+    PressKey(&w, Qt::Key_Return);
+    TypeKeys(&w, "deposito");
+    PressKey(&w, Qt::Key_Return);
+    ASSERT_EQ(w.focusWidget(), w.cmbFuncionarioCaixa());
+    TypeKeys(&w, "M");
+    QPushButton* sair = w.findChild<QPushButton*>("btnSair");
+    // On past the cheque controls and their list (a list keeps its Enter) with Tab.
+    for (int presses = 0; w.focusWidget() != sair; ++presses) {
+        ASSERT_LT(presses, 10) << "Tab never reached \"Sair\"";
+        PressKey(&w, Qt::Key_Tab);
+    }
+    modal.box("Deseja salvar esta sangria?");
+    PressKey(&w, Qt::Key_Return);
+    modal.expectDone();
+    EXPECT_FALSE(w.isVisible());
+    const auto row = db().first("select Valor, Historico, CodFuncDest, CodFuncCaixa, cheque from cadsangria");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->value("Valor").toString(), QStringLiteral("50.00"));
+    EXPECT_EQ(row->value("Historico").toString(), QStringLiteral("DEPOSITO"));
+    EXPECT_EQ(row->value("CodFuncDest").toInt(), 4);
+    EXPECT_EQ(row->value("CodFuncCaixa").toInt(), 3);
+    EXPECT_EQ(capture.count(), 1);
+}
+
+// The plan of a sale of 300,00 in two instalments: value, due date, number and means with Enter,
+// Enter on "&Adicionar" twice, then Shift+Tab to "Sair" and Enter: two titles of the order.
+TEST_F(CashDeskKeyboardTest, PaymentPlanWithKeys) {
+    db().exec("delete from cadformapag");
+    receivables::SaleForPlan sale;
+    sale.codcli = addStudent("JOÃO DA SILVA");
+    sale.cliente = QStringLiteral("JOÃO DA SILVA");
+    sale.total = Money::fromCents(30000);
+    sale.numped = db().exec("insert into pedido (codcli, dtpedido, vltotal, vlliquido, codusur) values (:c, :d, 300, 300, '7')",
+                            {{"c", sale.codcli}, {"d", today()}})
+                      .lastInsertId()
+                      .toLongLong();
+    ModalKeys modal;
+    TfrmParcelamentoCaixa w(sale);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const QDate first = today().addDays(10);
+    for (const char* value : {"100,00", "200,00"}) {
+        SCOPED_TRACE(value);
+        if (w.focusWidget() != w.valueBox()) {
+            for (int presses = 0; w.focusWidget() != w.valueBox(); ++presses) {
+                ASSERT_LT(presses, 10);
+                PressKey(&w, Qt::Key_Tab, Qt::ShiftModifier);
+            }
+        }
+        PressKey(&w, Qt::Key_A, Qt::ControlModifier);
+        TypeKeys(&w, QString::fromLatin1(value));
+        PressKey(&w, Qt::Key_Return);
+        ASSERT_EQ(w.focusWidget(), w.dueBox());
+        if (w.countLabel()->text() == QStringLiteral("00")) {  // the first due date is typed
+            PressKey(&w, Qt::Key_Home);
+            TypeKeys(&w, first.toString(QStringLiteral("ddMMyyyy")));
+        }
+        PressKey(&w, Qt::Key_Return);
+        ASSERT_EQ(w.focusWidget(), w.numberBox());
+        PressKey(&w, Qt::Key_Return);
+        ASSERT_EQ(w.focusWidget(), w.meansList());
+        TypeKeys(&w, "CH");  // CHEQUE
+        PressKey(&w, Qt::Key_Return);
+        ASSERT_EQ(w.focusWidget(), w.findChild<QPushButton*>("btnAdicionar"));
+        PressKey(&w, Qt::Key_Return);
+    }
+    EXPECT_EQ(w.balanceLabel()->text(), QStringLiteral("0,00"));
+    QPushButton* sair = w.findChild<QPushButton*>("btnSair");
+    for (int presses = 0; w.focusWidget() != sair; ++presses) {
+        ASSERT_LT(presses, 10) << "Shift+Tab never reached \"Sair\"";
+        PressKey(&w, Qt::Key_Tab, Qt::ShiftModifier);
+    }
+    PressKey(&w, Qt::Key_Return);
+    modal.expectDone();
+    EXPECT_FALSE(w.isVisible()) << modal.seen().join(" | ").toStdString();
+    EXPECT_TRUE(w.converted());
+    EXPECT_EQ(count("contasreceber", QStringLiteral("numped = %1 and moeda = %2").arg(sale.numped).arg(kCheque)), 2);
+    EXPECT_EQ(db().scalar("select dtvencimento from contasreceber where numped = :n and vlliq = 200", {{"n", sale.numped}})
+                  .toDate(),
+              first.addMonths(1));
+}

@@ -1,0 +1,96 @@
+// Paying payables as the treasurer types it: key events through the real focus chain, the list's
+// menu opened with Shift+F10, the partial-payment window and the boxes answered with keys.
+#include "PayablesFixture.h"
+
+#include "payables/TfrmBaixaContasPagarParcial.h"
+#include "payables/TfrmBaixaDeTituloAPagar.h"
+#include "support/ModalKeys.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+using namespace tessaly;
+using namespace tessaly::payables;
+using tessaly::test::ModalKeys;
+using tessaly::test::PressKey;
+using tessaly::test::TypeKeys;
+
+namespace {
+
+void menuKey(int key) {
+    QWidget* menu = QApplication::activePopupWidget();
+    ASSERT_NE(qobject_cast<QMenu*>(menu), nullptr) << "no menu is open";
+    QTest::keyClick(menu, Qt::Key(key));
+}
+
+class PayablesKeyboardTest : public test::PayablesFixture {
+protected:
+    void SetUp() override {
+        PayablesFixture::SetUp();
+        const qint64 material = addAccount("MATERIAL");
+        gamma = addPayable(addSupplier("PAPELARIA GAMA"), 0, material, "400.00", QDate(2025, 7, 10));
+        alfa = addPayable(addSupplier("DISTRIBUIDORA ALFA"), 0, material, "100.00", QDate(2025, 6, 10));
+    }
+    // The browser as it opens; the supplier's name typed in the search, Enter on into the list,
+    // Down onto the title, Shift+F10 and Down `item` times in the list's menu.
+    void pointMenuAt(TfrmBaixaDeTituloAPagar& w, const QString& supplier, int item) {
+        w.show();
+        QApplication::setActiveWindow(&w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        ASSERT_EQ(w.focusWidget(), w.edtbusca());
+        TypeKeys(&w, supplier);
+        // Enter goes on through the tabs' bar to the list.
+        for (int presses = 0; w.focusWidget() != w.activeView(); ++presses) {
+            ASSERT_LT(presses, 3) << "Enter never reached the list";
+            PressKey(&w, Qt::Key_Return);
+        }
+        PressKey(&w, Qt::Key_Down);
+        PressKey(&w, Qt::Key_F10, Qt::ShiftModifier);
+        for (int i = 0; i < item; ++i) menuKey(Qt::Key_Down);
+    }
+    qint64 gamma = 0, alfa = 0;
+};
+
+}  // namespace
+
+// "Baixa Parcial" of 150,00 on a title of 400,00: the amount, Enter through the payment means and
+// the cash account to "Atualizar [F5]", Enter on it and on the boxes. The paid part is settled in
+// cash, the balance stays open.
+TEST_F(PayablesKeyboardTest, PartialPaymentWithKeys) {
+    ModalKeys modal;
+    TfrmBaixaDeTituloAPagar w;
+    modal.box("Baixar Parcial?");
+    modal.window<TfrmBaixaContasPagarParcial>([](TfrmBaixaContasPagarParcial* p) {
+        TypeKeys(p, "150,00");
+        for (int i = 0; i < 6 && !qobject_cast<QPushButton*>(p->focusWidget()); ++i)
+            PressKey(p, Qt::Key_Return);
+        ASSERT_EQ(p->focusWidget(), p->findChild<QPushButton*>("btnProcessar"));
+        PressKey(p, Qt::Key_Return);
+    });
+    modal.box("Deseja processar esse pagamento?");
+    modal.box("Operação concluída com sucesso!!!");
+    pointMenuAt(w, "GAMA", 2);  // "Baixa Total", "Baixa Parcial"
+    menuKey(Qt::Key_Return);
+    modal.expectDone();
+    EXPECT_EQ(payable(gamma).value("vlpago").toString(), "150.00");
+    EXPECT_EQ(payable(gamma).value("moeda").toString(), "1");
+    EXPECT_FALSE(payable(gamma).value("dtpagamento").isNull());
+    EXPECT_EQ(count("contaspagar", "valor = 250 and dtpagamento is null"), 1);
+}
+
+// "Baixa Total" from the menu, answered with Enter: the title is paid in full.
+TEST_F(PayablesKeyboardTest, FullPaymentWithKeys) {
+    ModalKeys modal;
+    TfrmBaixaDeTituloAPagar w;
+    modal.box("Baixar Despesa?");
+    pointMenuAt(w, "ALFA", 1);
+    menuKey(Qt::Key_Return);
+    modal.expectDone();
+    EXPECT_EQ(payable(alfa).value("vlpago").toString(), "100.00");
+    EXPECT_FALSE(payable(alfa).value("dtpagamento").isNull());
+    EXPECT_TRUE(payable(gamma).value("dtpagamento").isNull());
+}

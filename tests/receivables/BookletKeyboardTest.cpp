@@ -1,0 +1,64 @@
+// The booklet generator as the office types it: key events through the real focus chain and the
+// boxes answered with keys, from the student's code to the stored booklet.
+#include "ReceivablesFixture.h"
+
+#include "receivables/ReceivableTitle.h"
+#include "receivables/TfrmGeradorCarne.h"
+#include "support/ModalKeys.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace tessaly;
+using namespace tessaly::receivables;
+using tessaly::test::ModalKeys;
+using tessaly::test::PressKey;
+using tessaly::test::TypeKeys;
+
+using BookletKeyboardTest = tessaly::test::ReceivablesFixture;
+
+// The student's code and Enter load the enrolment; Enter goes through the fee, the first due date
+// (typed over), the count and the schedule to "Gerar Carnê"; Enter on it, on "Sim", on the success
+// box, and Esc on "print now?": one title per instalment is stored, and the focus is back on the
+// student's code.
+TEST_F(BookletKeyboardTest, BookletIsGeneratedWithKeys) {
+    const Enrolment e = addSchoolEnrolment();
+    db().exec("update cadmatricula set vlmensalidade = 500.00, numparcelasmensalidade = 3");
+    ModalKeys modal;  // a box no step expects fails the test instead of hanging it
+    TfrmGeradorCarne w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_EQ(w.focusWidget(), w.edtCodAluno());
+    TypeKeys(&w, QString::number(e.codcli));
+    PressKey(&w, Qt::Key_Return);
+    EXPECT_EQ(w.lblAluno()->text(), "ANA SOUZA");
+    ASSERT_EQ(w.focusWidget(), w.edtMensalidade());
+    PressKey(&w, Qt::Key_Return);
+    ASSERT_EQ(w.focusWidget(), w.edtPrimeiroVencimento());
+    PressKey(&w, Qt::Key_Home);
+    TypeKeys(&w, "20012025");
+    PressKey(&w, Qt::Key_Return);
+    EXPECT_EQ(w.line(2).due->text(), "20/02/2025");
+    for (int presses = 0; w.focusWidget() != w.btnGerarCarne(); ++presses) {
+        ASSERT_LT(presses, 30) << "Enter never reached \"Gerar Carnê\"";
+        PressKey(&w, Qt::Key_Return);
+    }
+    modal.box("Tem certeza de que quer gerar o carnê agora?");
+    modal.box("Carnê gerado com sucesso.");
+    modal.box("Deseja imprimir o carnê agora?", {Qt::Key_Escape});
+    PressKey(&w, Qt::Key_Return);
+    modal.expectDone();
+
+    const qint64 numped = db().scalar("select numped from pedido").toLongLong();
+    const QList<ReceivableTitle> titles = TitlesOfOrder(db(), numped);
+    ASSERT_EQ(titles.size(), 3);
+    EXPECT_EQ(titles[0].dtvencimento, QDate(2025, 1, 20));
+    EXPECT_EQ(titles[2].dtvencimento, QDate(2025, 3, 20));
+    for (const ReceivableTitle& t : titles) EXPECT_EQ(t.vlliq, Money::fromCents(50000)) << t.parcela.toStdString();
+    EXPECT_EQ(db().scalar("select carnegerado from cadmatricula").toString(), "S");
+    EXPECT_EQ(w.focusWidget(), w.edtCodAluno());
+}

@@ -1,0 +1,152 @@
+// The counter sale and the staff sale as a clerk types them: key events through the real focus
+// chain (function keys as each window gives them), boxes answered with keys, up to the stored rows.
+#include "SalesFixture.h"
+
+#include "receivables/SalePlan.h"
+#include "receivables/sales/TfrmVendaFunc.h"
+#include "receivables/sales/TfrmVendas.h"
+#include "support/ModalKeys.h"
+#include "ui/CodeField.h"
+#include "ui/Grid.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace tessaly;
+using namespace tessaly::receivables;
+using namespace tessaly::receivables::sales;
+using tessaly::test::ModalKeys;
+using tessaly::test::PressKey;
+using tessaly::test::TypeKeys;
+
+class SalesKeyboardTest : public test::SalesFixture {
+protected:
+    void TearDown() override {
+        SetSalePlanOpener(nullptr);
+        SalesFixture::TearDown();
+    }
+    static void activate(QWidget* w) {
+        w->show();
+        QApplication::setActiveWindow(w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    }
+    // Types into the focused box what replaces its text.
+    static void retype(QWidget* w, const QString& text) {
+        PressKey(w, Qt::Key_A, Qt::ControlModifier);
+        TypeKeys(w, text);
+    }
+};
+
+// F1, the student's code, the product's code, quantity and price each closed with Enter, Enter on
+// "Inserir" (where Enter after the price leads), a second item the same way, F5 and Enter on the
+// boxes: the order and its items are stored and the plan receives the order.
+TEST_F(SalesKeyboardTest, CounterSaleByKeys) {
+    const qint64 ana = addStudent("ANA SOUZA");
+    const int pen = addProduct("CANETA AZUL", "10.00", "S", 5);
+    const int copy = addProduct("COPIA", "0.50", "N", 0);
+    std::optional<SaleForPlan> handed;
+    SetSalePlanOpener([&](QWidget*, const SaleForPlan& sale) { handed = sale; });
+
+    ModalKeys modal;  // a box no step expects fails the test instead of hanging it
+    TfrmVendas w;
+    activate(&w);
+    PressKey(&w, Qt::Key_F1);
+    ASSERT_NE(w.currentOrder(), 0);
+    ASSERT_EQ(w.focusWidget(), w.studentField()->edit());
+    TypeKeys(&w, QString::number(ana));
+    PressKey(&w, Qt::Key_Return);
+    EXPECT_EQ(w.studentField()->description()->text(), "ANA SOUZA");
+    ASSERT_EQ(w.focusWidget(), w.productField()->edit());
+
+    TypeKeys(&w, QString::number(pen));
+    PressKey(&w, Qt::Key_Return);  // found: the price is proposed and the quantity takes the focus
+    ASSERT_EQ(w.focusWidget(), w.quantityEdit());
+    EXPECT_EQ(w.priceEdit()->text(), "10,00");
+    retype(&w, "3");
+    PressKey(&w, Qt::Key_Return);
+    ASSERT_EQ(w.focusWidget(), w.priceEdit());
+    retype(&w, "9,00");
+    PressKey(&w, Qt::Key_Return);
+    ASSERT_EQ(w.focusWidget(), w.insertButton());
+    PressKey(&w, Qt::Key_Return);
+    EXPECT_EQ(w.itemsModel()->rowCount(), 1);
+    EXPECT_EQ(w.totalLabel()->text(), "27,00");
+    ASSERT_EQ(w.focusWidget(), w.productField()->edit());
+
+    TypeKeys(&w, QString::number(copy));
+    PressKey(&w, Qt::Key_Return);
+    PressKey(&w, Qt::Key_Return);  // quantity 1
+    PressKey(&w, Qt::Key_Return);  // price 0,50
+    ASSERT_EQ(w.focusWidget(), w.insertButton());
+    PressKey(&w, Qt::Key_Return);
+    EXPECT_EQ(w.itemsModel()->rowCount(), 2);
+    EXPECT_EQ(w.totalLabel()->text(), "27,50");
+
+    const qint64 numped = w.currentOrder();
+    modal.box("Tem certeza de que quer encerrar o pedido?");
+    modal.box("Pedido gravado com sucesso.");
+    PressKey(&w, Qt::Key_F5);
+    modal.expectDone();
+    ASSERT_TRUE(handed.has_value());
+    EXPECT_EQ(handed->numped, numped);
+    EXPECT_EQ(handed->total, Money::fromCents(2750));
+    EXPECT_EQ(order(numped).value("codcli").toLongLong(), ana);
+    EXPECT_EQ(money(order(numped).value("vlliquido")), Money::fromCents(2750));
+    EXPECT_EQ(db().scalar("select vlliq from pedidoitens where numped = :n and codprod = :p", {{"n", numped}, {"p", pen}})
+                  .toString(),
+              "27.00");
+    EXPECT_TRUE(w.newButton()->isEnabled());
+}
+
+// Staff sale: the buttons carry no keys, so Tab and Enter reach "Novo"; the employee's and the
+// product's codes, quantity and price with Enter, Enter on "Incluir Produto" (enabled by the price
+// and next in line), Tab to "Finalizar" and Enter on the boxes: the voucher and the paid payable
+// are stored.
+TEST_F(SalesKeyboardTest, StaffSaleByKeys) {
+    const int employee = addEmployee("CARLOS PEREIRA");
+    const int pen = addProduct("CANETA", "2.50", "S", 10);
+    ModalKeys modal;
+    TfrmVendaFunc w;
+    activate(&w);
+    ASSERT_EQ(w.focusWidget(), w.newButton());
+    PressKey(&w, Qt::Key_Return);
+    ASSERT_NE(w.currentOrder(), 0);
+    ASSERT_EQ(w.focusWidget(), w.employeeField()->edit());
+    TypeKeys(&w, QString::number(employee));
+    PressKey(&w, Qt::Key_Return);
+    QApplication::processEvents();  // the employee's rule runs once the focus has moved on
+    EXPECT_EQ(w.employeeField()->description()->text(), "CARLOS PEREIRA");
+    ASSERT_EQ(w.focusWidget(), w.productField()->edit());
+
+    TypeKeys(&w, QString::number(pen));
+    PressKey(&w, Qt::Key_Return);
+    ASSERT_EQ(w.focusWidget(), w.quantityEdit());
+    retype(&w, "3");
+    PressKey(&w, Qt::Key_Return);
+    ASSERT_EQ(w.focusWidget(), w.priceEdit());
+    retype(&w, "2,00");
+    PressKey(&w, Qt::Key_Return);
+    EXPECT_EQ(w.discountEdit()->text(), "20,00");
+    ASSERT_EQ(w.focusWidget(), w.includeButton());
+    PressKey(&w, Qt::Key_Return);
+    EXPECT_EQ(w.itemsModel()->rowCount(), 1);
+    EXPECT_EQ(w.netLabel()->text(), "R$ 6,00");
+
+    const qint64 numped = w.currentOrder();
+    // From the product box back to the top bar: Shift+Tab passes the employee box to "Finalizar".
+    for (int presses = 0; w.focusWidget() != w.finishButton(); ++presses) {
+        ASSERT_LT(presses, 20) << "Shift+Tab never reached \"Finalizar\"";
+        PressKey(&w, Qt::Key_Tab, Qt::ShiftModifier);
+    }
+    modal.box("Tem certeza de que quer encerrar o pedido?");
+    modal.box("Pedido gravado com sucesso.");
+    PressKey(&w, Qt::Key_Return);
+    modal.expectDone();
+    EXPECT_EQ(db().scalar("select valor from vale where codfunc = :f", {{"f", employee}}).toString(), "6.00");
+    EXPECT_EQ(db().scalar("select vlpago from contaspagar where codfunc = :f", {{"f", employee}}).toString(), "6.00");
+    EXPECT_EQ(db().scalar("select count(*) from pedidoitens where numped = :n", {{"n", numped}}).toInt(), 1);
+    EXPECT_EQ(product(pen).value("qtestoque").toInt(), 7);
+}

@@ -1,0 +1,133 @@
+// The enrolment window as the office types it: key events through the real focus chain, boxes
+// answered with keys, from the idle window to the stored enrolment.
+#include "StudentsFixture.h"
+
+#include "students/enrolment/TfrmMatricula.h"
+#include "support/ModalKeys.h"
+#include "ui/CodeField.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace tessaly;
+using namespace tessaly::students;
+using tessaly::test::ModalKeys;
+using tessaly::test::PressKey;
+using tessaly::test::TypeKeys;
+using Button = ui::RegistryWindow::Button;
+
+namespace {
+
+class EnrolmentKeyboardTest : public test::StudentsFixture {
+protected:
+    void SetUp() override {
+        StudentsFixture::SetUp();
+        startWithEmpty({"cadpagador", "documentos", "cadprod", "cadperiodoletivo", "cadcolegio"});
+        db().exec("insert into cadperiodoletivo (codletivo, descricao, inicio, fim) "
+                  "values (2025, 'PERIODO LETIVO DE 2025', '2025-01-01', '2025-12-31')");
+        db().exec("update cadparametos set dataultmatricula = '2025-02-28', contamatricula = 41");
+        db().exec("insert into cadprod (codprod, descricao, punit, revenda) values (501, '1º ANO MÉDIO', 850.00, 'C')");
+        turma = addClass("1º ANO A", 2025, "Vespertino");
+        db().exec("update cadturmas set serie = 501 where codturmas = :t", {{"t", turma}});
+    }
+    void TearDown() override {
+        window.reset();
+        StudentsFixture::TearDown();
+    }
+    TfrmMatricula& open() {
+        window = std::make_unique<TfrmMatricula>();
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        return *window;
+    }
+    // Tab (or Shift+Tab) until `target` has the focus; fails after a round of the window.
+    void tabTo(QWidget* target, bool backwards = false) {
+        for (int presses = 0; window->focusWidget() != target; ++presses) {
+            ASSERT_LT(presses, 80) << "Tab never reached " << target->objectName().toStdString();
+            PressKey(window.get(), Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+        }
+    }
+
+    int turma = 0;
+    std::unique_ptr<TfrmMatricula> window;
+};
+
+}  // namespace
+
+// The window gives Esc only: F1, F2, F5, F6 and F8 on the idle window (and with an enrolment
+// shown) neither insert, edit, save nor delete anything.
+TEST_F(EnrolmentKeyboardTest, RecordKeysDoNothing) {
+    const qint64 ana = addStudent({{"cliente", "ANA"}});
+    const int enrolment = addEnrolment(ana, turma, 2025);
+    ModalKeys modal;
+    TfrmMatricula& w = open();
+    const auto untouched = [&](const char* when) {
+        for (int key : {Qt::Key_F1, Qt::Key_F2, Qt::Key_F5, Qt::Key_F6, Qt::Key_F8}) {
+            PressKey(&w, key);
+            EXPECT_EQ(w.state(), ui::RegistryWindow::State::Browsing) << when << " key " << key;
+        }
+        EXPECT_EQ(count("cadmatricula"), 1) << when;
+        EXPECT_EQ(count("cadmatricula", "codmatricula = :m", {{"m", enrolment}}), 1) << when;
+    };
+    untouched("idle");
+    ASSERT_TRUE(w.loadRow(enrolment));
+    ASSERT_TRUE(w.button(Button::Edit)->isEnabled());
+    untouched("row shown");
+    EXPECT_TRUE(w.isVisible());
+    // The tabs as the office knows them, the enrolment first.
+    EXPECT_EQ(w.tabs()->tabText(0), QStringLiteral("Detalhes da Matrícula"));
+    EXPECT_EQ(w.tabs()->tabText(1), QStringLiteral("Lista de Alunos Matriculados"));
+    EXPECT_EQ(w.tabs()->widget(0), w.detailPage());
+    // Esc is the window's key: it leaves.
+    PressKey(&w, Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(modal.seen().isEmpty()) << modal.seen().join(" | ").toStdString();
+}
+
+// Tab to "Novo", Enter; the student's code and Enter; Ctrl+Tab to the enrolment page, the class's
+// code and Enter (course, shift and fee follow the class), the enrolment fee; Tab to "Salvar",
+// Enter, Enter on the boxes: the enrolment, its roll-call number and its fee title are stored.
+TEST_F(EnrolmentKeyboardTest, EnrolmentIsMadeWithKeys) {
+    const qint64 ana = addStudent({{"cliente", "ANA"}, {"bolsista", "N"}});
+    ModalKeys modal;  // a box no step expects fails the test instead of hanging it
+    TfrmMatricula& w = open();
+    tabTo(w.button(Button::New), true);
+    PressKey(&w, Qt::Key_Return);
+    ASSERT_EQ(w.state(), ui::RegistryWindow::State::Inserting);
+    ASSERT_EQ(w.focusWidget(), w.edtCodAluno()->edit());
+    TypeKeys(&w, QString::number(ana));
+    PressKey(&w, Qt::Key_Return);
+    EXPECT_EQ(w.edtCodAluno()->description()->text(), QStringLiteral("ANA"));
+
+    PressKey(&w, Qt::Key_Tab, Qt::ControlModifier);
+    ASSERT_EQ(w.PageControl2()->currentIndex(), 1);
+    tabTo(w.edtCodTurma()->edit());
+    TypeKeys(&w, QString::number(turma));
+    PressKey(&w, Qt::Key_Return);
+    EXPECT_EQ(w.edtTurno()->text(), QStringLiteral("Vespertino"));
+    EXPECT_EQ(w.edtVlMensalidade()->text(), QStringLiteral("850,00"));
+    tabTo(w.edtVlMatricula());
+    PressKey(&w, Qt::Key_A, Qt::ControlModifier);
+    TypeKeys(&w, QStringLiteral("250,00"));
+    PressKey(&w, Qt::Key_Return);
+
+    tabTo(w.button(Button::Save));
+    modal.box("Deseja gerar o contas a receber da matrícula agora?");
+    modal.box("Contas a receber lançado com sucesso. Lembre-se usar a rotina do caixa e receber esse valor do cliente.");
+    PressKey(&w, Qt::Key_Return);
+    modal.expectDone();
+    EXPECT_FALSE(w.isEditing()) << modal.seen().join(" | ").toStdString();
+    const auto row = db().first("select * from cadmatricula where codcli = :c", {{"c", ana}});
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->value("codturma").toInt(), turma);
+    EXPECT_EQ(row->value("codcurso").toInt(), 501);
+    EXPECT_EQ(row->value("vlmensalidade").toString(), "850.00");
+    EXPECT_EQ(row->value("vlmatricula").toString(), "250.00");
+    EXPECT_EQ(row->value("numchamada").toInt(), 1);
+    EXPECT_EQ(row->value("contasrecebergerado").toString(), "S");
+    EXPECT_EQ(count("contasreceber", "codcli = :c and vlliq = 250 and parcela = '0'", {{"c", ana}}), 1);
+}
