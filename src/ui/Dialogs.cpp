@@ -3,6 +3,7 @@
 #include "db/Database.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -27,6 +28,14 @@ QWidget* dialogParent(QWidget* parent) {
 const char* const kReadableBox =
     "QMessageBox, QInputDialog { background: palette(window); }"
     "QLabel { color: palette(window-text); background: transparent; }";
+
+// The width a box needs for its whole caption on the window manager's title bar: title bars set it in
+// bold, and about 130 pixels go to the window's icon, its buttons and the margins.
+int captionWidth(const QString& caption) {
+    QFont title = QApplication::font();
+    title.setBold(true);
+    return QFontMetrics(title).horizontalAdvance(caption) + 130;
+}
 
 QMessageBox::Icon messageIcon(DialogKind kind) {
     switch (kind) {
@@ -141,6 +150,8 @@ std::optional<QString> Dialogs::input(const QString& caption, const QString& pro
     dialog.setTextEchoMode(password ? QLineEdit::Password : QLineEdit::Normal);
     dialog.setOkButtonText(QStringLiteral("OK"));
     dialog.setCancelButtonText(QStringLiteral("Cancelar"));
+    // Wide enough for its caption on the title bar, beside the window's icon and buttons.
+    dialog.setMinimumWidth(captionWidth(caption));
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.textValue();
 }
