@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QInputDialog>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -150,8 +151,12 @@ std::optional<QString> Dialogs::input(const QString& caption, const QString& pro
     dialog.setTextEchoMode(password ? QLineEdit::Password : QLineEdit::Normal);
     dialog.setOkButtonText(QStringLiteral("OK"));
     dialog.setCancelButtonText(QStringLiteral("Cancelar"));
-    // Wide enough for its caption on the title bar, beside the window's icon and buttons.
-    dialog.setMinimumWidth(captionWidth(caption));
+    // Wide enough for its caption on the title bar, beside the window's icon and buttons. The box's
+    // layout sets its size from its contents, so the text box is what is widened.
+    if (auto* edit = dialog.findChild<QLineEdit*>()) {
+        const QMargins margins = dialog.layout() ? dialog.layout()->contentsMargins() : QMargins(11, 11, 11, 11);
+        edit->setMinimumWidth(captionWidth(caption) - margins.left() - margins.right());
+    }
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.textValue();
 }
