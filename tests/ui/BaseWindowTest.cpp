@@ -130,7 +130,7 @@ TEST(BaseWindow, AWindowThatGrowsOnceShownStaysOnTheScreen) {
     activate(&w);
     const QRect area = w.screen()->availableGeometry();
     w.resize(area.width() + 300, area.height() + 300);
-    QTRY_VERIFY(area.contains(w.frameGeometry()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return area.contains(w.frameGeometry()); }, 2000));
     EXPECT_LT(w.height(), area.height());
 
     w.showMaximized();
@@ -158,7 +158,7 @@ TEST(Grid, TheNameColumnTakesTheSpareWidth) {
     model.load("select cod, nome, uf, valor from n order by cod");
     ApplyColumns(&view, &model, columns);
     auto othersWidth = [&] { return view.columnWidth(0) + view.columnWidth(2) + view.columnWidth(3); };
-    QTRY_VERIFY(view.columnWidth(1) > othersWidth());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.columnWidth(1) > othersWidth(); }, 2000));
     EXPECT_EQ(view.columnWidth(1) + othersWidth(), view.viewport()->width());
     EXPECT_LT(view.columnWidth(2), view.horizontalHeader()->defaultSectionSize());  // "UF" is narrow
     EXPECT_FALSE(view.horizontalHeader()->stretchLastSection());
@@ -166,7 +166,8 @@ TEST(Grid, TheNameColumnTakesTheSpareWidth) {
     // Narrower than the names: the name column keeps them whole and the grid scrolls sideways.
     view.resize(260, 300);
     const int names = static_cast<QAbstractItemView&>(view).sizeHintForColumn(1);
-    QTRY_COMPARE(view.columnWidth(1), qMax(names, view.horizontalHeader()->sectionSizeHint(1)));
+    const int whole = qMax(names, view.horizontalHeader()->sectionSizeHint(1));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.columnWidth(1) == whole; }, 2000)) << view.columnWidth(1);
     EXPECT_GT(view.columnWidth(1) + othersWidth(), view.viewport()->width());
 }
 
