@@ -1,30 +1,10 @@
-#include "cashdesk/CashDeskWindows.h"
-#include "cashdesk/TfrmCalculaTroco.h"
-#include "communication/CommunicationWindows.h"
+#include "app/ProgramWindows.h"
 #include "communication/HolidayCalendar.h"
-#include "communication/SupportWindows.h"
-#include "communication/TfrmCalendario.h"
 #include "core/Paths.h"
 #include "db/Database.h"
-#include "receivables/ReceivableWindows.h"
-#include "grades/GradeWindows.h"
-#include "payables/PayableWindows.h"
-#include "grades/prints/GradePrintWindows.h"
 #include "shell/ProgramStart.h"
 #include "shell/ScreenSaverBlock.h"
-#include "shell/SettingsWindows.h"
-#include "shell/TFrmCapturaWebCam.h"
-#include "shell/TfrmMapaCliente.h"
 #include "shell/TfrmPincipal.h"
-#include "shell/Utilities.h"
-#include "students/ClassWindows.h"
-#include "students/StudentRegistryHooks.h"
-#include "students/StudentRegistryWindows.h"
-#include "students/enrolment/EnrolmentWindows.h"
-#include "students/library/LibraryWindows.h"
-#include "students/lists/StudentListWindows.h"
-#include "transcripts/TranscriptWindows.h"
-#include "students/timetable/TimetableWindows.h"
 #include "ui/ActionRegistry.h"
 #include "ui/Dialogs.h"
 #include "ui/Helpers.h"
@@ -35,40 +15,6 @@
 #include <cstdlib>
 
 using namespace tessaly;
-
-namespace {
-
-// Every window the main window opens, by its class name. A subsystem's windows join here.
-void RegisterWindows() {
-    using ui::ActionRegistry;
-    ActionRegistry::registerWindow("TfrmCalculaTroco",
-                                   [](QWidget* owner) { return new cashdesk::TfrmCalculaTroco(owner); });
-    ActionRegistry::registerWindow("TfrmCalendario",
-                                   [](QWidget* owner) { return new communication::TfrmCalendario(owner); });
-    communication::RegisterSupportWindows();
-    communication::RegisterSiteAndMessageWindows();
-    shell::RegisterSettingsWindows();
-    shell::RegisterUtilities();
-    students::RegisterStudentRegistryWindows();
-    students::RegisterClassWindows();
-    students::RegisterTimetableWindows();
-    receivables::RegisterReceivableWindows();
-    students::RegisterLibraryWindows();
-    grades::RegisterGradeWindows();
-    grades::RegisterGradePrintWindows();
-    students::RegisterStudentListWindows();
-    payables::RegisterPayableWindows();
-    students::RegisterEnrolmentWindows();
-    cashdesk::RegisterCashDeskWindows();
-    transcripts::RegisterTranscriptWindows();
-    // The student registry takes its photos from the webcam window and shows the route map.
-    students::SetWebcamCapture(&shell::CaptureStudentPhoto);
-    students::SetAddressMap([](QWidget* parent, const students::StudentAddress& a) {
-        shell::ShowAddressMap(parent, {a.street, a.city, a.state});
-    });
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     shell::KeepFilesPrivate();  // before anything is written
@@ -97,7 +43,7 @@ int main(int argc, char** argv) {
             std::exit(1);
         });
 
-    RegisterWindows();
+    app::RegisterWindows();
 
     // The main window comes first and connects; nobody is logged in until the login reconnects.
     shell::TfrmPincipal frmPincipal(database);

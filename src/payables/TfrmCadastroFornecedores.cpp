@@ -29,7 +29,7 @@ TfrmCadastroFornecedores::TfrmCadastroFornecedores(QWidget* parent) : ui::Regist
     tabs()->setTabText(tabs()->indexOf(detailPage()), QStringLiteral("Dados"));
 
     setList({{"codfornec", QStringLiteral("Código")},
-             {"fornecedor", QStringLiteral("Fornecedor")},
+             ui::NameColumn("fornecedor", QStringLiteral("Fornecedor")),
              {"endereco", QStringLiteral("Endereço")},
              {"bairro", QStringLiteral("Bairro")},
              {"uf", QStringLiteral("UF")},

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -25,7 +27,11 @@ PreviewDialog::PreviewDialog(const Document& document, QWidget* parent) : QDialo
     setObjectName(QStringLiteral("PreviewDialog"));
     setWindowTitle(document.title().isEmpty() ? QStringLiteral("Visualização de impressão") : document.title());
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
-    resize(980, 760);
+    // As much of a page as the screen shows, with room for the title bar and borders of the window.
+    QSize size(980, 760);
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() - QSize(8, 40));
+    resize(size);
 
     auto* bar = new QHBoxLayout;
     auto button = [&](const QString& name, const QString& text, const QString& tip) {

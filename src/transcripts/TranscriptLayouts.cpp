@@ -18,6 +18,10 @@ namespace {
 
 constexpr double kMmPerInch = 25.4;
 const QColor kShade(192, 192, 192);  // silver
+// The smallest type a discipline heading is set in before it is cut (the legends' size).
+constexpr double kHeadingFloor = 5;
+// The height a group abbreviation ("NC", 8 pt) takes above the names, with a small gap, in inches.
+constexpr double kGroupRoom = 0.17;
 
 // Places the layout's elements on one sheet in inches, relative to the current band origin.
 class Sheet {
@@ -40,6 +44,19 @@ public:
                 Qt::Alignment align = Qt::AlignLeft) {
         // A name longer than its box is cut at the box, as the column heading has no more room.
         band_.text(mm(ox_ + left), mm(oy_ + top - length), height(size), mm(length), s, ReportFont(size, flags),
+                   align | Qt::AlignVCenter, 90)
+            .clip = true;
+    }
+    // A heading that runs upwards in its cell, from `bottom` up to `top`: in `size` when it fits, else in
+    // the largest smaller type that does, down to `floor`; beyond that it is cut at the cell. The column
+    // keeps its width whatever the type, so a smaller name stays centred over its column.
+    void turnedInCell(double left, double bottom, double top, const QString& s, double size, double floor,
+                      TextFlag flags = Plain, Qt::Alignment align = Qt::AlignLeft) {
+        const double room = mm(bottom - top);
+        double fitted = size;
+        while (fitted - 0.5 >= floor && print::PageReport::textWidth(s, ReportFont(fitted, flags)) > room)
+            fitted -= 0.5;
+        band_.text(mm(ox_ + left), mm(oy_ + top), height(size), room, s, ReportFont(fitted, flags),
                    align | Qt::AlignVCenter, 90)
             .clip = true;
     }
@@ -218,7 +235,9 @@ std::unique_ptr<print::PageReport> Model1Layout(const QHash<QString, QString>& p
     sh.shade(7.68, 1.42, 0.32, 8.37 - 1.42);
     for (int i = 1; i <= kDisciplineColumns; ++i) {
         sh.text(columnX(i), 1.43, 0.28, p(params, QStringLiteral("tp%1").arg(i)), 8, Bold, Qt::AlignHCenter);
-        sh.turned(1.59 + 0.3005 * (i - 1) - 0.12, 2.60, 1.30, p(params, QStringLiteral("d%1").arg(i)), 10);
+        // The name fills its cell between the group abbreviation and the "ENSINO FUNDAMENTAL" band.
+        sh.turnedInCell(1.59 + 0.3005 * (i - 1) - 0.12, 2.79, 1.43 + kGroupRoom,
+                        p(params, QStringLiteral("d%1").arg(i)), 10, kHeadingFloor);
         sh.line(columnX(i) - 0.01, 1.42, columnX(i) - 0.01, 8.37);
     }
     sh.turned(7.89 - 0.12, 2.60, 1.30, QStringLiteral("RESULTADO"), 10, Bold);
@@ -288,23 +307,28 @@ void model2Slot(Sheet& sh, const QHash<QString, QString>& params, int slot, doub
 }
 
 // The 21 discipline headings of one level of the two-page model: group over the turned name, and the
-// lines between the columns. `prefix` is "" for Ensino Fundamental, "2" for Ensino Médio.
+// lines between the columns. `prefix` is "" for Ensino Fundamental, "2" for Ensino Médio. A name fills
+// its cell between the group abbreviation and the level's band at `gridBottom`.
 void disciplineHeadings(Sheet& sh, const QHash<QString, QString>& params, const QString& prefix, double firstX,
-                        double groupTop, double nameBottom, double gridTop, double gridBottom) {
+                        double groupTop, double gridTop, double gridBottom) {
     for (int i = 1; i <= kDisciplineColumns; ++i) {
         const double x = firstX + 0.244 * (i - 1);
         sh.text(x, groupTop, 0.21, p(params, QStringLiteral("%1tp%2").arg(prefix).arg(i)), 8, Bold, Qt::AlignHCenter);
-        sh.turned(x + 0.03, nameBottom, 1.30, p(params, QStringLiteral("%1d%2").arg(prefix).arg(i)), 7);
+        sh.turnedInCell(x + 0.03, gridBottom - 0.02, groupTop + kGroupRoom,
+                        p(params, QStringLiteral("%1d%2").arg(prefix).arg(i)), 7, kHeadingFloor);
         sh.line(x - 0.02, gridTop, x - 0.02, gridBottom);
     }
 }
 
-// The owed-discipline heading runs up the shaded separator column, the owed names over their columns.
-void owedHeadings(Sheet& sh, const QHash<QString, QString>& params, double headingX, double bottom, double length,
-                  double firstX, double top) {
-    sh.turned(headingX, bottom, length, p(params, "DEPENDENCIA"), 10, Plain, Qt::AlignHCenter);
+// The owed-discipline heading runs up the shaded separator column, the owed names over their columns;
+// each fills the heading area from `top` to `bottom`.
+void owedHeadings(Sheet& sh, const QHash<QString, QString>& params, double headingX, double firstX, double top,
+                  double bottom) {
+    sh.turnedInCell(headingX, bottom - 0.01, top, p(params, "DEPENDENCIA"), 10, kHeadingFloor, Plain,
+                    Qt::AlignHCenter);
     for (int k = 1; k <= kOwedColumns; ++k)
-        sh.turned(firstX + 0.24 * (k - 1) - 0.10, top, 1.30, p(params, QStringLiteral("disc%1").arg(k)), 7);
+        sh.turnedInCell(firstX + 0.24 * (k - 1) - 0.10, bottom - 0.02, top + 0.02,
+                        p(params, QStringLiteral("disc%1").arg(k)), 7, kHeadingFloor);
 }
 
 }  // namespace
@@ -319,8 +343,8 @@ std::unique_ptr<print::PageReport> Model2Layout(const QHash<QString, QString>& p
         studentBlock(sh, params, s, true);
         sh.text(0.07, 2.00, 1.26, QStringLiteral("DISCIPLINAS"), 14, Plain, Qt::AlignHCenter);
         sh.shade(6.49, 1.42, 0.24, 1.38);
-        disciplineHeadings(sh, params, QString(), 1.39, 1.43, 2.68, 1.42, 2.81);
-        owedHeadings(sh, params, 6.51, 2.80, 1.38, 6.90, 2.68);
+        disciplineHeadings(sh, params, QString(), 1.39, 1.43, 1.42, 2.81);
+        owedHeadings(sh, params, 6.51, 6.90, 1.42, 2.81);
         sh.shade(0.06, 2.81, 7.88, 0.20);
         sh.text(3.20, 2.82, 1.60, QStringLiteral("ENSINO FUNDAMENTAL"), 10, Bold, Qt::AlignHCenter);
         const double tops[] = {3.04, 3.76, 4.48, 5.22, 5.94, 6.68, 7.39, 8.11, 8.84};
@@ -334,8 +358,8 @@ std::unique_ptr<print::PageReport> Model2Layout(const QHash<QString, QString>& p
         legends(sh, 4.82, 1.06, 5.50, 1.00);
         sh.text(0.20, 1.84, 1.26, QStringLiteral("DISCIPLINAS"), 14, Plain, Qt::AlignHCenter);
         sh.shade(6.61, 1.30, 0.24, 1.64);
-        disciplineHeadings(sh, params, QStringLiteral("2"), 1.52, 1.31, 2.56, 1.30, 2.94);
-        owedHeadings(sh, params, 6.63, 2.93, 1.62, 7.01, 2.55);
+        disciplineHeadings(sh, params, QStringLiteral("2"), 1.52, 1.31, 1.30, 2.94);
+        owedHeadings(sh, params, 6.63, 7.01, 1.30, 2.94);
         sh.shade(0.18, 2.94, 7.90, 0.19);
         sh.text(3.20, 2.96, 1.60, QStringLiteral("ENSINO MÉDIO"), 10, Bold, Qt::AlignHCenter);
         const double tops[] = {3.31, 4.05, 4.78};

@@ -34,6 +34,8 @@ namespace {
 const char* const kOwnPalette = "tessalyOwnPalette";
 const char* const kMark = "tessalyMark";
 const char* const kFocused = "tessalyFocused";
+const char* const kFitPending = "tessalyFitPending";
+const char* const kFrameSeen = "tessalyFrameSeen";
 
 QColor focusYellow() { return QColor(Qt::yellow); }
 
@@ -68,6 +70,24 @@ void applyEditColour(QWidget* w) {
     else if (mark.isValid())
         p.setColor(QPalette::Base, mark);
     w->setPalette(p);
+}
+
+// A window of its own (not a pop-up, tool tip or child widget).
+bool isFittedWindow(QWidget* w) {
+    return w && w->isWindow() && (w->windowType() == Qt::Dialog || w->windowType() == Qt::Window);
+}
+
+// Fits the window once the events in hand are handled (it may still be sized or placed by them); a
+// fit made while the window manager's frame is known marks it, so later moves are left to the user.
+void scheduleFit(QWidget* w) {
+    if (w->property(kFitPending).toBool()) return;
+    w->setProperty(kFitPending, true);
+    QTimer::singleShot(0, w, [w] {
+        w->setProperty(kFitPending, false);
+        if (!w->isVisible()) return;
+        FitOnScreen(w);
+        if (w->frameGeometry() != w->geometry()) w->setProperty(kFrameSeen, true);
+    });
 }
 
 BaseWindow* baseWindowOf(QObject* o) {
@@ -109,8 +129,20 @@ public:
             case QEvent::Show: {
                 auto* w = qobject_cast<QWidget*>(watched);
                 // Once the window has its final size (a message box sizes itself as it is shown).
-                if (w && w->isWindow() && (w->windowType() == Qt::Dialog || w->windowType() == Qt::Window))
-                    QTimer::singleShot(0, w, [w] { FitOnScreen(w); });
+                if (!isFittedWindow(w)) break;
+                w->setProperty(kFrameSeen, false);
+                scheduleFit(w);
+                break;
+            }
+            case QEvent::Move:
+            case QEvent::Resize: {
+                // The window manager adds its frame and places the window after it is shown, and a
+                // window may grow once shown (rows loaded, a group revealed): fitted again then. Once
+                // the frame is known a move is the user's, and only a new size is looked at.
+                auto* w = qobject_cast<QWidget*>(watched);
+                if (!isFittedWindow(w) || !w->isVisible()) break;
+                if (event->type() == QEvent::Move && w->property(kFrameSeen).toBool()) break;
+                scheduleFit(w);
                 break;
             }
             case QEvent::ToolTip: {
@@ -130,12 +162,15 @@ public:
 }  // namespace
 
 void FitOnScreen(QWidget* window) {
+    // A maximised window is the window manager's to place.
+    if (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return;
     QScreen* screen = window->screen();
     if (!screen) screen = QGuiApplication::primaryScreen();
     if (!screen) return;
     const QRect area = screen->availableGeometry();
-    // The frame the window manager adds: known once the window is shown, assumed before.
-    QMargins frame(4, 30, 4, 4);
+    // The frame the window manager adds: known once the window is shown, assumed before (a title bar
+    // and borders of 40 pixels in all, as desktops draw them).
+    QMargins frame(4, 32, 4, 4);
     const bool frameKnown = window->isVisible() && window->frameGeometry() != window->geometry();
     if (frameKnown) {
         const QRect f = window->frameGeometry();

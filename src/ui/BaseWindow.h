@@ -83,7 +83,9 @@ private:
 };
 
 // Shrinks and moves a top-level window (its frame included) into the available area of its screen;
-// the program's look applies it to every window as it is shown.
+// until the window manager has framed the window a frame of 40 pixels in all is assumed. The
+// program's look applies it to every window as it is shown, once its frame is known and whenever it
+// is resized; a maximised window is left alone.
 void FitOnScreen(QWidget* window);
 
 // Applied once for the whole program by the first window (hint colour and timing, date format);

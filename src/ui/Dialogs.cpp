@@ -3,7 +3,9 @@
 #include "db/Database.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QInputDialog>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -27,6 +29,14 @@ QWidget* dialogParent(QWidget* parent) {
 const char* const kReadableBox =
     "QMessageBox, QInputDialog { background: palette(window); }"
     "QLabel { color: palette(window-text); background: transparent; }";
+
+// The width a box needs for its whole caption on the window manager's title bar: title bars set it in
+// bold, and about 130 pixels go to the window's icon, its buttons and the margins.
+int captionWidth(const QString& caption) {
+    QFont title = QApplication::font();
+    title.setBold(true);
+    return QFontMetrics(title).horizontalAdvance(caption) + 130;
+}
 
 QMessageBox::Icon messageIcon(DialogKind kind) {
     switch (kind) {
@@ -141,6 +151,12 @@ std::optional<QString> Dialogs::input(const QString& caption, const QString& pro
     dialog.setTextEchoMode(password ? QLineEdit::Password : QLineEdit::Normal);
     dialog.setOkButtonText(QStringLiteral("OK"));
     dialog.setCancelButtonText(QStringLiteral("Cancelar"));
+    // Wide enough for its caption on the title bar, beside the window's icon and buttons. The box's
+    // layout sets its size from its contents, so the text box is what is widened.
+    if (auto* edit = dialog.findChild<QLineEdit*>()) {
+        const QMargins margins = dialog.layout() ? dialog.layout()->contentsMargins() : QMargins(11, 11, 11, 11);
+        edit->setMinimumWidth(captionWidth(caption) - margins.left() - margins.right());
+    }
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.textValue();
 }

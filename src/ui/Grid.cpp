@@ -5,8 +5,10 @@
 
 #include <QAbstractItemView>
 #include <QDateTime>
+#include <QEvent>
 #include <QHeaderView>
 #include <QPainter>
+#include <QPointer>
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QTableView>
@@ -162,6 +164,84 @@ void SetupGrid(QTableView* view) {
     view->verticalHeader()->setDefaultSectionSize(20);
     view->horizontalHeader()->setStretchLastSection(true);
     view->horizontalHeader()->setHighlightSections(false);
+}
+
+namespace {
+
+// Keeps the marked column of one grid at the spare width (SetStretchColumn()). Fitting waits for the
+// event loop, so a load that sets rows, titles and hidden columns in a row is fitted once, at the end.
+class StretchColumnKeeper : public QObject {
+public:
+    explicit StretchColumnKeeper(QTableView* view) : QObject(view), view_(view) {
+        setObjectName(QStringLiteral("tessalyStretchColumn"));
+        view->viewport()->installEventFilter(this);
+    }
+
+    void setColumn(int column) {
+        column_ = column;
+        follow(view_->model());
+        schedule();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == view_->viewport() && event->type() == QEvent::Resize) schedule();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void follow(QAbstractItemModel* model) {
+        if (model == model_) return;
+        if (model_) disconnect(model_, nullptr, this, nullptr);
+        model_ = model;
+        if (!model) return;
+        connect(model, &QAbstractItemModel::modelReset, this, &StretchColumnKeeper::schedule);
+        connect(model, &QAbstractItemModel::layoutChanged, this, &StretchColumnKeeper::schedule);
+        connect(model, &QAbstractItemModel::rowsInserted, this, &StretchColumnKeeper::schedule);
+        connect(model, &QAbstractItemModel::dataChanged, this, &StretchColumnKeeper::schedule);
+        connect(model, &QAbstractItemModel::headerDataChanged, this, &StretchColumnKeeper::schedule);
+    }
+
+    void schedule() {
+        if (pending_) return;
+        pending_ = true;
+        QMetaObject::invokeMethod(this, [this] { fit(); }, Qt::QueuedConnection);
+    }
+
+    void fit() {
+        pending_ = false;
+        follow(view_->model());
+        QHeaderView* header = view_->horizontalHeader();
+        if (column_ < 0) {
+            header->setStretchLastSection(true);
+            return;
+        }
+        header->setStretchLastSection(false);
+        if (column_ >= header->count() || view_->isColumnHidden(column_)) return;
+        int others = 0;
+        for (int c = 0; c < header->count(); ++c) {
+            if (c == column_ || view_->isColumnHidden(c)) continue;
+            view_->resizeColumnToContents(c);
+            others += view_->columnWidth(c);
+        }
+        // The widest name in sight (QTableView hides the measure; its base class offers it).
+        const int own = qMax(static_cast<QAbstractItemView*>(view_)->sizeHintForColumn(column_),
+                             header->sectionSizeHint(column_));
+        view_->setColumnWidth(column_, qMax(own, view_->viewport()->width() - others));
+    }
+
+    QTableView* view_;
+    QPointer<QAbstractItemModel> model_;
+    int column_ = -1;
+    bool pending_ = false;
+};
+
+}  // namespace
+
+void SetStretchColumn(QTableView* view, int column) {
+    auto* keeper = view->findChild<StretchColumnKeeper*>(QStringLiteral("tessalyStretchColumn"),
+                                                         Qt::FindDirectChildrenOnly);
+    if (!keeper) keeper = new StretchColumnKeeper(view);
+    keeper->setColumn(column);
 }
 
 void SetRowColours(QTableView* view, RowColours colours) {

@@ -117,5 +117,10 @@ void SetupGrid(QTableView* view);
 // Wraps the delegate of every column (and the view's own) with the row colours; call it after
 // the column delegates are set.
 void SetRowColours(QTableView* view, RowColours colours);
+// Marks `column` as the one that takes the spare width of the grid (a name column) in place of the
+// last one: the other columns are as wide as their headings and the rows in sight, the marked one gets
+// the rest of the view and never less than its own contents (the grid then scrolls sideways). Kept
+// as rows are loaded and the view is resized; -1 gives the spare width back to the last column.
+void SetStretchColumn(QTableView* view, int column);
 
 }  // namespace tessaly::ui

@@ -73,6 +73,7 @@ void ApplyColumns(QTableView* view, QueryModel* model, const QList<ListColumn>& 
             case ColumnFormat::Text:
                 break;
         }
+        if (c.stretch) SetStretchColumn(view, index);
     }
 }
 

@@ -28,7 +28,15 @@ struct ListColumn {
     ColumnFormat format = ColumnFormat::Text;
     QString picture;  // Code: "0000"
     bool hidden = false;
+    bool stretch = false;  // takes the spare width of the grid (NameColumn())
 };
+
+// A text column that takes the spare width of its grid, as a list's name column does.
+inline ListColumn NameColumn(const QString& field, const QString& title) {
+    ListColumn column(field, title);
+    column.stretch = true;
+    return column;
+}
 
 enum class SearchMatch { Contains, StartsWith };
 
@@ -57,7 +65,8 @@ struct ListQuery {
 // Name of a list column in the result ("cadturmas.turma" -> "turma", "count(*) as n" -> "n").
 QString ResultName(const QString& field);
 
-// Titles, delegates and hidden columns of a list grid after its model is loaded.
+// Titles, delegates, hidden columns and the column that stretches (SetStretchColumn()) of a list grid
+// after its model is loaded.
 void ApplyColumns(QTableView* view, QueryModel* model, const QList<ListColumn>& columns);
 
 }  // namespace tessaly::ui

@@ -10,6 +10,7 @@
 #include "students/timetable/TfrmMontagemAulas.h"
 #include "students/timetable/TfrmRelHorariosAula.h"
 #include "students/timetable/Timetable.h"
+#include "students/timetable/TimetableWidgets.h"
 #include "ui/CodeField.h"
 #include "ui/Grid.h"
 #include "ui/ScriptedDialogs.h"
@@ -319,6 +320,35 @@ TEST_F(TimetableWindows, CurricularGridShowsTheClockInItsPanel) {
     Clock::setFixed(QDateTime(QDate(2025, 3, 10), QTime(9, 15, 43)));
     QMetaObject::invokeMethod(timer, "timeout");
     EXPECT_EQ(w.lblHora()->text(), "09:15:43");
+}
+
+// The days with lessons share the grid's width, so a teacher's name is not cut beside empty
+// Sunday and Saturday columns; "+" then widens every day from the widest, and the widths stay.
+TEST(TimetableGridColumns, DaysWithLessonsShareTheWidth) {
+    QWidget holder;
+    QTableWidget* grid = NewTimetableGrid(&holder, [](int, int) {});
+    grid->resize(1280, 400);
+    holder.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&holder));
+    TimetableGrid timetable;
+    const QString lesson = QStringLiteral("MATEMÁTICA / CARLOS EDUARDO D'ÁVILA");
+    timetable.cells = {{QStringLiteral("1ª) 07:00 / 07:50"), {}, lesson, lesson, lesson, lesson, lesson, {}}};
+    ShowTimetable(grid, timetable);
+
+    int used = 0;
+    for (int c = 0; c < 8; ++c) used += grid->columnWidth(c);
+    EXPECT_LE(qAbs(used - grid->viewport()->width()), 5) << "the columns fill the grid";
+    const int name = grid->fontMetrics().horizontalAdvance(QStringLiteral("CARLOS EDUARDO D'ÁVILA"));
+    for (int day = 2; day <= 6; ++day) EXPECT_GT(grid->columnWidth(day), name + 6) << day;
+    EXPECT_LT(grid->columnWidth(1), 140);  // Sunday, empty: as wide as its title
+    EXPECT_LT(grid->columnWidth(7), 140);
+
+    const int widest = grid->columnWidth(2);
+    ResizeWeekdayColumns(grid, 20);
+    for (int day = 1; day <= 7; ++day) EXPECT_EQ(grid->columnWidth(day), widest + 20) << day;
+    grid->resize(1000, 400);
+    ShowTimetable(grid, timetable);
+    EXPECT_EQ(grid->columnWidth(1), widest + 20) << "set by hand, the widths stay";
 }
 
 }  // namespace

@@ -3,10 +3,13 @@
 #include "ui/BaseWindow.h"
 #include "ui/Grid.h"
 #include "ui/Helpers.h"
+#include "ui/ListQuery.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
+#include <QScreen>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -118,6 +121,54 @@ TEST(BaseWindow, F12AndEscAndClosing) {
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(w.model->rowCount(), 0);  // the window's queries are closed
     Settings::useFile({});
+}
+
+// A window that grows after it is shown (rows loaded, a group revealed) still fits the screen with
+// room for its frame, and a maximised window is left as the window manager sized it.
+TEST(BaseWindow, AWindowThatGrowsOnceShownStaysOnTheScreen) {
+    TfrmTeste w;
+    activate(&w);
+    const QRect area = w.screen()->availableGeometry();
+    w.resize(area.width() + 300, area.height() + 300);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return area.contains(w.frameGeometry()); }, 2000));
+    EXPECT_LT(w.height(), area.height());
+
+    w.showMaximized();
+    QTest::qWait(20);
+    EXPECT_TRUE(w.windowState() & Qt::WindowMaximized);
+}
+
+// A list's name column takes the width the other columns leave, and keeps its names whole when
+// there is none to spare.
+TEST(Grid, TheNameColumnTakesTheSpareWidth) {
+    test::TestDatabase t(false);
+    t.db().exec("create table n (cod int, nome varchar(80), uf char(2), valor decimal(15,2))");
+    t.db().exec("insert into n values (1, 'ANA BEATRIZ DE ALBUQUERQUE CAVALCANTI', 'PE', 150), (2, 'JOSE', 'SP', 9)");
+    QTableView view;
+    SetupGrid(&view);
+    QueryModel model;
+    view.setModel(&model);
+    view.resize(900, 300);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const QList<ListColumn> columns = {{"cod", "Código"},
+                                       NameColumn("nome", "Nome"),
+                                       {"uf", "UF"},
+                                       {"valor", "Valor", ColumnFormat::Money}};
+    model.load("select cod, nome, uf, valor from n order by cod");
+    ApplyColumns(&view, &model, columns);
+    auto othersWidth = [&] { return view.columnWidth(0) + view.columnWidth(2) + view.columnWidth(3); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.columnWidth(1) > othersWidth(); }, 2000));
+    EXPECT_EQ(view.columnWidth(1) + othersWidth(), view.viewport()->width());
+    EXPECT_LT(view.columnWidth(2), view.horizontalHeader()->defaultSectionSize());  // "UF" is narrow
+    EXPECT_FALSE(view.horizontalHeader()->stretchLastSection());
+
+    // Narrower than the names: the name column keeps them whole and the grid scrolls sideways.
+    view.resize(260, 300);
+    const int names = static_cast<QAbstractItemView&>(view).sizeHintForColumn(1);
+    const int whole = qMax(names, view.horizontalHeader()->sectionSizeHint(1));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.columnWidth(1) == whole; }, 2000)) << view.columnWidth(1);
+    EXPECT_GT(view.columnWidth(1) + othersWidth(), view.viewport()->width());
 }
 
 TEST(Grid, MoneyFormatGoesOnFloatingAndDecimalColumnsOnly) {

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QImage>
 #include <QInputDialog>
 #include <QLabel>
@@ -83,6 +84,20 @@ TEST(DialogsLook, BoxesReadDarkOnLightWhateverTheirOpener) {
                    const Ink ink = inkOf(label);
                    EXPECT_LT(ink.text, 100);
                    EXPECT_GT(ink.background, 180);
+               });
+}
+
+// An input box is as wide as its caption needs on the title bar, beside the window's icon and its
+// buttons, also when its prompt is short ("Receber Valor Diferente" of a sales title).
+TEST(DialogsLook, AnInputBoxShowsItsWholeCaption) {
+    ApplyApplicationLook();
+    const QString caption = QStringLiteral("Receber Valor Diferente");
+    whileShown([&] { Dialogs::input(caption, QStringLiteral("Informe o valor recebido deste título:")); },
+               [&](QWidget* box) {
+                   QFont title = box->font();
+                   title.setBold(true);
+                   const int icons = 4 * 24;  // the window's icon and three buttons
+                   EXPECT_GE(box->width(), QFontMetrics(title).horizontalAdvance(caption) + icons);
                });
 }
 

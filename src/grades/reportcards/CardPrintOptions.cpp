@@ -30,11 +30,12 @@ QButtonGroup* CardPrintOptions::addGroup(const QString& name, const QString& cap
     box->setObjectName(name);
     auto* group = new QButtonGroup(box);
     group->setObjectName(name);
-    // Few items side by side, the typefaces in two columns.
+    // Few items side by side, the typefaces in columns of three.
     auto* grid = new QHBoxLayout(box);
     QVBoxLayout* column = nullptr;
+    const int perColumn = items.size() <= 3 ? 1 : 3;
     for (int i = 0; i < items.size(); ++i) {
-        if (i % 3 == 0) {
+        if (i % perColumn == 0) {
             column = new QVBoxLayout;
             grid->addLayout(column);
         }

@@ -56,7 +56,7 @@ void TfrmCartaCobranca::searchNames() {
                      {{QStringLiteral("nome"), LikeLiteral(name_->text()) + QLatin1Char('%')}});
         ui::ApplyColumns(view_, model_,
                          {{"codcli", QStringLiteral("Código")},
-                          {"cliente", QStringLiteral("Cliente")},
+                          ui::NameColumn("cliente", QStringLiteral("Cliente")),
                           {"reponsavel", QStringLiteral("Responsável")}});
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);

@@ -86,7 +86,7 @@ bool TfrmRelTitulosAbertos::search(const QString& uf) {
                           {"dtfaturamento", QStringLiteral("Faturamento"), ui::ColumnFormat::Date},
                           {"dias", QStringLiteral("Dias")},
                           {"codcli", QStringLiteral("Código")},
-                          {"cliente", QStringLiteral("Cliente")},
+                          ui::NameColumn("cliente", QStringLiteral("Cliente")),
                           {"vlliq", QStringLiteral("Valor"), ui::ColumnFormat::Money},
                           {"moeda", QStringLiteral("Moeda")},
                           {"numped", QStringLiteral("Pedido")},

@@ -122,7 +122,7 @@ bool TfrmRelacaoInadimplencia::rebuildList() {
                           {"parcela", QStringLiteral("Parcela")},
                           {"dias", QStringLiteral("Dias")},
                           {"codcli", QStringLiteral("Código")},
-                          {"cliente", QStringLiteral("Aluno")},
+                          ui::NameColumn("cliente", QStringLiteral("Aluno")),
                           {"vlliq", QStringLiteral("Valor"), ui::ColumnFormat::Money},
                           {"reponsavel", QString(), ui::ColumnFormat::Text, QString(), true},
                           {"resp_fone", QString(), ui::ColumnFormat::Text, QString(), true},

@@ -40,7 +40,7 @@ TfrmCalculoDeCustos::TfrmCalculoDeCustos(QWidget* parent) : ui::RegistryWindow(p
     setWindowTitle(QStringLiteral("Cálculo de Custo"));
     setTable(QStringLiteral("cadprod"), QStringLiteral("codprod"));
     setList({{"codprod", QStringLiteral("Código")},
-             {"descricao", QStringLiteral("Descrição")},
+             ui::NameColumn("descricao", QStringLiteral("Descrição")),
              {"revenda", QStringLiteral("Revenda")},
              {"qtestoque", QStringLiteral("Estoque")},
              {"pcompra", QStringLiteral("Pr. Compra"), ui::ColumnFormat::Money},

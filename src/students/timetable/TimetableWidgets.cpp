@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QRadioButton>
@@ -11,6 +12,74 @@
 
 namespace tessaly::students {
 
+namespace {
+
+constexpr int kSlotColumnWidth = 90;
+constexpr int kDayColumnWidth = 140;
+
+// Keeps the columns of a timetable grid filling its width: "HORÁRIOS" as wide as its texts, a day
+// without lessons as wide as its title, and the days with lessons sharing the rest, so that the
+// names in them are not cut while empty days take the room. Once "+" or "-" has set the widths by
+// hand they stay as set.
+class DayColumns : public QObject {
+public:
+    explicit DayColumns(QTableWidget* view) : QObject(view), view_(view) {
+        setObjectName(QStringLiteral("tessalyDayColumns"));
+        view->viewport()->installEventFilter(this);
+    }
+    static DayColumns* of(QTableWidget* view) {
+        return view->findChild<DayColumns*>(QStringLiteral("tessalyDayColumns"), Qt::FindDirectChildrenOnly);
+    }
+
+    void fit() {
+        if (byHand_) return;
+        view_->resizeColumnToContents(0);
+        if (view_->columnWidth(0) < kSlotColumnWidth) view_->setColumnWidth(0, kSlotColumnWidth);
+        QList<int> busy;
+        int room = view_->viewport()->width() - view_->columnWidth(0);
+        for (int c = 1; c < 8; ++c) {
+            if (hasLessons(c)) {
+                busy << c;
+                continue;
+            }
+            view_->setColumnWidth(c, view_->horizontalHeader()->sectionSizeHint(c));
+            room -= view_->columnWidth(c);
+        }
+        if (busy.isEmpty()) {  // no lessons yet: the days share the width alike
+            busy = {1, 2, 3, 4, 5, 6, 7};
+            room = view_->viewport()->width() - view_->columnWidth(0);
+        }
+        const int share = qMax(kDayColumnWidth, room / int(busy.size()));
+        for (int c : busy) view_->setColumnWidth(c, share);
+    }
+
+    void resizeByHand(int delta) {
+        byHand_ = true;
+        int widest = 0;
+        for (int c = 1; c < 8; ++c) widest = qMax(widest, view_->columnWidth(c));
+        const int width = qMax(20, widest + delta);
+        for (int c = 1; c < 8; ++c) view_->setColumnWidth(c, width);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == view_->viewport() && event->type() == QEvent::Resize) fit();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool hasLessons(int column) const {
+        for (int r = 0; r < view_->rowCount(); ++r)
+            if (const QTableWidgetItem* item = view_->item(r, column); item && !item->text().trimmed().isEmpty())
+                return true;
+        return false;
+    }
+
+    QTableWidget* view_;
+    bool byHand_ = false;
+};
+
+}  // namespace
+
 QTableWidget* NewTimetableGrid(QWidget* parent, const std::function<void(int, int)>& deleteCell) {
     auto* view = new QTableWidget(0, 8, parent);
     view->setObjectName(QStringLiteral("grid"));
@@ -19,8 +88,9 @@ QTableWidget* NewTimetableGrid(QWidget* parent, const std::function<void(int, in
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setToolTip(QStringLiteral("Dê um duplo clique para excluir o registro"));
-    view->setColumnWidth(0, 90);
-    for (int c = 1; c < 8; ++c) view->setColumnWidth(c, 140);
+    view->setColumnWidth(0, kSlotColumnWidth);
+    for (int c = 1; c < 8; ++c) view->setColumnWidth(c, kDayColumnWidth);
+    new DayColumns(view);
     QObject::connect(view, &QTableWidget::cellDoubleClicked, view, [deleteCell](int row, int column) {
         deleteCell(row, column);
     });
@@ -31,13 +101,11 @@ void ShowTimetable(QTableWidget* view, const TimetableGrid& grid) {
     view->setRowCount(int(grid.cells.size()));
     for (int r = 0; r < grid.cells.size(); ++r)
         for (int c = 0; c < 8; ++c) view->setItem(r, c, new QTableWidgetItem(grid.cell(r, c)));
-    view->resizeColumnToContents(0);
-    if (view->columnWidth(0) < 90) view->setColumnWidth(0, 90);
+    if (DayColumns* columns = DayColumns::of(view)) columns->fit();
 }
 
 void ResizeWeekdayColumns(QTableWidget* view, int delta) {
-    const int width = qMax(20, view->columnWidth(1) + delta);
-    for (int c = 1; c < 8; ++c) view->setColumnWidth(c, width);
+    if (DayColumns* columns = DayColumns::of(view)) columns->resizeByHand(delta);
 }
 
 QButtonGroup* NewWeekdayGroup(QWidget* parent, QGroupBox** box, QHBoxLayout** row) {

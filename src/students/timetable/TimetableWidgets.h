@@ -16,10 +16,13 @@ class QWidget;
 namespace tessaly::students {
 
 // The timetable grid of both timetable windows: "HORÁRIOS" and the seven weekdays, 90 and 140
-// pixels wide, the hint about deletion; a double-click on a cell calls `deleteCell(row, column)`.
+// pixels wide at first, the hint about deletion; a double-click on a cell calls `deleteCell(row,
+// column)`. As it is filled and resized its columns fill its width: "HORÁRIOS" as wide as its texts,
+// a day without lessons as wide as its title, the days with lessons sharing the rest (140 at least).
 QTableWidget* NewTimetableGrid(QWidget* parent, const std::function<void(int row, int column)>& deleteCell);
 void ShowTimetable(QTableWidget* view, const TimetableGrid& grid);
-// Every weekday column set to the width of the first weekday plus `delta` pixels.
+// Every weekday column set to the width of the widest weekday plus `delta` pixels (at least 20);
+// from then on the widths stay as set.
 void ResizeWeekdayColumns(QTableWidget* view, int delta);
 
 // The radio group "Dia da semana" with the seven weekday names (ids are `numdia`), Monday chosen;
