@@ -166,14 +166,18 @@ TEST_F(DeskRaces, ReceivingWhileAnotherDeskClosesTheSession) {
         SCOPED_TRACE(round);
         db().exec("delete from contasreceber");
         const qint64 ana = addStudent("ANA SOUZA");
-        // Two receipts of the session, and the title to receive: closed yesterday as an open title.
+        // Two receipts of the session, and the title to receive: on odd rounds an open title of the
+        // session (the closing journals it as it finds it), on even ones closed yesterday as open.
         const qint64 paid1 = addTitle(ana, "40.00", today().addDays(-3), kCash, "1/2");
         const qint64 paid2 = addTitle(ana, "60.00", today().addDays(-2), kCash, "2/2");
         db().exec("update contasreceber set dtquitacao = current_date where codrec in (:a, :b)",
                   {{"a", paid1}, {"b", paid2}});
         const qint64 t = addTitle(ana, "300.00", today().addDays(5));
-        db().exec("update contasreceber set cxencerrado = current_date - interval 1 day where codrec = :t", {{"t", t}});
-        const qint64 journalBefore = db().scalar("select count(*) from extratocaixa").toLongLong();
+        const bool inSession = round % 2 == 1;
+        if (!inSession)
+            db().exec("update contasreceber set cxencerrado = current_date - interval 1 day where codrec = :t",
+                      {{"t", t}});
+        const qint64 journalBefore = db().scalar("select coalesce(max(idextrato), 0) from extratocaixa").toLongLong();
 
         ui::ScriptedDialogs dialogs;
         TfrmQuitarParcial window(titleOf(t), false, {});
@@ -205,17 +209,19 @@ TEST_F(DeskRaces, ReceivingWhileAnotherDeskClosesTheSession) {
         EXPECT_EQ(journalled(paid2), 1);
         EXPECT_EQ(column(t, "vlliq"), QStringLiteral("100.00"));
         const bool stillOpen = column(t, "cxencerrado").isEmpty();
-        EXPECT_EQ(journalled(t) + (stillOpen ? 1 : 0), 1);
-        if (!stillOpen) {
-            EXPECT_EQ(db().scalar("select valor from extratocaixa where codrec = :c and idextrato > :b",
-                                  {{"c", t}, {"b", journalBefore}})
-                          .toString(),
-                      QStringLiteral("100.00"));
-        }
-        // The remainder stays out of every session: it keeps the title's stamp of yesterday.
-        EXPECT_EQ(count("contasreceber",
-                        "codcli = :c and dtquitacao is null and vlliq = 200 and cxencerrado is not null", {{"c", ana}}),
-                  1);
+        const int receivedJournalled = db().scalar(
+                                               "select count(*) from extratocaixa where codrec = :c and "
+                                               "idextrato > :b and valor = 100",
+                                               {{"c", t}, {"b", journalBefore}})
+                                           .toInt();
+        EXPECT_EQ(receivedJournalled + (stillOpen ? 1 : 0), 1);
+        EXPECT_LE(journalled(t), 1);
+        // Closed yesterday, the remainder keeps that stamp: it stays out of every session.
+        if (!inSession)
+            EXPECT_EQ(
+                count("contasreceber", "codcli = :c and dtquitacao is null and vlliq = 200 and cxencerrado is not null",
+                      {{"c", ana}}),
+                1);
     }
 }
 

@@ -25,13 +25,15 @@ TEST_F(LibraryFixture, TwoDesksSavingLoansOfTheSameBooksLendThemOnce) {
     const int ana = addStudent("ANA"), bia = addStudent("BIA");
     for (int round = 0; round < 25; ++round) {
         SCOPED_TRACE(round);
+        // Each loan also holds a book of its own: the other desk's is the oldest of all.
+        const int own = addBook(QStringLiteral("SENHORA %1").arg(round));
         const QList<int> books{addBook(QStringLiteral("DOM CASMURRO %1").arg(round)),
                                addBook(QStringLiteral("IRACEMA %1").arg(round)),
                                addBook(QStringLiteral("O CORTIÇO %1").arg(round))};
         const QDate due = today().addDays(7);
-        // The other desk's loan: the last two books, the last first.
+        // The other desk's loan: its own book and the last two of this desk's, the last first.
         const int there = StartLoan(db(), user(), today(), 7);
-        for (const int b : {books.at(2), books.at(1)})
+        for (const int b : {own, books.at(2), books.at(1)})
             ASSERT_EQ(InsertLoanBook(db(), there, b, bia, due, user(), today()), InsertOutcome::Inserted);
         const Borrower biaBorrower = *FindStudentBorrower(db(), bia, 2025);
 
@@ -77,6 +79,7 @@ TEST_F(LibraryFixture, TwoDesksSavingLoansOfTheSameBooksLendThemOnce) {
             EXPECT_EQ(db().scalar("select codalunoultemprestimo from cadlivro where codlivro = :b", {{"b", b}}).toInt(),
                       savedHere ? ana : bia);
         EXPECT_EQ(statusOf(books.at(0)), savedHere ? "E" : "L");
+        EXPECT_EQ(statusOf(own), savedHere ? "L" : "E");
         const QStringList shown = dialogs.texts();
         for (const QString& text : shown)
             EXPECT_FALSE(text.contains(QStringLiteral("Deadlock")) || text.contains(QStringLiteral("Lock wait")) ||
