@@ -150,6 +150,7 @@ TfrmCalculoDeCustos::TfrmCalculoDeCustos(QWidget* parent) : ui::RegistryWindow(p
               [this, profitBox](const QVariant& stored) {
                   profit_ = stored.isNull() ? std::nullopt : ProfitPercent::parse(stored.toString());
                   profitBox->setText(profit_ ? profit_->display() : QString());
+                  profitBox->setCursorPosition(0);  // a long percentage shows its first digits
               }),
           QStringLiteral("% Lucro:"), profitBox);
     profitBox->setAlignment(Qt::AlignRight);
@@ -244,6 +245,7 @@ void TfrmCalculoDeCustos::btnCalcularClick() {
     // With a cost of 0 there is no profit percentage: the box is left blank and stored empty.
     profit_ = r.profit;
     box(QStringLiteral("perlucro"))->setText(r.profit ? r.profit->display() : QString());
+    box(QStringLiteral("perlucro"))->setCursorPosition(0);
     calculated_ = true;
     setPriceBoxesLocked(true);
     btnCalcular_->setEnabled(false);
