@@ -71,8 +71,8 @@ QString PayableSentence(const QString& opening, const QString& login, const Lock
         .arg(opening, login, t.creditor, t.value, QString::number(coddebito));
 }
 
-// A change of one receivable's date column, audited with the old date.
-// One run of ChangeReceivableDate; the public function runs it again once after a lock conflict.
+// A change of one receivable's date column, audited with the old date: one run of it, which
+// ChangeReceivableDate runs again once after a lock conflict.
 static Correction changeReceivableDateOnce(db::Database& db, qint64 codrec, const QDate& date, const QString& login,
                                 bool settlement) {
     db::Transaction transaction(db);
