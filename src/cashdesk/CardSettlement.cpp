@@ -22,7 +22,8 @@ int cardParameter(db::Database& db, const char* column, int fallback) {
     return value > 0 ? value : fallback;
 }
 
-CardSettlementOutcome settleCards(db::Database& db, const QString& condition, const db::Params& params,
+// One run of settleCards, which runs it again once after a lock conflict.
+static CardSettlementOutcome settleCardsOnce(db::Database& db, const QString& condition, const db::Params& params,
                                   const Cashier& who) {
     CardSettlementOutcome out;
     db::Transaction tx(db);
@@ -77,6 +78,11 @@ CardSettlementOutcome settleCards(db::Database& db, const QString& condition, co
     }
     tx.commit();
     return out;
+}
+
+CardSettlementOutcome settleCards(db::Database& db, const QString& condition, const db::Params& params,
+                                  const Cashier& who) {
+    return db::RetryOnLockConflict(db, [&] { return settleCardsOnce(db, condition, params, who); });
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "cashdesk/CashHub.h"
 
 #include "core/Clock.h"
+#include "receivables/ReceivableTitle.h"
 
 namespace tessaly::cashdesk {
 
@@ -28,7 +29,8 @@ void LogStockMovement(db::Database& db, qint64 numped, const Biller& who) {
         {{"n", numped}, {"u", who.user}, {"login", who.login}, {"d", now.date()}, {"h", now.time()}, {"n2", numped}});
 }
 
-HubOutcome BillOrder(db::Database& db, qint64 numped, const Biller& who) {
+// One run of BillOrder; the public function runs it again once after a lock conflict.
+static HubOutcome billOrderOnce(db::Database& db, qint64 numped, const Biller& who) {
     HubOutcome out;
     db::Transaction tx(db);
     const QDate today = Clock::today();
@@ -49,6 +51,10 @@ HubOutcome BillOrder(db::Database& db, qint64 numped, const Biller& who) {
     return out;
 }
 
+HubOutcome BillOrder(db::Database& db, qint64 numped, const Biller& who) {
+    return db::RetryOnLockConflict(db, [&] { return billOrderOnce(db, numped, who); });
+}
+
 ReversalCheck CheckReversal(db::Database& db, qint64 codrec) {
     ReversalCheck check;
     const bool bordero =
@@ -64,36 +70,44 @@ ReversalCheck CheckReversal(db::Database& db, qint64 codrec) {
 }
 
 HubOutcome ReverseBilling(db::Database& db, qint64 codrec) {
-    HubOutcome out;
-    db::Transaction tx(db);
-    const auto title = db.first("select numped from contasreceber where codrec = :c and parcela = '0'", {{"c", codrec}});
-    if (!title) {
-        out.refusal = QStringLiteral("Esse lançamento já foi parcelado ou estornado em outra estação.");
-        return out;
-    }
-    const qint64 numped = title->value("numped").toLongLong();
-    const auto order = db.first("select numnota, dtfatura from pedido where numped = :n for update", {{"n", numped}});
-    if (order) {
-        const QString nota = order->value("numnota").toString().trimmed();
-        if (!nota.isEmpty() && nota != QLatin1String("0")) {
-            out.refusal = QStringLiteral("Para este pedido já foi emitido uma nota fiscal.");
+    return db::RetryOnLockConflict(db, [&] {
+        HubOutcome out;
+        db::Transaction tx(db);
+        const auto title =
+            db.first("select numped from contasreceber where codrec = :c and parcela = '0'", {{"c", codrec}});
+        if (!title) {
+            out.refusal = QStringLiteral("Esse lançamento já foi parcelado ou estornado em outra estação.");
             return out;
         }
-    }
-    // Taken only while still pending: a plan or a re-split that took it first wins.
-    if (db.execAffected("delete from contasreceber where codrec = :c and parcela = '0' and coalesce(acertado, 'N') <> 'S'",
-                        {{"c", codrec}}) != 1) {
-        out.refusal = QStringLiteral("Esse lançamento já foi parcelado ou estornado em outra estação.");
-        return out;
-    }
-    // The goods come back only when the order was billed (a row of an order never stamped moves nothing).
-    if (order && !order->value("dtfatura").isNull()) {
+        const qint64 numped = title->value("numped").toLongLong();
+        // The order first, then its pending title (by key): the order in which the plan and the
+        // re-split take them.
+        const auto order =
+            db.first("select numnota, dtfatura from pedido where numped = :n for update", {{"n", numped}});
+        if (order) {
+            const QString nota = order->value("numnota").toString().trimmed();
+            if (!nota.isEmpty() && nota != QLatin1String("0")) {
+                out.refusal = QStringLiteral("Para este pedido já foi emitido uma nota fiscal.");
+                return out;
+            }
+        }
+        // An order that is gone, or was never billed, stops here without a word: deleting its pending
+        // title would lose an amount that nothing could bill again.
+        if (!order || order->value("dtfatura").isNull()) return out;
+        receivables::LockTitles(db, {codrec});
+        // Taken only while still pending: a plan or a re-split that took it first wins.
+        if (db.execAffected("delete contasreceber from contasreceber force index (primary) where codrec = :c "
+                            "and parcela = '0' and coalesce(acertado, 'N') <> 'S'",
+                            {{"c", codrec}}) != 1) {
+            out.refusal = QStringLiteral("Esse lançamento já foi parcelado ou estornado em outra estação.");
+            return out;
+        }
         db.exec(stockMoveSql('+'), {{"n", numped}});
         db.exec("update pedido set dtfatura = null where numped = :n", {{"n", numped}});
-    }
-    tx.commit();
-    out.done = true;
-    return out;
+        tx.commit();
+        out.done = true;
+        return out;
+    });
 }
 
 SelectedCodes BuildSelectedCodes(const QList<qint64>& codes) {

@@ -40,7 +40,8 @@ ReversalCheck CheckReversal(db::Database& db, qint64 codrec);
 // Reverses the billing of the pending title `codrec`, in one transaction: the pending row is
 // deleted by its key while still pending (a plan or re-split that took it meanwhile refuses), the
 // resale stock is put back and the order's stamp cleared. An order with an invoice number is
-// refused. `extratoitens` keeps its rows.
+// refused. When the order is gone or was never billed nothing changes and nothing is said (not
+// done, empty refusal). `extratoitens` keeps its rows.
 HubOutcome ReverseBilling(db::Database& db, qint64 codrec);
 
 // `SelectedCodesText`: each code followed by a comma; `SelectedCodesList`: "(12,15,19)".

@@ -37,7 +37,8 @@ std::optional<Money> FreeChequeValue(db::Database& db, qint64 codrec) {
     return Money::fromVariant(v);
 }
 
-MovementOutcome SaveWithdrawal(db::Database& db, const Withdrawal& w, const MovementAuthor& author) {
+// One run of SaveWithdrawal; the public function runs it again once after a lock conflict.
+static MovementOutcome saveWithdrawalOnce(db::Database& db, const Withdrawal& w, const MovementAuthor& author) {
     MovementOutcome out;
     const bool carriesCheques = w.ofCheques && !w.cheques.isEmpty();
     if (w.cashierEmployee <= 0 && (carriesCheques || w.value != Money())) {
@@ -84,7 +85,12 @@ MovementOutcome SaveWithdrawal(db::Database& db, const Withdrawal& w, const Move
     return out;
 }
 
-MovementOutcome SaveSupply(db::Database& db, const Supply& s, const MovementAuthor& author) {
+MovementOutcome SaveWithdrawal(db::Database& db, const Withdrawal& w, const MovementAuthor& author) {
+    return db::RetryOnLockConflict(db, [&] { return saveWithdrawalOnce(db, w, author); });
+}
+
+// One run of SaveSupply; the public function runs it again once after a lock conflict.
+static MovementOutcome saveSupplyOnce(db::Database& db, const Supply& s, const MovementAuthor& author) {
     MovementOutcome out;
     if (s.cashierEmployee <= 0 && s.value != Money()) {
         out.refusal = QStringLiteral("Não foi informado o Funcionário do Caixa a quem foi dado o abastecimento");
@@ -112,7 +118,12 @@ MovementOutcome SaveSupply(db::Database& db, const Supply& s, const MovementAuth
     return out;
 }
 
-QString DeleteWithdrawal(db::Database& db, qint64 codsangria, const QString& mayCancel) {
+MovementOutcome SaveSupply(db::Database& db, const Supply& s, const MovementAuthor& author) {
+    return db::RetryOnLockConflict(db, [&] { return saveSupplyOnce(db, s, author); });
+}
+
+// One run of DeleteWithdrawal; the public function runs it again once after a lock conflict.
+static QString deleteWithdrawalOnce(db::Database& db, qint64 codsangria, const QString& mayCancel) {
     if (mayCancel != QLatin1String("S")) return noRight();
     db::Transaction tx(db);
     // Only while the closing has not taken it.
@@ -125,7 +136,12 @@ QString DeleteWithdrawal(db::Database& db, qint64 codsangria, const QString& may
     return {};
 }
 
-QString DeleteSupply(db::Database& db, qint64 codabastecimento, const QString& mayCancel) {
+QString DeleteWithdrawal(db::Database& db, qint64 codsangria, const QString& mayCancel) {
+    return db::RetryOnLockConflict(db, [&] { return deleteWithdrawalOnce(db, codsangria, mayCancel); });
+}
+
+// One run of DeleteSupply; the public function runs it again once after a lock conflict.
+static QString deleteSupplyOnce(db::Database& db, qint64 codabastecimento, const QString& mayCancel) {
     if (mayCancel != QLatin1String("S")) return noRight();
     db::Transaction tx(db);
     if (db.execAffected("delete from cadabastecimento where CodAbastecimento = :a and DtEncerramentoCaixa is null",
@@ -134,6 +150,10 @@ QString DeleteSupply(db::Database& db, qint64 codabastecimento, const QString& m
     db.exec("delete from cadmovimento where CodAbastecimento = :a", {{"a", codabastecimento}});
     tx.commit();
     return {};
+}
+
+QString DeleteSupply(db::Database& db, qint64 codabastecimento, const QString& mayCancel) {
+    return db::RetryOnLockConflict(db, [&] { return deleteSupplyOnce(db, codabastecimento, mayCancel); });
 }
 
 }  // namespace tessaly::cashdesk

@@ -29,9 +29,11 @@ QString digitsNumberSql(const QString& column) {
 // above zero. A pattern, so that no text is read as a number (which a strict server refuses in a write).
 const char* const kInstalment = "contasreceber.parcela regexp '^[0-9]*[1-9]'";
 
+// Every open receipt, a student's or not (an employee's voucher repayment has no student).
 const QString kOpenReceipts = QStringLiteral(
     "from contasreceber join cadmoeda on cadmoeda.codmoeda = contasreceber.moeda "
-    "join cadcliente on cadcliente.codcli = contasreceber.codcli "
+    "left join cadcliente on cadcliente.codcli = contasreceber.codcli "
+    "left join cadfunc on cadfunc.codfunc = contasreceber.codfunc "
     "where %1 and cadmoeda.tipo <> 'CN' and contasreceber.cxencerrado is null and ").arg(QLatin1String(kInstalment));
 
 Money sumOf(const QList<StatementMovement>& rows) {
@@ -80,17 +82,6 @@ void currenciesOf(const QList<db::Row>& rows, int cashMeans, CashStatement& s) {
             {r.value("codmoeda").toInt(), r.value("moeda").toString(), Money::fromVariant(r.value("total"))});
         if (s.perCurrency.last().codmoeda == cashMeans) s.cashReceipts = s.perCurrency.last().total;
     }
-}
-
-// Runs one journal INSERT…SELECT of a kind and returns its row count. `from` becomes the journal
-// key its rows start at (past `start`, the last row before the closing), so that the kind's
-// stamping reads its own journal rows only: a later kind's rows come after that stamping. When
-// nothing was journalled, no row lies at or past `from`.
-int journalKind(db::Database& db, const QString& sql, const db::Params& params, qint64 start, qint64* from) {
-    QSqlQuery q = db.exec(sql, params);
-    const int rows = q.numRowsAffected();
-    *from = rows > 0 ? std::max(start + 1, q.lastInsertId().toLongLong()) : std::numeric_limits<qint64>::max();
-    return rows;
 }
 
 QString statementDate(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
@@ -155,10 +146,11 @@ std::pair<QString, db::Params> ReceivedPerCurrencySql(int user) {
 std::pair<QString, db::Params> ReceivedRowsSql(int user) {
     db::Params p;
     const QString owner = SessionOwnerCondition(ReceiptOwnerExpr(), user, QStringLiteral("r"), p);
-    return {QStringLiteral("select contasreceber.codrec, cadcliente.cliente, cadmoeda.moeda, contasreceber.vlliq, "
+    return {QStringLiteral("select contasreceber.codrec, coalesce(cadcliente.cliente, cadfunc.nome) as cliente, "
+                           "cadmoeda.moeda, contasreceber.vlliq, "
                            "contasreceber.parcela, contasreceber.dtvencimento, contasreceber.numped, "
                            "contasreceber.dtfaturamento, contasreceber.dtquitacao, contasreceber.historico, "
-                           "contasreceber.codusur, contasreceber.codusurbaixa, cadcliente.codcli ") +
+                           "contasreceber.codusur, contasreceber.codusurbaixa, contasreceber.codcli ") +
                 kOpenReceipts + owner + QStringLiteral(" order by cadmoeda.moeda, contasreceber.dtvencimento, contasreceber.codrec"),
             p};
 }
@@ -203,9 +195,10 @@ CashStatement LoadOpenCashStatement(db::Database& db, int user, int cashMeans) {
 
 CashStatement LoadClosedCashStatement(db::Database& db, const QDate& day, int user, int cashMeans) {
     CashStatement s;
-    receiptsOf(db.rows("select e.numped, e.parcela, cadcliente.cliente, cadmoeda.moeda, e.dtvencimento, e.valor, e.dtmov, "
-                       "e.dtlancamento from extratocaixa e join cadmoeda on cadmoeda.codmoeda = e.codmoeda "
-                       "join cadcliente on cadcliente.codcli = e.codcli where e.dtlancamento = :d and e.codrec <> 0 "
+    receiptsOf(db.rows("select e.numped, e.parcela, coalesce(cadcliente.cliente, cadfunc.nome) as cliente, cadmoeda.moeda, "
+                       "e.dtvencimento, e.valor, e.dtmov, e.dtlancamento from extratocaixa e "
+                       "join cadmoeda on cadmoeda.codmoeda = e.codmoeda left join cadcliente on cadcliente.codcli = e.codcli "
+                       "left join cadfunc on cadfunc.codfunc = nullif(e.codfunc, 0) where e.dtlancamento = :d and e.codrec <> 0 "
                        "and cadmoeda.tipo <> 'CN' order by cadmoeda.moeda, e.idextrato",
                        {{"d", day}}),
                "valor", "dtmov", "dtlancamento", s);
@@ -416,92 +409,160 @@ QString SaveStatementCopy(const print::TextPage& page, const QDateTime& at) {
     return page.writePdf(path) ? path : QString();
 }
 
+namespace {
+
+// Keys are handed to the server a few hundred at a time: a whole school's fresh booklets can sit
+// in one session.
+constexpr int kClosingChunk = 500;
+
+// " in (:ck0, :ck1, ...)" with the keys bound in `params`.
+QString keyList(const QList<qint64>& keys, db::Params& params, const QString& prefix) {
+    QStringList names;
+    for (int i = 0; i < keys.size(); ++i) {
+        names << QLatin1Char(':') + prefix + QString::number(i);
+        params.insert(prefix + QString::number(i), keys.at(i));
+    }
+    return QStringLiteral(" in (") + names.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+// The open movements of one kind (`where` on `table`): their keys as this transaction's snapshot
+// sees them (a plain read, nothing locked), then those rows locked by key in ascending order and
+// checked again under the lock. Every writer of these rows locks them by key too, so a desk paying a
+// title while the closing runs waits for it (or the closing for the desk) instead of deadlocking;
+// a movement that enters the session meanwhile waits for the next closing.
+QList<QList<qint64>> lockOpenMovements(db::Database& db, const QString& table, const QString& key,
+                                        const QString& where, const db::Params& params) {
+    QList<qint64> keys;
+    for (const db::Row& r : db.rows(QStringLiteral("select %1 as k from %2 where %3 order by %1").arg(key, table, where),
+                                    params))
+        keys << r.value(QStringLiteral("k")).toLongLong();
+    QList<QList<qint64>> locked;
+    for (qsizetype at = 0; at < keys.size(); at += kClosingChunk) {
+        db::Params p = params;
+        const QString in = keyList(keys.mid(at, kClosingChunk), p, QStringLiteral("lk"));
+        QList<qint64> chunk;
+        for (const db::Row& r :
+             db.rows(QStringLiteral("select %1 as k from %2 force index (primary) where %1%3 and %4 order by %1 for update")
+                         .arg(key, table, in, where),
+                     p))
+            chunk << r.value(QStringLiteral("k")).toLongLong();
+        if (!chunk.isEmpty()) locked << chunk;
+    }
+    return locked;
+}
+
+// Journals and stamps the locked rows of one kind, chunk by chunk: `journal` and `stamp` carry %1
+// where the key list (" in (...)") goes, so both statements reach exactly the rows locked, by key.
+int closeMovements(db::Database& db, const QList<QList<qint64>>& locked, const QString& journal,
+                   const QString& stamp, const db::Params& journalParams, const db::Params& stampParams) {
+    int rows = 0;
+    for (const QList<qint64>& chunk : locked) {
+        db::Params jp = journalParams;
+        rows += db.execAffected(journal.arg(keyList(chunk, jp, QStringLiteral("ck"))), jp);
+        db::Params sp = stampParams;
+        db.exec(stamp.arg(keyList(chunk, sp, QStringLiteral("ck"))), sp);
+    }
+    return rows;
+}
+
+}  // namespace
+
 ClosingOutcome CloseCashSession(db::Database& db, const Closer& closer) {
-    ClosingOutcome out;
-    db::Transaction tx(db);
-    // One closing at a time for the whole database: the second waits on this row and then finds
-    // only what is still open. Only closings write the journal, so the rows past `start` are ours.
-    const auto parameters = db.first("select contavendamerc, moedadinheiro from cadparametos for update");
-    const qint64 salesAccount = parameters ? DigitsOnly(parameters->value("contavendamerc").toString()).toLongLong() : 0;
-    const int cashMeans = parameters ? parameters->value("moedadinheiro").toInt() : 0;
-    const qint64 start = db.scalar("select coalesce(max(idextrato), 0) from extratocaixa").toLongLong();
-    const QDateTime now = Clock::now();
-    const int user = closer.chosenUser;
+    return db::RetryOnLockConflict(db, [&] {
+        ClosingOutcome out;
+        db::Transaction tx(db);
+        // One closing at a time for the whole database: the second waits on this row and then finds
+        // only what is still open.
+        const auto parameters = db.first("select contavendamerc, moedadinheiro from cadparametos for update");
+        const qint64 salesAccount =
+            parameters ? DigitsOnly(parameters->value("contavendamerc").toString()).toLongLong() : 0;
+        const int cashMeans = parameters ? parameters->value("moedadinheiro").toInt() : 0;
+        const QDateTime now = Clock::now();
+        const int user = closer.chosenUser;
 
-    // Receivable titles, booklet or not, paid or not; ad-hoc ones stay out.
-    db::Params rp{{"cu", closer.user}, {"cl", closer.login}, {"d", now.date()}, {"h", now.time()}};
-    qint64 from = 0;
-    out.receipts = journalKind(db,
-        QStringLiteral(
-            "insert into extratocaixa (dtmov, historico, valor, codusuario, usuario, dtlancamento, hrlancamento, "
-            "codbanco, tipo, codmoeda, codrec, dtvencimento, parcela, numped, codfunc, codcli, codconta, codfilial) "
-            "select contasreceber.dtfaturamento, contasreceber.historico, coalesce(contasreceber.vlliq, 0), :cu, :cl, "
-            ":d, :h, coalesce(contasreceber.codbanco, 0), 'C', coalesce(contasreceber.moeda, 0), contasreceber.codrec, "
-            "contasreceber.dtvencimento, %1, coalesce(contasreceber.numped, 0), coalesce(contasreceber.codfunc, 0), "
-            "coalesce(contasreceber.codcli, 0), coalesce(contasreceber.codconta, 0), coalesce(contasreceber.codfilial, 0) "
-            "from contasreceber where contasreceber.cxencerrado is null and coalesce(contasreceber.avulso, 'N') <> 'S' "
-            "and %3 and %2 order by contasreceber.codrec")
-            .arg(digitsNumberSql(QStringLiteral("contasreceber.parcela")),
-                 SessionOwnerCondition(ReceiptOwnerExpr(), user, QStringLiteral("r"), rp), QLatin1String(kInstalment)),
-        rp, start, &from);
-    // Exactly the journalled titles: the sales account where none is set, unpaid ones in the cash
-    // means count as paid today, and the closing stamp.
-    db.exec("update extratocaixa e straight_join contasreceber on contasreceber.codrec = e.codrec "
-            "set contasreceber.codconta = coalesce(contasreceber.codconta, :conta), "
-            "contasreceber.dtquitacao = if(contasreceber.moeda = :cash and contasreceber.dtquitacao is null "
-            "and contasreceber.dtfaturamento is not null, :d, contasreceber.dtquitacao), "
-            "contasreceber.cxencerrado = :d2 where e.idextrato >= :from and e.codrec <> 0",
-            {{"from", from}, {"conta", salesAccount}, {"cash", cashMeans}, {"d", now.date()}, {"d2", now.date()}});
+        // Receivable titles, booklet or not, paid or not; ad-hoc ones stay out.
+        db::Params rp;
+        const QString receiptsWhere =
+            QStringLiteral("contasreceber.cxencerrado is null and coalesce(contasreceber.avulso, 'N') <> 'S' and %1 and %2")
+                .arg(QLatin1String(kInstalment), SessionOwnerCondition(ReceiptOwnerExpr(), user, QStringLiteral("r"), rp));
+        out.receipts = closeMovements(
+            db, lockOpenMovements(db, QStringLiteral("contasreceber"), QStringLiteral("codrec"), receiptsWhere, rp),
+            QStringLiteral(
+                "insert into extratocaixa (dtmov, historico, valor, codusuario, usuario, dtlancamento, hrlancamento, "
+                "codbanco, tipo, codmoeda, codrec, dtvencimento, parcela, numped, codfunc, codcli, codconta, codfilial) "
+                "select contasreceber.dtfaturamento, contasreceber.historico, coalesce(contasreceber.vlliq, 0), :cu, :cl, "
+                ":d, :h, coalesce(contasreceber.codbanco, 0), 'C', coalesce(contasreceber.moeda, 0), contasreceber.codrec, "
+                "contasreceber.dtvencimento, ") +
+                digitsNumberSql(QStringLiteral("contasreceber.parcela")) +
+                QStringLiteral(
+                    ", coalesce(contasreceber.numped, 0), coalesce(contasreceber.codfunc, 0), "
+                    "coalesce(contasreceber.codcli, 0), coalesce(contasreceber.codconta, 0), "
+                    "coalesce(contasreceber.codfilial, 0) from contasreceber force index (primary) "
+                    "where contasreceber.codrec%1 order by contasreceber.codrec"),
+            // The sales account where none is set, unpaid ones in the cash means count as paid
+            // today, and the closing stamp.
+            QStringLiteral("update contasreceber force index (primary) "
+                           "set codconta = coalesce(codconta, :conta), "
+                           "dtquitacao = if(moeda = :cash and dtquitacao is null and dtfaturamento is not null, :d, "
+                           "dtquitacao), cxencerrado = :d2 where codrec%1"),
+            {{"cu", closer.user}, {"cl", closer.login}, {"d", now.date()}, {"h", now.time()}},
+            {{"conta", salesAccount}, {"cash", cashMeans}, {"d", now.date()}, {"d2", now.date()}});
 
-    db::Params wp{{"d", now.date()}, {"h", now.time()}};
-    out.withdrawals = journalKind(db,
-        QStringLiteral(
-            "insert into extratocaixa (dtmov, historico, valor, codusuario, usuario, dtlancamento, hrlancamento, "
-            "codbanco, tipo, codfunc, codconta, codfilial, hrsangria, codsangria) "
-            "select s.DtSangria, s.Historico, coalesce(s.Valor, 0), coalesce(s.CodUsuario, 0), s.Usuario, :d, :h, "
-            "coalesce(s.CodCaixa, 0), 'D', coalesce(s.CodFuncCaixa, 0), coalesce(s.CodConta, 0), "
-            "coalesce(s.codfilial, 0), s.HrSangria, s.CodSangria from cadsangria s "
-            "where s.DtEncerramentoCaixa is null and %1 order by s.CodSangria")
-            .arg(SessionOwnerCondition(QStringLiteral("s.CodUsuario"), user, QStringLiteral("w"), wp)),
-        wp, start, &from);
-    db.exec("update cadsangria s join extratocaixa e on e.codsangria = s.CodSangria and e.idextrato >= :from "
-            "set s.DtEncerramentoCaixa = :d",
-            {{"from", from}, {"d", now.date()}});
+        db::Params wp;
+        const QString withdrawalsWhere =
+            QStringLiteral("DtEncerramentoCaixa is null and %1")
+                .arg(SessionOwnerCondition(QStringLiteral("CodUsuario"), user, QStringLiteral("w"), wp));
+        out.withdrawals = closeMovements(
+            db, lockOpenMovements(db, QStringLiteral("cadsangria"), QStringLiteral("CodSangria"), withdrawalsWhere, wp),
+            QStringLiteral(
+                "insert into extratocaixa (dtmov, historico, valor, codusuario, usuario, dtlancamento, hrlancamento, "
+                "codbanco, tipo, codfunc, codconta, codfilial, hrsangria, codsangria) "
+                "select s.DtSangria, s.Historico, coalesce(s.Valor, 0), coalesce(s.CodUsuario, 0), s.Usuario, :d, :h, "
+                "coalesce(s.CodCaixa, 0), 'D', coalesce(s.CodFuncCaixa, 0), coalesce(s.CodConta, 0), "
+                "coalesce(s.codfilial, 0), s.HrSangria, s.CodSangria from cadsangria s force index (primary) "
+                "where s.CodSangria%1 order by s.CodSangria"),
+            QStringLiteral("update cadsangria force index (primary) set DtEncerramentoCaixa = :d where CodSangria%1"),
+            {{"d", now.date()}, {"h", now.time()}}, {{"d", now.date()}});
 
-    db::Params ap{{"d", now.date()}, {"h", now.time()}};
-    out.supplies = journalKind(db,
-        QStringLiteral(
-            "insert into extratocaixa (dtmov, historico, valor, codusuario, usuario, dtlancamento, hrlancamento, "
-            "codbanco, tipo, codfunc, codconta, codfilial, hrabastecimento, CodAbastecimento) "
-            "select a.DtAbastecimento, a.Historico, coalesce(a.Valor, 0), coalesce(a.CodUsuario, 0), a.Usuario, :d, "
-            ":h, coalesce(a.CodCaixa, 0), 'C', coalesce(a.CodFuncCaixa, 0), coalesce(a.CodConta, 0), "
-            "coalesce(a.codfilial, 0), a.HrAbastecimento, a.CodAbastecimento from cadabastecimento a "
-            "where a.DtEncerramentoCaixa is null and %1 order by a.CodAbastecimento")
-            .arg(SessionOwnerCondition(QStringLiteral("a.CodUsuario"), user, QStringLiteral("a"), ap)),
-        ap, start, &from);
-    db.exec("update cadabastecimento a join extratocaixa e on e.CodAbastecimento = a.CodAbastecimento "
-            "and e.idextrato >= :from set a.DtEncerramentoCaixa = :d",
-            {{"from", from}, {"d", now.date()}});
+        db::Params ap;
+        const QString suppliesWhere =
+            QStringLiteral("DtEncerramentoCaixa is null and %1")
+                .arg(SessionOwnerCondition(QStringLiteral("CodUsuario"), user, QStringLiteral("a"), ap));
+        out.supplies = closeMovements(
+            db,
+            lockOpenMovements(db, QStringLiteral("cadabastecimento"), QStringLiteral("CodAbastecimento"), suppliesWhere, ap),
+            QStringLiteral(
+                "insert into extratocaixa (dtmov, historico, valor, codusuario, usuario, dtlancamento, hrlancamento, "
+                "codbanco, tipo, codfunc, codconta, codfilial, hrabastecimento, CodAbastecimento) "
+                "select a.DtAbastecimento, a.Historico, coalesce(a.Valor, 0), coalesce(a.CodUsuario, 0), a.Usuario, :d, "
+                ":h, coalesce(a.CodCaixa, 0), 'C', coalesce(a.CodFuncCaixa, 0), coalesce(a.CodConta, 0), "
+                "coalesce(a.codfilial, 0), a.HrAbastecimento, a.CodAbastecimento from cadabastecimento a force index (primary) "
+                "where a.CodAbastecimento%1 order by a.CodAbastecimento"),
+            QStringLiteral(
+                "update cadabastecimento force index (primary) set DtEncerramentoCaixa = :d where CodAbastecimento%1"),
+            {{"d", now.date()}, {"h", now.time()}}, {{"d", now.date()}});
 
-    db::Params pp{{"d", now.date()}, {"h", now.time()}};
-    out.payables = journalKind(db,
-        QStringLiteral(
-            "insert into extratocaixa (dtmov, historico, valor, codusuario, usuario, dtlancamento, hrlancamento, "
-            "codbanco, tipo, codmoeda, dtvencimento, codfunc, codconta, codfilial, coddebito, codfornec) "
-            "select contaspagar.dtpagamento, contaspagar.historico, coalesce(contaspagar.valor, 0), "
-            "coalesce(contaspagar.codusuario, 0), contaspagar.Usuario, :d, :h, coalesce(contaspagar.codbanco, 0), 'D', "
-            "%1, contaspagar.dtvencimento, coalesce(contaspagar.codfunc, 0), coalesce(contaspagar.codconta, 0), "
-            "coalesce(contaspagar.CodFilial, 0), contaspagar.coddebito, coalesce(contaspagar.codfornec, 0) "
-            "from contaspagar where contaspagar.cxencerrado is null and contaspagar.dtpagamento is not null and %2 "
-            "order by contaspagar.coddebito")
-            .arg(digitsNumberSql(QStringLiteral("contaspagar.moeda")),
-                 SessionOwnerCondition(PayableOwnerExpr(), user, QStringLiteral("p"), pp)),
-        pp, start, &from);
-    db.exec("update contaspagar join extratocaixa e on e.coddebito = contaspagar.coddebito and e.idextrato >= :from "
-            "set contaspagar.cxencerrado = :d",
-            {{"from", from}, {"d", now.date()}});
-    tx.commit();
-    return out;
+        db::Params pp;
+        const QString payablesWhere =
+            QStringLiteral("contaspagar.cxencerrado is null and contaspagar.dtpagamento is not null and %1")
+                .arg(SessionOwnerCondition(PayableOwnerExpr(), user, QStringLiteral("p"), pp));
+        out.payables = closeMovements(
+            db, lockOpenMovements(db, QStringLiteral("contaspagar"), QStringLiteral("coddebito"), payablesWhere, pp),
+            QStringLiteral(
+                "insert into extratocaixa (dtmov, historico, valor, codusuario, usuario, dtlancamento, hrlancamento, "
+                "codbanco, tipo, codmoeda, dtvencimento, codfunc, codconta, codfilial, coddebito, codfornec) "
+                "select contaspagar.dtpagamento, contaspagar.historico, coalesce(contaspagar.valor, 0), "
+                "coalesce(contaspagar.codusuario, 0), contaspagar.Usuario, :d, :h, coalesce(contaspagar.codbanco, 0), 'D', ") +
+                digitsNumberSql(QStringLiteral("contaspagar.moeda")) +
+                QStringLiteral(
+                    ", contaspagar.dtvencimento, coalesce(contaspagar.codfunc, 0), coalesce(contaspagar.codconta, 0), "
+                    "coalesce(contaspagar.CodFilial, 0), contaspagar.coddebito, coalesce(contaspagar.codfornec, 0) "
+                    "from contaspagar force index (primary) where contaspagar.coddebito%1 order by contaspagar.coddebito"),
+            QStringLiteral("update contaspagar force index (primary) set cxencerrado = :d where coddebito%1"),
+            {{"d", now.date()}, {"h", now.time()}}, {{"d", now.date()}});
+        tx.commit();
+        return out;
+    });
 }
 
 }  // namespace tessaly::cashdesk

@@ -94,7 +94,8 @@ void AbandonPlan(db::Database& db, qint64 numped) {
             {{"numped", numped}, {"tipo", kPlanKind}});
 }
 
-PlanConversion ConvertPlanToReceivables(db::Database& db, const receivables::SaleForPlan& sale, const PlanClerk& clerk) {
+// One run of ConvertPlanToReceivables; the public function runs it again once after a lock conflict.
+static PlanConversion convertPlanOnce(db::Database& db, const receivables::SaleForPlan& sale, const PlanClerk& clerk) {
     PlanConversion out;
     auto refuse = [&](const QString& why) {
         out.refusal = why;
@@ -104,9 +105,7 @@ PlanConversion ConvertPlanToReceivables(db::Database& db, const receivables::Sal
     const auto order = db.first(QStringLiteral("select numped, dtfatura from pedido where numped = :numped for update"),
                                 {{"numped", sale.numped}});
     if (!order) return refuse(QStringLiteral("O pedido %1 não existe mais.").arg(sale.numped));
-    if (sale.pendingCodrec != 0)
-        db.exec(QStringLiteral("select codrec from contasreceber where codrec = :codrec for update"),
-                {{"codrec", sale.pendingCodrec}});
+    if (sale.pendingCodrec != 0) receivables::LockTitles(db, {sale.pendingCodrec});
     const QList<PlanDraft> drafts = readDrafts(db, sale.numped, true);
     if (drafts.isEmpty())
         return refuse(QStringLiteral("O parcelamento deste pedido já foi gravado em outra estação."));
@@ -118,8 +117,9 @@ PlanConversion ConvertPlanToReceivables(db::Database& db, const receivables::Sal
     const QDate today = Clock::today();
     if (sale.pendingCodrec != 0) {
         // The pending title of the billing is what the plan replaces; another desk may have taken it.
-        if (db.execAffected(QStringLiteral("delete from contasreceber where codrec = :codrec and numped = :numped and "
-                                           "parcela = '0' and dtquitacao is null"),
+        if (db.execAffected(QStringLiteral("delete contasreceber from contasreceber force index (primary) "
+                                           "where codrec = :codrec and numped = :numped and parcela = '0' "
+                                           "and dtquitacao is null"),
                             {{"codrec", sale.pendingCodrec}, {"numped", sale.numped}}) != 1)
             return refuse(QStringLiteral("Esse pedido já foi parcelado ou estornado em outra estação."));
     } else {
@@ -146,6 +146,10 @@ PlanConversion ConvertPlanToReceivables(db::Database& db, const receivables::Sal
     out.done = true;
     out.titles = int(titles.size());
     return out;
+}
+
+PlanConversion ConvertPlanToReceivables(db::Database& db, const receivables::SaleForPlan& sale, const PlanClerk& clerk) {
+    return db::RetryOnLockConflict(db, [&] { return convertPlanOnce(db, sale, clerk); });
 }
 
 receivables::ReceivableTitle PlanDraftTitle(const PlanDraft& d, int n, qint64 numped, qint64 codcli,

@@ -1,5 +1,6 @@
 #include "cashdesk/Receipts.h"
 
+#include "core/Decimal.h"
 #include "core/Text.h"
 
 namespace tessaly::cashdesk {
@@ -39,11 +40,8 @@ QString code6(const QString& code) {
 
 // Unit price times quantity, rounded half away from zero to the centavo.
 Money lineSubtotal(const Money& punit, const Fixed4& qt) {
-    const __int128 product = __int128(punit.cents()) * __int128(qt.raw());
-    const __int128 scale = Fixed4::Scale;
-    const __int128 half = scale / 2;
-    const __int128 rounded = product >= 0 ? (product + half) / scale : -((-product + half) / scale);
-    return Money::fromCents(qint64(rounded));
+    return Money::fromCents(
+        detail::DivideRounded(__int128(punit.cents()) * qt.raw(), Fixed4::Scale, Rounding::HalfAwayFromZero));
 }
 
 QString amountRow(const QString& quantity, const Money& price, const Money& subtotal) {

@@ -62,9 +62,9 @@ QString orderOf(DeskTab tab) {
 
 QDate serverToday(db::Database& db) { return db.scalar(QStringLiteral("select current_date")).toDate(); }
 
-// Locks the title's row for the rest of the transaction; the title as stored, or nothing.
+// Locks the title's row (by its key) for the rest of the transaction; the title as stored, or nothing.
 std::optional<ReceivableTitle> lockTitle(db::Database& db, qint64 codrec) {
-    db.exec(QStringLiteral("select codrec from contasreceber where codrec = :codrec for update"), {{"codrec", codrec}});
+    if (receivables::LockTitles(db, {codrec}).isEmpty()) return std::nullopt;
     return receivables::FindTitle(db, codrec);
 }
 
@@ -130,22 +130,30 @@ QString CashierProblem(db::Database& db, const Cashier& cashier) {
 }
 
 bool SettleInFull(db::Database& db, qint64 codrec, const Cashier& cashier) {
-    db::Transaction tx(db);
-    if (!ChangeOpenTitle(db, codrec, cashSettlement(cashier, serverToday(db)))) return false;
-    tx.commit();
-    return true;
+    return db::RetryOnLockConflict(db, [&] {
+        db::Transaction tx(db);
+        const auto title = lockTitle(db, codrec);
+        if (!title || !title->isOpen()) return false;
+        if (!ChangeOpenTitle(db, codrec, cashSettlement(cashier, serverToday(db)))) return false;
+        tx.commit();
+        return true;
+    });
 }
 
 bool SettleDifferentAmount(db::Database& db, qint64 codrec, const Money& amount, const Cashier& cashier) {
-    db::Transaction tx(db);
-    const auto title = lockTitle(db, codrec);
-    if (!title || !title->isOpen()) return false;
-    auto values = cashSettlement(cashier, serverToday(db));
-    values << qMakePair(QStringLiteral("vldesc"), QVariant((title->vlliq - amount).toSql()))
-           << qMakePair(QStringLiteral("vlliq"), QVariant(amount.toSql()));
-    if (!ChangeOpenTitle(db, codrec, values)) return false;
-    tx.commit();
-    return true;
+    // Nothing received is no payment: the title would count as paid with no money in the drawer.
+    if (amount <= Money()) throw db::DbError(InvalidAmountMessage(), {}, {});
+    return db::RetryOnLockConflict(db, [&] {
+        db::Transaction tx(db);
+        const auto title = lockTitle(db, codrec);
+        if (!title || !title->isOpen()) return false;
+        auto values = cashSettlement(cashier, serverToday(db));
+        values << qMakePair(QStringLiteral("vldesc"), QVariant((title->vlliq - amount).toSql()))
+               << qMakePair(QStringLiteral("vlliq"), QVariant(amount.toSql()));
+        if (!ChangeOpenTitle(db, codrec, values)) return false;
+        tx.commit();
+        return true;
+    });
 }
 
 std::optional<QList<qint64>> ParseCodeList(const QString& text) {
@@ -162,97 +170,115 @@ std::optional<QList<qint64>> ParseCodeList(const QString& text) {
 
 UnifiedOutcome SettleUnified(db::Database& db, const QList<qint64>& codes, const Money& discount,
                              const QDate& paidOn, const Cashier& cashier) {
-    UnifiedOutcome out;
-    db::Transaction tx(db);
-    QList<ReceivableTitle> titles;
-    for (const qint64 code : codes) {
-        const auto t = lockTitle(db, code);
-        if (!t) {
-            out.refusal = QStringLiteral("O lançamento %1 não foi encontrado. Nenhum título foi baixado.").arg(code);
-            return out;
+    if (discount.isNegative()) return {false, InvalidAmountMessage()};
+    return db::RetryOnLockConflict(db, [&] {
+        UnifiedOutcome out;
+        db::Transaction tx(db);
+        // Every title is locked before any is looked at, in key order whatever the typed order.
+        receivables::LockTitles(db, codes);
+        QList<ReceivableTitle> titles;
+        for (const qint64 code : codes) {
+            const auto t = receivables::FindTitle(db, code);
+            if (!t) {
+                out.refusal = QStringLiteral("O lançamento %1 não foi encontrado. Nenhum título foi baixado.").arg(code);
+                return out;
+            }
+            if (!t->isOpen()) {
+                out.refusal = QStringLiteral("O lançamento %1 já está quitado. Nenhum título foi baixado.").arg(code);
+                return out;
+            }
+            if (t->vlliq - discount <= Money()) {
+                out.refusal =
+                    QStringLiteral("O desconto zera o valor do lançamento %1. Nenhum título foi baixado.").arg(code);
+                return out;
+            }
+            titles << *t;
         }
-        if (!t->isOpen()) {
-            out.refusal = QStringLiteral("O lançamento %1 já está quitado. Nenhum título foi baixado.").arg(code);
-            return out;
+        for (const ReceivableTitle& t : titles) {
+            const QList<QPair<QString, QVariant>> values{{"moeda", cashier.cashMeans},
+                                                         {"vlliq", (t.vlliq - discount).toSql()},
+                                                         {"vldesc", discount.toSql()},
+                                                         {"codbanco", cashier.cashDesk},
+                                                         {"dtquitacao", paidOn},
+                                                         {"codusurbaixa", cashier.user},
+                                                         {"cxencerrado", QVariant(QMetaType(QMetaType::QDate))}};
+            if (!ChangeOpenTitle(db, t.codrec, values)) {
+                out.refusal =
+                    QStringLiteral("O lançamento %1 já está quitado. Nenhum título foi baixado.").arg(t.codrec);
+                return out;
+            }
         }
-        if (t->vlliq - discount <= Money()) {
-            out.refusal =
-                QStringLiteral("O desconto zera o valor do lançamento %1. Nenhum título foi baixado.").arg(code);
-            return out;
-        }
-        titles << *t;
-    }
-    for (const ReceivableTitle& t : titles) {
-        const QList<QPair<QString, QVariant>> values{{"moeda", cashier.cashMeans},
-                                                     {"vlliq", (t.vlliq - discount).toSql()},
-                                                     {"vldesc", discount.toSql()},
-                                                     {"codbanco", cashier.cashDesk},
-                                                     {"dtquitacao", paidOn},
-                                                     {"codusurbaixa", cashier.user},
-                                                     {"cxencerrado", QVariant(QMetaType(QMetaType::QDate))}};
-        if (!ChangeOpenTitle(db, t.codrec, values)) {
-            out.refusal = QStringLiteral("O lançamento %1 já está quitado. Nenhum título foi baixado.").arg(t.codrec);
-            return out;
-        }
-    }
-    tx.commit();
-    out.done = true;
-    return out;
+        tx.commit();
+        out.done = true;
+        return out;
+    });
 }
 
 bool SettleWithInterest(db::Database& db, qint64 codrec, const LateCharges& charges, const Money& discount,
                         const Cashier& cashier, std::optional<int> interestAccount) {
-    db::Transaction tx(db);
-    const auto title = lockTitle(db, codrec);
-    if (!title || !title->isOpen()) return false;
-    const QDate today = serverToday(db);
-    const Money balance = charges.balance(discount);
-    auto values = cashSettlement(cashier, today);
-    values << qMakePair(QStringLiteral("codcaixa"), QVariant(cashier.cashDesk))
-           << qMakePair(QStringLiteral("txjuros"), QVariant(charges.interest.toSql()))
-           << qMakePair(QStringLiteral("txadministrativa"), QVariant(charges.lateFee.toSql()))
-           << qMakePair(QStringLiteral("vldesc"), QVariant(discount.toSql()))
-           << qMakePair(QStringLiteral("acertado"), QVariant(QStringLiteral("S")));
-    // A discount beyond every charge: the cash holds the balance, not the value.
-    if (balance < charges.value) values << qMakePair(QStringLiteral("vlliq"), QVariant(balance.toSql()));
-    if (!ChangeOpenTitle(db, codrec, values)) return false;
-    const Money difference = charges.interestTitle(discount);
-    if (difference > Money()) {
-        ReceivableTitle interest = companionOf(*title, difference, today, cashier);
-        interest.moeda = cashier.cashMeans;
-        interest.dtquitacao = today;
-        interest.codconta = interestAccount;
-        interest.codbanco = cashier.cashDesk;
-        interest.codcaixa = cashier.cashDesk;
-        interest.codusurbaixa = cashier.user;
-        receivables::InsertTitles(db, {interest});
-    }
-    tx.commit();
-    return true;
+    // The cash must receive something: a discount that takes the whole balance (or more) would
+    // settle the title with nothing (or less than nothing) in the drawer.
+    if (discount.isNegative()) throw db::DbError(InvalidAmountMessage(), {}, {});
+    if (charges.balance(discount) <= Money()) throw db::DbError(DiscountTakesEverythingMessage(), {}, {});
+    return db::RetryOnLockConflict(db, [&] {
+        db::Transaction tx(db);
+        const auto title = lockTitle(db, codrec);
+        if (!title || !title->isOpen()) return false;
+        const QDate today = serverToday(db);
+        const Money balance = charges.balance(discount);
+        auto values = cashSettlement(cashier, today);
+        values << qMakePair(QStringLiteral("codcaixa"), QVariant(cashier.cashDesk))
+               << qMakePair(QStringLiteral("txjuros"), QVariant(charges.interest.toSql()))
+               << qMakePair(QStringLiteral("txadministrativa"), QVariant(charges.lateFee.toSql()))
+               << qMakePair(QStringLiteral("vldesc"), QVariant(discount.toSql()))
+               << qMakePair(QStringLiteral("acertado"), QVariant(QStringLiteral("S")));
+        // A discount beyond every charge: the cash holds the balance, not the value.
+        if (balance < charges.value) values << qMakePair(QStringLiteral("vlliq"), QVariant(balance.toSql()));
+        if (!ChangeOpenTitle(db, codrec, values)) return false;
+        const Money difference = charges.interestTitle(discount);
+        if (difference > Money()) {
+            ReceivableTitle interest = companionOf(*title, difference, today, cashier);
+            interest.moeda = cashier.cashMeans;
+            interest.dtquitacao = today;
+            interest.codconta = interestAccount;
+            interest.codbanco = cashier.cashDesk;
+            interest.codcaixa = cashier.cashDesk;
+            interest.codusurbaixa = cashier.user;
+            receivables::InsertTitles(db, {interest});
+        }
+        tx.commit();
+        return true;
+    });
 }
 
 bool SettlePartial(db::Database& db, qint64 codrec, const Money& received, const Cashier& cashier,
                    std::optional<int> salesAccount) {
-    db::Transaction tx(db);
-    const auto title = lockTitle(db, codrec);
-    if (!title || !title->isOpen()) return false;
-    if (received <= Money() || received >= title->vlliq)
+    if (received <= Money())
         throw db::DbError(QStringLiteral("Não posso receber um valor menor ou igual a zero. Por favor, corrija o "
                                          "valor recebido."),
                           {}, {});
-    const QDate today = serverToday(db);
-    auto values = cashSettlement(cashier, today);
-    values << qMakePair(QStringLiteral("codconta"), salesAccount ? QVariant(*salesAccount) : QVariant())
-           << qMakePair(QStringLiteral("codcaixa"), QVariant(cashier.cashDesk))
-           << qMakePair(QStringLiteral("vlliq"), QVariant(received.toSql()))
-           << qMakePair(QStringLiteral("acertado"), QVariant(QStringLiteral("S")));
-    if (!ChangeOpenTitle(db, codrec, values)) return false;
-    ReceivableTitle remainder = companionOf(*title, title->vlliq - received, today, cashier);
-    remainder.moeda = title->moeda;  // the remainder keeps its payment means
-    remainder.cxencerrado = title->cxencerrado;
-    receivables::InsertTitles(db, {remainder});
-    tx.commit();
-    return true;
+    return db::RetryOnLockConflict(db, [&] {
+        db::Transaction tx(db);
+        const auto title = lockTitle(db, codrec);
+        if (!title || !title->isOpen()) return false;
+        if (received >= title->vlliq)
+            throw db::DbError(QStringLiteral("Não posso receber um valor menor ou igual a zero. Por favor, corrija o "
+                                             "valor recebido."),
+                              {}, {});
+        const QDate today = serverToday(db);
+        auto values = cashSettlement(cashier, today);
+        values << qMakePair(QStringLiteral("codconta"), salesAccount ? QVariant(*salesAccount) : QVariant())
+               << qMakePair(QStringLiteral("codcaixa"), QVariant(cashier.cashDesk))
+               << qMakePair(QStringLiteral("vlliq"), QVariant(received.toSql()))
+               << qMakePair(QStringLiteral("acertado"), QVariant(QStringLiteral("S")));
+        if (!ChangeOpenTitle(db, codrec, values)) return false;
+        ReceivableTitle remainder = companionOf(*title, title->vlliq - received, today, cashier);
+        remainder.moeda = title->moeda;  // the remainder keeps its payment means
+        remainder.cxencerrado = title->cxencerrado;
+        receivables::InsertTitles(db, {remainder});
+        tx.commit();
+        return true;
+    });
 }
 
 namespace {

@@ -34,19 +34,28 @@ QString CashierProblem(db::Database& db, const Cashier& cashier);
 
 // What a payoff tells when the title was settled meanwhile (on another workstation): nothing written.
 inline QString AlreadyPaidMessage() { return QStringLiteral("Este título já está quitado."); }
+// An amount or discount that is not a usable amount of money (empty, letters, below zero).
+inline QString InvalidAmountMessage() { return QStringLiteral("Informe um valor válido"); }
+// A discount that leaves nothing (or less than nothing) to receive.
+inline QString DiscountTakesEverythingMessage() {
+    return QStringLiteral("O desconto não pode ser igual ou maior que o valor a receber. Informe um desconto menor.");
+}
 
-// Every payoff below changes the title only while it is open (guarded update, affected rows
-// checked) and writes its companion rows in the same transaction; false (nothing written) when the
-// title is paid or gone.
+// Every payoff below locks its titles by key (receivables::LockTitles), changes a title only while
+// it is open (guarded update, affected rows checked) and writes its companion rows in the same
+// transaction, run again once when it meets another workstation on the same rows
+// (db::RetryOnLockConflict); false (nothing written) when the title is paid or gone. An amount the
+// payoff cannot take throws db::DbError with the Portuguese reason, before anything is written.
 
 // "Quitar": cash means, open cash session, the cashier's desk and user, the server's date.
 bool SettleInFull(db::Database& db, qint64 codrec, const Cashier& cashier);
-// "Receber Valor Diferente": as "Quitar", and `vlliq` := amount with the difference in `vldesc`.
+// "Receber Valor Diferente": as "Quitar", and `vlliq` := amount with the difference in `vldesc`;
+// the amount must be above zero.
 bool SettleDifferentAmount(db::Database& db, qint64 codrec, const Money& amount, const Cashier& cashier);
 
 // "Quitar Carnê Unificado": the typed codes settled on `paidOn`, each reduced by `discount`.
 // The whole list is refused, naming the title, when one is unknown, already paid, or would be
-// brought to zero or below; then nothing is written.
+// brought to zero or below, or when the discount is below zero; then nothing is written.
 struct UnifiedOutcome {
     bool done = false;
     QString refusal;  // shown when not done
@@ -59,7 +68,8 @@ std::optional<QList<qint64>> ParseCodeList(const QString& text);
 // "Processar Recebimento" with late charges: the title settled with the interest and the late fee
 // charged and the discount granted; when the balance is above the value, a paid interest title of
 // the difference in `interestAccount`; when the discount leaves less than the value, the title
-// records the balance received as its `vlliq`.
+// records the balance received as its `vlliq`. A discount below zero, or one that leaves no balance
+// above zero, is refused (DiscountTakesEverythingMessage()).
 bool SettleWithInterest(db::Database& db, qint64 codrec, const LateCharges& charges, const Money& discount,
                         const Cashier& cashier, std::optional<int> interestAccount);
 

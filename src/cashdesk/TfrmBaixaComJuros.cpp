@@ -91,6 +91,14 @@ void TfrmBaixaComJuros::edtDescontoExit() {
         lblSaldo_->setText(charges_.total().format());
         return;
     }
+    // Nothing (or less than nothing) left to receive is no payment: refused like a bad amount.
+    if (charges_.balance(*typed) <= Money()) {
+        ui::Dialogs::warn(DiscountTakesEverythingMessage(), ui::Dialogs::attention(), this);
+        discount_ = Money();
+        edtDesconto_->setText(QStringLiteral("0,00"));
+        lblSaldo_->setText(charges_.total().format());
+        return;
+    }
     discount_ = *typed;
     if (charges_.discountExceedsInterestAndLateFee(discount_) &&
         !ui::Dialogs::ask(QStringLiteral("O desconto está maior a soma dos valores de Juros e Mora!!!"),

@@ -402,7 +402,7 @@ void TfrmFaturamento::Estornar1Click() {
             return;
         if (!ui::Dialogs::ask(QStringLiteral("Deseja estorna o faturamento?"), ui::Dialogs::question(), this)) return;
         const HubOutcome out = ReverseBilling(database(), codrec);
-        if (!out.done) ui::Dialogs::warn(out.refusal, ui::Dialogs::attention(), this);
+        if (!out.done && !out.refusal.isEmpty()) ui::Dialogs::warn(out.refusal, ui::Dialogs::attention(), this);
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
     }

@@ -56,6 +56,9 @@ QList<ReceiptPayment> SaleReceiptPayments(db::Database& db, qint64 numped) {
 }
 
 TfrmParcelamentoCaixa::TfrmParcelamentoCaixa(const receivables::SaleForPlan& sale, QWidget* parent)
+    : TfrmParcelamentoCaixa(sale, true, parent) {}
+
+TfrmParcelamentoCaixa::TfrmParcelamentoCaixa(const receivables::SaleForPlan& sale, bool withReceipt, QWidget* parent)
     : ui::BaseWindow(parent), sale_(sale) {
     setObjectName(QStringLiteral("frmParcelamentoCaixa"));
     setWindowTitle(QStringLiteral("Parcelamento"));
@@ -147,7 +150,7 @@ TfrmParcelamentoCaixa::TfrmParcelamentoCaixa(const receivables::SaleForPlan& sal
 
     // Parameters, the printer, the means.
     const ui::NamedRow parameters = ui::Parameters::read();
-    printsReceipt_ = parameters.text(QStringLiteral("ImpCupomParc")) == QLatin1String("S");
+    printsReceipt_ = withReceipt && parameters.text(QStringLiteral("ImpCupomParc")) == QLatin1String("S");
     // The goods-sales account by its digits; none set counts as account 0.
     salesAccount_ = DigitsOnly(parameters.text(QStringLiteral("contavendamerc"))).toInt();
     panel_ = NewPrinterPanel(workArea(), printsReceipt_);

@@ -47,6 +47,9 @@ public:
     void refreshDrafts();
 
 protected:
+    // `withReceipt` false: a window of this design that prints no receipt (the re-split windows);
+    // the printer is then never switched on, whatever ImpCupomParc says.
+    TfrmParcelamentoCaixa(const receivables::SaleForPlan& sale, bool withReceipt, QWidget* parent);
     // Closes the window for good ("Sair" decided).
     void leave() {
         leaving_ = true;

@@ -56,7 +56,8 @@ MergedTitles LoadMergedTitles(db::Database& db, const ConciliationScope& scope) 
     return out;
 }
 
-ConciliationOutcome ConcludeConciliation(db::Database& db, const ConciliationScope& scope, const MergedTitles& merged,
+// One run of ConcludeConciliation; the public function runs it again once after a lock conflict.
+static ConciliationOutcome concludeConciliationOnce(db::Database& db, const ConciliationScope& scope, const MergedTitles& merged,
                                          const PlanClerk& clerk) {
     ConciliationOutcome out;
     auto refuse = [&](const QString& why) {
@@ -76,8 +77,11 @@ ConciliationOutcome ConcludeConciliation(db::Database& db, const ConciliationSco
                           .arg(sum.format(), merged.total.format()));
 
     // Each merged title goes only while still pending; one taken elsewhere undoes everything.
-    const QString guardedDelete = QStringLiteral("delete from contasreceber where codrec = :codrec and ") +
-                                  QString::fromLatin1(kPendingTitleWhere);
+    // Locked by key in ascending order, then deleted by key.
+    receivables::LockTitles(db, merged.codrecs);
+    const QString guardedDelete =
+        QStringLiteral("delete contasreceber from contasreceber force index (primary) where codrec = :codrec and ") +
+        QString::fromLatin1(kPendingTitleWhere);
     for (const qint64 codrec : merged.codrecs)
         if (db.execAffected(guardedDelete, {{"codrec", codrec}}) != 1)
             return refuse(QStringLiteral("O lançamento %1 não está mais pendente: foi parcelado, conciliado ou excluído "
@@ -96,6 +100,11 @@ ConciliationOutcome ConcludeConciliation(db::Database& db, const ConciliationSco
     return out;
 }
 
+ConciliationOutcome ConcludeConciliation(db::Database& db, const ConciliationScope& scope, const MergedTitles& merged,
+                                         const PlanClerk& clerk) {
+    return db::RetryOnLockConflict(db, [&] { return concludeConciliationOnce(db, scope, merged, clerk); });
+}
+
 namespace {
 
 receivables::SaleForPlan conciliationAsSale(const ConciliationScope& scope, const QString& cliente,
@@ -112,7 +121,7 @@ receivables::SaleForPlan conciliationAsSale(const ConciliationScope& scope, cons
 
 TfrmParcelamentoConciliacao::TfrmParcelamentoConciliacao(const ConciliationScope& scope, const QString& cliente,
                                                          const MergedTitles& merged, QWidget* parent)
-    : TfrmParcelamentoCaixa(conciliationAsSale(scope, cliente, merged), parent), scope_(scope), merged_(merged) {
+    : TfrmParcelamentoCaixa(conciliationAsSale(scope, cliente, merged), false, parent), scope_(scope), merged_(merged) {
     const bool selection = !scope.selected.isEmpty();
     const QString caption = selection ? QStringLiteral("Conciliação dos Pedidos Selecionados")
                                       : QStringLiteral("Parcelamento da Conciliação");

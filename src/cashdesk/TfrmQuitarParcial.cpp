@@ -16,12 +16,7 @@
 
 namespace tessaly::cashdesk {
 
-QString PlainAmount(const Money& amount) {
-    QString text = amount.toSql();  // "199.50"
-    while (text.contains(QLatin1Char('.')) && text.endsWith(QLatin1Char('0'))) text.chop(1);
-    if (text.endsWith(QLatin1Char('.'))) text.chop(1);
-    return text.replace(QLatin1Char('.'), QLatin1Char(','));
-}
+QString PlainAmount(const Money& amount) { return amount.formatPlain(); }
 
 TfrmQuitarParcial::TfrmQuitarParcial(const DeskTitle& title, bool salesTitle, DeskRefresh refreshDesk, QWidget* parent)
     : ui::BaseWindow(parent), title_(title), refreshDesk_(std::move(refreshDesk)) {

@@ -487,7 +487,9 @@ void TfrmRecebimentoCaixa::TrocaNumerarios(DeskTab tab) {
     for (const QModelIndex& i : grid(tab)->selectionModel()->selectedRows())
         selected << rowAt(tab, i.row()).value(QStringLiteral("codrec")).toLongLong();
     if (!t || selected.isEmpty()) {
-        ui::Dialogs::info(QStringLiteral("Nenhum registro selecionado"), QStringLiteral("Troca Numerários"), this);
+        ui::Dialogs::warn(
+            QStringLiteral("Você tem que selecionar pelo menos um lançamento para que possamos prosseguir."),
+            ui::Dialogs::attention(), this);
         return;
     }
     TfrmTrocaNumerarios swap(selected, *t, this);

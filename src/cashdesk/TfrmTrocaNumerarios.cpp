@@ -2,11 +2,14 @@
 
 #include "cashdesk/PaymentPlan.h"
 #include "cashdesk/PayoffWindowParts.h"
+#include "cashdesk/ReceivingDesk.h"
 #include "cashdesk/TfrmParcelamentoConciliacao.h"
 #include "core/AmountInWords.h"
 #include "core/Clock.h"
+#include "core/Decimal.h"
 #include "core/Text.h"
 #include "print/PrintSink.h"
+#include "receivables/ReceivableTitle.h"
 #include "ui/Dialogs.h"
 #include "ui/EditMask.h"
 #include "ui/Picker.h"
@@ -31,12 +34,9 @@ namespace {
 
 constexpr int kSwapKind = 2;
 
-// a × b / c in whole centavos, rounded half away from zero (c > 0).
+// a × b / c, rounded half away from zero (c > 0).
 qint64 swapMulDiv(qint64 a, qint64 b, qint64 c) {
-    const __int128 p = __int128(a) * b;
-    const __int128 q = p / c, r = p % c;
-    const bool up = (r < 0 ? -r : r) * 2 >= c;
-    return qint64(up ? (p < 0 ? q - 1 : q + 1) : q);
+    return detail::DivideRounded(__int128(a) * b, c, Rounding::HalfAwayFromZero);
 }
 
 }  // namespace
@@ -150,21 +150,26 @@ void AbandonSwap(db::Database& db, qint64 numped) {
             {{"numped", numped}, {"tipo", kSwapKind}});
 }
 
-SwapOutcome ConcludeCurrencySwap(db::Database& db, const SwapContext& swap, const SwapClerk& clerk) {
+// One run of ConcludeCurrencySwap; the public function runs it again once after a lock conflict.
+static SwapOutcome concludeSwapOnce(db::Database& db, const SwapContext& swap, const SwapClerk& clerk) {
     SwapOutcome out;
     auto refuse = [&](const QString& why) {
         out.refusal = why;
         return out;
     };
+    // Nothing left to pay is no swap: the titles would go for nothing.
+    if (swap.totals.S <= Money()) return refuse(DiscountTakesEverythingMessage());
     db::Transaction tx(db);
     db.exec(QStringLiteral("select codforma from cadformapag where numped = :numped and tipo = :tipo for update"),
             {{"numped", swap.numped}, {"tipo", kSwapKind}});
     const QList<SwapMeans> drafts = SwapDrafts(db, swap.numped);
     if (drafts.isEmpty()) return refuse(QStringLiteral("Esta troca de numerários já foi gravada em outra estação."));
 
-    // The replaced titles go only while still open.
+    // The replaced titles go only while still open: locked by key in ascending order, deleted by key.
+    receivables::LockTitles(db, swap.totals.codrecs);
     for (const qint64 codrec : swap.totals.codrecs)
-        if (db.execAffected(QStringLiteral("delete from contasreceber where codrec = :codrec and dtquitacao is null"),
+        if (db.execAffected(QStringLiteral("delete contasreceber from contasreceber force index (primary) "
+                                           "where codrec = :codrec and dtquitacao is null"),
                             {{"codrec", codrec}}) != 1)
             return refuse(QStringLiteral("O título %1 foi recebido ou excluído em outra estação. A troca de numerários "
                                          "não foi gravada.")
@@ -251,6 +256,10 @@ SwapOutcome ConcludeCurrencySwap(db::Database& db, const SwapContext& swap, cons
     tx.commit();
     out.done = true;
     return out;
+}
+
+SwapOutcome ConcludeCurrencySwap(db::Database& db, const SwapContext& swap, const SwapClerk& clerk) {
+    return db::RetryOnLockConflict(db, [&] { return concludeSwapOnce(db, swap, clerk); });
 }
 
 QString SwapReference(db::Database& db, const QList<qint64>& codrecs) {
@@ -559,6 +568,11 @@ void TfrmTrocaNumerarios::edtDescontoExit() {
     }
     if (*typed > totals_.S) {
         ui::Dialogs::warn(QStringLiteral("O valor do desconto supera o valor do título!"), ui::Dialogs::attention(), this);
+        return;
+    }
+    // A discount of the whole amount would swap the titles for nothing.
+    if (*typed >= totals_.titles) {
+        ui::Dialogs::warn(DiscountTakesEverythingMessage(), ui::Dialogs::attention(), this);
         return;
     }
     recompute(*typed);

@@ -86,6 +86,13 @@ QString Money::format() const {
     return detail::FormatScaled(cents(), MoneyScale, MoneyScale, QLatin1Char(','), QLatin1Char('.'));
 }
 
+QString Money::formatPlain() const {
+    QString text = detail::FormatScaled(cents(), MoneyScale, MoneyScale, QLatin1Char(','), QChar());
+    while (text.endsWith(QLatin1Char('0'))) text.chop(1);
+    if (text.endsWith(QLatin1Char(','))) text.chop(1);
+    return text;
+}
+
 QString Money::formatCurrency() const {
     const QString body = abs().format();
     return (cents() < 0 ? QStringLiteral("-R$ ") : QStringLiteral("R$ ")) + body;

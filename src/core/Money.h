@@ -51,6 +51,9 @@ public:
     QString toSql() const;
     // ",0.00;-,0.00": "1.234,56", "-1.234,56", "0,00".
     QString format() const;
+    // A plain number, as a general number format writes it: "," before the decimals, no
+    // thousands separator, no trailing zeros ("2500,75", "199,5", "100", "-3,4", "0").
+    QString formatPlain() const;
     // "R$ ##,##0.00": "R$ 1.234,56", "-R$ 1.234,56", "R$ 0,00".
     QString formatCurrency() const;
 

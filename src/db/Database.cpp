@@ -127,6 +127,12 @@ DbError::DbError(const QString& message, const QString& sql, const QString& nati
 
 bool DbError::connectionLost() const { return isLostConnectionCode(code_); }
 
+bool DbError::lockConflict() const { return code_ == QLatin1String("1213") || code_ == QLatin1String("1205"); }
+
+QString LockConflictMessage() { return QStringLiteral("Outro usuário está alterando estes registros. Tente novamente."); }
+
+void detail::RaiseLockConflict(const DbError& e) { throw DbError(LockConflictMessage(), e.sql(), e.nativeCode()); }
+
 QString Identifier(const QString& name) {
     // Letters, digits and "_", not digits alone (old tables have columns such as `2telefone`).
     static const QRegularExpression ok("^[A-Za-z0-9_]*[A-Za-z_][A-Za-z0-9_]*$");

@@ -57,6 +57,10 @@ public:
     QString sql() const { return sql_; }
     QString nativeCode() const { return code_; }
     bool connectionLost() const;
+    // The server gave the statement up on a row another connection holds: a deadlock (1213, the
+    // whole transaction is rolled back) or a lock wait timeout (1205). Run from the start, the
+    // transaction may well go through.
+    bool lockConflict() const;
 
 private:
     QString message_;
@@ -177,6 +181,19 @@ private:
     bool done_ = false;
 };
 
+// What the user reads when a transaction kept meeting another workstation on the same rows.
+QString LockConflictMessage();  // "Outro usuário está alterando estes registros. Tente novamente."
+
+// Runs `work`, a whole transaction (it begins and commits its own Transaction), and when the server
+// gives it up on a lock conflict (DbError::lockConflict) runs it once more from the start: its rows
+// are read again, so the second run sees what the other workstation wrote (a title now paid, a book
+// now lent) and answers as it would for that state. When the second run meets a conflict too, or
+// when `work` ran inside a transaction of the caller (nothing of it can be run again here), the
+// conflict is raised as a DbError whose message is LockConflictMessage() and whose code stays the
+// server's: never the server's own text.
+template <typename Work>
+auto RetryOnLockConflict(Database& db, Work&& work) -> decltype(work());
+
 // The server's date and time, read into Clock so that stamps, the yearly roll-forward, clean-up
 // cut-offs and the calendar follow the server on every workstation (see Clock::followServer).
 void FollowServerClock(Database& db);
@@ -184,5 +201,21 @@ void FollowServerClock(Database& db);
 // A table or column name chosen at run time must pass this (letters, digits, _);
 // returns it back-quoted. Throws DbError otherwise.
 QString Identifier(const QString& name);
+
+namespace detail {
+[[noreturn]] void RaiseLockConflict(const DbError& e);
+}
+
+template <typename Work>
+auto RetryOnLockConflict(Database& db, Work&& work) -> decltype(work()) {
+    for (int run = 1;; ++run) {
+        try {
+            return work();
+        } catch (const DbError& e) {
+            if (!e.lockConflict()) throw;
+            if (run >= 2 || db.inTransaction()) detail::RaiseLockConflict(e);
+        }
+    }
+}
 
 }  // namespace tessaly::db

@@ -32,24 +32,35 @@ bool IsOpen(db::Database& db, qint64 coddebito) {
 }
 
 bool LockOpen(db::Database& db, qint64 coddebito) {
-    const auto row = db.first(QStringLiteral("select dtpagamento from contaspagar where coddebito = :id for update"),
+    const auto row = db.first(QStringLiteral("select dtpagamento from contaspagar force index (primary) "
+                                             "where coddebito = :id for update"),
                               {{QStringLiteral("id"), coddebito}});
     return row && row->value(QStringLiteral("dtpagamento")).isNull();
 }
 
 bool DeleteOpen(db::Database& db, qint64 coddebito) {
-    return db.execAffected(QStringLiteral("delete from contaspagar where coddebito = :id and dtpagamento is null"),
+    // By its key alone: the due-date index would take its locks in another order than LockOpen.
+    return db.execAffected(QStringLiteral("delete contaspagar from contaspagar force index (primary) "
+                                          "where coddebito = :id and dtpagamento is null"),
                            {{QStringLiteral("id"), coddebito}}) == 1;
 }
 
 bool PayInFull(db::Database& db, qint64 coddebito, const QString& userCode) {
-    // `valor` is paid as it stands: interest and discount are not read here.
-    return db.execAffected(QStringLiteral("update contaspagar set dtpagamento = :hoje, vlpago = valor, moeda = '1', "
-                                          "quitado = 'S', codusurbaixa = :usuario, cxencerrado = null "
-                                          "where coddebito = :id and dtpagamento is null"),
-                           {{QStringLiteral("hoje"), Clock::today()},
-                            {QStringLiteral("usuario"), userCode.toInt()},
-                            {QStringLiteral("id"), coddebito}}) == 1;
+    return db::RetryOnLockConflict(db, [&] {
+        db::Transaction transaction(db);
+        // The row first, by its key (as the partial payment takes it), then the write by key only.
+        if (!LockOpen(db, coddebito)) return false;
+        // `valor` is paid as it stands: interest and discount are not read here.
+        if (db.execAffected(QStringLiteral("update contaspagar force index (primary) set dtpagamento = :hoje, "
+                                           "vlpago = valor, moeda = '1', quitado = 'S', codusurbaixa = :usuario, "
+                                           "cxencerrado = null where coddebito = :id and dtpagamento is null"),
+                            {{QStringLiteral("hoje"), Clock::today()},
+                             {QStringLiteral("usuario"), userCode.toInt()},
+                             {QStringLiteral("id"), coddebito}}) != 1)
+            return false;
+        transaction.commit();
+        return true;
+    });
 }
 
 std::optional<Money> PartialBalance(const Money& value, const Money& paid) {
@@ -60,46 +71,51 @@ std::optional<Money> PartialBalance(const Money& value, const Money& paid) {
 }
 
 PartialResult PayInPart(db::Database& db, const PartialPayment& payment, qint64* balanceId) {
-    db::Transaction transaction(db);
-    const auto title = db.first(QStringLiteral("select * from contaspagar where coddebito = :id for update"),
-                                {{QStringLiteral("id"), payment.coddebito}});
-    if (!title || !title->value(QStringLiteral("dtpagamento")).isNull()) return PartialResult::AlreadyPaid;
-    const auto balance = PartialBalance(Money::fromVariant(title->value(QStringLiteral("valor"))), payment.paid);
-    if (!balance) return PartialResult::NoBalance;
+    return db::RetryOnLockConflict(db, [&] {
+        db::Transaction transaction(db);
+        const auto title = db.first(QStringLiteral("select * from contaspagar force index (primary) "
+                                                   "where coddebito = :id for update"),
+                                    {{QStringLiteral("id"), payment.coddebito}});
+        if (!title || !title->value(QStringLiteral("dtpagamento")).isNull()) return PartialResult::AlreadyPaid;
+        const auto balance = PartialBalance(Money::fromVariant(title->value(QStringLiteral("valor"))), payment.paid);
+        if (!balance) return PartialResult::NoBalance;
 
-    const QVariant numnota = title->value(QStringLiteral("numnota"));
-    db.exec(QStringLiteral("insert into contaspagar (codfornec, codfunc, dtlancamento, dtvencimento, valor, historico, "
-                           "codconta, quitado, codusur, nomeusur, tipo, numnota, dtemissaonf) values (:codfornec, "
-                           ":codfunc, :dtlancamento, :dtvencimento, :valor, :historico, :codconta, 'N', :codusur, "
-                           ":nomeusur, :tipo, :numnota, :dtemissaonf)"),
-            {{QStringLiteral("codfornec"), title->value(QStringLiteral("codfornec"))},
-             {QStringLiteral("codfunc"), title->value(QStringLiteral("codfunc"))},
-             {QStringLiteral("dtlancamento"), title->value(QStringLiteral("dtlancamento"))},
-             {QStringLiteral("dtvencimento"), title->value(QStringLiteral("dtvencimento"))},
-             {QStringLiteral("valor"), balance->toSql()},
-             {QStringLiteral("historico"), title->value(QStringLiteral("historico"))},
-             {QStringLiteral("codconta"), title->value(QStringLiteral("codconta"))},
-             {QStringLiteral("codusur"), payment.userCode.toInt()},
-             {QStringLiteral("nomeusur"), payment.login},
-             {QStringLiteral("tipo"), title->value(QStringLiteral("tipo"))},
-             {QStringLiteral("numnota"), numnota.isNull() ? QVariant(0) : numnota},
-             {QStringLiteral("dtemissaonf"), title->value(QStringLiteral("dtemissaonf"))}});
-    const qint64 newId = db.lastInsertId();
-    // The row is locked: the guard cannot fail here, but its count is still the proof.
-    const int settled = db.execAffected(
-        QStringLiteral("update contaspagar set dtpagamento = :hoje, vlpago = :pago, valor = :pago, moeda = :moeda, "
-                       "quitado = 'S', codbanco = :banco, codusurbaixa = :usuario "
-                       "where coddebito = :id and dtpagamento is null"),
-        {{QStringLiteral("hoje"), Clock::today()},
-         {QStringLiteral("pago"), payment.paid.toSql()},
-         {QStringLiteral("moeda"), payment.codmoeda.isNull() ? QVariant() : QVariant(payment.codmoeda.toString())},
-         {QStringLiteral("banco"), payment.codbanco},
-         {QStringLiteral("usuario"), payment.userCode.toInt()},
-         {QStringLiteral("id"), payment.coddebito}});
-    if (settled != 1) return PartialResult::AlreadyPaid;
-    transaction.commit();
-    if (balanceId) *balanceId = newId;
-    return PartialResult::Done;
+        const QVariant numnota = title->value(QStringLiteral("numnota"));
+        db.exec(QStringLiteral("insert into contaspagar (codfornec, codfunc, dtlancamento, dtvencimento, valor, "
+                               "historico, codconta, quitado, codusur, nomeusur, tipo, numnota, dtemissaonf) values "
+                               "(:codfornec, :codfunc, :dtlancamento, :dtvencimento, :valor, :historico, :codconta, "
+                               "'N', :codusur, :nomeusur, :tipo, :numnota, :dtemissaonf)"),
+                {{QStringLiteral("codfornec"), title->value(QStringLiteral("codfornec"))},
+                 {QStringLiteral("codfunc"), title->value(QStringLiteral("codfunc"))},
+                 {QStringLiteral("dtlancamento"), title->value(QStringLiteral("dtlancamento"))},
+                 {QStringLiteral("dtvencimento"), title->value(QStringLiteral("dtvencimento"))},
+                 {QStringLiteral("valor"), balance->toSql()},
+                 {QStringLiteral("historico"), title->value(QStringLiteral("historico"))},
+                 {QStringLiteral("codconta"), title->value(QStringLiteral("codconta"))},
+                 {QStringLiteral("codusur"), payment.userCode.toInt()},
+                 {QStringLiteral("nomeusur"), payment.login},
+                 {QStringLiteral("tipo"), title->value(QStringLiteral("tipo"))},
+                 {QStringLiteral("numnota"), numnota.isNull() ? QVariant(0) : numnota},
+                 {QStringLiteral("dtemissaonf"), title->value(QStringLiteral("dtemissaonf"))}});
+        const qint64 newId = db.lastInsertId();
+        // The row is locked: the guard cannot fail here, but its count is still the proof. The
+        // part paid joins the open cash session, whatever closing stamp the title carried from a
+        // payment reversed since.
+        const int settled = db.execAffected(
+            QStringLiteral("update contaspagar force index (primary) set dtpagamento = :hoje, vlpago = :pago, "
+                           "valor = :pago, moeda = :moeda, quitado = 'S', codbanco = :banco, codusurbaixa = :usuario, "
+                           "cxencerrado = null where coddebito = :id and dtpagamento is null"),
+            {{QStringLiteral("hoje"), Clock::today()},
+             {QStringLiteral("pago"), payment.paid.toSql()},
+             {QStringLiteral("moeda"), payment.codmoeda.isNull() ? QVariant() : QVariant(payment.codmoeda.toString())},
+             {QStringLiteral("banco"), payment.codbanco},
+             {QStringLiteral("usuario"), payment.userCode.toInt()},
+             {QStringLiteral("id"), payment.coddebito}});
+        if (settled != 1) return PartialResult::AlreadyPaid;
+        transaction.commit();
+        if (balanceId) *balanceId = newId;
+        return PartialResult::Done;
+    });
 }
 
 QList<QDate> InstalmentDueDates(const QDate& first, int count, StepMode mode, int days) {

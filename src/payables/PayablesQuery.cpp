@@ -108,12 +108,13 @@ print::TextPage PayablesListing(const QString& caption, const QList<ListingRow>&
         const int line = page.nextLine();
         const print::TextStyle s{17};
         page.text(line, 1, r.coddebito, s);
-        page.text(line, 7, r.cod.left(8), s);
-        page.text(line, 13, r.nome.left(30), s);
+        // Every field as its plain text, whole: only the account's description is cut, to 16.
+        page.text(line, 7, r.cod, s);
+        page.text(line, 13, r.nome, s);
         page.text(line, 35, r.dtlancamento, s);
         page.text(line, 43, r.dtvencimento, s);
         page.text(line, 52, r.valor, s);
-        page.text(line, 60, r.historico.left(34), s);
+        page.text(line, 60, r.historico, s);
         page.text(line, 85, r.descricao.left(16), s);
     }
     return page;

@@ -272,7 +272,7 @@ void TfrmBaixaDeTituloAPagar::btnImprimirClick() {
                            v.value(QStringLiteral("nome")).toString(),
                            ui::FormatDate(v.value(QStringLiteral("dtlancamento"))),
                            ui::FormatDate(v.value(QStringLiteral("dtvencimento"))),
-                           Money::fromVariant(v.value(QStringLiteral("valor"))).format(),
+                           Money::fromVariant(v.value(QStringLiteral("valor"))).formatPlain(),
                            v.value(QStringLiteral("historico")).toString(),
                            v.value(QStringLiteral("descricao")).toString()};
     }

@@ -161,6 +161,8 @@ print::TextPage StubPageB(const StubCompany& company, const QList<StubRow>& rows
         const print::TextStyle bold{17, print::Bold};
         for (int col : {10, 53}) {
             const int head = col + 13;
+            // The code and the value: at 30 on the school's stub, at 83 on the family's.
+            const int right = col == 53 ? 83 : 30;
             // 25 × 18 mm: 12 columns at 12 cpi, 6 lines at 8 lpi.
             if (!company.logo.isNull()) page.picture(i, col, 6, 12, company.logo);
             page.text(i, head, company.fantasia, bold);
@@ -171,11 +173,11 @@ print::TextPage StubPageB(const StubCompany& company, const QList<StubRow>& rows
             page.text(i + 7, col, QStringLiteral("ALUNO(A):"), plain);
             page.text(i + 7, col, QString(9, QLatin1Char(' ')) + r.cliente, bold);
             page.text(i + 8, col, QStringLiteral("PARCELA : ") + r.parcela, plain);
-            page.text(i + 8, col + 20, QStringLiteral("LANÇ....: %1").arg(r.codrec), plain);
+            page.text(i + 8, right, QStringLiteral("LANÇ....: %1").arg(r.codrec), plain);
             page.text(i + 9, col, QStringLiteral("CURSO...: ") + r.descricao, plain);
             page.text(i + 10, col, QStringLiteral("TURNO...: ") + r.turno, plain);
             page.text(i + 12, col, QStringLiteral("VENC....: ") + r.dtvencimento.toString(kStubDate), bold);
-            page.text(i + 12, col + 20, QStringLiteral("VALOR...: ") + r.vlliq.format(), bold);
+            page.text(i + 12, right, QStringLiteral("VALOR...: ") + r.vlliq.format(), bold);
             page.text(i + 14, col, QStringLiteral("PAGO EM.: ____/____/_______"), plain);
             page.text(i + 16, col, QStringLiteral("VL.PAGO.: _________________________"), plain);
             if (messages.alternative) {

@@ -40,9 +40,11 @@ void InsertOrderItem(db::Database& db, const OrderItem& item) {
 }
 
 int ComputeItemValues(db::Database& db, const ItemRestriction& r) {
-    // The commission rate: the product's, or the seller's special one (bound as decimal text so it
-    // stays exact). A product without a rate earns no commission rather than an empty one.
-    const QString rate = r.specialRate ? QStringLiteral(":taxa") : QStringLiteral("ifnull(cadprod.percomis, 0)");
+    // The commission rate: the product's, or the seller's special one. The special rate is bound as
+    // text and made a decimal on the server: text in arithmetic would be read as a floating number
+    // (29 % of 1,00 gave 0,28). A product without a rate earns no commission rather than an empty one.
+    const QString rate = r.specialRate ? QStringLiteral("cast(:taxa as decimal(15,4))")
+                                       : QStringLiteral("ifnull(cadprod.percomis, 0)");
     QString sql = QStringLiteral(
         "update pedidoitens join cadprod on cadprod.codprod = pedidoitens.codprod set "
         "pedidoitens.vlbruto = truncate(pedidoitens.ptabela * pedidoitens.qt, 2), "

@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace tessaly::receivables {
 
 namespace {
@@ -159,6 +161,25 @@ std::optional<ReceivableTitle> FindTitle(db::Database& db, qint64 codrec) {
     return std::nullopt;
 }
 
+QList<qint64> LockTitles(db::Database& db, QList<qint64> codrecs) {
+    std::sort(codrecs.begin(), codrecs.end());
+    codrecs.erase(std::unique(codrecs.begin(), codrecs.end()), codrecs.end());
+    QList<qint64> found;
+    if (codrecs.isEmpty()) return found;
+    QStringList holders;
+    db::Params params;
+    for (int i = 0; i < codrecs.size(); ++i) {
+        holders << QStringLiteral(":k%1").arg(i);
+        params.insert(QStringLiteral("k%1").arg(i), codrecs.at(i));
+    }
+    for (const db::Row& r : db.rows(QStringLiteral("select codrec from contasreceber force index (primary) where codrec in "
+                                                   "(%1) order by codrec for update")
+                                        .arg(holders.join(QStringLiteral(", "))),
+                                    params))
+        found << r.value(QStringLiteral("codrec")).toLongLong();
+    return found;
+}
+
 bool ChangeOpenTitle(db::Database& db, qint64 codrec, const QList<QPair<QString, QVariant>>& values) {
     static const QStringList changeable =
         writtenColumns() + QStringList{"txjuros",    "vldesc",    "dtagendamento", "codsangria",
@@ -174,7 +195,8 @@ bool ChangeOpenTitle(db::Database& db, qint64 codrec, const QList<QPair<QString,
         sets << QStringLiteral("%1 = :v%2").arg(db::Identifier(column)).arg(i);
         params.insert(QStringLiteral("v%1").arg(i), values.at(i).second);
     }
-    return db.execAffected(QStringLiteral("update contasreceber set %1 where codrec = :codrec and dtquitacao is null")
+    return db.execAffected(QStringLiteral("update contasreceber force index (primary) set %1 "
+                                          "where codrec = :codrec and dtquitacao is null")
                                .arg(sets.join(QStringLiteral(", "))),
                            params) == 1;
 }

@@ -84,10 +84,16 @@ void InsertTitles(db::Database& db, const QList<ReceivableTitle>& titles);
 QList<ReceivableTitle> TitlesOfOrder(db::Database& db, qint64 numped);
 std::optional<ReceivableTitle> FindTitle(db::Database& db, qint64 codrec);
 
+// Locks the titles' rows for the rest of the caller's transaction, by key and in ascending key
+// order: the one order in which every money write takes its titles, so two workstations wait for
+// each other instead of deadlocking. Returns the codes found, ascending.
+QList<qint64> LockTitles(db::Database& db, QList<qint64> codrecs);
+
 // Changes columns of a title that is still open, at most once: the update runs "where codrec =
 // :codrec and dtquitacao is null", so of two workstations paying (or otherwise changing) the same
 // open title only the first does; false when the title was paid meanwhile, does not exist or
-// already held the values. A change that pays the title sets dtquitacao among `values`. Only
+// already held the values. It reaches the row by its key alone (never through the payment-date
+// index, which would lock in another order than LockTitles). A change that pays the title sets dtquitacao among `values`. Only
 // columns of the title may be named (its payment, cash-session, arrangement and note columns
 // included); any other name throws db::DbError.
 bool ChangeOpenTitle(db::Database& db, qint64 codrec, const QList<QPair<QString, QVariant>>& values);

@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/Text.h"
 #include "ui/Dialogs.h"
+#include "ui/EditMask.h"
 #include "ui/Grid.h"
 #include "ui/ListQuery.h"
 #include "ui/Session.h"
@@ -26,9 +27,12 @@ namespace {
 const char* const kPrompts[] = {"Digite o nome do aluno desejado:", "Digite o nome do pai do aluno desejado:",
                                 "Digite o nome da mãe do aluno desejado:", "Digite o CPF do aluno desejado:"};
 
-// The digits typed in the CPF box as the beginning of a CPF written "000.000.000-00".
+// The digits typed in the CPF box as the beginning of a CPF written "000.000.000-00"; nothing typed
+// is no condition (DigitsOnly would make it a CPF of zeros).
 QString CpfPrefix(const QString& text) {
-    const QString digits = DigitsOnly(text);
+    QString digits;
+    for (const QChar c : text)
+        if (c.isDigit()) digits += c;
     QString out;
     for (int i = 0; i < digits.size(); ++i) {
         if (i == 3 || i == 6) out += QLatin1Char('.');
@@ -113,6 +117,9 @@ TfrmDispensaMensalidade::TfrmDispensaMensalidade(QWidget* parent) : ui::BaseWind
 void TfrmDispensaMensalidade::chooseFilter(WaiverFilter f) {
     filter_ = f;
     prompt_->setText(QString::fromUtf8(kPrompts[static_cast<int>(f)]));
+    // The CPF box takes the CPF's mask; its empty (or partly typed) mask counts only by its digits.
+    pesquisa_->setInputMask(f == WaiverFilter::Cpf ? ui::EditMask(QStringLiteral("999.999.999-99;1;_")).inputMask()
+                                                   : QString());
     pesquisa_->clear();
     pesquisa_->setMaxLength(f == WaiverFilter::Cpf ? 14 : 60);
     search();

@@ -71,8 +71,9 @@ QString PayableSentence(const QString& opening, const QString& login, const Lock
         .arg(opening, login, t.creditor, t.value, QString::number(coddebito));
 }
 
-// A change of one receivable's date column, audited with the old date.
-Correction ChangeReceivableDate(db::Database& db, qint64 codrec, const QDate& date, const QString& login,
+// A change of one receivable's date column, audited with the old date: one run of it, which
+// ChangeReceivableDate runs again once after a lock conflict.
+static Correction changeReceivableDateOnce(db::Database& db, qint64 codrec, const QDate& date, const QString& login,
                                 bool settlement) {
     db::Transaction transaction(db);
     const auto t = LockReceivable(db, codrec);
@@ -101,6 +102,11 @@ Correction ChangeReceivableDate(db::Database& db, qint64 codrec, const QDate& da
     return Done(description);
 }
 
+Correction ChangeReceivableDate(db::Database& db, qint64 codrec, const QDate& date, const QString& login,
+                                bool settlement) {
+    return db::RetryOnLockConflict(db, [&] { return changeReceivableDateOnce(db, codrec, date, login, settlement); });
+}
+
 }  // namespace
 
 void WriteAuditRow(db::Database& db, qint64 numped, const QString& sentence) {
@@ -109,7 +115,8 @@ void WriteAuditRow(db::Database& db, qint64 numped, const QString& sentence) {
             {{"n", numped}, {"log", sentence}});
 }
 
-Correction DeleteReceivable(db::Database& db, qint64 codrec, const QString& login) {
+// One run of DeleteReceivable; the public function runs it again once after a lock conflict.
+static Correction deleteReceivableOnce(db::Database& db, qint64 codrec, const QString& login) {
     db::Transaction transaction(db);
     const auto t = LockReceivable(db, codrec);
     if (!t) return Refusal(kTitleGone);
@@ -123,7 +130,12 @@ Correction DeleteReceivable(db::Database& db, qint64 codrec, const QString& logi
     return Done(QLatin1Char('\'') + sentence + QLatin1Char('\''));
 }
 
-Correction ReverseReceivable(db::Database& db, qint64 codrec, const QString& login) {
+Correction DeleteReceivable(db::Database& db, qint64 codrec, const QString& login) {
+    return db::RetryOnLockConflict(db, [&] { return deleteReceivableOnce(db, codrec, login); });
+}
+
+// One run of ReverseReceivable; the public function runs it again once after a lock conflict.
+static Correction reverseReceivableOnce(db::Database& db, qint64 codrec, const QString& login) {
     db::Transaction transaction(db);
     const auto t = LockReceivable(db, codrec);
     if (!t) return Refusal(kTitleGone);
@@ -141,7 +153,12 @@ Correction ReverseReceivable(db::Database& db, qint64 codrec, const QString& log
     return Done(sentence);
 }
 
-Correction EditReceivableValue(db::Database& db, qint64 codrec, Money value, const QString& login) {
+Correction ReverseReceivable(db::Database& db, qint64 codrec, const QString& login) {
+    return db::RetryOnLockConflict(db, [&] { return reverseReceivableOnce(db, codrec, login); });
+}
+
+// One run of EditReceivableValue; the public function runs it again once after a lock conflict.
+static Correction editReceivableValueOnce(db::Database& db, qint64 codrec, Money value, const QString& login) {
     if (value <= Money()) return Refusal(QStringLiteral("Valor informado inválido"));
     db::Transaction transaction(db);
     const auto t = LockReceivable(db, codrec);
@@ -156,7 +173,12 @@ Correction EditReceivableValue(db::Database& db, qint64 codrec, Money value, con
     return Done(sentence);
 }
 
-Correction ChangeReceivableCurrency(db::Database& db, qint64 codrec, int codmoeda) {
+Correction EditReceivableValue(db::Database& db, qint64 codrec, Money value, const QString& login) {
+    return db::RetryOnLockConflict(db, [&] { return editReceivableValueOnce(db, codrec, value, login); });
+}
+
+// One run of ChangeReceivableCurrency; the public function runs it again once after a lock conflict.
+static Correction changeReceivableCurrencyOnce(db::Database& db, qint64 codrec, int codmoeda) {
     db::Transaction transaction(db);
     const auto t = LockReceivable(db, codrec);
     if (!t) return Refusal(kTitleGone);
@@ -170,6 +192,10 @@ Correction ChangeReceivableCurrency(db::Database& db, qint64 codrec, int codmoed
     return Done({});
 }
 
+Correction ChangeReceivableCurrency(db::Database& db, qint64 codrec, int codmoeda) {
+    return db::RetryOnLockConflict(db, [&] { return changeReceivableCurrencyOnce(db, codrec, codmoeda); });
+}
+
 Correction ChangeSettlementDate(db::Database& db, qint64 codrec, const QDate& date, const QString& login) {
     return ChangeReceivableDate(db, codrec, date, login, true);
 }
@@ -178,7 +204,8 @@ Correction ChangeDueDate(db::Database& db, qint64 codrec, const QDate& date, con
     return ChangeReceivableDate(db, codrec, date, login, false);
 }
 
-Correction DeletePayable(db::Database& db, qint64 coddebito, const QString& login) {
+// One run of DeletePayable; the public function runs it again once after a lock conflict.
+static Correction deletePayableOnce(db::Database& db, qint64 coddebito, const QString& login) {
     db::Transaction transaction(db);
     const auto t = LockPayable(db, coddebito);
     if (!t) return Refusal(kTitleGone);
@@ -190,7 +217,12 @@ Correction DeletePayable(db::Database& db, qint64 coddebito, const QString& logi
     return Done(sentence);
 }
 
-Correction ReversePayable(db::Database& db, qint64 coddebito, const QString& login) {
+Correction DeletePayable(db::Database& db, qint64 coddebito, const QString& login) {
+    return db::RetryOnLockConflict(db, [&] { return deletePayableOnce(db, coddebito, login); });
+}
+
+// One run of ReversePayable; the public function runs it again once after a lock conflict.
+static Correction reversePayableOnce(db::Database& db, qint64 coddebito, const QString& login) {
     db::Transaction transaction(db);
     const auto t = LockPayable(db, coddebito);
     if (!t) return Refusal(kTitleGone);
@@ -205,6 +237,10 @@ Correction ReversePayable(db::Database& db, qint64 coddebito, const QString& log
     db.exec(QStringLiteral("delete from financeiroaux where codorig = :k"), {{"k", coddebito}});
     transaction.commit();
     return Done(sentence);
+}
+
+Correction ReversePayable(db::Database& db, qint64 coddebito, const QString& login) {
+    return db::RetryOnLockConflict(db, [&] { return reversePayableOnce(db, coddebito, login); });
 }
 
 std::optional<Money> ParseCorrectionValue(const QString& text) {

@@ -67,7 +67,8 @@ QString EditRefusal(const EditableTitle& edited) {
     return {};
 }
 
-EditOutcome SaveEditedTitle(db::Database& db, const EditableTitle& listed, const EditableTitle& edited) {
+// One run of SaveEditedTitle; the public function runs it again once after a lock conflict.
+static EditOutcome saveEditedTitleOnce(db::Database& db, const EditableTitle& listed, const EditableTitle& edited) {
     EditOutcome out;
     const QString refusal = EditRefusal(edited);
     if (!refusal.isEmpty()) return {EditOutcome::Kind::Refused, refusal};
@@ -95,12 +96,21 @@ EditOutcome SaveEditedTitle(db::Database& db, const EditableTitle& listed, const
     return out;
 }
 
-EditOutcome DeleteEditedTitle(db::Database& db, const EditableTitle& listed) {
+EditOutcome SaveEditedTitle(db::Database& db, const EditableTitle& listed, const EditableTitle& edited) {
+    return db::RetryOnLockConflict(db, [&] { return saveEditedTitleOnce(db, listed, edited); });
+}
+
+// One run of DeleteEditedTitle; the public function runs it again once after a lock conflict.
+static EditOutcome deleteEditedTitleOnce(db::Database& db, const EditableTitle& listed) {
     db::Transaction transaction(db);
     if (!StillAsListed(db, listed)) return {EditOutcome::Kind::ChangedMeanwhile, kChangedMeanwhile};
     db.exec(QStringLiteral("delete from contasreceber where codrec = :c"), {{"c", listed.codrec}});
     transaction.commit();
     return {EditOutcome::Kind::Saved, QStringLiteral("Mensalidade excluída com sucesso!")};
+}
+
+EditOutcome DeleteEditedTitle(db::Database& db, const EditableTitle& listed) {
+    return db::RetryOnLockConflict(db, [&] { return deleteEditedTitleOnce(db, listed); });
 }
 
 // ---- Tuition increase ----
@@ -164,7 +174,8 @@ QString WaiverNote(const WaiverContext& c) {
              c.now.date().toString(QStringLiteral("dd/MM/yyyy")), c.now.time().toString(QStringLiteral("HH:mm")));
 }
 
-WaiverOutcome WaiveTitle(db::Database& db, qint64 codrec, const WaiverContext& c) {
+// One run of WaiveTitle; the public function runs it again once after a lock conflict.
+static WaiverOutcome waiveTitleOnce(db::Database& db, qint64 codrec, const WaiverContext& c) {
     WaiverOutcome out;
     db::Transaction transaction(db);
     const auto title = db.first(QStringLiteral("select codcli, vlliq from contasreceber "
@@ -199,6 +210,10 @@ WaiverOutcome WaiveTitle(db::Database& db, qint64 codrec, const WaiverContext& c
     transaction.commit();
     out.waived = true;
     return out;
+}
+
+WaiverOutcome WaiveTitle(db::Database& db, qint64 codrec, const WaiverContext& c) {
+    return db::RetryOnLockConflict(db, [&] { return waiveTitleOnce(db, codrec, c); });
 }
 
 }  // namespace tessaly::receivables

@@ -97,6 +97,8 @@ void Dialogs::error(const QString& text, const QString& caption, QWidget* parent
 }
 
 QString Dialogs::errorText(const db::DbError& e) {
+    // Two workstations on the same rows: the server's text would only confuse (and is English).
+    if (e.lockConflict()) return db::LockConflictMessage();
     struct Known {
         int code;
         const char* text;

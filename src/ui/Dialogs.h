@@ -53,7 +53,8 @@ public:
     static void dbError(const db::DbError& e, QWidget* parent = nullptr);
     // What a failed statement tells the user: for an error the user's input can cause (a key that
     // exists already, a text too long...) a Portuguese sentence, followed by the server's text for
-    // support; otherwise the server's text.
+    // support; a lock conflict with another workstation (deadlock, lock wait timeout) only
+    // db::LockConflictMessage(); otherwise the server's text.
     static QString errorText(const db::DbError& e);
     static void show(DialogKind kind, const QString& text, const QString& caption, QWidget* parent = nullptr);
 

@@ -272,6 +272,17 @@ TEST_F(DeskWindowTest, UnifiedPayoffPutsTheTitlesInTheOpenCashSession) {
     EXPECT_EQ(column(dueToday, "dtquitacao"), QString());
 }
 
+TEST_F(DeskWindowTest, CurrencySwapWithoutASelectedTitleIsRefused) {
+    desk->grid(DeskTab::Tuition)->selectionModel()->clearSelection();
+    ui::ScriptedDialogs dialogs;
+    desk->TrocaNumerarios(DeskTab::Tuition);
+    ASSERT_EQ(dialogs.count(), 1);
+    EXPECT_EQ(dialogs.last().kind, ui::DialogKind::Warning);
+    EXPECT_EQ(dialogs.last().caption, QStringLiteral("Atenção"));
+    EXPECT_EQ(dialogs.last().text,
+              QStringLiteral("Você tem que selecionar pelo menos um lançamento para que possamos prosseguir."));
+}
+
 TEST_F(DeskWindowTest, SchedulingListsTheTitleOnTheScheduledTab) {
     ui::ScriptedDialogs dialogs;
     desk->selectRow(DeskTab::Tuition, rowOf(DeskTab::Tuition, later));

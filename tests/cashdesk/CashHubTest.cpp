@@ -137,6 +137,36 @@ TEST_F(CashHubTest, Reversals) {
     }
 }
 
+// A pending title whose order is gone, or was never billed, is left alone without a word: deleting
+// it would lose an amount nothing could bill again.
+TEST_F(CashHubTest, ReversalOfATitleWhoseOrderIsGoneOrUnbilledChangesNothing) {
+    const struct {
+        const char* name;
+        const char* change;  // what happened to the order meanwhile
+    } cases[] = {
+        {"order deleted", "delete from pedido where numped = :n"},
+        {"order never billed", "update pedido set dtfatura = null where numped = :n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().exec("delete from contasreceber");
+        db().exec("update cadprod set qtestoque = 20 where codprod = 10");
+        const qint64 numped = addOrder(addStudent("ANA"));
+        ASSERT_TRUE(BillOrder(db(), numped, biller()).done);
+        db().exec(QString::fromLatin1(c.change), {{"n", numped}});
+        ui::ScriptedDialogs dialogs;
+        TfrmFaturamento hub;
+        hub.show();
+        ASSERT_EQ(hub.pendingModel()->rowCount(), 1);
+        hub.grdPendentes()->setCurrentIndex(hub.grdPendentes()->model()->index(0, 0));
+        dialogs.answerYes();
+        hub.Estornar1Click();
+        EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Deseja estorna o faturamento?")});
+        EXPECT_EQ(count("contasreceber", "numped = :n and parcela = '0'", {{"n", numped}}), 1);
+        EXPECT_EQ(stock(10), 15) << "no goods come back";
+    }
+}
+
 TEST_F(CashHubTest, SelectionTextsListTheChosenCodes) {
     const SelectedCodes three = BuildSelectedCodes({31, 32, 35});
     EXPECT_EQ(three.text, QStringLiteral("31,32,35,"));

@@ -2,6 +2,7 @@
 
 #include "cashdesk/TfrmFaturamento.h"
 #include "cashdesk/TfrmParcelamentoConciliacao.h"
+#include "print/PrinterPanel.h"
 #include "support/TestDatabase.h"
 #include "ui/Grid.h"
 #include "ui/ScriptedDialogs.h"
@@ -187,6 +188,33 @@ TEST_F(ConciliationTest, HubEntriesOpenTheTwinsWhichConcludeOrAbandon) {
     EXPECT_EQ(caption, QStringLiteral("Conciliação dos Pedidos Selecionados"));
     EXPECT_EQ(hub.pendingModel()->rowCount(), 1);
     EXPECT_EQ(count("contasreceber", "numped = :n and parcela = '1'", {{"n", orderA}}), 1);
+}
+
+
+// The re-split windows print no receipt: with ImpCupomParc "S" and no printer set, they open without
+// switching the printer on (the plan window does, and says it has no port).
+TEST_F(ConciliationTest, ReSplitWindowsLeaveTheReceiptPrinterOff) {
+    db().exec("update cadparametos set ImpCupomParc = 'S'");
+    qint64 orderA = 0;
+    pending(ana, "100.00", &orderA);
+    pending(ana, "50.00");
+    const ConciliationScope scope{orderA, ana, {}};
+    const MergedTitles merged = LoadMergedTitles(db(), scope);
+    ASSERT_TRUE(merged.refusal.isEmpty());
+    {
+        ui::ScriptedDialogs dialogs;
+        TfrmParcelamentoConciliacao window(scope, QStringLiteral("ANA"), merged);
+        EXPECT_TRUE(dialogs.empty()) << dialogs.texts().join('|').toStdString();
+        EXPECT_FALSE(window.printerPanel()->isActive());
+    }
+    ui::ScriptedDialogs dialogs;
+    receivables::SaleForPlan sale;
+    sale.numped = orderA;
+    sale.codcli = ana;
+    sale.total = merged.total;
+    TfrmParcelamentoCaixa plan(sale);
+    EXPECT_TRUE(dialogs.texts().join('|').contains(QStringLiteral("Nenhuma porta de impressora configurada.")))
+        << dialogs.texts().join('|').toStdString();
 }
 
 }  // namespace

@@ -206,14 +206,29 @@ TEST(PayablesListingLayout, PageBreakAfter82Rows) {
 }
 
 TEST_F(PayablesBrowser, PrintsTheActiveList) {
+    // Every field as its plain text: amounts as plain numbers, names and histories whole; only the
+    // account's description is cut (to 16 characters).
+    db().exec("update cadfornec set fornecedor = 'DISTRIBUIDORA ALFA DE MATERIAIS ESCOLARES' where codfornec = :f",
+              {{"f", alfa}});
+    db().exec("update contaspagar set valor = 2500.75, historico = 'COMPRA DE MATERIAL PARA O SEGUNDO SEMESTRE' "
+              "where coddebito = :s",
+              {{"s", s1}});
     TfrmBaixaDeTituloAPagar w;
     print::CapturePrintSink capture;
     w.btnImprimirClick();
     ASSERT_EQ(capture.count(), 1);
-    const QStringList lines = capture.lastAs<print::TextPage>()->pageText(0);
-    EXPECT_TRUE(lines.at(5).contains("DISTRIBUIDORA ALFA"));
-    EXPECT_TRUE(lines.at(6).contains("GRAFICA BETA"));
-    EXPECT_TRUE(lines.at(6).contains("200,00"));
+    const auto* page = capture.lastAs<print::TextPage>();
+    auto placed = [&](int line, int column) {
+        for (const auto& t : page->textsAt(0, line))
+            if (t.column == column) return t.text;
+        return QString();
+    };
+    EXPECT_EQ(placed(6, 7), QString::number(alfa));
+    EXPECT_EQ(placed(6, 13), "DISTRIBUIDORA ALFA DE MATERIAIS ESCOLARES");
+    EXPECT_EQ(placed(6, 52), "2500,75");
+    EXPECT_EQ(placed(6, 60), "COMPRA DE MATERIAL PARA O SEGUNDO SEMESTRE");
+    EXPECT_EQ(placed(7, 13), "GRAFICA BETA");
+    EXPECT_EQ(placed(7, 52), "200");
 }
 
 // ---------------------------------------------------------------- instalments window

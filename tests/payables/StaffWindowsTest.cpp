@@ -317,6 +317,38 @@ TEST_F(StaffWindowsFixture, CommissionWindowListsAndPays) {
     EXPECT_TRUE(capture.last()->dumpText().contains("R$ 5,00"));
 }
 
+// A period without titles has no total: the open and paid windows leave it blank.
+TEST_F(StaffWindowsFixture, PayablesReportWindowsLeaveTheTotalOfAnEmptyPeriodBlank) {
+    const qint64 luz = addSupplier("LUZ S.A.");
+    const qint64 energia = addAccount("ENERGIA");
+    const qint64 a = addPayable(luz, 0, energia, "100.00", today().addDays(-2), "CONTA DE LUZ");
+    db().exec("update contaspagar set dtpagamento = dtvencimento, vlpago = valor where coddebito = :a", {{"a", a}});
+    addPayable(luz, 0, energia, "55.00", today().addDays(3), "ABERTO");
+    const QDate from = today().addYears(-3), to = today().addYears(-2);
+
+    TfrmRelacaoContasAPagar open;
+    open.show();
+    EXPECT_EQ(open.totalLabel()->text(), "55,00");
+    open.fromBox()->setDate(from);
+    open.toBox()->setDate(to);
+    ASSERT_TRUE(open.btnPesquisarClick());
+    EXPECT_EQ(open.listModel()->rowCount(), 0);
+    EXPECT_EQ(open.totalLabel()->text(), "");
+
+    TfrmRelacaoContasPagas paid;
+    paid.show();
+    using T = TfrmRelacaoContasPagas;
+    EXPECT_EQ(paid.totalLabel(T::Synthetic)->text(), "100,00");
+    paid.fromBox()->setDate(from);
+    paid.toBox()->setDate(to);
+    ASSERT_TRUE(paid.btnPesquisarClick());
+    for (const T::Tab tab : {T::Synthetic, T::Analytic, T::ByCreditor}) {
+        SCOPED_TRACE(int(tab));
+        EXPECT_EQ(paid.model(tab)->rowCount(), 0);
+        EXPECT_EQ(paid.totalLabel(tab)->text(), "");
+    }
+}
+
 TEST_F(StaffWindowsFixture, PayablesReportWindows) {
     const qint64 luz = addSupplier("LUZ S.A.");
     const qint64 ana = employee("ANA");

@@ -111,7 +111,15 @@ TEST_F(BookletPrintsTest, StubPageBHasTwoStubsAndTheMessageOfTheBookletsOwnEnrol
         EXPECT_EQ(at(first, 1, 66, 19), QStringLiteral("COLEGIO MONTE VERDE"));
         EXPECT_EQ(at(first, 8, 10, 18), QStringLiteral("ALUNO(A):ANA SOUZA"));
         EXPECT_EQ(at(first, 9, 30, 12), QStringLiteral("LANC....: ") + QString::number(rows.first().codrec).left(2));
-        EXPECT_EQ(at(first, 13, 73, 16), QStringLiteral("VALOR...: 350,00"));
+        EXPECT_EQ(at(first, 13, 30, 16), QStringLiteral("VALOR...: 350,00"));
+        // The family's stub: the code and the value at column 83.
+        auto placedAt = [&](int line, int column) {
+            for (const auto& t : page.textsAt(0, line))
+                if (t.column == column) return t.text;
+            return QString();
+        };
+        EXPECT_EQ(placedAt(9, 83), QStringLiteral("LANC....: %1").arg(rows.first().codrec));
+        EXPECT_EQ(placedAt(13, 83), QStringLiteral("VALOR...: 350,00"));
         EXPECT_EQ(first.at(20).trimmed(), QString(96, QLatin1Char('-')));
         EXPECT_EQ(at(first, 5, 52, 1), QStringLiteral("|"));
         QStringList messages;

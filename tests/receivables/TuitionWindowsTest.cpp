@@ -7,12 +7,14 @@
 #include "ui/ScriptedDialogs.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTest>
 
 using namespace tessaly;
 using namespace tessaly::receivables;
@@ -95,6 +97,38 @@ TEST_F(TuitionWindowsTest, WaiverListsSearchesAndWaivesTheCurrentTitle) {
     EXPECT_EQ(db().scalar("select valor from contaspagar").toString(), "412.75");
     EXPECT_EQ(count("contasreceber", "dtquitacao is not null"), 1);
     EXPECT_EQ(count("contasreceber", "codrec = :c and dtquitacao is not null", {{"c", first}}), 1);
+}
+
+// The CPF filter takes the CPF's mask; its empty box filters nothing, as an empty name box does.
+TEST_F(TuitionWindowsTest, WaiverCpfFilterIsMaskedAndEmptyMeansEveryone) {
+    const qint64 ana = addStudent("ANA SOUZA");
+    db().exec("update cadcliente set cpf = '123.456.789-00' where codcli = :c", {{"c", ana}});
+    addBookletTitles(ana, 0, 1, 2, "412,75");
+    const qint64 zeros = addStudent("BRUNO LIMA");
+    db().exec("update cadcliente set cpf = '000.000.000-00' where codcli = :c", {{"c", zeros}});
+    addBookletTitles(zeros, 0, 2, 1, "350,00");
+    addBookletTitles(addStudent("CAIO SEM CPF"), 0, 3, 1, "300,00");
+
+    TfrmDispensaMensalidade w;
+    w.show();
+    ASSERT_EQ(w.model()->rowCount(), 4);
+    w.filtro(WaiverFilter::Cpf)->setChecked(true);
+    EXPECT_FALSE(w.edtPesquisa()->inputMask().isEmpty());
+    EXPECT_EQ(w.model()->rowCount(), 4) << "an empty CPF box lists every open title";
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.edtPesquisa()->setFocus(Qt::OtherFocusReason);
+    w.edtPesquisa()->setCursorPosition(0);
+    QTest::keyClicks(w.edtPesquisa(), "123456");
+    EXPECT_EQ(w.edtPesquisa()->displayText(), QStringLiteral("123.456.___-__"));
+    EXPECT_EQ(w.model()->rowCount(), 2);
+    QTest::keyClicks(w.edtPesquisa(), "78900");
+    EXPECT_EQ(w.model()->rowCount(), 2);
+    w.edtPesquisa()->clear();
+    w.search();
+    EXPECT_EQ(w.model()->rowCount(), 4);
+    w.filtro(WaiverFilter::Aluno)->setChecked(true);
+    EXPECT_TRUE(w.edtPesquisa()->inputMask().isEmpty());
 }
 
 TEST_F(TuitionWindowsTest, EditingListEditsRefusesAndDeletes) {

@@ -213,7 +213,7 @@ CREATE TABLE `cadprod` (
   `comissionado` char(1) DEFAULT NULL,
   `comissao` int(11) DEFAULT NULL,
   `percustoop` decimal(15,4) DEFAULT NULL,
-  `perlucro` decimal(15,4) DEFAULT NULL,
+  `perlucro` decimal(27,15) DEFAULT NULL,
   `vllucro` decimal(15,2) DEFAULT NULL,
   `iss` decimal(15,4) DEFAULT NULL,
   `qtestoque` int(11) DEFAULT NULL,

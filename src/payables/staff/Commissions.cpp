@@ -61,7 +61,8 @@ std::pair<QString, db::Params> CommissionByProductQuery(qint64 codfunc) {
         QStringLiteral("join cadprod on cadprod.codprod = pedidoitens.codprod"));
 }
 
-CommissionPayment PayCommission(db::Database& db, qint64 codfunc, const QString& userCode, const QString& login) {
+// One run of PayCommission; the public function runs it again once after a lock conflict.
+static CommissionPayment payCommissionOnce(db::Database& db, qint64 codfunc, const QString& userCode, const QString& login) {
     const QString where = QStringLiteral(
         "where pedidoitens.codfunc = :f and pedidoitens.dtpagcomissao is null and pedido.dtfatura is not null");
     const db::Params who{{QStringLiteral("f"), codfunc}};
@@ -93,6 +94,10 @@ CommissionPayment PayCommission(db::Database& db, qint64 codfunc, const QString&
         return payment;
     }
     throw db::DbError(QStringLiteral("As comissões mudaram durante o pagamento; tente de novo."), QString(), QString());
+}
+
+CommissionPayment PayCommission(db::Database& db, qint64 codfunc, const QString& userCode, const QString& login) {
+    return db::RetryOnLockConflict(db, [&] { return payCommissionOnce(db, codfunc, userCode, login); });
 }
 
 }  // namespace tessaly::payables

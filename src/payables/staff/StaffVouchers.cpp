@@ -50,52 +50,58 @@ qint64 InsertPaidEmployeePayable(db::Database& db, qint64 codfunc, const Money& 
 }
 
 qint64 IssueVoucher(db::Database& db, const VoucherIssue& issue) {
-    db::Transaction tx(db);
-    InsertPaidEmployeePayable(db, issue.codfunc, issue.valor, VoucherTitleHistory(employeeName(db, issue.codfunc)),
-                              kVoucherAccount, issue.userCode, issue.login);
-    db.exec(QStringLiteral("insert into vale (codfunc, historico, dtvale, dtvenc, valor, quitado, codconta, codusur, "
-                           "nomeusur) values (:f, :hist, :hoje, :venc, :valor, 'N', :conta, :usuario, :login)"),
-            {{QStringLiteral("f"), issue.codfunc},
-             {QStringLiteral("hist"), issue.historico},
-             {QStringLiteral("hoje"), Clock::today()},
-             {QStringLiteral("venc"), issue.dtvenc},
-             {QStringLiteral("valor"), issue.valor.toSql()},
-             {QStringLiteral("conta"), kVoucherAccount},
-             {QStringLiteral("usuario"), issue.userCode.toInt()},
-             {QStringLiteral("login"), issue.login}});
-    const qint64 codvale = db.lastInsertId();
-    tx.commit();
-    return codvale;
+    return db::RetryOnLockConflict(db, [&] {
+        db::Transaction tx(db);
+        InsertPaidEmployeePayable(db, issue.codfunc, issue.valor, VoucherTitleHistory(employeeName(db, issue.codfunc)),
+                                  kVoucherAccount, issue.userCode, issue.login);
+        db.exec(QStringLiteral("insert into vale (codfunc, historico, dtvale, dtvenc, valor, quitado, codconta, codusur, "
+                               "nomeusur) values (:f, :hist, :hoje, :venc, :valor, 'N', :conta, :usuario, :login)"),
+                {{QStringLiteral("f"), issue.codfunc},
+                 {QStringLiteral("hist"), issue.historico},
+                 {QStringLiteral("hoje"), Clock::today()},
+                 {QStringLiteral("venc"), issue.dtvenc},
+                 {QStringLiteral("valor"), issue.valor.toSql()},
+                 {QStringLiteral("conta"), kVoucherAccount},
+                 {QStringLiteral("usuario"), issue.userCode.toInt()},
+                 {QStringLiteral("login"), issue.login}});
+        const qint64 codvale = db.lastInsertId();
+        tx.commit();
+        return codvale;
+    });
 }
 
 SettleResult SettleVoucher(db::Database& db, qint64 codvale, const QString& userCode, const QString& login) {
-    db::Transaction tx(db);
-    const QDate today = Clock::today();
-    // The guard: a voucher settled by another workstation (or a stale list) is left alone.
-    const int changed = db.execAffected(
-        QStringLiteral("update vale set dtpagamento = :hoje, quitado = 'S', codusurbaixa = :usuario, "
-                       "nomeusurbaixa = :login where codvale = :v and dtpagamento is null and coalesce(quitado, 'N') <> 'S'"),
-        {{QStringLiteral("hoje"), today},
-         {QStringLiteral("usuario"), userCode.toInt()},
-         {QStringLiteral("login"), login},
-         {QStringLiteral("v"), codvale}});
-    if (changed != 1) return SettleResult::AlreadySettled;
-    const auto voucher = db.first(QStringLiteral("select v.codfunc, v.valor, f.nome from vale v left join cadfunc f "
-                                                 "on f.codfunc = v.codfunc where v.codvale = :v"),
-                                  {{QStringLiteral("v"), codvale}});
-    db.exec(QStringLiteral("insert into contasreceber (codfunc, dtfaturamento, dtvencimento, dtquitacao, vltotal, vlliq, "
-                           "moeda, historico, codconta, acertado, codusur, nomeusur, codbanco, codusurbaixa) values "
-                           "(:f, :hoje, :hoje, :hoje, :valor, :valor, 1, :hist, :conta, 'S', :usuario, :login, 1, "
-                           ":usuario)"),
-            {{QStringLiteral("f"), voucher->value(QStringLiteral("codfunc"))},
-             {QStringLiteral("hoje"), today},
-             {QStringLiteral("valor"), Money::fromVariant(voucher->value(QStringLiteral("valor"))).toSql()},
-             {QStringLiteral("hist"), VoucherTitleHistory(voucher->value(QStringLiteral("nome")).toString())},
-             {QStringLiteral("conta"), kVoucherAccount},
+    return db::RetryOnLockConflict(db, [&] {
+        db::Transaction tx(db);
+        const QDate today = Clock::today();
+        // The guard: a voucher settled by another workstation (or a stale list) is left alone.
+        const int changed = db.execAffected(
+            QStringLiteral("update vale set dtpagamento = :hoje, quitado = 'S', codusurbaixa = :usuario, "
+                           "nomeusurbaixa = :login where codvale = :v and dtpagamento is null and coalesce(quitado, 'N') <> 'S'"),
+            {{QStringLiteral("hoje"), today},
              {QStringLiteral("usuario"), userCode.toInt()},
-             {QStringLiteral("login"), login}});
-    tx.commit();
-    return SettleResult::Settled;
+             {QStringLiteral("login"), login},
+             {QStringLiteral("v"), codvale}});
+        if (changed != 1) return SettleResult::AlreadySettled;
+        const auto voucher = db.first(QStringLiteral("select v.codfunc, v.valor, f.nome from vale v left join cadfunc f "
+                                                     "on f.codfunc = v.codfunc where v.codvale = :v"),
+                                      {{QStringLiteral("v"), codvale}});
+        // The repayment is a received instalment ("1") of the open cash session, so the hub, the
+        // conference and the closing count it like the hand-out they already count.
+        db.exec(QStringLiteral("insert into contasreceber (codfunc, parcela, dtfaturamento, dtvencimento, dtquitacao, vltotal, "
+                               "vlliq, moeda, historico, codconta, acertado, codusur, nomeusur, codbanco, codusurbaixa) values "
+                               "(:f, '1', :hoje, :hoje, :hoje, :valor, :valor, 1, :hist, :conta, 'S', :usuario, :login, 1, "
+                               ":usuario)"),
+                {{QStringLiteral("f"), voucher->value(QStringLiteral("codfunc"))},
+                 {QStringLiteral("hoje"), today},
+                 {QStringLiteral("valor"), Money::fromVariant(voucher->value(QStringLiteral("valor"))).toSql()},
+                 {QStringLiteral("hist"), VoucherTitleHistory(voucher->value(QStringLiteral("nome")).toString())},
+                 {QStringLiteral("conta"), kVoucherAccount},
+                 {QStringLiteral("usuario"), userCode.toInt()},
+                 {QStringLiteral("login"), login}});
+        tx.commit();
+        return SettleResult::Settled;
+    });
 }
 
 namespace {

@@ -99,7 +99,9 @@ bool TfrmRelacaoContasAPagar::btnPesquisarClick() {
         const auto q = OpenSupplierTitlesQuery(from_->date(), to_->date());
         model_->load(q.first, q.second);
         ui::ApplyColumns(view_, model_, openTitleColumns());
-        total_->setText(OpenSupplierTitlesTotal(db, from_->date(), to_->date()).format());
+        // A period without titles has no total: the label stays blank.
+        total_->setText(model_->rowCount() == 0 ? QString()
+                                                : OpenSupplierTitlesTotal(db, from_->date(), to_->date()).format());
     } catch (const db::DbError& e) {
         ui::Dialogs::error(ui::Dialogs::errorText(e), ui::Dialogs::attention(), this);
         return false;

@@ -135,6 +135,8 @@ void TfrmRelacaoContasPagas::loadTab(int tab) {
     try {
         models_[tab]->load(q.first, q.second);
         ui::ApplyColumns(views_[tab], models_[tab], paidColumns(tab));
+        // A period without titles has no total: the label stays blank.
+        if (models_[tab]->rowCount() == 0) totals_[tab]->clear();
         stale_[tab] = false;
     } catch (const db::DbError& e) {
         ui::Dialogs::error(ui::Dialogs::errorText(e), ui::Dialogs::attention(), this);

@@ -106,8 +106,9 @@ Money ForecastTotal(db::Database& db, int year, int month) {
     return Money::fromVariant(db.scalar(sql, forecastParams(year, month)));
 }
 
-std::unique_ptr<print::TextPage> ForecastListing(const QList<ForecastRow>& rows, const QString& monthLabel,
-                                                 const QString& login, const QDateTime& printedAt) {
+std::unique_ptr<print::TextPage> ForecastListing(const QList<ForecastRow>& rows, const Money& total,
+                                                 const QString& monthLabel, const QString& login,
+                                                 const QDateTime& printedAt) {
     auto page = std::make_unique<print::TextPage>(66, 96);
     page->setTitle(QStringLiteral("Relação de Previsão Mês"));
     page->setAccentRemoval(true);
@@ -125,16 +126,14 @@ std::unique_ptr<print::TextPage> ForecastListing(const QList<ForecastRow>& rows,
     });
     page->setBody(6, 63);
     page->newPage();
-    Money sum;
     for (const ForecastRow& r : rows) {
         const int line = page->nextLine();
         page->text(line, 1, r.turma, {12});
         page->right(line, 80 + kAmountWidth - 1, ListingAmount(r.total), {12});
-        sum += r.total;
     }
     const int line = page->nextLine(2) + 1;
     page->text(line, 50, QStringLiteral("Total Geral:"), {12});
-    page->right(line, 80 + kAmountWidth - 1, ListingAmount(sum), {12, print::Bold});
+    page->right(line, 80 + kAmountWidth - 1, ListingAmount(total), {12, print::Bold});
     return page;
 }
 

@@ -28,8 +28,11 @@ struct ForecastRow {
 QList<int> ForecastYears(db::Database& db);
 QList<ForecastRow> ForecastRows(db::Database& db, int year, int month);
 Money ForecastTotal(db::Database& db, int year, int month);
-std::unique_ptr<print::TextPage> ForecastListing(const QList<ForecastRow>& rows, const QString& monthLabel,
-                                                 const QString& login, const QDateTime& printedAt);
+// The month's listing: one line per class and, as "Total Geral:", `total` (ForecastTotal: a title
+// of an account two classes share is on both lines but counts once in the total).
+std::unique_ptr<print::TextPage> ForecastListing(const QList<ForecastRow>& rows, const Money& total,
+                                                 const QString& monthLabel, const QString& login,
+                                                 const QDateTime& printedAt);
 
 // --- Titles settled in a period by students enrolled in the year of `today`, by class and account.
 struct ClassReceiptsSearch {

@@ -97,6 +97,7 @@ void TfrmAnalisePrevisaoMes::chooseMonth(int month) {
 
 void TfrmAnalisePrevisaoMes::btnPesquisarClick() {
     rows_.clear();
+    totalValue_ = Money();
     grid_->setRowCount(0);
     total_->clear();
     // No enrolment at all: no year, an empty list.
@@ -105,7 +106,8 @@ void TfrmAnalisePrevisaoMes::btnPesquisarClick() {
     try {
         db::Database& db = db::Database::main();
         rows_ = ForecastRows(db, year, month);
-        const Money total = ForecastTotal(db, year, month);
+        totalValue_ = ForecastTotal(db, year, month);
+        const Money& total = totalValue_;
         grid_->setRowCount(int(rows_.size()));
         for (int i = 0; i < rows_.size(); ++i) {
             grid_->setItem(i, 0, new QTableWidgetItem(rows_[i].turma));
@@ -123,7 +125,8 @@ void TfrmAnalisePrevisaoMes::btnImprimirClick() {
     btnPesquisarClick();
     const QString label = rows_.isEmpty() ? QString()
                                           : MonthLabel(QDate(years_->currentData().toInt(), months_->checkedId(), 1));
-    print::Preview(*ForecastListing(rows_, label, ui::Session::CurrentLogin(), Clock::now()));
+    // The print's total is the window's: a title counts once, also when two classes share its account.
+    print::Preview(*ForecastListing(rows_, totalValue_, label, ui::Session::CurrentLogin(), Clock::now()));
 }
 
 bool TfrmAnalisePrevisaoMes::handleKey(QKeyEvent* event) {

@@ -33,6 +33,7 @@ private:
     QTableWidget* grid_ = nullptr;
     QLabel* total_ = nullptr;
     QList<ForecastRow> rows_;
+    Money totalValue_;  // ForecastTotal of the last search
 };
 
 }  // namespace tessaly::receivables

@@ -1,5 +1,11 @@
 #include "receivables/sales/CostSheet.h"
 
+#include "core/Decimal.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
 namespace tessaly::receivables::sales {
 
 namespace {
@@ -24,17 +30,94 @@ CostResult ComputeCost(const CostInput& in) {
     for (const auto& part : {r.commissionPart, r.operatingPart, r.taxPart, r.purchasePart})
         if (part) r.cost += *part;
     r.margin = in.unitPrice - r.cost;
-    if (!r.cost.isZero()) {
-        // margin × 100 / cost with four decimals: (margin cents × 100 × 10000) / cost cents.
-        const qint64 num = r.margin.cents() * 100 * Fixed4::Scale;
-        const qint64 den = r.cost.cents();
-        qint64 q = num / den;
-        const qint64 rest = num % den;
-        if (rest != 0 && 2 * (rest < 0 ? -rest : rest) >= (den < 0 ? -den : den))
-            q += ((num < 0) != (den < 0)) ? -1 : 1;
-        r.profit = Fixed4::fromRaw(q);
-    }
+    if (!r.cost.isZero()) r.profit = ProfitPercent::ofMargin(r.margin, r.cost);
     return r;
+}
+
+namespace {
+constexpr qint64 kProfitScale = 1000000000000000LL;  // 10^15
+constexpr int kProfitDecimals = 15;
+}  // namespace
+
+ProfitPercent ProfitPercent::ofMargin(Money margin, Money cost) {
+    ProfitPercent p;
+    const __int128 num = __int128(margin.cents()) * 100;
+    const __int128 den = cost.cents();
+    p.negative_ = (num < 0) != (den < 0) && num != 0;
+    const __int128 n = num < 0 ? -num : num, d = den < 0 ? -den : den;
+    // The whole part exactly, then the remainder's 15 decimals rounded once.
+    p.whole_ = qint64(n / d);
+    p.fraction_ = detail::DivideRounded((n % d) * kProfitScale, d, Rounding::HalfAwayFromZero);
+    if (p.fraction_ == kProfitScale) {
+        ++p.whole_;
+        p.fraction_ = 0;
+    }
+    return p;
+}
+
+std::optional<ProfitPercent> ProfitPercent::parse(const QString& text) {
+    QString t = text.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    ProfitPercent p;
+    if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) {
+        p.negative_ = t.startsWith(QLatin1Char('-'));
+        t.remove(0, 1);
+    }
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    const qsizetype point = t.indexOf(QLatin1Char('.'));
+    const QString whole = point < 0 ? t : t.left(point);
+    QString fraction = point < 0 ? QString() : t.mid(point + 1);
+    static const QRegularExpression digits(QStringLiteral("^[0-9]*$"));
+    if ((whole.isEmpty() && fraction.isEmpty()) || whole.size() > 15 || fraction.size() > kProfitDecimals ||
+        !digits.match(whole).hasMatch() || !digits.match(fraction).hasMatch())
+        return std::nullopt;
+    p.whole_ = whole.isEmpty() ? 0 : whole.toLongLong();
+    p.fraction_ = fraction.leftJustified(kProfitDecimals, QLatin1Char('0')).toLongLong();
+    if (p.whole_ == 0 && p.fraction_ == 0) p.negative_ = false;
+    return p;
+}
+
+Money PriceFromProfit(Money cost, const ProfitPercent& profit) {
+    // cost × (100 + profit) / 100, the percentage taken with all its 15 decimals.
+    const __int128 percent = __int128(profit.whole()) * kProfitScale + profit.fraction();
+    const __int128 factor = __int128(100) * kProfitScale + (profit.isNegative() ? -percent : percent);
+    return Money::fromCents(
+        detail::DivideRounded(__int128(cost.cents()) * factor, __int128(100) * kProfitScale, Rounding::HalfAwayFromZero));
+}
+
+QString ProfitPercent::toSql() const {
+    return (negative_ ? QStringLiteral("-") : QString()) + QString::number(whole_) + QLatin1Char('.') +
+           QStringLiteral("%1").arg(fraction_, kProfitDecimals, 10, QLatin1Char('0'));
+}
+
+QString ProfitPercent::display() const {
+    // Significant digits: the whole part's, then as many decimals as are left of fifteen (below 1,
+    // the zeros after the comma do not count).
+    int decimals;
+    if (whole_ > 0) {
+        decimals = std::max(0, 15 - int(QString::number(whole_).size()));
+    } else {
+        int leadingZeros = 0;
+        for (qint64 f = fraction_ * 10; f > 0 && f < kProfitScale; f *= 10) ++leadingZeros;
+        decimals = std::min(kProfitDecimals, leadingZeros + 15);
+    }
+    qint64 unit = 1;
+    for (int i = decimals; i < kProfitDecimals; ++i) unit *= 10;
+    qint64 whole = whole_;
+    qint64 fraction = detail::DivideRounded(fraction_, unit, Rounding::HalfAwayFromZero);
+    qint64 limit = 1;
+    for (int i = 0; i < decimals; ++i) limit *= 10;
+    if (fraction == limit) {
+        ++whole;
+        fraction = 0;
+    }
+    QString text = QString::number(whole);
+    if (decimals > 0 && fraction > 0) {
+        QString f = QStringLiteral("%1").arg(fraction, decimals, 10, QLatin1Char('0'));
+        while (f.endsWith(QLatin1Char('0'))) f.chop(1);
+        text += QLatin1Char(',') + f;
+    }
+    return (negative_ && (whole != 0 || fraction != 0) ? QStringLiteral("-") : QString()) + text;
 }
 
 Money PriceFromProfit(Money cost, Fixed4 profit) {

@@ -169,13 +169,22 @@ TfrmCadastroDepartamento::TfrmCadastroDepartamento(QWidget* parent) : ui::Regist
                  .maxLength(50)
                  .name(QStringLiteral("edtDepartamento")));
     texts().required.clear();
-    texts().deleteQuestion = QStringLiteral("Tem certeza que quer excluir esse departamento?");
+    texts().deleteQuestion.clear();  // asked in canDelete
     texts().deleted = QStringLiteral("Departamento excluído com sucesso.");
-    setDeclinedDeleteEndsEdit(true);
     // Alternate rows: odd ones white on grey.
     ui::SetRowColours(listView(),
                       {[](const QModelIndex& i) { return i.row() % 2 == 0 ? QColor(0x80, 0x80, 0x80) : QColor(); },
                        [](const QModelIndex& i) { return i.row() % 2 == 0 ? QColor(Qt::white) : QColor(); }});
+}
+
+bool TfrmCadastroDepartamento::canDelete(const db::Row&) {
+    if (!ui::Dialogs::ask(QStringLiteral("Tem certeza que quer excluir esse departamento?"), ui::Dialogs::attention(),
+                          this)) {
+        if (isEditing()) btnCancelarClick();
+        ui::Dialogs::info(QStringLiteral("Processo abortado com sucesso."), ui::Dialogs::attention(), this);
+        return false;
+    }
+    return true;
 }
 
 bool TfrmCadastroDepartamento::checkRow(db::Row& values, bool) {

@@ -40,6 +40,7 @@ public:
 
 protected:
     bool checkRow(db::Row& values, bool isNew) override;
+    bool canDelete(const db::Row& row) override;
 };
 
 }  // namespace tessaly::receivables::sales

@@ -137,7 +137,23 @@ TfrmCalculoDeCustos::TfrmCalculoDeCustos(QWidget* parent) : ui::RegistryWindow(p
     resultLine(prices, 1, QStringLiteral("lblResultadoCustoOp"));
     percent(prices, "iss", QStringLiteral("% ISS:"));
     resultLine(prices, 2, QStringLiteral("lblResultadoIss"));
-    percent(prices, "perlucro", QStringLiteral("% Lucro:"));
+    // The profit percentage in full: the box shows it in the general number format and the
+    // save stores every decimal the calculation gave (not the 15 digits shown).
+    auto* profitBox = new QLineEdit;
+    place(prices,
+          Field::custom(
+              QStringLiteral("perlucro"), profitBox,
+              [this]() -> QVariant {
+                  const auto p = typedProfit();
+                  return p ? QVariant(p->toSql()) : QVariant();
+              },
+              [this, profitBox](const QVariant& stored) {
+                  profit_ = stored.isNull() ? std::nullopt : ProfitPercent::parse(stored.toString());
+                  profitBox->setText(profit_ ? profit_->display() : QString());
+                  profitBox->setCursorPosition(0);  // a long percentage shows its first digits
+              }),
+          QStringLiteral("% Lucro:"), profitBox);
+    profitBox->setAlignment(Qt::AlignRight);
     resultLine(prices, 4, QStringLiteral("lblResultadoMargem"));
     percent(prices, "percdebicms", QStringLiteral("% Deb. ICMS"));
     money(prices, "vldebicms", QStringLiteral("Vl DEb. ICMS"));
@@ -227,7 +243,9 @@ void TfrmCalculoDeCustos::btnCalcularClick() {
     show(4, r.margin, {});
     box(QStringLiteral("pcusto"))->setText(r.cost.format());
     // With a cost of 0 there is no profit percentage: the box is left blank and stored empty.
-    box(QStringLiteral("perlucro"))->setText(r.profit ? r.profit->format(4) : QString());
+    profit_ = r.profit;
+    box(QStringLiteral("perlucro"))->setText(r.profit ? r.profit->display() : QString());
+    box(QStringLiteral("perlucro"))->setCursorPosition(0);
     calculated_ = true;
     setPriceBoxesLocked(true);
     btnCalcular_->setEnabled(false);
@@ -247,10 +265,29 @@ void TfrmCalculoDeCustos::btnRefazerClick() {
 void TfrmCalculoDeCustos::edtLucroExit() {
     QLineEdit* profit = box(QStringLiteral("perlucro"));
     if (!isEditing() || profit->isReadOnly() || profit->text().trimmed().isEmpty()) return;
-    bool ok = false;
-    const Fixed4 percent = Fixed4::parse(QString(profit->text()).remove(QLatin1Char('.')), &ok);
-    if (!ok) return;
-    box(QStringLiteral("punit"))->setText(PriceFromProfit(moneyIn(box(QStringLiteral("pcusto"))), percent).format());
+    const auto percent = typedProfit();
+    if (!percent) return;
+    box(QStringLiteral("punit"))->setText(PriceFromProfit(moneyIn(box(QStringLiteral("pcusto"))), *percent).format());
+}
+
+std::optional<ProfitPercent> TfrmCalculoDeCustos::typedProfit(bool* ok) const {
+    const QString text = box(QStringLiteral("perlucro"))->text().trimmed();
+    if (ok) *ok = true;
+    if (text.isEmpty()) return std::nullopt;
+    if (profit_ && text == profit_->display()) return profit_;
+    const auto typed = ProfitPercent::parse(QString(text).remove(QLatin1Char('.')));
+    if (!typed && ok) *ok = false;
+    return typed;
+}
+
+bool TfrmCalculoDeCustos::checkRow(db::Row& values, bool isNew) {
+    bool ok = true;
+    typedProfit(&ok);
+    if (!ok) {
+        ui::Dialogs::warn(QStringLiteral("O campo % Lucro: não contém um número válido."), ui::Dialogs::attention(), this);
+        return false;
+    }
+    return ui::RegistryWindow::checkRow(values, isNew);
 }
 
 bool TfrmCalculoDeCustos::eventFilter(QObject* watched, QEvent* event) {

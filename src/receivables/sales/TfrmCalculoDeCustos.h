@@ -1,6 +1,9 @@
 #pragma once
 
+#include "receivables/sales/CostSheet.h"
 #include "ui/RegistryWindow.h"
+
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -24,6 +27,7 @@ public:
     QLabel* resultLine(int index) const { return results_[index]; }  // commission, operating, tax, purchase, margin
 
 protected:
+    bool checkRow(db::Row& values, bool isNew) override;
     void stateChanged() override;
     void saveRow(db::Row& values, bool isNew) override;
     void afterSave(const db::Row& values, bool isNew) override;
@@ -31,6 +35,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The percentage in "% Lucro:": the one last calculated or stored when the box still shows it
+    // (the box shows it rounded to 15 significant digits), otherwise what was typed.
+    std::optional<ProfitPercent> typedProfit(bool* ok = nullptr) const;
     void setPriceBoxesLocked(bool locked);
     void hideResults();
     static void showResult(QLabel* line, bool on);
@@ -40,6 +47,7 @@ private:
     QPushButton* btnCalcular_ = nullptr;
     QPushButton* btnRefazer_ = nullptr;
     QLabel* results_[5] = {};
+    std::optional<ProfitPercent> profit_;  // in full, as calculated or stored
 };
 
 }  // namespace tessaly::receivables::sales

@@ -134,7 +134,7 @@ std::optional<db::Row> AvailableBook(db::Database& db, int codlivro) {
 InsertOutcome InsertLoanBook(db::Database& db, int loan, int codlivro, int codcli, const QDate& due,
                              const LoanUser& user, const QDate& today) {
     db::Transaction transaction(db);
-    if (!db.scalar(QStringLiteral("select 1 from emprestimo where %1 for update").arg(QLatin1String(kLoanInProgress)),
+    if (!db.scalar(QStringLiteral("select 1 from emprestimo force index (primary) where %1 for update").arg(QLatin1String(kLoanInProgress)),
                    {{"loan", loan}})
              .isValid())
         return InsertOutcome::NotInProgress;
@@ -160,7 +160,7 @@ InsertOutcome InsertLoanBook(db::Database& db, int loan, int codlivro, int codcl
 
 bool RemoveLoanBook(db::Database& db, int loan, int codlivro) {
     db::Transaction transaction(db);
-    if (!db.scalar(QStringLiteral("select 1 from emprestimo where %1 for update").arg(QLatin1String(kLoanInProgress)),
+    if (!db.scalar(QStringLiteral("select 1 from emprestimo force index (primary) where %1 for update").arg(QLatin1String(kLoanInProgress)),
                    {{"loan", loan}})
              .isValid())
         return false;
@@ -175,7 +175,7 @@ bool RemoveLoanBook(db::Database& db, int loan, int codlivro) {
 
 bool CancelLoan(db::Database& db, int loan) {
     db::Transaction transaction(db);
-    if (!db.scalar(QStringLiteral("select 1 from emprestimo where %1 for update").arg(QLatin1String(kLoanInProgress)),
+    if (!db.scalar(QStringLiteral("select 1 from emprestimo force index (primary) where %1 for update").arg(QLatin1String(kLoanInProgress)),
                    {{"loan", loan}})
              .isValid())
         return false;
@@ -209,79 +209,110 @@ QString DueDateProblem(const QString& typed, const QDate& loanDate, QDate* due) 
 SaveOutcome SaveLoan(db::Database& db, int loan, const Borrower& borrower, const QDate& due, const LoanUser& user,
                      const QDateTime& now) {
     if (borrower.code == 0) return {false, QStringLiteral("Informe o aluno ou o funcionário desse empréstimo.")};
-    db::Transaction transaction(db);
-    const auto header = db.first(
-        QStringLiteral("select dtemprestimo from emprestimo where %1 for update").arg(QLatin1String(kLoanInProgress)),
-        {{"loan", loan}});
-    if (!header) return {false, QStringLiteral("Este empréstimo não está mais em andamento.")};
-    if (due < header->value("dtemprestimo").toDate())
-        return {false, QStringLiteral("A data para devolução não pode ser anterior à data do empréstimo.")};
-    // The books are locked before they are looked at: a second workstation saving a loan with one of
-    // them waits here and then sees it lent.
-    const QList<db::Row> books = db.rows(
-        QStringLiteral("select cadlivro.codlivro, cadlivro.livro, cadlivro.status from emprestimolivros "
-                       "join cadlivro on cadlivro.codlivro = emprestimolivros.codlivro "
-                       "where emprestimolivros.codemprestimo = :loan order by cadlivro.codlivro for update"),
-        {{"loan", loan}});
-    if (books.isEmpty())
-        return {false, QStringLiteral("Não existem livros informados nesse empréstimo, portanto não posso salvá-lo.")};
-    for (const db::Row& b : books) {
-        if (b.value("status").toString() != BookStatus::Available)
-            return {false, QStringLiteral("O livro %1 - %2 não está mais disponível para empréstimo (%3). Retire-o "
-                                          "desse empréstimo para salvá-lo.")
-                               .arg(QString::number(b.value("codlivro").toInt()).rightJustified(4, QLatin1Char('0')),
-                                    Trimmed(b, "livro"), BookStatusLine(b.value("status").toString()).toLower())};
-    }
-    const QString time = now.time().toString(QStringLiteral("HH:mm"));
-    db.exec(QStringLiteral(
-                "update cadlivro join emprestimolivros on emprestimolivros.codlivro = cadlivro.codlivro "
-                "set cadlivro.status = 'E', cadlivro.dtultemprestimo = :hoje, cadlivro.usuarioultemprestimo = :usuario, "
-                "cadlivro.horaultemprestimo = :hora, cadlivro.codalunoultemprestimo = :codcli, "
-                "cadlivro.alunoultemprestimo = :nome, cadlivro.numultemprestimo = :loan "
-                "where emprestimolivros.codemprestimo = :loan and cadlivro.status = 'L'"),
-            {{"hoje", now.date()},
-             {"usuario", user.login},
-             {"hora", time},
-             {"codcli", borrower.staff ? 0 : borrower.code},
-             {"nome", borrower.name.left(50)},
-             {"loan", loan}});
-    db.exec(QStringLiteral("update emprestimo set codcli = :codcli, CodFunc = :codfunc, dtprevdevolucao = :prev, "
-                           "horaemprestimo = :hora, qtlivros = :qt where codemprestimo = :loan"),
-            {{"codcli", borrower.staff ? 0 : borrower.code},
-             {"codfunc", borrower.staff ? borrower.code : 0},
-             {"prev", due},
-             {"hora", time},
-             {"qt", int(books.size())},
-             {"loan", loan}});
-    transaction.commit();
-    return {true, {}};
+    return db::RetryOnLockConflict(db, [&]() -> SaveOutcome {
+        db::Transaction transaction(db);
+        const auto header = db.first(QStringLiteral("select dtemprestimo from emprestimo force index (primary) where %1 "
+                                                    "for update")
+                                         .arg(QLatin1String(kLoanInProgress)),
+                                     {{"loan", loan}});
+        if (!header) return {false, QStringLiteral("Este empréstimo não está mais em andamento.")};
+        if (due < header->value("dtemprestimo").toDate())
+            return {false, QStringLiteral("A data para devolução não pode ser anterior à data do empréstimo.")};
+        // The books are locked by their key, in ascending order, before they are looked at: a second
+        // workstation saving a loan with one of them waits here and then sees it lent. Only these rows
+        // are locked and written (never through a join that walks the whole book table).
+        db::Params keys;
+        QStringList holders;
+        for (const db::Row& r : db.rows(QStringLiteral("select codlivro from emprestimolivros where codemprestimo = :loan "
+                                                       "order by codlivro"),
+                                        {{"loan", loan}})) {
+            holders << QStringLiteral(":b%1").arg(holders.size());
+            keys.insert(holders.last().mid(1), r.value("codlivro"));
+        }
+        if (holders.isEmpty())
+            return {false,
+                    QStringLiteral("Não existem livros informados nesse empréstimo, portanto não posso salvá-lo.")};
+        const QString bookKeys = holders.join(QStringLiteral(", "));
+        const QList<db::Row> books = db.rows(QStringLiteral("select codlivro, livro, status from cadlivro force index (primary) "
+                                                            "where codlivro in (%1) order by codlivro for update")
+                                                 .arg(bookKeys),
+                                             keys);
+        for (const db::Row& b : books) {
+            if (b.value("status").toString() != BookStatus::Available)
+                return {false, QStringLiteral("O livro %1 - %2 não está mais disponível para empréstimo (%3). Retire-o "
+                                              "desse empréstimo para salvá-lo.")
+                                   .arg(QString::number(b.value("codlivro").toInt()).rightJustified(4, QLatin1Char('0')),
+                                        Trimmed(b, "livro"), BookStatusLine(b.value("status").toString()).toLower())};
+        }
+        const QString time = now.time().toString(QStringLiteral("HH:mm"));
+        db::Params lend = keys;
+        lend.insert("hoje", now.date());
+        lend.insert("usuario", user.login);
+        lend.insert("hora", time);
+        lend.insert("codcli", borrower.staff ? 0 : borrower.code);
+        lend.insert("nome", borrower.name.left(50));
+        lend.insert("loan", loan);
+        db.exec(QStringLiteral("update cadlivro force index (primary) set status = 'E', dtultemprestimo = :hoje, "
+                               "usuarioultemprestimo = :usuario, horaultemprestimo = :hora, codalunoultemprestimo = :codcli, "
+                               "alunoultemprestimo = :nome, numultemprestimo = :loan "
+                               "where codlivro in (%1) and status = 'L'")
+                    .arg(bookKeys),
+                lend);
+        db.exec(QStringLiteral("update emprestimo set codcli = :codcli, CodFunc = :codfunc, dtprevdevolucao = :prev, "
+                               "horaemprestimo = :hora, qtlivros = :qt where codemprestimo = :loan"),
+                {{"codcli", borrower.staff ? 0 : borrower.code},
+                 {"codfunc", borrower.staff ? borrower.code : 0},
+                 {"prev", due},
+                 {"hora", time},
+                 {"qt", int(books.size())},
+                 {"loan", loan}});
+        transaction.commit();
+        return {true, {}};
+    });
 }
 
 bool ReturnLoan(db::Database& db, int loan, const LoanUser& user, const QDateTime& now) {
-    const db::Params stamp{{"hoje", now.date()},
-                           {"hora", now.time().toString(QStringLiteral("HH:mm"))},
-                           {"codusur", user.code},
-                           {"usuario", user.login},
-                           {"loan", loan}};
-    db::Transaction transaction(db);
-    // The guard: only a saved loan still open is returned, once.
-    if (db.execAffected(QStringLiteral("update emprestimo set dtdevolucao = :hoje, horadevolucao = :hora, "
-                                       "codusurdevolucao = :codusur, usuariodevolucao = :usuario "
-                                       "where codemprestimo = :loan and dtdevolucao is null and (codcli <> 0 or CodFunc <> 0)"),
-                        stamp) != 1)
-        return false;
-    db.exec(QStringLiteral("update cadlivro join emprestimolivros on emprestimolivros.codlivro = cadlivro.codlivro "
-                           "set cadlivro.status = 'L', cadlivro.horadevolucao = :hora, "
-                           "cadlivro.codusurdevolucao = :codusur, cadlivro.usuariodevolucao = :usuario "
-                           "where emprestimolivros.codemprestimo = :loan and emprestimolivros.dtdevolucao is null "
-                           "and cadlivro.status = 'E' and cadlivro.numultemprestimo = :loan"),
-            stamp);
-    db.exec(QStringLiteral("update emprestimolivros set dtdevolucao = :hoje, horadevolucao = :hora, "
-                           "codusurdevolucao = :codusur, usuariodevolucao = :usuario "
-                           "where codemprestimo = :loan and dtdevolucao is null"),
-            stamp);
-    transaction.commit();
-    return true;
+    return db::RetryOnLockConflict(db, [&] {
+        db::Params stamp{{"hoje", now.date()},
+                         {"hora", now.time().toString(QStringLiteral("HH:mm"))},
+                         {"codusur", user.code},
+                         {"usuario", user.login},
+                         {"loan", loan}};
+        db::Transaction transaction(db);
+        // The guard: only a saved loan still open is returned, once.
+        if (db.execAffected(QStringLiteral("update emprestimo force index (primary) set dtdevolucao = :hoje, "
+                                           "horadevolucao = :hora, codusurdevolucao = :codusur, usuariodevolucao = :usuario "
+                                           "where codemprestimo = :loan and dtdevolucao is null and (codcli <> 0 or CodFunc <> 0)"),
+                            stamp) != 1)
+            return false;
+        // The books still out on this loan, locked by their key in ascending order (as a save takes
+        // them) and written by key.
+        QStringList holders;
+        for (const db::Row& r : db.rows(QStringLiteral("select codlivro from emprestimolivros where codemprestimo = :loan "
+                                                       "and dtdevolucao is null order by codlivro"),
+                                        {{"loan", loan}})) {
+            holders << QStringLiteral(":b%1").arg(holders.size());
+            stamp.insert(holders.last().mid(1), r.value("codlivro"));
+        }
+        if (!holders.isEmpty()) {
+            const QString bookKeys = holders.join(QStringLiteral(", "));
+            db.exec(QStringLiteral("select codlivro from cadlivro force index (primary) where codlivro in (%1) "
+                                   "order by codlivro for update")
+                        .arg(bookKeys),
+                    stamp);
+            db.exec(QStringLiteral("update cadlivro force index (primary) set status = 'L', horadevolucao = :hora, "
+                                   "codusurdevolucao = :codusur, usuariodevolucao = :usuario "
+                                   "where codlivro in (%1) and status = 'E' and numultemprestimo = :loan")
+                        .arg(bookKeys),
+                    stamp);
+        }
+        db.exec(QStringLiteral("update emprestimolivros set dtdevolucao = :hoje, horadevolucao = :hora, "
+                               "codusurdevolucao = :codusur, usuariodevolucao = :usuario "
+                               "where codemprestimo = :loan and dtdevolucao is null"),
+                stamp);
+        transaction.commit();
+        return true;
+    });
 }
 
 std::pair<QString, db::Params> OpenLoansStatement(const QString& text, const QDate& today) {

@@ -77,10 +77,26 @@ TEST_F(AnalysesTest, ForecastCountsEachTitleOncePerClass) {
     EXPECT_EQ(p[6], "                                                 Total Geral:                       0,00");
 }
 
+// Two classes share an account and a student is in both: the title is on both lines, but the window
+// and the print count it once in the total.
+TEST_F(AnalysesTest, ForecastPrintShowsTheWindowsTotal) {
+    enrol(s1_, classC_, 2025);
+    print::CapturePrintSink capture;
+    receivables::TfrmAnalisePrevisaoMes w;
+    w.years()->setCurrentIndex(1);
+    w.chooseMonth(3);
+    ASSERT_EQ(w.grid()->rowCount(), 3);
+    EXPECT_EQ(w.totalLabel()->text(), "300,00");
+    w.btnImprimirClick();
+    const QStringList p = static_cast<const print::TextPage*>(capture.last())->pageText(0);
+    EXPECT_TRUE(p[5].endsWith("100,00") && p[6].endsWith("200,00") && p[7].endsWith("100,00"));
+    EXPECT_TRUE(p[9].contains("Total Geral:") && p[9].endsWith(" 300,00")) << p[9].toStdString();
+}
+
 TEST_F(AnalysesTest, ForecastPrintBreaksPages) {
     QList<receivables::ForecastRow> rows;
     for (int i = 0; i < 70; ++i) rows.append({QStringLiteral("TURMA %1").arg(i + 1), Money::fromReais(10)});
-    const auto page = receivables::ForecastListing(rows, "Março/2025", "MARIA", QDateTime({2025, 3, 5}, {8, 0}));
+    const auto page = receivables::ForecastListing(rows, Money::fromReais(700), "Março/2025", "MARIA", QDateTime({2025, 3, 5}, {8, 0}));
     ASSERT_EQ(page->pageCount(), 2);
     const QStringList p1 = page->pageText(0), p2 = page->pageText(1);
     EXPECT_TRUE(p1[0].endsWith("Pagina:  1 de 2"));

@@ -82,6 +82,32 @@ TEST_F(SaleOrdersTest, CounterItemsFollowTheItemRuleAndTheOrderSums) {
     }
 }
 
+// A seller's special rate is exact: truncate(truncate(price × quantity, 2) × rate / 100, 2), worked by
+// hand. Computed in floating point, 29 % of 1,00 gave 0,28 and 57 % gave 0,56.
+TEST_F(SaleOrdersTest, SpecialCommissionRatesGiveExactCentavos) {
+    const struct {
+        const char* rate;
+        const char* price;
+        const char* commission;
+    } cases[] = {
+        {"5", "1,00", "0.05"},        {"29", "1,00", "0.29"},       {"57", "1,00", "0.57"},
+        {"33.33", "1,00", "0.33"},    {"5", "9,99", "0.49"},        {"29", "9,99", "2.89"},
+        {"57", "9,99", "5.69"},       {"33.33", "9,99", "3.32"},    {"5", "1.234,56", "61.72"},
+        {"29", "1.234,56", "358.02"}, {"57", "1.234,56", "703.69"}, {"33.33", "1.234,56", "411.47"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.rate) + "% of " + c.price);
+        db().exec("update cadfunc set comissaoespecial = :s where codfunc = 3", {{"s", c.rate}});
+        const int codprod = addProduct("CANETA", "1.00", "S", 10, "10", 77);
+        const qint64 numped = OpenSaleOrder(db(), "7");
+        AddSaleItem(db(), counterItem(numped, codprod, "1", c.price));
+        EXPECT_EQ(db().scalar("select vlcomissao from pedidoitens where numped = :n", {{"n", numped}}).toString(),
+                  c.commission);
+        EXPECT_EQ(order(numped).value("vlcomissao").toString(), c.commission);
+    }
+    db().exec("update cadfunc set comissaoespecial = 0 where codfunc = 3");
+}
+
 TEST_F(SaleOrdersTest, TheSameProductTwiceCountsTwiceAndGoesAsOne) {
     const int pen = addProduct("CANETA", "2.50");
     const int book = addProduct("CADERNO", "12.00");
@@ -326,11 +352,11 @@ TEST(CostSheet, ThePartsCostMarginAndProfit) {
         bool computed;
         const char *cost, *margin, *profit;  // profit "": none
     } cases[] = {
-        {"all parts", "100,00", "40,00", "5", "10", "2", true, "57,00", "43,00", "75,4386"},
-        {"only the purchase", "0,00", "30,00", "0", "0", "0", true, "30,00", "-30,00", "-100,0000"},
+        {"all parts", "100,00", "40,00", "5", "10", "2", true, "57,00", "43,00", "75,4385964912281"},
+        {"only the purchase", "0,00", "30,00", "0", "0", "0", true, "30,00", "-30,00", "-100"},
         {"nothing to compute", "0,00", "0,00", "5", "0", "0", false, "0,00", "0,00", ""},
         {"no cost at all", "50,00", "0,00", "0", "0", "0", true, "0,00", "50,00", ""},
-        {"parts rounded to the centavo", "9,99", "1,00", "7,5", "0", "0,25", true, "1,77", "8,22", "464,4068"},
+        {"parts rounded to the centavo", "9,99", "1,00", "7,5", "0", "0,25", true, "1,77", "8,22", "464,406779661017"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -339,7 +365,7 @@ TEST(CostSheet, ThePartsCostMarginAndProfit) {
         EXPECT_EQ(r.computed, c.computed);
         EXPECT_EQ(r.cost.format(), c.cost);
         EXPECT_EQ(r.margin.format(), c.margin);
-        EXPECT_EQ(r.profit ? r.profit->format(4) : QString(), c.profit);
+        EXPECT_EQ(r.profit ? r.profit->display() : QString(), c.profit);
     }
     const CostResult r = ComputeCost(
         {Money::parse("100,00"), Money::parse("40,00"), Fixed4::parse("5"), Fixed4::parse("10"), Fixed4::parse("2")});
@@ -347,6 +373,17 @@ TEST(CostSheet, ThePartsCostMarginAndProfit) {
     EXPECT_EQ(r.operatingPart, Money::parse("10,00"));
     EXPECT_EQ(r.taxPart, Money::parse("2,00"));
     EXPECT_EQ(r.purchasePart, Money::parse("40,00"));
+    // The profit is kept in full (75,438596...), not at four decimals, and gives the price back.
+    ASSERT_TRUE(r.profit);
+    EXPECT_EQ(r.profit->toSql(), "75.438596491228070");
+    EXPECT_EQ(ProfitPercent::parse(r.profit->toSql()), r.profit);
+    EXPECT_EQ(PriceFromProfit(r.cost, *r.profit), Money::parse("100,00"));
+    // A cost of a few centavos gives a percentage beyond any four-digit field.
+    const CostResult service = ComputeCost({Money::parse("100,00"), Money(), Fixed4(), Fixed4(), Fixed4::parse("0,5")});
+    EXPECT_EQ(service.profit->toSql(), "19900.000000000000000");
+    EXPECT_EQ(service.profit->display(), "19900");
+    EXPECT_EQ(ComputeCost({Money::parse("0,01"), Money::parse("3,00"), Fixed4(), Fixed4(), Fixed4()}).profit->display(),
+              "-99,6666666666667");
     EXPECT_EQ(PriceFromProfit(r.cost, Fixed4::parse("50")), Money::parse("85,50"));
     EXPECT_EQ(PriceFromProfit(Money::parse("0,33"), Fixed4::parse("50")), Money::parse("0,50"));
     EXPECT_EQ(PriceFromProfit(Money::parse("10,00"), Fixed4::parse("-100")), Money::parse("0,00"));

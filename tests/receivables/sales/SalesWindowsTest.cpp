@@ -392,7 +392,7 @@ TEST_F(SalesWindowsTest, CostSheetComputesAndSavesOnlyWhatItChanged) {
     w.btnCalcularClick();
     EXPECT_TRUE(w.isCalculated());
     EXPECT_EQ(w.box("pcusto")->text(), "57,00");
-    EXPECT_EQ(w.box("perlucro")->text(), "75,4386");
+    EXPECT_EQ(w.box("perlucro")->text(), "75,4385964912281");
     EXPECT_EQ(w.resultLine(4)->text(), "43,00");
     EXPECT_TRUE(w.box("punit")->isReadOnly());
     w.btnRefazerClick();
@@ -408,7 +408,17 @@ TEST_F(SalesWindowsTest, CostSheetComputesAndSavesOnlyWhatItChanged) {
     EXPECT_EQ(saved.value("qtestoque").toInt(), 8);
     EXPECT_EQ(saved.value("pcusto").toString(), "57.00");
     EXPECT_EQ(saved.value("punit").toString(), "85.50");
-    EXPECT_EQ(saved.value("perlucro").toString(), "50.0000");
+    EXPECT_EQ(saved.value("perlucro").toString(), "50.000000000000000");
+
+    // Calculated and saved as it stands: the profit is stored in full and shown again the same way.
+    db().exec("update cadprod set punit = 100 where codprod = :p", {{"p", pen}});
+    ASSERT_TRUE(w.loadRow(pen));
+    w.btnAlterarClick();
+    w.btnCalcularClick();
+    ASSERT_TRUE(w.btnSalvarClick());
+    EXPECT_EQ(product(pen).value("perlucro").toString(), "75.438596491228070");
+    ASSERT_TRUE(w.loadRow(pen));
+    EXPECT_EQ(w.box("perlucro")->text(), "75,4385964912281");
     EXPECT_EQ(saved.value("comissionado").toString(), "S");
     EXPECT_EQ(saved.value("loginusuariocusto").toString(), "MARIA");
     EXPECT_EQ(saved.value("dtultcusto").toDate(), QDate(2025, 1, 10));
@@ -443,6 +453,20 @@ TEST_F(SalesWindowsTest, DepartmentRegistryEditsAndDeletesTheShownDepartment) {
     test::Retype(w.findChild<QLineEdit*>("edtDepartamento"), "material escolar");
     ASSERT_TRUE(w.btnSalvarClick());
     EXPECT_EQ(db().scalar("select departamento from caddepartamento").toString(), "MATERIAL ESCOLAR");
+
+    // F8 answered "Não": nothing is deleted, and the window says so.
+    ASSERT_TRUE(w.loadRow(papelaria));
+    dialogs.answerNo();
+    QTest::keyClick(&w, Qt::Key_F8);
+    EXPECT_EQ(dialogs.shown().at(dialogs.count() - 2).text, "Tem certeza que quer excluir esse departamento?");
+    EXPECT_EQ(dialogs.last().text, "Processo abortado com sucesso.");
+    EXPECT_EQ(count("caddepartamento"), 1);
+    w.btnAlterarClick();
+    dialogs.answerNo();
+    QTest::keyClick(&w, Qt::Key_F8);
+    EXPECT_EQ(dialogs.last().text, "Processo abortado com sucesso.");
+    EXPECT_FALSE(w.isEditing()) << "the editing is cancelled";
+    EXPECT_EQ(count("caddepartamento"), 1);
 
     // F8 on the shown department: asked, deleted; its products keep the code.
     ASSERT_TRUE(w.loadRow(papelaria));

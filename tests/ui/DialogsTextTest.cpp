@@ -1,0 +1,30 @@
+#include "db/Database.h"
+#include "ui/Dialogs.h"
+
+#include <gtest/gtest.h>
+
+using namespace tessaly;
+
+// What a failed statement tells the user: two workstations meeting on the same rows never show the
+// server's (English) text, whatever path the error took to the window.
+TEST(DialogsText, LockConflictsReadAsOnePortugueseSentence) {
+    const struct {
+        const char* code;
+        const char* server;
+        const char* shown;
+    } cases[] = {
+        {"1213", "Deadlock found when trying to get lock; try restarting transaction",
+         "Outro usuário está alterando estes registros. Tente novamente."},
+        {"1205", "Lock wait timeout exceeded; try restarting transaction",
+         "Outro usuário está alterando estes registros. Tente novamente."},
+        {"1406", "Data too long for column 'nome' at row 1",
+         "O texto digitado é maior do que o campo permite.\r\rDetalhe para o suporte: Data too long for column 'nome' "
+         "at row 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        const db::DbError e(QString::fromUtf8(c.server), QStringLiteral("update x set y = 1"),
+                            QString::fromLatin1(c.code));
+        EXPECT_EQ(ui::Dialogs::errorText(e), QString::fromUtf8(c.shown));
+    }
+}
