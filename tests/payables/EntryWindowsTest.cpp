@@ -11,6 +11,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 using namespace tessaly;
 using namespace tessaly::payables;
@@ -215,7 +216,7 @@ TEST_F(PayablesFixture, EditWindowSupplierNotFoundOpensThePicker) {
     // The picker answers through its callback: the code goes into the edit and the exit step shows the name.
     PickerAnswer answer("PAPEL");
     w.supplierField()->setCode(987654, ui::CodeField::Check::Full);
-    QTRY_VERIFY(answer.shown());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.shown(); }));
     EXPECT_EQ(w.supplierField()->code(), QString::number(other));
     EXPECT_EQ(w.supplierField()->description()->text(), "PAPELARIA GAMA");
 }
