@@ -137,6 +137,25 @@ TEST_F(ConciliationTest, ATitleTakenElsewhereOrAFailureLeavesNothingWritten) {
     untouched();
 }
 
+TEST_F(ConciliationTest, TwoDesksConcludingOneReSplitConcludeItOnce) {
+    qint64 orderA = 0;
+    pending(ana, "100.00", &orderA);
+    pending(ana, "50.00");
+    const ConciliationScope scope{orderA, ana, {}};
+    const MergedTitles merged = LoadMergedTitles(db(), scope);
+    ASSERT_EQ(add(orderA, merged.total, "150.00"), QString());
+    db::Database other(QStringLiteral("segunda_conciliacao"));
+    ASSERT_TRUE(other.open(TestServer(shared().name())));
+    const ConciliationOutcome first = ConcludeConciliation(other, scope, merged, clerk());
+    ASSERT_TRUE(first.done) << first.refusal.toStdString();
+    // This desk still shows the same drafts: it finds them concluded and writes nothing.
+    const ConciliationOutcome late = ConcludeConciliation(db(), scope, merged, clerk());
+    EXPECT_FALSE(late.done);
+    EXPECT_EQ(late.refusal, QStringLiteral("O parcelamento desta conciliação já foi gravado em outra estação."));
+    EXPECT_EQ(count("contasreceber"), 1);
+    EXPECT_EQ(count("contasreceber", "numped = :n and parcela = '1'", {{"n", orderA}}), 1);
+}
+
 TEST_F(ConciliationTest, HubEntriesOpenTheTwinsWhichConcludeOrAbandon) {
     qint64 orderA = 0;
     pending(ana, "100.00", &orderA);

@@ -171,6 +171,25 @@ TEST_F(CurrencySwapTest, ATitleReceivedElsewhereOrAFailureLeavesNothingWritten) 
     untouched();
 }
 
+TEST_F(CurrencySwapTest, TwoDesksConcludingOneSwapConcludeItOnce) {
+    twoTitles(today().addDays(-5));
+    const SwapContext s = context(Money(), today().addDays(-5));
+    ASSERT_EQ(AddSwapMeans(db(), 40, means(kCash, "60.00", today(), 1)), QString());
+    ASSERT_EQ(AddSwapMeans(db(), 40, means(kCard, "40.00", today().addDays(30), 2)), QString());
+    db::Database other(QStringLiteral("segunda_troca"));
+    ASSERT_TRUE(other.open(TestServer(shared().name())));
+    const SwapOutcome first = ConcludeCurrencySwap(other, s, clerk());
+    ASSERT_TRUE(first.done) << first.refusal.toStdString();
+    // This desk still shows the same swap: it finds it concluded and writes nothing.
+    const SwapOutcome late = ConcludeCurrencySwap(db(), s, clerk());
+    EXPECT_FALSE(late.done);
+    EXPECT_EQ(late.refusal, QStringLiteral("Esta troca de numerários já foi gravada em outra estação."));
+    EXPECT_EQ(count("contasreceber"), 2);
+    EXPECT_EQ(count("contasreceber", "codrec in (:a, :b)", {{"a", a}, {"b", b}}), 0);
+    EXPECT_EQ(count("portador"), 2);
+    EXPECT_EQ(count("credcli"), 0);
+}
+
 TEST_F(CurrencySwapTest, DeskEntryOpensTheSwapWhichConcludesAndPrintsTheReceipt) {
     twoTitles(today().addDays(-5));
     db().exec("update contasreceber set historico = 'MENSALIDADE'");

@@ -1,0 +1,303 @@
+#include "cashdesk/CurrencySwap.h"
+
+#include "cashdesk/Conciliation.h"
+#include "cashdesk/ReceivingDesk.h"
+#include "core/AmountInWords.h"
+#include "core/Clock.h"
+#include "core/Decimal.h"
+#include "core/Text.h"
+#include "receivables/ReceivableTitle.h"
+
+#include <QLocale>
+#include <QSqlQuery>
+
+namespace tessaly::cashdesk {
+
+namespace {
+
+constexpr int kSwapKind = 2;
+
+// a × b / c, rounded half away from zero (c > 0).
+qint64 swapMulDiv(qint64 a, qint64 b, qint64 c) {
+    return detail::DivideRounded(__int128(a) * b, c, Rounding::HalfAwayFromZero);
+}
+
+}  // namespace
+
+SwapTotals LoadSwapTotals(db::Database& db, const QList<qint64>& selected, const Money& discount,
+                          const QDate& currentDue) {
+    SwapTotals t;
+    if (selected.isEmpty()) return t;
+    db::Params params;
+    const QString in = BoundKeyList(selected, params, QStringLiteral("s"));
+    for (const db::Row& r : db.rows(QStringLiteral("select codrec, vlliq, VlDescontado, VlComissao, dtfaturamento, NumPedOrig "
+                                                   "from contasreceber where dtfaturamento is not null and codrec") +
+                                        in + QStringLiteral(" order by codrec"),
+                                    params)) {
+        if (t.codrecs.isEmpty()) {
+            t.firstBilling = r.value(QStringLiteral("dtfaturamento")).toDate();
+            t.numPedOrig = r.value(QStringLiteral("NumPedOrig")).toLongLong();
+        }
+        t.codrecs << r.value(QStringLiteral("codrec")).toLongLong();
+        const Money vlliq = Money::fromVariant(r.value(QStringLiteral("vlliq")));
+        const Money punctual = Money::fromVariant(r.value(QStringLiteral("VlDescontado")));
+        t.titles += vlliq;
+        t.punctual += punctual > Money() ? punctual : vlliq;
+        t.commission += Money::fromVariant(r.value(QStringLiteral("VlComissao")));
+    }
+    t.S = t.titles - discount;
+    t.amountToPay = currentDue < Clock::today() ? t.S : t.punctual;
+    t.percent = t.S > Money() ? Fixed4::fromRaw(swapMulDiv(t.commission.cents(), 100 * Fixed4::Scale, t.S.cents()))
+                              : Fixed4();
+    return t;
+}
+
+QList<Money> SpreadSwapCommission(const QList<Money>& values, const Money& S, const Money& commission) {
+    QList<Money> out;
+    if (S <= Money()) {
+        for (int i = 0; i < values.size(); ++i) out << Money();
+        return out;
+    }
+    Money sum, given;
+    for (const Money& v : values) {
+        sum += v;
+        out << Money::fromCents(swapMulDiv(v.cents(), commission.cents(), S.cents()));
+        given += out.last();
+    }
+    if (!out.isEmpty() && sum == S) out.last() += commission - given;
+    return out;
+}
+
+QString AddSwapMeans(db::Database& db, qint64 numped, const SwapMeans& m) {
+    if (m.valor <= Money()) return QStringLiteral("Informe um valor válido");
+    if (!m.dtvencimento.isValid()) return QStringLiteral("Informe uma data de vencimento válida.");
+    const auto means = db.first(QStringLiteral("select moeda, txadministrativa, tipo from cadmoeda where codmoeda = :c"),
+                                {{"c", m.codmoeda}});
+    if (!means) return QStringLiteral("Escolha a forma de pagamento.");
+    if (means->value(QStringLiteral("tipo")).toString() == QLatin1String("CH") &&
+        !db.first(QStringLiteral("select codbanco from bancos where codbanco = :b"), {{"b", m.numBanco}}))
+        return QStringLiteral("O banco informado não existe.");
+    db.exec(QStringLiteral("insert into cadformapag (parcela, dtvencimento, forma, numped, valor, tipo, codmoeda, "
+                           "txadministrativa, documento, autorizacao, NumCheque, NumBanco, NossoNumero) values "
+                           "(:parcela, :due, :forma, :numped, :valor, :tipo, :codmoeda, :tx, :doc, :aut, :cheque, "
+                           ":banco, :nosso)"),
+            {{"parcela", m.parcela},
+             {"due", m.dtvencimento},
+             {"forma", means->value(QStringLiteral("moeda")).toString()},
+             {"numped", numped},
+             {"valor", m.valor.toSql()},
+             {"tipo", kSwapKind},
+             {"codmoeda", m.codmoeda},
+             {"tx", Fixed4::fromVariant(means->value(QStringLiteral("txadministrativa"))).toSql()},
+             {"doc", m.documento},
+             {"aut", m.autorizacao},
+             {"cheque", m.numCheque},
+             {"banco", m.numBanco},
+             {"nosso", m.nossoNumero}});
+    return {};
+}
+
+QList<SwapMeans> SwapDrafts(db::Database& db, qint64 numped) {
+    QList<SwapMeans> out;
+    for (const db::Row& r : db.rows(
+             QStringLiteral("select cadformapag.*, cadmoeda.tipo as tipomoeda from cadformapag "
+                            "left join cadmoeda on cadmoeda.codmoeda = cadformapag.codmoeda "
+                            "where numped = :numped and cadformapag.tipo = :tipo order by dtvencimento, codforma"),
+             {{"numped", numped}, {"tipo", kSwapKind}})) {
+        SwapMeans m;
+        m.codforma = r.value(QStringLiteral("codforma")).toLongLong();
+        m.parcela = r.value(QStringLiteral("parcela")).toInt();
+        m.dtvencimento = r.value(QStringLiteral("dtvencimento")).toDate();
+        m.codmoeda = r.value(QStringLiteral("codmoeda")).toInt();
+        m.forma = r.value(QStringLiteral("forma")).toString();
+        m.tipo = r.value(QStringLiteral("tipomoeda")).toString();
+        m.valor = Money::fromVariant(r.value(QStringLiteral("valor")));
+        m.txadministrativa = Fixed4::fromVariant(r.value(QStringLiteral("txadministrativa")));
+        m.documento = r.value(QStringLiteral("documento")).toString();
+        m.autorizacao = r.value(QStringLiteral("autorizacao")).toString();
+        m.numCheque = r.value(QStringLiteral("NumCheque")).toString();
+        m.numBanco = r.value(QStringLiteral("NumBanco")).toInt();
+        m.nossoNumero = r.value(QStringLiteral("NossoNumero")).toString();
+        out << m;
+    }
+    return out;
+}
+
+bool RemoveSwapMeans(db::Database& db, qint64 codforma) {
+    return db.execAffected(QStringLiteral("delete from cadformapag where codforma = :c and tipo = :tipo"),
+                           {{"c", codforma}, {"tipo", kSwapKind}}) > 0;
+}
+
+void AbandonSwap(db::Database& db, qint64 numped) {
+    db.exec(QStringLiteral("delete from cadformapag where numped = :numped and tipo = :tipo"),
+            {{"numped", numped}, {"tipo", kSwapKind}});
+}
+
+// One run of ConcludeCurrencySwap; the public function runs it again once after a lock conflict.
+static SwapOutcome concludeSwapOnce(db::Database& db, const SwapContext& swap, const SwapClerk& clerk) {
+    SwapOutcome out;
+    auto refuse = [&](const QString& why) {
+        out.refusal = why;
+        return out;
+    };
+    // Nothing left to pay is no swap: the titles would go for nothing.
+    if (swap.totals.S <= Money()) return refuse(DiscountTakesEverythingMessage());
+    db::Transaction tx(db);
+    db.exec(QStringLiteral("select codforma from cadformapag where numped = :numped and tipo = :tipo for update"),
+            {{"numped", swap.numped}, {"tipo", kSwapKind}});
+    const QList<SwapMeans> drafts = SwapDrafts(db, swap.numped);
+    if (drafts.isEmpty()) return refuse(QStringLiteral("Esta troca de numerários já foi gravada em outra estação."));
+
+    // The replaced titles go only while still open: locked by key in ascending order, deleted by key.
+    receivables::LockTitles(db, swap.totals.codrecs);
+    for (const qint64 codrec : swap.totals.codrecs)
+        if (db.execAffected(QStringLiteral("delete contasreceber from contasreceber force index (primary) "
+                                           "where codrec = :codrec and dtquitacao is null"),
+                            {{"codrec", codrec}}) != 1)
+            return refuse(QStringLiteral("O título %1 foi recebido ou excluído em outra estação. A troca de numerários "
+                                         "não foi gravada.")
+                              .arg(codrec));
+
+    const QDateTime now = Clock::now();
+    const QDate today = now.date();
+    Money handed;
+    QList<Money> values;
+    for (const SwapMeans& d : drafts) {
+        handed += d.valor;
+        values << d.valor;
+    }
+    if (handed > swap.totals.amountToPay) {
+        out.credit = handed - swap.totals.amountToPay;
+        db.exec(QStringLiteral("insert into credcli (NumPedOrig, codcli, valor, codusuario, usuario, dtlancamento, "
+                               "hrlancamento) values (:numped, :codcli, :valor, :codusur, :login, :d, :t)"),
+                {{"numped", swap.numped},
+                 {"codcli", swap.codcli},
+                 {"valor", out.credit.toSql()},
+                 {"codusur", clerk.codusur},
+                 {"login", clerk.login},
+                 {"d", today},
+                 {"t", now.time()}});
+    }
+
+    const QList<Money> commissions = SpreadSwapCommission(values, swap.totals.S, swap.totals.commission);
+    const QString historico = StripAccents(swap.historico);
+    const QString logText = QStringLiteral("Troca de numerários dia %1 às %2 por %3")
+                                .arg(today.toString(QStringLiteral("dd/MM/yyyy")),
+                                     now.time().toString(QStringLiteral("HH:mm:ss")), clerk.login);
+    for (int i = 0; i < drafts.size(); ++i) {
+        const SwapMeans& d = drafts.at(i);
+        // A means of the cash kind is received at once, at the user's desk.
+        const bool cash = d.tipo == QLatin1String("D");
+        const QSqlQuery q = db.exec(
+            QStringLiteral(
+                "insert into contasreceber (numped, codcli, parcela, vlliq, dtfaturamento, acertado, dtvencimento, "
+                "txadministrativa, moeda, lote, codusur, nomeusur, moedaorig, numerodocumento, autorizacao, NumCheque, "
+                "NumBanco, cxencerrado, StatusCH, historico, VlComissao, PERCCOMISS, NumPedOrig, NossoNumero, "
+                "dtquitacao, codbanco, codusurbaixa, codconta, codcaixa) values (:numped, :codcli, :parcela, :vlliq, "
+                ":fat, 'S', :due, :tx, :moeda, '0', :codusur, :login, :moedaorig, :doc, :aut, :cheque, :banco, :cx, "
+                ":status, :hist, :comissao, :perc, :pedorig, :nosso, :quit, :codbanco, :baixa, :conta, :caixa)"),
+            {{"numped", swap.numped},
+             {"codcli", swap.codcli},
+             {"parcela", QString::number(i + 1)},
+             {"vlliq", d.valor.toSql()},
+             {"fat", swap.totals.firstBilling},
+             {"due", d.dtvencimento},
+             {"tx", Money::fromScaled(d.txadministrativa.raw(), 4, Rounding::HalfAwayFromZero).toSql()},
+             {"moeda", d.codmoeda},
+             {"codusur", clerk.codusur},
+             {"login", clerk.login},
+             {"moedaorig", QString::number(d.codmoeda)},
+             {"doc", d.documento},
+             {"aut", d.autorizacao},
+             {"cheque", d.numCheque},
+             {"banco", QString::number(d.numBanco)},
+             {"cx", clerk.cashSessionOpen ? QVariant(QMetaType(QMetaType::QDate)) : QVariant(today)},
+             {"status", today >= d.dtvencimento ? QStringLiteral("CA") : QStringLiteral("CP")},
+             {"hist", historico},
+             {"comissao", commissions.at(i).toSql()},
+             {"perc", swap.totals.percent.toSql()},
+             {"pedorig", swap.totals.numPedOrig},
+             {"nosso", d.nossoNumero},
+             {"quit", cash ? QVariant(today) : QVariant(QMetaType(QMetaType::QDate))},
+             {"codbanco", cash ? QVariant(clerk.cashDesk) : QVariant(QMetaType(QMetaType::Int))},
+             {"baixa", cash ? QVariant(clerk.codusur) : QVariant(QMetaType(QMetaType::Int))},
+             {"conta", cash && clerk.salesAccount ? QVariant(*clerk.salesAccount) : QVariant(QMetaType(QMetaType::Int))},
+             {"caixa", cash ? QVariant(clerk.cashDesk) : QVariant(QMetaType(QMetaType::Int))}});
+        const qint64 codrec = q.lastInsertId().toLongLong();
+        out.created << codrec;
+        db.exec(QStringLiteral("insert into portador (DtPorte, HrPorte, CodFunc, Historico, CodUsuario, Usuario, CodRec) "
+                               "values (:d, :t, :codfunc, :hist, :codusur, :login, :codrec)"),
+                {{"d", today},
+                 {"t", now.time()},
+                 {"codfunc", clerk.codfunc},
+                 {"hist", logText},
+                 {"codusur", clerk.codusur},
+                 {"login", clerk.login},
+                 {"codrec", codrec}});
+    }
+    AbandonSwap(db, swap.numped);
+    tx.commit();
+    out.done = true;
+    return out;
+}
+
+SwapOutcome ConcludeCurrencySwap(db::Database& db, const SwapContext& swap, const SwapClerk& clerk) {
+    return db::RetryOnLockConflict(db, [&] { return concludeSwapOnce(db, swap, clerk); });
+}
+
+QString SwapReference(db::Database& db, const QList<qint64>& codrecs) {
+    if (codrecs.isEmpty()) return {};
+    db::Params params;
+    const QString in = BoundKeyList(codrecs, params, QStringLiteral("s"));
+    QStringList parts;
+    qint64 order = -1;
+    for (const db::Row& r : db.rows(QStringLiteral("select numped, parcela from contasreceber where codrec") + in +
+                                        QStringLiteral(" order by numped, dtvencimento, codrec"),
+                                    params)) {
+        const qint64 numped = r.value(QStringLiteral("numped")).toLongLong();
+        if (numped != order) {
+            parts << QStringLiteral("pedido %1, parcela %2").arg(numped).arg(r.value(QStringLiteral("parcela")).toString());
+            order = numped;
+        } else {
+            parts.last() += QStringLiteral(", ") + r.value(QStringLiteral("parcela")).toString();
+        }
+    }
+    return parts.join(QStringLiteral("; "));
+}
+
+std::unique_ptr<print::TextPage> SwapReceiptPage(db::Database& db, const SwapReceipt& r) {
+    auto page = std::make_unique<print::TextPage>(66, 96, 6, 12);
+    page->setTitle(QStringLiteral("Recibo"));
+    page->setAccentRemoval(true);
+    const auto company = db.first(QStringLiteral(
+        "select fantasia, endereco, numero, cidade, uf, bairro, telefone from cadempresa order by codempresa limit 1"));
+    auto c = [&](const char* column) { return company ? company->value(QString::fromLatin1(column)).toString() : QString(); };
+    const QString date = QStringLiteral("dd/MM/yyyy");
+    page->right(1, 96, QStringLiteral("Impresso em.: ") + r.printedAt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), {20});
+    page->right(2, 96, QStringLiteral("Impresso por: ") + r.login, {20});
+    page->centre(3, 46, QStringLiteral("RECIBO"), print::Expanded);
+    page->right(3, 96, QStringLiteral("Faturamento.: ") + r.billing.toString(date), {20});
+    page->right(4, 96, QStringLiteral("Vencimento..: ") + r.due.toString(date), {20});
+    page->right(5, 96, QStringLiteral("Quitação....: ") + r.printedAt.date().toString(date), {20});
+    page->centre(6, 46, c("fantasia"), {12, print::Bold});
+    page->centre(7, 46, c("endereco") + QStringLiteral(", ") + c("numero") + QStringLiteral(" - ") + c("cidade") +
+                            QStringLiteral("-") + c("uf"),
+                 {12});
+    page->centre(8, 46, c("bairro") + QStringLiteral(" - Fone: ") + c("telefone"), {12});
+    page->text(15, 1, QStringLiteral("   Recebemos de "), {12});
+    page->text(15, 1, QString(16, QLatin1Char(' ')) + r.cliente, {12, print::Bold});
+    page->text(16, 1, QStringLiteral("a quantia de "), {12});
+    page->text(16, 1, QString(13, QLatin1Char(' ')) + r.amount.format() + QStringLiteral(" (") + AmountInWords(r.amount) +
+                          QLatin1Char(')'),
+               {12, print::Bold});
+    page->text(17, 1, QStringLiteral("referente ao título ") + r.reference + QLatin1Char('.'), {12});
+    const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+    const QString longDate = StripAccents(
+        brazil.toString(r.printedAt.date(), QStringLiteral("dddd' , 'dd' de 'MMMM' de 'yyyy")).toUpper());
+    page->right(21, 96, c("cidade") + QStringLiteral(", ") + longDate + QLatin1Char('.'), {17});
+    page->centre(24, 46, QString(50, QLatin1Char('_')), {12});
+    page->centre(25, 46, QStringLiteral("ASSINATURA"), {12});
+    return page;
+}
+
+}  // namespace tessaly::cashdesk
