@@ -133,6 +133,11 @@ QString LockConflictMessage() { return QStringLiteral("Outro usuário está alte
 
 void detail::RaiseLockConflict(const DbError& e) { throw DbError(LockConflictMessage(), e.sql(), e.nativeCode()); }
 
+QString Where(const QStringList& conditions) {
+    if (conditions.isEmpty()) return QStringLiteral(" ");
+    return QStringLiteral(" where ") + conditions.join(QStringLiteral(" and ")) + QLatin1Char(' ');
+}
+
 QString Identifier(const QString& name) {
     // Letters, digits and "_", not digits alone (old tables have columns such as `2telefone`).
     static const QRegularExpression ok("^[A-Za-z0-9_]*[A-Za-z_][A-Za-z0-9_]*$");

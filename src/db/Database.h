@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
 
@@ -197,6 +198,10 @@ auto RetryOnLockConflict(Database& db, Work&& work) -> decltype(work());
 // The server's date and time, read into Clock so that stamps, the yearly roll-forward, clean-up
 // cut-offs and the calendar follow the server on every workstation (see Clock::followServer).
 void FollowServerClock(Database& db);
+
+// " where a and b " of a statement's conditions, each a fixed text whose values are bound
+// (":name"); empty when there are none. Spaced on both sides, so it joins a from clause and what follows.
+QString Where(const QStringList& conditions);
 
 // A table or column name chosen at run time must pass this (letters, digits, _);
 // returns it back-quoted. Throws DbError otherwise.

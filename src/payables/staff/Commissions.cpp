@@ -7,16 +7,19 @@ namespace tessaly::payables {
 
 namespace {
 constexpr int kCommissionAccount = 3;
-const char* const kPayableItems =
+const char* const kItemsFrom =
     "from pedidoitens join pedido on pedido.numped = pedidoitens.numped "
-    "join cadfunc on cadfunc.codfunc = pedidoitens.codfunc "
-    "where pedido.dtfatura is not null and pedidoitens.dtpagcomissao is null ";
+    "join cadfunc on cadfunc.codfunc = pedidoitens.codfunc ";
+// The items whose commission is payable: of billed orders, not paid yet.
+QStringList payableItems() {
+    return {QStringLiteral("pedido.dtfatura is not null"), QStringLiteral("pedidoitens.dtpagcomissao is null")};
+}
 }  // namespace
 
 QList<CommissionDue> CommissionsDue(db::Database& db) {
     QList<CommissionDue> due;
     const auto rows = db.rows(QStringLiteral("select pedidoitens.codfunc, cadfunc.nome, sum(pedidoitens.vlcomissao) total ") +
-                              QString::fromLatin1(kPayableItems) +
+                              QString::fromLatin1(kItemsFrom) + db::Where(payableItems()) +
                               QStringLiteral("group by pedidoitens.codfunc, cadfunc.nome order by cadfunc.nome, pedidoitens.codfunc"));
     for (const auto& r : rows)
         due.append({r.value(QStringLiteral("codfunc")).toLongLong(), r.value(QStringLiteral("nome")).toString(),
@@ -33,13 +36,15 @@ Money CommissionsDueTotal(const QList<CommissionDue>& due) {
 namespace {
 std::pair<QString, db::Params> commissionDetail(const QString& select, const QString& group, const QString& order,
                                                 qint64 codfunc, const QString& extraJoin = {}) {
-    QString sql = select + QString::fromLatin1(kPayableItems);
-    if (!extraJoin.isEmpty()) sql.replace(QStringLiteral(" where "), QLatin1Char(' ') + extraJoin + QStringLiteral(" where "));
+    QStringList conditions = payableItems();
     db::Params params;
     if (codfunc > 0) {
-        sql += QStringLiteral("and pedidoitens.codfunc = :f ");
+        conditions << QStringLiteral("pedidoitens.codfunc = :f");
         params.insert(QStringLiteral("f"), codfunc);
     }
+    QString sql = select + QString::fromLatin1(kItemsFrom);
+    if (!extraJoin.isEmpty()) sql += extraJoin + QLatin1Char(' ');
+    sql += db::Where(conditions);
     return {sql + QStringLiteral("group by ") + group + QStringLiteral(" order by ") + order, params};
 }
 }  // namespace
@@ -63,8 +68,7 @@ std::pair<QString, db::Params> CommissionByProductQuery(qint64 codfunc) {
 
 // One run of PayCommission; the public function runs it again once after a lock conflict.
 static CommissionPayment payCommissionOnce(db::Database& db, qint64 codfunc, const QString& userCode, const QString& login) {
-    const QString where = QStringLiteral(
-        "where pedidoitens.codfunc = :f and pedidoitens.dtpagcomissao is null and pedido.dtfatura is not null");
+    const QString salespersonItems = db::Where(QStringList{QStringLiteral("pedidoitens.codfunc = :f")} + payableItems());
     const db::Params who{{QStringLiteral("f"), codfunc}};
     for (int attempt = 0; attempt < 3; ++attempt) {
         db::Transaction tx(db);
@@ -72,7 +76,7 @@ static CommissionPayment payCommissionOnce(db::Database& db, qint64 codfunc, con
         // waits here and then finds them stamped.
         const auto due = db.first(QStringLiteral("select count(*) n, sum(pedidoitens.vlcomissao) total from pedidoitens "
                                                  "join pedido on pedido.numped = pedidoitens.numped ") +
-                                      where + QStringLiteral(" for update"),
+                                      salespersonItems + QStringLiteral("for update"),
                                   who);
         CommissionPayment payment;
         payment.items = due->value(QStringLiteral("n")).toInt();
@@ -82,7 +86,7 @@ static CommissionPayment payCommissionOnce(db::Database& db, qint64 codfunc, con
         stamp.insert(QStringLiteral("hoje"), Clock::today());
         const int stamped = db.execAffected(QStringLiteral("update pedidoitens join pedido on pedido.numped = "
                                                            "pedidoitens.numped set pedidoitens.dtpagcomissao = :hoje ") +
-                                                where,
+                                                salespersonItems,
                                             stamp);
         // An item billed between the sum and the stamp would be paid without being summed: start over.
         if (stamped != payment.items) continue;

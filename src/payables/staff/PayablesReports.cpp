@@ -9,12 +9,19 @@ db::Params period(const QDate& from, const QDate& to) { return {{QStringLiteral(
 Money scalarMoney(db::Database& db, const std::pair<QString, db::Params>& q) {
     return Money::fromVariant(db.scalar(q.first, q.second));
 }
-const char* const kOpenSupplierFrom =
-    "from contaspagar join cadfornec on contaspagar.codfornec = cadfornec.codfornec "
-    "where contaspagar.dtpagamento is null and contaspagar.dtvencimento between :d1 and :d2 ";
-const char* const kPaidFrom =
-    "from contaspagar join cadcontagerencial on contaspagar.codconta = cadcontagerencial.codconta "
-    "where contaspagar.dtpagamento between :d1 and :d2 ";
+QString openSupplierFrom() {
+    return QStringLiteral("from contaspagar join cadfornec on contaspagar.codfornec = cadfornec.codfornec ") +
+           db::Where({QStringLiteral("contaspagar.dtpagamento is null"),
+                  QStringLiteral("contaspagar.dtvencimento between :d1 and :d2")});
+}
+const char* const kPaidTitles =
+    "from contaspagar join cadcontagerencial on contaspagar.codconta = cadcontagerencial.codconta ";
+// The paid titles with their creditor, a supplier or an employee, where they have one.
+const char* const kCreditorJoins =
+    "left join cadfornec on cadfornec.codfornec = contaspagar.codfornec "
+    "left join cadfunc on cadfunc.codfunc = contaspagar.codfunc ";
+QStringList paidInPeriod() { return {QStringLiteral("contaspagar.dtpagamento between :d1 and :d2")}; }
+QString paidFrom() { return QString::fromLatin1(kPaidTitles) + db::Where(paidInPeriod()); }
 }  // namespace
 
 int RepairPaidAmounts(db::Database& db) {
@@ -31,19 +38,19 @@ int RepairPaidAmounts(db::Database& db) {
 std::pair<QString, db::Params> OpenSupplierTitlesQuery(const QDate& from, const QDate& to) {
     return {QStringLiteral("select contaspagar.coddebito, contaspagar.codfornec, cadfornec.fornecedor, "
                            "contaspagar.dtvencimento, contaspagar.valor, contaspagar.historico ") +
-                QString::fromLatin1(kOpenSupplierFrom) +
+                openSupplierFrom() +
                 QStringLiteral("order by contaspagar.dtvencimento, contaspagar.coddebito"),
             period(from, to)};
 }
 
 Money OpenSupplierTitlesTotal(db::Database& db, const QDate& from, const QDate& to) {
-    return scalarMoney(db, {QStringLiteral("select sum(contaspagar.valor) ") + QString::fromLatin1(kOpenSupplierFrom),
+    return scalarMoney(db, {QStringLiteral("select sum(contaspagar.valor) ") + openSupplierFrom(),
                             period(from, to)});
 }
 
 std::pair<QString, db::Params> PaidByAccountQuery(const QDate& from, const QDate& to) {
     return {QStringLiteral("select contaspagar.codconta, cadcontagerencial.descricao, sum(contaspagar.vlpago) vlpago ") +
-                QString::fromLatin1(kPaidFrom) +
+                paidFrom() +
                 QStringLiteral("group by contaspagar.codconta, cadcontagerencial.descricao "
                                "order by cadcontagerencial.descricao, contaspagar.codconta"),
             period(from, to)};
@@ -52,7 +59,7 @@ std::pair<QString, db::Params> PaidByAccountQuery(const QDate& from, const QDate
 std::pair<QString, db::Params> PaidTitlesQuery(const QDate& from, const QDate& to) {
     return {QStringLiteral("select contaspagar.coddebito, contaspagar.dtvencimento, contaspagar.dtpagamento, "
                            "contaspagar.codconta, cadcontagerencial.descricao, contaspagar.vlpago, contaspagar.historico ") +
-                QString::fromLatin1(kPaidFrom) +
+                paidFrom() +
                 QStringLiteral("order by contaspagar.dtpagamento, contaspagar.coddebito"),
             period(from, to)};
 }
@@ -64,11 +71,9 @@ QString creditorRows(const QString& columns) {
                           "coalesce(cadfornec.fornecedor, cadfunc.nome) nome, contaspagar.vlpago, contaspagar.dtpagamento, "
                           "contaspagar.codconta, cadcontagerencial.descricao, contaspagar.historico ")
                .arg(columns) +
-           QString::fromLatin1(kPaidFrom)
-               .replace(QStringLiteral("where"),
-                        QStringLiteral("left join cadfornec on cadfornec.codfornec = contaspagar.codfornec "
-                                       "left join cadfunc on cadfunc.codfunc = contaspagar.codfunc where")) +
-           QStringLiteral("and (cadfornec.codfornec is not null or cadfunc.codfunc is not null)) creditor ");
+           QString::fromLatin1(kPaidTitles) + QString::fromLatin1(kCreditorJoins) +
+           db::Where(paidInPeriod() << QStringLiteral("(cadfornec.codfornec is not null or cadfunc.codfunc is not null)")) +
+           QStringLiteral(") creditor ");
 }
 }  // namespace
 
@@ -81,10 +86,7 @@ PaidTotals PaidPeriodTotals(db::Database& db, const QDate& from, const QDate& to
     const auto row = db.first(
         QStringLiteral("select sum(contaspagar.vlpago) total, sum(case when cadfornec.codfornec is not null or "
                        "cadfunc.codfunc is not null then contaspagar.vlpago end) creditors ") +
-            QString::fromLatin1(kPaidFrom)
-                .replace(QStringLiteral("where"),
-                         QStringLiteral("left join cadfornec on cadfornec.codfornec = contaspagar.codfornec "
-                                        "left join cadfunc on cadfunc.codfunc = contaspagar.codfunc where")),
+            QString::fromLatin1(kPaidTitles) + QString::fromLatin1(kCreditorJoins) + db::Where(paidInPeriod()),
         period(from, to));
     PaidTotals t;
     if (row) {
@@ -95,7 +97,7 @@ PaidTotals PaidPeriodTotals(db::Database& db, const QDate& from, const QDate& to
 }
 
 Money PaidTotal(db::Database& db, const QDate& from, const QDate& to) {
-    return scalarMoney(db, {QStringLiteral("select sum(contaspagar.vlpago) ") + QString::fromLatin1(kPaidFrom),
+    return scalarMoney(db, {QStringLiteral("select sum(contaspagar.vlpago) ") + paidFrom(),
                             period(from, to)});
 }
 
@@ -107,15 +109,16 @@ namespace {
 std::pair<QString, db::Params> analysis(const QString& select, const QDate& from, const QDate& to, int codconta,
                                         const QString& tail) {
     db::Params p = period(from, to);
-    QString sql = select + QStringLiteral(
-                               " from contaspagar join cadfornec on cadfornec.codfornec = contaspagar.codfornec "
-                               "join cadcontagerencial on cadcontagerencial.codconta = contaspagar.codconta "
-                               "where contaspagar.dtpagamento between :d1 and :d2 ");
+    QStringList conditions = paidInPeriod();
     if (codconta > 0) {
-        sql += QStringLiteral("and contaspagar.codconta = :conta ");
+        conditions << QStringLiteral("contaspagar.codconta = :conta");
         p.insert(QStringLiteral("conta"), codconta);
     }
-    return {sql + tail, p};
+    return {select +
+                QStringLiteral(" from contaspagar join cadfornec on cadfornec.codfornec = contaspagar.codfornec "
+                               "join cadcontagerencial on cadcontagerencial.codconta = contaspagar.codconta ") +
+                db::Where(conditions) + tail,
+            p};
 }
 }  // namespace
 
