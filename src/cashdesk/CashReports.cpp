@@ -132,23 +132,24 @@ CashFlowTotals SumCashFlow(ui::QueryModel& lines) {
 }
 
 namespace {
-const char* const kDayReceipts =
-    " from contasreceber join cadmoeda on contasreceber.moeda = cadmoeda.codmoeda "
-    "where contasreceber.parcela > 0 and contasreceber.dtfaturamento = :dia and contasreceber.cxencerrado is not null";
+// The day's receipts of closed sessions, by means.
+QString dayReceiptsWhere() {
+    return db::Where({QStringLiteral("contasreceber.parcela > 0"), QStringLiteral("contasreceber.dtfaturamento = :dia"),
+                      QStringLiteral("contasreceber.cxencerrado is not null")});
 }
+const char* const kReceiptsByMeans = " from contasreceber join cadmoeda on contasreceber.moeda = cadmoeda.codmoeda";
+}  // namespace
 
 QString DayReceiptsByMeansSql() {
-    return QStringLiteral("select cadmoeda.moeda, sum(contasreceber.vlliq) as total") + kDayReceipts +
-           QStringLiteral(" group by cadmoeda.moeda order by cadmoeda.moeda");
+    return QStringLiteral("select cadmoeda.moeda, sum(contasreceber.vlliq) as total") + kReceiptsByMeans +
+           dayReceiptsWhere() + QStringLiteral("group by cadmoeda.moeda order by cadmoeda.moeda");
 }
 
 QString DayReceiptsSql() {
     return QStringLiteral("select contasreceber.dtfaturamento, cadmoeda.moeda, cadcliente.codcli, cadcliente.cliente, "
                           "contasreceber.vlliq") +
-           QString::fromLatin1(kDayReceipts)
-               .replace(QStringLiteral(" where "),
-                        QStringLiteral(" join cadcliente on cadcliente.codcli = contasreceber.codcli where ")) +
-           QStringLiteral(" order by cadmoeda.moeda, cadcliente.cliente");
+           kReceiptsByMeans + QStringLiteral(" join cadcliente on cadcliente.codcli = contasreceber.codcli") +
+           dayReceiptsWhere() + QStringLiteral("order by cadmoeda.moeda, cadcliente.cliente");
 }
 
 QStringList CompanyHeading(db::Database& db) {
