@@ -1,14 +1,20 @@
 #pragma once
 
+#include "db/Database.h"
 #include "grades/prints/RecoveryReport.h"
+#include "ui/BaseWindow.h"
+
+#include <QList>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QComboBox;
 class QFormLayout;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QRadioButton;
 class QTableView;
 class QWidget;
@@ -45,5 +51,68 @@ void ShowOutcomeListing(ui::QueryModel* model, QTableView* grid, const RecoveryF
 // built (nullptr: nobody to list) gets the information `nothing` when there is one.
 void PreviewOutcomePage(QWidget* parent, const std::function<std::unique_ptr<print::TextPage>()>& build,
                         const QString& nothing = {});
+
+// What the recovery list and the prize outcome list share: the choices above, the grid below, the
+// buttons in the top bar, and the handlers that follow a choice. Each window keeps its own kinds,
+// filter, lists of classes and disciplines, and texts.
+class OutcomeListWindow : public ui::BaseWindow {
+    Q_OBJECT
+public:
+    struct Texts {
+        QString objectName, title;
+        QList<RowButton> buttons;  // the top bar's, "Sair" last (it closes the window)
+        OutcomeChoiceNames names;
+        RecoveryKind firstKind, secondKind;
+    };
+
+    QComboBox* classCombo() const { return classes_; }
+    QComboBox* disciplineCombo() const { return disciplines_; }
+    QLineEdit* yearEdit() const { return year_; }
+    QRadioButton* kindButton(RecoveryKind kind) const;
+    ui::QueryModel* model() const { return model_; }
+
+    void chooseClass(int index);       // the class combo closed on a class
+    void chooseDiscipline(int index);  // the discipline combo closed on a discipline
+    void chooseKind(RecoveryKind kind);
+
+protected:
+    OutcomeListWindow(const Texts& texts, QWidget* parent);
+
+    // The filter of the window's choices; nullopt when nothing can be listed (a message was shown).
+    virtual std::optional<RecoveryFilter> currentFilter() = 0;
+    virtual void loadDisciplines() = 0;
+    virtual void listStudents() = 0;
+
+    // The year typed; nullopt (refusal shown, grid emptied) for a bad one.
+    std::optional<int> checkedYear();
+    std::optional<int> chosenClass() const;
+    std::optional<int> chosenDiscipline() const;
+    QString disciplineName() const;
+    // Fills a combo with the rows `read` returns; a failed statement is shown and leaves it empty.
+    void showClasses(const std::function<QList<db::Row>()>& read);
+    void showDisciplines(const std::function<QList<db::Row>()>& read);
+    void clearChoices();
+    void showListing(const RecoveryFilter& f);
+    // "Imprimir": the listing of the filter; without one, the information `nothing`.
+    void previewClassList(const std::optional<RecoveryFilter>& f, const QString& nothing);
+    // "Sintético".
+    void previewSummary();
+
+    RecoveryKind kind_;
+    QList<QPushButton*> buttons_;
+    OutcomeChoices choices_;
+
+private:
+    QList<db::Row> classRows_;
+    QList<db::Row> disciplineRows_;
+    RecoveryKind firstKind_, secondKind_;
+    QComboBox* classes_ = nullptr;
+    QComboBox* disciplines_ = nullptr;
+    QLabel* className_ = nullptr;
+    QLabel* disciplineLabel_ = nullptr;
+    QLineEdit* year_ = nullptr;
+    QTableView* grid_ = nullptr;
+    ui::QueryModel* model_ = nullptr;
+};
 
 }  // namespace tessaly::grades::prints
