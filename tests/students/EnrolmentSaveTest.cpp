@@ -254,6 +254,25 @@ TEST_F(EnrolmentSaveTest, AFailedSaveWritesNothing) {
     EXPECT_EQ(count("pedido") + count("cadpagador"), 0);
 }
 
+TEST_F(EnrolmentSaveTest, StudentPanelSaveWritesTheChangesAndThePhotoTogether) {
+    const qint64 aluno = addStudent({{"cliente", "ANA"}});
+    // A photo that cannot be written keeps the typed changes out too.
+    db().exec("create trigger foto_falha before insert on cadfotoarquivo for each row "
+              "signal sqlstate '45000' set message_text = 'falha de teste'");
+    EXPECT_THROW(SaveEnrolmentStudent(db(), aluno, {{"cliente", "ANA MARIA"}}, QByteArray("jpeg")), db::DbError);
+    db().exec("drop trigger foto_falha");
+    EXPECT_EQ(db().scalar("select cliente from cadcliente where codcli = :c", {{"c", aluno}}).toString(), "ANA");
+
+    SaveEnrolmentStudent(db(), aluno, {{"cliente", "ANA MARIA"}}, QByteArray("jpeg"));
+    EXPECT_EQ(db().scalar("select cliente from cadcliente where codcli = :c", {{"c", aluno}}).toString(), "ANA MARIA");
+    EXPECT_EQ(count("cadfotoarquivo", "codcli = :c", {{"c", aluno}}), 1);
+    // No photo chosen leaves the stored one; a cleared one (empty bytes) empties it.
+    SaveEnrolmentStudent(db(), aluno, {}, std::nullopt);
+    EXPECT_EQ(count("cadfotoarquivo", "codcli = :c and foto = 'jpeg'", {{"c", aluno}}), 1);
+    SaveEnrolmentStudent(db(), aluno, {}, QByteArray());
+    EXPECT_EQ(count("cadfotoarquivo", "codcli = :c and length(foto) > 0", {{"c", aluno}}), 0);
+}
+
 TEST_F(EnrolmentSaveTest, TwoWorkstationsRacing) {
     setLastDay(QDate(2025, 3, 9));
     const int turma = addClass("6º ANO", 2025);

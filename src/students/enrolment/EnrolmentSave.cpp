@@ -56,6 +56,14 @@ void WriteStudentChanges(db::Database& db, qint64 codcli, const db::Row& changes
             params);
 }
 
+void SaveEnrolmentStudent(db::Database& db, qint64 codcli, const db::Row& changes,
+                          const std::optional<QByteArray>& photo) {
+    db::Transaction tx(db);
+    WriteStudentChanges(db, codcli, changes);
+    if (photo) StudentPhoto::store(db, codcli, *photo);
+    tx.commit();
+}
+
 bool IsScholarshipHolder(const QVariant& bolsista) { return bolsista.toString() == QLatin1String("S"); }
 
 bool FeeTitleDue(const QVariant& bolsista, const QVariant& contasrecebergerado, const Money& vlmatricula) {

@@ -70,6 +70,11 @@ struct EnrolmentSaveResult {
 // transaction.
 void WriteStudentChanges(db::Database& db, qint64 codcli, const db::Row& changes);
 
+// "SALVAR DADOS DO ALUNO" of the enrolment window: the changed columns and, when one was chosen or
+// cleared (empty bytes), the photo, in one transaction.
+void SaveEnrolmentStudent(db::Database& db, qint64 codcli, const db::Row& changes,
+                          const std::optional<QByteArray>& photo);
+
 // Whether a student holds a scholarship: only "S" (empty, null and any other value pay).
 bool IsScholarshipHolder(const QVariant& bolsista);
 
