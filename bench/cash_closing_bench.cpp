@@ -1,7 +1,9 @@
 // The cash closing on an open session of N movements (80% receivable titles, 10% withdrawals, 6%
-// supplies, 4% paid payables): CloseCashSession against one plain select of the same rows read
-// whole. Reported: both times, their ratio (the aim is at most 5) and the closing's statement count
-// (the same at 1,000 and at 5,000).
+// supplies, 4% paid payables). The closing must journal and stamp every movement it closes, so its
+// yardstick is the least it must write: the same journal rows inserted and the same titles,
+// withdrawals, supplies and payables stamped, each kind by one plain statement (`ratio`, the aim is
+// at most 2); one plain select of the same rows read whole is reported beside it (`select_ratio`).
+// The closing's statement count is the same at 1,000 and at 5,000 movements.
 #include "bench/BenchDatabase.h"
 
 #include "cashdesk/CashSession.h"
@@ -48,6 +50,41 @@ void OpenCashSessionOf(db::Database& db, int movements) {
                 .arg(payables));
 }
 
+// The least the closing writes, each kind by one statement: the journal rows, then the stamps.
+void WriteTheLeast(db::Database& db) {
+    db.exec(QStringLiteral(
+        "insert into extratocaixa (dtmov, historico, valor, codusuario, usuario, dtlancamento, hrlancamento, codbanco, "
+        "tipo, codmoeda, codrec, dtvencimento, parcela, numped, codfunc, codcli, codconta, codfilial) "
+        "select dtfaturamento, historico, coalesce(vlliq, 0), 1, 'ADMIN', '2025-06-01', '18:00:00', coalesce(codbanco, 0), "
+        "'C', coalesce(moeda, 0), codrec, dtvencimento, 0, coalesce(numped, 0), coalesce(codfunc, 0), coalesce(codcli, 0), "
+        "coalesce(codconta, 0), coalesce(codfilial, 0) from contasreceber where cxencerrado is null "
+        "and coalesce(avulso, 'N') <> 'S' and parcela regexp '^[0-9]*[1-9]'"));
+    db.exec(QStringLiteral(
+        "insert into extratocaixa (dtmov, historico, valor, codusuario, usuario, dtlancamento, hrlancamento, codbanco, "
+        "tipo, codfunc, codconta, codfilial, hrsangria, codsangria) select DtSangria, Historico, coalesce(Valor, 0), "
+        "coalesce(CodUsuario, 0), Usuario, '2025-06-01', '18:00:00', coalesce(CodCaixa, 0), 'D', coalesce(CodFuncCaixa, 0), "
+        "coalesce(CodConta, 0), coalesce(codfilial, 0), HrSangria, CodSangria from cadsangria where DtEncerramentoCaixa is null"));
+    db.exec(QStringLiteral(
+        "insert into extratocaixa (dtmov, historico, valor, codusuario, usuario, dtlancamento, hrlancamento, codbanco, "
+        "tipo, codfunc, codconta, codfilial, hrabastecimento, CodAbastecimento) select DtAbastecimento, Historico, "
+        "coalesce(Valor, 0), coalesce(CodUsuario, 0), Usuario, '2025-06-01', '18:00:00', coalesce(CodCaixa, 0), 'C', "
+        "coalesce(CodFuncCaixa, 0), coalesce(CodConta, 0), coalesce(codfilial, 0), HrAbastecimento, CodAbastecimento "
+        "from cadabastecimento where DtEncerramentoCaixa is null"));
+    db.exec(QStringLiteral(
+        "insert into extratocaixa (dtmov, historico, valor, codusuario, usuario, dtlancamento, hrlancamento, codbanco, "
+        "tipo, codmoeda, dtvencimento, codfunc, codconta, codfilial, coddebito, codfornec) select dtpagamento, historico, "
+        "coalesce(valor, 0), coalesce(codusuario, 0), Usuario, '2025-06-01', '18:00:00', coalesce(codbanco, 0), 'D', 1, "
+        "dtvencimento, coalesce(codfunc, 0), coalesce(codconta, 0), coalesce(CodFilial, 0), coddebito, coalesce(codfornec, 0) "
+        "from contaspagar where cxencerrado is null and dtpagamento is not null"));
+    db.exec(QStringLiteral("update contasreceber set codconta = coalesce(codconta, 0), cxencerrado = '2025-06-01' "
+                           "where cxencerrado is null and coalesce(avulso, 'N') <> 'S' and parcela regexp '^[0-9]*[1-9]'"));
+    db.exec(QStringLiteral("update cadsangria set DtEncerramentoCaixa = '2025-06-01' where DtEncerramentoCaixa is null"));
+    db.exec(QStringLiteral(
+        "update cadabastecimento set DtEncerramentoCaixa = '2025-06-01' where DtEncerramentoCaixa is null"));
+    db.exec(QStringLiteral(
+        "update contaspagar set cxencerrado = '2025-06-01' where cxencerrado is null and dtpagamento is not null"));
+}
+
 void BM_CashClosing(benchmark::State& state) {
     bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state);
     if (!shared) return;
@@ -56,7 +93,7 @@ void BM_CashClosing(benchmark::State& state) {
     auto questions = [&] {
         return db.first(QStringLiteral("show session status like 'Questions'"))->value(QStringLiteral("Value")).toLongLong();
     };
-    double closingMs = 0, plainMs = 0;
+    double closingMs = 0, plainMs = 0, leastMs = 0;
     qint64 statements = 0;
     int closed = 0;
     for (auto _ : state) {
@@ -81,6 +118,14 @@ void BM_CashClosing(benchmark::State& state) {
         while (q.next()) ++plain;
         const double direct = double(timer.nsecsElapsed()) / 1e9;
 
+        // The least writes, in a transaction taken back afterwards (outside the timing), so that the
+        // closing then finds the same session.
+        db.begin();
+        timer.restart();
+        WriteTheLeast(db);
+        const double least = double(timer.nsecsElapsed()) / 1e9;
+        db.rollback();
+
         const qint64 before = questions();
         timer.restart();
         const cashdesk::ClosingOutcome out = cashdesk::CloseCashSession(db, {1, QStringLiteral("ADMIN"), 0});
@@ -91,13 +136,16 @@ void BM_CashClosing(benchmark::State& state) {
         state.SetIterationTime(closing);
         closingMs += closing * 1000;
         plainMs += direct * 1000;
+        leastMs += least * 1000;
     }
     const double n = double(state.iterations());
     state.counters["movements"] = closed;
     state.counters["statements"] = double(statements);
     state.counters["closing_ms"] = closingMs / n;
     state.counters["plain_ms"] = plainMs / n;
-    state.counters["ratio"] = closingMs / plainMs;
+    state.counters["least_writes_ms"] = leastMs / n;
+    state.counters["ratio"] = closingMs / leastMs;
+    state.counters["select_ratio"] = closingMs / plainMs;
 }
 BENCHMARK(BM_CashClosing)->Arg(1000)->Arg(5000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,7 @@
-// The grade hub's "Verificar as disciplinas desta turma" run for every class of a school of 30 classes
-// of 35 students with 12 disciplines each and no grade rows yet (12,600 grade rows, their auxiliary
-// rows and 7,200 transcript lines), against inserting the same rows directly with plain statements;
+// The grade hub's "Verificar as disciplinas desta turma" run for every class of a school of 120
+// classes of 35 students with 12 disciplines each and no grade rows yet (50,400 grade rows, their
+// auxiliary rows and 25,200 transcript lines), against inserting the same rows directly with plain
+// statements (the school is its own: it does not depend on what other benchmarks left);
 // and the same check on a complete class, which should cost a fixed handful of statements
 // (the counter "statements").
 #include "bench/BenchDatabase.h"
@@ -17,7 +18,7 @@ using namespace tessaly;
 namespace grades_bench {
 
 constexpr int kYear = 2031;
-constexpr int kClasses = 30;
+constexpr int kClasses = 120;
 constexpr int kStudents = 35;
 constexpr int kDisciplines = 12;
 

@@ -411,57 +411,57 @@ QString SaveStatementCopy(const print::TextPage& page, const QDateTime& at) {
 
 namespace {
 
-// Keys are handed to the server a few hundred at a time: a whole school's fresh booklets can sit
-// in one session.
-constexpr int kClosingChunk = 500;
+// One kind of open movement as the closing takes it: the rows of `table` (`alias`, keyed by `key`)
+// that `where` finds, journalled by `journal` (an insert of the journal's columns followed by its
+// select list, without from) and stamped by `stamp` (the set clause).
+struct MovementKind {
+    int kind;
+    QString table;
+    QString alias;
+    QString key;
+    QString where;
+    db::Params whereParams;
+    QString journal;
+    QString stamp;
+    db::Params journalParams;
+    db::Params stampParams;
+};
 
-// " in (:ck0, :ck1, ...)" with the keys bound in `params`.
-QString keyList(const QList<qint64>& keys, db::Params& params, const QString& prefix) {
-    QStringList names;
-    for (int i = 0; i < keys.size(); ++i) {
-        names << QLatin1Char(':') + prefix + QString::number(i);
-        params.insert(prefix + QString::number(i), keys.at(i));
-    }
-    return QStringLiteral(" in (") + names.join(QStringLiteral(", ")) + QLatin1Char(')');
+// The closing's keys live in a table of the connection's own, filled anew by every closing.
+void prepareClosingKeys(db::Database& db) {
+    db.exec(QStringLiteral("create temporary table if not exists closing_keys (kind tinyint not null, "
+                           "k bigint not null, primary key (kind, k)) engine = memory"));
+    db.exec(QStringLiteral("delete from closing_keys"));
 }
 
-// The open movements of one kind (`where` on `table`): their keys as this transaction's snapshot
-// sees them (a plain read, nothing locked), then those rows locked by key in ascending order and
-// checked again under the lock. Every writer of these rows locks them by key too, so a desk paying a
-// title while the closing runs waits for it (or the closing for the desk) instead of deadlocking;
-// a movement that enters the session meanwhile waits for the next closing.
-QList<QList<qint64>> lockOpenMovements(db::Database& db, const QString& table, const QString& key,
-                                        const QString& where, const db::Params& params) {
-    QList<qint64> keys;
-    for (const db::Row& r : db.rows(QStringLiteral("select %1 as k from %2 where %3 order by %1").arg(key, table, where),
-                                    params))
-        keys << r.value(QStringLiteral("k")).toLongLong();
-    QList<QList<qint64>> locked;
-    for (qsizetype at = 0; at < keys.size(); at += kClosingChunk) {
-        db::Params p = params;
-        const QString in = keyList(keys.mid(at, kClosingChunk), p, QStringLiteral("lk"));
-        QList<qint64> chunk;
-        for (const db::Row& r :
-             db.rows(QStringLiteral("select %1 as k from %2 force index (primary) where %1%3 and %4 order by %1 for update")
-                         .arg(key, table, in, where),
-                     p))
-            chunk << r.value(QStringLiteral("k")).toLongLong();
-        if (!chunk.isEmpty()) locked << chunk;
-    }
-    return locked;
-}
-
-// Journals and stamps the locked rows of one kind, chunk by chunk: `journal` and `stamp` carry %1
-// where the key list (" in (...)") goes, so both statements reach exactly the rows locked, by key.
-int closeMovements(db::Database& db, const QList<QList<qint64>>& locked, const QString& journal,
-                   const QString& stamp, const db::Params& journalParams, const db::Params& stampParams) {
-    int rows = 0;
-    for (const QList<qint64>& chunk : locked) {
-        db::Params jp = journalParams;
-        rows += db.execAffected(journal.arg(keyList(chunk, jp, QStringLiteral("ck"))), jp);
-        db::Params sp = stampParams;
-        db.exec(stamp.arg(keyList(chunk, sp, QStringLiteral("ck"))), sp);
-    }
+// Closes the open movements of one kind in four statements, whatever their number: their keys as this
+// transaction's snapshot sees them (a plain read, nothing locked) go into closing_keys; the rows are
+// locked through it by key in ascending order and checked again under the lock, then journalled
+// and stamped through the same keys, each of these statements reaching only rows still open. Every
+// writer of these rows locks them by key too, so a desk paying a title while the closing runs waits
+// for it (or the closing for the desk) instead of deadlocking; a movement that enters the session
+// meanwhile waits for the next closing. Returns the journal rows written.
+int closeMovements(db::Database& db, const MovementKind& m) {
+    const QString through = QStringLiteral(" from closing_keys straight_join %1 %2 on %2.%3 = closing_keys.k "
+                                           "where closing_keys.kind = :kind and %4 ")
+                                .arg(m.table, m.alias, m.key, m.where);
+    db::Params kind = m.whereParams;
+    kind.insert(QStringLiteral("kind"), m.kind);
+    db.exec(QStringLiteral("insert into closing_keys (kind, k) select :kind, %1.%2 from %3 %1 where %4")
+                .arg(m.alias, m.key, m.table, m.where),
+            kind);
+    db.exec(QStringLiteral("select %1.%2").arg(m.alias, m.key) + through +
+                QStringLiteral("order by closing_keys.k for update"),
+            kind);
+    db::Params jp = kind;
+    jp.insert(m.journalParams);
+    const int rows = db.execAffected(m.journal + through + QStringLiteral("order by closing_keys.k"), jp);
+    db::Params sp = kind;
+    sp.insert(m.stampParams);
+    db.exec(QStringLiteral("update closing_keys straight_join %1 %2 on %2.%3 = closing_keys.k set %4 "
+                           "where closing_keys.kind = :kind and %5")
+                .arg(m.table, m.alias, m.key, m.stamp, m.where),
+            sp);
     return rows;
 }
 
@@ -479,87 +479,88 @@ ClosingOutcome CloseCashSession(db::Database& db, const Closer& closer) {
         const int cashMeans = parameters ? parameters->value("moedadinheiro").toInt() : 0;
         const QDateTime now = Clock::now();
         const int user = closer.chosenUser;
+        const db::Params stamped{{"d", now.date()}, {"h", now.time()}};
+        prepareClosingKeys(db);
 
         // Receivable titles, booklet or not, paid or not; ad-hoc ones stay out.
-        db::Params rp;
-        const QString receiptsWhere =
+        MovementKind receipts{1, QStringLiteral("contasreceber"), QStringLiteral("contasreceber"), QStringLiteral("codrec")};
+        receipts.where =
             QStringLiteral("contasreceber.cxencerrado is null and coalesce(contasreceber.avulso, 'N') <> 'S' and %1 and %2")
-                .arg(QLatin1String(kInstalment), SessionOwnerCondition(ReceiptOwnerExpr(), user, QStringLiteral("r"), rp));
-        out.receipts = closeMovements(
-            db, lockOpenMovements(db, QStringLiteral("contasreceber"), QStringLiteral("codrec"), receiptsWhere, rp),
+                .arg(QLatin1String(kInstalment),
+                     SessionOwnerCondition(ReceiptOwnerExpr(), user, QStringLiteral("r"), receipts.whereParams));
+        receipts.journal =
             QStringLiteral(
                 "insert into extratocaixa (dtmov, historico, valor, codusuario, usuario, dtlancamento, hrlancamento, "
                 "codbanco, tipo, codmoeda, codrec, dtvencimento, parcela, numped, codfunc, codcli, codconta, codfilial) "
                 "select contasreceber.dtfaturamento, contasreceber.historico, coalesce(contasreceber.vlliq, 0), :cu, :cl, "
                 ":d, :h, coalesce(contasreceber.codbanco, 0), 'C', coalesce(contasreceber.moeda, 0), contasreceber.codrec, "
                 "contasreceber.dtvencimento, ") +
-                digitsNumberSql(QStringLiteral("contasreceber.parcela")) +
-                QStringLiteral(
-                    ", coalesce(contasreceber.numped, 0), coalesce(contasreceber.codfunc, 0), "
-                    "coalesce(contasreceber.codcli, 0), coalesce(contasreceber.codconta, 0), "
-                    "coalesce(contasreceber.codfilial, 0) from contasreceber force index (primary) "
-                    "where contasreceber.codrec%1 order by contasreceber.codrec"),
-            // The sales account where none is set, unpaid ones in the cash means count as paid
-            // today, and the closing stamp.
-            QStringLiteral("update contasreceber force index (primary) "
-                           "set codconta = coalesce(codconta, :conta), "
-                           "dtquitacao = if(moeda = :cash and dtquitacao is null and dtfaturamento is not null, :d, "
-                           "dtquitacao), cxencerrado = :d2 where codrec%1"),
-            {{"cu", closer.user}, {"cl", closer.login}, {"d", now.date()}, {"h", now.time()}},
-            {{"conta", salesAccount}, {"cash", cashMeans}, {"d", now.date()}, {"d2", now.date()}});
-
-        db::Params wp;
-        const QString withdrawalsWhere =
-            QStringLiteral("DtEncerramentoCaixa is null and %1")
-                .arg(SessionOwnerCondition(QStringLiteral("CodUsuario"), user, QStringLiteral("w"), wp));
-        out.withdrawals = closeMovements(
-            db, lockOpenMovements(db, QStringLiteral("cadsangria"), QStringLiteral("CodSangria"), withdrawalsWhere, wp),
+            digitsNumberSql(QStringLiteral("contasreceber.parcela")) +
             QStringLiteral(
-                "insert into extratocaixa (dtmov, historico, valor, codusuario, usuario, dtlancamento, hrlancamento, "
-                "codbanco, tipo, codfunc, codconta, codfilial, hrsangria, codsangria) "
-                "select s.DtSangria, s.Historico, coalesce(s.Valor, 0), coalesce(s.CodUsuario, 0), s.Usuario, :d, :h, "
-                "coalesce(s.CodCaixa, 0), 'D', coalesce(s.CodFuncCaixa, 0), coalesce(s.CodConta, 0), "
-                "coalesce(s.codfilial, 0), s.HrSangria, s.CodSangria from cadsangria s force index (primary) "
-                "where s.CodSangria%1 order by s.CodSangria"),
-            QStringLiteral("update cadsangria force index (primary) set DtEncerramentoCaixa = :d where CodSangria%1"),
-            {{"d", now.date()}, {"h", now.time()}}, {{"d", now.date()}});
+                ", coalesce(contasreceber.numped, 0), coalesce(contasreceber.codfunc, 0), "
+                "coalesce(contasreceber.codcli, 0), coalesce(contasreceber.codconta, 0), "
+                "coalesce(contasreceber.codfilial, 0)");
+        receipts.journalParams = stamped;
+        receipts.journalParams.insert(QStringLiteral("cu"), closer.user);
+        receipts.journalParams.insert(QStringLiteral("cl"), closer.login);
+        // The sales account where none is set, unpaid ones in the cash means count as paid today,
+        // and the closing stamp.
+        receipts.stamp = QStringLiteral(
+            "contasreceber.codconta = coalesce(contasreceber.codconta, :conta), "
+            "contasreceber.dtquitacao = if(contasreceber.moeda = :cash and contasreceber.dtquitacao is null and "
+            "contasreceber.dtfaturamento is not null, :sd, contasreceber.dtquitacao), contasreceber.cxencerrado = :sd2");
+        receipts.stampParams = {{"conta", salesAccount}, {"cash", cashMeans}, {"sd", now.date()}, {"sd2", now.date()}};
+        out.receipts = closeMovements(db, receipts);
 
-        db::Params ap;
-        const QString suppliesWhere =
-            QStringLiteral("DtEncerramentoCaixa is null and %1")
-                .arg(SessionOwnerCondition(QStringLiteral("CodUsuario"), user, QStringLiteral("a"), ap));
-        out.supplies = closeMovements(
-            db,
-            lockOpenMovements(db, QStringLiteral("cadabastecimento"), QStringLiteral("CodAbastecimento"), suppliesWhere, ap),
-            QStringLiteral(
-                "insert into extratocaixa (dtmov, historico, valor, codusuario, usuario, dtlancamento, hrlancamento, "
-                "codbanco, tipo, codfunc, codconta, codfilial, hrabastecimento, CodAbastecimento) "
-                "select a.DtAbastecimento, a.Historico, coalesce(a.Valor, 0), coalesce(a.CodUsuario, 0), a.Usuario, :d, "
-                ":h, coalesce(a.CodCaixa, 0), 'C', coalesce(a.CodFuncCaixa, 0), coalesce(a.CodConta, 0), "
-                "coalesce(a.codfilial, 0), a.HrAbastecimento, a.CodAbastecimento from cadabastecimento a force index (primary) "
-                "where a.CodAbastecimento%1 order by a.CodAbastecimento"),
-            QStringLiteral(
-                "update cadabastecimento force index (primary) set DtEncerramentoCaixa = :d where CodAbastecimento%1"),
-            {{"d", now.date()}, {"h", now.time()}}, {{"d", now.date()}});
+        MovementKind withdrawals{2, QStringLiteral("cadsangria"), QStringLiteral("s"), QStringLiteral("CodSangria")};
+        withdrawals.where = QStringLiteral("s.DtEncerramentoCaixa is null and %1")
+                                .arg(SessionOwnerCondition(QStringLiteral("s.CodUsuario"), user, QStringLiteral("w"),
+                                                           withdrawals.whereParams));
+        withdrawals.journal = QStringLiteral(
+            "insert into extratocaixa (dtmov, historico, valor, codusuario, usuario, dtlancamento, hrlancamento, "
+            "codbanco, tipo, codfunc, codconta, codfilial, hrsangria, codsangria) "
+            "select s.DtSangria, s.Historico, coalesce(s.Valor, 0), coalesce(s.CodUsuario, 0), s.Usuario, :d, :h, "
+            "coalesce(s.CodCaixa, 0), 'D', coalesce(s.CodFuncCaixa, 0), coalesce(s.CodConta, 0), "
+            "coalesce(s.codfilial, 0), s.HrSangria, s.CodSangria");
+        withdrawals.journalParams = stamped;
+        withdrawals.stamp = QStringLiteral("s.DtEncerramentoCaixa = :sd");
+        withdrawals.stampParams = {{"sd", now.date()}};
+        out.withdrawals = closeMovements(db, withdrawals);
 
-        db::Params pp;
-        const QString payablesWhere =
-            QStringLiteral("contaspagar.cxencerrado is null and contaspagar.dtpagamento is not null and %1")
-                .arg(SessionOwnerCondition(PayableOwnerExpr(), user, QStringLiteral("p"), pp));
-        out.payables = closeMovements(
-            db, lockOpenMovements(db, QStringLiteral("contaspagar"), QStringLiteral("coddebito"), payablesWhere, pp),
+        MovementKind supplies{3, QStringLiteral("cadabastecimento"), QStringLiteral("a"),
+                              QStringLiteral("CodAbastecimento")};
+        supplies.where = QStringLiteral("a.DtEncerramentoCaixa is null and %1")
+                             .arg(SessionOwnerCondition(QStringLiteral("a.CodUsuario"), user, QStringLiteral("a"),
+                                                        supplies.whereParams));
+        supplies.journal = QStringLiteral(
+            "insert into extratocaixa (dtmov, historico, valor, codusuario, usuario, dtlancamento, hrlancamento, "
+            "codbanco, tipo, codfunc, codconta, codfilial, hrabastecimento, CodAbastecimento) "
+            "select a.DtAbastecimento, a.Historico, coalesce(a.Valor, 0), coalesce(a.CodUsuario, 0), a.Usuario, :d, "
+            ":h, coalesce(a.CodCaixa, 0), 'C', coalesce(a.CodFuncCaixa, 0), coalesce(a.CodConta, 0), "
+            "coalesce(a.codfilial, 0), a.HrAbastecimento, a.CodAbastecimento");
+        supplies.journalParams = stamped;
+        supplies.stamp = QStringLiteral("a.DtEncerramentoCaixa = :sd");
+        supplies.stampParams = {{"sd", now.date()}};
+        out.supplies = closeMovements(db, supplies);
+
+        MovementKind payables{4, QStringLiteral("contaspagar"), QStringLiteral("contaspagar"), QStringLiteral("coddebito")};
+        payables.where = QStringLiteral("contaspagar.cxencerrado is null and contaspagar.dtpagamento is not null and %1")
+                             .arg(SessionOwnerCondition(PayableOwnerExpr(), user, QStringLiteral("p"),
+                                                        payables.whereParams));
+        payables.journal =
             QStringLiteral(
                 "insert into extratocaixa (dtmov, historico, valor, codusuario, usuario, dtlancamento, hrlancamento, "
                 "codbanco, tipo, codmoeda, dtvencimento, codfunc, codconta, codfilial, coddebito, codfornec) "
                 "select contaspagar.dtpagamento, contaspagar.historico, coalesce(contaspagar.valor, 0), "
                 "coalesce(contaspagar.codusuario, 0), contaspagar.Usuario, :d, :h, coalesce(contaspagar.codbanco, 0), 'D', ") +
-                digitsNumberSql(QStringLiteral("contaspagar.moeda")) +
-                QStringLiteral(
-                    ", contaspagar.dtvencimento, coalesce(contaspagar.codfunc, 0), coalesce(contaspagar.codconta, 0), "
-                    "coalesce(contaspagar.CodFilial, 0), contaspagar.coddebito, coalesce(contaspagar.codfornec, 0) "
-                    "from contaspagar force index (primary) where contaspagar.coddebito%1 order by contaspagar.coddebito"),
-            QStringLiteral("update contaspagar force index (primary) set cxencerrado = :d where coddebito%1"),
-            {{"d", now.date()}, {"h", now.time()}}, {{"d", now.date()}});
+            digitsNumberSql(QStringLiteral("contaspagar.moeda")) +
+            QStringLiteral(
+                ", contaspagar.dtvencimento, coalesce(contaspagar.codfunc, 0), coalesce(contaspagar.codconta, 0), "
+                "coalesce(contaspagar.CodFilial, 0), contaspagar.coddebito, coalesce(contaspagar.codfornec, 0)");
+        payables.journalParams = stamped;
+        payables.stamp = QStringLiteral("contaspagar.cxencerrado = :sd");
+        payables.stampParams = {{"sd", now.date()}};
+        out.payables = closeMovements(db, payables);
         tx.commit();
         return out;
     });

@@ -1,5 +1,6 @@
 #include "cashdesk/ReceivingDesk.h"
 
+#include "core/Text.h"
 #include "receivables/ReceivableTitle.h"
 
 #include <QStringList>
@@ -30,34 +31,53 @@ QString joins() {
         "left join cadfunc on cadusuario.CodFunc = cadfunc.codfunc ");
 }
 
-QString conditions(DeskTab tab) {
-    QString where = QStringLiteral(
-        "where contasreceber.DTFATURAMENTO is not null and contasreceber.dtvencimento between :de and :ate ");
+QStringList conditionList(DeskTab tab) {
+    QStringList where{QStringLiteral("contasreceber.DTFATURAMENTO is not null"),
+                      QStringLiteral("contasreceber.dtvencimento between :de and :ate")};
     switch (tab) {
         case DeskTab::Tuition:
-            return where + QStringLiteral("and contasreceber.DTQUITACAO is null and cadmoeda.tipo = 'CN' ");
+            return where << QStringLiteral("contasreceber.DTQUITACAO is null") << QStringLiteral("cadmoeda.tipo = 'CN'");
         case DeskTab::Sales:
-            return where + QStringLiteral(
-                               "and contasreceber.DTQUITACAO is null "
-                               "and cadmoeda.tipo not in ('CN', 'CC', 'VB') ");
+            return where << QStringLiteral("contasreceber.DTQUITACAO is null")
+                         << QStringLiteral("cadmoeda.tipo not in ('CN', 'CC', 'VB')");
         case DeskTab::Paid:
-            return where + QStringLiteral("and contasreceber.DTQUITACAO is not null ");
+            return where << QStringLiteral("contasreceber.DTQUITACAO is not null");
         case DeskTab::Scheduled:
-            return where + QStringLiteral(
-                               "and contasreceber.dtagendamento is not null and contasreceber.DTQUITACAO is null ");
+            return where << QStringLiteral("contasreceber.dtagendamento is not null")
+                         << QStringLiteral("contasreceber.DTQUITACAO is null");
     }
     return where;
 }
 
-QString orderOf(DeskTab tab) {
+QString conditions(DeskTab tab) { return db::Where(conditionList(tab)); }
+
+QList<db::PagedQuery::Key> orderKeys(DeskTab tab) {
     switch (tab) {
         case DeskTab::Paid:
-            return QStringLiteral("order by contasreceber.dtquitacao desc, contasreceber.codrec desc");
+            return {{QStringLiteral("contasreceber.DTQUITACAO"), true}, {QStringLiteral("contasreceber.codrec"), true}};
         case DeskTab::Scheduled:
-            return QStringLiteral("order by contasreceber.dtvencimento desc, contasreceber.codrec");
+            return {{QStringLiteral("contasreceber.dtvencimento"), true}, {QStringLiteral("contasreceber.codrec"), false}};
         default:
-            return QStringLiteral("order by contasreceber.dtvencimento, contasreceber.codrec");
+            return {{QStringLiteral("contasreceber.dtvencimento"), false}, {QStringLiteral("contasreceber.codrec"), false}};
     }
+}
+
+QString orderOf(DeskTab tab) {
+    QStringList parts;
+    for (const db::PagedQuery::Key& k : orderKeys(tab))
+        parts << k.expression + (k.descending ? QStringLiteral(" desc") : QString());
+    return QStringLiteral("order by ") + parts.join(QStringLiteral(", "));
+}
+
+QString selectList(DeskTab tab) {
+    QString columns = listColumns();
+    columns += tab == DeskTab::Tuition
+                   ? QStringLiteral("ifnull(if(contasreceber.VlDescontado > 0, contasreceber.VlDescontado, "
+                                    "contasreceber.vlliq), 0) as Vldescontado")
+                   : QStringLiteral("if(contasreceber.VlDescontado > 0, contasreceber.VlDescontado, "
+                                    "contasreceber.vlliq) as Vldescontado");
+    if (tab == DeskTab::Scheduled) columns += QStringLiteral(", contasreceber.dtagendamento");
+    return columns;
 }
 
 QDate serverToday(db::Database& db) { return db.scalar(QStringLiteral("select current_date")).toDate(); }
@@ -99,19 +119,87 @@ ReceivableTitle companionOf(const ReceivableTitle& t, const Money& value, const 
 }  // namespace
 
 QString DeskListSql(DeskTab tab) {
-    QString columns = listColumns();
-    columns += tab == DeskTab::Tuition
-                   ? QStringLiteral("ifnull(if(contasreceber.VlDescontado > 0, contasreceber.VlDescontado, "
-                                    "contasreceber.vlliq), 0) as Vldescontado")
-                   : QStringLiteral("if(contasreceber.VlDescontado > 0, contasreceber.VlDescontado, "
-                                    "contasreceber.vlliq) as Vldescontado");
-    if (tab == DeskTab::Scheduled) columns += QStringLiteral(", contasreceber.dtagendamento");
-    return QStringLiteral("select ") + columns + QLatin1Char(' ') + joins() + conditions(tab) + orderOf(tab);
+    return QStringLiteral("select ") + selectList(tab) + QLatin1Char(' ') + joins() + conditions(tab) + orderOf(tab);
+}
+
+namespace {
+
+// The desk's joins with the first table named first: the server is held to that order (and to
+// reading each joined row by its key), so a page is read along the index of its order.
+QString joinsFrom(bool namesFirst) {
+    const QString rest = QStringLiteral(
+        "straight_join cadmoeda on contasreceber.moeda = cadmoeda.codmoeda "
+        "straight_join cadusuario on contasreceber.codusur = cadusuario.codusur "
+        "left join cadfunc on cadusuario.CodFunc = cadfunc.codfunc");
+    return namesFirst ? QStringLiteral("cadcliente straight_join contasreceber on contasreceber.codcli = cadcliente.codcli ") + rest
+                      : QStringLiteral("contasreceber straight_join cadcliente on contasreceber.codcli = cadcliente.codcli ") + rest;
+}
+
+// Up to this many students named by the search, their titles are found from them.
+constexpr int kFewNames = 300;
+
+}  // namespace
+
+db::PagedQuery DeskListQuery(db::Database& db, DeskTab tab, const QDate& from, const QDate& to, DeskSearchBy by,
+                             const QString& text) {
+    db::PagedQuery q;
+    q.select = selectList(tab);
+    // The open tuition titles and the paid ones are the long lists: their pages follow the index of
+    // their order. The open sales titles and the scheduled ones are few, and there the server
+    // starts from whichever side finds them best.
+    const bool longList = tab == DeskTab::Tuition || tab == DeskTab::Paid;
+    const QString heldOrder = QStringLiteral("set statement join_cache_level = 0 for ");
+    if (longList) q.options = heldOrder;
+    q.from = longList ? joinsFrom(false) : joins().mid(QStringLiteral("from ").size());
+    q.where = conditionList(tab);
+    q.params = {{"de", from}, {"ate", to}};
+    q.order = orderKeys(tab);
+    const QString typed = text.trimmed();
+    if (typed.isEmpty()) return q;
+    if (by == DeskSearchBy::Name) {
+        const QString pattern = QLatin1Char('%') + LikeLiteral(typed) + QLatin1Char('%');
+        q.where << QStringLiteral("cadcliente.cliente like :busca");
+        q.params.insert(QStringLiteral("busca"), pattern);
+        const int named = db.scalar(QStringLiteral("select count(*) from (select 1 from cadcliente where cliente like "
+                                                   ":busca limit %1) named")
+                                        .arg(kFewNames + 1),
+                                    {{QStringLiteral("busca"), pattern}})
+                              .toInt();
+        if (named <= kFewNames) {
+            q.options = heldOrder;
+            q.from = joinsFrom(true);
+        }
+        return q;
+    }
+    // The title's code takes the digits of the text; the student's code must be a number.
+    const bool byTitle = tab == DeskTab::Paid || tab == DeskTab::Scheduled;
+    bool ok = false;
+    const qint64 code = (byTitle ? DigitsOnly(typed) : typed).toLongLong(&ok);
+    q.where << (byTitle ? QStringLiteral("contasreceber.codrec = :codigo") : QStringLiteral("contasreceber.codcli = :codigo"));
+    q.params.insert(QStringLiteral("codigo"), ok ? code : qint64(-1));
+    return q;
 }
 
 Money DeskTotal(db::Database& db, DeskTab tab, const QDate& from, const QDate& to) {
+    // The titles' sums per student and user first (read from the index alone), then only those of
+    // a student and a user that exist: the same titles as the list, without a lookup per title.
+    QStringList where = conditionList(tab);
+    QString means;
+    switch (tab) {
+        case DeskTab::Tuition: means = QStringLiteral("cadmoeda.tipo = 'CN'"); break;
+        case DeskTab::Sales: means = QStringLiteral("cadmoeda.tipo not in ('CN', 'CC', 'VB')"); break;
+        default: break;
+    }
+    where.removeAll(means);
+    where << (means.isEmpty() ? QStringLiteral("contasreceber.moeda in (select codmoeda from cadmoeda)")
+                              : QStringLiteral("contasreceber.moeda in (select codmoeda from cadmoeda where %1)").arg(means));
     return Money::fromVariant(db.scalar(
-        QStringLiteral("select ifnull(sum(contasreceber.vlliq), 0) as valor ") + joins() + conditions(tab),
+        QStringLiteral("select ifnull(sum(t.valor), 0) as valor from (select contasreceber.codcli, contasreceber.codusur, "
+                       "sum(contasreceber.vlliq) as valor from contasreceber") +
+            db::Where(where) +
+            QStringLiteral("group by contasreceber.codcli, contasreceber.codusur) t "
+                           "join cadcliente on cadcliente.codcli = t.codcli "
+                           "join cadusuario on cadusuario.codusur = t.codusur"),
         {{"de", from}, {"ate", to}}));
 }
 

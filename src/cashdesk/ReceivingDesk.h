@@ -3,6 +3,7 @@
 #include "cashdesk/LateCharges.h"
 #include "core/Money.h"
 #include "db/Database.h"
+#include "db/PagedQuery.h"
 
 #include <QDate>
 #include <QList>
@@ -19,8 +20,19 @@ enum class DeskTab { Tuition, Sales, Paid, Scheduled };
 // payment means, the debtor and the creating user (a title missing any of them is in no list) and
 // the user's employee; `atraso` is the days past due by the server's date.
 QString DeskListSql(DeskTab tab);
-// The tab's total of `vlliq` over the same rows, whatever the search.
+// The tab's total of `vlliq` over the same rows, whatever the search: one aggregate statement.
 Money DeskTotal(db::Database& db, DeskTab tab, const QDate& from, const QDate& to);
+
+// A tab's list as the desk reads it, a page at a time in the list's order (the title's code
+// breaks ties), with its due dates and the search: by name, the debtor's name contains the text
+// (without regard to case or accents, as the database compares names); by code, the student's code
+// on the open tabs (a text that is not a number shows nothing) or the title's code, taken from the
+// text's digits, on the paid and scheduled tabs. An empty text shows every row.
+// Each page walks the titles in the list's order by index; a name that few students carry is
+// looked up the other way, from those students to their titles (one count of the names first).
+enum class DeskSearchBy { Name, Code };
+db::PagedQuery DeskListQuery(db::Database& db, DeskTab tab, const QDate& from, const QDate& to,
+                             DeskSearchBy by = DeskSearchBy::Name, const QString& text = {});
 
 // Who receives: the logged user, the cash desk named in his registry and the cash payment means.
 struct Cashier {

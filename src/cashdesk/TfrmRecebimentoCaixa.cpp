@@ -16,6 +16,7 @@
 #include "ui/Grid.h"
 #include "ui/Helpers.h"
 #include "ui/ListQuery.h"
+#include "ui/PagedModel.h"
 #include "ui/Session.h"
 
 #include <QAction>
@@ -33,41 +34,10 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tessaly::cashdesk {
-
-// ---------------------------------------------------------------- search
-
-DeskSearch::DeskSearch(bool codeIsTitle, QObject* parent) : QSortFilterProxyModel(parent), codeIsTitle_(codeIsTitle) {}
-
-void DeskSearch::setSearch(By by, const QString& text) {
-    by_ = by;
-    text_ = text.trimmed();
-    plainText_ = StripAccents(text_);
-    code_ = -1;
-    if (by_ == By::Code && !text_.isEmpty()) {
-        // The title's code takes the digits of the text; the student's code must be a number.
-        bool ok = false;
-        const qint64 n = (codeIsTitle_ ? DigitsOnly(text_) : text_).toLongLong(&ok);
-        code_ = ok ? n : -2;
-    }
-    invalidateFilter();
-}
-
-bool DeskSearch::filterAcceptsRow(int sourceRow, const QModelIndex& parent) const {
-    if (text_.isEmpty()) return true;
-    auto* model = qobject_cast<ui::QueryModel*>(sourceModel());
-    if (!model) return true;
-    // As the database compares names: without regard to case or accents.
-    if (by_ == By::Name)
-        return StripAccents(model->value(sourceRow, QStringLiteral("cliente")).toString())
-            .contains(plainText_, Qt::CaseInsensitive);
-    if (code_ < 0) return false;
-    (void)parent;
-    return model->value(sourceRow, codeIsTitle_ ? QStringLiteral("codrec") : QStringLiteral("codcli")).toLongLong() ==
-           code_;
-}
 
 // ---------------------------------------------------------------- layout
 
@@ -143,7 +113,9 @@ TfrmRecebimentoCaixa::TfrmRecebimentoCaixa(QWidget* parent) : ui::BaseWindow(par
     refresh(DeskTab::Sales);
     tabs_->setCurrentIndex(0);
     salesTabActive_ = QStringLiteral("N");
-    UpdateTabTotals();
+    // The total sums every open title of the year: it follows the first screenful, once the desk
+    // is on the screen, so the cashier sees the list without waiting for it.
+    QTimer::singleShot(0, this, [this] { UpdateTabTotals(); });
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) { tabChosen(index); });
     // The cashier starts by typing the student's name.
     page(DeskTab::Tuition).search->setFocus();
@@ -196,10 +168,8 @@ void TfrmRecebimentoCaixa::buildPage(DeskTab tab, const QString& caption) {
     p.grid->setObjectName(QStringLiteral("grdTitulos%1").arg(t));
     ui::SetupGrid(p.grid);
     if (tab != DeskTab::Sales) p.grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    p.model = new ui::QueryModel(this);
-    p.filter = new DeskSearch(tab == DeskTab::Paid || tab == DeskTab::Scheduled, this);
-    p.filter->setSourceModel(p.model);
-    p.grid->setModel(p.filter);
+    p.model = new ui::PagedModel(this);
+    p.grid->setModel(p.model);
     p.grid->installEventFilter(this);
     if (tab == DeskTab::Tuition || tab == DeskTab::Scheduled)
         p.grid->setToolTip(QStringLiteral("Dê um duplo clique sobre o Aluno e veja todas as parcelas que compoem o "
@@ -237,15 +207,17 @@ void TfrmRecebimentoCaixa::buildPage(DeskTab tab, const QString& caption) {
             refresh(tab);
             UpdateTabTotals();
         });
-    connect(p.search, &QLineEdit::textEdited, this, [this, tab](const QString& text) {
+    // Text is typed in capitals; every change of it reads the list's first page again (once: the
+    // text is put in capitals first), and the total does not depend on it.
+    connect(p.search, &QLineEdit::textChanged, this, [this, tab](const QString& text) {
         if (text != text.toUpper()) {
             const int at = page(tab).search->cursorPosition();
             page(tab).search->setText(text.toUpper());
             page(tab).search->setCursorPosition(at);
+            return;
         }
+        applySearch(tab);
     });
-    // The total does not depend on the search: typing reads nothing from the database.
-    connect(p.search, &QLineEdit::textChanged, this, [this, tab] { applySearch(tab); });
     auto relabel = [this, tab, t] {
         page(tab).searchLabel->setText(
             QString::fromUtf8(page(tab).byCode->isChecked() ? kCodeLabels[t] : kNameLabels[t]));
@@ -277,9 +249,7 @@ void TfrmRecebimentoCaixa::buildPage(DeskTab tab, const QString& caption) {
     if (tab == DeskTab::Tuition) {
         ui::RowColours colours;
         colours.foreground = [this](const QModelIndex& index) {
-            const Page& pg = page(DeskTab::Tuition);
-            const QModelIndex source = pg.filter->mapToSource(index);
-            const QDate due = pg.model->value(source.row(), QStringLiteral("dtvencimento")).toDate();
+            const QDate due = page(DeskTab::Tuition).model->value(index.row(), QStringLiteral("dtvencimento")).toDate();
             return due.isValid() && due < Clock::today() ? QColor(Qt::red) : QColor();
         };
         p.grid->setProperty("rowColours", true);
@@ -331,16 +301,20 @@ QMenu* TfrmRecebimentoCaixa::buildMenu(DeskTab tab) {
 
 // ---------------------------------------------------------------- lists
 
-void TfrmRecebimentoCaixa::refresh(DeskTab tab) {
+void TfrmRecebimentoCaixa::readList(DeskTab tab) {
     Page& p = page(tab);
-    const qint64 keep = current(tab) ? current(tab)->codrec : 0;
     try {
-        p.model->load(DeskListSql(tab), {{"de", p.from->date()}, {"ate", p.to->date()}});
-        // The search filters the rows read: read them all.
-        while (p.model->canFetchMore()) p.model->fetchMore();
+        p.model->load(DeskListQuery(database(), tab, p.from->date(), p.to->date(),
+                                    p.byCode->isChecked() ? DeskSearchBy::Code : DeskSearchBy::Name, p.search->text()));
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
     }
+}
+
+void TfrmRecebimentoCaixa::refresh(DeskTab tab) {
+    Page& p = page(tab);
+    const qint64 keep = current(tab) ? current(tab)->codrec : 0;
+    readList(tab);
     QList<GridColumn> columns{{"codrec", "LANÇAMENTO", ui::ColumnFormat::Text},
                               {"codcli", "CÓDIGO", ui::ColumnFormat::Text},
                               {"cliente", "ALUNO", ui::ColumnFormat::Text},
@@ -369,21 +343,20 @@ void TfrmRecebimentoCaixa::refresh(DeskTab tab) {
     const int widths[] = {90, 70, 300, 110, 200, 95, 95, 50, 110, 100};
     for (int i = 0; i < shown.size() && i < int(std::size(widths)); ++i)
         p.grid->setColumnWidth(p.model->columnOf(ui::ResultName(shown.at(i).field)), widths[i]);
-    applySearch(tab);
-    // Back on the title that was current, when it is still listed.
-    for (int r = 0; r < p.filter->rowCount() && keep; ++r)
-        if (rowAt(tab, r).value(QStringLiteral("codrec")).toLongLong() == keep) {
+    // Back on the title that was current, when it is still among the rows read.
+    for (int r = 0; r < p.model->rowCount() && keep; ++r)
+        if (p.model->value(r, QStringLiteral("codrec")).toLongLong() == keep) {
             selectRow(tab, r);
             break;
         }
-    if (!p.grid->currentIndex().isValid() && p.filter->rowCount() > 0) selectRow(tab, 0);
+    if (!p.grid->currentIndex().isValid() && p.model->rowCount() > 0) selectRow(tab, 0);
     showDetails(tab);
 }
 
 void TfrmRecebimentoCaixa::applySearch(DeskTab tab) {
     Page& p = page(tab);
-    p.filter->setSearch(p.byCode->isChecked() ? DeskSearch::By::Code : DeskSearch::By::Name, p.search->text());
-    if (!p.grid->currentIndex().isValid() && p.filter->rowCount() > 0) selectRow(tab, 0);
+    readList(tab);
+    if (!p.grid->currentIndex().isValid() && p.model->rowCount() > 0) selectRow(tab, 0);
     showDetails(tab);
 }
 
@@ -392,15 +365,14 @@ void TfrmRecebimentoCaixa::UpdateTabTotals() {
     page(tab).total->setText(tabTotal(tab).format());
 }
 
-Money TfrmRecebimentoCaixa::tabTotal(DeskTab tab) const {
-    // The list holds every row of the tab's conditions (read whole, whatever the search): its sum
-    // is the tab's total without another statement.
+Money TfrmRecebimentoCaixa::tabTotal(DeskTab tab) {
     const Page& p = page(tab);
-    const int column = p.model->columnOf(QStringLiteral("vlliq"));
-    Money total;
-    if (column < 0) return total;
-    for (int r = 0; r < p.model->rowCount(); ++r) total += Money::fromVariant(p.model->index(r, column).data());
-    return total;
+    try {
+        return DeskTotal(database(), tab, p.from->date(), p.to->date());
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, this);
+    }
+    return Money();
 }
 
 void TfrmRecebimentoCaixa::tabChosen(int index) {
@@ -423,16 +395,13 @@ void TfrmRecebimentoCaixa::showDetails(DeskTab tab) {
                      : QString());
 }
 
-int TfrmRecebimentoCaixa::rowCount(DeskTab tab) const { return page(tab).filter->rowCount(); }
+int TfrmRecebimentoCaixa::rowCount(DeskTab tab) const { return page(tab).model->rowCount(); }
 
-db::Row TfrmRecebimentoCaixa::rowAt(DeskTab tab, int row) const {
-    const Page& p = page(tab);
-    return p.model->rowAt(p.filter->mapToSource(p.filter->index(row, 0)).row());
-}
+db::Row TfrmRecebimentoCaixa::rowAt(DeskTab tab, int row) const { return page(tab).model->rowAt(row); }
 
 void TfrmRecebimentoCaixa::selectRow(DeskTab tab, int row) {
     Page& p = page(tab);
-    p.grid->setCurrentIndex(p.filter->index(row, p.model->columnOf(QStringLiteral("cliente"))));
+    p.grid->setCurrentIndex(p.model->index(row, p.model->columnOf(QStringLiteral("cliente"))));
     p.grid->selectRow(row);
 }
 
@@ -440,7 +409,7 @@ DeskTab TfrmRecebimentoCaixa::currentTab() const { return DeskTab(tabs_->current
 
 std::optional<DeskTitle> TfrmRecebimentoCaixa::current(DeskTab tab) const {
     const Page& p = page(tab);
-    if (!p.filter || p.filter->rowCount() == 0) return std::nullopt;
+    if (!p.model || p.model->rowCount() == 0) return std::nullopt;
     const int row = p.grid->currentIndex().isValid() ? p.grid->currentIndex().row() : 0;
     return DeskTitle::fromRow(rowAt(tab, row));
 }
@@ -677,8 +646,15 @@ void TfrmRecebimentoCaixa::openItems() {
 
 void TfrmRecebimentoCaixa::btnImprimirClick() {
     const DeskTab tab = currentTab();
+    // The whole list with its search, not only the rows the grid has read so far.
     QList<db::Row> rows;
-    for (int r = 0; r < rowCount(tab); ++r) rows << rowAt(tab, r);
+    try {
+        const auto [sql, params] = page(tab).model->query().wholeStatement();
+        rows = database().rows(sql, params);
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, this);
+        return;
+    }
     print::Preview(DeskListPrint(rows, tab, windowTitle(), tabTotal(tab), Clock::now()));
 }
 

@@ -5,7 +5,6 @@
 #include "ui/BaseWindow.h"
 
 #include <QList>
-#include <QSortFilterProxyModel>
 
 #include <array>
 
@@ -19,7 +18,7 @@ class QTabWidget;
 class QTableView;
 
 namespace tessaly::ui {
-class QueryModel;
+class PagedModel;
 }
 namespace tessaly::print {
 class PrinterPanel;
@@ -27,29 +26,8 @@ class PrinterPanel;
 
 namespace tessaly::cashdesk {
 
-// The search of a desk list: a filter on the rows already read (no statement per keystroke).
-// By name: the debtor's name contains the text. By code: the student's code (open tabs) or the
-// title's code (paid and scheduled tabs); a text that gives no number shows no row.
-class DeskSearch : public QSortFilterProxyModel {
-    Q_OBJECT
-public:
-    enum class By { Name, Code };
-    DeskSearch(bool codeIsTitle, QObject* parent);
-    void setSearch(By by, const QString& text);
-
-protected:
-    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
-
-private:
-    bool codeIsTitle_;
-    By by_ = By::Name;
-    QString text_;
-    QString plainText_;
-    qint64 code_ = -1;
-};
-
 // "Recebimento de Títulos": the open tuition and sales titles, the paid and the scheduled ones,
-// each tab with its due dates, a search on the rows read and the tab's total; payoffs in full, for
+// each tab with its due dates, a search and the tab's total; payoffs in full, for
 // another amount, unified, with late charges and in part, scheduling and notes, the instalments
 // and items behind a title, and the list printout.
 class TfrmRecebimentoCaixa : public ui::BaseWindow {
@@ -69,8 +47,9 @@ public:
     QDateEdit* fromDate(DeskTab tab) const { return page(tab).from; }
     QDateEdit* toDate(DeskTab tab) const { return page(tab).to; }
     QLabel* totalLabel(DeskTab tab) const { return page(tab).total; }
+    // The lists are read a page at a time as they are scrolled: the rows the grid holds now.
     int rowCount(DeskTab tab) const;
-    db::Row rowAt(DeskTab tab, int row) const;  // a visible row (the search applied)
+    db::Row rowAt(DeskTab tab, int row) const;  // a row held (the search applied)
     void selectRow(DeskTab tab, int row);
     DeskTab currentTab() const;
     QString salesTabActive() const { return salesTabActive_; }  // `DeskSalesTabActive`
@@ -95,8 +74,8 @@ public:
     void openInstalments();  // tuition grid: double click / Enter
     void openItems();        // sales grid: double click
     void UpdateTabTotals();
-    // The sum of `vlliq` over the tab's list as read (the search does not count).
-    Money tabTotal(DeskTab tab) const;
+    // The sum of `vlliq` over the tab's dates, whatever the search (one aggregate statement).
+    Money tabTotal(DeskTab tab);
     // Reads the tab's list again (its dates), keeping the search.
     void refresh(DeskTab tab);
 
@@ -115,8 +94,7 @@ private:
         QLabel* searchLabel = nullptr;
         QLineEdit* search = nullptr;
         QTableView* grid = nullptr;
-        ui::QueryModel* model = nullptr;
-        DeskSearch* filter = nullptr;
+        ui::PagedModel* model = nullptr;
         QLabel* name = nullptr;
         QLabel* value = nullptr;
         QLabel* days = nullptr;
@@ -127,6 +105,8 @@ private:
     Page& page(DeskTab tab) { return pages_[size_t(tab)]; }
     void buildPage(DeskTab tab, const QString& caption);
     QMenu* buildMenu(DeskTab tab);
+    // Reads the tab's list from its first page: its dates and its search.
+    void readList(DeskTab tab);
     void applySearch(DeskTab tab);
     void showDetails(DeskTab tab);
     void tabChosen(int index);

@@ -2,6 +2,7 @@
 
 #include "core/Text.h"
 #include "ui/Grid.h"
+#include "ui/PagedModel.h"
 
 #include <QHeaderView>
 #include <QRegularExpression>
@@ -49,7 +50,10 @@ std::pair<QString, db::Params> ListQuery::statement(const QString& text) const {
     return {sql, values};
 }
 
-void ApplyColumns(QTableView* view, QueryModel* model, const QList<ListColumn>& columns) {
+namespace {
+
+template <class Model>
+void applyColumnsTo(QTableView* view, Model* model, const QList<ListColumn>& columns) {
     for (const ListColumn& c : columns) {
         const int index = model->columnOf(ResultName(c.field));
         if (index < 0) continue;
@@ -75,6 +79,16 @@ void ApplyColumns(QTableView* view, QueryModel* model, const QList<ListColumn>& 
         }
         if (c.stretch) SetStretchColumn(view, index);
     }
+}
+
+}  // namespace
+
+void ApplyColumns(QTableView* view, QueryModel* model, const QList<ListColumn>& columns) {
+    applyColumnsTo(view, model, columns);
+}
+
+void ApplyColumns(QTableView* view, PagedModel* model, const QList<ListColumn>& columns) {
+    applyColumnsTo(view, model, columns);
 }
 
 }  // namespace tessaly::ui

@@ -14,6 +14,7 @@ class QTableView;
 namespace tessaly::ui {
 
 class QueryModel;
+class PagedModel;
 
 enum class ColumnFormat { Text, Money, Date, DateTime, Code };
 
@@ -68,5 +69,6 @@ QString ResultName(const QString& field);
 // Titles, delegates, hidden columns and the column that stretches (SetStretchColumn()) of a list grid
 // after its model is loaded.
 void ApplyColumns(QTableView* view, QueryModel* model, const QList<ListColumn>& columns);
+void ApplyColumns(QTableView* view, PagedModel* model, const QList<ListColumn>& columns);
 
 }  // namespace tessaly::ui

@@ -10,6 +10,7 @@
 #include "print/TextPage.h"
 #include "support/TestDatabase.h"
 #include "ui/Grid.h"
+#include "ui/PagedModel.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <QAbstractButton>
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -160,16 +162,80 @@ TEST_F(DeskWindowTest, TabsListTheirTitlesAndSearchesFilterWithoutReading) {
     EXPECT_EQ(desk->totalLabel(DeskTab::Paid)->text(), QStringLiteral("430,00"));
 }
 
-TEST_F(DeskWindowTest, TypingASearchRunsNoStatement) {
+TEST_F(DeskWindowTest, EachKeystrokeOfASearchReadsOnePage) {
     auto questions = [&] {
         return db().scalar("select variable_value from information_schema.session_status "
                            "where variable_name = 'QUESTIONS'").toLongLong();
     };
-    const qint64 before = questions();
-    search(DeskTab::Tuition, false, "SOUZA");
-    search(DeskTab::Tuition, true, "12");
-    // Only the two readings of the counter itself.
-    EXPECT_EQ(questions() - before, 1);
+    desk->searchBox(DeskTab::Tuition)->setFocus();
+    qint64 before = questions();
+    QTest::keyClicks(desk->searchBox(DeskTab::Tuition), "souza");
+    // Per letter the count of the names that carry the text and the page; typed in small letters,
+    // the text is put in capitals before anything is read. The counter's own reading is the last.
+    EXPECT_EQ(questions() - before, 5 * 2 + 1);
+    EXPECT_EQ(desk->searchBox(DeskTab::Tuition)->text(), QStringLiteral("SOUZA"));
+    EXPECT_EQ(listed(DeskTab::Tuition), (QList<qint64>{overdue}));
+
+    desk->searchByCode(DeskTab::Tuition)->setChecked(true);
+    desk->searchBox(DeskTab::Tuition)->clear();
+    before = questions();
+    QTest::keyClicks(desk->searchBox(DeskTab::Tuition), QString::number(bia));
+    EXPECT_EQ(questions() - before, QString::number(bia).size() + 1);
+    EXPECT_EQ(listed(DeskTab::Tuition), (QList<qint64>{dueToday, later}));
+}
+
+// A list longer than a page: the grid holds one page at opening and reads the next as it is scrolled
+// to the end; the search, the total and the printout reach every title, also those not read yet.
+TEST_F(DeskWindowTest, ALongListIsReadAsItIsScrolled) {
+    const int page = ui::PagedModel::kPageRows;
+    const int titles = 2 * page + 40;
+    db().exec("delete from contasreceber");
+    const qint64 carla = addStudent("CARLA DIAS");
+    db().exec(QStringLiteral("insert into contasreceber (numped, codcli, parcela, vlliq, dtfaturamento, dtvencimento, "
+                             "moeda, moedaorig, acertado, codusur) select 41, :c, concat(seq, '/600'), 10, current_date, "
+                             "current_date + interval seq div 3 day, 2, '2', 'S', 7 from seq_1_to_%1")
+                  .arg(titles),
+              {{"c", ana}});
+    // The last title of the list is Carla's: due last.
+    const qint64 last = addTitle(carla, "99.00", today().addDays(titles / 3 + 1));
+    desk->refresh(DeskTab::Tuition);
+    desk->UpdateTabTotals();
+    EXPECT_EQ(desk->rowCount(DeskTab::Tuition), page);
+    EXPECT_EQ(desk->totalLabel(DeskTab::Tuition)->text(), ui::FormatMoney(QVariant(titles * 10 + 99)));
+
+    // Scrolled to the end by keys, page after page, every title once and in order.
+    QTableView* grid = desk->grid(DeskTab::Tuition);
+    grid->setFocus();
+    for (int i = 0; i < 5; ++i) QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+    ASSERT_EQ(desk->rowCount(DeskTab::Tuition), titles + 1);
+    QSet<qint64> seen;
+    QDate previous;
+    for (int r = 0; r < desk->rowCount(DeskTab::Tuition); ++r) {
+        const db::Row row = desk->rowAt(DeskTab::Tuition, r);
+        seen.insert(row.value("codrec").toLongLong());
+        EXPECT_LE(previous, row.value("dtvencimento").toDate());
+        previous = row.value("dtvencimento").toDate();
+    }
+    EXPECT_EQ(seen.size(), titles + 1);
+    EXPECT_EQ(desk->rowAt(DeskTab::Tuition, titles).value("codrec").toLongLong(), last);
+
+    // A search finds the title that the first page does not hold.
+    desk->refresh(DeskTab::Tuition);
+    ASSERT_EQ(desk->rowCount(DeskTab::Tuition), page);
+    search(DeskTab::Tuition, false, "CARLA");
+    EXPECT_EQ(listed(DeskTab::Tuition), (QList<qint64>{last}));
+    search(DeskTab::Tuition, false, "");
+
+    // The printout lists the whole list, not only the rows read.
+    print::CapturePrintSink capture;
+    desk->btnImprimirClick();
+    const auto* printed = capture.lastAs<print::TextPage>();
+    ASSERT_TRUE(printed);
+    int rows = 0;
+    for (int p = 0; p < printed->pageCount(); ++p)
+        for (const QString& line : printed->pageText(p))
+            if (line.contains(QStringLiteral("ANA SOUZA")) || line.contains(QStringLiteral("CARLA DIAS"))) ++rows;
+    EXPECT_EQ(rows, titles + 1);
 }
 
 TEST_F(DeskWindowTest, QuitarSettlesTheCurrentTitleAndAsksAboutArrears) {

@@ -283,6 +283,10 @@ TEST_F(StaffPayFixture, PaidTitlesReports) {
     const PaidTotals both = PaidPeriodTotals(db(), from, to);
     EXPECT_EQ(both.all.format(), "1.135,00");
     EXPECT_EQ(both.byCreditor.format(), "1.095,00");
+    // The window sums them from the per-account rows it reads anyway.
+    const PaidTotals summed = PaidTotalsOfAccounts(rows(PaidByAccountQuery(from, to)));
+    EXPECT_EQ(summed.all.format(), "1.135,00");
+    EXPECT_EQ(summed.byCreditor.format(), "1.095,00");
 
     EXPECT_EQ(rows(OpenSupplierTitlesQuery(from, to)).size(), 1);
     EXPECT_EQ(OpenSupplierTitlesTotal(db(), from, to).format(), "55,00");

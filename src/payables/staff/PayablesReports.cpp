@@ -49,8 +49,10 @@ Money OpenSupplierTitlesTotal(db::Database& db, const QDate& from, const QDate& 
 }
 
 std::pair<QString, db::Params> PaidByAccountQuery(const QDate& from, const QDate& to) {
-    return {QStringLiteral("select contaspagar.codconta, cadcontagerencial.descricao, sum(contaspagar.vlpago) vlpago ") +
-                paidFrom() +
+    return {QStringLiteral("select contaspagar.codconta, cadcontagerencial.descricao, sum(contaspagar.vlpago) vlpago, "
+                           "sum(case when cadfornec.codfornec is not null or cadfunc.codfunc is not null "
+                           "then contaspagar.vlpago end) creditors ") +
+                QString::fromLatin1(kPaidTitles) + QString::fromLatin1(kCreditorJoins) + db::Where(paidInPeriod()) +
                 QStringLiteral("group by contaspagar.codconta, cadcontagerencial.descricao "
                                "order by cadcontagerencial.descricao, contaspagar.codconta"),
             period(from, to)};
@@ -92,6 +94,15 @@ PaidTotals PaidPeriodTotals(db::Database& db, const QDate& from, const QDate& to
     if (row) {
         t.all = Money::fromVariant(row->value(QStringLiteral("total")));
         t.byCreditor = Money::fromVariant(row->value(QStringLiteral("creditors")));
+    }
+    return t;
+}
+
+PaidTotals PaidTotalsOfAccounts(const QList<db::Row>& accounts) {
+    PaidTotals t;
+    for (const db::Row& r : accounts) {
+        t.all += Money::fromVariant(r.value(QStringLiteral("vlpago")));
+        t.byCreditor += Money::fromVariant(r.value(QStringLiteral("creditors")));
     }
     return t;
 }

@@ -23,7 +23,8 @@ std::pair<QString, db::Params> OpenSupplierTitlesQuery(const QDate& from, const 
 Money OpenSupplierTitlesTotal(db::Database& db, const QDate& from, const QDate& to);
 
 // Paid in the period, titles with a management account.
-// Per account: codconta, descricao, vlpago.
+// Per account: codconta, descricao, vlpago, and `creditors`, the part of it paid to a supplier or
+// an employee (the creditor list's rows).
 std::pair<QString, db::Params> PaidByAccountQuery(const QDate& from, const QDate& to);
 // One line per title: coddebito, dtvencimento, dtpagamento, codconta, descricao, vlpago, historico.
 std::pair<QString, db::Params> PaidTitlesQuery(const QDate& from, const QDate& to);
@@ -37,6 +38,8 @@ struct PaidTotals {
     Money byCreditor;
 };
 PaidTotals PaidPeriodTotals(db::Database& db, const QDate& from, const QDate& to);
+// The same totals summed from the per-account rows of PaidByAccountQuery (no other statement).
+PaidTotals PaidTotalsOfAccounts(const QList<db::Row>& accounts);
 Money PaidByCreditorTotal(db::Database& db, const QDate& from, const QDate& to);
 
 // The analysis of paid supplier titles; `codconta` 0: every account.

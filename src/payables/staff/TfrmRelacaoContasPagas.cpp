@@ -27,7 +27,8 @@ const QList<ui::ListColumn>& paidColumns(int tab) {
     static const QList<ui::ListColumn> columns[3] = {
         {{"codconta", QStringLiteral("Conta Gerencial")},
          {"descricao", QStringLiteral("Descrição da Conta")},
-         {"vlpago", QStringLiteral("Vl. Pago"), ui::ColumnFormat::Money}},
+         {"vlpago", QStringLiteral("Vl. Pago"), ui::ColumnFormat::Money},
+         {"creditors", QString(), ui::ColumnFormat::Money, QString(), true}},
         {{"coddebito", QString(), ui::ColumnFormat::Text, QString(), true},
          {"dtvencimento", QStringLiteral("Vencimento"), ui::ColumnFormat::Date},
          {"dtpagamento", QStringLiteral("Pagamento"), ui::ColumnFormat::Date},
@@ -115,10 +116,18 @@ bool TfrmRelacaoContasPagas::btnPesquisarClick() {
         searchedFrom_ = from;
         searchedTo_ = to;
         for (bool& s : stale_) s = true;
-        const PaidTotals totals = PaidPeriodTotals(db, from, to);
+        // The per-account list is read on every search: the totals are its sums, so the period's
+        // titles are read once.
+        loadTab(Synthetic);
+        models_[Synthetic]->fetchAll();
+        QList<db::Row> accounts;
+        for (int i = 0; i < models_[Synthetic]->rowCount(); ++i) accounts << models_[Synthetic]->rowAt(i);
+        const PaidTotals totals = PaidTotalsOfAccounts(accounts);
         totals_[Synthetic]->setText(totals.all.format());
         totals_[Analytic]->setText(totals.all.format());
         totals_[ByCreditor]->setText(totals.byCreditor.format());
+        // A period without titles has no total: the label stays blank.
+        if (accounts.isEmpty()) totals_[Synthetic]->clear();
         loadTab(tabs_->currentIndex());
     } catch (const db::DbError& e) {
         ui::Dialogs::error(ui::Dialogs::errorText(e), ui::Dialogs::attention(), this);

@@ -1,0 +1,52 @@
+#include "db/PagedQuery.h"
+
+namespace tessaly::db {
+
+namespace {
+
+QString whereOf(const QStringList& conditions) {
+    QStringList wrapped;
+    for (const QString& c : conditions) wrapped << QLatin1Char('(') + c + QLatin1Char(')');
+    return Where(wrapped);
+}
+
+QString orderOf(const QList<PagedQuery::Key>& keys) {
+    QStringList parts;
+    for (const PagedQuery::Key& k : keys) parts << k.expression + (k.descending ? QStringLiteral(" desc") : QString());
+    return parts.isEmpty() ? QString() : QStringLiteral("order by ") + parts.join(QStringLiteral(", "));
+}
+
+// The rows after `last` in the keys' order:
+// (k1 > :v1) or (k1 = :v1 and k2 > :v2) or ... ("<" for a descending key).
+QString afterCondition(const QList<PagedQuery::Key>& keys, const QVariantList& last, Params& params) {
+    QStringList branches;
+    for (int i = 0; i < keys.size(); ++i) {
+        QStringList parts;
+        for (int j = 0; j < i; ++j) parts << QStringLiteral("%1 = :pagekey%2").arg(keys.at(j).expression).arg(j);
+        parts << QStringLiteral("%1 %2 :pagekey%3")
+                     .arg(keys.at(i).expression, keys.at(i).descending ? QStringLiteral("<") : QStringLiteral(">"))
+                     .arg(i);
+        branches << QLatin1Char('(') + parts.join(QStringLiteral(" and ")) + QLatin1Char(')');
+        params.insert(QStringLiteral("pagekey%1").arg(i), last.value(i));
+    }
+    return branches.join(QStringLiteral(" or "));
+}
+
+}  // namespace
+
+std::pair<QString, Params> PagedQuery::wholeStatement() const {
+    return {options + QStringLiteral("select ") + select + QStringLiteral(" from ") + from + whereOf(where) +
+                orderOf(order),
+            params};
+}
+
+std::pair<QString, Params> PagedQuery::pageStatement(const QVariantList& last, int rows) const {
+    Params values = params;
+    QStringList conditions = where;
+    if (!last.isEmpty()) conditions << afterCondition(order, last, values);
+    return {options + QStringLiteral("select ") + select + QStringLiteral(" from ") + from + whereOf(conditions) +
+                orderOf(order) + QStringLiteral(" limit %1").arg(rows),
+            values};
+}
+
+}  // namespace tessaly::db

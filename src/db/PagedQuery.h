@@ -1,0 +1,42 @@
+#pragma once
+
+#include "db/Database.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <utility>
+
+namespace tessaly::db {
+
+// The statement of a list read a page at a time:
+//
+//   select <select> from <from> where (<w1>) and (<w2>) ... [and <after the last row read>]
+//   order by <k1> [desc], <k2> [desc] ... limit <rows>
+//
+// The order keys are in the select list, are never null and, together, name one row (the last one
+// a key of the table): each page goes on after the last row of the one before by its keys, so a
+// page costs the same wherever it starts, and a row another workstation adds or removes meanwhile
+// neither repeats nor hides another row.
+struct PagedQuery {
+    struct Key {
+        QString expression;  // "contasreceber.dtvencimento"
+        bool descending = false;
+    };
+    QString options;  // what goes before "select" ("set statement join_cache_level = 0 for ")
+    QString select;
+    QString from;
+    QStringList where;
+    Params params;
+    QList<Key> order;
+
+    // The whole list in its order (printouts): no keys, no limit.
+    std::pair<QString, Params> wholeStatement() const;
+    // At most `rows` rows after `last` (the order keys' values of the last row read; empty for the
+    // first page).
+    std::pair<QString, Params> pageStatement(const QVariantList& last, int rows) const;
+};
+
+}  // namespace tessaly::db
