@@ -148,7 +148,9 @@ db::PagedQuery DeskListQuery(db::Database& db, DeskTab tab, const QDate& from, c
     // their order. The open sales titles and the scheduled ones are few, and there the server
     // starts from whichever side finds them best.
     const bool longList = tab == DeskTab::Tuition || tab == DeskTab::Paid;
-    const QString heldOrder = QStringLiteral("set statement join_cache_level = 0 for ");
+    // On a MariaDB server the joined rows are also read one by one (no join buffer), which keeps
+    // the index's order.
+    const QString heldOrder = db.isMariaDb() ? QStringLiteral("set statement join_cache_level = 0 for ") : QString();
     if (longList) q.options = heldOrder;
     q.from = longList ? joinsFrom(false) : joins().mid(QStringLiteral("from ").size());
     q.where = conditionList(tab);

@@ -138,6 +138,11 @@ QString Where(const QStringList& conditions) {
     return QStringLiteral(" where ") + conditions.join(QStringLiteral(" and ")) + QLatin1Char(' ');
 }
 
+bool Database::isMariaDb() {
+    if (!mariaDb_) mariaDb_ = scalar(QStringLiteral("select version()")).toString().contains(QStringLiteral("MariaDB"), Qt::CaseInsensitive);
+    return *mariaDb_;
+}
+
 QString Identifier(const QString& name) {
     // Letters, digits and "_", not digits alone (old tables have columns such as `2telefone`).
     static const QRegularExpression ok("^[A-Za-z0-9_]*[A-Za-z_][A-Za-z0-9_]*$");

@@ -105,6 +105,10 @@ public:
     // Key of the row the last INSERT of this connection created.
     qint64 lastInsertId();
 
+    // True when the server is a MariaDB (one reading of its version, kept): statements that use
+    // its own syntax ("set statement ... for") fall back to plain ones on a MySQL server.
+    bool isMariaDb();
+
     // Steps run after every successful (re)connect: schema upkeep and the like.
     void setAfterConnect(std::function<void(Database&)> step) { afterConnect_ = std::move(step); }
 
@@ -139,6 +143,7 @@ private:
 
     QString name_;
     ConnectionSettings settings_;
+    std::optional<bool> mariaDb_;
     std::function<void(Database&)> afterConnect_;
     std::function<bool()> askRetry_;
     std::function<void(const QString&)> giveUp_;
