@@ -512,36 +512,29 @@ ClosingOutcome CloseCashSession(db::Database& db, const Closer& closer) {
         receipts.stampParams = {{"conta", salesAccount}, {"cash", cashMeans}, {"sd", now.date()}, {"sd2", now.date()}};
         out.receipts = closeMovements(db, receipts);
 
-        MovementKind withdrawals{2, QStringLiteral("cadsangria"), QStringLiteral("s"), QStringLiteral("CodSangria")};
-        withdrawals.where = QStringLiteral("s.DtEncerramentoCaixa is null and %1")
-                                .arg(SessionOwnerCondition(QStringLiteral("s.CodUsuario"), user, QStringLiteral("w"),
-                                                           withdrawals.whereParams));
-        withdrawals.journal = QStringLiteral(
-            "insert into extratocaixa (dtmov, historico, valor, codusuario, usuario, dtlancamento, hrlancamento, "
-            "codbanco, tipo, codfunc, codconta, codfilial, hrsangria, codsangria) "
-            "select s.DtSangria, s.Historico, coalesce(s.Valor, 0), coalesce(s.CodUsuario, 0), s.Usuario, :d, :h, "
-            "coalesce(s.CodCaixa, 0), 'D', coalesce(s.CodFuncCaixa, 0), coalesce(s.CodConta, 0), "
-            "coalesce(s.codfilial, 0), s.HrSangria, s.CodSangria");
-        withdrawals.journalParams = stamped;
-        withdrawals.stamp = QStringLiteral("s.DtEncerramentoCaixa = :sd");
-        withdrawals.stampParams = {{"sd", now.date()}};
-        out.withdrawals = closeMovements(db, withdrawals);
-
-        MovementKind supplies{3, QStringLiteral("cadabastecimento"), QStringLiteral("a"),
-                              QStringLiteral("CodAbastecimento")};
-        supplies.where = QStringLiteral("a.DtEncerramentoCaixa is null and %1")
-                             .arg(SessionOwnerCondition(QStringLiteral("a.CodUsuario"), user, QStringLiteral("a"),
-                                                        supplies.whereParams));
-        supplies.journal = QStringLiteral(
-            "insert into extratocaixa (dtmov, historico, valor, codusuario, usuario, dtlancamento, hrlancamento, "
-            "codbanco, tipo, codfunc, codconta, codfilial, hrabastecimento, CodAbastecimento) "
-            "select a.DtAbastecimento, a.Historico, coalesce(a.Valor, 0), coalesce(a.CodUsuario, 0), a.Usuario, :d, "
-            ":h, coalesce(a.CodCaixa, 0), 'C', coalesce(a.CodFuncCaixa, 0), coalesce(a.CodConta, 0), "
-            "coalesce(a.codfilial, 0), a.HrAbastecimento, a.CodAbastecimento");
-        supplies.journalParams = stamped;
-        supplies.stamp = QStringLiteral("a.DtEncerramentoCaixa = :sd");
-        supplies.stampParams = {{"sd", now.date()}};
-        out.supplies = closeMovements(db, supplies);
+        // Withdrawals (money out) and supplies (money in) of the cash desk: one shape, two tables.
+        auto cashMovement = [&](int kind, const QString& table, const QString& alias, const QString& key,
+                                const QString& what, const QString& tipo, const QString& tag) {
+            MovementKind m{kind, table, alias, key};
+            m.where = QStringLiteral("%1.DtEncerramentoCaixa is null and %2")
+                          .arg(alias, SessionOwnerCondition(alias + QStringLiteral(".CodUsuario"), user, tag, m.whereParams));
+            m.journal = QStringLiteral(
+                            "insert into extratocaixa (dtmov, historico, valor, codusuario, usuario, dtlancamento, "
+                            "hrlancamento, codbanco, tipo, codfunc, codconta, codfilial, hr%2, %3) "
+                            "select %1.Dt%2, %1.Historico, coalesce(%1.Valor, 0), coalesce(%1.CodUsuario, 0), %1.Usuario, "
+                            ":d, :h, coalesce(%1.CodCaixa, 0), '%4', coalesce(%1.CodFuncCaixa, 0), "
+                            "coalesce(%1.CodConta, 0), coalesce(%1.codfilial, 0), %1.Hr%2, %1.%3")
+                            .arg(alias, what, key, tipo);
+            m.journalParams = stamped;
+            m.stamp = alias + QStringLiteral(".DtEncerramentoCaixa = :sd");
+            m.stampParams = {{"sd", now.date()}};
+            return closeMovements(db, m);
+        };
+        out.withdrawals = cashMovement(2, QStringLiteral("cadsangria"), QStringLiteral("s"), QStringLiteral("CodSangria"),
+                                       QStringLiteral("Sangria"), QStringLiteral("D"), QStringLiteral("w"));
+        out.supplies = cashMovement(3, QStringLiteral("cadabastecimento"), QStringLiteral("a"),
+                                    QStringLiteral("CodAbastecimento"), QStringLiteral("Abastecimento"),
+                                    QStringLiteral("C"), QStringLiteral("a"));
 
         MovementKind payables{4, QStringLiteral("contaspagar"), QStringLiteral("contaspagar"), QStringLiteral("coddebito")};
         payables.where = QStringLiteral("contaspagar.cxencerrado is null and contaspagar.dtpagamento is not null and %1")

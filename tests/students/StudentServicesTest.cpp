@@ -405,10 +405,13 @@ TEST_F(StudentsFixture, RacingMergesLeaveEveryRowWithAnExistingStudent) {
             "and INFO like '%for update%'");
         QElapsedTimer clock;
         clock.start();
-        while (holder.scalar(waiting, {{"db", shared().name()}}).toInt() < c.merges.size() && clock.elapsed() < 10000)
+        // The count seen when both were waiting at once (a second reading may catch a merge between
+        // two of its statements).
+        int seen = 0;
+        while ((seen = holder.scalar(waiting, {{"db", shared().name()}}).toInt()) < c.merges.size() &&
+               clock.elapsed() < 10000)
             QThread::msleep(5);
-        EXPECT_EQ(holder.scalar(waiting, {{"db", shared().name()}}).toInt(), c.merges.size())
-            << "each merge waits for the students it names";
+        EXPECT_EQ(seen, c.merges.size()) << "each merge waits for the students it names";
         hold->commit();
 
         int refused = 0;
