@@ -48,20 +48,6 @@ void typeAndLeave(QWidget* window, QLineEdit* box, const QString& text) {
 
 class AmountLimits : public CashDeskFixture {
 protected:
-    DeskTitle deskTitle(qint64 codrec, int atraso) {
-        const auto r = db().first("select codcli, numped, dtvencimento, vlliq from contasreceber where codrec = :c",
-                                  {{"c", codrec}});
-        DeskTitle t;
-        t.codrec = codrec;
-        t.codcli = r->value("codcli").toLongLong();
-        t.numped = r->value("numped").toLongLong();
-        t.cliente = QStringLiteral("ANA SOUZA");
-        t.dtvencimento = r->value("dtvencimento").toDate();
-        t.moeda = QStringLiteral("CARNÊ");
-        t.atraso = atraso;
-        t.vlliq = Money::fromVariant(r->value("vlliq"));
-        return t;
-    }
     bool open(qint64 codrec) { return column(codrec, "dtquitacao").isEmpty(); }
 };
 

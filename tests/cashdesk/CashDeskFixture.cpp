@@ -61,4 +61,19 @@ QString CashDeskFixture::column(qint64 codrec, const QString& name) {
     return v.isNull() ? QString() : v.toString();
 }
 
+cashdesk::DeskTitle CashDeskFixture::deskTitle(qint64 codrec, int atraso) {
+    const auto r = db().first("select codcli, numped, dtvencimento, vlliq from contasreceber where codrec = :c",
+                              {{"c", codrec}});
+    cashdesk::DeskTitle t;
+    t.codrec = codrec;
+    t.codcli = r->value("codcli").toLongLong();
+    t.numped = r->value("numped").toLongLong();
+    t.cliente = QStringLiteral("ANA SOUZA");
+    t.dtvencimento = r->value("dtvencimento").toDate();
+    t.moeda = QStringLiteral("CARNÊ");
+    t.atraso = atraso;
+    t.vlliq = Money::fromVariant(r->value("vlliq"));
+    return t;
+}
+
 }  // namespace tessaly::test

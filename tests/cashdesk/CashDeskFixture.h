@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cashdesk/DeskTitle.h"
 #include "cashdesk/ReceivingDesk.h"
 #include "db/Database.h"
 #include "support/SharedDatabaseTest.h"
@@ -31,6 +32,9 @@ protected:
     cashdesk::Cashier cashier() const { return {kDesk, kUser, QStringLiteral("MARIA"), kCash}; }
     // A column of a title as the server holds it, as text ("" for NULL).
     QString column(qint64 codrec, const QString& name);
+    // The desk's current title as a payoff window reads it: the stored title of ANA SOUZA in the
+    // booklet means, `atraso` days past due.
+    cashdesk::DeskTitle deskTitle(qint64 codrec, int atraso = 0);
 };
 
 }  // namespace tessaly::test

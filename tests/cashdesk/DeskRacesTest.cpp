@@ -86,20 +86,6 @@ void typeIn(QWidget* window, QLineEdit* box, const QString& text) {
 
 class DeskRaces : public CashDeskFixture {
 protected:
-    DeskTitle titleOf(qint64 codrec) {
-        const auto row = db().first(
-            "select codrec, codcli, numped, dtvencimento, vlliq from contasreceber where codrec = :c", {{"c", codrec}});
-        DeskTitle t;
-        t.codrec = codrec;
-        t.codcli = row->value("codcli").toLongLong();
-        t.numped = row->value("numped").toLongLong();
-        t.cliente = QStringLiteral("ANA SOUZA");
-        t.dtvencimento = row->value("dtvencimento").toDate();
-        t.moeda = QStringLiteral("CARNÊ");
-        t.vlliq = Money::fromVariant(row->value("vlliq"));
-        return t;
-    }
-
     // One round of a partial payment in the window against a full payment at another desk, on a
     // title of 300,00. `others` open titles of other students lie in the table meanwhile.
     void partialAgainstFull(int round, int others) {
@@ -108,7 +94,7 @@ protected:
         const qint64 ana = addStudent("ANA SOUZA");
         const qint64 t = addTitle(ana, "300.00", today().addDays(5));
         ui::ScriptedDialogs dialogs;
-        TfrmQuitarParcial window(titleOf(t), false, {});
+        TfrmQuitarParcial window(deskTitle(t), false, {});
         window.show();
         typeIn(&window, window.receivedBox(), "100");
         window.edtValorRecebidoExit();  // leaving the box; its keys belong to the window's own tests
@@ -180,7 +166,7 @@ TEST_F(DeskRaces, ReceivingWhileAnotherDeskClosesTheSession) {
         const qint64 journalBefore = db().scalar("select coalesce(max(idextrato), 0) from extratocaixa").toLongLong();
 
         ui::ScriptedDialogs dialogs;
-        TfrmQuitarParcial window(titleOf(t), false, {});
+        TfrmQuitarParcial window(deskTitle(t), false, {});
         window.show();
         typeIn(&window, window.receivedBox(), "100");
         window.edtValorRecebidoExit();  // leaving the box; its keys belong to the window's own tests
