@@ -25,19 +25,9 @@
 using namespace tessaly;
 using namespace tessaly::cashdesk;
 using tessaly::test::ModalKeys;
+using tessaly::test::PressMenuKey;
 using tessaly::test::PressKey;
 using tessaly::test::TypeKeys;
-
-namespace {
-
-// The menu that is open (a context menu): keys go to it.
-void menuKey(int key) {
-    QWidget* menu = QApplication::activePopupWidget();
-    ASSERT_NE(qobject_cast<QMenu*>(menu), nullptr) << "no menu is open";
-    QTest::keyClick(menu, Qt::Key(key));
-}
-
-}  // namespace
 
 class CashDeskKeyboardTest : public test::CashDeskFixture {
 protected:
@@ -63,7 +53,7 @@ protected:
         ASSERT_EQ(desk->focusWidget(), desk->grid(tab));
         PressKey(desk.get(), Qt::Key_Down);
         PressKey(desk.get(), Qt::Key_F10, Qt::ShiftModifier);
-        for (int i = 0; i < item; ++i) menuKey(Qt::Key_Down);
+        for (int i = 0; i < item; ++i) PressMenuKey(Qt::Key_Down);
     }
     std::unique_ptr<TfrmRecebimentoCaixa> desk;
 };
@@ -96,7 +86,7 @@ TEST_F(CashDeskKeyboardTest, PartialPaymentIsMadeWithKeysAlone) {
         modal.box("Deseja processar esse recebimento?");
         modal.box("Operação concluída com sucesso!!!");
         pointMenuAt(c.tab, "BIA", 2);  // "Quitar", "Quitar Parcial"
-        menuKey(Qt::Key_Return);
+        PressMenuKey(Qt::Key_Return);
         modal.expectDone();
 
         EXPECT_EQ(column(title, "vlliq"), QStringLiteral("300.00"));
@@ -168,7 +158,7 @@ TEST_F(CashDeskKeyboardTest, FullAndInterestPayoffsWithKeys) {
     modal.box("Imprimir Recibo?", {Qt::Key_Escape});  // no receipt
     modal.box("Título baixado com sucesso.");
     pointMenuAt(DeskTab::Tuition, "BIA", 1);
-    menuKey(Qt::Key_Return);
+    PressMenuKey(Qt::Key_Return);
     modal.expectDone();
     EXPECT_EQ(column(dueToday, "dtquitacao"), today().toString(Qt::ISODate));
     EXPECT_EQ(column(dueToday, "vlliq"), QStringLiteral("180.00"));
@@ -193,7 +183,7 @@ TEST_F(CashDeskKeyboardTest, FullAndInterestPayoffsWithKeys) {
     modal.box("Deseja processar o recebimento deste título com juros?");
     modal.box("Título baixado com sucesso!!!");
     pointMenuAt(DeskTab::Tuition, "CAIO", 3);  // "Quitar com Juros"
-    menuKey(Qt::Key_Return);
+    PressMenuKey(Qt::Key_Return);
     modal.expectDone();
     EXPECT_EQ(column(overdue, "dtquitacao"), today().toString(Qt::ISODate));
     EXPECT_EQ(column(overdue, "vldesc"), QStringLiteral("0.70"));

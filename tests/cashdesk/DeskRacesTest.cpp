@@ -86,6 +86,23 @@ void typeIn(QWidget* window, QLineEdit* box, const QString& text) {
 
 class DeskRaces : public CashDeskFixture {
 protected:
+    // A partial payment of 100,00 on title `t` in its window ("Sim" to its question), clicked at the
+    // moment `other` runs at a second desk.
+    OtherDesk partialRacing(int round, qint64 t, ui::ScriptedDialogs& dialogs,
+                            const std::function<OtherDesk(db::Database&)>& other) {
+        TfrmQuitarParcial window(deskTitle(t), false, {});
+        window.show();
+        typeIn(&window, window.receivedBox(), "100");
+        window.edtValorRecebidoExit();  // leaving the box; its keys belong to the window's own tests
+        if (!window.processButton()->isEnabled()) {
+            ADD_FAILURE() << "\"Processar Recebimento\" stays disabled";
+            return {};
+        }
+        dialogs.answerYes();
+        return race(
+            shared().name(), round, [&] { QTest::mouseClick(window.processButton(), Qt::LeftButton); }, other);
+    }
+
     // One round of a partial payment in the window against a full payment at another desk, on a
     // title of 300,00. `others` open titles of other students lie in the table meanwhile.
     void partialAgainstFull(int round, int others) {
@@ -94,20 +111,12 @@ protected:
         const qint64 ana = addStudent("ANA SOUZA");
         const qint64 t = addTitle(ana, "300.00", today().addDays(5));
         ui::ScriptedDialogs dialogs;
-        TfrmQuitarParcial window(deskTitle(t), false, {});
-        window.show();
-        typeIn(&window, window.receivedBox(), "100");
-        window.edtValorRecebidoExit();  // leaving the box; its keys belong to the window's own tests
-        ASSERT_TRUE(window.processButton()->isEnabled());
-        dialogs.answerYes();
-        const OtherDesk other = race(
-            shared().name(), round, [&] { QTest::mouseClick(window.processButton(), Qt::LeftButton); },
-            [&](db::Database& c) {
-                OtherDesk o;
-                o.done = SettleInFull(c, t, {1, 1, QStringLiteral("ADMIN"), kCash});
-                if (!o.done) o.shown = AlreadyPaidMessage();
-                return o;
-            });
+        const OtherDesk other = partialRacing(round, t, dialogs, [&](db::Database& c) {
+            OtherDesk o;
+            o.done = SettleInFull(c, t, {1, 1, QStringLiteral("ADMIN"), kCash});
+            if (!o.done) o.shown = AlreadyPaidMessage();
+            return o;
+        });
         const bool partial = dialogs.contains(QStringLiteral("Operação concluída com sucesso!!!"));
         EXPECT_NE(partial, other.done) << "exactly one desk receives the title";
         if (partial) {
@@ -166,19 +175,11 @@ TEST_F(DeskRaces, ReceivingWhileAnotherDeskClosesTheSession) {
         const qint64 journalBefore = db().scalar("select coalesce(max(idextrato), 0) from extratocaixa").toLongLong();
 
         ui::ScriptedDialogs dialogs;
-        TfrmQuitarParcial window(deskTitle(t), false, {});
-        window.show();
-        typeIn(&window, window.receivedBox(), "100");
-        window.edtValorRecebidoExit();  // leaving the box; its keys belong to the window's own tests
-        ASSERT_TRUE(window.processButton()->isEnabled());
-        dialogs.answerYes();
-        const OtherDesk closing = race(
-            shared().name(), round, [&] { QTest::mouseClick(window.processButton(), Qt::LeftButton); },
-            [&](db::Database& c) {
-                OtherDesk o;
-                o.done = CloseCashSession(c, {1, QStringLiteral("ADMIN"), 0}).total() > 0;
-                return o;
-            });
+        const OtherDesk closing = partialRacing(round, t, dialogs, [&](db::Database& c) {
+            OtherDesk o;
+            o.done = CloseCashSession(c, {1, QStringLiteral("ADMIN"), 0}).total() > 0;
+            return o;
+        });
         EXPECT_TRUE(closing.done);
         EXPECT_TRUE(closing.shown.isEmpty()) << closing.shown.toStdString();
         EXPECT_EQ(dialogs.last().text, QStringLiteral("Operação concluída com sucesso!!!"));

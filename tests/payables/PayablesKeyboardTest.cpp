@@ -16,16 +16,11 @@
 using namespace tessaly;
 using namespace tessaly::payables;
 using tessaly::test::ModalKeys;
+using tessaly::test::PressMenuKey;
 using tessaly::test::PressKey;
 using tessaly::test::TypeKeys;
 
 namespace {
-
-void menuKey(int key) {
-    QWidget* menu = QApplication::activePopupWidget();
-    ASSERT_NE(qobject_cast<QMenu*>(menu), nullptr) << "no menu is open";
-    QTest::keyClick(menu, Qt::Key(key));
-}
 
 class PayablesKeyboardTest : public test::PayablesFixture {
 protected:
@@ -50,7 +45,7 @@ protected:
         }
         PressKey(&w, Qt::Key_Down);
         PressKey(&w, Qt::Key_F10, Qt::ShiftModifier);
-        for (int i = 0; i < item; ++i) menuKey(Qt::Key_Down);
+        for (int i = 0; i < item; ++i) PressMenuKey(Qt::Key_Down);
     }
     qint64 gamma = 0, alfa = 0;
 };
@@ -74,7 +69,7 @@ TEST_F(PayablesKeyboardTest, PartialPaymentWithKeys) {
     modal.box("Deseja processar esse pagamento?");
     modal.box("Operação concluída com sucesso!!!");
     pointMenuAt(w, "GAMA", 2);  // "Baixa Total", "Baixa Parcial"
-    menuKey(Qt::Key_Return);
+    PressMenuKey(Qt::Key_Return);
     modal.expectDone();
     EXPECT_EQ(payable(gamma).value("vlpago").toString(), "150.00");
     EXPECT_EQ(payable(gamma).value("moeda").toString(), "1");
@@ -88,7 +83,7 @@ TEST_F(PayablesKeyboardTest, FullPaymentWithKeys) {
     TfrmBaixaDeTituloAPagar w;
     modal.box("Baixar Despesa?");
     pointMenuAt(w, "ALFA", 1);
-    menuKey(Qt::Key_Return);
+    PressMenuKey(Qt::Key_Return);
     modal.expectDone();
     EXPECT_EQ(payable(alfa).value("vlpago").toString(), "100.00");
     EXPECT_FALSE(payable(alfa).value("dtpagamento").isNull());

@@ -25,13 +25,7 @@ class EnrolmentKeyboardTest : public test::StudentsFixture {
 protected:
     void SetUp() override {
         StudentsFixture::SetUp();
-        startWithEmpty({"cadpagador", "documentos", "cadprod", "cadperiodoletivo", "cadcolegio"});
-        db().exec("insert into cadperiodoletivo (codletivo, descricao, inicio, fim) "
-                  "values (2025, 'PERIODO LETIVO DE 2025', '2025-01-01', '2025-12-31')");
-        db().exec("update cadparametos set dataultmatricula = '2025-02-28', contamatricula = 41");
-        db().exec("insert into cadprod (codprod, descricao, punit, revenda) values (501, '1º ANO MÉDIO', 850.00, 'C')");
-        turma = addClass("1º ANO A", 2025, "Vespertino");
-        db().exec("update cadturmas set serie = 501 where codturmas = :t", {{"t", turma}});
+        turma = setUpEnrolmentYear();
     }
     void TearDown() override {
         window.reset();

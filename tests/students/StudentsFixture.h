@@ -31,6 +31,10 @@ protected:
     // A student with the given columns (cliente defaults to "ALUNO n").
     qint64 addStudent(const db::Row& columns = {});
     int addClass(const QString& turma, int year, const QString& turno = QStringLiteral("Matutino"));
+    // An enrolment's school: the school year 2025 (last enrolment day 28/02, enrolment account 41),
+    // the enrolment product 501 "1º ANO MÉDIO" at 850,00 and its class "1º ANO A" (afternoon), no
+    // payers, documents or schools. Returns the class.
+    int setUpEnrolmentYear();
     int addEnrolment(qint64 codcli, int codturma, int year, const QString& status = QStringLiteral("Cursando"));
     qint64 addTitle(qint64 codcli, const QString& amount, const QVariant& moeda, const QVariant& paidOn = {});
 

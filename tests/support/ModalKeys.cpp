@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTest>
 
@@ -35,6 +36,12 @@ QString describe(QWidget* modal) {
 }
 
 }  // namespace
+
+void PressMenuKey(int key) {
+    QWidget* menu = QApplication::activePopupWidget();
+    ASSERT_NE(qobject_cast<QMenu*>(menu), nullptr) << "no menu is open";
+    QTest::keyClick(menu, Qt::Key(key));
+}
 
 void PressKey(QWidget* window, int key, Qt::KeyboardModifiers modifiers) {
     QTest::keyClick(keyTarget(window), Qt::Key(key), modifiers);

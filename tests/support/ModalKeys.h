@@ -17,6 +17,8 @@ namespace tessaly::test {
 void PressKey(QWidget* window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Types text into the control of `window` that has the focus, ASCII or not.
 void TypeKeys(QWidget* window, const QString& text);
+// A key to the menu that is open (a context menu); a failure when none is.
+void PressMenuKey(int key);
 
 // Answers the windows and boxes that open modally (exec) while a key is being handled, with key
 // events only, the way a user would.
