@@ -49,14 +49,6 @@ struct GridColumn {
     ui::ColumnFormat format;
 };
 
-QLabel* value(QWidget* parent, const QString& name) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(name);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    return l;
-}
 
 const char* const kNameLabels[] = {"Digite o nome do aluno desejado:", "Busca por Cliente", "Digite o nome desejado:",
                                    "Digite o nome desejado:"};
@@ -178,11 +170,11 @@ void TfrmRecebimentoCaixa::buildPage(DeskTab tab, const QString& caption) {
 
     // Details strip.
     auto* strip = new QHBoxLayout;
-    p.name = value(p.widget, QStringLiteral("lblAluno%1").arg(t));
-    p.value = value(p.widget, QStringLiteral("lblValor%1").arg(t));
-    p.days = value(p.widget, QStringLiteral("lblDias%1").arg(t));
-    p.due = value(p.widget, QStringLiteral("lblVencimento%1").arg(t));
-    p.total = value(p.widget, QStringLiteral("lblTotal%1").arg(t));
+    p.name = ui::NewBoldLabel(p.widget, QStringLiteral("lblAluno%1").arg(t));
+    p.value = ui::NewBoldLabel(p.widget, QStringLiteral("lblValor%1").arg(t));
+    p.days = ui::NewBoldLabel(p.widget, QStringLiteral("lblDias%1").arg(t));
+    p.due = ui::NewBoldLabel(p.widget, QStringLiteral("lblVencimento%1").arg(t));
+    p.total = ui::NewBoldLabel(p.widget, QStringLiteral("lblTotal%1").arg(t));
     p.total->setText(QStringLiteral("0,00"));
     strip->addWidget(new QLabel(QStringLiteral("ALUNO(A):")));
     strip->addWidget(p.name, 1);

@@ -4,6 +4,7 @@
 #include "grades/Attendance.h"
 #include "ui/Dialogs.h"
 #include "ui/Session.h"
+#include "ui/Helpers.h"
 
 #include <QBoxLayout>
 #include <QFont>
@@ -15,18 +16,6 @@
 #include <QTimer>
 
 namespace tessaly::grades {
-
-namespace {
-QLabel* ValueLabel(QWidget* parent, const QString& objectName) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(objectName);
-    QFont f = label->font();
-    f.setBold(true);
-    f.setPointSize(f.pointSize() + 4);
-    label->setFont(f);
-    return label;
-}
-}  // namespace
 
 TfrmFrequencia::TfrmFrequencia(QWidget* parent) : ui::BaseWindow(parent) {
     setObjectName(QStringLiteral("frmFrequencia"));
@@ -69,9 +58,9 @@ TfrmFrequencia::TfrmFrequencia(QWidget* parent) : ui::BaseWindow(parent) {
     search_->setObjectName(QStringLiteral("btnPesquisa"));
     search_->setVisible(false);
     connect(search_, &QPushButton::clicked, this, &TfrmFrequencia::checkIn);
-    codcli_ = ValueLabel(workArea(), QStringLiteral("lblCodigo"));
-    name_ = ValueLabel(workArea(), QStringLiteral("lblAluno"));
-    uf_ = ValueLabel(workArea(), QStringLiteral("lblUF"));
+    codcli_ = ui::NewBoldLabel(workArea(), QStringLiteral("lblCodigo"), 4);
+    name_ = ui::NewBoldLabel(workArea(), QStringLiteral("lblAluno"), 4);
+    uf_ = ui::NewBoldLabel(workArea(), QStringLiteral("lblUF"), 4);
     form->addRow(QStringLiteral("Código:"), codcli_);
     form->addRow(QStringLiteral("Aluno(a):"), name_);
     form->addRow(QStringLiteral("UF:"), uf_);
@@ -86,7 +75,7 @@ TfrmFrequencia::TfrmFrequencia(QWidget* parent) : ui::BaseWindow(parent) {
 
     auto* bottom = new QHBoxLayout;
     main->addLayout(bottom);
-    result_ = ValueLabel(workArea(), QStringLiteral("pnlResultado"));
+    result_ = ui::NewBoldLabel(workArea(), QStringLiteral("pnlResultado"), 4);
     result_->setWordWrap(true);
     bottom->addWidget(result_, 1);
     auto* exit = new QPushButton(QStringLiteral("Sair"), workArea());

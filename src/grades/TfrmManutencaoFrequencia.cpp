@@ -6,6 +6,7 @@
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
 #include "ui/Session.h"
+#include "ui/Helpers.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -35,14 +36,6 @@ QTableView* ListView(QWidget* parent, const QString& objectName, QAbstractItemMo
     view->horizontalHeader()->setStretchLastSection(true);
     return view;
 }
-QLabel* BoldValueLabel(QWidget* parent, const QString& objectName) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(objectName);
-    QFont f = label->font();
-    f.setBold(true);
-    label->setFont(f);
-    return label;
-}
 void UpperCase(QLineEdit* edit) {
     QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
         const int at = edit->cursorPosition();
@@ -57,14 +50,7 @@ TfrmManutencaoFrequencia::TfrmManutencaoFrequencia(QWidget* parent) : ui::BaseWi
     setWindowTitle(QStringLiteral("Manutenção de Freqüência Escolar"));
     resize(900, 620);
     addTitle(QStringLiteral("Manutenção de Freqüência Escolar"));
-    auto* bar = qobject_cast<QBoxLayout*>(topBar()->layout());
-    bar->addStretch(1);
-    auto* exit = new QPushButton(QStringLiteral("Sair [ESC]"), topBar());
-    exit->setObjectName(QStringLiteral("btnSair"));
-    exit->setAutoDefault(false);
-    exit->setFocusPolicy(Qt::ClickFocus);
-    bar->addWidget(exit);
-    connect(exit, &QPushButton::clicked, this, &QDialog::close);
+    connect(addExitButton(), &QPushButton::clicked, this, &QDialog::close);
 
     auto* main = new QVBoxLayout(workArea());
     tabs_ = new QTabWidget(workArea());
@@ -109,9 +95,9 @@ TfrmManutencaoFrequencia::TfrmManutencaoFrequencia(QWidget* parent) : ui::BaseWi
     auto* dv = new QVBoxLayout(detailTab);
     auto* head = new QFormLayout;
     dv->addLayout(head);
-    student_ = BoldValueLabel(detailTab, QStringLiteral("lblAluno"));
-    class_ = BoldValueLabel(detailTab, QStringLiteral("lblTurma"));
-    shift_ = BoldValueLabel(detailTab, QStringLiteral("lblTurno"));
+    student_ = ui::NewBoldLabel(detailTab, QStringLiteral("lblAluno"));
+    class_ = ui::NewBoldLabel(detailTab, QStringLiteral("lblTurma"));
+    shift_ = ui::NewBoldLabel(detailTab, QStringLiteral("lblTurno"));
     head->addRow(QStringLiteral("Aluno:"), student_);
     head->addRow(QStringLiteral("Turma...:"), class_);
     head->addRow(QStringLiteral("Turno:"), shift_);
@@ -134,9 +120,9 @@ TfrmManutencaoFrequencia::TfrmManutencaoFrequencia(QWidget* parent) : ui::BaseWi
     });
     auto* counters = new QFormLayout;
     dv->addLayout(counters);
-    present_ = BoldValueLabel(detailTab, QStringLiteral("lblPresencas"));
-    absent_ = BoldValueLabel(detailTab, QStringLiteral("lblFaltas"));
-    excused_ = BoldValueLabel(detailTab, QStringLiteral("lblFaltasJustificadas"));
+    present_ = ui::NewBoldLabel(detailTab, QStringLiteral("lblPresencas"));
+    absent_ = ui::NewBoldLabel(detailTab, QStringLiteral("lblFaltas"));
+    excused_ = ui::NewBoldLabel(detailTab, QStringLiteral("lblFaltasJustificadas"));
     counters->addRow(QStringLiteral("Presenças...........:"), present_);
     counters->addRow(QStringLiteral("Faltas.................:"), absent_);
     counters->addRow(QStringLiteral("Faltas Justificadas:"), excused_);

@@ -6,6 +6,7 @@
 #include "students/ListWindowParts.h"
 #include "ui/ActionRegistry.h"
 #include "ui/Grid.h"
+#include "ui/Helpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,37 +25,20 @@ namespace tessaly::grades {
 // The hub's layout: the year and class boxes, the student list, the buttons, the floating panels
 // and the list's popup.
 
-namespace {
-
-QLabel* BoldLabel(QWidget* parent, const QString& name) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(name);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    return l;
-}
-
-}  // namespace
-
 void TfrmManutencaoNotas::buildLayout() {
     addTitle(QStringLiteral("Manutenção do Boletim"));
-    auto* bar = qobject_cast<QBoxLayout*>(topBar()->layout());
-    bar->addStretch(1);
+    QPushButton* exit = addExitButton();
+    connect(exit, &QPushButton::clicked, this, &QDialog::close);
+    // The time of day, just before "Sair".
     auto* clock = new QLabel(topBar());
     clock->setObjectName(QStringLiteral("lblHora"));
-    bar->addWidget(clock);
+    auto* bar = qobject_cast<QBoxLayout*>(topBar()->layout());
+    bar->insertWidget(bar->indexOf(exit), clock);
     auto* tick = new QTimer(this);
     connect(tick, &QTimer::timeout, clock,
             [clock] { clock->setText(Clock::now().time().toString(QStringLiteral("HH:mm:ss"))); });
     tick->start(1000);
     clock->setText(Clock::now().time().toString(QStringLiteral("HH:mm:ss")));
-    auto* exit = new QPushButton(QStringLiteral("Sair [ESC]"), topBar());
-    exit->setObjectName(QStringLiteral("btnSair"));
-    exit->setAutoDefault(false);
-    exit->setFocusPolicy(Qt::ClickFocus);
-    bar->addWidget(exit);
-    connect(exit, &QPushButton::clicked, this, &QDialog::close);
 
     auto* main = new QVBoxLayout(workArea());
     auto* top = new QHBoxLayout;
@@ -65,10 +49,10 @@ void TfrmManutencaoNotas::buildLayout() {
     years_ = new QComboBox(yearBox);
     years_->setObjectName(QStringLiteral("dbAnoler"));
     yg->addWidget(years_, 0, 0, 1, 4);
-    yearLabel_ = BoldLabel(yearBox, QStringLiteral("lblAnoLetivo"));
-    descriptionLabel_ = BoldLabel(yearBox, QStringLiteral("lblDescricao"));
-    startLabel_ = BoldLabel(yearBox, QStringLiteral("lblInicio"));
-    endLabel_ = BoldLabel(yearBox, QStringLiteral("lblFim"));
+    yearLabel_ = ui::NewBoldLabel(yearBox, QStringLiteral("lblAnoLetivo"));
+    descriptionLabel_ = ui::NewBoldLabel(yearBox, QStringLiteral("lblDescricao"));
+    startLabel_ = ui::NewBoldLabel(yearBox, QStringLiteral("lblInicio"));
+    endLabel_ = ui::NewBoldLabel(yearBox, QStringLiteral("lblFim"));
     yg->addWidget(new QLabel(QStringLiteral("Ano Letivo:"), yearBox), 1, 0);
     yg->addWidget(yearLabel_, 1, 1);
     yg->addWidget(new QLabel(QStringLiteral("Descrição:"), yearBox), 1, 2);
@@ -90,8 +74,8 @@ void TfrmManutencaoNotas::buildLayout() {
     classes_ = new QComboBox(classBox);
     classes_->setObjectName(QStringLiteral("rbTuram"));
     cg->addWidget(classes_, 0, 0, 1, 4);
-    serieLabel_ = BoldLabel(classBox, QStringLiteral("lblSerie"));
-    turnoLabel_ = BoldLabel(classBox, QStringLiteral("lblTurno"));
+    serieLabel_ = ui::NewBoldLabel(classBox, QStringLiteral("lblSerie"));
+    turnoLabel_ = ui::NewBoldLabel(classBox, QStringLiteral("lblTurno"));
     cg->addWidget(new QLabel(QStringLiteral("Série:"), classBox), 1, 0);
     cg->addWidget(serieLabel_, 1, 1);
     cg->addWidget(new QLabel(QStringLiteral("Turno:"), classBox), 1, 2);
@@ -129,7 +113,7 @@ void TfrmManutencaoNotas::buildLayout() {
     disciplineBar_->setObjectName(QStringLiteral("pbDisciplinas"));
     studentBar_->hide();
     disciplineBar_->hide();
-    auto* listTitle = BoldLabel(workArea(), QStringLiteral("lblSelecioneAluno"));
+    auto* listTitle = ui::NewBoldLabel(workArea(), QStringLiteral("lblSelecioneAluno"));
     listTitle->setText(QStringLiteral("SELECIONE O ALUNO DESEJADO"));
     titleRow->addWidget(studentBar_, 1);
     titleRow->addWidget(listTitle);
@@ -142,7 +126,7 @@ void TfrmManutencaoNotas::buildLayout() {
     studentView_->setModel(students_);
     studentView_->setContextMenuPolicy(Qt::CustomContextMenu);
     left->addWidget(studentView_, 1);
-    countLabel_ = BoldLabel(workArea(), QStringLiteral("lblQtAlunos"));
+    countLabel_ = ui::NewBoldLabel(workArea(), QStringLiteral("lblQtAlunos"));
     left->addWidget(countLabel_);
 
     auto* buttons = new QVBoxLayout;
@@ -216,7 +200,7 @@ void TfrmManutencaoNotas::buildPanels() {
         NewPanel(this, QStringLiteral("pnlTransferencia"), QStringLiteral("SELECIONE A NOVA TURMA DO ALUNO"), &close);
     connect(close, &QPushButton::clicked, this, &TfrmManutencaoNotas::closeTransferPanel);
     auto* tl = static_cast<QVBoxLayout*>(transferPanel_->layout());
-    transferStudent_ = BoldLabel(transferPanel_, QStringLiteral("lblAlunoTransferencia"));
+    transferStudent_ = ui::NewBoldLabel(transferPanel_, QStringLiteral("lblAlunoTransferencia"));
     tl->addWidget(transferStudent_);
     tl->addWidget(new QLabel(QStringLiteral("TURMA"), transferPanel_));
     targetCombo_ = new QComboBox(transferPanel_);
@@ -247,7 +231,7 @@ void TfrmManutencaoNotas::buildPanels() {
         NewPanel(this, QStringLiteral("pnlNumeroChamada"), QStringLiteral("MODIFICAR NÚMERO DA CHAMADA"), &close);
     auto* rl = static_cast<QVBoxLayout*>(rollCallPanel_->layout());
     rl->addWidget(new QLabel(QStringLiteral("ALUNO(A)"), rollCallPanel_));
-    rollCallStudent_ = BoldLabel(rollCallPanel_, QStringLiteral("lblAlunoChamada"));
+    rollCallStudent_ = ui::NewBoldLabel(rollCallPanel_, QStringLiteral("lblAlunoChamada"));
     rl->addWidget(rollCallStudent_);
     rl->addWidget(new QLabel(QStringLiteral("NÚMERO DA CHAMADA"), rollCallPanel_));
     rollCallEdit_ = new QLineEdit(rollCallPanel_);

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QLocale>
@@ -72,6 +73,16 @@ void TypeInCase(QLineEdit* edit, bool upper) {
 void TypeInUpperCase(QLineEdit* edit) { TypeInCase(edit, true); }
 
 void TypeInLowerCase(QLineEdit* edit) { TypeInCase(edit, false); }
+
+QLabel* NewBoldLabel(QWidget* parent, const QString& objectName, int pointsMore) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(objectName);
+    QFont f = label->font();
+    f.setBold(true);
+    if (pointsMore != 0) f.setPointSize(f.pointSize() + pointsMore);
+    label->setFont(f);
+    return label;
+}
 
 QLineEdit* NewDateBox(QWidget* parent, const QString& objectName, const QDate& date) {
     auto* e = new QLineEdit(parent);

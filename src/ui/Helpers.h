@@ -6,6 +6,7 @@
 
 class QAbstractItemView;
 class QDate;
+class QLabel;
 class QLineEdit;
 class QObject;
 class QWidget;
@@ -19,6 +20,11 @@ void TypeInUpperCase(QLineEdit* edit);
 void TypeInLowerCase(QLineEdit* edit);
 // A date box "dd/mm/yyyy" (mask "99/99/9999") holding `date`.
 QLineEdit* NewDateBox(QWidget* parent, const QString& objectName, const QDate& date);
+
+// ---- labels
+
+// An empty label in bold (and `pointsMore` points larger) that shows a value of the window.
+QLabel* NewBoldLabel(QWidget* parent, const QString& objectName, int pointsMore = 0);
 
 // ---- downloads and outside programs
 
