@@ -16,6 +16,7 @@
 using namespace tessaly;
 using namespace tessaly::cashdesk;
 using tessaly::test::CashDeskFixture;
+using tessaly::test::typeIn;
 
 // Every window that takes a discount or an amount received, with the amount equal to what is due,
 // above it, one centavo below it, zero and negative: nothing is ever settled at zero or below, and
@@ -28,15 +29,6 @@ const QString kTakesEverything =
 const QString kInvalid = QStringLiteral("Informe um valor válido");
 const QString kNotPartial =
     QStringLiteral("Não posso receber um valor menor ou igual a zero. Por favor, corrija o valor recebido.");
-
-// Types into a box of the active window as the cashier does.
-void typeIn(QWidget* window, QLineEdit* box, const QString& text) {
-    QApplication::setActiveWindow(window);
-    if (!QTest::qWaitForWindowActive(window)) ADD_FAILURE() << "the window did not become active";
-    box->setFocus(Qt::OtherFocusReason);
-    box->selectAll();
-    QTest::keyClicks(box, text);
-}
 
 // Types into a box and leaves it with Tab.
 void typeAndLeave(QWidget* window, QLineEdit* box, const QString& text) {

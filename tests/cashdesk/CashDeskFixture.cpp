@@ -3,6 +3,9 @@
 #include "core/Clock.h"
 #include "ui/Session.h"
 
+#include <QApplication>
+#include <QTest>
+
 namespace tessaly::test {
 
 void CashDeskFixture::SetUp() {
@@ -74,6 +77,14 @@ cashdesk::DeskTitle CashDeskFixture::deskTitle(qint64 codrec, int atraso) {
     t.atraso = atraso;
     t.vlliq = Money::fromVariant(r->value("vlliq"));
     return t;
+}
+
+void typeIn(QWidget* window, QLineEdit* box, const QString& text) {
+    QApplication::setActiveWindow(window);
+    if (!QTest::qWaitForWindowActive(window)) ADD_FAILURE() << "the window did not become active";
+    box->setFocus(Qt::OtherFocusReason);
+    box->selectAll();
+    QTest::keyClicks(box, text);
 }
 
 }  // namespace tessaly::test

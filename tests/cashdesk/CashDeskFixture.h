@@ -6,6 +6,7 @@
 #include "support/SharedDatabaseTest.h"
 
 #include <QDate>
+#include <QLineEdit>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -16,6 +17,10 @@ namespace tessaly::test {
 // the payment means DINHEIRO (1, "D"), CARNÊ (2, "CN"), CARTÃO (3, "CC"), CHEQUE (4, "CH") and
 // VALE (5, "VB"), the cash desks 1 and 2, and user 7 ("MARIA", employee 3 "MARIA CAIXA") logged in
 // at desk 2.
+// Types into a box of `window`, made the active window, as the cashier does (the box's text selected
+// first, so the typing replaces it).
+void typeIn(QWidget* window, QLineEdit* box, const QString& text);
+
 class CashDeskFixture : public SharedDatabaseTest {
 protected:
     void SetUp() override;

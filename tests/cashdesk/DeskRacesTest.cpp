@@ -20,6 +20,7 @@
 using namespace tessaly;
 using namespace tessaly::cashdesk;
 using tessaly::test::CashDeskFixture;
+using tessaly::test::typeIn;
 
 // Two desks started together, 25 times over: one cashier works in a window (its boxes recorded), the
 // other desk runs the same service on a connection of its own. Whoever loses hears the state's own
@@ -71,15 +72,6 @@ void expectOnly(const QStringList& shown, const QStringList& allowed) {
                      text.contains(QStringLiteral("transaction")))
             << text.toStdString();
     }
-}
-
-// Types into a box of the active window as the cashier does.
-void typeIn(QWidget* window, QLineEdit* box, const QString& text) {
-    QApplication::setActiveWindow(window);
-    if (!QTest::qWaitForWindowActive(window)) ADD_FAILURE() << "the window did not become active";
-    box->setFocus(Qt::OtherFocusReason);
-    box->selectAll();
-    QTest::keyClicks(box, text);
 }
 
 }  // namespace
