@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <benchmark/benchmark.h>
 
@@ -152,7 +153,11 @@ void BM_ReceivingDeskWholeSchool(benchmark::State& state) {
             const auto [sql, params] =
                 cashdesk::DeskListQuery(*db, tab, from, to).pageStatement({}, ui::PagedModel::kPageRows + 1);
             QSqlQuery q = db->exec(sql, params);
-            while (q.next()) ++first;
+            const int columns = q.record().count();
+            while (q.next()) {
+                for (int c = 0; c < columns; ++c) benchmark::DoNotOptimize(q.value(c));
+                ++first;
+            }
         }
         const double direct = double(timer.nsecsElapsed()) / 1e9;
         state.SetIterationTime(opened);
@@ -173,6 +178,6 @@ void BM_ReceivingDeskWholeSchool(benchmark::State& state) {
     state.counters["ratio"] = Median(deskMs) / Median(firstMs);
     Clock::reset();
 }
-BENCHMARK(BM_ReceivingDeskWholeSchool)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReceivingDeskWholeSchool)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 
 }  // namespace

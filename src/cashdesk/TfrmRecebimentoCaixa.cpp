@@ -35,6 +35,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
+#include <QElapsedTimer>
 #include <QVBoxLayout>
 
 namespace tessaly::cashdesk {
@@ -58,6 +59,8 @@ const char* const kCodeLabels[] = {"Digite o código do Aluno desejado:", "Busca
 }  // namespace
 
 TfrmRecebimentoCaixa::TfrmRecebimentoCaixa(QWidget* parent) : ui::BaseWindow(parent) {
+    QElapsedTimer T; T.start(); static double acc[8]; static int n = 0; ++n; int k = 0;
+    auto mark = [&] { acc[k++] += T.nsecsElapsed() / 1e6; T.restart(); if (n % 100 == 0 && k == 6) { for (int i = 0; i < 6; ++i) fprintf(stderr, "%d:%.3f ", i, acc[i] / n); fprintf(stderr, "\n"); } };
     setObjectName(QStringLiteral("frmRecebimentoCaixa"));
     setWindowTitle(QStringLiteral("Recebimento de Títulos"));
     resize(1280, 680);
@@ -84,25 +87,35 @@ TfrmRecebimentoCaixa::TfrmRecebimentoCaixa(QWidget* parent) : ui::BaseWindow(par
     connect(btnImprimir_, &QPushButton::clicked, this, [this] { btnImprimirClick(); });
     connect(btnSair_, &QPushButton::clicked, this, [this] { btnSairClick(); });
 
-    auto* body = new QVBoxLayout(workArea());
-    body->setContentsMargins(6, 4, 6, 4);
+    body_ = new QVBoxLayout(workArea());
+    body_->setContentsMargins(6, 4, 6, 4);
     tabs_ = new QTabWidget(workArea());
     tabs_->setObjectName(QStringLiteral("pgcRecebimentos"));
-    body->addWidget(tabs_);
-    buildPage(DeskTab::Tuition, QStringLiteral("Mensalidades em Aberto"));
-    buildPage(DeskTab::Sales, QStringLiteral("Vendas em Aberto"));
-    buildPage(DeskTab::Paid, QStringLiteral("Quitados"));
-    buildPage(DeskTab::Scheduled, QStringLiteral("Agendamentos"));
+    body_->addWidget(tabs_);
+    const char* const captions[] = {"Mensalidades em Aberto", "Vendas em Aberto", "Quitados", "Agendamentos"};
+    for (size_t t = 0; t < pages_.size(); ++t) {
+        pages_[t].widget = new QWidget;
+        tabs_->addTab(pages_[t].widget, QString::fromUtf8(captions[t]));
+    }
+    mark();
+    buildPage(DeskTab::Tuition);
+    mark();
 
     // The parameters hold for as long as the desk is open.
     const ui::NamedRow parameters = ui::Parameters::read();
     cashMeans_ = parameters.text(QStringLiteral("moedadinheiro")).toInt();
     // The receipt printer: switched on at opening when the parameter asks for it; F11 shows its panel.
-    printerPanel_ = NewPrinterPanel(workArea(), parameters.text(QStringLiteral("ImpCupomParc")) == QLatin1String("S"));
-    body->addWidget(printerPanel_);
+    if (parameters.text(QStringLiteral("ImpCupomParc")) == QLatin1String("S")) {
+        printerPanel_ = NewPrinterPanel(workArea(), true);
+        body_->addWidget(printerPanel_);
+    }
 
+    mark();
     refresh(DeskTab::Tuition);
-    refresh(DeskTab::Sales);
+    mark();
+    // The sales list is read now; its tab's controls are made when it is first shown.
+    readList(DeskTab::Sales);
+    mark();
     tabs_->setCurrentIndex(0);
     salesTabActive_ = QStringLiteral("N");
     // The total sums every open title of the year: it follows the first screenful, once the desk
@@ -111,15 +124,36 @@ TfrmRecebimentoCaixa::TfrmRecebimentoCaixa(QWidget* parent) : ui::BaseWindow(par
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) { tabChosen(index); });
     // The cashier starts by typing the student's name.
     page(DeskTab::Tuition).search->setFocus();
+    mark();
 }
 
 TfrmRecebimentoCaixa::~TfrmRecebimentoCaixa() = default;
 
-void TfrmRecebimentoCaixa::buildPage(DeskTab tab, const QString& caption) {
-    Page& p = page(tab);
+const TfrmRecebimentoCaixa::Page& TfrmRecebimentoCaixa::page(DeskTab tab) const {
+    return const_cast<TfrmRecebimentoCaixa*>(this)->page(tab);
+}
+
+TfrmRecebimentoCaixa::Page& TfrmRecebimentoCaixa::page(DeskTab tab) {
+    Page& p = pages_[size_t(tab)];
+    if (!p.grid) buildPage(tab);
+    return p;
+}
+
+print::PrinterPanel* TfrmRecebimentoCaixa::printerPanel() {
+    if (!printerPanel_) {
+        printerPanel_ = NewPrinterPanel(workArea(), false);
+        body_->addWidget(printerPanel_);
+    }
+    return printerPanel_;
+}
+
+void TfrmRecebimentoCaixa::buildPage(DeskTab tab) {
+    Page& p = pages_[size_t(tab)];
     const int t = int(tab);
-    p.widget = new QWidget;
-    auto* layout = new QVBoxLayout(p.widget);
+    // Built apart and put in its tab when done: a tab built while the desk is on the screen is shown
+    // at once, so it takes keys as soon as it is there.
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(4, 4, 4, 4);
 
     // Dates and search.
@@ -160,7 +194,7 @@ void TfrmRecebimentoCaixa::buildPage(DeskTab tab, const QString& caption) {
     p.grid->setObjectName(QStringLiteral("grdTitulos%1").arg(t));
     ui::SetupGrid(p.grid);
     if (tab != DeskTab::Sales) p.grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    p.model = new ui::PagedModel(this);
+    if (!p.model) p.model = new ui::PagedModel(this);
     p.grid->setModel(p.model);
     p.grid->installEventFilter(this);
     if (tab == DeskTab::Tuition || tab == DeskTab::Scheduled)
@@ -170,11 +204,11 @@ void TfrmRecebimentoCaixa::buildPage(DeskTab tab, const QString& caption) {
 
     // Details strip.
     auto* strip = new QHBoxLayout;
-    p.name = ui::NewBoldLabel(p.widget, QStringLiteral("lblAluno%1").arg(t));
-    p.value = ui::NewBoldLabel(p.widget, QStringLiteral("lblValor%1").arg(t));
-    p.days = ui::NewBoldLabel(p.widget, QStringLiteral("lblDias%1").arg(t));
-    p.due = ui::NewBoldLabel(p.widget, QStringLiteral("lblVencimento%1").arg(t));
-    p.total = ui::NewBoldLabel(p.widget, QStringLiteral("lblTotal%1").arg(t));
+    p.name = ui::NewBoldLabel(content, QStringLiteral("lblAluno%1").arg(t));
+    p.value = ui::NewBoldLabel(content, QStringLiteral("lblValor%1").arg(t));
+    p.days = ui::NewBoldLabel(content, QStringLiteral("lblDias%1").arg(t));
+    p.due = ui::NewBoldLabel(content, QStringLiteral("lblVencimento%1").arg(t));
+    p.total = ui::NewBoldLabel(content, QStringLiteral("lblTotal%1").arg(t));
     p.total->setText(QStringLiteral("0,00"));
     strip->addWidget(new QLabel(QStringLiteral("ALUNO(A):")));
     strip->addWidget(p.name, 1);
@@ -191,7 +225,6 @@ void TfrmRecebimentoCaixa::buildPage(DeskTab tab, const QString& caption) {
     strip->addWidget(p.total);
     layout->addLayout(strip);
 
-    tabs_->addTab(p.widget, caption);
 
     // Reading again on every change of a date; searching on the rows read.
     for (QDateEdit* d : {p.from, p.to})
@@ -247,6 +280,18 @@ void TfrmRecebimentoCaixa::buildPage(DeskTab tab, const QString& caption) {
         p.grid->setProperty("rowColours", true);
         ui::SetRowColours(p.grid, colours);
     }
+
+    auto* holder = new QVBoxLayout(p.widget);
+    holder->setContentsMargins(0, 0, 0, 0);
+    holder->addWidget(content);
+    if (p.widget->isVisible()) content->show();
+
+    // A list read before its tab was built (the sales list at opening) is shown as it was read.
+    if (p.model->columnCount() > 0) {
+        showColumns(tab);
+        if (p.model->rowCount() > 0) selectRow(tab, 0);
+        showDetails(tab);
+    }
 }
 
 QMenu* TfrmRecebimentoCaixa::buildMenu(DeskTab tab) {
@@ -294,10 +339,16 @@ QMenu* TfrmRecebimentoCaixa::buildMenu(DeskTab tab) {
 // ---------------------------------------------------------------- lists
 
 void TfrmRecebimentoCaixa::readList(DeskTab tab) {
-    Page& p = page(tab);
+    Page& p = pages_[size_t(tab)];
+    if (!p.model) p.model = new ui::PagedModel(this);
+    // A tab not built yet has its first dates and no search.
+    const QDate today = Clock::today();
+    const QDate from = p.from ? p.from->date() : QDate(today.year(), 1, 1);
+    const QDate to = p.to ? p.to->date() : QDate(today.year(), 12, 31);
+    const bool byCode = p.byCode && p.byCode->isChecked();
     try {
-        p.model->load(DeskListQuery(database(), tab, p.from->date(), p.to->date(),
-                                    p.byCode->isChecked() ? DeskSearchBy::Code : DeskSearchBy::Name, p.search->text()));
+        p.model->load(DeskListQuery(database(), tab, from, to, byCode ? DeskSearchBy::Code : DeskSearchBy::Name,
+                                    p.search ? p.search->text() : QString()));
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
     }
@@ -307,6 +358,19 @@ void TfrmRecebimentoCaixa::refresh(DeskTab tab) {
     Page& p = page(tab);
     const qint64 keep = current(tab) ? current(tab)->codrec : 0;
     readList(tab);
+    showColumns(tab);
+    // Back on the title that was current, when it is still among the rows read.
+    for (int r = 0; r < p.model->rowCount() && keep; ++r)
+        if (p.model->value(r, QStringLiteral("codrec")).toLongLong() == keep) {
+            selectRow(tab, r);
+            break;
+        }
+    if (!p.grid->currentIndex().isValid() && p.model->rowCount() > 0) selectRow(tab, 0);
+    showDetails(tab);
+}
+
+void TfrmRecebimentoCaixa::showColumns(DeskTab tab) {
+    Page& p = pages_[size_t(tab)];
     QList<GridColumn> columns{{"codrec", "LANÇAMENTO", ui::ColumnFormat::Text},
                               {"codcli", "CÓDIGO", ui::ColumnFormat::Text},
                               {"cliente", "ALUNO", ui::ColumnFormat::Text},
@@ -335,14 +399,6 @@ void TfrmRecebimentoCaixa::refresh(DeskTab tab) {
     const int widths[] = {90, 70, 300, 110, 200, 95, 95, 50, 110, 100};
     for (int i = 0; i < shown.size() && i < int(std::size(widths)); ++i)
         p.grid->setColumnWidth(p.model->columnOf(ui::ResultName(shown.at(i).field)), widths[i]);
-    // Back on the title that was current, when it is still among the rows read.
-    for (int r = 0; r < p.model->rowCount() && keep; ++r)
-        if (p.model->value(r, QStringLiteral("codrec")).toLongLong() == keep) {
-            selectRow(tab, r);
-            break;
-        }
-    if (!p.grid->currentIndex().isValid() && p.model->rowCount() > 0) selectRow(tab, 0);
-    showDetails(tab);
 }
 
 void TfrmRecebimentoCaixa::applySearch(DeskTab tab) {
@@ -387,9 +443,16 @@ void TfrmRecebimentoCaixa::showDetails(DeskTab tab) {
                      : QString());
 }
 
-int TfrmRecebimentoCaixa::rowCount(DeskTab tab) const { return page(tab).model->rowCount(); }
+// The rows read so far; a tab not built yet may hold its list already (the sales list at opening).
+int TfrmRecebimentoCaixa::rowCount(DeskTab tab) const {
+    const ui::PagedModel* model = pages_[size_t(tab)].model;
+    return model ? model->rowCount() : 0;
+}
 
-db::Row TfrmRecebimentoCaixa::rowAt(DeskTab tab, int row) const { return page(tab).model->rowAt(row); }
+db::Row TfrmRecebimentoCaixa::rowAt(DeskTab tab, int row) const {
+    const ui::PagedModel* model = pages_[size_t(tab)].model;
+    return model ? model->rowAt(row) : db::Row();
+}
 
 void TfrmRecebimentoCaixa::selectRow(DeskTab tab, int row) {
     Page& p = page(tab);
@@ -668,14 +731,14 @@ void TfrmRecebimentoCaixa::PrintSettlementReceipt(qint64 codrec, bool tuition) {
         return;
     }
     if (text.isEmpty()) return;
-    PrintReceipt(*printerPanel_, text, 2, QStringLiteral("O título foi quitado."), this);
+    PrintReceipt(*printerPanel(), text, 2, QStringLiteral("O título foi quitado."), this);
 }
 
 void TfrmRecebimentoCaixa::btnSairClick() { close(); }
 
 bool TfrmRecebimentoCaixa::handleKey(QKeyEvent* event) {
     if (event->key() == Qt::Key_F11) {
-        printerPanel_->toggle();
+        printerPanel()->toggle();
         return true;
     }
     return ui::BaseWindow::handleKey(event);
@@ -696,7 +759,7 @@ bool TfrmRecebimentoCaixa::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     // Leaving the scheduled list for another control of the desk offers to note the title.
-    if (watched == page(DeskTab::Scheduled).grid && event->type() == QEvent::FocusOut) {
+    if (watched == pages_[size_t(DeskTab::Scheduled)].grid && event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason) &&
             isVisible() && rowCount(DeskTab::Scheduled) > 0)

@@ -8,6 +8,7 @@
 
 #include <array>
 
+class QBoxLayout;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -70,7 +71,8 @@ public:
     // (tuition) or the order's items (sales). A printer that fails says the title is settled.
     void PrintSettlementReceipt(qint64 codrec, bool tuition);
     QString settlementReceiptText(qint64 codrec, bool tuition);
-    print::PrinterPanel* printerPanel() const { return printerPanel_; }
+    // Made when first wanted (F11, a receipt), or at opening when the receipt printer is switched on.
+    print::PrinterPanel* printerPanel();
     void openInstalments();  // tuition grid: double click / Enter
     void openItems();        // sales grid: double click
     void UpdateTabTotals();
@@ -101,12 +103,15 @@ private:
         QLabel* due = nullptr;
         QLabel* total = nullptr;
     };
-    const Page& page(DeskTab tab) const { return pages_[size_t(tab)]; }
-    Page& page(DeskTab tab) { return pages_[size_t(tab)]; }
-    void buildPage(DeskTab tab, const QString& caption);
+    // The paid and scheduled tabs are built when first wanted (shown, or a part of them asked for).
+    const Page& page(DeskTab tab) const;
+    Page& page(DeskTab tab);
+    void buildPage(DeskTab tab);
     QMenu* buildMenu(DeskTab tab);
     // Reads the tab's list from its first page: its dates and its search.
     void readList(DeskTab tab);
+    // The grid's columns: titles, formats, order and widths.
+    void showColumns(DeskTab tab);
     void applySearch(DeskTab tab);
     void showDetails(DeskTab tab);
     void tabChosen(int index);
@@ -125,6 +130,7 @@ private:
     QString salesTabActive_ = QStringLiteral("N");
     int cashMeans_ = 0;
     print::PrinterPanel* printerPanel_ = nullptr;
+    QBoxLayout* body_ = nullptr;
     std::function<void()> onLeave_;
 };
 

@@ -9,23 +9,51 @@ namespace tessaly::ui {
 
 PagedModel::PagedModel(QObject* parent, int pageRows) : QAbstractTableModel(parent), pageRows_(pageRows) {}
 
+namespace {
+
+int keyColumn(const QStringList& fields, const QString& expression) {
+    const QString name = ResultName(expression);
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields.at(i).compare(name, Qt::CaseInsensitive) == 0) return i;
+    throw db::DbError(QStringLiteral("A lista não traz a coluna de ordem %1.").arg(expression), {}, {});
+}
+
+}  // namespace
+
+PagedModel::Page PagedModel::read(const db::PagedQuery& query, db::Database* database, const QVariantList& after) const {
+    // One row more than the page tells whether another page follows.
+    const auto [sql, params] = query.pageStatement(after, pageRows_ + 1);
+    QSqlQuery q = (database ? *database : db::Database::main()).exec(sql, params);
+    Page page;
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i) page.fields << rec.fieldName(i);
+    while (q.next() && page.rows.size() < pageRows_) {
+        QVariantList row;
+        row.reserve(page.fields.size());
+        for (int i = 0; i < page.fields.size(); ++i) row << q.value(i);
+        page.rows << row;
+    }
+    page.more = q.isValid();
+    return page;
+}
+
 void PagedModel::load(const db::PagedQuery& query, db::Database* database) {
+    Page first;
+    QList<int> keys;
+    try {
+        first = read(query, database, {});
+        for (const db::PagedQuery::Key& k : query.order) keys << keyColumn(first.fields, k.expression);
+    } catch (...) {
+        clear();
+        throw;
+    }
     beginResetModel();
     query_ = query;
     db_ = database;
-    rows_.clear();
-    fields_.clear();
-    keyColumns_.clear();
-    more_ = false;
-    try {
-        readPage(false);
-    } catch (...) {
-        rows_.clear();
-        fields_.clear();
-        more_ = false;
-        endResetModel();
-        throw;
-    }
+    keyColumns_ = keys;
+    more_ = first.more;
+    fields_ = first.fields;
+    rows_ = first.rows;
     endResetModel();
 }
 
@@ -42,38 +70,6 @@ void PagedModel::clear() {
     keyColumns_.clear();
     more_ = false;
     endResetModel();
-}
-
-void PagedModel::readPage(bool announce) {
-    QVariantList last;
-    if (!rows_.isEmpty())
-        for (int c : keyColumns_) last << rows_.last().value(c);
-    // One row more than the page tells whether another page follows.
-    const auto [sql, params] = query_.pageStatement(last, pageRows_ + 1);
-    db::Database& target = db_ ? *db_ : db::Database::main();
-    QSqlQuery q = target.exec(sql, params);
-    if (fields_.isEmpty()) {
-        const QSqlRecord rec = q.record();
-        for (int i = 0; i < rec.count(); ++i) fields_ << rec.fieldName(i);
-        for (const db::PagedQuery::Key& k : query_.order) {
-            const int c = columnOf(ResultName(k.expression));
-            if (c < 0)
-                throw db::DbError(QStringLiteral("A lista não traz a coluna de ordem %1.").arg(k.expression), {}, {});
-            keyColumns_ << c;
-        }
-    }
-    QList<QVariantList> page;
-    while (q.next() && page.size() < pageRows_) {
-        QVariantList row;
-        row.reserve(fields_.size());
-        for (int i = 0; i < fields_.size(); ++i) row << q.value(i);
-        page << row;
-    }
-    more_ = q.isValid();
-    if (page.isEmpty()) return;
-    if (announce) beginInsertRows({}, int(rows_.size()), int(rows_.size() + page.size() - 1));
-    rows_ += page;
-    if (announce) endInsertRows();
 }
 
 int PagedModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
@@ -102,8 +98,15 @@ bool PagedModel::setHeaderData(int section, Qt::Orientation orientation, const Q
 bool PagedModel::canFetchMore(const QModelIndex& parent) const { return !parent.isValid() && more_; }
 
 void PagedModel::fetchMore(const QModelIndex& parent) {
-    if (parent.isValid() || !more_) return;
-    readPage(true);
+    if (parent.isValid() || !more_ || rows_.isEmpty()) return;
+    QVariantList last;
+    for (int c : keyColumns_) last << rows_.last().value(c);
+    const Page next = read(query_, db_, last);
+    more_ = next.more;
+    if (next.rows.isEmpty()) return;
+    beginInsertRows({}, int(rows_.size()), int(rows_.size() + next.rows.size()) - 1);
+    rows_ += next.rows;
+    endInsertRows();
 }
 
 int PagedModel::columnOf(const QString& field) const {

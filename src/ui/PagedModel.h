@@ -46,8 +46,13 @@ public:
     db::Row rowAt(int row) const;
 
 private:
-    // Reads the page after the last row held; appends it (announced to views when `announce`).
-    void readPage(bool announce);
+    struct Page {
+        QStringList fields;
+        QList<QVariantList> rows;
+        bool more = false;
+    };
+    // The page of `query` after the row whose order keys are `after` (empty: the first page).
+    Page read(const db::PagedQuery& query, db::Database* database, const QVariantList& after) const;
 
     db::PagedQuery query_;
     db::Database* db_ = nullptr;

@@ -16,6 +16,7 @@
 #include <QAbstractButton>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -175,6 +176,13 @@ TEST_F(DeskWindowTest, EachKeystrokeOfASearchReadsOnePage) {
     EXPECT_EQ(questions() - before, 5 * 2 + 1);
     EXPECT_EQ(desk->searchBox(DeskTab::Tuition)->text(), QStringLiteral("SOUZA"));
     EXPECT_EQ(listed(DeskTab::Tuition), (QList<qint64>{overdue}));
+    // The grid keeps its columns through the searches: "LANÇAMENTO" first, the others hidden.
+    QTableView* grid = desk->grid(DeskTab::Tuition);
+    const QHeaderView* header = grid->horizontalHeader();
+    EXPECT_EQ(grid->model()->headerData(header->logicalIndex(0), Qt::Horizontal).toString(), QStringLiteral("LANÇAMENTO"));
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        if (grid->model()->headerData(c, Qt::Horizontal).toString() == QStringLiteral("parcela"))
+            EXPECT_TRUE(grid->isColumnHidden(c));
 
     desk->searchByCode(DeskTab::Tuition)->setChecked(true);
     desk->searchBox(DeskTab::Tuition)->clear();
