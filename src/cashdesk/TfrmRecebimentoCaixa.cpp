@@ -217,6 +217,8 @@ void TfrmRecebimentoCaixa::buildPage(DeskTab tab) {
     if (tab != DeskTab::Paid) {
         strip->addWidget(new QLabel(QStringLiteral("DIAS DE ATRASO:")));
         strip->addWidget(p.days);
+    } else {
+        p.days->hide();  // the paid tab shows no days past due
     }
     strip->addWidget(new QLabel(tab == DeskTab::Paid ? QStringLiteral("PAGAMENTO:") : QStringLiteral("VENCIMENTO:")));
     strip->addWidget(p.due);

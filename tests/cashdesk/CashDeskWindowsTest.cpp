@@ -158,6 +158,8 @@ TEST_F(DeskWindowTest, TabsListTheirTitlesAndSearchesFilterWithoutReading) {
     desk->tabs()->setCurrentIndex(int(DeskTab::Paid));
     EXPECT_EQ(desk->salesTabActive(), QStringLiteral("S"));
     EXPECT_EQ(listed(DeskTab::Paid).size(), 2);
+    // The paid tab has no days past due: no label of them shows anywhere on it.
+    EXPECT_FALSE(desk->findChild<QLabel*>(QStringLiteral("lblDias%1").arg(int(DeskTab::Paid)))->isVisible());
     search(DeskTab::Paid, true, QStringLiteral("#%1-").arg(sale));
     EXPECT_EQ(listed(DeskTab::Paid), (QList<qint64>{sale}));
     EXPECT_EQ(desk->totalLabel(DeskTab::Paid)->text(), QStringLiteral("430,00"));
