@@ -187,7 +187,7 @@ void addDemoPayments(db::Database& db) {
     const cashdesk::LateChargeRates rates =
         cashdesk::LateChargeRates::fromValues(p->value("PercJuros"), p->value("VlMora"), p->value("VlMulta"));
     const QList<db::Row> late = db.rows(
-        "select codrec, vlliq, datediff(current_date, dtvencimento) as atraso from contasreceber "
+        "select codrec, vlliq, dtvencimento, datediff(current_date, dtvencimento) as atraso from contasreceber "
         "where dtquitacao is null and moeda = :booklet and dtvencimento < current_date order by codrec limit 12",
         {{"booklet", p->value("moedacarne")}});
     int received = 0;
@@ -195,13 +195,15 @@ void addDemoPayments(db::Database& db) {
         const db::Row& t = late.at(i);
         const qint64 codrec = t.value("codrec").toLongLong();
         const Money value = Money::fromVariant(t.value("vlliq"));
+        const cashdesk::SeenTitle seen{codrec, value, t.value("dtvencimento").toDate()};
         if (i % 3 == 0) {
             const cashdesk::LateCharges charges = cashdesk::CalculateLateCharges(value, t.value("atraso").toInt(), rates);
-            received += cashdesk::SettleWithInterest(db, codrec, charges, Money(), cashier,
-                                                     p->value("contajurosrecebidos").toInt());
+            received += cashdesk::SettleWithInterest(db, seen, charges, Money(), cashier,
+                                                     p->value("contajurosrecebidos").toInt()) ==
+                        cashdesk::Payoff::Settled;
         } else if (i % 3 == 1) {
-            received += cashdesk::SettlePartial(db, codrec, value.dividedBy(2, Rounding::HalfAwayFromZero), cashier,
-                                                p->value("contavendamerc").toInt());
+            received += cashdesk::SettlePartial(db, seen, value.dividedBy(2, Rounding::HalfAwayFromZero), cashier,
+                                                p->value("contavendamerc").toInt()) == cashdesk::Payoff::Settled;
         }
     }
     const QList<db::Row> coming = db.rows(

@@ -150,6 +150,11 @@ static SwapOutcome concludeSwapOnce(db::Database& db, const SwapContext& swap, c
 
     // The replaced titles go only while still open: locked by key in ascending order, deleted by key.
     receivables::LockTitles(db, swap.totals.codrecs);
+    // ... and only as they were shown: the amount to pay is computed again from them as stored (the
+    // desk's current title, by its due date, tells whether it is the punctual one).
+    const QVariant storedDue = db.scalar(QStringLiteral("select dtvencimento from contasreceber where codrec = :c"),
+                                         {{"c", swap.currentCodrec}});
+    const SwapTotals stored = LoadSwapTotals(db, swap.totals.codrecs, swap.discount, storedDue.toDate());
     for (const qint64 codrec : swap.totals.codrecs)
         if (db.execAffected(QStringLiteral("delete contasreceber from contasreceber force index (primary) "
                                            "where codrec = :codrec and dtquitacao is null"),
@@ -157,6 +162,11 @@ static SwapOutcome concludeSwapOnce(db::Database& db, const SwapContext& swap, c
             return refuse(QStringLiteral("O título %1 foi recebido ou excluído em outra estação. A troca de numerários "
                                          "não foi gravada.")
                               .arg(codrec));
+    if (!storedDue.isValid() || stored.titles != swap.totals.titles || stored.amountToPay != swap.totals.amountToPay) {
+        out.changed = true;
+        return refuse(QStringLiteral("Os títulos desta troca foram alterados em outra estação de trabalho. A troca de "
+                                     "numerários não foi gravada: confira os valores, lidos novamente, e repita."));
+    }
 
     const QDateTime now = Clock::now();
     const QDate today = now.date();
@@ -179,7 +189,8 @@ static SwapOutcome concludeSwapOnce(db::Database& db, const SwapContext& swap, c
                  {"t", now.time()}});
     }
 
-    const QList<Money> commissions = SpreadSwapCommission(values, swap.totals.S, swap.totals.commission);
+    // The commissions, not shown, are the titles' own as stored.
+    const QList<Money> commissions = SpreadSwapCommission(values, stored.S, stored.commission);
     const QString historico = StripAccents(swap.historico);
     const QString logText = QStringLiteral("Troca de numerários dia %1 às %2 por %3")
                                 .arg(today.toString(QStringLiteral("dd/MM/yyyy")),
@@ -200,7 +211,7 @@ static SwapOutcome concludeSwapOnce(db::Database& db, const SwapContext& swap, c
              {"codcli", swap.codcli},
              {"parcela", QString::number(i + 1)},
              {"vlliq", d.valor.toSql()},
-             {"fat", swap.totals.firstBilling},
+             {"fat", stored.firstBilling},
              {"due", d.dtvencimento},
              {"tx", Money::fromScaled(d.txadministrativa.raw(), 4, Rounding::HalfAwayFromZero).toSql()},
              {"moeda", d.codmoeda},
@@ -215,8 +226,8 @@ static SwapOutcome concludeSwapOnce(db::Database& db, const SwapContext& swap, c
              {"status", today >= d.dtvencimento ? QStringLiteral("CA") : QStringLiteral("CP")},
              {"hist", historico},
              {"comissao", commissions.at(i).toSql()},
-             {"perc", swap.totals.percent.toSql()},
-             {"pedorig", swap.totals.numPedOrig},
+             {"perc", stored.percent.toSql()},
+             {"pedorig", stored.numPedOrig},
              {"nosso", d.nossoNumero},
              {"quit", cash ? QVariant(today) : QVariant(QMetaType(QMetaType::QDate))},
              {"codbanco", cash ? QVariant(clerk.cashDesk) : QVariant(QMetaType(QMetaType::Int))},

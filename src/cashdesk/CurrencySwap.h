@@ -72,16 +72,22 @@ struct SwapContext {
     qint64 numped = 0;  // the drafts' order
     qint64 codcli = 0;  // the current title's customer
     QString historico;  // the current title's history
-    SwapTotals totals;
+    SwapTotals totals;  // as shown, read with `discount` and the desk's current title
+    Money discount;
+    qint64 currentCodrec = 0;  // the desk's current title (its due date tells whether the swap is late)
 };
 struct SwapOutcome {
     bool done = false;
-    QString refusal;  // nothing was written
+    bool changed = false;  // the titles were changed at another workstation
+    QString refusal;       // nothing was written
     QList<qint64> created;
     Money credit;
 };
 // Concludes in one transaction: the replaced titles are deleted only while still open (one received
-// meanwhile at another desk rolls everything back, naming it); the credit beyond the amount to pay
+// meanwhile at another desk rolls everything back, naming it) and only as shown: when, read again
+// under their locks, their totals or the amount to pay are not those shown (a value, a discounted
+// value or the current title's due date changed at another workstation), nothing is written and
+// `changed` is set; the credit beyond the amount to pay
 // goes to `credcli`; each draft becomes a title (a means of kind "D" paid today at the user's desk)
 // with its carrier log row; the drafts are deleted.
 SwapOutcome ConcludeCurrencySwap(db::Database& db, const SwapContext& swap, const SwapClerk& clerk);

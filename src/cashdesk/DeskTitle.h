@@ -28,6 +28,8 @@ struct DeskTitle {
     Money vlliq;
 
     static DeskTitle fromRow(const db::Row& row);
+    // What the cashier is shown of it, which a payoff holds against the title as stored.
+    SeenTitle seen() const { return {codrec, vlliq, dtvencimento}; }
 };
 
 // What a payoff window calls after writing and when it closes: the desk reads its list again.

@@ -109,16 +109,19 @@ QPushButton* PayoffProcessRows(QFormLayout* form, const DeskTitle& title) {
 }
 
 bool RunPayoff(QWidget* window, QPushButton* process, const DeskRefresh& refreshDesk,
-               const std::function<bool()>& write) {
+               const std::function<Payoff()>& write) {
+    Payoff outcome = Payoff::Settled;
     try {
-        if (write()) return true;
+        outcome = write();
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, window);
         return false;
     }
+    if (outcome == Payoff::Settled) return true;
     process->setEnabled(false);
     if (refreshDesk) refreshDesk();
-    ui::Dialogs::warn(AlreadyPaidMessage(), ui::Dialogs::attention(), window);
+    ui::Dialogs::warn(outcome == Payoff::AlreadyPaid ? AlreadyPaidMessage() : ChangedElsewhereMessage(),
+                      ui::Dialogs::attention(), window);
     return false;
 }
 

@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace tessaly::cashdesk {
 
 using receivables::ChangeOpenTitle;
@@ -219,30 +221,52 @@ QString CashierProblem(db::Database& db, const Cashier& cashier) {
     return {};
 }
 
-bool SettleInFull(db::Database& db, qint64 codrec, const Cashier& cashier) {
+namespace {
+
+// The title locked for a payoff and how the payoff may go on with it.
+struct Locked {
+    std::optional<ReceivableTitle> title;
+    Payoff refusal = Payoff::Settled;  // Settled: it may be settled
+};
+
+// Locks the title the cashier chose and holds it against what he was shown: paid or gone, or stored
+// with another value (the amount to settle would not be the one shown).
+Locked lockSeen(db::Database& db, const SeenTitle& seen) {
+    Locked out;
+    out.title = lockTitle(db, seen.codrec);
+    if (!out.title || !out.title->isOpen())
+        out.refusal = Payoff::AlreadyPaid;
+    else if (out.title->vlliq != seen.vlliq)
+        out.refusal = Payoff::ChangedElsewhere;
+    return out;
+}
+
+}  // namespace
+
+Payoff SettleInFull(db::Database& db, const SeenTitle& seen, const Cashier& cashier) {
     return db::RetryOnLockConflict(db, [&] {
         db::Transaction tx(db);
-        const auto title = lockTitle(db, codrec);
-        if (!title || !title->isOpen()) return false;
-        if (!ChangeOpenTitle(db, codrec, cashSettlement(cashier, serverToday(db)))) return false;
+        const Locked locked = lockSeen(db, seen);
+        if (locked.refusal != Payoff::Settled) return locked.refusal;
+        if (!ChangeOpenTitle(db, seen.codrec, cashSettlement(cashier, serverToday(db)))) return Payoff::AlreadyPaid;
         tx.commit();
-        return true;
+        return Payoff::Settled;
     });
 }
 
-bool SettleDifferentAmount(db::Database& db, qint64 codrec, const Money& amount, const Cashier& cashier) {
+Payoff SettleDifferentAmount(db::Database& db, const SeenTitle& seen, const Money& amount, const Cashier& cashier) {
     // Nothing received is no payment: the title would count as paid with no money in the drawer.
     if (amount <= Money()) throw db::DbError(InvalidAmountMessage(), {}, {});
     return db::RetryOnLockConflict(db, [&] {
         db::Transaction tx(db);
-        const auto title = lockTitle(db, codrec);
-        if (!title || !title->isOpen()) return false;
+        const Locked locked = lockSeen(db, seen);
+        if (locked.refusal != Payoff::Settled) return locked.refusal;
         auto values = cashSettlement(cashier, serverToday(db));
-        values << qMakePair(QStringLiteral("vldesc"), QVariant((title->vlliq - amount).toSql()))
+        values << qMakePair(QStringLiteral("vldesc"), QVariant((seen.vlliq - amount).toSql()))
                << qMakePair(QStringLiteral("vlliq"), QVariant(amount.toSql()));
-        if (!ChangeOpenTitle(db, codrec, values)) return false;
+        if (!ChangeOpenTitle(db, seen.codrec, values)) return Payoff::AlreadyPaid;
         tx.commit();
-        return true;
+        return Payoff::Settled;
     });
 }
 
@@ -259,8 +283,8 @@ std::optional<QList<qint64>> ParseCodeList(const QString& text) {
 }
 
 UnifiedOutcome SettleUnified(db::Database& db, const QList<qint64>& codes, const Money& discount,
-                             const QDate& paidOn, const Cashier& cashier) {
-    if (discount.isNegative()) return {false, InvalidAmountMessage()};
+                             const QDate& paidOn, const Cashier& cashier, const QMap<qint64, Money>& shown) {
+    if (discount.isNegative()) return {false, false, InvalidAmountMessage()};
     return db::RetryOnLockConflict(db, [&] {
         UnifiedOutcome out;
         db::Transaction tx(db);
@@ -275,6 +299,13 @@ UnifiedOutcome SettleUnified(db::Database& db, const QList<qint64>& codes, const
             }
             if (!t->isOpen()) {
                 out.refusal = QStringLiteral("O lançamento %1 já está quitado. Nenhum título foi baixado.").arg(code);
+                return out;
+            }
+            if (shown.contains(code) && shown.value(code) != t->vlliq) {
+                out.changed = true;
+                out.refusal = QStringLiteral("O lançamento %1 foi alterado em outra estação de trabalho. Nenhum título "
+                                             "foi baixado: confira a lista, lida novamente, e repita a operação.")
+                                  .arg(code);
                 return out;
             }
             if (t->vlliq - discount <= Money()) {
@@ -304,17 +335,22 @@ UnifiedOutcome SettleUnified(db::Database& db, const QList<qint64>& codes, const
     });
 }
 
-bool SettleWithInterest(db::Database& db, qint64 codrec, const LateCharges& charges, const Money& discount,
-                        const Cashier& cashier, std::optional<int> interestAccount) {
+Payoff SettleWithInterest(db::Database& db, const SeenTitle& seen, const LateCharges& charges, const Money& discount,
+                          const Cashier& cashier, std::optional<int> interestAccount) {
     // The cash must receive something: a discount that takes the whole balance (or more) would
     // settle the title with nothing (or less than nothing) in the drawer.
     if (discount.isNegative()) throw db::DbError(InvalidAmountMessage(), {}, {});
     if (charges.balance(discount) <= Money()) throw db::DbError(DiscountTakesEverythingMessage(), {}, {});
     return db::RetryOnLockConflict(db, [&] {
         db::Transaction tx(db);
-        const auto title = lockTitle(db, codrec);
-        if (!title || !title->isOpen()) return false;
+        const Locked locked = lockSeen(db, seen);
+        if (locked.refusal != Payoff::Settled) return locked.refusal;
+        const ReceivableTitle& title = *locked.title;
         const QDate today = serverToday(db);
+        // The charges count the days past the due date as stored: a due date moved meanwhile (or a
+        // new day since the charges were shown) makes them another amount.
+        const int days = std::max<qint64>(0, title.dtvencimento.daysTo(today));
+        if (charges.value != title.vlliq || charges.days != days) return Payoff::ChangedElsewhere;
         const Money balance = charges.balance(discount);
         auto values = cashSettlement(cashier, today);
         values << qMakePair(QStringLiteral("codcaixa"), QVariant(cashier.cashDesk))
@@ -324,10 +360,10 @@ bool SettleWithInterest(db::Database& db, qint64 codrec, const LateCharges& char
                << qMakePair(QStringLiteral("acertado"), QVariant(QStringLiteral("S")));
         // A discount beyond every charge: the cash holds the balance, not the value.
         if (balance < charges.value) values << qMakePair(QStringLiteral("vlliq"), QVariant(balance.toSql()));
-        if (!ChangeOpenTitle(db, codrec, values)) return false;
+        if (!ChangeOpenTitle(db, seen.codrec, values)) return Payoff::AlreadyPaid;
         const Money difference = charges.interestTitle(discount);
         if (difference > Money()) {
-            ReceivableTitle interest = companionOf(*title, difference, today, cashier);
+            ReceivableTitle interest = companionOf(title, difference, today, cashier);
             interest.moeda = cashier.cashMeans;
             interest.dtquitacao = today;
             interest.codconta = interestAccount;
@@ -337,37 +373,33 @@ bool SettleWithInterest(db::Database& db, qint64 codrec, const LateCharges& char
             receivables::InsertTitles(db, {interest});
         }
         tx.commit();
-        return true;
+        return Payoff::Settled;
     });
 }
 
-bool SettlePartial(db::Database& db, qint64 codrec, const Money& received, const Cashier& cashier,
-                   std::optional<int> salesAccount) {
-    if (received <= Money())
-        throw db::DbError(QStringLiteral("Não posso receber um valor menor ou igual a zero. Por favor, corrija o "
-                                         "valor recebido."),
-                          {}, {});
+Payoff SettlePartial(db::Database& db, const SeenTitle& seen, const Money& received, const Cashier& cashier,
+                     std::optional<int> salesAccount) {
+    const QString notBelowValue =
+        QStringLiteral("Não posso receber um valor menor ou igual a zero. Por favor, corrija o valor recebido.");
+    if (received <= Money() || received >= seen.vlliq) throw db::DbError(notBelowValue, {}, {});
     return db::RetryOnLockConflict(db, [&] {
         db::Transaction tx(db);
-        const auto title = lockTitle(db, codrec);
-        if (!title || !title->isOpen()) return false;
-        if (received >= title->vlliq)
-            throw db::DbError(QStringLiteral("Não posso receber um valor menor ou igual a zero. Por favor, corrija o "
-                                             "valor recebido."),
-                              {}, {});
+        const Locked locked = lockSeen(db, seen);
+        if (locked.refusal != Payoff::Settled) return locked.refusal;
+        const ReceivableTitle& title = *locked.title;
         const QDate today = serverToday(db);
         auto values = cashSettlement(cashier, today);
         values << qMakePair(QStringLiteral("codconta"), salesAccount ? QVariant(*salesAccount) : QVariant())
                << qMakePair(QStringLiteral("codcaixa"), QVariant(cashier.cashDesk))
                << qMakePair(QStringLiteral("vlliq"), QVariant(received.toSql()))
                << qMakePair(QStringLiteral("acertado"), QVariant(QStringLiteral("S")));
-        if (!ChangeOpenTitle(db, codrec, values)) return false;
-        ReceivableTitle remainder = companionOf(*title, title->vlliq - received, today, cashier);
-        remainder.moeda = title->moeda;  // the remainder keeps its payment means
-        remainder.cxencerrado = title->cxencerrado;
+        if (!ChangeOpenTitle(db, seen.codrec, values)) return Payoff::AlreadyPaid;
+        ReceivableTitle remainder = companionOf(title, title.vlliq - received, today, cashier);
+        remainder.moeda = title.moeda;  // the remainder keeps its payment means
+        remainder.cxencerrado = title.cxencerrado;
         receivables::InsertTitles(db, {remainder});
         tx.commit();
-        return true;
+        return Payoff::Settled;
     });
 }
 

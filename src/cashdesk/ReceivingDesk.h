@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QMap>
 #include <QString>
 
 #include <optional>
@@ -46,6 +47,12 @@ QString CashierProblem(db::Database& db, const Cashier& cashier);
 
 // What a payoff tells when the title was settled meanwhile (on another workstation): nothing written.
 inline QString AlreadyPaidMessage() { return QStringLiteral("Este título já está quitado."); }
+// What a payoff tells when the title's amount to settle is no longer the one the cashier was shown
+// (another workstation changed its value or its due date meanwhile): nothing written.
+inline QString ChangedElsewhereMessage() {
+    return QStringLiteral("Este título foi alterado em outra estação de trabalho e não foi baixado. A lista foi lida "
+                          "novamente: abra o título outra vez para recebê-lo.");
+}
 // An amount or discount that is not a usable amount of money (empty, letters, below zero).
 inline QString InvalidAmountMessage() { return QStringLiteral("Informe um valor válido"); }
 // A discount that leaves nothing (or less than nothing) to receive.
@@ -53,27 +60,47 @@ inline QString DiscountTakesEverythingMessage() {
     return QStringLiteral("O desconto não pode ser igual ou maior que o valor a receber. Informe um desconto menor.");
 }
 
+// What the cashier was shown of a title when he chose to receive it: the desk's row, from which the
+// payoff windows compute what they show. A payoff settles only that title as shown: under its lock it
+// compares what the amount to settle depends on with the title as stored.
+struct SeenTitle {
+    qint64 codrec = 0;
+    Money vlliq;
+    QDate dtvencimento;
+};
+
+// How a payoff ended. Only Settled wrote anything.
+enum class Payoff {
+    Settled,
+    AlreadyPaid,       // paid meanwhile, or gone
+    ChangedElsewhere,  // its amount to settle is no longer the one shown (ChangedElsewhereMessage)
+};
+
 // Every payoff below locks its titles by key (receivables::LockTitles), changes a title only while
 // it is open (guarded update, affected rows checked) and writes its companion rows in the same
 // transaction, run again once when it meets another workstation on the same rows
-// (db::RetryOnLockConflict); false (nothing written) when the title is paid or gone. An amount the
-// payoff cannot take throws db::DbError with the Portuguese reason, before anything is written.
+// (db::RetryOnLockConflict). An amount the payoff cannot take throws db::DbError with the
+// Portuguese reason, before anything is written.
 
-// "Quitar": cash means, open cash session, the cashier's desk and user, the server's date.
-bool SettleInFull(db::Database& db, qint64 codrec, const Cashier& cashier);
-// "Receber Valor Diferente": as "Quitar", and `vlliq` := amount with the difference in `vldesc`;
-// the amount must be above zero.
-bool SettleDifferentAmount(db::Database& db, qint64 codrec, const Money& amount, const Cashier& cashier);
+// "Quitar": cash means, open cash session, the cashier's desk and user, the server's date. The
+// title keeps its value, which must still be the one shown.
+Payoff SettleInFull(db::Database& db, const SeenTitle& seen, const Cashier& cashier);
+// "Receber Valor Diferente": as "Quitar", and `vlliq` := amount with the difference from the value
+// shown in `vldesc`; the amount must be above zero.
+Payoff SettleDifferentAmount(db::Database& db, const SeenTitle& seen, const Money& amount, const Cashier& cashier);
 
 // "Quitar Carnê Unificado": the typed codes settled on `paidOn`, each reduced by `discount`.
 // The whole list is refused, naming the title, when one is unknown, already paid, or would be
-// brought to zero or below, or when the discount is below zero; then nothing is written.
+// brought to zero or below, or when the discount is below zero; then nothing is written. `shown`
+// holds the value the desk's list showed of the titles it holds: one of them stored with another
+// value is refused too (`changed`).
 struct UnifiedOutcome {
     bool done = false;
-    QString refusal;  // shown when not done
+    bool changed = false;  // a title was changed at another workstation
+    QString refusal;       // shown when not done
 };
 UnifiedOutcome SettleUnified(db::Database& db, const QList<qint64>& codes, const Money& discount,
-                             const QDate& paidOn, const Cashier& cashier);
+                             const QDate& paidOn, const Cashier& cashier, const QMap<qint64, Money>& shown = {});
 // The codes typed as "12,13, 14": nothing when a part is not a whole number or the list is empty.
 std::optional<QList<qint64>> ParseCodeList(const QString& text);
 
@@ -81,14 +108,17 @@ std::optional<QList<qint64>> ParseCodeList(const QString& text);
 // charged and the discount granted; when the balance is above the value, a paid interest title of
 // the difference in `interestAccount`; when the discount leaves less than the value, the title
 // records the balance received as its `vlliq`. A discount below zero, or one that leaves no balance
-// above zero, is refused (DiscountTakesEverythingMessage()).
-bool SettleWithInterest(db::Database& db, qint64 codrec, const LateCharges& charges, const Money& discount,
-                        const Cashier& cashier, std::optional<int> interestAccount);
+// above zero, is refused (DiscountTakesEverythingMessage()). The charges were computed on the value
+// shown and the days past due: a title stored with another value, or now late by other days (its due
+// date changed), is not settled.
+Payoff SettleWithInterest(db::Database& db, const SeenTitle& seen, const LateCharges& charges, const Money& discount,
+                          const Cashier& cashier, std::optional<int> interestAccount);
 
-// Partial payment: the title settled at `received` in `salesAccount` and the remainder as a new open
-// title with the same due date and payment means. `received` must be above 0 and below the value.
-bool SettlePartial(db::Database& db, qint64 codrec, const Money& received, const Cashier& cashier,
-                   std::optional<int> salesAccount);
+// Partial payment: the title settled at `received` in `salesAccount` and the remainder of the value
+// shown as a new open title with the same due date and payment means. `received` must be above 0 and
+// below the value.
+Payoff SettlePartial(db::Database& db, const SeenTitle& seen, const Money& received, const Cashier& cashier,
+                     std::optional<int> salesAccount);
 
 // Scheduling and notes of open titles.
 bool ScheduleTitle(db::Database& db, qint64 codrec, const QDate& on);

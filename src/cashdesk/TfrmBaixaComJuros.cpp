@@ -119,7 +119,7 @@ void TfrmBaixaComJuros::btnProcessarClick() {
     const auto cashier = SessionCashier(cashMeans_, this);
     if (!cashier) return;
     if (!RunPayoff(this, btnProcessar_, refreshDesk_, [&] {
-            return SettleWithInterest(db::Database::main(), title_.codrec, charges_, discount_, *cashier,
+            return SettleWithInterest(db::Database::main(), title_.seen(), charges_, discount_, *cashier,
                                       interestAccount_);
         }))
         return;

@@ -78,7 +78,7 @@ void TfrmQuitarParcial::btnProcessarClick() {
     std::optional<int> salesAccount;
     if (!p.text(QStringLiteral("contavendamerc")).isEmpty()) salesAccount = p.text(QStringLiteral("contavendamerc")).toInt();
     if (!RunPayoff(this, btnProcessar_, refreshDesk_, [&] {
-            return SettlePartial(db::Database::main(), title_.codrec, received_, *cashier, salesAccount);
+            return SettlePartial(db::Database::main(), title_.seen(), received_, *cashier, salesAccount);
         }))
         return;
     if (refreshDesk_) refreshDesk_();

@@ -471,12 +471,24 @@ std::optional<DeskTitle> TfrmRecebimentoCaixa::current(DeskTab tab) const {
     return DeskTitle::fromRow(rowAt(tab, row));
 }
 
+QMap<qint64, Money> TfrmRecebimentoCaixa::shownValues(DeskTab tab) const {
+    QMap<qint64, Money> shown;
+    const ui::PagedModel* model = pages_[size_t(tab)].model;
+    const int codrec = model ? model->columnOf(QStringLiteral("codrec")) : -1;
+    const int vlliq = model ? model->columnOf(QStringLiteral("vlliq")) : -1;
+    if (codrec < 0 || vlliq < 0) return shown;
+    for (int r = 0; r < model->rowCount(); ++r)
+        shown.insert(model->index(r, codrec).data().toLongLong(), Money::fromVariant(model->index(r, vlliq).data()));
+    return shown;
+}
+
 std::optional<Cashier> TfrmRecebimentoCaixa::cashier() { return SessionCashier(cashMeans_, this); }
 
-void TfrmRecebimentoCaixa::alreadyPaid(DeskTab tab) {
+void TfrmRecebimentoCaixa::refused(DeskTab tab, Payoff outcome) {
     refresh(tab);
     UpdateTabTotals();
-    ui::Dialogs::warn(AlreadyPaidMessage(), ui::Dialogs::attention(), this);
+    ui::Dialogs::warn(outcome == Payoff::ChangedElsewhere ? ChangedElsewhereMessage() : AlreadyPaidMessage(),
+                      ui::Dialogs::attention(), this);
 }
 
 // ---------------------------------------------------------------- payoffs
@@ -495,7 +507,8 @@ void TfrmRecebimentoCaixa::Quitar(DeskTab tab) {
     const auto c = cashier();
     if (!c) return;
     try {
-        if (!SettleInFull(database(), t->codrec, *c)) return alreadyPaid(tab);
+        const Payoff outcome = SettleInFull(database(), t->seen(), *c);
+        if (outcome != Payoff::Settled) return refused(tab, outcome);
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
         return;
@@ -542,7 +555,8 @@ void TfrmRecebimentoCaixa::ReceberValorDiferente(DeskTab tab) {
     const auto c = cashier();
     if (!c) return;
     try {
-        if (!SettleDifferentAmount(database(), t->codrec, amount, *c)) return alreadyPaid(tab);
+        const Payoff outcome = SettleDifferentAmount(database(), t->seen(), amount, *c);
+        if (outcome != Payoff::Settled) return refused(tab, outcome);
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
         return;
@@ -584,13 +598,14 @@ void TfrmRecebimentoCaixa::QuitarCarneUnificado(DeskTab tab) {
     if (!c) return;
     UnifiedOutcome outcome;
     try {
-        outcome = SettleUnified(database(), *codes, discount, paidOn, *c);
+        outcome = SettleUnified(database(), *codes, discount, paidOn, *c, shownValues(tab));
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
         return;
     }
     refresh(tab);
     if (!outcome.done) {
+        if (outcome.changed) UpdateTabTotals();
         ui::Dialogs::warn(outcome.refusal, ui::Dialogs::attention(), this);
         return;
     }
@@ -647,7 +662,7 @@ void TfrmRecebimentoCaixa::AgendarPagamento(DeskTab tab) {
     }
     if (!t) return;
     try {
-        if (!ScheduleTitle(database(), t->codrec, on)) return alreadyPaid(tab);
+        if (!ScheduleTitle(database(), t->codrec, on)) return refused(tab, Payoff::AlreadyPaid);
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
     }
@@ -661,7 +676,7 @@ void TfrmRecebimentoCaixa::RetirardeAgendamento() {
     }
     if (!ui::Dialogs::ask(QStringLiteral("Retirar Lançamento do Agendamento?"), ui::Dialogs::attention(), this)) return;
     try {
-        if (!UnscheduleTitle(database(), t->codrec)) return alreadyPaid(DeskTab::Scheduled);
+        if (!UnscheduleTitle(database(), t->codrec)) return refused(DeskTab::Scheduled, Payoff::AlreadyPaid);
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
         return;
@@ -677,7 +692,7 @@ void TfrmRecebimentoCaixa::AdicionarObservacao() {
     const auto note = ui::Dialogs::input(ui::Dialogs::attention(), QStringLiteral("Observação"), {}, false, this);
     if (!note || note->trimmed().isEmpty()) return;
     try {
-        if (!SetTitleNote(database(), t->codrec, *note)) return alreadyPaid(DeskTab::Scheduled);
+        if (!SetTitleNote(database(), t->codrec, *note)) return refused(DeskTab::Scheduled, Payoff::AlreadyPaid);
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
         return;

@@ -119,8 +119,10 @@ private:
     std::optional<DeskTitle> current(DeskTab tab) const;
     // The cashier of the session; shows why not and gives nothing when he cannot receive.
     std::optional<Cashier> cashier();
-    // After a payoff that found the title paid: read again and tell.
-    void alreadyPaid(DeskTab tab);
+    // After a payoff that found the title paid, or changed at another workstation: read again and tell.
+    void refused(DeskTab tab, Payoff outcome);
+    // The values the tab's list shows of the titles it holds, by key.
+    QMap<qint64, Money> shownValues(DeskTab tab) const;
     db::Database& database() { return db::Database::main(); }
 
     std::array<Page, 4> pages_;

@@ -382,9 +382,12 @@ void TfrmTrocaNumerarios::btnSairClick() {
                             account.isEmpty() ? std::nullopt : std::optional<int>(account.toInt()),
                             ui::Session::CashSessionOpen() != QLatin1String("N")};
             const SwapOutcome done =
-                ConcludeCurrencySwap(db, {current_.numped, current_.codcli, historico_, totals_}, clerk);
+                ConcludeCurrencySwap(db, {current_.numped, current_.codcli, historico_, totals_, discount_, current_.codrec},
+                                     clerk);
             if (!done.done) {
                 refreshDrafts();
+                // What is shown follows the titles as they are now.
+                if (done.changed) recompute(discount_);
                 ui::Dialogs::warn(done.refusal, ui::Dialogs::attention(), this);
                 return;
             }

@@ -73,7 +73,7 @@ TEST_F(AmountLimits, DiscountOfThePaymentWithInterest) {
             EXPECT_EQ(w.balanceLabel()->text(), "305,70") << "the discount is set back";
             // The service refuses it too, whoever calls it: nothing is written.
             try {
-                SettleWithInterest(db(), t, w.charges(), typed, cashier(), kInterestAccount);
+                SettleWithInterest(db(), seen(t), w.charges(), typed, cashier(), kInterestAccount);
                 ADD_FAILURE() << "settled with a discount of " << c.discount;
             } catch (const db::DbError& e) {
                 EXPECT_EQ(e.message(), std::string(c.refusal) == "takes" ? kTakesEverything : kInvalid);
@@ -116,7 +116,7 @@ TEST_F(AmountLimits, AmountOfThePartialPayment) {
         EXPECT_EQ(w.processButton()->isEnabled(), c.accepted);
         if (!c.accepted) {
             EXPECT_EQ(dialogs.last().text, kNotPartial);
-            EXPECT_THROW(SettlePartial(db(), t, Money::parse(QString::fromUtf8(c.received)), cashier(), kSalesAccount),
+            EXPECT_THROW(SettlePartial(db(), seen(t), Money::parse(QString::fromUtf8(c.received)), cashier(), kSalesAccount),
                          db::DbError);
             EXPECT_TRUE(open(t));
             continue;
@@ -167,7 +167,7 @@ TEST_F(AmountLimits, AmountsTypedAtTheDesk) {
             EXPECT_FALSE(open(t));
         } else {
             EXPECT_EQ(dialogs.last().text, kInvalid);
-            EXPECT_THROW(SettleDifferentAmount(db(), t, amount, cashier()), db::DbError);
+            EXPECT_THROW(SettleDifferentAmount(db(), seen(t), amount, cashier()), db::DbError);
             EXPECT_TRUE(open(t));
         }
     }
@@ -247,7 +247,9 @@ TEST_F(AmountLimits, GlobalDiscountOfTheCurrencySwap) {
     SwapContext swap;
     swap.numped = 40;
     swap.codcli = ana;
-    swap.totals = LoadSwapTotals(db(), {a, b}, Money::parse("100,00"), today().addDays(-5));
+    swap.discount = Money::parse("100,00");
+    swap.currentCodrec = a;
+    swap.totals = LoadSwapTotals(db(), {a, b}, swap.discount, today().addDays(-5));
     const SwapOutcome out =
         ConcludeCurrencySwap(db(), swap, {kUser, QStringLiteral("MARIA"), 3, kDesk, std::nullopt, true});
     EXPECT_FALSE(out.done);

@@ -79,6 +79,11 @@ cashdesk::DeskTitle CashDeskFixture::deskTitle(qint64 codrec, int atraso) {
     return t;
 }
 
+cashdesk::SeenTitle CashDeskFixture::seen(qint64 codrec) {
+    const cashdesk::DeskTitle t = deskTitle(codrec);
+    return t.seen();
+}
+
 void typeIn(QWidget* window, QLineEdit* box, const QString& text) {
     QApplication::setActiveWindow(window);
     if (!QTest::qWaitForWindowActive(window)) ADD_FAILURE() << "the window did not become active";

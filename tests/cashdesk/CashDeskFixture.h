@@ -11,6 +11,12 @@
 
 #include <gtest/gtest.h>
 
+namespace tessaly::cashdesk {
+inline void PrintTo(Payoff p, std::ostream* os) {
+    *os << (p == Payoff::Settled ? "Settled" : p == Payoff::AlreadyPaid ? "AlreadyPaid" : "ChangedElsewhere");
+}
+}  // namespace tessaly::cashdesk
+
 namespace tessaly::test {
 
 // One database for the program; every test starts from empty titles, students and payables, with
@@ -40,6 +46,8 @@ protected:
     // The desk's current title as a payoff window reads it: the stored title of ANA SOUZA in the
     // booklet means, `atraso` days past due.
     cashdesk::DeskTitle deskTitle(qint64 codrec, int atraso = 0);
+    // The title as stored, as the desk would show it to the cashier.
+    cashdesk::SeenTitle seen(qint64 codrec);
 };
 
 }  // namespace tessaly::test

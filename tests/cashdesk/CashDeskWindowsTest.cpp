@@ -62,7 +62,7 @@ TEST_F(RegistryWindowsTest, PaymentMeansKeepsAnyTwoLetterKindAndAnEmptyFeeIsZero
 
 TEST_F(RegistryWindowsTest, CashAccountNamedByATitleCannotBeDeleted) {
     const qint64 codrec = addTitle(addStudent("ANA"), "10.00", today());
-    ASSERT_TRUE(SettleInFull(db(), codrec, cashier()));  // received at desk 2
+    ASSERT_EQ(SettleInFull(db(), seen(codrec), cashier()), Payoff::Settled);  // received at desk 2
     db().exec("insert into cadbanco (codbanco, banco) values (3, 'BANCO SEM USO')");
     ui::ScriptedDialogs dialogs;
     TfrmCadastroBanco w;
@@ -153,8 +153,8 @@ TEST_F(DeskWindowTest, TabsListTheirTitlesAndSearchesFilterWithoutReading) {
     EXPECT_EQ(desk->totalLabel(DeskTab::Sales)->text(), QStringLiteral("80,00"));
 
     // The paid tab searches the title's code by the digits typed.
-    ASSERT_TRUE(SettleInFull(db(), sale, cashier()));
-    ASSERT_TRUE(SettleInFull(db(), later, cashier()));
+    ASSERT_EQ(SettleInFull(db(), seen(sale), cashier()), Payoff::Settled);
+    ASSERT_EQ(SettleInFull(db(), seen(later), cashier()), Payoff::Settled);
     desk->tabs()->setCurrentIndex(int(DeskTab::Paid));
     EXPECT_EQ(desk->salesTabActive(), QStringLiteral("S"));
     EXPECT_EQ(listed(DeskTab::Paid).size(), 2);
@@ -281,7 +281,7 @@ TEST_F(DeskWindowTest, ATitlePaidAtAnotherDeskIsNotReceivedTwice) {
     db::Database other(QStringLiteral("outro_caixa"));
     ASSERT_TRUE(other.open(test::TestServer(shared().name())));
     desk->selectRow(DeskTab::Tuition, rowOf(DeskTab::Tuition, later));
-    ASSERT_TRUE(SettleInFull(other, later, {1, 1, "ADMIN", kCash}));
+    ASSERT_EQ(SettleInFull(other, seen(later), {1, 1, "ADMIN", kCash}), Payoff::Settled);
     ui::ScriptedDialogs dialogs;
     dialogs.answerYes();
     desk->Quitar(DeskTab::Tuition);
@@ -291,7 +291,7 @@ TEST_F(DeskWindowTest, ATitlePaidAtAnotherDeskIsNotReceivedTwice) {
 
     dialogs.clear();
     desk->selectRow(DeskTab::Tuition, rowOf(DeskTab::Tuition, dueToday));
-    ASSERT_TRUE(SettleInFull(other, dueToday, {1, 1, "ADMIN", kCash}));
+    ASSERT_EQ(SettleInFull(other, seen(dueToday), {1, 1, "ADMIN", kCash}), Payoff::Settled);
     dialogs.answerInput("150,00");
     desk->ReceberValorDiferente(DeskTab::Tuition);
     EXPECT_EQ(dialogs.last().text, QStringLiteral("Este título já está quitado."));
@@ -523,8 +523,8 @@ TEST_F(PayoffWindowTest, PayoffWindowsTellWhenTheTitleWasPaidMeanwhile) {
     partial.receivedBox()->setText("100");
     ui::ScriptedDialogs dialogs;
     partial.edtValorRecebidoExit();
-    ASSERT_TRUE(SettleInFull(other, overdue, {1, 1, "ADMIN", kCash}));
-    ASSERT_TRUE(SettleInFull(other, later, {1, 1, "ADMIN", kCash}));
+    ASSERT_EQ(SettleInFull(other, seen(overdue), {1, 1, "ADMIN", kCash}), Payoff::Settled);
+    ASSERT_EQ(SettleInFull(other, seen(later), {1, 1, "ADMIN", kCash}), Payoff::Settled);
     dialogs.answerYes();
     interest.btnProcessarClick();
     EXPECT_EQ(dialogs.last().text, QStringLiteral("Este título já está quitado."));

@@ -42,7 +42,7 @@ protected:
         db().exec("update contasreceber set VlComissao = vlliq / 10, NumPedOrig = 40");
     }
     SwapContext context(const Money& discount, const QDate& due) {
-        return {40, ana, QStringLiteral("MENSALIDADE MARÇO"), LoadSwapTotals(db(), {a, b}, discount, due)};
+        return {40, ana, QStringLiteral("MENSALIDADE MARÇO"), LoadSwapTotals(db(), {a, b}, discount, due), discount, a};
     }
     SwapMeans means(int codmoeda, const char* value, const QDate& due, int parcela = 1) {
         SwapMeans m;

@@ -102,10 +102,11 @@ protected:
         db().exec("delete from contasreceber where codcli <> :other", {{"other", otherStudent}});
         const qint64 ana = addStudent("ANA SOUZA");
         const qint64 t = addTitle(ana, "300.00", today().addDays(5));
+        const SeenTitle shown = seen(t);
         ui::ScriptedDialogs dialogs;
         const OtherDesk other = partialRacing(round, t, dialogs, [&](db::Database& c) {
             OtherDesk o;
-            o.done = SettleInFull(c, t, {1, 1, QStringLiteral("ADMIN"), kCash});
+            o.done = SettleInFull(c, shown, {1, 1, QStringLiteral("ADMIN"), kCash}) == Payoff::Settled;
             if (!o.done) o.shown = AlreadyPaidMessage();
             return o;
         });

@@ -80,7 +80,7 @@ TEST_F(ReceivingDeskTest, SettlingInFullWritesThePaymentColumnsOnly) {
     const qint64 codrec = addTitle(addStudent("ANA"), "180.00", today().addDays(-3));
     db().exec("update contasreceber set cxencerrado = '2024-01-31', vldesc = 4 where codrec = :c", {{"c", codrec}});
     const db::Row before = row(codrec);
-    ASSERT_TRUE(SettleInFull(db(), codrec, cashier()));
+    ASSERT_EQ(SettleInFull(db(), seen(codrec), cashier()), Payoff::Settled);
     const db::Row after = row(codrec);
     EXPECT_EQ(changed(before, after),
               (QSet<QString>{"moeda", "cxencerrado", "codbanco", "dtquitacao", "codusurbaixa"}));
@@ -90,20 +90,20 @@ TEST_F(ReceivingDeskTest, SettlingInFullWritesThePaymentColumnsOnly) {
     EXPECT_EQ(after.value("dtquitacao").toDate(), today());
     EXPECT_EQ(after.value("codusurbaixa").toInt(), kUser);
     // Paid once: a second payoff changes nothing.
-    EXPECT_FALSE(SettleInFull(db(), codrec, cashier()));
+    EXPECT_EQ(SettleInFull(db(), seen(codrec), cashier()), Payoff::AlreadyPaid);
 }
 
 TEST_F(ReceivingDeskTest, DifferentAmountKeepsTheDifferenceAsDiscount) {
     const qint64 codrec = addTitle(addStudent("ANA"), "180.00", today());
     const db::Row before = row(codrec);
-    ASSERT_TRUE(SettleDifferentAmount(db(), codrec, amount("150,00"), cashier()));
+    ASSERT_EQ(SettleDifferentAmount(db(), seen(codrec), amount("150,00"), cashier()), Payoff::Settled);
     EXPECT_EQ(changed(before, row(codrec)),
               (QSet<QString>{"moeda", "codbanco", "dtquitacao", "codusurbaixa", "vldesc", "vlliq"}));
     EXPECT_EQ(column(codrec, "vlliq"), QStringLiteral("150.00"));
     EXPECT_EQ(column(codrec, "vldesc"), QStringLiteral("30.00"));
     // A thousands point is read as such: 1.500,00 is fifteen hundred.
     const qint64 big = addTitle(addStudent("BIA"), "1600.00", today());
-    ASSERT_TRUE(SettleDifferentAmount(db(), big, amount("1.500,00"), cashier()));
+    ASSERT_EQ(SettleDifferentAmount(db(), seen(big), amount("1.500,00"), cashier()), Payoff::Settled);
     EXPECT_EQ(column(big, "vlliq"), QStringLiteral("1500.00"));
     EXPECT_EQ(column(big, "vldesc"), QStringLiteral("100.00"));
 }
@@ -167,7 +167,8 @@ TEST_F(ReceivingDeskTest, PaymentWithInterestSettlesAndBooksTheCharges) {
                                        QString::fromLatin1(c.parcela));
         const LateCharges charges = CalculateLateCharges(amount("300,00"), 1, rates);
         const db::Row before = row(codrec);
-        ASSERT_TRUE(SettleWithInterest(db(), codrec, charges, amount(c.discount), cashier(), kInterestAccount));
+        ASSERT_EQ(SettleWithInterest(db(), seen(codrec), charges, amount(c.discount), cashier(), kInterestAccount),
+                  Payoff::Settled);
         QSet<QString> expected{"moeda",   "codbanco",         "dtquitacao", "codusurbaixa", "codcaixa",
                                "txjuros", "txadministrativa", "vldesc"};
         if (QString::fromLatin1(c.vlliq) != QLatin1String("300.00")) expected << "vlliq";
@@ -228,7 +229,7 @@ TEST_F(ReceivingDeskTest, PartialPaymentSettlesThePartAndKeepsTheRemainderOpen) 
         if (!stamp.isEmpty())
             db().exec("update contasreceber set cxencerrado = :d where codrec = :c", {{"d", stamp}, {"c", codrec}});
         const db::Row before = row(codrec);
-        ASSERT_TRUE(SettlePartial(db(), codrec, amount(c.received), cashier(), kSalesAccount));
+        ASSERT_EQ(SettlePartial(db(), seen(codrec), amount(c.received), cashier(), kSalesAccount), Payoff::Settled);
         QSet<QString> expected{"moeda", "codbanco", "dtquitacao", "codusurbaixa", "codconta", "codcaixa", "vlliq"};
         if (!stamp.isEmpty()) expected << "cxencerrado";
         EXPECT_EQ(changed(before, row(codrec)), expected);
@@ -250,7 +251,7 @@ TEST_F(ReceivingDeskTest, PartialPaymentSettlesThePartAndKeepsTheRemainderOpen) 
     // Nothing, all or more than the value cannot be received in part.
     const qint64 codrec = addTitle(addStudent("BIA"), "300.00", today());
     for (const char* bad : {"0,00", "-1,00", "300,00", "301,00"})
-        EXPECT_THROW(SettlePartial(db(), codrec, amount(bad), cashier(), kSalesAccount), db::DbError) << bad;
+        EXPECT_THROW(SettlePartial(db(), seen(codrec), amount(bad), cashier(), kSalesAccount), db::DbError) << bad;
     EXPECT_EQ(column(codrec, "dtquitacao"), QString());
 }
 
@@ -260,15 +261,21 @@ TEST_F(ReceivingDeskTest, TwoDesksReceivingOneTitleOnlyOneDoes) {
     const LateCharges charges = CalculateLateCharges(amount("300,00"), 1, LateChargeRates::fromValues("2", "0.5", "5"));
     struct Case {
         const char* name;
-        std::function<bool(db::Database&, qint64)> pay;
+        std::function<bool(db::Database&, const SeenTitle&)> pay;
     };
     const Case cases[] = {
-        {"in full", [&](db::Database& d, qint64 c) { return SettleInFull(d, c, cashier()); }},
-        {"different amount", [&](db::Database& d, qint64 c) { return SettleDifferentAmount(d, c, amount("250"), cashier()); }},
+        {"in full", [&](db::Database& d, const SeenTitle& c) { return SettleInFull(d, c, cashier()) == Payoff::Settled; }},
+        {"different amount",
+         [&](db::Database& d, const SeenTitle& c) {
+             return SettleDifferentAmount(d, c, amount("250"), cashier()) == Payoff::Settled;
+         }},
         {"with interest",
-         [&](db::Database& d, qint64 c) { return SettleWithInterest(d, c, charges, Money(), cashier(), 61); }},
-        {"in part", [&](db::Database& d, qint64 c) { return SettlePartial(d, c, amount("100"), cashier(), 62); }},
-        {"unified", [&](db::Database& d, qint64 c) { return SettleUnified(d, {c}, amount("1"), today(), cashier()).done; }},
+         [&](db::Database& d, const SeenTitle& c) {
+             return SettleWithInterest(d, c, charges, Money(), cashier(), 61) == Payoff::Settled;
+         }},
+        {"in part",
+         [&](db::Database& d, const SeenTitle& c) { return SettlePartial(d, c, amount("100"), cashier(), 62) == Payoff::Settled; }},
+        {"unified", [&](db::Database& d, const SeenTitle& c) { return SettleUnified(d, {c.codrec}, amount("1"), today(), cashier()).done; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -277,9 +284,10 @@ TEST_F(ReceivingDeskTest, TwoDesksReceivingOneTitleOnlyOneDoes) {
         // The other desk holds the row while this one waits on it.
         db::Transaction held(other);
         other.exec("select codrec from contasreceber where codrec = :c for update", {{"c", codrec}});
-        EXPECT_TRUE(c.pay(other, codrec));
+        const SeenTitle shown = seen(codrec);
+        EXPECT_TRUE(c.pay(other, shown));
         held.commit();
-        EXPECT_FALSE(c.pay(db(), codrec));
+        EXPECT_FALSE(c.pay(db(), shown));
         EXPECT_EQ(count("contasreceber"), QString(c.name) == "with interest" || QString(c.name) == "in part" ? 2 : 1);
     }
 }
@@ -287,7 +295,7 @@ TEST_F(ReceivingDeskTest, TwoDesksReceivingOneTitleOnlyOneDoes) {
 TEST_F(ReceivingDeskTest, CashAccountNamedByATitleIsInUse) {
     EXPECT_FALSE(CashAccountInUse(db(), 2));
     const qint64 codrec = addTitle(addStudent("ANA"), "10.00", today());
-    ASSERT_TRUE(SettleInFull(db(), codrec, cashier()));
+    ASSERT_EQ(SettleInFull(db(), seen(codrec), cashier()), Payoff::Settled);
     EXPECT_TRUE(CashAccountInUse(db(), 2));
     db().exec("insert into contaspagar (valor, codbanco) values (5, 1)");
     EXPECT_TRUE(CashAccountInUse(db(), 1));
@@ -302,7 +310,7 @@ TEST_F(ReceivingDeskTest, SchedulingAndNotesChangeOpenTitles) {
     EXPECT_EQ(column(codrec, "historico"), QStringLiteral("PAGA DIA 1º, D'ÁVILA"));
     EXPECT_TRUE(UnscheduleTitle(db(), codrec));
     EXPECT_EQ(column(codrec, "dtagendamento"), QString());
-    ASSERT_TRUE(SettleInFull(db(), codrec, cashier()));
+    ASSERT_EQ(SettleInFull(db(), seen(codrec), cashier()), Payoff::Settled);
     EXPECT_FALSE(ScheduleTitle(db(), codrec, QDate(2026, 3, 1)));
 }
 
