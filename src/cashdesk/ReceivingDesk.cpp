@@ -24,26 +24,15 @@ QString listColumns() {
         "contasreceber.DTQUITACAO, ");
 }
 
-QString joins() {
-    return QStringLiteral(
-        "from contasreceber "
-        "inner join cadmoeda on contasreceber.moeda = cadmoeda.codmoeda "
-        "inner join cadcliente on contasreceber.codcli = cadcliente.codcli "
-        "inner join cadusuario on contasreceber.codusur = cadusuario.codusur "
-        "left join cadfunc on cadusuario.CodFunc = cadfunc.codfunc ");
-}
-
-QStringList conditionList(DeskTab tab) {
+// The conditions of a tab's titles on the title alone: billed, due between :de and :ate, and the
+// tab's state. The payment means come apart (meansCondition).
+QStringList titleConditions(DeskTab tab) {
     QStringList where{QStringLiteral("contasreceber.DTFATURAMENTO is not null"),
                       QStringLiteral("contasreceber.dtvencimento between :de and :ate")};
     switch (tab) {
         case DeskTab::Tuition:
-            return where << QStringLiteral("contasreceber.DTQUITACAO is null") << QStringLiteral("cadmoeda.tipo = 'CN'");
-        case DeskTab::Sales:
-            return where << QStringLiteral("contasreceber.DTQUITACAO is null")
-                         << QStringLiteral("cadmoeda.tipo not in ('CN', 'CC', 'VB')");
-        case DeskTab::Paid:
-            return where << QStringLiteral("contasreceber.DTQUITACAO is not null");
+        case DeskTab::Sales: return where << QStringLiteral("contasreceber.DTQUITACAO is null");
+        case DeskTab::Paid: return where << QStringLiteral("contasreceber.DTQUITACAO is not null");
         case DeskTab::Scheduled:
             return where << QStringLiteral("contasreceber.dtagendamento is not null")
                          << QStringLiteral("contasreceber.DTQUITACAO is null");
@@ -51,7 +40,56 @@ QStringList conditionList(DeskTab tab) {
     return where;
 }
 
-QString conditions(DeskTab tab) { return db::Where(conditionList(tab)); }
+// The payment means of the tab's titles as a condition on the title's `moeda`: the codes of the
+// tab's kinds (tuition: booklet; sales: all but booklet, card and "VB"), read first and bound, so
+// that a page is read along the index of the title's means from those means alone. The paid and
+// scheduled tabs take any means the registry holds.
+QString meansCondition(db::Database& db, DeskTab tab, db::Params& params) {
+    if (tab == DeskTab::Paid || tab == DeskTab::Scheduled)
+        return QStringLiteral("contasreceber.moeda in (select codmoeda from cadmoeda)");
+    const QString kinds = tab == DeskTab::Tuition ? QStringLiteral("tipo = 'CN'")
+                                                  : QStringLiteral("tipo not in ('CN', 'CC', 'VB')");
+    QStringList holders;
+    for (const db::Row& r :
+         db.rows(QStringLiteral("select codmoeda from cadmoeda where %1 order by codmoeda").arg(kinds))) {
+        const QString name = QStringLiteral("meio%1").arg(holders.size());
+        holders << QLatin1Char(':') + name;
+        params.insert(name, r.value(QStringLiteral("codmoeda")));
+    }
+    if (holders.isEmpty()) return QStringLiteral("1 = 0");  // no such means: no such titles
+    return QStringLiteral("contasreceber.moeda in (%1)").arg(holders.join(QStringLiteral(", ")));
+}
+
+// The desk's joins, spelt once: the title, its payment means, its debtor, the user who created it
+// (a title missing any of them is in no list) and his employee. The first table named is read first
+// (straight_join): the title through `titleIndex` (the server's choice when empty), or the debtors
+// (named by the search) first.
+QString deskFrom(const QString& titleIndex, bool namesFirst) {
+    const QString title = titleIndex.isEmpty() ? QStringLiteral("contasreceber")
+                                               : QStringLiteral("contasreceber force index (%1)").arg(titleIndex);
+    const QString rest = QStringLiteral(
+        "straight_join cadmoeda on contasreceber.moeda = cadmoeda.codmoeda "
+        "straight_join cadusuario on contasreceber.codusur = cadusuario.codusur "
+        "left join cadfunc on cadusuario.CodFunc = cadfunc.codfunc");
+    return namesFirst ? QStringLiteral("cadcliente straight_join %1 on contasreceber.codcli = cadcliente.codcli ")
+                                .arg(title) +
+                            rest
+                      : title + QStringLiteral(" straight_join cadcliente on contasreceber.codcli = cadcliente.codcli ") +
+                            rest;
+}
+
+// The index that reaches the tab's titles alone, in the order of its list where it can. The open
+// scheduled titles are few and have an index of their own (open titles by schedule), which the server
+// takes by itself: it is not named, so that a database whose upkeep has not added it yet still reads.
+QString tabIndex(DeskTab tab) {
+    switch (tab) {
+        case DeskTab::Tuition:
+        case DeskTab::Sales: return QStringLiteral("ix_contasreceber_moeda");
+        case DeskTab::Paid: return QStringLiteral("ix_contasreceber_quitacao");
+        case DeskTab::Scheduled: return {};
+    }
+    return {};
+}
 
 QList<db::PagedQuery::Key> orderKeys(DeskTab tab) {
     switch (tab) {
@@ -62,13 +100,6 @@ QList<db::PagedQuery::Key> orderKeys(DeskTab tab) {
         default:
             return {{QStringLiteral("contasreceber.dtvencimento"), false}, {QStringLiteral("contasreceber.codrec"), false}};
     }
-}
-
-QString orderOf(DeskTab tab) {
-    QStringList parts;
-    for (const db::PagedQuery::Key& k : orderKeys(tab))
-        parts << k.expression + (k.descending ? QStringLiteral(" desc") : QString());
-    return QStringLiteral("order by ") + parts.join(QStringLiteral(", "));
 }
 
 QString selectList(DeskTab tab) {
@@ -120,22 +151,7 @@ ReceivableTitle companionOf(const ReceivableTitle& t, const Money& value, const 
 
 }  // namespace
 
-QString DeskListSql(DeskTab tab) {
-    return QStringLiteral("select ") + selectList(tab) + QLatin1Char(' ') + joins() + conditions(tab) + orderOf(tab);
-}
-
 namespace {
-
-// The desk's joins with the first table named first: the server is held to that order (and to
-// reading each joined row by its key), so a page is read along the index of its order.
-QString joinsFrom(bool namesFirst) {
-    const QString rest = QStringLiteral(
-        "straight_join cadmoeda on contasreceber.moeda = cadmoeda.codmoeda "
-        "straight_join cadusuario on contasreceber.codusur = cadusuario.codusur "
-        "left join cadfunc on cadusuario.CodFunc = cadfunc.codfunc");
-    return namesFirst ? QStringLiteral("cadcliente straight_join contasreceber on contasreceber.codcli = cadcliente.codcli ") + rest
-                      : QStringLiteral("contasreceber straight_join cadcliente on contasreceber.codcli = cadcliente.codcli ") + rest;
-}
 
 // Up to this many students named by the search, their titles are found from them.
 constexpr int kFewNames = 300;
@@ -146,18 +162,13 @@ db::PagedQuery DeskListQuery(db::Database& db, DeskTab tab, const QDate& from, c
                              const QString& text) {
     db::PagedQuery q;
     q.select = selectList(tab);
-    // The open tuition titles and the paid ones are the long lists: their pages follow the index of
-    // their order. The open sales titles and the scheduled ones are few, and there the server
-    // starts from whichever side finds them best.
-    const bool longList = tab == DeskTab::Tuition || tab == DeskTab::Paid;
-    // On a MariaDB server the joined rows are also read one by one (no join buffer), which keeps
-    // the index's order.
-    const QString heldOrder = db.isMariaDb() ? QStringLiteral("set statement join_cache_level = 0 for ") : QString();
-    if (longList) q.options = heldOrder;
-    q.from = longList ? joinsFrom(false) : joins().mid(QStringLiteral("from ").size());
-    q.where = conditionList(tab);
+    // On a MariaDB server the joined rows are read one by one (no join buffer), which keeps the order
+    // in which the titles are read.
+    if (db.isMariaDb()) q.options = QStringLiteral("set statement join_cache_level = 0 for ");
     q.params = {{"de", from}, {"ate", to}};
+    q.where = titleConditions(tab) << meansCondition(db, tab, q.params);
     q.order = orderKeys(tab);
+    q.from = deskFrom(tabIndex(tab), false);
     const QString typed = text.trimmed();
     if (typed.isEmpty()) return q;
     if (by == DeskSearchBy::Name) {
@@ -169,10 +180,9 @@ db::PagedQuery DeskListQuery(db::Database& db, DeskTab tab, const QDate& from, c
                                         .arg(kFewNames + 1),
                                     {{QStringLiteral("busca"), pattern}})
                               .toInt();
-        if (named <= kFewNames) {
-            q.options = heldOrder;
-            q.from = joinsFrom(true);
-        }
+        // A name that few students carry: from those students to their titles. Otherwise the titles
+        // are walked in the list's order, each looked up by its student.
+        if (named <= kFewNames) q.from = deskFrom(QStringLiteral("ix_contasreceber_codcli"), true);
         return q;
     }
     // The title's code takes the digits of the text; the student's code must be a number.
@@ -181,22 +191,16 @@ db::PagedQuery DeskListQuery(db::Database& db, DeskTab tab, const QDate& from, c
     const qint64 code = (byTitle ? DigitsOnly(typed) : typed).toLongLong(&ok);
     q.where << (byTitle ? QStringLiteral("contasreceber.codrec = :codigo") : QStringLiteral("contasreceber.codcli = :codigo"));
     q.params.insert(QStringLiteral("codigo"), ok ? code : qint64(-1));
+    q.from = deskFrom(byTitle ? QStringLiteral("primary") : QStringLiteral("ix_contasreceber_codcli"), false);
     return q;
 }
 
 Money DeskTotal(db::Database& db, DeskTab tab, const QDate& from, const QDate& to) {
-    // The titles' sums per student and user first (read from the index alone), then only those of
-    // a student and a user that exist: the same titles as the list, without a lookup per title.
-    QStringList where = conditionList(tab);
-    QString means;
-    switch (tab) {
-        case DeskTab::Tuition: means = QStringLiteral("cadmoeda.tipo = 'CN'"); break;
-        case DeskTab::Sales: means = QStringLiteral("cadmoeda.tipo not in ('CN', 'CC', 'VB')"); break;
-        default: break;
-    }
-    where.removeAll(means);
-    where << (means.isEmpty() ? QStringLiteral("contasreceber.moeda in (select codmoeda from cadmoeda)")
-                              : QStringLiteral("contasreceber.moeda in (select codmoeda from cadmoeda where %1)").arg(means));
+    // The same titles as the list: its conditions on the title, summed per student and user first
+    // (read from the index alone), then only those of a student and a user that exist, without a
+    // lookup per title.
+    db::Params params{{"de", from}, {"ate", to}};
+    const QStringList where = titleConditions(tab) << meansCondition(db, tab, params);
     return Money::fromVariant(db.scalar(
         QStringLiteral("select ifnull(sum(t.valor), 0) as valor from (select contasreceber.codcli, contasreceber.codusur, "
                        "sum(contasreceber.vlliq) as valor from contasreceber") +
@@ -204,7 +208,7 @@ Money DeskTotal(db::Database& db, DeskTab tab, const QDate& from, const QDate& t
             QStringLiteral("group by contasreceber.codcli, contasreceber.codusur) t "
                            "join cadcliente on cadcliente.codcli = t.codcli "
                            "join cadusuario on cadusuario.codusur = t.codusur"),
-        {{"de", from}, {"ate", to}}));
+        params));
 }
 
 QString CashierProblem(db::Database& db, const Cashier& cashier) {

@@ -17,20 +17,22 @@ namespace tessaly::cashdesk {
 // The four lists of the receiving desk.
 enum class DeskTab { Tuition, Sales, Paid, Scheduled };
 
-// The statement of a tab's list, with the due dates bound as :de and :ate. Every list joins the
-// payment means, the debtor and the creating user (a title missing any of them is in no list) and
-// the user's employee; `atraso` is the days past due by the server's date.
-QString DeskListSql(DeskTab tab);
-// The tab's total of `vlliq` over the same rows, whatever the search: one aggregate statement.
+// The tab's total of `vlliq` over the titles of its list, whatever the search: one aggregate
+// statement on the list's own conditions.
 Money DeskTotal(db::Database& db, DeskTab tab, const QDate& from, const QDate& to);
 
-// A tab's list as the desk reads it, a page at a time in the list's order (the title's code
-// breaks ties), with its due dates and the search: by name, the debtor's name contains the text
+// A tab's list as the desk reads it, a page at a time in the list's order (the title's code breaks
+// ties). Every list joins the payment means, the debtor and the creating user (a title missing any of
+// them is in no list) and the user's employee; `atraso` is the days past due by the server's date.
+// Tuition: open titles of the booklet means, by due date; sales: open titles of every means but
+// booklet, card and "VB", by due date; paid: by payment date, the latest first; scheduled: open
+// scheduled titles, the latest due first. The search: by name, the debtor's name contains the text
 // (without regard to case or accents, as the database compares names); by code, the student's code
 // on the open tabs (a text that is not a number shows nothing) or the title's code, taken from the
 // text's digits, on the paid and scheduled tabs. An empty text shows every row.
-// Each page walks the titles in the list's order by index; a name that few students carry is
-// looked up the other way, from those students to their titles (one count of the names first).
+// Each page is read along an index that reaches the tab's titles alone (their means, their payment
+// date, their schedule), in the list's order where the index has it; a name that few students carry
+// is looked up the other way, from those students to their titles (one count of the names first).
 enum class DeskSearchBy { Name, Code };
 db::PagedQuery DeskListQuery(db::Database& db, DeskTab tab, const QDate& from, const QDate& to,
                              DeskSearchBy by = DeskSearchBy::Name, const QString& text = {});

@@ -35,7 +35,6 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
-#include <QElapsedTimer>
 #include <QVBoxLayout>
 
 namespace tessaly::cashdesk {
@@ -59,8 +58,6 @@ const char* const kCodeLabels[] = {"Digite o código do Aluno desejado:", "Busca
 }  // namespace
 
 TfrmRecebimentoCaixa::TfrmRecebimentoCaixa(QWidget* parent) : ui::BaseWindow(parent) {
-    QElapsedTimer T; T.start(); static double acc[8]; static int n = 0; ++n; int k = 0;
-    auto mark = [&] { acc[k++] += T.nsecsElapsed() / 1e6; T.restart(); if (n % 100 == 0 && k == 6) { for (int i = 0; i < 6; ++i) fprintf(stderr, "%d:%.3f ", i, acc[i] / n); fprintf(stderr, "\n"); } };
     setObjectName(QStringLiteral("frmRecebimentoCaixa"));
     setWindowTitle(QStringLiteral("Recebimento de Títulos"));
     resize(1280, 680);
@@ -97,9 +94,7 @@ TfrmRecebimentoCaixa::TfrmRecebimentoCaixa(QWidget* parent) : ui::BaseWindow(par
         pages_[t].widget = new QWidget;
         tabs_->addTab(pages_[t].widget, QString::fromUtf8(captions[t]));
     }
-    mark();
     buildPage(DeskTab::Tuition);
-    mark();
 
     // The parameters hold for as long as the desk is open.
     const ui::NamedRow parameters = ui::Parameters::read();
@@ -110,12 +105,9 @@ TfrmRecebimentoCaixa::TfrmRecebimentoCaixa(QWidget* parent) : ui::BaseWindow(par
         body_->addWidget(printerPanel_);
     }
 
-    mark();
     refresh(DeskTab::Tuition);
-    mark();
     // The sales list is read now; its tab's controls are made when it is first shown.
     readList(DeskTab::Sales);
-    mark();
     tabs_->setCurrentIndex(0);
     salesTabActive_ = QStringLiteral("N");
     // The total sums every open title of the year: it follows the first screenful, once the desk
@@ -124,7 +116,6 @@ TfrmRecebimentoCaixa::TfrmRecebimentoCaixa(QWidget* parent) : ui::BaseWindow(par
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) { tabChosen(index); });
     // The cashier starts by typing the student's name.
     page(DeskTab::Tuition).search->setFocus();
-    mark();
 }
 
 TfrmRecebimentoCaixa::~TfrmRecebimentoCaixa() = default;
@@ -195,7 +186,7 @@ void TfrmRecebimentoCaixa::buildPage(DeskTab tab) {
     ui::SetupGrid(p.grid);
     if (tab != DeskTab::Sales) p.grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     if (!p.model) p.model = new ui::PagedModel(this);
-    p.grid->setModel(p.model);
+    ui::ShowPagedModel(p.grid, p.model);
     p.grid->installEventFilter(this);
     if (tab == DeskTab::Tuition || tab == DeskTab::Scheduled)
         p.grid->setToolTip(QStringLiteral("Dê um duplo clique sobre o Aluno e veja todas as parcelas que compoem o "

@@ -38,7 +38,7 @@ QList<Announcement> PendingAnnouncements(db::Database& local, AnnouncementScope 
         params.insert("ano", year);
         break;
     }
-    QSqlQuery q = local.exec(
+    QSqlQuery q = local.read(
         QStringLiteral("select a.CodComunicado, a.CodCli, c.cliente, a.Comunicado, a.dtComunicado, a.HrComunicado"
                        " from (select CodCli, min(CodComunicado) as cod from cadcomunicado"
                        "       where Ativo = 'S' and DtLido is null group by CodCli) p"
@@ -110,7 +110,7 @@ AnnouncementPushResult PushAnnouncements(db::Database& local, db::Database& clou
     for (qsizetype from = 0; from < codes.size(); from += kAnnouncementBatch) {
         db::Params params;
         const QString in = bindAnnouncementCodes(codes, from, std::min<qsizetype>(kAnnouncementBatch, codes.size() - from), params);
-        QSqlQuery q = cloud.exec(QStringLiteral("select codcomunicado from cadcomunicado where codcomunicado in (%1)").arg(in),
+        QSqlQuery q = cloud.read(QStringLiteral("select codcomunicado from cadcomunicado where codcomunicado in (%1)").arg(in),
                                  params);
         while (q.next()) existing.insert(q.value(0).toInt());
     }

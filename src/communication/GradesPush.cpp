@@ -92,7 +92,7 @@ QList<CloudGradeRow> CloudGradeRows(db::Database& local, int year, QString* cnpj
     }
 
     // One row per student and discipline: the grade row of lowest code when there are several.
-    QSqlQuery q = local.exec(QStringLiteral(
+    QSqlQuery q = local.read(QStringLiteral(
         "select c.IMEIPai, c.IMEIMae, c.IMEIResponsavel, c.codcli, c.cliente, d.disciplina, n.m1, n.m2, n.m3, n.m4,"
         " n.media, n.premio, n.recuperacao, n.situacao, t.turma, t.turno, n.codperiodo, d.ordemboletim"
         " from (select min(codnota) as codnota from notas where codperiodo = :ano1 group by codcli, coddisciplina) f"

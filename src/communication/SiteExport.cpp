@@ -96,7 +96,7 @@ void forEachSiteLine(db::Database& db, SiteFile file, const QString& year, const
                      const std::function<void(const QByteArray&, int, int)>& sink) {
     QByteArray line;
     auto run = [&](const QString& sql, const db::Params& params, auto&& fill) {
-        QSqlQuery q = db.exec(sql, params);
+        QSqlQuery q = db.read(sql, params);
         const int total = std::max(q.size(), 0);
         int done = 0;
         while (q.next()) {

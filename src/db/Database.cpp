@@ -283,27 +283,24 @@ QSqlQuery Database::run(const QString& sql, const Params& params) {
     return q;
 }
 
-void Database::refuseBrokenTransaction() const {
-    if (transactionDepth_ > 0 && transactionBroken_)
-        throw DbError(QStringLiteral("A conexão com o banco de dados caiu durante esta operação e nada dela foi "
-                                     "gravado. Tente novamente."),
-                      {}, QStringLiteral("2013"));
-}
-
 namespace {
-// A read that may simply run again on a new connection: it changes nothing, and what it reads does
-// not belong to the old connection (the key of its last insert, its variables, its counters).
-bool isRepeatableRead(const QString& sql) {
-    static const QRegularExpression select(QStringLiteral("^\\s*select\\b"), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression session(
-        QStringLiteral("@|\\b(last_insert_id|found_rows|row_count|connection_id|get_lock|release_lock|sleep)\\s*\\(|"
-                       "\\bfor\\s+update\\b|\\block\\s+in\\s+share\\s+mode\\b|\\binto\\b"),
-        QRegularExpression::CaseInsensitiveOption);
-    return select.match(sql).hasMatch() && !session.match(sql).hasMatch();
+QString brokenTransactionText() {
+    return QStringLiteral("A conexão com o banco de dados caiu durante esta operação e nada dela foi gravado. "
+                          "Tente novamente.");
 }
 }  // namespace
 
-QSqlQuery Database::exec(const QString& sql, const Params& params) {
+QString ConnectionLostMessage(const DbError& e) {
+    if (e.message() == brokenTransactionText()) return e.message();
+    return QStringLiteral("A conexão com o banco de dados foi interrompida e esta operação pode não ter sido "
+                          "concluída. Confira e, se preciso, tente novamente.");
+}
+
+void Database::refuseBrokenTransaction() const {
+    if (transactionDepth_ > 0 && transactionBroken_) throw DbError(brokenTransactionText(), {}, QStringLiteral("2013"));
+}
+
+QSqlQuery Database::execute(const QString& sql, const Params& params, bool mayRunAgain) {
     refuseBrokenTransaction();
     try {
         return run(sql, params);
@@ -312,23 +309,25 @@ QSqlQuery Database::exec(const QString& sql, const Params& params) {
         const bool inTransaction = transactionDepth_ > 0;
         if (inTransaction) transactionBroken_ = true;
         handleLostConnection();
-        // A plain read outside a transaction runs again on the new connection, so the first search
-        // or check after a server restart answers instead of failing; anything else reports its error.
-        if (inTransaction || !isOpen() || !isRepeatableRead(sql)) throw;
+        if (inTransaction || !isOpen() || !mayRunAgain) throw;
     }
     return run(sql, params);
 }
 
+QSqlQuery Database::exec(const QString& sql, const Params& params) { return execute(sql, params, false); }
+
+QSqlQuery Database::read(const QString& sql, const Params& params) { return execute(sql, params, true); }
+
 int Database::execAffected(const QString& sql, const Params& params) { return exec(sql, params).numRowsAffected(); }
 
 QVariant Database::scalar(const QString& sql, const Params& params) {
-    QSqlQuery q = exec(sql, params);
+    QSqlQuery q = read(sql, params);
     if (!q.next()) return {};
     return q.value(0);
 }
 
 std::optional<Row> Database::first(const QString& sql, const Params& params) {
-    QSqlQuery q = exec(sql, params);
+    QSqlQuery q = read(sql, params);
     if (!q.next()) return std::nullopt;
     Row row;
     const QSqlRecord rec = q.record();
@@ -337,7 +336,7 @@ std::optional<Row> Database::first(const QString& sql, const Params& params) {
 }
 
 QList<Row> Database::rows(const QString& sql, const Params& params) {
-    QSqlQuery q = exec(sql, params);
+    QSqlQuery q = read(sql, params);
     QList<Row> out;
     const QSqlRecord rec = q.record();
     while (q.next()) {
@@ -348,7 +347,11 @@ QList<Row> Database::rows(const QString& sql, const Params& params) {
     return out;
 }
 
-qint64 Database::lastInsertId() { return scalar("SELECT LAST_INSERT_ID()").toLongLong(); }
+qint64 Database::lastInsertId() {
+    // Of this connection: never read again on another one.
+    QSqlQuery q = exec(QStringLiteral("SELECT LAST_INSERT_ID()"));
+    return q.next() ? q.value(0).toLongLong() : 0;
+}
 
 Database& Database::main() {
     if (!g_main) throw DbError(QStringLiteral("Sem conexão com o banco de dados"), {}, {});

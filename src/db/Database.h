@@ -91,11 +91,17 @@ public:
 
     // One statement with its bound values. Decimals come back exactly (as text).
     // Throws DbError. A statement without values runs unprepared (DDL, SHOW).
+    // After a lost connection it reports its own error (see setConnectionLostHandlers).
     QSqlQuery exec(const QString& sql, const Params& params = {});
+    // A read, as the caller vouches: it changes nothing and reads nothing that belongs to the connection
+    // (the key of its last insert, its variables, its locks). After a lost connection outside a
+    // transaction it runs again, once, on the new connection, so the first search after a server
+    // restart answers. rows(), first() and scalar() are reads.
+    QSqlQuery read(const QString& sql, const Params& params = {});
     // Rows touched: for an UPDATE the rows its WHERE found, also those that already held the new
     // values (the connection runs with CLIENT_FOUND_ROWS), so 0 means the row is not there.
     int execAffected(const QString& sql, const Params& params = {});
-    // First column of the first row; an invalid QVariant when there is no row.
+    // First column of the first row; an invalid QVariant when there is no row. (A read.)
     QVariant scalar(const QString& sql, const Params& params = {});
     std::optional<Row> first(const QString& sql, const Params& params = {});
     QList<Row> rows(const QString& sql, const Params& params = {});
@@ -115,10 +121,10 @@ public:
     // Lost connection: two silent reconnects 50 ms apart, then `askRetry`; Yes tries
     // once more. When that fails, or the answer is No, `giveUp` is called with the
     // message to show (empty after a No); it is expected to end the program.
-    // The statement that met the lost connection still reports its error, except a plain read
-    // outside a transaction (nothing of the old connection in it), which runs again on the new
-    // one. Inside a transaction the rest of that transaction is refused too: it never goes on,
-    // half done, on the new connection.
+    // The statement that met the lost connection still reports its error, except a read (read(),
+    // rows(), first(), scalar()) outside a transaction, which runs again on the new one. Inside a
+    // transaction the rest of that transaction is refused too: it never goes on, half done, on the
+    // new connection.
     void setConnectionLostHandlers(std::function<bool()> askRetry, std::function<void(const QString&)> giveUp);
 
     // Transactions (see Transaction). Beginning one meets a lost connection like a statement
@@ -136,6 +142,7 @@ public:
 private:
     friend class LongStatements;
     QSqlQuery run(const QString& sql, const Params& params);
+    QSqlQuery execute(const QString& sql, const Params& params, bool mayRunAgain);
     bool openHandle(const ConnectionSettings& settings, int readTimeoutSeconds, QString* error);
     bool reconnect();
     void handleLostConnection();
@@ -189,6 +196,9 @@ private:
 
 // What the user reads when a transaction kept meeting another workstation on the same rows.
 QString LockConflictMessage();  // "Outro usuário está alterando estes registros. Tente novamente."
+// What the user reads of a lost connection (DbError::connectionLost): the rest of a transaction
+// refused after it, or a statement that met it.
+QString ConnectionLostMessage(const DbError& e);
 
 // Runs `work`, a whole transaction (it begins and commits its own Transaction), and when the server
 // gives it up on a lock conflict (DbError::lockConflict) runs it once more from the start: its rows

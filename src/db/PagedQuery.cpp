@@ -41,12 +41,21 @@ std::pair<QString, Params> PagedQuery::wholeStatement() const {
 }
 
 std::pair<QString, Params> PagedQuery::pageStatement(const QVariantList& last, int rows) const {
+    // Without keys every page would start again from the first row.
+    if (order.isEmpty())
+        throw DbError(QStringLiteral("A lista não pode ser lida por páginas: ela não tem uma ordem."), select, {});
     Params values = params;
     QStringList conditions = where;
     if (!last.isEmpty()) conditions << afterCondition(order, last, values);
     return {options + QStringLiteral("select ") + select + QStringLiteral(" from ") + from + whereOf(conditions) +
                 orderOf(order) + QStringLiteral(" limit %1").arg(rows),
             values};
+}
+
+PagedQuery PagedQuery::reversed() const {
+    PagedQuery r = *this;
+    for (Key& k : r.order) k.descending = !k.descending;
+    return r;
 }
 
 }  // namespace tessaly::db

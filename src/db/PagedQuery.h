@@ -35,8 +35,11 @@ struct PagedQuery {
     // The whole list in its order (printouts): no keys, no limit.
     std::pair<QString, Params> wholeStatement() const;
     // At most `rows` rows after `last` (the order keys' values of the last row read; empty for the
-    // first page).
+    // first page). A list without order keys has no pages: it throws DbError.
     std::pair<QString, Params> pageStatement(const QVariantList& last, int rows) const;
+    // The same list in the opposite order: its first page is the list's last one, and its page after a
+    // row is the page before that row.
+    PagedQuery reversed() const;
 };
 
 }  // namespace tessaly::db

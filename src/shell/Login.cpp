@@ -60,7 +60,7 @@ const QString& unmatchableHash() {
 std::optional<ui::NamedRow> FindLogin(db::Database& db, const QString& name, const QString& password) {
     QList<ui::NamedRow> candidates;
     {
-        QSqlQuery q = db.exec(
+        QSqlQuery q = db.read(
             "select cadusuario.*, cadperfil.* from cadusuario, cadperfil "
             "where cadusuario.perfil = cadperfil.codperfil and cadusuario.login = :login "
             "order by cadusuario.codusur",

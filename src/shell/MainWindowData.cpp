@@ -25,7 +25,7 @@ QList<BirthdayRow> BirthdaysAround(db::Database& db, const QDate& today) {
         acrossYearEnd ? "(" + monthDay + " >= :de or " + monthDay + " <= :ate)" : monthDay + " between :de and :ate";
     QList<BirthdayRow> out;
     try {
-        QSqlQuery q = db.exec(
+        QSqlQuery q = db.read(
             "select cadcliente.cliente, cadcliente.tel1, cadcliente.tel2, cadcliente.tel3, cadcliente.dtnascimento, "
             "cadturmas.turma, cadturmas.turno "
             "from cadcliente, cadmatricula, cadturmas "
@@ -63,7 +63,7 @@ QList<BirthdayRow> BirthdaysAround(db::Database& db, const QDate& today) {
 QStringList CommemorativeDates(db::Database& db, const QDate& today) {
     QStringList out;
     try {
-        QSqlQuery q = db.exec("select data, descricao from calendario where data between :hoje and :ate order by data",
+        QSqlQuery q = db.read("select data, descricao from calendario where data between :hoje and :ate order by data",
                               {{"hoje", today}, {"ate", today.addDays(30)}});
         while (q.next()) out << q.value(0).toDate().toString("dd/MM/yyyy") + " - " + q.value(1).toString();
     } catch (const db::DbError& e) {

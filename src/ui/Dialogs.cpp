@@ -99,6 +99,8 @@ void Dialogs::error(const QString& text, const QString& caption, QWidget* parent
 QString Dialogs::errorText(const db::DbError& e) {
     // Two workstations on the same rows: the server's text would only confuse (and is English).
     if (e.lockConflict()) return db::LockConflictMessage();
+    // The server gone or out of reach: its text is English and says nothing the user can act on.
+    if (e.connectionLost()) return db::ConnectionLostMessage(e);
     struct Known {
         int code;
         const char* text;

@@ -61,7 +61,7 @@ void QueryModel::load(const QString& sql, const db::Params& params, db::Database
     db_ = database;
     db::Database& target = database ? *database : db::Database::main();
     try {
-        QSqlQuery q = target.exec(sql, params);
+        QSqlQuery q = target.read(sql, params);
         setQuery(std::move(q));
     } catch (...) {
         clear();

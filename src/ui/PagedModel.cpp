@@ -1,13 +1,23 @@
 #include "ui/PagedModel.h"
 
+#include "ui/Dialogs.h"
 #include "ui/ListQuery.h"
 
+#include <QEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QScrollBar>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTableView>
+
+#include <algorithm>
 
 namespace tessaly::ui {
 
-PagedModel::PagedModel(QObject* parent, int pageRows) : QAbstractTableModel(parent), pageRows_(pageRows) {}
+PagedModel::PagedModel(QObject* parent, int pageRows, int heldPages)
+    : QAbstractTableModel(parent), pageRows_(pageRows), heldPages_(std::max(heldPages, 2)) {}
 
 namespace {
 
@@ -20,10 +30,10 @@ int keyColumn(const QStringList& fields, const QString& expression) {
 
 }  // namespace
 
-PagedModel::Page PagedModel::read(const db::PagedQuery& query, db::Database* database, const QVariantList& after) const {
+PagedModel::Page PagedModel::read(const db::PagedQuery& query, const QVariantList& after) const {
     // One row more than the page tells whether another page follows.
     const auto [sql, params] = query.pageStatement(after, pageRows_ + 1);
-    QSqlQuery q = (database ? *database : db::Database::main()).exec(sql, params);
+    QSqlQuery q = (db_ ? *db_ : db::Database::main()).read(sql, params);
     Page page;
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i) page.fields << rec.fieldName(i);
@@ -37,30 +47,125 @@ PagedModel::Page PagedModel::read(const db::PagedQuery& query, db::Database* dat
     return page;
 }
 
+QVariantList PagedModel::keysOf(const QVariantList& row) const {
+    QVariantList keys;
+    for (int c : keyColumns_) keys << row.value(c);
+    return keys;
+}
+
 void PagedModel::load(const db::PagedQuery& query, db::Database* database) {
     Page first;
     QList<int> keys;
+    db::Database* const previous = db_;
     try {
-        first = read(query, database, {});
+        db_ = database;
+        first = read(query, {});
         for (const db::PagedQuery::Key& k : query.order) keys << keyColumn(first.fields, k.expression);
     } catch (...) {
+        db_ = previous;
         clear();
         throw;
     }
     beginResetModel();
     query_ = query;
-    db_ = database;
     keyColumns_ = keys;
-    more_ = first.more;
     fields_ = first.fields;
     rows_ = first.rows;
+    before_ = false;
+    after_ = first.more;
+    failed_ = false;
     endResetModel();
 }
 
 void PagedModel::reload() { load(query_, db_); }
 
-void PagedModel::fetchAll() {
-    while (canFetchMore()) fetchMore();
+bool PagedModel::goToStart() {
+    if (!before_) return true;
+    Page first;
+    try {
+        first = read(query_, {});
+    } catch (const db::DbError& e) {
+        tell(e);
+        return false;
+    }
+    beginResetModel();
+    rows_ = first.rows;
+    before_ = false;
+    after_ = first.more;
+    failed_ = false;
+    endResetModel();
+    return true;
+}
+
+bool PagedModel::goToEnd() {
+    if (!after_ || fields_.isEmpty()) return true;
+    Page last;
+    try {
+        // The list's last page is the first of its reversed order: one read, wherever the list ends.
+        last = read(query_.reversed(), {});
+    } catch (const db::DbError& e) {
+        tell(e);
+        return false;
+    }
+    std::reverse(last.rows.begin(), last.rows.end());
+    beginResetModel();
+    rows_ = last.rows;
+    before_ = last.more;
+    after_ = false;
+    failed_ = false;
+    endResetModel();
+    return true;
+}
+
+int PagedModel::fetchBefore() {
+    if (!before_ || failed_ || rows_.isEmpty()) return 0;
+    Page page;
+    try {
+        page = read(query_.reversed(), keysOf(rows_.first()));
+    } catch (const db::DbError& e) {
+        failed_ = true;
+        tell(e);
+        return 0;
+    }
+    before_ = page.more;
+    const int added = int(page.rows.size());
+    if (added == 0) return 0;
+    std::reverse(page.rows.begin(), page.rows.end());
+    beginInsertRows({}, 0, added - 1);
+    rows_ = page.rows + rows_;
+    endInsertRows();
+    letGoOfBottom();
+    return added;
+}
+
+void PagedModel::letGoOfTop() {
+    const int excess = int(rows_.size()) - heldRowsLimit();
+    if (excess <= 0) return;
+    beginRemoveRows({}, 0, excess - 1);
+    rows_.remove(0, excess);
+    before_ = true;
+    endRemoveRows();
+}
+
+void PagedModel::letGoOfBottom() {
+    const int excess = int(rows_.size()) - heldRowsLimit();
+    if (excess <= 0) return;
+    const int from = int(rows_.size()) - excess;
+    beginRemoveRows({}, from, int(rows_.size()) - 1);
+    rows_.remove(from, excess);
+    after_ = true;
+    endRemoveRows();
+}
+
+void PagedModel::tell(const db::DbError& e) {
+    const QString text = QStringLiteral("Não foi possível ler o restante desta lista. As linhas já mostradas continuam "
+                                        "na tela.\r\r") +
+                         Dialogs::errorText(e);
+    // Told once the event that asked for the page is over: a message box opened from inside the
+    // view's scrolling would run the view's events again before it is done.
+    QPointer<QWidget> window = qobject_cast<QWidget*>(QObject::parent());
+    QMetaObject::invokeMethod(
+        this, [text, window] { Dialogs::warn(text, Dialogs::attention(), window.data()); }, Qt::QueuedConnection);
 }
 
 void PagedModel::clear() {
@@ -68,7 +173,7 @@ void PagedModel::clear() {
     rows_.clear();
     fields_.clear();
     keyColumns_.clear();
-    more_ = false;
+    before_ = after_ = failed_ = false;
     endResetModel();
 }
 
@@ -95,18 +200,25 @@ bool PagedModel::setHeaderData(int section, Qt::Orientation orientation, const Q
     return true;
 }
 
-bool PagedModel::canFetchMore(const QModelIndex& parent) const { return !parent.isValid() && more_; }
+bool PagedModel::canFetchMore(const QModelIndex& parent) const { return !parent.isValid() && after_ && !failed_; }
 
 void PagedModel::fetchMore(const QModelIndex& parent) {
-    if (parent.isValid() || !more_ || rows_.isEmpty()) return;
-    QVariantList last;
-    for (int c : keyColumns_) last << rows_.last().value(c);
-    const Page next = read(query_, db_, last);
-    more_ = next.more;
+    if (!canFetchMore(parent) || rows_.isEmpty()) return;
+    Page next;
+    try {
+        next = read(query_, keysOf(rows_.last()));
+    } catch (const db::DbError& e) {
+        // Called by the view as it scrolls: the error stays here, the rows held stay on the screen.
+        failed_ = true;
+        tell(e);
+        return;
+    }
+    after_ = next.more;
     if (next.rows.isEmpty()) return;
     beginInsertRows({}, int(rows_.size()), int(rows_.size() + next.rows.size()) - 1);
     rows_ += next.rows;
     endInsertRows();
+    letGoOfTop();
 }
 
 int PagedModel::columnOf(const QString& field) const {
@@ -126,6 +238,90 @@ db::Row PagedModel::rowAt(int row) const {
     if (row < 0 || row >= rows_.size()) return out;
     for (int i = 0; i < fields_.size(); ++i) out.insert(fields_.at(i), rows_.at(row).value(i));
     return out;
+}
+
+// ---------------------------------------------------------------- the grid's keys
+
+namespace {
+
+// Lives on the grid: the keys that move across the whole list, and the rows in view kept in place
+// while rows come and go at the top.
+class PagedGridKeys : public QObject {
+public:
+    PagedGridKeys(QTableView* grid, PagedModel* model) : QObject(grid), grid_(grid), model_(model) {
+        setObjectName(QStringLiteral("tessalyPagedGridKeys"));
+        grid->installEventFilter(this);
+        connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this,
+                [this](const QModelIndex&, int first, int) { noteTop(first); });
+        connect(model, &QAbstractItemModel::rowsInserted, this,
+                [this](const QModelIndex&, int first, int last) { keepTop(first, last - first + 1); });
+        connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+                [this](const QModelIndex&, int first, int) { noteTop(first); });
+        connect(model, &QAbstractItemModel::rowsRemoved, this,
+                [this](const QModelIndex&, int first, int last) { keepTop(first, -(last - first + 1)); });
+        // The scroll bar pulled to its top reads the page before, as its bottom reads the next one.
+        connect(grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+            if (value == grid_->verticalScrollBar()->minimum() && model_->hasRowsBefore() && !moving_)
+                model_->fetchBefore();
+        });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != grid_ || event->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        if (mods == Qt::ControlModifier && key->key() == Qt::Key_End) {
+            if (model_->goToEnd()) place(model_->rowCount() - 1);
+            return true;
+        }
+        if (mods == Qt::ControlModifier && key->key() == Qt::Key_Home && model_->hasRowsBefore()) {
+            if (model_->goToStart()) place(0);
+            return true;
+        }
+        // Moving up from the first rows held: the page before is read first, then the key moves on it.
+        if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_PageUp) && model_->hasRowsBefore()) {
+            const int row = grid_->currentIndex().isValid() ? grid_->currentIndex().row() : 0;
+            const int rowHeight = std::max(1, grid_->verticalHeader()->defaultSectionSize());
+            if (row <= grid_->viewport()->height() / rowHeight + 1) model_->fetchBefore();
+        }
+        return false;
+    }
+
+private:
+    void place(int row) {
+        if (row < 0) return;
+        const QModelIndex at = model_->index(row, std::max(0, grid_->currentIndex().column()));
+        grid_->setCurrentIndex(at);
+        if (grid_->selectionModel()) {
+            grid_->selectionModel()->select(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        }
+        grid_->scrollTo(at, row == 0 ? QAbstractItemView::PositionAtTop : QAbstractItemView::PositionAtBottom);
+    }
+    void noteTop(int first) { top_ = first == 0 ? grid_->rowAt(0) : -1; }
+    // Rows added or let go at the top: the rows that were in view stay in view.
+    void keepTop(int first, int shift) {
+        if (first != 0 || top_ < 0) return;
+        const int row = std::clamp(top_ + shift, 0, std::max(0, model_->rowCount() - 1));
+        top_ = -1;
+        if (model_->rowCount() == 0) return;
+        moving_ = true;
+        grid_->scrollTo(model_->index(row, std::max(0, grid_->currentIndex().column())),
+                        QAbstractItemView::PositionAtTop);
+        moving_ = false;
+    }
+
+    QTableView* grid_;
+    PagedModel* model_;
+    int top_ = -1;
+    bool moving_ = false;
+};
+
+}  // namespace
+
+void ShowPagedModel(QTableView* grid, PagedModel* model) {
+    grid->setModel(model);
+    new PagedGridKeys(grid, model);
 }
 
 }  // namespace tessaly::ui

@@ -5,32 +5,51 @@
 
 #include <QAbstractTableModel>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
+class QTableView;
+
 namespace tessaly::ui {
 
-// A read-only grid model over a PagedQuery: load() reads the first page only; the view asks for the
-// next (canFetchMore/fetchMore) as it is scrolled to the end, as the toolkit's own lazy lists do.
-// It holds the rows read, never the whole list, and keeps no statement open between pages.
+// A read-only grid model over a PagedQuery, for lists that grow with the school. It holds a stretch
+// of the list, a few pages long, never the whole list, and keeps no statement open between pages:
+// load() reads the first page; the view asks for the next (canFetchMore/fetchMore) as it is scrolled
+// down, fetchBefore() reads the page before the first row held, loadLast() jumps to the list's end.
+// Past `heldPages` pages the rows at the other end are let go (and read again when scrolled back to).
+//
+// Reading on from the rows held never throws: when a page cannot be read (the database is out of
+// reach), the rows held stay, reading on stops until the list is loaded again, and the user is told
+// in a message box over the model's parent window.
 class PagedModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     // Rows of a page: a few screenfuls of a grid.
     static constexpr int kPageRows = 256;
-    explicit PagedModel(QObject* parent = nullptr, int pageRows = kPageRows);
+    // Pages held at most.
+    static constexpr int kHeldPages = 4;
+    explicit PagedModel(QObject* parent = nullptr, int pageRows = kPageRows, int heldPages = kHeldPages);
 
-    // Reads the first page on `db` (default: the main connection). Throws db::DbError; the model
-    // is then empty.
+    // Reads the first page on `db` (default: the main connection). Throws db::DbError (also for a
+    // query without order keys); the model is then empty.
     void load(const db::PagedQuery& query, db::Database* database = nullptr);
-    // Reads the list again from its first page.
+    // Reads the list again from its first page. Throws db::DbError.
     void reload();
-    // Reads every remaining page now.
-    void fetchAll();
+    // The list's first page (when it is not held already) or its last one, in one read. False when the
+    // page could not be read: the rows held stay and the user was told.
+    bool goToStart();
+    bool goToEnd();
+    // Reads the page before the first row held; rows at the end are let go past the held pages. The
+    // rows added (0 at the list's start, or when the page could not be read: then the user was told).
+    int fetchBefore();
+    bool hasRowsBefore() const { return before_; }
+    bool hasRowsAfter() const { return after_; }
     void clear();
     const db::PagedQuery& query() const { return query_; }
     int pageRows() const { return pageRows_; }
+    int heldRowsLimit() const { return pageRows_ * heldPages_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -52,16 +71,29 @@ private:
         bool more = false;
     };
     // The page of `query` after the row whose order keys are `after` (empty: the first page).
-    Page read(const db::PagedQuery& query, db::Database* database, const QVariantList& after) const;
+    Page read(const db::PagedQuery& query, const QVariantList& after) const;
+    QVariantList keysOf(const QVariantList& row) const;
+    // Shows the list's read that failed, once the event that asked for it is over.
+    void tell(const db::DbError& e);
+    void letGoOfTop();
+    void letGoOfBottom();
 
     db::PagedQuery query_;
     db::Database* db_ = nullptr;
     int pageRows_;
+    int heldPages_;
     QStringList fields_;
     QList<int> keyColumns_;  // columns of the result holding the order keys
     QList<QVariantList> rows_;
     QMap<int, QString> headers_;
-    bool more_ = false;
+    bool before_ = false;  // the list has rows before the first held
+    bool after_ = false;   // ... and after the last held
+    bool failed_ = false;  // a page could not be read: no more reading on until the next load
 };
+
+// Makes `grid` show `model` with the keys of a long list: Ctrl+End shows the list's last row at once
+// and Ctrl+Home its first, Up and PageUp on the first rows held (and the scroll bar at its top) read
+// the page before, and the rows in view stay in place when rows are let go of or read at the top.
+void ShowPagedModel(QTableView* grid, PagedModel* model);
 
 }  // namespace tessaly::ui

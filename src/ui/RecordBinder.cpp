@@ -685,7 +685,7 @@ void RecordBinder::refreshLookups() {
         if (!combo) continue;
         const QVariant current = combo->currentIndex() >= 0 ? combo->currentData() : QVariant();
         // The first column is stored, the second shown.
-        QSqlQuery q = db::Database::main().exec(f->definition().lookupSql, f->definition().lookupParams);
+        QSqlQuery q = db::Database::main().read(f->definition().lookupSql, f->definition().lookupParams);
         combo->blockSignals(true);
         combo->clear();
         while (q.next()) combo->addItem(q.value(1).toString(), q.value(0));

@@ -65,7 +65,7 @@ void Session::reset() {
 
 NamedRow Parameters::read(db::Database& db) {
     try {
-        QSqlQuery q = db.exec("select * from cadparametos limit 1");
+        QSqlQuery q = db.read("select * from cadparametos limit 1");
         if (q.next()) return NamedRow::fromQuery(q);
     } catch (const db::DbError&) {
         // No parameters table: every test on the parameters fails, as for an empty row.

@@ -125,7 +125,7 @@ protected:
     std::unique_ptr<TfrmRecebimentoCaixa> desk;
 };
 
-TEST_F(DeskWindowTest, TabsListTheirTitlesAndSearchesFilterWithoutReading) {
+TEST_F(DeskWindowTest, TabsListTheirTitlesAndEachSearchReadsItsList) {
     EXPECT_EQ(listed(DeskTab::Tuition), (QList<qint64>{overdue, dueToday, later}));
     EXPECT_EQ(listed(DeskTab::Sales), (QList<qint64>{sale}));
     EXPECT_EQ(desk->salesTabActive(), QStringLiteral("N"));
@@ -173,9 +173,10 @@ TEST_F(DeskWindowTest, EachKeystrokeOfASearchReadsOnePage) {
     desk->searchBox(DeskTab::Tuition)->setFocus();
     qint64 before = questions();
     QTest::keyClicks(desk->searchBox(DeskTab::Tuition), "souza");
-    // Per letter the count of the names that carry the text and the page; typed in small letters,
-    // the text is put in capitals before anything is read. The counter's own reading is the last.
-    EXPECT_EQ(questions() - before, 5 * 2 + 1);
+    // Per letter the codes of the tab's payment means, the count of the names that carry the text and
+    // the page; typed in small letters, the text is put in capitals before anything is read. The
+    // counter's own reading is the last.
+    EXPECT_EQ(questions() - before, 5 * 3 + 1);
     EXPECT_EQ(desk->searchBox(DeskTab::Tuition)->text(), QStringLiteral("SOUZA"));
     EXPECT_EQ(listed(DeskTab::Tuition), (QList<qint64>{overdue}));
     // The grid keeps its columns through the searches: "LANÇAMENTO" first, the others hidden.
@@ -190,7 +191,7 @@ TEST_F(DeskWindowTest, EachKeystrokeOfASearchReadsOnePage) {
     desk->searchBox(DeskTab::Tuition)->clear();
     before = questions();
     QTest::keyClicks(desk->searchBox(DeskTab::Tuition), QString::number(bia));
-    EXPECT_EQ(questions() - before, QString::number(bia).size() + 1);
+    EXPECT_EQ(questions() - before, 2 * QString::number(bia).size() + 1);
     EXPECT_EQ(listed(DeskTab::Tuition), (QList<qint64>{dueToday, later}));
 }
 
@@ -216,8 +217,9 @@ TEST_F(DeskWindowTest, ALongListIsReadAsItIsScrolled) {
     // Scrolled to the end by keys, page after page, every title once and in order.
     QTableView* grid = desk->grid(DeskTab::Tuition);
     grid->setFocus();
-    for (int i = 0; i < 5; ++i) QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+    for (int i = 0; i < 200 && grid->currentIndex().row() < titles; ++i) QTest::keyClick(grid, Qt::Key_PageDown);
     ASSERT_EQ(desk->rowCount(DeskTab::Tuition), titles + 1);
+    EXPECT_EQ(grid->currentIndex().row(), titles);
     QSet<qint64> seen;
     QDate previous;
     for (int r = 0; r < desk->rowCount(DeskTab::Tuition); ++r) {

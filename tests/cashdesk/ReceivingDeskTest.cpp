@@ -2,6 +2,7 @@
 
 #include "cashdesk/ReceivingDesk.h"
 #include "support/TestDatabase.h"
+#include "ui/PagedModel.h"
 
 #include <QSet>
 
@@ -28,27 +29,48 @@ protected:
                 out << it.key().toLower();
         return out;
     }
-    QList<qint64> listed(DeskTab tab, const QDate& from, const QDate& to) {
-        QList<qint64> out;
-        for (const db::Row& r : db().rows(DeskListSql(tab), {{"de", from}, {"ate", to}}))
-            out << r.value("codrec").toLongLong();
-        return out;
+    // The titles of a tab's list as the desk reads it, a page of two rows at a time (so that every
+    // step of the list's order crosses a page), checked against the printout's one statement.
+    QList<qint64> listed(DeskTab tab, const QDate& from, const QDate& to, DeskSearchBy by = DeskSearchBy::Name,
+                         const QString& text = {}) {
+        const db::PagedQuery query = DeskListQuery(db(), tab, from, to, by, text);
+        ui::PagedModel model(nullptr, 2, 1000);
+        model.load(query, &db());
+        while (model.canFetchMore()) model.fetchMore();
+        QList<qint64> paged;
+        for (int r = 0; r < model.rowCount(); ++r) paged << model.value(r, "codrec").toLongLong();
+        const auto [sql, params] = query.wholeStatement();
+        QList<qint64> whole;
+        for (const db::Row& r : db().rows(sql, params)) whole << r.value("codrec").toLongLong();
+        EXPECT_EQ(paged, whole) << "pages and printout read the same rows in the same order";
+        return paged;
     }
 };
 
 TEST_F(ReceivingDeskTest, EachTabListsExactlyItsTitlesAndTotalsThem) {
     const QDate t = today();
     const qint64 ana = addStudent("ANA SOUZA");
+    const qint64 bia = addStudent("BIA LIMA");
     const qint64 tuition = addTitle(ana, "350.00", t.addDays(-5));
     const qint64 tuitionLater = addTitle(ana, "350.00", t.addDays(25));
+    // Ties in the due date: the title's code orders them.
+    const qint64 tieA = addTitle(bia, "100.00", t.addDays(25));
+    const qint64 tieB = addTitle(ana, "100.00", t.addDays(25));
     const qint64 sale = addTitle(ana, "80.00", t, kCheque, "1");
     const qint64 cashSale = addTitle(ana, "20.00", t.addDays(1), kCash, "0");
-    const qint64 card = addTitle(ana, "99.00", t, kCard, "1");
-    const qint64 voucher = addTitle(ana, "15.00", t, kVoucher, "1");
+    addTitle(ana, "99.00", t, kCard, "1");
+    addTitle(ana, "15.00", t, kVoucher, "1");
     const qint64 paid = addTitle(ana, "350.00", t.addDays(-40));
-    db().exec("update contasreceber set dtquitacao = :d where codrec = :c", {{"d", t.addDays(-1)}, {"c", paid}});
+    const qint64 paidSameDay = addTitle(bia, "50.00", t.addDays(-40));
+    const qint64 paidEarlier = addTitle(bia, "60.00", t.addDays(-70));
+    for (const auto& [codrec, on] : {std::pair{paid, t.addDays(-1)}, {paidSameDay, t.addDays(-1)}, {paidEarlier, t.addDays(-30)}})
+        db().exec("update contasreceber set dtquitacao = :d where codrec = :c", {{"d", on}, {"c", codrec}});
+    // Scheduled: the latest due first, the title's code (ascending) among equal due dates.
     const qint64 scheduled = addTitle(ana, "120.00", t.addDays(3), kCheque, "2");
-    db().exec("update contasreceber set dtagendamento = :d where codrec = :c", {{"d", t}, {"c", scheduled}});
+    const qint64 scheduledTie = addTitle(bia, "20.00", t.addDays(3), kBooklet, "4/12");
+    const qint64 scheduledLater = addTitle(bia, "30.00", t.addDays(9), kBooklet, "5/12");
+    db().exec("update contasreceber set dtagendamento = :d where codrec in (:a, :b, :c)",
+              {{"d", t}, {"a", scheduled}, {"b", scheduledTie}, {"c", scheduledLater}});
     // Not billed, created by a user who is not registered, of a student who is gone, out of range.
     db().exec("update contasreceber set dtfaturamento = null where codrec = :c",
               {{"c", addTitle(ana, "1.00", t)}});
@@ -57,20 +79,39 @@ TEST_F(ReceivingDeskTest, EachTabListsExactlyItsTitlesAndTotalsThem) {
     addTitle(ana, "4.00", t.addYears(2));
 
     const QDate from = t.addYears(-1), to = t.addYears(1);
-    EXPECT_EQ(listed(DeskTab::Tuition, from, to), (QList<qint64>{tuition, tuitionLater}));
+    EXPECT_EQ(listed(DeskTab::Tuition, from, to),
+              (QList<qint64>{tuition, scheduledTie, scheduledLater, tuitionLater, tieA, tieB}));
     EXPECT_EQ(listed(DeskTab::Sales, from, to), (QList<qint64>{sale, cashSale, scheduled}));
-    EXPECT_EQ(listed(DeskTab::Paid, from, to), (QList<qint64>{paid}));
-    EXPECT_EQ(listed(DeskTab::Scheduled, from, to), (QList<qint64>{scheduled}));
-    (void)card;
-    (void)voucher;
-    EXPECT_EQ(DeskTotal(db(), DeskTab::Tuition, from, to), amount("700,00"));
+    EXPECT_EQ(listed(DeskTab::Paid, from, to), (QList<qint64>{paidSameDay, paid, paidEarlier}));
+    EXPECT_EQ(listed(DeskTab::Scheduled, from, to), (QList<qint64>{scheduledLater, scheduled, scheduledTie}));
+    EXPECT_EQ(DeskTotal(db(), DeskTab::Tuition, from, to), amount("950,00"));
     EXPECT_EQ(DeskTotal(db(), DeskTab::Sales, from, to), amount("220,00"));
-    EXPECT_EQ(DeskTotal(db(), DeskTab::Paid, from, to), amount("350,00"));
-    EXPECT_EQ(DeskTotal(db(), DeskTab::Scheduled, from, to), amount("120,00"));
+    EXPECT_EQ(DeskTotal(db(), DeskTab::Paid, from, to), amount("460,00"));
+    EXPECT_EQ(DeskTotal(db(), DeskTab::Scheduled, from, to), amount("170,00"));
     // The dates of a tab bound its rows, both included.
     EXPECT_EQ(listed(DeskTab::Tuition, t.addDays(-5), t.addDays(-5)), (QList<qint64>{tuition}));
+
+    // Searches: by name (a name few students carry is read from the students), by the student's code
+    // on the open tabs, by the title's code (its digits) on the others.
+    EXPECT_EQ(listed(DeskTab::Tuition, from, to, DeskSearchBy::Name, "souza"),
+              (QList<qint64>{tuition, tuitionLater, tieB}));
+    EXPECT_EQ(listed(DeskTab::Paid, from, to, DeskSearchBy::Name, "LIMA"), (QList<qint64>{paidSameDay, paidEarlier}));
+    EXPECT_EQ(listed(DeskTab::Scheduled, from, to, DeskSearchBy::Name, "Lima"),
+              (QList<qint64>{scheduledLater, scheduledTie}));
+    EXPECT_EQ(listed(DeskTab::Tuition, from, to, DeskSearchBy::Code, QString::number(bia)),
+              (QList<qint64>{scheduledTie, scheduledLater, tieA}));
+    EXPECT_EQ(listed(DeskTab::Tuition, from, to, DeskSearchBy::Code, "BIA"), QList<qint64>{});
+    EXPECT_EQ(listed(DeskTab::Paid, from, to, DeskSearchBy::Code, "Nº " + QString::number(paidEarlier)),
+              (QList<qint64>{paidEarlier}));
+    // A name that many students carry walks the titles in the list's order.
+    db().exec("insert into cadcliente (cliente) select concat('ANA SOUZA ', seq) from seq_1_to_400");
+    EXPECT_EQ(listed(DeskTab::Tuition, from, to, DeskSearchBy::Name, "ANA SOUZA"),
+              (QList<qint64>{tuition, tuitionLater, tieB}));
+    EXPECT_EQ(listed(DeskTab::Paid, from, to, DeskSearchBy::Name, "ANA SOUZA"), (QList<qint64>{paid}));
+
     // Days past due by the server's date, the creating user's employee.
-    const db::Row first = db().rows(DeskListSql(DeskTab::Tuition), {{"de", from}, {"ate", to}}).first();
+    const auto [sql, params] = DeskListQuery(db(), DeskTab::Tuition, from, to).wholeStatement();
+    const db::Row first = db().rows(sql, params).first();
     EXPECT_EQ(first.value("atraso").toInt(), 5);
     EXPECT_EQ(first.value("nome").toString(), QStringLiteral("MARIA CAIXA"));
     EXPECT_EQ(first.value("moeda").toString(), QStringLiteral("CARNÊ"));

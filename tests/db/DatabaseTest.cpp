@@ -56,31 +56,51 @@ TEST_F(ProbeTable, TransactionBegunAfterALostConnectionReconnectsSilently) {
     EXPECT_EQ(rowsOf(db), 1);
 }
 
-// After a server restart the first search answers; a write, or a read of what belonged to the
-// old connection, reports the lost connection instead of running again.
-TEST_F(ProbeTable, AfterALostConnectionOnlyPlainReadsRunAgain) {
+// After a server restart the first search answers: what the caller declares a read runs again on the
+// new connection, whatever its text; any other statement reports the lost connection, also a select
+// whose answer belonged to the old connection.
+TEST_F(ProbeTable, AfterALostConnectionOnlyReadsRunAgain) {
     auto& db = this->db();
     db.exec("insert into probe values (1, 'ana')");
+    enum class Api { Read, Rows, First, Scalar, Exec, LastInsertId };
     struct Case {
+        Api api;
         const char* sql;
         bool answers;
     } cases[] = {
-        {"select count(*) from probe", true},
-        {"  SELECT nome from probe where id = 1", true},
-        {"select last_insert_id()", false},
-        {"select @@session.lock_wait_timeout", false},
-        {"insert into probe values (2, 'bia')", false},
-        {"update probe set nome = 'ANA' where id = 1", false},
+        {Api::Read, "select count(*) from probe", true},
+        {Api::Read, "set statement max_statement_time = 10 for select nome from probe", true},
+        {Api::Rows, "  SELECT nome from probe where id = 1", true},
+        {Api::First, "select nome from probe where id = 1", true},
+        {Api::Scalar, "select count(*) from probe", true},
+        {Api::Exec, "select count(*) from probe", false},
+        {Api::Exec, "insert into probe values (2, 'bia')", false},
+        {Api::Exec, "update probe set nome = 'ANA' where id = 1", false},
+        {Api::LastInsertId, "", false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.sql);
+        SCOPED_TRACE(std::to_string(int(c.api)) + " " + c.sql);
         killConnection(db, name());
+        auto run = [&] {
+            switch (c.api) {
+                case Api::Read: db.read(c.sql); break;
+                case Api::Rows: db.rows(c.sql); break;
+                case Api::First: db.first(c.sql); break;
+                case Api::Scalar: db.scalar(c.sql); break;
+                case Api::Exec: db.exec(c.sql); break;
+                case Api::LastInsertId: db.lastInsertId(); break;
+            }
+        };
         if (c.answers)
-            EXPECT_NO_THROW(db.exec(c.sql));
+            EXPECT_NO_THROW(run());
         else
-            EXPECT_THROW(db.exec(c.sql), db::DbError);
+            EXPECT_THROW(run(), db::DbError);
     }
     EXPECT_EQ(rowsOf(db), 1);
+    // Inside a transaction not even a read runs again: the transaction is over.
+    db::Transaction tx(db);
+    killConnection(db, name());
+    EXPECT_THROW(db.read("select count(*) from probe"), db::DbError);
 }
 
 TEST_F(ProbeTable, ConnectionLostInsideATransactionNeverGoesOnOutsideIt) {

@@ -5,9 +5,9 @@
 
 using namespace tessaly;
 
-// What a failed statement tells the user: two workstations meeting on the same rows never show the
-// server's (English) text, whatever path the error took to the window.
-TEST(DialogsText, LockConflictsReadAsOnePortugueseSentence) {
+// What a failed statement tells the user: two workstations meeting on the same rows, or a connection
+// that dropped, never show the server's (English) text, whatever path the error took to the window.
+TEST(DialogsText, LockConflictsAndLostConnectionsReadAsPortugueseSentences) {
     const struct {
         const char* code;
         const char* server;
@@ -17,6 +17,15 @@ TEST(DialogsText, LockConflictsReadAsOnePortugueseSentence) {
          "Outro usuário está alterando estes registros. Tente novamente."},
         {"1205", "Lock wait timeout exceeded; try restarting transaction",
          "Outro usuário está alterando estes registros. Tente novamente."},
+        {"2013", "Lost connection to server during query",
+         "A conexão com o banco de dados foi interrompida e esta operação pode não ter sido concluída. Confira e, se "
+         "preciso, tente novamente."},
+        {"2006", "MySQL server has gone away",
+         "A conexão com o banco de dados foi interrompida e esta operação pode não ter sido concluída. Confira e, se "
+         "preciso, tente novamente."},
+        {"2003", "Can't connect to MySQL server on '127.0.0.1' (111)",
+         "A conexão com o banco de dados foi interrompida e esta operação pode não ter sido concluída. Confira e, se "
+         "preciso, tente novamente."},
         {"1406", "Data too long for column 'nome' at row 1",
          "O texto digitado é maior do que o campo permite.\r\rDetalhe para o suporte: Data too long for column 'nome' "
          "at row 1"},

@@ -58,6 +58,7 @@ CREATE TABLE `contasreceber` (
   KEY `ix_contasreceber_quitacao` (`dtquitacao`),
   KEY `ix_contasreceber_aberto` (`dtquitacao`, `dtvencimento`, `codrec`, `moeda`, `codcli`, `codusur`, `dtfaturamento`, `vlliq`),
   KEY `ix_contasreceber_moeda` (`moeda`, `dtquitacao`, `dtvencimento`),
+  KEY `ix_contasreceber_agendado` (`dtquitacao`, `dtagendamento`),
   KEY `ix_contasreceber_cxencerrado` (`cxencerrado`),
   KEY `ix_contasreceber_coduni` (`CodUni`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

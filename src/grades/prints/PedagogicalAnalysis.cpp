@@ -77,14 +77,14 @@ PedagogicalGrades PedagogicalGrades::read(db::Database& db, int year, const QLis
     // not registered is left out, as a join would leave it.
     QHash<int, Name> known[2];
     {
-        QSqlQuery names = db.exec(kPedagogicalNames);
+        QSqlQuery names = db.read(kPedagogicalNames);
         names.setForwardOnly(true);
         while (names.next()) {
             const int code = names.value(1).toInt();
             known[names.value(0).toInt() == 0 ? 0 : 1].insert(code, {code, names.value(2), names.value(3).toInt()});
         }
     }
-    QSqlQuery q = db.exec(kPedagogicalRead.arg(columns, where), params);
+    QSqlQuery q = db.read(kPedagogicalRead.arg(columns, where), params);
     q.setForwardOnly(true);
     QHash<int, int> turmaAt, disciplinaAt;
     // The index in `names` of the class or discipline of `code`; -1 when it is not registered.

@@ -31,7 +31,7 @@ QString nameCondition(const DelinquencyFilter& f, db::Params& params) {
 
 QList<DelinquentStudent> readDelinquents(db::Database& db, const QString& sql, const db::Params& params) {
     QList<DelinquentStudent> students;
-    QSqlQuery q = db.exec(sql, params);
+    QSqlQuery q = db.read(sql, params);
     while (q.next()) {
         const qint64 codcli = q.value(0).toLongLong();
         if (students.isEmpty() || students.last().codcli != codcli) {

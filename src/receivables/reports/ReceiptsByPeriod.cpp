@@ -135,7 +135,7 @@ SettledTitles ReadSettledTitles(db::Database& db, const ReceiptsSearch& search) 
                         kReceiptsFrom + branchCondition(search.branch, params) +
                         QStringLiteral(" order by atrasado, contasreceber.dtvencimento, contasreceber.codrec");
     SettledTitles titles;
-    QSqlQuery q = db.exec(sql, params);
+    QSqlQuery q = db.read(sql, params);
     const int lateColumn = q.record().count() - 1;
     while (q.next()) {
         SettledTitle t{q.value(0).toDate(), q.value(1).toDate(), q.value(2).toInt(), q.value(3).toString(),
@@ -217,7 +217,7 @@ QList<ReceiptsSummaryBlock> ReceiptsSummary(db::Database& db, const QDate& from,
             .arg(kSettledLate, other) +
         kReceiptsFrom + QStringLiteral(" group by upper(ifnull(contasreceber.colegio, ''))");
     QList<ReceiptsSummaryBlock> blocks(3);
-    QSqlQuery q = db.exec(sql, params);
+    QSqlQuery q = db.read(sql, params);
     while (q.next()) {
         const ReceiptsSummaryBlock b{Money::fromVariant(q.value(1)), Money::fromVariant(q.value(2)),
                                      Money::fromVariant(q.value(3)), Money::fromVariant(q.value(4))};

@@ -64,7 +64,7 @@ QString settledWhere(const QDate& from, const QDate& to, const QString& name, db
 
 QList<ClassResultRow> classRows(db::Database& db, const QString& sql, const db::Params& params) {
     QList<ClassResultRow> rows;
-    QSqlQuery q = db.exec(sql, params);
+    QSqlQuery q = db.read(sql, params);
     while (q.next()) rows.append({q.value(0).toInt(), q.value(1).toString(), Money::fromVariant(q.value(2))});
     return rows;
 }
@@ -90,7 +90,7 @@ QList<ForecastRow> ForecastRows(db::Database& db, int year, int month) {
                                        " cadturmas.grauhistorico, cadturmas.seriehistorico"
                                        " order by cadturmas.grauhistorico, cadturmas.seriehistorico, cadturmas.codturmas");
     QList<ForecastRow> rows;
-    QSqlQuery q = db.exec(sql, forecastParams(year, month));
+    QSqlQuery q = db.read(sql, forecastParams(year, month));
     while (q.next()) rows.append({q.value(0).toString(), Money::fromVariant(q.value(1))});
     return rows;
 }
