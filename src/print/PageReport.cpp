@@ -398,6 +398,38 @@ QRectF TextInk(const ReportItem& item, const QString& text) {
     return item.clip ? ink.intersected(r) : ink;
 }
 
+// A justified line: its words spread from the left to the right edge of `box`. Words are never
+// closer than a blank apart: when they do not fit with one blank between them, the font is reduced
+// until they do, so a line wider than its box shrinks into it instead of running its words together.
+void DrawJustified(QPainter& painter, const QRectF& box, const QString& text) {
+    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.isEmpty()) return;
+    QFont font = painter.font();
+    double wordsWidth = 0, blank = 0;
+    auto measure = [&] {
+        const QFontMetricsF fm(font, painter.device());
+        wordsWidth = 0;
+        for (const QString& w : words) wordsWidth += fm.horizontalAdvance(w);
+        blank = fm.horizontalAdvance(QLatin1Char(' '));
+        return wordsWidth + blank * double(words.size() - 1);
+    };
+    // Text widths follow the point size closely but not exactly: a few rounds settle it.
+    double natural = measure();
+    for (int round = 0; round < 6 && natural > box.width() && box.width() > 0; ++round) {
+        font.setPointSizeF(font.pointSizeF() * box.width() / natural * 0.998);
+        natural = measure();
+    }
+    painter.setFont(font);
+    const QFontMetricsF fm(font, painter.device());
+    const double gap = words.size() > 1 ? qMax(blank, (box.width() - wordsWidth) / double(words.size() - 1)) : 0;
+    const double baseline = box.top() + (box.height() + fm.ascent() - fm.descent()) / 2;
+    double x = box.left();
+    for (const QString& w : words) {
+        painter.drawText(QPointF(x, baseline), w);
+        x += fm.horizontalAdvance(w) + gap;
+    }
+}
+
 }  // namespace
 
 QRectF PageReport::inkBox(int index) const {
@@ -507,17 +539,7 @@ void PageReport::paintPage(QPainter& painter, int index, double dpi) const {
                     r = QRectF(0, 0, r.width(), r.height());
                 }
                 if (item.justify) {
-                    const QFontMetricsF fm(painter.font(), painter.device());
-                    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-                    double wordsWidth = 0;
-                    for (const QString& w : words) wordsWidth += fm.horizontalAdvance(w);
-                    const double gap = words.size() > 1 ? (r.width() - wordsWidth) / (words.size() - 1) : 0;
-                    const double baseline = r.top() + (r.height() + fm.ascent() - fm.descent()) / 2;
-                    double x = r.left();
-                    for (const QString& w : words) {
-                        painter.drawText(QPointF(x, baseline), w);
-                        x += fm.horizontalAdvance(w) + gap;
-                    }
+                    DrawJustified(painter, r, text);
                 } else {
                     painter.drawText(r, int(item.align) | Qt::TextDontClip | Qt::TextSingleLine, text);
                 }

@@ -43,7 +43,7 @@ struct ReportItem {
     QColor fill;                // box shading; invalid = none
     double penWidth = 0.2;      // lines and box borders, mm; 0 = no border
     QImage image;
-    bool justify = false;      // memo line spread over the whole width
+    bool justify = false;      // one line spread over the whole width; a line wider than that is reduced to fit
     bool pageCounter = false;  // "%1" = page number, "%2" = page count
     bool clip = false;         // text cut at the box (table cells)
     QString name;              // the object a layout fills by name ("cliente"); shown in the dump as " {name}"

@@ -2,6 +2,7 @@
 
 #include "print/PrintJob.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -152,6 +153,16 @@ bool PreviewDialog::savePdfTo(const QString& path) {
 
 void PreviewDialog::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            // Enter presses the button that has the focus, as in every window of the program.
+            if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+                if (auto* button = qobject_cast<QAbstractButton*>(focusWidget())) {
+                    if (button->isEnabled()) button->click();
+                    return;
+                }
+            }
+            break;
         case Qt::Key_PageDown:
             showPage(page_ + 1);
             return;

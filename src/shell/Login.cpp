@@ -60,9 +60,13 @@ const QString& unmatchableHash() {
 std::optional<ui::NamedRow> FindLogin(db::Database& db, const QString& name, const QString& password) {
     QList<ui::NamedRow> candidates;
     {
+        // The user's profile code is text typed in the users window: it names a profile only when it is
+        // a whole number. Anything else ("1X", which the server would read as 1) names none, so that
+        // user finds no row and is refused as a wrong password is, never given another profile.
         QSqlQuery q = db.read(
             "select cadusuario.*, cadperfil.* from cadusuario, cadperfil "
-            "where cadusuario.perfil = cadperfil.codperfil and cadusuario.login = :login "
+            "where trim(cadusuario.perfil) regexp '^[0-9]{1,18}$' "
+            "and cast(trim(cadusuario.perfil) as unsigned) = cadperfil.codperfil and cadusuario.login = :login "
             "order by cadusuario.codusur",
             {{"login", name}});
         while (q.next()) candidates.append(ui::NamedRow::fromQuery(q));

@@ -141,7 +141,7 @@ QString ExeVersion() {
 
 QString TodayPanelText(const QDate& today) {
     const QLocale br(QLocale::Portuguese, QLocale::Brazil);
-    return QStringLiteral(" Hoje é") + br.toString(today, QStringLiteral(" dddd, dd 'de' MMMM 'de' yyyy"));
+    return QStringLiteral(" Hoje é") + br.toString(today, QStringLiteral(" dddd , dd 'de' MMMM 'de' yyyy"));
 }
 
 QString ServerPanelText(const QString& server, const QString& database) {

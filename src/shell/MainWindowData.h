@@ -62,7 +62,8 @@ QString UpdateWarningText();  // "Já fazem mais de 30 dias que o sistema não �
 // The program's version as four numbers joined by "." ("1.0.0.0").
 QString ExeVersion();
 
-// " Hoje é" + " segunda-feira, 05 de março de 2024".
+// " Hoje é" + " segunda-feira , 05 de março de 2024" (a blank before the comma, as the enrolment
+// window's date panel has it too).
 QString TodayPanelText(const QDate& today);
 // "Servidor: " + upper case of "server | database".
 QString ServerPanelText(const QString& server, const QString& database);

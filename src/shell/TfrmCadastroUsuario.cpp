@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QSqlQuery>
 
 namespace tessaly::shell {
 
@@ -19,6 +21,18 @@ const char* const kKeepPassword = "(mantém a senha atual)";
 const char* const kStaffList =
     "select codfunc, nome from (select 0 as codfunc, '' as nome, 0 as ordem union all "
     "select codfunc, nome, 1 from cadfunc where nome <> '') funcionarios order by ordem, nome";
+// The line of the profile list whose code `code` names (a whole number, as the login reads it); -1 for
+// none.
+int ProfileIndex(const QComboBox* profiles, const QString& code) {
+    const QString digits = code.trimmed();
+    if (digits.isEmpty() || digits.size() > 18) return -1;
+    for (const QChar c : digits)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return -1;
+    for (int i = 0; i < profiles->count(); ++i)
+        if (profiles->itemData(i).toLongLong() == digits.toLongLong()) return i;
+    return -1;
+}
+
 }  // namespace
 
 TfrmCadastroUsuario::TfrmCadastroUsuario(QWidget* parent) : ui::RegistryWindow(parent) {
@@ -67,30 +81,37 @@ TfrmCadastroUsuario::TfrmCadastroUsuario(QWidget* parent) : ui::RegistryWindow(p
                  [this](const QVariant& value) { edtSenha_->setText(rowStored() ? QString() : value.toString()); })
                  .label(QStringLiteral("Senha")));
 
-    // The profile: its code typed, or its name chosen.
+    // The profile: its code typed, or its name chosen. The code is stored as typed, also one that no
+    // profile has (the login then refuses that user as it refuses a wrong password).
     edtPerfil_ = new QLineEdit;
-    edtPerfil_->setObjectName(QStringLiteral("edtPerfil"));
     edtPerfil_->setMaximumWidth(90);
-    edtPerfil_->setToolTip(
-        QStringLiteral("Aqui seleciona-se um perfil de usuário para o caso do sistema ter limite de "
-                       "acesso por usuário."));
     detailForm()->addRow(QStringLiteral("Perfil"), edtPerfil_);
-    addDataControl(edtPerfil_);
-    dbPerfil_ = new QComboBox;
-    addField(Field::lookup(QStringLiteral("perfil"),
-                           QStringLiteral("select codperfil, perfil from cadperfil order by perfil"), dbPerfil_)
-                 .label(QStringLiteral("Descrição do Perfil"))
+    addField(Field::custom(
+                 QStringLiteral("perfil"), edtPerfil_, [this]() -> QVariant { return edtPerfil_->text().trimmed(); },
+                 [this](const QVariant& value) {
+                     if (!profilesLoaded_) loadProfiles();
+                     const QString code = value.isNull() ? QString() : value.toString();
+                     const QSignalBlocker quiet(dbPerfil_);
+                     dbPerfil_->setCurrentIndex(ProfileIndex(dbPerfil_, code));
+                     edtPerfil_->setText(code);
+                 })
+                 .label(QStringLiteral("Perfil"))
+                 .upper()
+                 .maxLength(50)
                  .required()
-                 .name(QStringLiteral("dbPerfil")));
+                 .name(QStringLiteral("edtPerfil"))
+                 .hint(QStringLiteral("Aqui seleciona-se um perfil de usuário para o caso do sistema ter limite de "
+                                      "acesso por usuário.")));
+    dbPerfil_ = new QComboBox;
+    dbPerfil_->setObjectName(QStringLiteral("dbPerfil"));
+    detailForm()->addRow(QStringLiteral("Descrição do Perfil"), dbPerfil_);
+    addDataControl(dbPerfil_);
     connect(dbPerfil_, &QComboBox::currentIndexChanged, this, [this](int index) {
-        const QString code = index >= 0 ? dbPerfil_->itemData(index).toString() : QString();
-        if (index >= 0 || !edtPerfil_->hasFocus()) edtPerfil_->setText(code);
+        if (index >= 0) edtPerfil_->setText(dbPerfil_->itemData(index).toString());
     });
     connect(edtPerfil_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        int found = -1;
-        for (int i = 0; i < dbPerfil_->count() && found < 0; ++i)
-            if (dbPerfil_->itemData(i).toString() == text.trimmed()) found = i;
-        dbPerfil_->setCurrentIndex(found);
+        const QSignalBlocker quiet(dbPerfil_);
+        dbPerfil_->setCurrentIndex(ProfileIndex(dbPerfil_, text));
     });
 
     addField(Field::text(QStringLiteral("depto"))
@@ -161,6 +182,20 @@ void TfrmCadastroUsuario::openStaffRegistry() {
     }
 }
 
+void TfrmCadastroUsuario::loadProfiles() {
+    profilesLoaded_ = true;
+    const QString code = edtPerfil_->text();
+    const QSignalBlocker quiet(dbPerfil_);
+    dbPerfil_->clear();
+    try {
+        QSqlQuery q = database().exec(QStringLiteral("select codperfil, perfil from cadperfil order by perfil"));
+        while (q.next()) dbPerfil_->addItem(q.value(1).toString(), q.value(0));
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, this);
+    }
+    dbPerfil_->setCurrentIndex(ProfileIndex(dbPerfil_, code));
+}
+
 void TfrmCadastroUsuario::newRowValues(db::Row& values) { values.insert(QStringLiteral("senha"), DefaultPassword()); }
 
 bool TfrmCadastroUsuario::canEdit(const db::Row& row) {
@@ -202,6 +237,7 @@ void TfrmCadastroUsuario::stateChanged() {
 
 bool TfrmCadastroUsuario::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == dbPerfil_ || watched == lbFunc_) && event->type() == QEvent::MouseButtonPress) {
+        if (watched == dbPerfil_) loadProfiles();
         try {
             binder().refreshLookups();
         } catch (const db::DbError& e) {

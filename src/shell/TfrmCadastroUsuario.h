@@ -37,6 +37,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Reads the profile list again, keeping the profile of the typed code chosen.
+    void loadProfiles();
+
+    bool profilesLoaded_ = false;
     QLineEdit* edtLogin_ = nullptr;
     QLineEdit* edtSenha_ = nullptr;
     QLineEdit* edtPerfil_ = nullptr;

@@ -1,6 +1,7 @@
 #include "ui/Grid.h"
 
 #include "core/Dates.h"
+#include "core/Decimal.h"
 #include "core/Money.h"
 
 #include <QAbstractItemView>
@@ -49,6 +50,68 @@ QString FormatCode(const QVariant& value, const QString& picture) {
     const int width = int(picture.count(QLatin1Char('0')));
     const QString digits = QString::number(qAbs(n)).rightJustified(width, QLatin1Char('0'));
     return n < 0 ? QLatin1Char('-') + digits : digits;
+}
+
+namespace {
+
+// Decimal text ("-63.385800000000000", ".5") in the general number format: rounded half away from zero
+// to 15 significant digits, without trailing zeros, with a comma. Empty when it is not such a text.
+QString GeneralNumber(const QString& decimalText) {
+    QString text = decimalText.trimmed();
+    const bool negative = text.startsWith(QLatin1Char('-'));
+    if (negative || text.startsWith(QLatin1Char('+'))) text.remove(0, 1);
+    const qsizetype dot = text.indexOf(QLatin1Char('.'));
+    QString digits = dot < 0 ? text : text.left(dot) + text.mid(dot + 1);
+    qsizetype point = dot < 0 ? text.size() : dot;  // digits before the decimal point
+    if (digits.isEmpty()) return {};
+    for (const QChar c : digits)
+        if (!c.isDigit() || c.unicode() > '9') return {};
+    qsizetype first = 0;
+    while (first < digits.size() && digits.at(first) == QLatin1Char('0')) ++first;
+    if (first == digits.size()) return QStringLiteral("0");
+    constexpr int kSignificant = 15;
+    if (digits.size() > first + kSignificant) {
+        const bool up = digits.at(first + kSignificant) >= QLatin1Char('5');
+        digits.truncate(first + kSignificant);
+        for (qsizetype i = digits.size() - 1; up; --i) {
+            if (i < 0) {
+                digits.prepend(QLatin1Char('1'));
+                ++point;
+                break;
+            }
+            if (digits.at(i) == QLatin1Char('9')) {
+                digits[i] = QLatin1Char('0');
+                continue;
+            }
+            digits[i] = QChar(digits.at(i).unicode() + 1);
+            break;
+        }
+    }
+    while (digits.size() < point) digits.append(QLatin1Char('0'));
+    QString whole = digits.left(point), fraction = digits.mid(point);
+    while (whole.size() > 1 && whole.startsWith(QLatin1Char('0'))) whole.remove(0, 1);
+    if (whole.isEmpty()) whole = QStringLiteral("0");
+    while (fraction.endsWith(QLatin1Char('0'))) fraction.chop(1);
+    const QString out = fraction.isEmpty() ? whole : whole + QLatin1Char(',') + fraction;
+    return negative && out != QLatin1String("0") ? QLatin1Char('-') + out : out;
+}
+
+}  // namespace
+
+QString FormatDecimal(const QVariant& value, const QString& picture) {
+    if (value.isNull() || !value.isValid()) return {};
+    if (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty()) return {};
+    if (picture.isEmpty()) {
+        const bool floating = value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float;
+        const QString shown = GeneralNumber(floating ? QString::number(value.toDouble(), 'f', 15) : value.toString());
+        return shown.isEmpty() ? value.toString() : shown;
+    }
+    const qsizetype dot = picture.indexOf(QLatin1Char('.'));
+    const int places = dot < 0 ? 0 : int(picture.size() - dot - 1);
+    qint64 scaled = 0;
+    if (!detail::VariantToScaled(value, places, &scaled)) return value.toString();
+    return detail::FormatScaled(scaled, places, places, QLatin1Char(','),
+                                picture.contains(QLatin1Char(',')) ? QLatin1Char('.') : QChar());
 }
 
 // ---------------------------------------------------------------- model
@@ -120,6 +183,18 @@ void MoneyDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIn
     option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
 }
 
+DecimalDelegate::DecimalDelegate(const QString& picture, QObject* parent)
+    : QStyledItemDelegate(parent), picture_(picture) {}
+
+QString DecimalDelegate::displayText(const QVariant& value, const QLocale&) const {
+    return FormatDecimal(value, picture_);
+}
+
+void DecimalDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+}
+
 DateDelegate::DateDelegate(QObject* parent, bool withTime) : QStyledItemDelegate(parent), withTime_(withTime) {}
 
 QString DateDelegate::displayText(const QVariant& value, const QLocale&) const {
@@ -146,6 +221,11 @@ void RowColourDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         inner_->paint(painter, opt, index);
     else
         QStyledItemDelegate::paint(painter, opt, index);
+}
+
+QString RowColourDelegate::displayText(const QVariant& value, const QLocale& locale) const {
+    if (auto* styled = qobject_cast<QStyledItemDelegate*>(inner_)) return styled->displayText(value, locale);
+    return QStyledItemDelegate::displayText(value, locale);
 }
 
 QSize RowColourDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {

@@ -20,6 +20,11 @@ QString FormatDate(const QVariant& value);      // "dd/mm/yyyy"; null or invalid
 QString FormatDateTime(const QVariant& value);  // "dd/mm/yyyy hh:mm:ss"
 // A whole number with a zero-padded picture: FormatCode(7, "0000") = "0007"; null -> "".
 QString FormatCode(const QVariant& value, const QString& picture);
+// A decimal with a comma. With a display format, its places and, when it has a ",", thousands dots:
+// FormatDecimal("2.0000", "##,##0.00") = "2,00"; without one, the general number format: at most 15
+// significant digits, no trailing zeros, no thousands dots: FormatDecimal("63.385800000000000") =
+// "63,3858". Null -> ""; a text that is not a number is shown as it is.
+QString FormatDecimal(const QVariant& value, const QString& picture = {});
 
 // A read-only grid model over one bound statement.
 //
@@ -71,6 +76,21 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 };
 
+// FormatDecimal(), right-aligned.
+class DecimalDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit DecimalDelegate(const QString& picture = {}, QObject* parent = nullptr);
+    QString displayText(const QVariant& value, const QLocale& locale) const override;
+    QString picture() const { return picture_; }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+
+private:
+    QString picture_;
+};
+
 // "dd/mm/yyyy" (or "dd/mm/yyyy hh:mm:ss" with `withTime`).
 class DateDelegate : public QStyledItemDelegate {
     Q_OBJECT
@@ -106,6 +126,10 @@ public:
     RowColourDelegate(RowColours colours, QAbstractItemDelegate* inner, QObject* parent = nullptr);
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // The text the wrapped delegate shows.
+    QString displayText(const QVariant& value, const QLocale& locale) const override;
+    const RowColours& colours() const { return colours_; }
+    QAbstractItemDelegate* inner() const { return inner_; }
 
 private:
     RowColours colours_;
@@ -115,7 +139,7 @@ private:
 // Read-only grid look: whole rows selected, one at a time, no editing, last column stretched.
 void SetupGrid(QTableView* view);
 // Wraps the delegate of every column (and the view's own) with the row colours; call it after
-// the column delegates are set.
+// the column delegates are set (a list's columns set later by ApplyColumns() are wrapped too).
 void SetRowColours(QTableView* view, RowColours colours);
 // Marks `column` as the one that takes the spare width of the grid (a name column) in place of the
 // last one: the other columns are as wide as their headings and the rows in sight, the marked one gets

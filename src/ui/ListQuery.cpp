@@ -60,6 +60,7 @@ void applyColumnsTo(QTableView* view, Model* model, const QList<ListColumn>& col
         model->setHeaderData(index, Qt::Horizontal, c.title);
         view->setColumnHidden(index, c.hidden);
         QAbstractItemDelegate* current = view->itemDelegateForColumn(index);
+        if (auto* coloured = qobject_cast<RowColourDelegate*>(current)) current = coloured->inner();
         switch (c.format) {
             case ColumnFormat::Money:
                 if (!qobject_cast<MoneyDelegate*>(current))
@@ -74,11 +75,20 @@ void applyColumnsTo(QTableView* view, Model* model, const QList<ListColumn>& col
                 if (!qobject_cast<CodeDelegate*>(current))
                     view->setItemDelegateForColumn(index, new CodeDelegate(c.picture, view));
                 break;
+            case ColumnFormat::Decimal: {
+                auto* decimal = qobject_cast<DecimalDelegate*>(current);
+                if (!decimal || decimal->picture() != c.picture)
+                    view->setItemDelegateForColumn(index, new DecimalDelegate(c.picture, view));
+                break;
+            }
             case ColumnFormat::Text:
                 break;
         }
         if (c.stretch) SetStretchColumn(view, index);
     }
+    // A list drawn in row colours keeps them in the columns given a delegate here.
+    if (auto* coloured = qobject_cast<RowColourDelegate*>(view->itemDelegate()))
+        SetRowColours(view, coloured->colours());
 }
 
 }  // namespace

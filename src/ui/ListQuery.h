@@ -16,7 +16,9 @@ namespace tessaly::ui {
 class QueryModel;
 class PagedModel;
 
-enum class ColumnFormat { Text, Money, Date, DateTime, Code };
+// Decimal: a number shown with a decimal comma, by the display format in `picture` ("##,##0.0000") or,
+// without one, in the general number format (FormatDecimal()).
+enum class ColumnFormat { Text, Money, Date, DateTime, Code, Decimal };
 
 // One column of a list: the expression of the select list ("codusur", "cadturmas.turma"), its title
 // and how it is shown. The grid finds it by the name after the last "." (or after " as ").
@@ -27,7 +29,7 @@ struct ListColumn {
     QString field;
     QString title;
     ColumnFormat format = ColumnFormat::Text;
-    QString picture;  // Code: "0000"
+    QString picture;  // Code: "0000"; Decimal: "##,##0.0000"
     bool hidden = false;
     bool stretch = false;  // takes the spare width of the grid (NameColumn())
 };

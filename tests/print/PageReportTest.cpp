@@ -1,5 +1,6 @@
 #include "PdfTools.h"
 #include "print/PageReport.h"
+#include "support/PageInk.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -276,4 +277,39 @@ TEST(PageReport, PicturesFromFilesAndBlobs) {
     PageReport report;
     report.band(20).picture(0, 0, 30, 15, PageReport::loadPicture(QString()));
     EXPECT_FALSE(report.dumpText().contains(QStringLiteral("[figura")));
+}
+
+// A justified line runs from the left to the right edge of its box; one wider than its box is reduced
+// into it; on the page its words always stand at least a blank apart.
+TEST(PageReport, JustifiedLinesFitTheirBoxAndKeepTheirWordsApart) {
+    struct Case {
+        const char* name;
+        const char* text;
+        double widthFactor;  // the box's width over the line's own width
+    };
+    const Case cases[] = {
+        {"narrower than its box: spread", "Pagando até o dia 10 do mês", 1.4},
+        {"a little wider than its box", "Pagando até o dia do vencimento o valor da mensalidade é de R$ 9.000,00", 0.9},
+        {"twice as wide as its box", "Pagando até o dia do vencimento o valor da mensalidade é de R$ 9.000,00", 0.5},
+        {"one word wider than its box", "9.999.999.999.999,99", 0.6},
+    };
+    const double dpi = 300;
+    const ReportFont font(10);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString text = QString::fromUtf8(c.text);
+        const double width = PageReport::textWidth(text, font) * c.widthFactor;
+        PageReport report;
+        ReportItem& line = report.band(10).text(20, 1, width, 8, text, font);
+        line.justify = true;
+        const QRectF box = line.rect;
+        const QImage page = report.renderPage(0, dpi);
+        const double blank = PageReport::textWidth(QStringLiteral(" "), font) * qMin(1.0, c.widthFactor);
+        const test::LineInk ink = test::InkOfLine(page, dpi, box.adjusted(-10, 0, 10, 0), 0.85 * blank);
+        ASSERT_FALSE(ink.ink.isNull());
+        EXPECT_NEAR(ink.ink.left(), box.left(), 0.5);
+        EXPECT_NEAR(ink.ink.right(), box.right(), 1.0);
+        EXPECT_LE(ink.ink.right(), box.right() + 0.2);
+        EXPECT_GE(ink.gaps, int(text.count(QLatin1Char(' '))));
+    }
 }

@@ -4,17 +4,22 @@
 #include "print/PreviewDialog.h"
 #include "print/PrintSink.h"
 #include "print/TextPage.h"
+#include "support/ModalKeys.h"
 
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QFileDialog>
 #include <QLabel>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace tessaly::print;
 
@@ -145,4 +150,43 @@ TEST(PreviewDialog, NavigatesPagesAndSavesPdf) {
     const QString path = dir.filePath(QStringLiteral("relacao.pdf"));
     ASSERT_TRUE(dialog.savePdfTo(path));
     EXPECT_EQ(tessaly::test::PdfPages(path), 3);
+}
+
+// Enter on the focused button presses it, as in every window: the page buttons turn the page, "Salvar
+// PDF" and "Imprimir" open their dialogs (left by Esc), "Fechar" closes the preview.
+TEST(PreviewDialog, EnterPressesTheFocusedButton) {
+    using tessaly::test::ModalKeys;
+    using tessaly::test::PressKey;
+    struct Case {
+        const char* button;
+        std::function<bool(QWidget*)> opens;  // the dialog the button opens; none for the others
+        int page;                             // the page shown afterwards
+        bool open;                            // the preview still open
+    };
+    const auto fileDialog = [](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; };
+    const auto printDialog = [](QWidget* w) { return qobject_cast<QPrintDialog*>(w) != nullptr; };
+    const Case cases[] = {
+        {"btnProxima", nullptr, 1, true},
+        {"btnSalvarPdf", fileDialog, 0, true},
+        {"btnImprimir", printDialog, 0, true},
+        {"btnFechar", nullptr, 0, false},
+    };
+    const TextPage page = ThreePages();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        PreviewDialog dialog(page);
+        dialog.show();
+        QWidget* target = dialog.findChild<QPushButton*>(QString::fromLatin1(c.button));
+        ASSERT_NE(target, nullptr);
+        for (int tabs = 0; tabs < 20 && dialog.focusWidget() != target; ++tabs) PressKey(&dialog, Qt::Key_Tab);
+        ASSERT_EQ(dialog.focusWidget(), target);
+        ModalKeys modal;
+        if (c.opens)
+            modal.when(
+                c.opens, [](QWidget* opened) { PressKey(opened, Qt::Key_Escape); }, QString::fromLatin1(c.button));
+        PressKey(&dialog, Qt::Key_Return);
+        modal.expectDone();
+        EXPECT_EQ(dialog.currentPage(), c.page);
+        EXPECT_EQ(dialog.isVisible(), c.open);
+    }
 }

@@ -1,8 +1,12 @@
 #include "ReceivablesFixture.h"
 
+#include "print/PdfTools.h"
 #include "receivables/BookletMaintenance.h"
 #include "receivables/BookletPrints.h"
 #include "receivables/PaymentBooklet.h"
+#include "support/PageInk.h"
+
+#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -240,4 +244,44 @@ TEST_F(BookletPrintsTest, PageReportsPrintFourTitlesAPageWithOrWithoutValues) {
     const QString dump = with.dumpText();
     EXPECT_TRUE(dump.contains(QStringLiteral("Lançamento:")));
     EXPECT_TRUE(dump.contains(QStringLiteral("Pago  em _____/______/_____")));
+}
+
+// The discount line of the inkjet stubs with the largest discount an enrolment holds: wider than its
+// stub, it is reduced into it, and on the page and in the PDF its words stand apart, on both stubs of
+// every title.
+TEST_F(BookletPrintsTest, TheLongestDiscountLineFitsItsStubWithItsWordsApart) {
+    const Enrolment e = addSchoolEnrolment(QStringLiteral("ANA SOUZA"));
+    const qint64 numped = booklet(e);
+    db().exec("update cadmatricula set VlDescontado = 9999999999999.99 where codmatricula = :m",
+              {{"m", e.codmatricula}});
+    const QString line = InkjetDiscountLine(ReadStubMessages(db(), numped));
+    ASSERT_EQ(line,
+              QStringLiteral("Pagando até o dia do vencimento o valor da mensalidade é de R$ 9.999.999.999.999,99"));
+    const print::PageReport report = BookletPageReport(company(), BookletStubRows(db(), numped), true, line);
+    ASSERT_EQ(report.pageCount(), 3);
+
+    const double dpi = 600;
+    const QImage page = report.renderPage(0, dpi);
+    int drawn = 0;
+    for (const print::ReportItem& item : report.items(0)) {
+        if (item.kind != print::ReportItem::Text || item.text != line) continue;
+        ++drawn;
+        SCOPED_TRACE(drawn);
+        const QRectF box = item.rect;
+        const double natural = print::PageReport::textWidth(line, item.font);
+        ASSERT_GT(natural, box.width());  // the case in point: the line is wider than its stub
+        const double blank = print::PageReport::textWidth(QStringLiteral(" "), item.font) * box.width() / natural;
+        const test::LineInk ink = test::InkOfLine(page, dpi, box.adjusted(-1, 0, 1, 0), 0.85 * blank);
+        ASSERT_FALSE(ink.ink.isNull());
+        EXPECT_GE(ink.ink.left(), box.left() - 0.2);
+        EXPECT_LE(ink.ink.right(), box.right() + 0.2);
+        EXPECT_GE(ink.gaps, int(line.count(QLatin1Char(' '))));
+    }
+    EXPECT_EQ(drawn, 8);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("carne.pdf"));
+    QString error;
+    ASSERT_TRUE(report.writePdf(path, &error)) << error.toStdString();
+    EXPECT_EQ(test::PdfText(path).simplified().count(line), 24);
 }

@@ -22,6 +22,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include "support/ModalKeys.h"
 #include "support/Typing.h"
 
 using namespace tessaly;
@@ -193,6 +194,52 @@ TEST_F(UsersAndProfiles, MissingFieldsAreMarkedAndNothingIsWritten) {
     EXPECT_EQ(w.edtSenha()->palette().color(QPalette::Base), QColor(0, 255, 255));
     EXPECT_TRUE(w.isEditing());
     EXPECT_EQ(count("cadusuario"), 1);
+}
+
+// A profile code that no profile has is stored as typed, by keys alone; that user's login is then refused
+// as a wrong password is, also when the server would read the code as another profile's number.
+TEST_F(UsersAndProfiles, AProfileCodeNoProfileHasIsStoredAsTypedAndItsLoginRefused) {
+    using test::PressKey;
+    using test::TypeKeys;
+    const struct {
+        const char* login;
+        const char* code;
+    } cases[] = {{"PEDRO", "77"}, {"PAULO", "1X"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        {
+            TfrmCadastroUsuario w;
+            w.show();
+            PressKey(&w, Qt::Key_F1);
+            ASSERT_EQ(w.focusWidget(), w.edtLogin());
+            TypeKeys(&w, QString::fromLatin1(c.login));
+            PressKey(&w, Qt::Key_Return);
+            ASSERT_EQ(w.focusWidget(), w.edtSenha());  // the default password, kept
+            PressKey(&w, Qt::Key_Return);
+            ASSERT_EQ(w.focusWidget(), w.edtPerfil());
+            TypeKeys(&w, QString::fromLatin1(c.code).toLower());
+            EXPECT_EQ(w.dbPerfil()->currentIndex(), -1);
+            PressKey(&w, Qt::Key_F5);
+            EXPECT_EQ(dialogs.last().text, QString::fromUtf8("Registro salvo com sucesso."));
+            EXPECT_FALSE(w.isEditing());
+            const QVariant code = db().scalar("select codusur from cadusuario where login = :l", {{"l", c.login}});
+            EXPECT_EQ(db().scalar("select perfil from cadusuario where codusur = :c", {{"c", code}}).toString(),
+                      QString::fromLatin1(c.code));
+            ASSERT_TRUE(w.loadRow(code));
+            EXPECT_EQ(w.edtPerfil()->text(), QString::fromLatin1(c.code));
+            EXPECT_EQ(w.dbPerfil()->currentIndex(), -1);
+        }
+        dialogs.clear();
+        shell::TLogin login(db());
+        login.show();
+        QTest::keyClicks(login.ValorNome(), QString::fromLatin1(c.login));
+        QTest::keyClick(login.ValorNome(), Qt::Key_Return);
+        QTest::keyClicks(login.ValorSenha(), shell::DefaultPassword());
+        QTest::keyClick(login.ValorSenha(), Qt::Key_Return);
+        EXPECT_EQ(dialogs.texts(), QStringList{QString::fromUtf8("Senha ou login errado.")});
+        EXPECT_NE(login.result(), QDialog::Accepted);
+        EXPECT_FALSE(ui::Session::isLoggedIn());
+    }
 }
 
 TEST_F(UsersAndProfiles, TheAdministratorCannotBeEdited) {

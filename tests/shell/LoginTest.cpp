@@ -64,6 +64,26 @@ TEST_F(Login, ChecksTheHashAndRefusesWrongPasswordsAndInjectedNames) {
     EXPECT_FALSE(shell::FindLogin(db(), "NINGUEM", "942").has_value());
 }
 
+// The profile code of a user is text: it names the profile of that number; anything else names none
+// and the user is refused as a wrong password is, never given the profile the server would read.
+TEST_F(Login, AProfileCodeNamesOnlyTheProfileOfItsNumber) {
+    const struct {
+        const char* code;
+        bool logsIn;
+    } cases[] = {{"1", true}, {"01", true}, {"77", false}, {"1X", false}, {"1.5", false}, {"", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        const int user = addUser("PERFILTESTE", shell::HashUserPassword("p1"));
+        db().exec("update cadusuario set perfil = :p where codusur = :u", {{"p", c.code}, {"u", user}});
+        const auto row = shell::FindLogin(db(), "PERFILTESTE", "p1");
+        EXPECT_EQ(row.has_value(), c.logsIn);
+        if (row) {
+            EXPECT_EQ(row->text("codperfil"), "1");
+        }
+        db().exec("delete from cadusuario where codusur = :u", {{"u", user}});
+    }
+}
+
 TEST_F(Login, AnUnknownNameTakesAsLongToRefuseAsAWrongPassword) {
     // The wait must not tell which of the two was wrong: both check one hash (~150 ms), where a
     // name nobody has would otherwise be refused after one quick statement.

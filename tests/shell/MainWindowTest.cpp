@@ -295,8 +295,7 @@ TEST_F(MainWindow, ActivationRemovesOnlyAbandonedRows) {
     EXPECT_EQ(keys("select numped from pedidoitens order by numped"), QStringList({"2", "3"}));
     EXPECT_EQ(keys("select codcli from cadcliente order by codcli"), QStringList({"12", "13", "15"}));
     EXPECT_EQ(keys("select codrec from contasreceber order by codrec"), QStringList({"22", "23"}));
-    EXPECT_TRUE(w.statusPanel(1)->text().startsWith(QStringLiteral(" Hoje é segunda-feira, 05 de agosto de 2024")))
-        << w.statusPanel(1)->text().toStdString();
+    EXPECT_EQ(w.statusPanel(1)->text(), QStringLiteral(" Hoje é segunda-feira , 05 de agosto de 2024"));
     db().exec("delete from pedido");
     db().exec("delete from pedidoitens");
     db().exec("delete from cadcliente");
@@ -306,6 +305,7 @@ TEST_F(MainWindow, ActivationRemovesOnlyAbandonedRows) {
 TEST_F(MainWindow, KeysExitAndLogoff) {
     ui::ScriptedDialogs dialogs;
     dialogs.cancelInput();
+    fixClock(QDate(2025, 3, 10));
     shell::TfrmPincipal w(db());
     w.setLoginRunner(typing("ADMIN", "942"));
     ASSERT_TRUE(w.RunLogin());
@@ -318,9 +318,12 @@ TEST_F(MainWindow, KeysExitAndLogoff) {
     ui::Session::closeLoginRow();
     w.refreshActions();
     const int before = SelfClosing::opened;
+    w.statusPanel(1)->clear();
     QTest::keyClick(&w, Qt::Key_F6);
     QTest::keyClick(w.DBGrid1(), Qt::Key_F7);
     EXPECT_EQ(SelfClosing::opened, before + 2);
+    // Back from a window, the main window shows the date again.
+    EXPECT_EQ(w.statusPanel(1)->text(), QStringLiteral(" Hoje é segunda-feira , 10 de março de 2025"));
     ActionRegistry::unregisterWindow("TfrmCalculaTroco");
     ActionRegistry::unregisterWindow("TfrmCalendario");
 

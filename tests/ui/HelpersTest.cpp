@@ -64,6 +64,37 @@ TEST(GridFormats, MoneyDatesAndCodes) {
     EXPECT_EQ(FormatCode(QVariant(), "0000"), "");
 }
 
+// Decimals with a comma: by a display format, or in the general number format (15 significant digits,
+// rounded half away from zero, no trailing zeros).
+TEST(GridFormats, Decimals) {
+    const struct {
+        QVariant value;
+        const char* picture;
+        const char* shown;
+    } cases[] = {
+        {QStringLiteral("2.0000"), "##,##0.0000", "2,0000"},
+        {QStringLiteral("1234567.5"), "##,##0.00", "1.234.567,50"},
+        {QStringLiteral("-0.125"), "0.00", "-0,13"},
+        {QStringLiteral("1234.5"), "0", "1235"},
+        {QStringLiteral("63.385800000000000"), "", "63,3858"},
+        {QStringLiteral("75.438596491228070"), "", "75,4385964912281"},
+        {QStringLiteral("12345.678901234567890"), "", "12345,6789012346"},
+        {QStringLiteral("9.999999999999999999"), "", "10"},
+        {QStringLiteral("-99.9999999999999999"), "", "-100"},
+        {QStringLiteral("0.000012345678901234567"), "", "0,0000123456789012346"},
+        {QStringLiteral("-100.000000000000000"), "", "-100"},
+        {QStringLiteral("-0.0000"), "", "0"},
+        {QStringLiteral("1234567.000000000000000"), "", "1234567"},
+        {63.3858, "", "63,3858"},
+        {QVariant(), "", ""},
+        {QVariant(), "##,##0.00", ""},
+        {QStringLiteral("abc"), "", "abc"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatDecimal(c.value, QString::fromLatin1(c.picture)), QString::fromLatin1(c.shown))
+            << c.value.toString().toStdString() << " " << c.picture;
+}
+
 TEST(Download, WritesTheFileAndKeepsTheOldCopyOnFailure) {
     QTemporaryDir dir;
     const QString source = dir.filePath("source.bin");

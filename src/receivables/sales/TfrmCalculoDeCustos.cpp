@@ -45,9 +45,10 @@ TfrmCalculoDeCustos::TfrmCalculoDeCustos(QWidget* parent) : ui::RegistryWindow(p
              {"qtestoque", QStringLiteral("Estoque")},
              {"pcompra", QStringLiteral("Pr. Compra"), ui::ColumnFormat::Money},
              {"punit", QStringLiteral("Pr. Venda"), ui::ColumnFormat::Money},
-             {"percomis", QStringLiteral("% Comissão")},
-             {"percustoop", QStringLiteral("% Custo Op.")},
-             {"perlucro", QStringLiteral("% Lucro")},
+             // The percentages as the sheet's boxes show them: four places, and the profit in full.
+             {"percomis", QStringLiteral("% Comissão"), ui::ColumnFormat::Decimal, QStringLiteral("##,##0.0000")},
+             {"percustoop", QStringLiteral("% Custo Op."), ui::ColumnFormat::Decimal, QStringLiteral("##,##0.0000")},
+             {"perlucro", QStringLiteral("% Lucro"), ui::ColumnFormat::Decimal},
              {"vllucro", QStringLiteral("Lucro"), ui::ColumnFormat::Money}},
             {QStringLiteral("descricao")}, ui::SearchMatch::StartsWith);
     listQuery().orderBy = QStringLiteral("descricao, codprod");

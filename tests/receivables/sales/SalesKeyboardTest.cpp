@@ -3,6 +3,8 @@
 #include "SalesFixture.h"
 
 #include "receivables/SalePlan.h"
+#include "receivables/sales/CostSheet.h"
+#include "receivables/sales/TfrmCalculoDeCustos.h"
 #include "receivables/sales/TfrmVendaFunc.h"
 #include "receivables/sales/TfrmVendas.h"
 #include "support/ModalKeys.h"
@@ -13,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 using namespace tessaly;
@@ -149,4 +152,68 @@ TEST_F(SalesKeyboardTest, StaffSaleByKeys) {
     EXPECT_EQ(db().scalar("select vlpago from contaspagar where codfunc = :f", {{"f", employee}}).toString(), "6.00");
     EXPECT_EQ(db().scalar("select count(*) from pedidoitens where numped = :n", {{"n", numped}}).toInt(), 1);
     EXPECT_EQ(product(pen).value("qtestoque").toInt(), 7);
+}
+
+// The cost sheet's list as the clerk searches it: the percentages with a decimal comma like the money
+// beside them (four places, as the sheet's boxes show them; the profit in full, as "% Lucro:" shows
+// it), and every column, the money and the percentages too, in the list's alternate row colours.
+TEST_F(SalesKeyboardTest, CostListShowsItsPercentagesWithACommaInTheRowColours) {
+    const struct {
+        const char* name;
+        const char* pcompra;
+        QVariant percomis, percustoop;
+        const char* perlucro;
+        const char* shown;  // "Pr. Compra | % Comissão | % Custo Op. | % Lucro"
+    } products[] = {
+        {"CADERNO", "4.00", "0.5", "10.25", "75.438596491228070", "4,00 | 0,5000 | 10,2500 | 75,4385964912281"},
+        {"CALCULADORA", "1234.50", "2", "0", "12345.678901234567890", "1.234,50 | 2,0000 | 0,0000 | 12345,6789012346"},
+        {"CANETA", "1.00", "2", QVariant(), "63.385800000000000", "1,00 | 2,0000 |  | 63,3858"},
+    };
+    for (const auto& p : products) {
+        const int code = addProduct(QString::fromLatin1(p.name), "10.00");
+        db().exec("update cadprod set pcompra = :c, percomis = :k, percustoop = :o, perlucro = :l where codprod = :p",
+                  {{"c", p.pcompra}, {"k", p.percomis}, {"o", p.percustoop}, {"l", p.perlucro}, {"p", code}});
+    }
+    TfrmCalculoDeCustos w;
+    w.resize(1366, 700);
+    activate(&w);
+    for (int tabs = 0; tabs < 10 && w.focusWidget() != w.searchEdit(); ++tabs) PressKey(&w, Qt::Key_Tab);
+    ASSERT_EQ(w.focusWidget(), w.searchEdit());
+    TypeKeys(&w, "ca");
+    ASSERT_EQ(w.listModel()->rowCount(), 3);
+    QTableView* view = w.listView();
+    auto column = [view](const QString& title) {
+        for (int c = 0; c < view->model()->columnCount(); ++c)
+            if (view->model()->headerData(c, Qt::Horizontal).toString() == title) return c;
+        return -1;
+    };
+    const QStringList titles{"Pr. Compra", "% Comissão", "% Custo Op.", "% Lucro"};
+    for (int row = 0; row < 3; ++row) {
+        QStringList cells;
+        for (const QString& title : titles) {
+            const QModelIndex index = view->model()->index(row, column(title));
+            auto* delegate = qobject_cast<QStyledItemDelegate*>(view->itemDelegateForIndex(index));
+            ASSERT_NE(delegate, nullptr) << title.toStdString();
+            cells << delegate->displayText(index.data(), QLocale());
+        }
+        EXPECT_EQ(cells.join(" | "), QString::fromLatin1(products[row].shown));
+    }
+    // The profit as the sheet's own box shows it.
+    EXPECT_EQ(ProfitPercent::parse("12345.678901234567890")->display(), "12345,6789012346");
+
+    // Odd records grey, even ones white, in every column (the first row may be the selected one).
+    view->clearSelection();
+    QCoreApplication::processEvents();
+    const QImage grid = view->viewport()->grab().toImage();
+    for (const QString& title : QStringList{"Código", "Pr. Compra", "% Comissão", "% Lucro"}) {
+        SCOPED_TRACE(title.toStdString());
+        const int x = view->columnViewportPosition(column(title)) + 2;
+        ASSERT_GE(x, 2);
+        ASSERT_LT(x, grid.width());
+        auto colourAt = [&](int row) {
+            return grid.pixelColor(x, view->rowViewportPosition(row) + view->rowHeight(row) / 2);
+        };
+        EXPECT_EQ(colourAt(2), QColor(0x80, 0x80, 0x80));
+        EXPECT_EQ(colourAt(1), QColor(Qt::white));
+    }
 }
