@@ -7,6 +7,7 @@
 #include "shell/TfrmPincipal.h"
 #include "ui/ActionRegistry.h"
 #include "ui/Dialogs.h"
+#include "ui/GuardedApplication.h"
 #include "ui/Helpers.h"
 
 #include <QApplication>
@@ -18,7 +19,7 @@ using namespace tessaly;
 
 int main(int argc, char** argv) {
     shell::KeepFilesPrivate();  // before anything is written
-    QApplication app(argc, argv);
+    ui::GuardedApplication app(argc, argv);
     // The program's title; it is not a display name, which the desktop would append to every window's caption.
     QApplication::setApplicationName("Lumora - Tessaly");
 #ifdef TESSALY_VERSION

@@ -186,7 +186,7 @@ void TfrmRecebimentoCaixa::buildPage(DeskTab tab) {
     ui::SetupGrid(p.grid);
     if (tab != DeskTab::Sales) p.grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     if (!p.model) p.model = new ui::PagedModel(this);
-    ui::ShowPagedModel(p.grid, p.model);
+    p.chosen = ui::ShowPagedModel(p.grid, p.model);
     p.grid->installEventFilter(this);
     if (tab == DeskTab::Tuition || tab == DeskTab::Scheduled)
         p.grid->setToolTip(QStringLiteral("Dê um duplo clique sobre o Aluno e veja todas as parcelas que compoem o "
@@ -513,9 +513,9 @@ void TfrmRecebimentoCaixa::Quitar(DeskTab tab) {
 
 void TfrmRecebimentoCaixa::TrocaNumerarios(DeskTab tab) {
     const auto t = current(tab);
+    // The rows chosen, also those the grid let go of as the cashier scrolled away from them.
     QList<qint64> selected;
-    for (const QModelIndex& i : grid(tab)->selectionModel()->selectedRows())
-        selected << rowAt(tab, i.row()).value(QStringLiteral("codrec")).toLongLong();
+    for (const db::Row& r : page(tab).chosen->chosenRows()) selected << r.value(QStringLiteral("codrec")).toLongLong();
     if (!t || selected.isEmpty()) {
         ui::Dialogs::warn(
             QStringLiteral("Você tem que selecionar pelo menos um lançamento para que possamos prosseguir."),

@@ -19,6 +19,7 @@ class QTabWidget;
 class QTableView;
 
 namespace tessaly::ui {
+class PagedGrid;
 class PagedModel;
 }
 namespace tessaly::print {
@@ -97,6 +98,7 @@ private:
         QLineEdit* search = nullptr;
         QTableView* grid = nullptr;
         ui::PagedModel* model = nullptr;
+        ui::PagedGrid* chosen = nullptr;  // the grid's rows chosen, also those scrolled away from
         QLabel* name = nullptr;
         QLabel* value = nullptr;
         QLabel* days = nullptr;

@@ -22,6 +22,9 @@ class TfrmTrocaNumerarios : public ui::BaseWindow {
 public:
     TfrmTrocaNumerarios(const QList<qint64>& selected, const DeskTitle& current, QWidget* parent = nullptr);
 
+    // The titles the desk handed over (`DeskSelectedTitles`).
+    const QList<qint64>& selectedTitles() const { return selected_; }
+
     QLineEdit* edtDesconto() const { return edtDesconto_; }
     QLineEdit* edtParcela() const { return edtParcela_; }
     QComboBox* cmbMoeda() const { return cmbMoeda_; }

@@ -141,6 +141,7 @@ int PagedModel::fetchBefore() {
 void PagedModel::letGoOfTop() {
     const int excess = int(rows_.size()) - heldRowsLimit();
     if (excess <= 0) return;
+    emit aboutToLetGo(0, excess - 1);
     beginRemoveRows({}, 0, excess - 1);
     rows_.remove(0, excess);
     before_ = true;
@@ -151,6 +152,7 @@ void PagedModel::letGoOfBottom() {
     const int excess = int(rows_.size()) - heldRowsLimit();
     if (excess <= 0) return;
     const int from = int(rows_.size()) - excess;
+    emit aboutToLetGo(from, int(rows_.size()) - 1);
     beginRemoveRows({}, from, int(rows_.size()) - 1);
     rows_.remove(from, excess);
     after_ = true;
@@ -240,88 +242,140 @@ db::Row PagedModel::rowAt(int row) const {
     return out;
 }
 
-// ---------------------------------------------------------------- the grid's keys
+QVariantList PagedModel::keysAt(int row) const {
+    if (row < 0 || row >= rows_.size()) return {};
+    return keysOf(rows_.at(row));
+}
 
-namespace {
+// ---------------------------------------------------------------- the grid
 
-// Lives on the grid: the keys that move across the whole list, and the rows in view kept in place
-// while rows come and go at the top.
-class PagedGridKeys : public QObject {
-public:
-    PagedGridKeys(QTableView* grid, PagedModel* model) : QObject(grid), grid_(grid), model_(model) {
-        setObjectName(QStringLiteral("tessalyPagedGridKeys"));
-        grid->installEventFilter(this);
-        connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this,
-                [this](const QModelIndex&, int first, int) { noteTop(first); });
-        connect(model, &QAbstractItemModel::rowsInserted, this,
-                [this](const QModelIndex&, int first, int last) { keepTop(first, last - first + 1); });
-        connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
-                [this](const QModelIndex&, int first, int) { noteTop(first); });
-        connect(model, &QAbstractItemModel::rowsRemoved, this,
-                [this](const QModelIndex&, int first, int last) { keepTop(first, -(last - first + 1)); });
-        // The scroll bar pulled to its top reads the page before, as its bottom reads the next one.
-        connect(grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
-            if (value == grid_->verticalScrollBar()->minimum() && model_->hasRowsBefore() && !moving_)
-                model_->fetchBefore();
-        });
+PagedGrid::PagedGrid(QTableView* grid, PagedModel* model) : QObject(grid), grid_(grid), model_(model) {
+    setObjectName(QStringLiteral("tessalyPagedGrid"));
+    grid->installEventFilter(this);
+    connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this,
+            [this](const QModelIndex&, int first, int) { noteTop(first); });
+    connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+        keepTop(first, last - first + 1);
+        chooseAgain(first, last);
+    });
+    // Told before the grid's selection hears of the rows going.
+    connect(model, &PagedModel::aboutToLetGo, this, [this](int first, int last) { noteRemoved(first, last); });
+    connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex&, int first, int) { noteTop(first); });
+    connect(model, &QAbstractItemModel::rowsRemoved, this,
+            [this](const QModelIndex&, int first, int last) { keepTop(first, -(last - first + 1)); });
+    // A list read anew starts with nothing chosen.
+    connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        chosenBefore_.clear();
+        chosenAfter_.clear();
+    });
+    // The scroll bar pulled to its top reads the page before, as its bottom reads the next one.
+    connect(grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (value == grid_->verticalScrollBar()->minimum() && model_->hasRowsBefore() && !moving_)
+            model_->fetchBefore();
+    });
+}
+
+QList<db::Row> PagedGrid::chosenRows() const {
+    QList<db::Row> rows;
+    for (const Chosen& c : chosenBefore_) rows << c.row;
+    if (grid_->selectionModel())
+        for (int r = 0; r < model_->rowCount(); ++r)
+            if (grid_->selectionModel()->isRowSelected(r, {})) rows << model_->rowAt(r);
+    for (const Chosen& c : chosenAfter_) rows << c.row;
+    return rows;
+}
+
+bool PagedGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != grid_ || event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    if (mods == Qt::ControlModifier && key->key() == Qt::Key_End) {
+        if (model_->goToEnd()) place(model_->rowCount() - 1);
+        return true;
     }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != grid_ || event->type() != QEvent::KeyPress) return false;
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-        if (mods == Qt::ControlModifier && key->key() == Qt::Key_End) {
-            if (model_->goToEnd()) place(model_->rowCount() - 1);
-            return true;
-        }
-        if (mods == Qt::ControlModifier && key->key() == Qt::Key_Home && model_->hasRowsBefore()) {
-            if (model_->goToStart()) place(0);
-            return true;
-        }
-        // Moving up from the first rows held: the page before is read first, then the key moves on it.
-        if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_PageUp) && model_->hasRowsBefore()) {
-            const int row = grid_->currentIndex().isValid() ? grid_->currentIndex().row() : 0;
-            const int rowHeight = std::max(1, grid_->verticalHeader()->defaultSectionSize());
-            if (row <= grid_->viewport()->height() / rowHeight + 1) model_->fetchBefore();
-        }
-        return false;
+    if (mods == Qt::ControlModifier && key->key() == Qt::Key_Home && model_->hasRowsBefore()) {
+        if (model_->goToStart()) place(0);
+        return true;
     }
-
-private:
-    void place(int row) {
-        if (row < 0) return;
-        const QModelIndex at = model_->index(row, std::max(0, grid_->currentIndex().column()));
-        grid_->setCurrentIndex(at);
-        if (grid_->selectionModel()) {
-            grid_->selectionModel()->select(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        }
-        grid_->scrollTo(at, row == 0 ? QAbstractItemView::PositionAtTop : QAbstractItemView::PositionAtBottom);
+    // Moving up from the first rows held: the page before is read first, then the key moves on it.
+    if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_PageUp) && model_->hasRowsBefore()) {
+        const int row = grid_->currentIndex().isValid() ? grid_->currentIndex().row() : 0;
+        const int rowHeight = std::max(1, grid_->verticalHeader()->defaultSectionSize());
+        if (row <= grid_->viewport()->height() / rowHeight + 1) model_->fetchBefore();
     }
-    void noteTop(int first) { top_ = first == 0 ? grid_->rowAt(0) : -1; }
-    // Rows added or let go at the top: the rows that were in view stay in view.
-    void keepTop(int first, int shift) {
-        if (first != 0 || top_ < 0) return;
-        const int row = std::clamp(top_ + shift, 0, std::max(0, model_->rowCount() - 1));
-        top_ = -1;
-        if (model_->rowCount() == 0) return;
-        moving_ = true;
-        grid_->scrollTo(model_->index(row, std::max(0, grid_->currentIndex().column())),
-                        QAbstractItemView::PositionAtTop);
-        moving_ = false;
+    return false;
+}
+
+void PagedGrid::place(int row) {
+    if (row < 0) return;
+    // The list was read anew: its rows are laid out now, so that the next key moves on them.
+    grid_->doItemsLayout();
+    const QModelIndex at = model_->index(row, shownColumn());
+    grid_->setCurrentIndex(at);
+    if (grid_->selectionModel())
+        grid_->selectionModel()->select(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    grid_->scrollTo(at, row == 0 ? QAbstractItemView::PositionAtTop : QAbstractItemView::PositionAtBottom);
+}
+
+// The column the cursor stands in: the current one, or the first the grid shows (a cursor in a hidden
+// column has no place on the screen, and the keys could not move it by screenfuls).
+int PagedGrid::shownColumn() const {
+    const QModelIndex current = grid_->currentIndex();
+    if (current.isValid() && !grid_->isColumnHidden(current.column())) return current.column();
+    const QHeaderView* header = grid_->horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual)
+        if (!grid_->isColumnHidden(header->logicalIndex(visual))) return header->logicalIndex(visual);
+    return 0;
+}
+
+// Rows about to be let go of: those chosen are kept aside, by the keys that name them in the list.
+void PagedGrid::noteRemoved(int first, int last) {
+    QItemSelectionModel* selection = grid_->selectionModel();
+    if (!selection) return;
+    QList<Chosen> going;
+    for (int r = first; r <= last; ++r)
+        if (selection->isRowSelected(r, {})) going << Chosen{model_->keysAt(r), model_->rowAt(r)};
+    if (first == 0)
+        chosenBefore_ += going;
+    else
+        chosenAfter_ = going + chosenAfter_;
+}
+
+// Rows read in again: those chosen before they were let go of are chosen again.
+void PagedGrid::chooseAgain(int first, int last) {
+    QItemSelectionModel* selection = grid_->selectionModel();
+    QList<Chosen>& aside = first == 0 ? chosenBefore_ : chosenAfter_;
+    if (!selection || aside.isEmpty()) return;
+    for (int r = first; r <= last; ++r) {
+        const QVariantList keys = model_->keysAt(r);
+        for (qsizetype i = 0; i < aside.size(); ++i)
+            if (aside.at(i).keys == keys) {
+                selection->select(model_->index(r, shownColumn()), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                aside.removeAt(i);
+                break;
+            }
     }
+}
 
-    QTableView* grid_;
-    PagedModel* model_;
-    int top_ = -1;
-    bool moving_ = false;
-};
+void PagedGrid::noteTop(int first) { top_ = first == 0 ? grid_->rowAt(0) : -1; }
 
-}  // namespace
+// Rows added or let go at the top: the rows that were in view stay in view.
+void PagedGrid::keepTop(int first, int shift) {
+    if (first != 0 || top_ < 0) return;
+    const int row = std::clamp(top_ + shift, 0, std::max(0, model_->rowCount() - 1));
+    top_ = -1;
+    if (model_->rowCount() == 0) return;
+    moving_ = true;
+    // The view lays its rows out later by itself: now, so that the scroll bar reaches the new rows.
+    grid_->doItemsLayout();
+    grid_->scrollTo(model_->index(row, shownColumn()), QAbstractItemView::PositionAtTop);
+    moving_ = false;
+}
 
-void ShowPagedModel(QTableView* grid, PagedModel* model) {
+PagedGrid* ShowPagedModel(QTableView* grid, PagedModel* model) {
     grid->setModel(model);
-    new PagedGridKeys(grid, model);
+    return new PagedGrid(grid, model);
 }
 
 }  // namespace tessaly::ui

@@ -63,6 +63,12 @@ public:
     int columnOf(const QString& field) const;  // -1 when the statement has no such column
     QVariant value(int row, const QString& field) const;
     db::Row rowAt(int row) const;
+    // The values of the list's order keys in a row held: they name the row in the list.
+    QVariantList keysAt(int row) const;
+
+signals:
+    // Rows `first` to `last` are about to be let go of (scrolled away from), before any view hears of it.
+    void aboutToLetGo(int first, int last);
 
 private:
     struct Page {
@@ -91,9 +97,40 @@ private:
     bool failed_ = false;  // a page could not be read: no more reading on until the next load
 };
 
-// Makes `grid` show `model` with the keys of a long list: Ctrl+End shows the list's last row at once
-// and Ctrl+Home its first, Up and PageUp on the first rows held (and the scroll bar at its top) read
-// the page before, and the rows in view stay in place when rows are let go of or read at the top.
-void ShowPagedModel(QTableView* grid, PagedModel* model);
+// A grid showing a PagedModel with the keys of a long list: Ctrl+End shows the list's last row at
+// once and Ctrl+Home its first, Up and PageUp on the first rows held (and the scroll bar at its top)
+// read the page before, and the rows in view stay in place when rows are let go of or read at the
+// top. Rows chosen in the grid stay chosen when they are let go of as the user scrolls away (and are
+// chosen again when read back). It lives on the grid.
+class PagedGrid : public QObject {
+public:
+    PagedGrid(QTableView* grid, PagedModel* model);
+    // The rows chosen, also those let go of since: those before the rows held, the held ones, those after.
+    QList<db::Row> chosenRows() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Chosen {
+        QVariantList keys;
+        db::Row row;
+    };
+    void place(int row);
+    int shownColumn() const;
+    void noteRemoved(int first, int last);
+    void noteTop(int first);
+    void keepTop(int first, int shift);
+    void chooseAgain(int first, int last);
+
+    QTableView* grid_;
+    PagedModel* model_;
+    int top_ = -1;
+    bool moving_ = false;
+    QList<Chosen> chosenBefore_, chosenAfter_;  // let go of at the top, at the bottom, in list order
+};
+
+// Makes `grid` show `model` through a PagedGrid (returned; owned by the grid).
+PagedGrid* ShowPagedModel(QTableView* grid, PagedModel* model);
 
 }  // namespace tessaly::ui

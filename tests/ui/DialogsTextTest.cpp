@@ -1,7 +1,11 @@
 #include "db/Database.h"
 #include "ui/Dialogs.h"
+#include "ui/GuardedApplication.h"
+#include "ui/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 using namespace tessaly;
 
@@ -35,5 +39,20 @@ TEST(DialogsText, LockConflictsAndLostConnectionsReadAsPortugueseSentences) {
         const db::DbError e(QString::fromUtf8(c.server), QStringLiteral("update x set y = 1"),
                             QString::fromLatin1(c.code));
         EXPECT_EQ(ui::Dialogs::errorText(e), QString::fromUtf8(c.shown));
+    }
+}
+
+// An exception a handler lets out reaches the program's event loop: it is shown in Portuguese and the
+// event counts as not handled, instead of ending the program.
+TEST(DialogsText, AnExceptionOutOfAHandlerIsShownNotCarriedOn) {
+    ui::ScriptedDialogs dialogs;
+    EXPECT_FALSE(ui::GuardedApplication::guarded(
+        [] () -> bool { throw db::DbError("Lost connection to server during query", "select 1", "2013"); }));
+    EXPECT_FALSE(ui::GuardedApplication::guarded([]() -> bool { throw std::out_of_range("vector::_M_range_check"); }));
+    EXPECT_TRUE(ui::GuardedApplication::guarded([] { return true; }));
+    ASSERT_EQ(dialogs.texts().size(), 2);
+    for (const QString& text : dialogs.texts()) {
+        EXPECT_FALSE(text.contains("Lost connection") || text.contains("range_check")) << text.toStdString();
+        EXPECT_FALSE(text.isEmpty());
     }
 }
