@@ -5,6 +5,8 @@
 #include <QPdfWriter>
 #include <QPrinter>
 
+#include <utility>
+
 namespace tessaly::print {
 
 QSizeF Document::sheetSizeMm(int index) const { return pageLayout(index).fullRect(QPageLayout::Millimeter).size(); }
@@ -37,6 +39,32 @@ void PaintPlaced(const Document& document, QPainter& painter, int index, double 
     painter.restore();
 }
 
+// The box (millimetres on the sheet, as laid out) of the marks page `index` paints: every pixel that is
+// not white on a picture of the page, so the bearings of letters and the blanks of a text box count
+// as nothing. At 150 dpi a side is found within 0.17 mm, never inside the marks.
+QRectF MarkBox(const Document& document, int index) {
+    constexpr double kDpi = 150;
+    const QImage image = document.renderPage(index, kDpi);
+    int left = image.width(), right = -1, top = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        int first = -1, last = -1;
+        for (int x = 0; x < image.width(); ++x)
+            if (row[x] != 0xffffffffu) {
+                if (first < 0) first = x;
+                last = x;
+            }
+        if (first < 0) continue;
+        if (top < 0) top = y;
+        bottom = y;
+        left = qMin(left, first);
+        right = qMax(right, last);
+    }
+    if (right < 0) return {};
+    const double mm = kMmPerInch / kDpi;
+    return QRectF(QPointF(left * mm, top * mm), QPointF((right + 1) * mm, (bottom + 1) * mm));
+}
+
 QImage Render(const Document& document, int index, double dpi, bool placed) {
     QImage image = BlankPicture(document.sheetSizeMm(index), qMax(1, qRound(dpi)));
     QPainter painter(&image);
@@ -66,6 +94,31 @@ QTransform Document::placement(int index, const QSizeF& paperMm, const QMarginsF
     const double dx = shift(scaled.left(), scaled.right(), area.left(), area.right());
     const double dy = shift(scaled.top(), scaled.bottom(), area.top(), area.bottom());
     return QTransform(scale, 0, 0, scale, dx, dy);
+}
+
+QTransform Document::printerPlacement(int index, const QSizeF& paperMm, const QMarginsF& border) const {
+    const QTransform shown = placement(index, sheetSizeMm(index), AtLeastMinimum(QMarginsF()));
+    const QRectF printable = QRectF(QPointF(0, 0), paperMm).marginsRemoved(border);
+    // The laid-out box holds every mark: when it keeps off the border (always on a printer that
+    // prints to the edge) the page goes as shown, and the marks need not be measured.
+    const QRectF laidOut = shown.mapRect(inkBox(index));
+    if (laidOut.isNull() || printable.contains(laidOut)) return shown;
+    const QRectF ink = shown.mapRect(MarkBox(*this, index));
+    if (ink.isNull()) return shown;
+    // Along one axis: the drawing's span [low, high] onto the part of it the printer can print.
+    auto onto = [](double low, double high, double areaLow, double areaHigh) -> std::pair<double, double> {
+        const double from = qMax(low, areaLow);
+        const double to = qMin(high, areaHigh);
+        if (high - low <= 0 || to <= from) {  // a rule, or all of it inside the border: moved in whole
+            const double shift = low < areaLow ? areaLow - low : (high > areaHigh ? areaHigh - high : 0.0);
+            return {1.0, shift};
+        }
+        const double scale = (to - from) / (high - low);
+        return {scale, from - low * scale};
+    };
+    const auto [sx, dx] = onto(ink.left(), ink.right(), printable.left(), printable.right());
+    const auto [sy, dy] = onto(ink.top(), ink.bottom(), printable.top(), printable.bottom());
+    return shown * QTransform(sx, 0, 0, sy, dx, dy);
 }
 
 QImage Document::renderPage(int index, double dpi) const { return Render(*this, index, dpi, false); }
@@ -102,9 +155,15 @@ bool Document::writePdf(const QString& path, QString* error) const {
     return true;
 }
 
-void Document::setUpPrinter(QPrinter& printer) const {
+void SetFullPageLayout(QPrinter& printer, const QPageLayout& sheet) {
+    QPageLayout layout = sheet;
+    layout.setMode(QPageLayout::FullPageMode);
+    printer.setPageLayout(layout);
     printer.setFullPage(true);
-    printer.setPageLayout(pageLayout(0));
+}
+
+void Document::setUpPrinter(QPrinter& printer) const {
+    SetFullPageLayout(printer, pageLayout(0));
     printer.setDocName(title());
     printer.setCreator(author().isEmpty() ? QStringLiteral("Tessaly") : author());
 }
@@ -119,20 +178,24 @@ bool Document::print(QPrinter& printer, Paper paper) const {
     }
     from = qBound(1, from, pages);
     to = qBound(from, to, pages);
-    printer.setFullPage(true);
-    if (paper == Paper::Own) printer.setPageLayout(pageLayout(from - 1));
+    if (paper == Paper::Own)
+        SetFullPageLayout(printer, pageLayout(from - 1));
+    else
+        printer.setFullPage(true);
     QPainter painter;
     if (!painter.begin(&printer)) return false;
     const double dpi = printer.resolution();
     for (int page = from; page <= to; ++page) {
         if (page > from) {
-            if (paper == Paper::Own) printer.setPageLayout(pageLayout(page - 1));
+            if (paper == Paper::Own) SetFullPageLayout(printer, pageLayout(page - 1));
             if (!printer.newPage()) return false;
         }
         QPageLayout sheet = printer.pageLayout();
         sheet.setUnits(QPageLayout::Millimeter);
+        const QSizeF paperMm = sheet.fullRect().size();
         PaintPlaced(*this, painter, page - 1, dpi,
-                    placement(page - 1, sheet.fullRect().size(), AtLeastMinimum(sheet.minimumMargins())));
+                    paper == Paper::Own ? printerPlacement(page - 1, paperMm, sheet.minimumMargins())
+                                        : placement(page - 1, paperMm, AtLeastMinimum(sheet.minimumMargins())));
     }
     return painter.end();
 }

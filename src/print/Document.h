@@ -57,10 +57,16 @@ public:
     // as little as needed, and reduced only when it is larger than the printable area. Maps
     // millimetres of the page to millimetres of the paper.
     QTransform placement(int index, const QSizeF& paperMm, const QMarginsF& margins) const;
+    // Where page `index` goes on its own paper (`paperMm`, as the printer has it) in a printer whose
+    // driver declares `border` (millimetres from each edge) unprintable: exactly where the preview
+    // shows it, except that a side the preview draws inside the border is brought onto the border,
+    // the drawing taken in towards it in proportion. Sides outside the border do not move, so forms
+    // keep their fields in place and nothing is counted twice.
+    QTransform printerPlacement(int index, const QSizeF& paperMm, const QMarginsF& border) const;
     // The page as a picture at `dpi` exactly as laid out (tests); white background.
     QImage renderPage(int index, double dpi) const;
-    // The page as the preview shows it and the printer prints it: on its own sheet, kept inside
-    // the minimum margin.
+    // The page as the preview shows it and a printer without a wider border prints it: on its own
+    // sheet, kept inside the minimum margin.
     QImage renderPrintable(int index, double dpi) const;
     // Writes every page to a PDF file (fonts embedded), each on its own sheet and kept inside the
     // minimum margin. False with the reason in `error`.
@@ -70,8 +76,9 @@ public:
         Own,      // each page's own paper and orientation (the printer is set page by page)
         Printer,  // the paper the printer carries (the user chose it), pages at its top left
     };
-    // Prints the pages the printer's range asks for (all by default), each kept inside the
-    // printable area: the printer's margins, at least kMinimumMarginMm. False when painting failed.
+    // Prints the pages the printer's range asks for (all by default), drawn from the paper's own
+    // corner: on their own paper where the preview shows them (printerPlacement); on the printer's
+    // paper kept inside its declared border, at least kMinimumMarginMm. False when painting failed.
     bool print(QPrinter& printer, Paper paper = Paper::Own) const;
     // Makes the printer's paper and orientation those of the first page, full page.
     void setUpPrinter(QPrinter& printer) const;
@@ -80,5 +87,10 @@ private:
     QString title_;
     QString author_;
 };
+
+// Puts `printer` on the paper and orientation of `sheet` in full-page mode: pages are drawn from the
+// paper's corner, and the border its driver declares stays the layout's minimum margins instead of
+// moving the drawing (a layout in standard mode would switch full-page printing off again).
+void SetFullPageLayout(QPrinter& printer, const QPageLayout& sheet);
 
 }  // namespace tessaly::print

@@ -112,7 +112,9 @@ bool SendToPrinter(const Document& document, QPrinter& printer, const PrintPromp
 
     const QPageLayout own = document.pageLayout(qBound(1, printer.fromPage(), pages) - 1);
     Document::Paper paper = Document::Paper::Own;
-    const QString question = PaperQuestion(own, printer.pageLayout());
+    // A file has no paper of its own: the one Qt's file printer starts on (the locale's) is nobody's
+    // choice, and the file takes the document's.
+    const QString question = toFile ? QString() : PaperQuestion(own, printer.pageLayout());
     if (!question.isEmpty() && !DialogDefault(printer, own)) {
         if (!prompts.ask(question)) return false;
         paper = Document::Paper::Printer;
@@ -121,7 +123,7 @@ bool SendToPrinter(const Document& document, QPrinter& printer, const PrintPromp
     // A queue whose driver knows no such paper (a form size on a printer without custom sizes)
     // keeps its own: that is asked about as well, never printed over silently.
     if (paper == Document::Paper::Own) {
-        printer.setPageLayout(own);
+        SetFullPageLayout(printer, own);
         const QString kept = PaperQuestion(own, printer.pageLayout());
         if (!kept.isEmpty()) {
             if (!prompts.ask(kept)) return false;

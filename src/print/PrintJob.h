@@ -32,7 +32,8 @@ QString PaperQuestion(const QPageLayout& document, const QPageLayout& printer);
 //   print dialog puts the queue's default paper on the printer, and that is taken back. Another
 //   paper (or orientation) that the user chose in the dialog, or a printer that cannot take the
 //   document's paper, brings PaperQuestion through `ask`; on yes the pages go on the printer's
-//   paper at its top left, never enlarged, reduced only when larger; on no nothing is printed.
+//   paper at its top left, never enlarged, reduced only when larger; on no nothing is printed;
+// - printed to a file, the pages take the document's own paper and nothing is asked.
 bool SendToPrinter(const Document& document, QPrinter& printer, const PrintPrompts& prompts);
 
 }  // namespace tessaly::print

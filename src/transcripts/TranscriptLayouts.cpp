@@ -39,6 +39,13 @@ public:
         band_.text(mm(ox_ + left), mm(oy_ + top), mm(width), height(size), s, ReportFont(size, flags),
                    align | Qt::AlignVCenter);
     }
+    // One line of text whose line box (accents and descenders included) ends at `bottom`.
+    void textAbove(double left, double bottom, double width, const QString& s, double size, TextFlag flags = Plain,
+                   Qt::Alignment align = Qt::AlignLeft) {
+        const ReportFont font(size, flags);
+        const double line = print::PageReport::lineHeight(font);
+        band_.text(mm(ox_ + left), mm(oy_ + bottom) - line, mm(width), line, s, font, align | Qt::AlignVCenter);
+    }
     // A text that runs upwards from (left, top), `length` long.
     void turned(double left, double top, double length, const QString& s, double size, TextFlag flags = Plain,
                 Qt::Alignment align = Qt::AlignLeft) {
@@ -154,7 +161,9 @@ void header(Sheet& sh, const QHash<QString, QString>& params, const LayoutSource
     sh.text(1.75, 0.70, 4.50, address, 8, Plain, Qt::AlignHCenter);
     sh.text(1.75, 0.87, 4.50, s.cidade + " - " + s.uf, 8, Plain, Qt::AlignHCenter);
     sh.text(1.75, 1.05, 4.50, "Fone: " + s.telefone, 8, Plain, Qt::AlignHCenter);
-    sh.text(0.10, 1.22, 7.80, "Mantenedor(a): " + p(params, "mantenedor"), 8, Plain, Qt::AlignHCenter);
+    // The header's last line, from 1.22 down to the title's shaded bar, which starts 0.01 above the
+    // band's foot (1.35): the whole line keeps above the bar, none of it under the grey.
+    sh.textAbove(0.10, 1.34, 7.80, "Mantenedor(a): " + p(params, "mantenedor"), 8, Plain, Qt::AlignHCenter);
     if (model2) sh.picture(6.86, 0.08, 0.86, 1.01, CoatOfArms());
 }
 

@@ -1,5 +1,6 @@
 // The discipline names that run up the transcript's column headings stay in their cells: over the
-// group abbreviation ("NC", "PD") and the level's grey band, never across them.
+// group abbreviation ("NC", "PD") and the level's grey band, never across them. The header's last
+// line, the maintainer's, keeps above the title's grey bar.
 #include "print/PageReport.h"
 #include "transcripts/TranscriptLayouts.h"
 
@@ -140,3 +141,32 @@ TEST(TranscriptHeadings, AFittingNameKeepsTheLayoutsType) {
 }
 
 }  // namespace
+
+TEST(TranscriptHeadings, TheMaintainerLineSitsOverTheTitleBarNotUnderIt) {
+    // The header's last line, 1.22 in down its band, between the telephone line and the title's grey bar.
+    QHash<QString, QString> params = headingParameters();
+    params.insert(QStringLiteral("mantenedor"), QStringLiteral("ASSOCIAÇÃO JUQUIÁ DE ENSINO (AJE)"));
+    const QString line = QStringLiteral("Mantenedor(a): ASSOCIAÇÃO JUQUIÁ DE ENSINO (AJE)");
+    const auto one = Model1Layout(params, sources());
+    const auto two = Model2Layout(params, sources());
+    for (const PageReport* report : {one.get(), two.get()}) {
+        SCOPED_TRACE(report == one.get() ? "modelo 1" : "modelo 2");
+        const ReportItem* maintainer = nullptr;
+        const ReportItem* phone = nullptr;
+        const ReportItem* bar = nullptr;
+        for (const ReportItem& it : report->items(0)) {
+            if (it.kind == ReportItem::Text && it.text == line) maintainer = &it;
+            if (it.kind == ReportItem::Text && it.text.startsWith(QStringLiteral("Fone: "))) phone = &it;
+            if (it.kind == ReportItem::Box && it.fill.isValid() && it.rect.width() > 150 && !bar) bar = &it;
+        }
+        ASSERT_NE(maintainer, nullptr);
+        ASSERT_NE(phone, nullptr);
+        ASSERT_NE(bar, nullptr);
+        const QRectF ink = drawnRect(*maintainer, line);
+        EXPECT_LE(ink.bottom(), bar->rect.top() + 1e-6) << "under the grey bar";
+        EXPECT_GE(ink.top(), drawnRect(*phone, phone->text).bottom()) << "over the telephone";
+        EXPECT_NEAR(ink.top(), (0.14 + 1.22) * 25.4, 0.3);
+        EXPECT_EQ(maintainer->font.size, 8.0);
+        EXPECT_TRUE(maintainer->align & Qt::AlignHCenter);
+    }
+}
