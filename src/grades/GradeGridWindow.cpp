@@ -1,6 +1,7 @@
 #include "grades/GradeGridWindow.h"
 
 #include "core/Clock.h"
+#include "grades/GradeStore.h"
 #include "grades/TfrmRelDisciplinas.h"
 #include "ui/Dialogs.h"
 #include "ui/Session.h"
@@ -76,9 +77,7 @@ void GradeGridWindow::LoadGradeGrid() {
     grid_->setParameters(ctx_.parameters);
     try {
         // Rows written before the name was kept on the grade row get it now; the grid does not need it.
-        db.exec(QStringLiteral("update notas, cadcliente set notas.aluno = cadcliente.cliente "
-                               "where notas.codcli = cadcliente.codcli and notas.aluno is null and notas.codturma = :t"),
-                {{QStringLiteral("t"), codturma_}});
+        NameUnnamedGradeRows(db, codturma_);
     } catch (const db::DbError&) {
         // Only the stored copy of the name: the grid reads the name from the student.
     }

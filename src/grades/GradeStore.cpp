@@ -219,6 +219,13 @@ int CheckTranscriptRows(db::Database& db, int year, int codturma, int codcli) {
     return added;
 }
 
+int NameUnnamedGradeRows(db::Database& db, int codturma) {
+    return db.execAffected(QStringLiteral("update notas, cadcliente set notas.aluno = cadcliente.cliente "
+                                          "where notas.codcli = cadcliente.codcli and notas.aluno is null "
+                                          "and notas.codturma = :t"),
+                           {{QStringLiteral("t"), codturma}});
+}
+
 ClassGrading ReadClassGrading(db::Database& db, int codturma) {
     ClassGrading g;
     if (const auto cls = db.first(QStringLiteral("select peso2, QtNotas from cadturmas where codturmas = :t"),

@@ -57,6 +57,10 @@ FillResult CheckClassGradeRows(db::Database& db, int year, int codturma, const Q
 // lines added.
 int CheckTranscriptRows(db::Database& db, int year, int codturma, int codcli);
 
+// Grade rows of the class written before a row kept its student's name get the name now (`aluno` from
+// the student row); rows that carry one keep it. Returns the rows named.
+int NameUnnamedGradeRows(db::Database& db, int codturma);
+
 // ---- one student's grade row of one discipline (per-student entry)
 
 // The grading switches of a class (peso2, QtNotas); the defaults when the class does not exist.

@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -33,16 +34,13 @@ TfrmRelDisciplinas::TfrmRelDisciplinas(HubNavigator& hub, QWidget* parent)
     setWindowTitle(QStringLiteral("Relação de Disciplinas"));
     resize(1040, 560);
     addTitle(QStringLiteral("Relação de Disciplinas"));
-    auto* bar = qobject_cast<QBoxLayout*>(topBar()->layout());
-    bar->addStretch(1);
+    // "Sair [ESC]" as every window has it (Esc, or a click); "Boletim" comes after the grid in the
+    // Tab order.
+    QPushButton* exit = addExitButton();
     auto* card = new QPushButton(QStringLiteral("Boletim"), topBar());
     card->setObjectName(QStringLiteral("btnBoletim"));
     card->setAutoDefault(false);
-    bar->addWidget(card);
-    auto* exit = new QPushButton(QStringLiteral("Sair [ESC]"), topBar());
-    exit->setObjectName(QStringLiteral("btnSair"));
-    exit->setAutoDefault(false);
-    bar->addWidget(exit);
+    qobject_cast<QBoxLayout*>(topBar()->layout())->insertWidget(topBar()->layout()->indexOf(exit), card);
     connect(exit, &QPushButton::clicked, this, &QDialog::close);
     connect(card, &QPushButton::clicked, this, &TfrmRelDisciplinas::printReportCardClick);
 
@@ -76,6 +74,17 @@ TfrmRelDisciplinas::TfrmRelDisciplinas(HubNavigator& hub, QWidget* parent)
             ChooseGradeEntryWindow();
         });
     }
+    // Both grids show the one list: moving in either moves the other, so Enter in the second grid
+    // opens the line the user sees chosen in both.
+    for (QTableView* g : {grid1_, grid2_}) {
+        QTableView* other = g == grid1_ ? grid2_ : grid1_;
+        connect(g->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [this, other](const QModelIndex& current) {
+                    if (!current.isValid() || other->currentIndex().row() == current.row()) return;
+                    const int name = lines_->columnOf(QStringLiteral("disciplina"));
+                    other->setCurrentIndex(lines_->index(current.row(), name));
+                });
+    }
     grid1_->setMaximumWidth(240);
     grids->addWidget(grid1_);
     grids->addWidget(grid2_, 1);
@@ -89,8 +98,14 @@ TfrmRelDisciplinas::TfrmRelDisciplinas(HubNavigator& hub, QWidget* parent)
     connect(grid2_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { popup_->popup(grid2_->viewport()->mapToGlobal(at)); });
     connect(recoveryOnly_, &QCheckBox::clicked, this, [this] { reloadLines(); });
+    // The window opens on the grid whose Enter opens the grades, at its first line; Tab goes on to
+    // "Boletim", the recovery filter and the first grid.
+    setTabOrder(grid2_, card);
+    setTabOrder(card, recoveryOnly_);
+    setTabOrder(recoveryOnly_, grid1_);
 
     LoadStudentDisciplines();
+    grid2_->setFocus();
 }
 
 void TfrmRelDisciplinas::LoadStudentDisciplines() {

@@ -363,8 +363,12 @@ bool TfrmEmissaDeclaracao::printDeclaration() {
 void TfrmEmissaDeclaracao::closePanel() {
     if (!panelOpen()) return;
     try {
-        SaveDeclarationStudent(db::Database::main(), row_.value("codcli").toInt(),
-                               {edtAluno_->text(), edtMae_->text(), edtPai_->text()});
+        if (SaveDeclarationStudent(db::Database::main(), row_.value("codcli").toInt(),
+                                   {edtAluno_->text(), edtMae_->text(), edtPai_->text()}) == 0) {
+            // Deleted at another workstation: the panel stays open with the names as typed.
+            ui::Dialogs::warn(ui::Dialogs::deletedMeanwhile(), ui::Dialogs::attention(), this);
+            return;
+        }
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
         return;

@@ -415,7 +415,11 @@ bool TfrmEmissaoDiploma::saveStudentEdit() {
         student.dtnascimento = *date;
     }
     try {
-        SaveCertificateStudent(db::Database::main(), editing_, student);
+        if (SaveCertificateStudent(db::Database::main(), editing_, student) == 0) {
+            // Deleted at another workstation: the panel stays open with the values as typed.
+            ui::Dialogs::warn(ui::Dialogs::deletedMeanwhile(), ui::Dialogs::attention(), this);
+            return false;
+        }
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
         return false;

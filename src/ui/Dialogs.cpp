@@ -55,6 +55,7 @@ QMessageBox::Icon messageIcon(DialogKind kind) {
 QString Dialogs::attention() { return QStringLiteral("Atenção"); }
 QString Dialogs::information() { return QStringLiteral("Informação"); }
 QString Dialogs::question() { return QStringLiteral("Pergunta"); }
+QString Dialogs::deletedMeanwhile() { return QStringLiteral("O registro foi excluído por outro usuário."); }
 
 QString Dialogs::displayText(const QString& text) {
     QString out = text;

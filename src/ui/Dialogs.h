@@ -44,6 +44,9 @@ public:
     static QString attention();    // "Atenção"
     static QString information();  // "Informação"
     static QString question();     // "Pergunta"
+    // A save whose row another workstation deleted between the window's read and its write:
+    // "O registro foi excluído por outro usuário."
+    static QString deletedMeanwhile();
 
     // Message boxes. "\r" in the text breaks the line. `parent` null: the active window.
     static void info(const QString& text, const QString& caption = information(), QWidget* parent = nullptr);

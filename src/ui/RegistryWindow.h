@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/BaseWindow.h"
+#include "ui/Dialogs.h"
 #include "ui/ListQuery.h"
 #include "ui/RecordBinder.h"
 
@@ -114,7 +115,7 @@ public:
         QString cancelQuestion;  // before "Cancelar" discards
         QString rowGone = QStringLiteral("Este registro não foi encontrado. Ele pode ter sido excluído.");
         // A save whose row another workstation deleted meanwhile; the window stays editing.
-        QString deletedMeanwhile = QStringLiteral("O registro foi excluído por outro usuário.");
+        QString deletedMeanwhile = Dialogs::deletedMeanwhile();
     };
     Texts& texts() { return texts_; }
 

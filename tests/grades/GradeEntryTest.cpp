@@ -20,6 +20,8 @@
 #include "ui/Session.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QItemSelectionModel>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +33,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <cstdlib>
 #include <latch>
 #include <memory>
 #include <thread>
@@ -453,6 +456,54 @@ TEST_F(GradeEntry, ClassGridsByKeysFromTheHubToTheSavedRows) {
             EXPECT_EQ(stored(column, student, mat), expected.section('=', 1)) << expected.toStdString();
         }
     }
+}
+
+// The chooser opened from the hub by Enter: the focus is on the grid whose Enter opens the grades, at
+// its first line, drawn as the focused line; Down moves both grids to the next line, Enter opens that
+// line's grades, and Esc closes the chooser.
+TEST_F(GradeEntry, ChooserOpensOnTheGradeGridsFirstLineAndDownEnterOpensTheNext) {
+    TfrmManutencaoNotas hub;
+    hub.show();
+    QApplication::setActiveWindow(&hub);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&hub));
+    ASSERT_TRUE(tabTo(hub.studentView()));
+    int second = 0, opened = 0;
+    test::ModalWatch entry = test::WhenModal<GradeGridWindow>([&](GradeGridWindow& w) { opened = w.coddisciplina(); });
+    test::ModalWatch chooser = test::WhenModal<TfrmRelDisciplinas>([&](TfrmRelDisciplinas& d) {
+        ASSERT_GE(d.lines()->rowCount(), 2);
+        ASSERT_EQ(QApplication::focusWidget(), d.secondGrid());
+        EXPECT_EQ(d.currentLine().value("coddisciplina"), d.lines()->value(0, "coddisciplina"));
+        // The focused line is marked as a grid's current line is everywhere: chosen and drawn highlighted.
+        const QModelIndex first = d.secondGrid()->currentIndex();
+        ASSERT_EQ(first.row(), 0);
+        EXPECT_TRUE(d.secondGrid()->selectionModel()->isRowSelected(0));
+        const QColor drawn = d.secondGrid()->viewport()->grab().toImage().pixelColor(
+            d.secondGrid()->visualRect(first).center());
+        const QColor highlight = d.secondGrid()->palette().color(QPalette::Active, QPalette::Highlight);
+        EXPECT_LE(std::abs(drawn.red() - highlight.red()) + std::abs(drawn.green() - highlight.green()) +
+                      std::abs(drawn.blue() - highlight.blue()),
+                  12)
+            << drawn.name().toStdString() << " " << highlight.name().toStdString();
+        // Tab goes on to "Boletim", the recovery filter and the first grid, and back ("Sair [ESC]" is Esc).
+        QStringList tabbed;
+        for (int i = 0; i < 4; ++i) {
+            key(Qt::Key_Tab);
+            tabbed << QApplication::focusWidget()->objectName();
+        }
+        EXPECT_EQ(tabbed, QStringList({"btnBoletim", "chkRecuperacao", "DBGrid1", "DBGrid2"}));
+        second = d.lines()->value(1, "coddisciplina").toInt();
+        key(Qt::Key_Down);
+        EXPECT_EQ(d.firstGrid()->currentIndex().row(), 1);
+        key(Qt::Key_Return);
+        QApplication::setActiveWindow(&d);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        key(Qt::Key_Escape);
+        EXPECT_FALSE(d.isVisible());
+    });
+    key(Qt::Key_Return);
+    ASSERT_TRUE(chooser.ran());
+    ASSERT_TRUE(entry.ran());
+    EXPECT_EQ(opened, second);
 }
 
 TEST_F(GradeEntry, BimesterLockedWithoutTheRightAndFourthBimesterForAnotherYear) {

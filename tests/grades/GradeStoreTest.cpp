@@ -295,6 +295,23 @@ TEST_F(GradeStore, CorrectingGradesGivesTheRowsTheCurrentEnrolment) {
     EXPECT_EQ(count("notas", "codmatricula = :m", {{"m", m}}), 1);
 }
 
+TEST_F(GradeStore, UnnamedRowsOfTheClassTakeTheStudentsNameAndNamedRowsKeepTheirs) {
+    const int ana = addStudent("ANA");
+    const int bia = addStudent("BIA");
+    const int unnamed = gradeRow(ana, classA, port, 1);
+    const int named = gradeRow(bia, classA, port, 2);
+    const int otherClass = gradeRow(ana, classB, port, 3);
+    db().exec("update notas set aluno = 'BIA ANTIGA' where codnota = :n", {{"n", named}});
+    EXPECT_EQ(NameUnnamedGradeRows(db(), classA), 1);
+    EXPECT_EQ(NameUnnamedGradeRows(db(), classA), 0);
+    const auto name = [&](int codnota) {
+        return db().scalar("select aluno from notas where codnota = :n", {{"n", codnota}});
+    };
+    EXPECT_EQ(name(unnamed).toString(), "ANA");
+    EXPECT_EQ(name(named).toString(), "BIA ANTIGA");
+    EXPECT_TRUE(name(otherClass).isNull());
+}
+
 TEST_F(GradeStore, ConceptsInsertThenUpdateOneRowWithTheTextAsTyped) {
     const ConceptOwner owner{41, 7, 2025};
     EXPECT_FALSE(LoadConcept(db(), 41, 1));

@@ -4,12 +4,18 @@
 
 #include "students/enrolment/TfrmMatricula.h"
 #include "support/ModalKeys.h"
+#include "support/Workstation.h"
 #include "ui/CodeField.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace tessaly;
@@ -124,4 +130,62 @@ TEST_F(EnrolmentKeyboardTest, EnrolmentIsMadeWithKeys) {
     EXPECT_EQ(row->value("numchamada").toInt(), 1);
     EXPECT_EQ(row->value("contasrecebergerado").toString(), "S");
     EXPECT_EQ(count("contasreceber", "codcli = :c and vlliq = 250 and parcela = '0'", {{"c", ana}}), 1);
+}
+
+// The student panel while another workstation deletes the student: the enrolment is opened from the
+// list, "EDITAR DADOS DO ALUNO", a new name and a photo chosen in the file box, then the student is
+// deleted elsewhere and "SALVAR DADOS DO ALUNO" refuses with the registries' message. Nothing is
+// written, no photo row for the missing student either, and the panel keeps the name and the photo,
+// still editing.
+TEST_F(EnrolmentKeyboardTest, StudentPanelSaveOfAStudentDeletedElsewhereIsRefused) {
+    const qint64 ana = addStudent({{"cliente", "ANA"}, {"bolsista", "N"}});
+    addEnrolment(ana, turma, 2025);
+    QTemporaryDir folder;
+    const QString picture = folder.filePath(QStringLiteral("ana.jpg"));
+    {
+        QFile file(picture);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(jpegOf(Qt::blue));
+    }
+    ModalKeys modal;
+    TfrmMatricula& w = open();
+    ASSERT_NO_FATAL_FAILURE(tabTo(w.listView()));
+    PressKey(&w, Qt::Key_Return);
+    ASSERT_TRUE(w.hasRow());
+    ASSERT_NO_FATAL_FAILURE(tabTo(w.button(Button::Edit)));
+    PressKey(&w, Qt::Key_Return);
+    ASSERT_TRUE(w.isEditing());
+    ASSERT_NO_FATAL_FAILURE(tabTo(w.btnEditarAluno()));
+    PressKey(&w, Qt::Key_Return);
+    ASSERT_TRUE(w.btnSalvarAluno()->isEnabled());
+    // Backwards: leaving the student's code box forward would end the panel's editing.
+    ASSERT_NO_FATAL_FAILURE(tabTo(w.btnFotoAluno(), true));
+    modal.window<QFileDialog>([&](QFileDialog* box) {
+        TypeKeys(box, picture);
+        PressKey(box, Qt::Key_Return);
+    });
+    PressKey(&w, Qt::Key_Return);
+    modal.expectDone();
+    ASSERT_FALSE(w.ImageAluno()->pixmap().isNull());
+    ASSERT_NO_FATAL_FAILURE(tabTo(w.studentEdit("cliente"), true));
+    PressKey(&w, Qt::Key_A, Qt::ControlModifier);
+    TypeKeys(&w, QStringLiteral("ANA MARIA"));
+
+    test::Workstation other("apaga_aluno", shared().name(), [&](db::Database& db) {
+        db.exec("delete from cadcliente where codcli = :c", {{"c", ana}});
+    });
+    other.start();
+    ASSERT_TRUE(other.finished(30000));
+    ASSERT_TRUE(other.error().isEmpty()) << other.error().toStdString();
+
+    ASSERT_NO_FATAL_FAILURE(tabTo(w.btnSalvarAluno()));
+    modal.box(QStringLiteral("O registro foi excluído por outro usuário."));
+    PressKey(&w, Qt::Key_Return);
+    modal.expectDone();
+    EXPECT_EQ(count("cadcliente", "codcli = :c", {{"c", ana}}), 0);
+    EXPECT_EQ(count("cadfotoarquivo", "codcli = :c", {{"c", ana}}), 0);
+    EXPECT_EQ(w.studentEdit("cliente")->text(), QStringLiteral("ANA MARIA"));
+    EXPECT_FALSE(w.ImageAluno()->pixmap().isNull());
+    EXPECT_TRUE(w.btnSalvarAluno()->isEnabled());
+    EXPECT_TRUE(w.isEditing());
 }

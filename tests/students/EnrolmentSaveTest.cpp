@@ -263,14 +263,24 @@ TEST_F(EnrolmentSaveTest, StudentPanelSaveWritesTheChangesAndThePhotoTogether) {
     db().exec("drop trigger foto_falha");
     EXPECT_EQ(db().scalar("select cliente from cadcliente where codcli = :c", {{"c", aluno}}).toString(), "ANA");
 
-    SaveEnrolmentStudent(db(), aluno, {{"cliente", "ANA MARIA"}}, QByteArray("jpeg"));
+    EXPECT_TRUE(SaveEnrolmentStudent(db(), aluno, {{"cliente", "ANA MARIA"}}, QByteArray("jpeg")));
     EXPECT_EQ(db().scalar("select cliente from cadcliente where codcli = :c", {{"c", aluno}}).toString(), "ANA MARIA");
     EXPECT_EQ(count("cadfotoarquivo", "codcli = :c", {{"c", aluno}}), 1);
     // No photo chosen leaves the stored one; a cleared one (empty bytes) empties it.
-    SaveEnrolmentStudent(db(), aluno, {}, std::nullopt);
+    EXPECT_TRUE(SaveEnrolmentStudent(db(), aluno, {}, std::nullopt));
     EXPECT_EQ(count("cadfotoarquivo", "codcli = :c and foto = 'jpeg'", {{"c", aluno}}), 1);
-    SaveEnrolmentStudent(db(), aluno, {}, QByteArray());
+    EXPECT_TRUE(SaveEnrolmentStudent(db(), aluno, {}, QByteArray()));
     EXPECT_EQ(count("cadfotoarquivo", "codcli = :c and length(foto) > 0", {{"c", aluno}}), 0);
+    // A student deleted meanwhile: refused, and no photo row for the missing student, whatever was chosen.
+    const qint64 gone = addStudent({{"cliente", "BIA"}});
+    db().exec("delete from cadcliente where codcli = :c", {{"c", gone}});
+    for (const std::optional<QByteArray>& photo : {std::optional<QByteArray>(QByteArray("jpeg")),
+                                                   std::optional<QByteArray>(QByteArray()),
+                                                   std::optional<QByteArray>()}) {
+        EXPECT_FALSE(SaveEnrolmentStudent(db(), gone, {{"cliente", "BIA ROCHA"}}, photo));
+        EXPECT_EQ(count("cadfotoarquivo", "codcli = :c", {{"c", gone}}), 0);
+    }
+    EXPECT_EQ(count("cadcliente", "codcli = :c", {{"c", gone}}), 0);
 }
 
 TEST_F(EnrolmentSaveTest, TwoWorkstationsRacing) {

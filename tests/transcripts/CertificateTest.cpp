@@ -1,12 +1,20 @@
 #include "core/Clock.h"
 #include "print/PageReport.h"
 #include "print/PrintSink.h"
+#include "support/ModalKeys.h"
 #include "support/SharedDatabaseTest.h"
+#include "support/Workstation.h"
 #include "transcripts/Certificates.h"
 #include "transcripts/TfrmEmissaoDiploma.h"
 #include "ui/ScriptedDialogs.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -164,6 +172,69 @@ TEST_F(CertificateWindowTest, StudentEditSavedByX) {
     EXPECT_EQ(row->value("cliente").toString(), "ANA LIMA SOUZA");
     EXPECT_EQ(row->value("dtnascimento").toDate(), QDate(2010, 4, 8));
     EXPECT_EQ(row->value("naturalidade").toString(), "RECIFE");
+}
+
+// The edit panel by keys while another workstation deletes the student: period and class chosen with
+// the arrows, the grid's menu (Shift+F10) "Editar Aluno", the name typed, the student deleted
+// elsewhere, then "X". The save is refused with the registries' message and the panel stays open
+// with the values as typed.
+TEST_F(CertificateWindowTest, SaveOfAStudentDeletedElsewhereIsRefusedAndKeepsTheTypedValues) {
+    using test::PressKey;
+    using test::PressMenuKey;
+    using test::TypeKeys;
+    test::ModalKeys modal;
+    TfrmEmissaoDiploma w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const auto tabTo = [&](QWidget* target) {
+        for (int i = 0; i < 40 && w.focusWidget() != target; ++i) PressKey(&w, Qt::Key_Tab);
+        return w.focusWidget() == target;
+    };
+    ASSERT_TRUE(tabTo(w.findChild<QComboBox*>("dbAnoler")));
+    PressKey(&w, Qt::Key_Down);
+    PressKey(&w, Qt::Key_Down);  // ANO 2025
+    ASSERT_TRUE(tabTo(w.findChild<QComboBox*>("rbTuram")));
+    PressKey(&w, Qt::Key_Down);  // 9A
+    auto* grid = w.findChild<QTableView*>("DBGrid1");
+    ASSERT_TRUE(tabTo(grid));
+    ASSERT_EQ(grid->model()->rowCount(), 2);
+    PressKey(&w, Qt::Key_Down);  // ANA, second on the roll
+    // The grid's menu runs its own loop: its keys are pressed once it is open.
+    bool menuAnswered = false;
+    QTimer menuKeys;
+    menuKeys.setInterval(10);
+    QObject::connect(&menuKeys, &QTimer::timeout, [&] {
+        if (!qobject_cast<QMenu*>(QApplication::activePopupWidget())) return;
+        menuKeys.stop();
+        PressMenuKey(Qt::Key_Down);
+        PressMenuKey(Qt::Key_Down);  // "Editar Aluno"
+        PressMenuKey(Qt::Key_Return);
+        menuAnswered = true;
+    });
+    menuKeys.start();
+    PressKey(&w, Qt::Key_F10, Qt::ShiftModifier);
+    ASSERT_TRUE(menuAnswered);
+    ASSERT_TRUE(w.studentEditOpen());
+    ASSERT_EQ(w.focusWidget(), edit(w, "edtAluno"));
+    PressKey(&w, Qt::Key_A, Qt::ControlModifier);
+    TypeKeys(&w, QStringLiteral("ANA LIMA SOUZA"));
+
+    test::Workstation other("apaga_aluno", shared().name(), [&](db::Database& db) {
+        db.exec("delete from cadcliente where codcli = :c", {{"c", ana}});
+    });
+    other.start();
+    ASSERT_TRUE(other.finished(30000));
+    ASSERT_TRUE(other.error().isEmpty()) << other.error().toStdString();
+
+    ASSERT_TRUE(tabTo(w.findChild<QPushButton*>("Button1")));  // "X"
+    modal.box(QStringLiteral("O registro foi excluído por outro usuário."));
+    PressKey(&w, Qt::Key_Return);
+    modal.expectDone();
+    EXPECT_TRUE(w.studentEditOpen());
+    EXPECT_EQ(edit(w, "edtAluno")->text(), QStringLiteral("ANA LIMA SOUZA"));
+    EXPECT_EQ(edit(w, "edtNascimento")->text(), QStringLiteral("07/03/2010"));
+    EXPECT_EQ(count("cadcliente", "codcli = :c", {{"c", ana}}), 0);
 }
 
 TEST(CertificateLayouts, FourFrontsAndTheBack) {

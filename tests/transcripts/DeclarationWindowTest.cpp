@@ -1,7 +1,9 @@
 #include "core/Clock.h"
 #include "print/PageReport.h"
 #include "print/PrintSink.h"
+#include "support/ModalKeys.h"
 #include "support/SharedDatabaseTest.h"
+#include "support/Workstation.h"
 #include "transcripts/Declarations.h"
 #include "transcripts/TfrmEmissaDeclaracao.h"
 #include "ui/ScriptedDialogs.h"
@@ -11,6 +13,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QApplication>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -163,6 +167,47 @@ TEST_F(DeclarationWindowTest, NameCorrectionsPrintedStoredByFecharDroppedByEsc) 
     QTest::keyClick(&w, Qt::Key_Escape);
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(db().scalar("select mae from cadcliente where codcli = :c", {{"c", bia}}).toString(), "EVA ROCHA");
+}
+
+// The panel by keys while another workstation deletes the student: the name typed, the student
+// deleted elsewhere, Tab to "Fechar" and Enter. The save is refused with the registries' message and
+// the panel stays open with the names as typed.
+TEST_F(DeclarationWindowTest, FecharOfAStudentDeletedElsewhereIsRefusedAndKeepsTheTypedNames) {
+    using test::PressKey;
+    using test::TypeKeys;
+    test::ModalKeys modal;
+    TfrmEmissaDeclaracao w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    TypeKeys(&w, QStringLiteral("ANA"));
+    PressKey(&w, Qt::Key_Down);
+    ASSERT_EQ(w.focusWidget(), w.findChild<QTableView*>("DBGrid1"));
+    PressKey(&w, Qt::Key_Return);
+    ASSERT_TRUE(w.panelOpen());
+    ASSERT_EQ(w.focusWidget(), edit(w, "edtAluno"));
+    PressKey(&w, Qt::Key_A, Qt::ControlModifier);
+    TypeKeys(&w, QStringLiteral("ANA LIMA SOUZA"));
+    PressKey(&w, Qt::Key_Tab);
+    TypeKeys(&w, QStringLiteral("RITA SOUZA"));
+
+    test::Workstation other("apaga_aluno", shared().name(), [&](db::Database& db) {
+        db.exec("delete from cadcliente where codcli = :c", {{"c", ana}});
+    });
+    other.start();
+    ASSERT_TRUE(other.finished(30000));
+    ASSERT_TRUE(other.error().isEmpty()) << other.error().toStdString();
+
+    QPushButton* fechar = w.findChild<QPushButton*>("Button1");
+    for (int i = 0; i < 30 && w.focusWidget() != fechar; ++i) PressKey(&w, Qt::Key_Tab);
+    ASSERT_EQ(w.focusWidget(), fechar);
+    modal.box(QStringLiteral("O registro foi excluído por outro usuário."));
+    PressKey(&w, Qt::Key_Return);
+    modal.expectDone();
+    EXPECT_TRUE(w.panelOpen());
+    EXPECT_EQ(edit(w, "edtAluno")->text(), QStringLiteral("ANA LIMA SOUZA"));
+    EXPECT_EQ(edit(w, "edtMae")->text(), QStringLiteral("RITA SOUZA"));
+    EXPECT_EQ(count("cadcliente", "codcli = :c", {{"c", ana}}), 0);
 }
 
 TEST_F(DeclarationWindowTest, YearChangeRefreshesTheListAndBadYearsAreRefused) {

@@ -56,12 +56,16 @@ void WriteStudentChanges(db::Database& db, qint64 codcli, const db::Row& changes
             params);
 }
 
-void SaveEnrolmentStudent(db::Database& db, qint64 codcli, const db::Row& changes,
+bool SaveEnrolmentStudent(db::Database& db, qint64 codcli, const db::Row& changes,
                           const std::optional<QByteArray>& photo) {
     db::Transaction tx(db);
+    // A delete of the student waits for this lock, so the student found here is still there at commit.
+    if (!db.first(QStringLiteral("select codcli from cadcliente where codcli = :c for update"), {{"c", codcli}}))
+        return false;
     WriteStudentChanges(db, codcli, changes);
     if (photo) StudentPhoto::store(db, codcli, *photo);
     tx.commit();
+    return true;
 }
 
 bool IsScholarshipHolder(const QVariant& bolsista) { return bolsista.toString() == QLatin1String("S"); }

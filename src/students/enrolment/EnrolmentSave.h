@@ -71,8 +71,9 @@ struct EnrolmentSaveResult {
 void WriteStudentChanges(db::Database& db, qint64 codcli, const db::Row& changes);
 
 // "SALVAR DADOS DO ALUNO" of the enrolment window: the changed columns and, when one was chosen or
-// cleared (empty bytes), the photo, in one transaction.
-void SaveEnrolmentStudent(db::Database& db, qint64 codcli, const db::Row& changes,
+// cleared (empty bytes), the photo, in one transaction that first locks the student row. False when
+// another workstation deleted the student meanwhile: nothing is written, the photo neither.
+bool SaveEnrolmentStudent(db::Database& db, qint64 codcli, const db::Row& changes,
                           const std::optional<QByteArray>& photo);
 
 // Whether a student holds a scholarship: only "S" (empty, null and any other value pay).

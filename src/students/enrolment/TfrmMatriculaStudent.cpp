@@ -195,7 +195,11 @@ void TfrmMatricula::saveStudentClick() {
     if (codcli <= 0 || !studentBoxesComplete()) return;
     const db::Row changes = studentChanges();
     try {
-        SaveEnrolmentStudent(db::Database::main(), codcli, changes, pendingPhoto_);
+        if (!SaveEnrolmentStudent(db::Database::main(), codcli, changes, pendingPhoto_)) {
+            // Deleted at another workstation: nothing written; the typed values and the photo stay.
+            ui::Dialogs::warn(texts().deletedMeanwhile, ui::Dialogs::attention(), this);
+            return;
+        }
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);  // the typed values stay, still editing
         return;
