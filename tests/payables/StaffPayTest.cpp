@@ -300,4 +300,23 @@ TEST_F(StaffPayFixture, PaidTitlesReports) {
     EXPECT_DOUBLE_EQ(series[0].y(), 95.0);
 }
 
+// The repair runs before every search of the payables reports. With nothing to repair it must not
+// read the school's open titles (no paid amount either) nor its paid ones, however many there are.
+TEST_F(StaffPayFixture, RepairLooksAtNoTitleWhenNothingIsMissing) {
+    const qint64 conta = addAccount(QStringLiteral("ENERGIA"));
+    db().exec(QStringLiteral("insert into contaspagar (codconta, valor, vlpago, dtvencimento, dtpagamento) "
+                             "select :c, 10, if(seq mod 2, null, 10), :d, if(seq mod 2, null, :d) from seq_1_to_600"),
+              {{"c", conta}, {"d", today()}});
+    db().exec(QStringLiteral("analyze table contaspagar"));
+    auto rowsRead = [&] {
+        qint64 n = 0;
+        for (const db::Row& r : db().rows(QStringLiteral("show session status like 'Handler_read%'")))
+            n += r.value("Value").toLongLong();
+        return n;
+    };
+    const qint64 before = rowsRead();
+    EXPECT_EQ(RepairPaidAmounts(db()), 0);
+    EXPECT_LT(rowsRead() - before, 10);
+}
+
 }  // namespace tessaly::test
