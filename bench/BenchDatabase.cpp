@@ -5,12 +5,15 @@
 
 #include <QUuid>
 
+#include <map>
+
 namespace tessaly::bench {
 
 namespace {
 
-std::unique_ptr<BenchDatabase>& shared() {
-    static std::unique_ptr<BenchDatabase> instance;
+// The databases of the run, by source file and data set.
+std::map<std::pair<QString, QString>, std::unique_ptr<BenchDatabase>>& databases() {
+    static std::map<std::pair<QString, QString>, std::unique_ptr<BenchDatabase>> instance;
     return instance;
 }
 
@@ -20,7 +23,7 @@ std::optional<db::ConnectionSettings> BenchServer(const QString& database) {
     return test::ScratchServer(database, 600);
 }
 
-BenchDatabase::BenchDatabase() : name_("b_" + QUuid::createUuid().toString(QUuid::Id128).left(12)) {
+BenchDatabase::BenchDatabase(const QString& connection) : name_("b_" + QUuid::createUuid().toString(QUuid::Id128).left(12)) {
     const auto server = BenchServer(name_);
     if (!server) {
         error_ = QStringLiteral("TESSALY_TEST_DB não está definido");
@@ -29,7 +32,7 @@ BenchDatabase::BenchDatabase() : name_("b_" + QUuid::createUuid().toString(QUuid
     settings_ = *server;
     error_ = test::CreateScratchDatabase(name_);
     if (!error_.isEmpty()) return;
-    db_ = std::make_unique<db::Database>("tessaly");
+    db_ = std::make_unique<db::Database>(connection);
     QString error;
     if (!db_->open(settings_, &error)) {
         error_ = error.isEmpty() ? QStringLiteral("não foi possível abrir o banco") : error;
@@ -51,22 +54,28 @@ BenchDatabase::~BenchDatabase() {
     if (!settings_.database.isEmpty()) test::DropScratchDatabase(name_);
 }
 
-BenchDatabase& SharedDatabase() {
-    if (!shared()) shared() = std::make_unique<BenchDatabase>();
-    return *shared();
+BenchDatabase& SharedDatabase(const QString& set, const char* file) {
+    std::unique_ptr<BenchDatabase>& database = databases()[{QString::fromUtf8(file), set}];
+    if (!database)
+        database = std::make_unique<BenchDatabase>(QStringLiteral("bench%1").arg(databases().size()));
+    if (database->ok()) db::Database::setMain(&database->db());
+    return *database;
 }
 
-BenchDatabase* SharedDatabaseOrSkip(benchmark::State& state) {
-    BenchDatabase& database = SharedDatabase();
+BenchDatabase* SharedDatabaseOrSkip(benchmark::State& state, const QString& set, const char* file) {
+    BenchDatabase& database = SharedDatabase(set, file);
     if (database.ok()) return &database;
     state.SkipWithError(database.error().toUtf8().constData());
     return nullptr;
 }
 
-void ReleaseSharedDatabase() { shared().reset(); }
+void ReleaseSharedDatabases() {
+    if (db::Database::hasMain()) db::Database::setMain(nullptr);
+    databases().clear();
+}
 
-bool EnsureStudents(benchmark::State& state, int count) {
-    BenchDatabase* shared = SharedDatabaseOrSkip(state);
+bool EnsureStudents(benchmark::State& state, int count, const char* file) {
+    BenchDatabase* shared = SharedDatabaseOrSkip(state, {}, file);
     if (!shared) return false;
     db::Database& db = shared->db();
     const int present = db.scalar(QStringLiteral("select count(*) from cadcliente")).toInt();

@@ -19,7 +19,8 @@ std::optional<db::ConnectionSettings> BenchServer(const QString& database = {});
 // when the object dies. When the server cannot be used, ok() is false and error() says why.
 class BenchDatabase {
 public:
-    BenchDatabase();
+    // `connection` names the object's own connection (one per database of a run).
+    explicit BenchDatabase(const QString& connection = QStringLiteral("tessaly"));
     ~BenchDatabase();
     BenchDatabase(const BenchDatabase&) = delete;
     BenchDatabase& operator=(const BenchDatabase&) = delete;
@@ -38,14 +39,20 @@ private:
     std::unique_ptr<db::Database> db_;
 };
 
-// One scratch database shared by the benchmarks of a run (created at first use; main releases it).
-BenchDatabase& SharedDatabase();
-// The shared database, or nullptr after marking the benchmark skipped with the reason.
-BenchDatabase* SharedDatabaseOrSkip(benchmark::State& state);
-void ReleaseSharedDatabase();
+// The database the benchmarks of one source file share, and no other file: made at the file's first
+// use, dropped when main releases it. What a file's benchmarks measure is only what they built
+// themselves, whatever ran before them: a full run and a run filtered to one file measure the same
+// data. `file` is the caller's source file (leave it out); `set` names a further data set of that
+// file (a school of another size, say), which gets a database of its own. Each call makes the
+// database the program's main connection, the one the windows under measurement use.
+BenchDatabase& SharedDatabase(const QString& set = {}, const char* file = __builtin_FILE());
+// The same, or nullptr after marking the benchmark skipped with the reason.
+BenchDatabase* SharedDatabaseOrSkip(benchmark::State& state, const QString& set = {},
+                                    const char* file = __builtin_FILE());
+void ReleaseSharedDatabases();
 
-// The shared database holds at least `count` students with parents, names with and without
-// accents (one set-based statement, once per run). False after marking the benchmark skipped.
-bool EnsureStudents(benchmark::State& state, int count);
+// The caller's file's database holds at least `count` students with parents, names with and
+// without accents (one set-based statement). False after marking the benchmark skipped.
+bool EnsureStudents(benchmark::State& state, int count, const char* file = __builtin_FILE());
 
 }  // namespace tessaly::bench

@@ -15,6 +15,6 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    tessaly::bench::ReleaseSharedDatabase();
+    tessaly::bench::ReleaseSharedDatabases();
     return 0;
 }

@@ -1,9 +1,11 @@
 // The grade hub's "Verificar as disciplinas desta turma" run for every class of a school of 120
-// classes of 35 students with 12 disciplines each and no grade rows yet (50,400 grade rows, their
-// auxiliary rows and 25,200 transcript lines), against inserting the same rows directly with plain
-// statements (the school is its own: it does not depend on what other benchmarks left);
-// and the same check on a complete class, which should cost a fixed handful of statements
-// (the counter "statements").
+// classes with 12 disciplines each (two per transcript discipline, the first linked to the last as
+// its auxiliary discipline) and no grade rows yet, against inserting the same grade rows, auxiliary
+// rows and transcript lines directly with plain statements (the aim: at most three times as long).
+// The argument is the students of a class: 35 (50,400 grade rows, 25,200 transcript lines) and 110
+// (158,400 grade rows, 79,200 transcript lines); each size is a school in a database of its own, built
+// here and nowhere else. The check of a complete class should cost a fixed handful of statements
+// whatever its size (the counter "statements").
 #include "bench/BenchDatabase.h"
 
 #include "grades/GradeStore.h"
@@ -12,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <functional>
+#include <map>
 
 using namespace tessaly;
 
@@ -19,15 +22,20 @@ namespace grades_bench {
 
 constexpr int kYear = 2031;
 constexpr int kClasses = 120;
-constexpr int kStudents = 35;
 constexpr int kDisciplines = 12;
 
 struct School {
     QList<int> classes;
 };
 
-School& EnsureSchool(db::Database& db) {
-    static School school;
+// The school of `students` students a class, in the database of that size.
+bench::BenchDatabase* SchoolDatabaseOrSkip(benchmark::State& state, int students) {
+    return bench::SharedDatabaseOrSkip(state, QStringLiteral("%1 alunos por turma").arg(students));
+}
+
+const School& EnsureSchool(db::Database& db, int students) {
+    static std::map<int, School> schools;
+    School& school = schools[students];
     if (!school.classes.isEmpty()) return school;
     db.exec(QStringLiteral("update cadparametos set codcolegio = 1"));
     db.exec(QStringLiteral("insert into caddisciplinahistorico (disciplinah) select concat('H', seq) from seq_1_to_%1")
@@ -48,23 +56,20 @@ School& EnsureSchool(db::Database& db) {
                 .lastInsertId()
                 .toInt();
         school.classes << t;
-        db.exec(QStringLiteral(
-                    "insert into disciplinas (codturma, coddisciplina) select :t, coddisciplina from caddisciplina "
-                    "where disciplina like 'D%'"),
+        // The database holds this school alone: every discipline is the class's.
+        db.exec(QStringLiteral("insert into disciplinas (codturma, coddisciplina) select :t, coddisciplina "
+                               "from caddisciplina"),
                 {{QStringLiteral("t"), t}});
-        db.exec(QStringLiteral(
-                    "insert into notasauxconexao (CodDisciplina, CodTurma, CodAux) "
-                    "select min(coddisciplina), :t, max(coddisciplina) from caddisciplina where disciplina like 'D%'"),
+        db.exec(QStringLiteral("insert into notasauxconexao (CodDisciplina, CodTurma, CodAux) "
+                               "select min(coddisciplina), :t, max(coddisciplina) from caddisciplina"),
                 {{QStringLiteral("t"), t}});
-        db.exec(
-            QStringLiteral("insert into cadcliente (cliente) select concat('ALUNO ', :c, '-', seq) from seq_1_to_%1")
-                .arg(kStudents),
-            {{QStringLiteral("c"), c}});
-        db.exec(
-            QStringLiteral(
-                "insert into cadmatricula (codcli, codturma, periodoletivo, status, numchamada) "
-                "select codcli, :t, :a, 'Cursando', 0 from cadcliente where cliente like concat('ALUNO ', :c, '-%')"),
-            {{QStringLiteral("t"), t}, {QStringLiteral("a"), kYear}, {QStringLiteral("c"), c}});
+        db.exec(QStringLiteral("insert into cadcliente (cliente) select concat('ALUNO ', :c, '-', seq) from seq_1_to_%1")
+                    .arg(students),
+                {{QStringLiteral("c"), c}});
+        db.exec(QStringLiteral("insert into cadmatricula (codcli, codturma, periodoletivo, status, numchamada) "
+                               "select codcli, :t, :a, 'Cursando', 0 from cadcliente "
+                               "where cliente like concat('ALUNO ', :c, '-%')"),
+                {{QStringLiteral("t"), t}, {QStringLiteral("a"), kYear}, {QStringLiteral("c"), c}});
     }
     return school;
 }
@@ -79,12 +84,13 @@ QList<grades::StudentRef> ClassList(db::Database& db, int codturma) {
     return grades::StudentsOf(db, grades::HubStudentList(kYear, codturma, grades::StudentListKind::Class, false));
 }
 
-// Runs `perClass` for every class of the school, timed, each iteration starting with no grade rows.
+// Runs `perClass` for every class of the school of the benchmark's class size, timed, each
+// iteration starting with no grade rows.
 void ForEveryClassFromScratch(benchmark::State& state, const std::function<void(db::Database&, int)>& perClass) {
-    bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state);
+    bench::BenchDatabase* shared = SchoolDatabaseOrSkip(state, int(state.range(0)));
     if (!shared) return;
     db::Database& db = shared->db();
-    const School& school = EnsureSchool(db);
+    const School& school = EnsureSchool(db, int(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
         ClearGrades(db);
@@ -99,7 +105,7 @@ void BM_CheckEveryClass(benchmark::State& state) {
     ForEveryClassFromScratch(
         state, [](db::Database& db, int t) { grades::FillStudentGradeRows(db, kYear, t, ClassList(db, t)); });
 }
-BENCHMARK(BM_CheckEveryClass)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CheckEveryClass)->Arg(35)->Arg(110)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The reference: the same grade rows, auxiliary rows and transcript lines written by plain inserts.
 void BM_InsertSameRowsDirectly(benchmark::State& state) {
@@ -122,14 +128,14 @@ void BM_InsertSameRowsDirectly(benchmark::State& state) {
                 p);
     });
 }
-BENCHMARK(BM_InsertSameRowsDirectly)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_InsertSameRowsDirectly)->Arg(35)->Arg(110)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A class whose rows are all there: the statements the check runs, whatever the class size.
 void BM_CheckCompleteClass(benchmark::State& state) {
-    bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state);
+    bench::BenchDatabase* shared = SchoolDatabaseOrSkip(state, int(state.range(0)));
     if (!shared) return;
     db::Database& db = shared->db();
-    const School& school = EnsureSchool(db);
+    const School& school = EnsureSchool(db, int(state.range(0)));
     const int t = school.classes.first();
     const QList<grades::StudentRef> list = ClassList(db, t);
     grades::FillStudentGradeRows(db, kYear, t, list);
@@ -146,6 +152,6 @@ void BM_CheckCompleteClass(benchmark::State& state) {
     }
     state.counters["statements"] = double(statements);
 }
-BENCHMARK(BM_CheckCompleteClass)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckCompleteClass)->Arg(35)->Arg(110)->Unit(benchmark::kMillisecond);
 
 }  // namespace grades_bench

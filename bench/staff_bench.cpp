@@ -1,7 +1,9 @@
 // Staff payables: paying a salesperson's 20,000 unpaid commission items (lock, stamp and one payable, in
 // one transaction) against one direct update of those rows; and the paid-titles window opened over a
-// year of paid payables (repair, totals, the tab shown; the other tabs are read when shown) against one
-// plain select of the same rows read to the end.
+// year of 20,000 paid payables beside 20,000 open ones (the repair's look for paid titles without a paid
+// amount, the per-account list and its totals, the tab shown; the other tabs are read when shown)
+// against one plain select of the year's paid titles read to the end. The window should cost at most
+// twice the plain select, however many open titles the school has.
 #include "bench/BenchDatabase.h"
 
 #include "core/Clock.h"
@@ -21,6 +23,7 @@ namespace {
 
 constexpr int kCommissionItems = 20000;
 constexpr int kPaidPayables = 20000;
+constexpr int kOpenPayables = 20000;
 
 qint64 EnsureSeller(db::Database& db) {
     if (db.scalar(QStringLiteral("select count(*) from cadfunc where nome = 'BENCH SELLER'")).toInt() == 0) {
@@ -74,14 +77,12 @@ void BM_CommissionPlainUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_CommissionPlainUpdate)->Unit(benchmark::kMillisecond);
 
-// A year of paid supplier payables.
+// A year of paid supplier payables and as many open ones, due next year.
 void EnsurePaidYear(db::Database& db) {
     if (db.scalar(QStringLiteral("select count(*) from contaspagar where historico = 'BENCH PAGO'")).toInt() >= kPaidPayables)
         return;
-    if (db.scalar(QStringLiteral("select count(*) from cadfornec where fornecedor = 'BENCH PAGO'")).toInt() == 0) {
-        db.exec(QStringLiteral("insert into cadfornec (fornecedor, fantasia) values ('BENCH PAGO', 'BENCH PAGO')"));
-        db.exec(QStringLiteral("insert into cadcontagerencial (descricao, despesa) values ('BENCH PAGO', 'S')"));
-    }
+    db.exec(QStringLiteral("insert into cadfornec (fornecedor, fantasia) values ('BENCH PAGO', 'BENCH PAGO')"));
+    db.exec(QStringLiteral("insert into cadcontagerencial (descricao, despesa) values ('BENCH PAGO', 'S')"));
     db.exec(QStringLiteral("insert into contaspagar (codfornec, codconta, historico, valor, vlpago, vljuros, vldesconto, "
                            "dtlancamento, dtvencimento, dtpagamento) "
                            "select (select min(codfornec) from cadfornec where fornecedor = 'BENCH PAGO'), "
@@ -90,6 +91,13 @@ void EnsurePaidYear(db::Database& db) {
                            "makedate(year(curdate()), 1 + seq mod 365), makedate(year(curdate()), 1 + seq mod 365) "
                            "from seq_1_to_%1")
                 .arg(kPaidPayables));
+    db.exec(QStringLiteral("insert into contaspagar (codfornec, codconta, historico, valor, vljuros, vldesconto, "
+                           "dtlancamento, dtvencimento) "
+                           "select (select min(codfornec) from cadfornec where fornecedor = 'BENCH PAGO'), "
+                           "(select min(codconta) from cadcontagerencial where descricao = 'BENCH PAGO'), 'BENCH ABERTO', "
+                           "10 + seq mod 900, 0, 0, makedate(year(curdate()), 1 + seq mod 360), "
+                           "makedate(year(curdate()) + 1, 1 + seq mod 365) from seq_1_to_%1")
+                .arg(kOpenPayables));
 }
 
 QDate YearStart() { return QDate(Clock::today().year(), 1, 1); }

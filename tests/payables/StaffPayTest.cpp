@@ -6,6 +6,8 @@
 #include "payables/staff/Payroll.h"
 #include "payables/staff/StaffVouchers.h"
 
+#include <functional>
+
 using namespace tessaly;
 using namespace tessaly::payables;
 
@@ -298,6 +300,55 @@ TEST_F(StaffPayFixture, PaidTitlesReports) {
     const QList<QPointF> series = PaidSupplierSeries(db(), from, to, int(energia));
     ASSERT_EQ(series.size(), 2);
     EXPECT_DOUBLE_EQ(series[0].y(), 95.0);
+}
+
+// Rows the server reads for `work` (its handler reads).
+qint64 RowsRead(db::Database& db, const std::function<void()>& work) {
+    auto reads = [&] {
+        qint64 n = 0;
+        for (const db::Row& r : db.rows(QStringLiteral("show session status like 'Handler_read%'")))
+            n += r.value("Value").toLongLong();
+        return n;
+    };
+    const qint64 before = reads();
+    work();
+    return reads() - before;
+}
+
+// The payables reports search a period of a school that also has open titles and titles paid in
+// other years, all of one account. With nothing to repair, the repair before the search reads none
+// of them; each list reads the period's titles, not every title the account ever had.
+TEST_F(StaffPayFixture, PaidTitlesSearchReadsThePeriodOnly) {
+    const qint64 luz = addSupplier(QStringLiteral("LUZ S.A."));
+    const qint64 conta = addAccount(QStringLiteral("ENERGIA"));
+    const QDate d = today();
+    constexpr int kTitles = 2100;  // 300 paid in the period, 900 open, 900 paid a year before
+    db().exec(QStringLiteral("insert into contaspagar (codfornec, codconta, valor, vlpago, dtvencimento, dtpagamento) "
+                             "select :f, :c, 10, if(seq mod 7 between 1 and 3, null, 10), :due, "
+                             "case when seq mod 7 = 0 then :paid when seq mod 7 > 3 then :before end "
+                             "from seq_1_to_%1")
+                  .arg(kTitles),
+              {{"f", luz}, {"c", conta}, {"due", d}, {"paid", d}, {"before", d.addYears(-1)}});
+    db().exec(QStringLiteral("analyze table contaspagar"));
+
+    EXPECT_LT(RowsRead(db(), [&] { EXPECT_EQ(RepairPaidAmounts(db()), 0); }), 10);
+    const QDate from = d.addDays(-1), to = d.addDays(1);
+    const struct {
+        const char* name;
+        std::pair<QString, db::Params> query;
+        int lines;
+    } lists[] = {
+        {"per account", PaidByAccountQuery(from, to), 1},
+        {"titles", PaidTitlesQuery(from, to), 300},
+        {"by creditor", PaidByCreditorQuery(from, to), 300},
+    };
+    for (const auto& list : lists) {
+        SCOPED_TRACE(list.name);
+        int lines = 0;
+        const qint64 read = RowsRead(db(), [&] { lines = db().rows(list.query.first, list.query.second).size(); });
+        EXPECT_EQ(lines, list.lines);
+        EXPECT_LT(read, kTitles);
+    }
 }
 
 }  // namespace tessaly::test

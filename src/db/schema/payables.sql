@@ -94,7 +94,9 @@ CREATE TABLE `cadfornec` (
 
 -- Payable titles: open while `dtpagamento` is NULL. At most one creditor: `codfornec`, `codfunc`
 -- or `codcli`. The payslip amounts, the second audit pair and `cxencerrado` are in upkeep.sql.
--- `ix_contaspagar_vlpago`: the payables reports look for paid titles without a paid amount before every search.
+-- `ix_contaspagar_repair`: the payables reports look for paid titles without a paid amount before every
+-- search; with the payment date in the index that look reads none of the open titles (which have no
+-- paid amount either), however many there are.
 CREATE TABLE `contaspagar` (
   `coddebito` bigint(20) NOT NULL AUTO_INCREMENT,
   `codfornec` bigint(20) DEFAULT NULL,
@@ -132,7 +134,7 @@ CREATE TABLE `contaspagar` (
   KEY `ix_contaspagar_codfunc` (`codfunc`),
   KEY `ix_contaspagar_codconta` (`codconta`),
   KEY `ix_contaspagar_codbanco` (`codbanco`),
-  KEY `ix_contaspagar_vlpago` (`vlpago`)
+  KEY `ix_contaspagar_repair` (`vlpago`, `dtpagamento`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- Staff vouchers: money or shop goods an employee owes back. Open while `dtpagamento` is NULL

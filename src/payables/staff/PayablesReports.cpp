@@ -14,8 +14,10 @@ QString openSupplierFrom() {
            db::Where({QStringLiteral("contaspagar.dtpagamento is null"),
                   QStringLiteral("contaspagar.dtvencimento between :d1 and :d2")});
 }
+// The period's titles are read first, by their payment date, and then their accounts: read the other
+// way round, a list would go through every title each account ever had, the open ones too.
 const char* const kPaidTitles =
-    "from contaspagar join cadcontagerencial on contaspagar.codconta = cadcontagerencial.codconta ";
+    "from contaspagar straight_join cadcontagerencial on contaspagar.codconta = cadcontagerencial.codconta ";
 // The paid titles with their creditor, a supplier or an employee, where they have one.
 const char* const kCreditorJoins =
     "left join cadfornec on cadfornec.codfornec = contaspagar.codfornec "
