@@ -1,26 +1,35 @@
-// The receiving desk on a school year of titles: 1,000 students' booklets of 12 instalments and
-// 2,000 sales titles. Opening the desk (its tuition and sales lists, the tab total) against one
-// plain select of the same rows read whole. Reported: both times and their ratio (expected at most 2).
+// The receiving desk.
 //
-// The desk at a whole school's size (BM_ReceivingDeskWholeSchool): 20,000 students with booklets of
-// ten instalments, 200,000 titles of which 140,000 are open. The desk reads its lists a page at a
-// time: opening against reading the first screenful (the first page) of the tuition and sales lists
-// directly by the same statements (`ratio`, aim at most 1.5), and the rows the grids hold right after
-// opening (`rows_held`, the same whatever the number of open titles). The tab's total follows once the
-// desk is up: `with_total_ms` is the time until it shows.
+// BM_ReceivingDeskOpens: a school year of titles of its own (1,000 students with booklets of twelve
+// instalments, 2,000 sales titles). Opening the desk (its tuition and sales lists, the tab total)
+// against one plain select of the same rows read whole. Reported: both times and their ratio (goal:
+// at most 2).
+//
+// BM_ReceivingDeskWholeSchool/<sales titles>: a whole school of its own, in two sizes, each in a
+// database of its own: 5,000 and 20,000 students with booklets of ten instalments from February (the
+// first three paid: 200,000 titles and 140,000 open at 20,000 students), with no sales title or with
+// 2,000 open ones (the argument). Each iteration opens the real window on the large school. Reported:
+//   open_ms      opening (median; the first opening also pays for the toolkit's fonts and styles);
+//   ratio        open_ms against reading the first screenful of each list the opening reads, tuition
+//                and sales (a page each), directly along the index that reaches only that list's
+//                titles (goal: at most 1.5);
+//   growth       open_ms at 20,000 students against 5,000 (goal: at most 1.5);
+//   rows_held    rows the grids hold after opening and after Ctrl+End (goal: at most 2,000 each);
+//   end_ms       Ctrl+End in the tuition grid to its last title (goal: within 2× of open_ms);
+//   with_total_ms  until the tab's total shows, after the first screenful.
 #include "bench/BenchDatabase.h"
 
-#include "cashdesk/ReceivingDesk.h"
 #include "cashdesk/TfrmRecebimentoCaixa.h"
 #include "core/Clock.h"
 #include "ui/PagedModel.h"
-#include "ui/Session.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTableView>
+#include <QKeyEvent>
 
 #include <benchmark/benchmark.h>
 
@@ -32,12 +41,11 @@ using namespace tessaly;
 namespace {
 
 bool EnsureYear(benchmark::State& state, db::Database** out) {
-    bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state);
+    bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state, QStringLiteral("ano"));
     if (!shared) return false;
     db::Database& db = shared->db();
     *out = &db;
-    if (db.scalar(QStringLiteral("select count(*) from contasreceber where codcli between 800001 and 801000")).toInt() > 0)
-        return true;
+    if (db.scalar(QStringLiteral("select count(*) from contasreceber")).toInt() > 0) return true;
     db.exec(QStringLiteral("insert into cadcliente (codcli, cliente) select 800000 + seq, concat('ALUNO DA BANCADA ', "
                            "seq) from seq_1_to_1000"));
     db.exec(QStringLiteral("insert into cadmoeda (codmoeda, moeda, tipo) values (800001, 'CHEQUE BANCADA', 'CH')"));
@@ -100,84 +108,156 @@ double Median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-constexpr int kSchoolStudents = 20000;
 constexpr int kSchoolYear = 2027;
+constexpr int kSalesMeans = 900001;  // a cheque means of the school's own
 
-bool EnsureWholeSchool(benchmark::State& state, db::Database** out) {
-    if (!bench::EnsureStudents(state, kSchoolStudents)) return false;
-    db::Database& db = bench::SharedDatabase().db();
-    *out = &db;
+// A school of `students` with booklets of ten instalments (three paid) and `sales` open sales titles,
+// in a database of its own; it becomes the program's main connection.
+db::Database* School(benchmark::State& state, int students, int sales) {
+    bench::BenchDatabase* shared =
+        bench::SharedDatabaseOrSkip(state, QStringLiteral("escola_%1_%2").arg(students).arg(sales));
+    if (!shared) return nullptr;
+    db::Database& db = shared->db();
+    if (db.scalar(QStringLiteral("select count(*) from contasreceber")).toInt() > 0) return &db;
     const QString year = QString::number(kSchoolYear);
-    if (db.scalar(QStringLiteral("select count(*) from contasreceber where year(dtvencimento) = %1").arg(year)).toInt() > 0)
-        return true;
+    db.exec(QStringLiteral("insert into cadcliente (codcli, cliente, cidade, uf) select seq, concat(elt(1 + mod(seq, 6), "
+                           "'JOÃO', 'MARIA', 'ANA', 'JOSÉ', 'LUÍSA', 'PEDRO'), ' ', elt(1 + mod(seq * 7, 5), 'SILVA', "
+                           "'SANTOS', 'ARAÚJO', 'LIMA', 'COSTA'), ' ', seq), 'PALMAS', 'TO' from seq_1_to_%1")
+                .arg(students));
     // Ten instalments per student from February; the first three paid.
     db.exec(QStringLiteral(
                 "insert into contasreceber (numped, codcli, parcela, vlliq, dtfaturamento, dtvencimento, dtquitacao, "
                 "moeda, moedaorig, acertado, codusur) "
-                "select 700000 + s.codcli, s.codcli, concat(m.seq, '/10'), 650 + mod(s.codcli, 7) * 10, '%1-01-10', "
-                "makedate(%1, 31 + (m.seq - 1) * 30 + mod(s.codcli, 20)), "
+                "select 700000 + s.seq, s.seq, concat(m.seq, '/10'), 650 + mod(s.seq, 7) * 10, '%1-01-10', "
+                "makedate(%1, 31 + (m.seq - 1) * 30 + mod(s.seq, 20)), "
                 "if(m.seq <= 3, makedate(%1, 30 + (m.seq - 1) * 30), null), 2, '2', 'S', 1 "
-                "from (select codcli from cadcliente order by codcli limit %2) s join seq_1_to_10 m")
+                "from seq_1_to_%2 s join seq_1_to_10 m")
                 .arg(year)
-                .arg(kSchoolStudents));
+                .arg(students));
+    db.exec(QStringLiteral("insert into cadmoeda (codmoeda, moeda, tipo) values (%1, 'CHEQUE DA ESCOLA', 'CH')")
+                .arg(kSalesMeans));
+    if (sales > 0)
+        db.exec(QStringLiteral("insert into contasreceber (numped, codcli, parcela, vlliq, dtfaturamento, dtvencimento, "
+                               "moeda, moedaorig, acertado, codusur) select 900000 + seq, 1 + mod(seq * 13, %2), '1', "
+                               "45.90, '%1-01-10', makedate(%1, 1 + mod(seq, 360)), %4, '%4', 'S', 1 "
+                               "from seq_1_to_%3")
+                    .arg(year)
+                    .arg(students)
+                    .arg(sales)
+                    .arg(kSalesMeans));
     db.exec(QStringLiteral("analyze table contasreceber, cadcliente"));
-    return true;
+    return &db;
+}
+
+// The first screenful of a list, read directly along the index that reaches only its titles (the open
+// titles of its payment means, by due date), then each title's row and its neighbours by key. Its
+// values are bound, as in every read of the program.
+int ReadFirstScreenful(db::Database& db, int means) {
+    QSqlQuery q = db.read(
+        QStringLiteral(
+            "select contasreceber.parcela, contasreceber.DTFATURAMENTO, contasreceber.NossoNumero, "
+            "contasreceber.historico, contasreceber.codrec, contasreceber.codcli, cadcliente.cliente, cadcliente.endereco, "
+            "cadcliente.bairro, cadcliente.cidade, cadcliente.uf, cadcliente.tel1, cadcliente.tel2, cadcliente.tel3, "
+            "contasreceber.codusur, cadmoeda.moeda, contasreceber.dtvencimento, contasreceber.numped, cadfunc.nome, "
+            "datediff(current_date, contasreceber.dtvencimento) as atraso, contasreceber.vlliq, cadmoeda.tipo, "
+            "contasreceber.DTQUITACAO, contasreceber.VlDescontado "
+            "from (select codrec from contasreceber force index (ix_contasreceber_moeda) "
+            "where moeda = :meio and dtquitacao is null and dtvencimento between :de and :ate "
+            "and dtfaturamento is not null order by dtvencimento, codrec limit %1) page "
+            "join contasreceber on contasreceber.codrec = page.codrec "
+            "join cadmoeda on cadmoeda.codmoeda = contasreceber.moeda "
+            "join cadcliente on cadcliente.codcli = contasreceber.codcli "
+            "join cadusuario on cadusuario.codusur = contasreceber.codusur "
+            "left join cadfunc on cadfunc.codfunc = cadusuario.CodFunc "
+            "order by contasreceber.dtvencimento, contasreceber.codrec")
+            .arg(ui::PagedModel::kPageRows + 1),
+        {{"meio", means}, {"de", QDate(kSchoolYear, 1, 1)}, {"ate", QDate(kSchoolYear, 12, 31)}});
+    const int columns = q.record().count();
+    int rows = 0;
+    while (q.next()) {
+        for (int c = 0; c < columns; ++c) benchmark::DoNotOptimize(q.value(c));
+        ++rows;
+    }
+    return rows;
+}
+
+struct Opening {
+    double openMs = 0, totalMs = 0;
+    int held = 0;
+};
+
+Opening OpenDesk() {
+    Opening o;
+    QElapsedTimer timer;
+    timer.start();
+    cashdesk::TfrmRecebimentoCaixa desk;
+    o.held = desk.rowCount(cashdesk::DeskTab::Tuition) + desk.rowCount(cashdesk::DeskTab::Sales);
+    o.openMs = double(timer.nsecsElapsed()) / 1e6;
+    // The total follows once the desk is up.
+    while (desk.totalLabel(cashdesk::DeskTab::Tuition)->text() == QStringLiteral("0,00"))
+        QCoreApplication::processEvents();
+    o.totalMs = double(timer.nsecsElapsed()) / 1e6;
+    return o;
 }
 
 void BM_ReceivingDeskWholeSchool(benchmark::State& state) {
-    db::Database* db = nullptr;
-    if (!EnsureWholeSchool(state, &db)) return;
+    const int sales = int(state.range(0));
+    db::Database* small = School(state, 5000, sales);
+    db::Database* large = small ? School(state, 20000, sales) : nullptr;
+    if (!large) return;
     Clock::setFixed(QDateTime(QDate(kSchoolYear, 6, 1), QTime(10, 0)));
-    const QDate from(kSchoolYear, 1, 1), to(kSchoolYear, 12, 31);
-    std::vector<double> deskMs, firstMs, totalMs;
-    int held = 0, first = 0;
+    std::vector<double> openMs, smallMs, firstMs, endMs, totalMs;
+    int held = 0, heldAtEnd = 0, first = 0;
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        double opened = 0, totalled = 0;
+        db::Database::setMain(small);
+        smallMs.push_back(OpenDesk().openMs);
+        db::Database::setMain(large);
+        const Opening o = OpenDesk();
+        openMs.push_back(o.openMs);
+        totalMs.push_back(o.totalMs);
+        held = o.held;
+        state.SetIterationTime(o.openMs / 1000);
+
         {
             cashdesk::TfrmRecebimentoCaixa desk;
-            held = desk.rowCount(cashdesk::DeskTab::Tuition) + desk.rowCount(cashdesk::DeskTab::Sales);
-            opened = double(timer.nsecsElapsed()) / 1e9;
-            // The total follows once the desk is up.
-            while (desk.totalLabel(cashdesk::DeskTab::Tuition)->text() == QStringLiteral("0,00"))
-                QCoreApplication::processEvents();
-            totalled = double(timer.nsecsElapsed()) / 1e9;
+            desk.show();
+            QTableView* grid = desk.grid(cashdesk::DeskTab::Tuition);
+            grid->setFocus();
+            QElapsedTimer timer;
+            timer.start();
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+            QCoreApplication::sendEvent(grid, &press);
+            endMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+            heldAtEnd = desk.rowCount(cashdesk::DeskTab::Tuition) + desk.rowCount(cashdesk::DeskTab::Sales);
+            const qint64 last = desk.rowAt(cashdesk::DeskTab::Tuition, grid->currentIndex().row()).value("codrec").toLongLong();
+            const qint64 expected = large->scalar(QStringLiteral(
+                "select codrec from contasreceber where moeda = 2 and dtquitacao is null order by dtvencimento desc, "
+                "codrec desc limit 1")).toLongLong();
+            if (last != expected) state.SkipWithError("Ctrl+End did not reach the last title");
         }
 
-        // The reference: the first screenful of both lists (the first page the grids hold), read
-        // directly by the same statements.
-        timer.restart();
-        first = 0;
-        for (cashdesk::DeskTab tab : {cashdesk::DeskTab::Tuition, cashdesk::DeskTab::Sales}) {
-            const auto [sql, params] =
-                cashdesk::DeskListQuery(*db, tab, from, to).pageStatement({}, ui::PagedModel::kPageRows + 1);
-            QSqlQuery q = db->exec(sql, params);
-            const int columns = q.record().count();
-            while (q.next()) {
-                for (int c = 0; c < columns; ++c) benchmark::DoNotOptimize(q.value(c));
-                ++first;
-            }
-        }
-        const double direct = double(timer.nsecsElapsed()) / 1e9;
-        state.SetIterationTime(opened);
-        deskMs.push_back(opened * 1000);
-        totalMs.push_back(totalled * 1000);
-        firstMs.push_back(direct * 1000);
+        // The reference: the first screenful of both lists the opening reads, directly.
+        QElapsedTimer timer;
+        timer.start();
+        first = ReadFirstScreenful(*large, 2) + ReadFirstScreenful(*large, kSalesMeans);
+        firstMs.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
+    const QString year = QString::number(kSchoolYear);
     state.counters["open_titles"] =
-        db->scalar(QStringLiteral("select count(*) from contasreceber where dtquitacao is null and year(dtvencimento) = %1")
-                       .arg(kSchoolYear))
-            .toDouble();
+        large->scalar(QStringLiteral("select count(*) from contasreceber where dtquitacao is null")).toDouble();
+    state.counters["titles"] = large->scalar(QStringLiteral("select count(*) from contasreceber")).toDouble();
     state.counters["rows_held"] = held;
-    state.counters["screenful"] = first;
-    // Medians: the first opening also pays for the toolkit's first use of its fonts and styles.
-    state.counters["desk_ms"] = Median(deskMs);
+    state.counters["rows_held_at_end"] = heldAtEnd;
+    state.counters["screenful_rows"] = first;
+    state.counters["open_ms"] = Median(openMs);
+    state.counters["open_ms_5000"] = Median(smallMs);
+    state.counters["growth"] = Median(openMs) / Median(smallMs);
     state.counters["first_screenful_ms"] = Median(firstMs);
+    state.counters["ratio"] = Median(openMs) / Median(firstMs);
+    state.counters["end_ms"] = Median(endMs);
     state.counters["with_total_ms"] = Median(totalMs);
-    state.counters["ratio"] = Median(deskMs) / Median(firstMs);
     Clock::reset();
 }
-BENCHMARK(BM_ReceivingDeskWholeSchool)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReceivingDeskWholeSchool)->Arg(0)->Arg(2000)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -40,24 +40,37 @@ QStringList titleConditions(DeskTab tab) {
     return where;
 }
 
-// The payment means of the tab's titles as a condition on the title's `moeda`: the codes of the
-// tab's kinds (tuition: booklet; sales: all but booklet, card and "VB"), read first and bound, so
-// that a page is read along the index of the title's means from those means alone. The paid and
-// scheduled tabs take any means the registry holds.
-QString meansCondition(db::Database& db, DeskTab tab, db::Params& params) {
-    if (tab == DeskTab::Paid || tab == DeskTab::Scheduled)
-        return QStringLiteral("contasreceber.moeda in (select codmoeda from cadmoeda)");
-    const QString kinds = tab == DeskTab::Tuition ? QStringLiteral("tipo = 'CN'")
-                                                  : QStringLiteral("tipo not in ('CN', 'CC', 'VB')");
+// The payment means of the tab's titles, as conditions on the title's `moeda`. The paid and scheduled
+// tabs take any means the registry holds; the open tabs the codes of their means, bound: the list by
+// pages is read means by means along the index of the title's means, each in the list's order, and the
+// total takes them all at once.
+QStringList meansCodes(const DeskMeans& means, DeskTab tab, db::Params& params) {
+    const QList<int>& codes = tab == DeskTab::Tuition ? means.tuition : means.sales;
     QStringList holders;
-    for (const db::Row& r :
-         db.rows(QStringLiteral("select codmoeda from cadmoeda where %1 order by codmoeda").arg(kinds))) {
+    for (const int code : codes) {
         const QString name = QStringLiteral("meio%1").arg(holders.size());
         holders << QLatin1Char(':') + name;
-        params.insert(name, r.value(QStringLiteral("codmoeda")));
+        params.insert(name, code);
     }
-    if (holders.isEmpty()) return QStringLiteral("1 = 0");  // no such means: no such titles
-    return QStringLiteral("contasreceber.moeda in (%1)").arg(holders.join(QStringLiteral(", ")));
+    return holders;
+}
+
+QString meansCondition(const DeskMeans& means, DeskTab tab, db::Params& params) {
+    if (tab == DeskTab::Paid || tab == DeskTab::Scheduled)
+        return QStringLiteral("contasreceber.moeda in (select codmoeda from cadmoeda)");
+    const QStringList codes = meansCodes(means, tab, params);
+    if (codes.isEmpty()) return QStringLiteral("1 = 0");  // no such means: no such titles
+    return QStringLiteral("contasreceber.moeda in (%1)").arg(codes.join(QStringLiteral(", ")));
+}
+
+void addMeans(db::PagedQuery& q, const DeskMeans& means, DeskTab tab) {
+    if (tab == DeskTab::Paid || tab == DeskTab::Scheduled) {
+        q.where << meansCondition(means, tab, q.params);
+        return;
+    }
+    const QStringList codes = meansCodes(means, tab, q.params);
+    if (codes.isEmpty()) q.where << QStringLiteral("1 = 0");
+    for (const QString& code : codes) q.parts << QStringLiteral("contasreceber.moeda = ") + code;
 }
 
 // The desk's joins, spelt once: the title, its payment means, its debtor, the user who created it
@@ -158,15 +171,41 @@ constexpr int kFewNames = 300;
 
 }  // namespace
 
-db::PagedQuery DeskListQuery(db::Database& db, DeskTab tab, const QDate& from, const QDate& to, DeskSearchBy by,
-                             const QString& text) {
+DeskMeans DeskMeans::read(db::Database& db) {
+    DeskMeans means;
+    for (const db::Row& r : db.rows(QStringLiteral("select codmoeda, tipo from cadmoeda order by codmoeda"))) {
+        const QVariant kind = r.value(QStringLiteral("tipo"));
+        const int code = r.value(QStringLiteral("codmoeda")).toInt();
+        if (kind.isNull()) continue;  // a means of no kind is neither (as "not in" leaves it out)
+        const QString k = kind.toString();
+        if (k.compare(QLatin1String("CN"), Qt::CaseInsensitive) == 0)
+            means.tuition << code;
+        else if (k.compare(QLatin1String("CC"), Qt::CaseInsensitive) != 0 &&
+                 k.compare(QLatin1String("VB"), Qt::CaseInsensitive) != 0)
+            means.sales << code;
+    }
+    return means;
+}
+
+DeskParameters DeskParameters::read(db::Database& db) {
+    DeskParameters p;
+    if (const auto row = db.first(QStringLiteral("select moedadinheiro, ImpCupomParc from cadparametos limit 1"))) {
+        p.cashMeans = row->value(QStringLiteral("moedadinheiro")).toString().trimmed().toInt();
+        p.receiptPrinterAtOpening = row->value(QStringLiteral("ImpCupomParc")).toString() == QLatin1String("S");
+    }
+    return p;
+}
+
+db::PagedQuery DeskListQuery(db::Database& db, const DeskMeans& means, DeskTab tab, const QDate& from,
+                             const QDate& to, DeskSearchBy by, const QString& text) {
     db::PagedQuery q;
     q.select = selectList(tab);
     // On a MariaDB server the joined rows are read one by one (no join buffer), which keeps the order
     // in which the titles are read.
     if (db.isMariaDb()) q.options = QStringLiteral("set statement join_cache_level = 0 for ");
     q.params = {{"de", from}, {"ate", to}};
-    q.where = titleConditions(tab) << meansCondition(db, tab, q.params);
+    q.where = titleConditions(tab);
+    addMeans(q, means, tab);
     q.order = orderKeys(tab);
     q.from = deskFrom(tabIndex(tab), false);
     const QString typed = text.trimmed();
@@ -195,12 +234,12 @@ db::PagedQuery DeskListQuery(db::Database& db, DeskTab tab, const QDate& from, c
     return q;
 }
 
-Money DeskTotal(db::Database& db, DeskTab tab, const QDate& from, const QDate& to) {
+Money DeskTotal(db::Database& db, const DeskMeans& means, DeskTab tab, const QDate& from, const QDate& to) {
     // The same titles as the list: its conditions on the title, summed per student and user first
     // (read from the index alone), then only those of a student and a user that exist, without a
     // lookup per title.
     db::Params params{{"de", from}, {"ate", to}};
-    const QStringList where = titleConditions(tab) << meansCondition(db, tab, params);
+    const QStringList where = titleConditions(tab) << meansCondition(means, tab, params);
     return Money::fromVariant(db.scalar(
         QStringLiteral("select ifnull(sum(t.valor), 0) as valor from (select contasreceber.codcli, contasreceber.codusur, "
                        "sum(contasreceber.vlliq) as valor from contasreceber") +

@@ -17,9 +17,25 @@ namespace tessaly::cashdesk {
 // The four lists of the receiving desk.
 enum class DeskTab { Tuition, Sales, Paid, Scheduled };
 
+// The payment means whose titles the open tabs list, by code: tuition, the booklet means ("CN");
+// sales, every means but booklet, card and "VB". Read when the desk opens, as its parameters are.
+struct DeskMeans {
+    QList<int> tuition;
+    QList<int> sales;
+    static DeskMeans read(db::Database& db);
+};
+
+// What the desk takes of the parameters, once when it opens: the cash means (`moedadinheiro`) and
+// whether the receipt printer is switched on at opening (`ImpCupomParc` "S").
+struct DeskParameters {
+    int cashMeans = 0;
+    bool receiptPrinterAtOpening = false;
+    static DeskParameters read(db::Database& db);
+};
+
 // The tab's total of `vlliq` over the titles of its list, whatever the search: one aggregate
 // statement on the list's own conditions.
-Money DeskTotal(db::Database& db, DeskTab tab, const QDate& from, const QDate& to);
+Money DeskTotal(db::Database& db, const DeskMeans& means, DeskTab tab, const QDate& from, const QDate& to);
 
 // A tab's list as the desk reads it, a page at a time in the list's order (the title's code breaks
 // ties). Every list joins the payment means, the debtor and the creating user (a title missing any of
@@ -34,8 +50,8 @@ Money DeskTotal(db::Database& db, DeskTab tab, const QDate& from, const QDate& t
 // date, their schedule), in the list's order where the index has it; a name that few students carry
 // is looked up the other way, from those students to their titles (one count of the names first).
 enum class DeskSearchBy { Name, Code };
-db::PagedQuery DeskListQuery(db::Database& db, DeskTab tab, const QDate& from, const QDate& to,
-                             DeskSearchBy by = DeskSearchBy::Name, const QString& text = {});
+db::PagedQuery DeskListQuery(db::Database& db, const DeskMeans& means, DeskTab tab, const QDate& from,
+                             const QDate& to, DeskSearchBy by = DeskSearchBy::Name, const QString& text = {});
 
 // Who receives: the logged user, the cash desk named in his registry and the cash payment means.
 struct Cashier {

@@ -94,20 +94,26 @@ TfrmRecebimentoCaixa::TfrmRecebimentoCaixa(QWidget* parent) : ui::BaseWindow(par
         pages_[t].widget = new QWidget;
         tabs_->addTab(pages_[t].widget, QString::fromUtf8(captions[t]));
     }
-    buildPage(DeskTab::Tuition);
-
-    // The parameters hold for as long as the desk is open.
-    const ui::NamedRow parameters = ui::Parameters::read();
-    cashMeans_ = parameters.text(QStringLiteral("moedadinheiro")).toInt();
+    // The parameters and the payment means of the lists hold for as long as the desk is open.
+    DeskParameters parameters;
+    try {
+        parameters = DeskParameters::read(database());
+        means_ = DeskMeans::read(database());
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, this);
+    }
+    cashMeans_ = parameters.cashMeans;
     // The receipt printer: switched on at opening when the parameter asks for it; F11 shows its panel.
-    if (parameters.text(QStringLiteral("ImpCupomParc")) == QLatin1String("S")) {
+    if (parameters.receiptPrinterAtOpening) {
         printerPanel_ = NewPrinterPanel(workArea(), true);
         body_->addWidget(printerPanel_);
     }
 
-    refresh(DeskTab::Tuition);
-    // The sales list is read now; its tab's controls are made when it is first shown.
+    // Both lists are read first; the tuition grid is then made and shows its list as read (a grid made
+    // before would be laid out twice). The sales tab's controls are made when it is first shown.
+    readList(DeskTab::Tuition);
     readList(DeskTab::Sales);
+    buildPage(DeskTab::Tuition);
     tabs_->setCurrentIndex(0);
     salesTabActive_ = QStringLiteral("N");
     // The total sums every open title of the year: it follows the first screenful, once the desk
@@ -340,7 +346,7 @@ void TfrmRecebimentoCaixa::readList(DeskTab tab) {
     const QDate to = p.to ? p.to->date() : QDate(today.year(), 12, 31);
     const bool byCode = p.byCode && p.byCode->isChecked();
     try {
-        p.model->load(DeskListQuery(database(), tab, from, to, byCode ? DeskSearchBy::Code : DeskSearchBy::Name,
+        p.model->load(DeskListQuery(database(), means_, tab, from, to, byCode ? DeskSearchBy::Code : DeskSearchBy::Name,
                                     p.search ? p.search->text() : QString()));
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
@@ -409,7 +415,7 @@ void TfrmRecebimentoCaixa::UpdateTabTotals() {
 Money TfrmRecebimentoCaixa::tabTotal(DeskTab tab) {
     const Page& p = page(tab);
     try {
-        return DeskTotal(database(), tab, p.from->date(), p.to->date());
+        return DeskTotal(database(), means_, tab, p.from->date(), p.to->date());
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
     }

@@ -133,6 +133,7 @@ private:
     QPushButton* btnSair_ = nullptr;
     QString salesTabActive_ = QStringLiteral("N");
     int cashMeans_ = 0;
+    DeskMeans means_;
     print::PrinterPanel* printerPanel_ = nullptr;
     QBoxLayout* body_ = nullptr;
     std::function<void()> onLeave_;

@@ -10,10 +10,25 @@ QString whereOf(const QStringList& conditions) {
     return Where(wrapped);
 }
 
-QString orderOf(const QList<PagedQuery::Key>& keys) {
+// A key's column in a page read from parts: the name its expression's column has in the result.
+QString resultName(const QString& expression) {
+    const qsizetype as = expression.lastIndexOf(QStringLiteral(" as "), -1, Qt::CaseInsensitive);
+    if (as >= 0) return expression.mid(as + 4).trimmed();
+    return expression.mid(expression.lastIndexOf(QLatin1Char('.')) + 1).trimmed();
+}
+
+QString orderOf(const QList<PagedQuery::Key>& keys, bool byResultName = false) {
     QStringList parts;
-    for (const PagedQuery::Key& k : keys) parts << k.expression + (k.descending ? QStringLiteral(" desc") : QString());
+    for (const PagedQuery::Key& k : keys)
+        parts << (byResultName ? resultName(k.expression) : k.expression) +
+                     (k.descending ? QStringLiteral(" desc") : QString());
     return parts.isEmpty() ? QString() : QStringLiteral("order by ") + parts.join(QStringLiteral(", "));
+}
+
+QString anyOf(const QStringList& parts) {
+    QStringList wrapped;
+    for (const QString& p : parts) wrapped << QLatin1Char('(') + p + QLatin1Char(')');
+    return wrapped.join(QStringLiteral(" or "));
 }
 
 // The rows after `last` in the keys' order:
@@ -35,7 +50,9 @@ QString afterCondition(const QList<PagedQuery::Key>& keys, const QVariantList& l
 }  // namespace
 
 std::pair<QString, Params> PagedQuery::wholeStatement() const {
-    return {options + QStringLiteral("select ") + select + QStringLiteral(" from ") + from + whereOf(where) +
+    QStringList conditions = where;
+    if (!parts.isEmpty()) conditions << anyOf(parts);
+    return {options + QStringLiteral("select ") + select + QStringLiteral(" from ") + from + whereOf(conditions) +
                 orderOf(order),
             params};
 }
@@ -47,8 +64,19 @@ std::pair<QString, Params> PagedQuery::pageStatement(const QVariantList& last, i
     Params values = params;
     QStringList conditions = where;
     if (!last.isEmpty()) conditions << afterCondition(order, last, values);
-    return {options + QStringLiteral("select ") + select + QStringLiteral(" from ") + from + whereOf(conditions) +
-                orderOf(order) + QStringLiteral(" limit %1").arg(rows),
+    const QString limit = QStringLiteral(" limit %1").arg(rows);
+    if (parts.size() <= 1) {
+        conditions << parts;
+        return {options + QStringLiteral("select ") + select + QStringLiteral(" from ") + from + whereOf(conditions) +
+                    orderOf(order) + limit,
+                values};
+    }
+    QStringList branches;
+    for (const QString& part : parts)
+        branches << QStringLiteral("(select ") + select + QStringLiteral(" from ") + from +
+                        whereOf(QStringList(conditions) << part) + orderOf(order) + limit + QLatin1Char(')');
+    return {options + QStringLiteral("select * from (") + branches.join(QStringLiteral(" union all ")) +
+                QStringLiteral(") page ") + orderOf(order, true) + limit,
             values};
 }
 

@@ -31,6 +31,12 @@ struct PagedQuery {
     QStringList where;
     Params params;
     QList<Key> order;
+    // Conditions that split the list into parts, each of which an index gives in the list's order (the
+    // titles of one payment means, say): a page reads the next rows of every part, each along its
+    // index, and keeps the first of them in the list's order, instead of sorting the whole list. The
+    // order keys are then named in the page by the column names of their expressions ("codrec" for
+    // "contasreceber.codrec"). None or one: the list is read whole, as one part.
+    QStringList parts;
 
     // The whole list in its order (printouts): no keys, no limit.
     std::pair<QString, Params> wholeStatement() const;

@@ -173,10 +173,9 @@ TEST_F(DeskWindowTest, EachKeystrokeOfASearchReadsOnePage) {
     desk->searchBox(DeskTab::Tuition)->setFocus();
     qint64 before = questions();
     QTest::keyClicks(desk->searchBox(DeskTab::Tuition), "souza");
-    // Per letter the codes of the tab's payment means, the count of the names that carry the text and
-    // the page; typed in small letters, the text is put in capitals before anything is read. The
-    // counter's own reading is the last.
-    EXPECT_EQ(questions() - before, 5 * 3 + 1);
+    // Per letter the count of the names that carry the text and the page; typed in small letters,
+    // the text is put in capitals before anything is read. The counter's own reading is the last.
+    EXPECT_EQ(questions() - before, 5 * 2 + 1);
     EXPECT_EQ(desk->searchBox(DeskTab::Tuition)->text(), QStringLiteral("SOUZA"));
     EXPECT_EQ(listed(DeskTab::Tuition), (QList<qint64>{overdue}));
     // The grid keeps its columns through the searches: "LANÇAMENTO" first, the others hidden.
@@ -191,7 +190,7 @@ TEST_F(DeskWindowTest, EachKeystrokeOfASearchReadsOnePage) {
     desk->searchBox(DeskTab::Tuition)->clear();
     before = questions();
     QTest::keyClicks(desk->searchBox(DeskTab::Tuition), QString::number(bia));
-    EXPECT_EQ(questions() - before, 2 * QString::number(bia).size() + 1);
+    EXPECT_EQ(questions() - before, QString::number(bia).size() + 1);
     EXPECT_EQ(listed(DeskTab::Tuition), (QList<qint64>{dueToday, later}));
 }
 
