@@ -25,11 +25,11 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTableView>
-#include <QKeyEvent>
 
 #include <benchmark/benchmark.h>
 
@@ -46,8 +46,9 @@ bool EnsureYear(benchmark::State& state, db::Database** out) {
     db::Database& db = shared->db();
     *out = &db;
     if (db.scalar(QStringLiteral("select count(*) from contasreceber")).toInt() > 0) return true;
-    db.exec(QStringLiteral("insert into cadcliente (codcli, cliente) select 800000 + seq, concat('ALUNO DA BANCADA ', "
-                           "seq) from seq_1_to_1000"));
+    db.exec(
+        QStringLiteral("insert into cadcliente (codcli, cliente) select 800000 + seq, concat('ALUNO DA BANCADA ', "
+                       "seq) from seq_1_to_1000"));
     db.exec(QStringLiteral("insert into cadmoeda (codmoeda, moeda, tipo) values (800001, 'CHEQUE BANCADA', 'CH')"));
     // Twelve instalments per student through the year, created by the administrator; a third paid.
     db.exec(QStringLiteral(
@@ -120,10 +121,11 @@ db::Database* School(benchmark::State& state, int students, int sales) {
     db::Database& db = shared->db();
     if (db.scalar(QStringLiteral("select count(*) from contasreceber")).toInt() > 0) return &db;
     const QString year = QString::number(kSchoolYear);
-    db.exec(QStringLiteral("insert into cadcliente (codcli, cliente, cidade, uf) select seq, concat(elt(1 + mod(seq, 6), "
-                           "'JOÃO', 'MARIA', 'ANA', 'JOSÉ', 'LUÍSA', 'PEDRO'), ' ', elt(1 + mod(seq * 7, 5), 'SILVA', "
-                           "'SANTOS', 'ARAÚJO', 'LIMA', 'COSTA'), ' ', seq), 'PALMAS', 'TO' from seq_1_to_%1")
-                .arg(students));
+    db.exec(
+        QStringLiteral("insert into cadcliente (codcli, cliente, cidade, uf) select seq, concat(elt(1 + mod(seq, 6), "
+                       "'JOÃO', 'MARIA', 'ANA', 'JOSÉ', 'LUÍSA', 'PEDRO'), ' ', elt(1 + mod(seq * 7, 5), 'SILVA', "
+                       "'SANTOS', 'ARAÚJO', 'LIMA', 'COSTA'), ' ', seq), 'PALMAS', 'TO' from seq_1_to_%1")
+            .arg(students));
     // Ten instalments per student from February; the first three paid.
     db.exec(QStringLiteral(
                 "insert into contasreceber (numped, codcli, parcela, vlliq, dtfaturamento, dtvencimento, dtquitacao, "
@@ -137,14 +139,15 @@ db::Database* School(benchmark::State& state, int students, int sales) {
     db.exec(QStringLiteral("insert into cadmoeda (codmoeda, moeda, tipo) values (%1, 'CHEQUE DA ESCOLA', 'CH')")
                 .arg(kSalesMeans));
     if (sales > 0)
-        db.exec(QStringLiteral("insert into contasreceber (numped, codcli, parcela, vlliq, dtfaturamento, dtvencimento, "
-                               "moeda, moedaorig, acertado, codusur) select 900000 + seq, 1 + mod(seq * 13, %2), '1', "
-                               "45.90, '%1-01-10', makedate(%1, 1 + mod(seq, 360)), %4, '%4', 'S', 1 "
-                               "from seq_1_to_%3")
-                    .arg(year)
-                    .arg(students)
-                    .arg(sales)
-                    .arg(kSalesMeans));
+        db.exec(
+            QStringLiteral("insert into contasreceber (numped, codcli, parcela, vlliq, dtfaturamento, dtvencimento, "
+                           "moeda, moedaorig, acertado, codusur) select 900000 + seq, 1 + mod(seq * 13, %2), '1', "
+                           "45.90, '%1-01-10', makedate(%1, 1 + mod(seq, 360)), %4, '%4', 'S', 1 "
+                           "from seq_1_to_%3")
+                .arg(year)
+                .arg(students)
+                .arg(sales)
+                .arg(kSalesMeans));
     db.exec(QStringLiteral("analyze table contasreceber, cadcliente"));
     return &db;
 }
@@ -156,7 +159,8 @@ int ReadFirstScreenful(db::Database& db, int means) {
     QSqlQuery q = db.read(
         QStringLiteral(
             "select contasreceber.parcela, contasreceber.DTFATURAMENTO, contasreceber.NossoNumero, "
-            "contasreceber.historico, contasreceber.codrec, contasreceber.codcli, cadcliente.cliente, cadcliente.endereco, "
+            "contasreceber.historico, contasreceber.codrec, contasreceber.codcli, cadcliente.cliente, "
+            "cadcliente.endereco, "
             "cadcliente.bairro, cadcliente.cidade, cadcliente.uf, cadcliente.tel1, cadcliente.tel2, cadcliente.tel3, "
             "contasreceber.codusur, cadmoeda.moeda, contasreceber.dtvencimento, contasreceber.numped, cadfunc.nome, "
             "datediff(current_date, contasreceber.dtvencimento) as atraso, contasreceber.vlliq, cadmoeda.tipo, "
@@ -229,10 +233,13 @@ void BM_ReceivingDeskWholeSchool(benchmark::State& state) {
             QCoreApplication::sendEvent(grid, &press);
             endMs.push_back(double(timer.nsecsElapsed()) / 1e6);
             heldAtEnd = desk.rowCount(cashdesk::DeskTab::Tuition) + desk.rowCount(cashdesk::DeskTab::Sales);
-            const qint64 last = desk.rowAt(cashdesk::DeskTab::Tuition, grid->currentIndex().row()).value("codrec").toLongLong();
-            const qint64 expected = large->scalar(QStringLiteral(
-                "select codrec from contasreceber where moeda = 2 and dtquitacao is null order by dtvencimento desc, "
-                "codrec desc limit 1")).toLongLong();
+            const qint64 last =
+                desk.rowAt(cashdesk::DeskTab::Tuition, grid->currentIndex().row()).value("codrec").toLongLong();
+            const qint64 expected = large
+                                        ->scalar(QStringLiteral("select codrec from contasreceber where moeda = 2 and "
+                                                                "dtquitacao is null order by dtvencimento desc, "
+                                                                "codrec desc limit 1"))
+                                        .toLongLong();
             if (last != expected) state.SkipWithError("Ctrl+End did not reach the last title");
         }
 
@@ -258,6 +265,11 @@ void BM_ReceivingDeskWholeSchool(benchmark::State& state) {
     state.counters["with_total_ms"] = Median(totalMs);
     Clock::reset();
 }
-BENCHMARK(BM_ReceivingDeskWholeSchool)->Arg(0)->Arg(2000)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReceivingDeskWholeSchool)
+    ->Arg(0)
+    ->Arg(2000)
+    ->UseManualTime()
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

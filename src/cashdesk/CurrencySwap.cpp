@@ -30,10 +30,11 @@ SwapTotals LoadSwapTotals(db::Database& db, const QList<qint64>& selected, const
     if (selected.isEmpty()) return t;
     db::Params params;
     const QString in = BoundKeyList(selected, params, QStringLiteral("s"));
-    for (const db::Row& r : db.rows(QStringLiteral("select codrec, vlliq, VlDescontado, VlComissao, dtfaturamento, NumPedOrig "
-                                                   "from contasreceber where dtfaturamento is not null and codrec") +
-                                        in + QStringLiteral(" order by codrec"),
-                                    params)) {
+    for (const db::Row& r :
+         db.rows(QStringLiteral("select codrec, vlliq, VlDescontado, VlComissao, dtfaturamento, NumPedOrig "
+                                "from contasreceber where dtfaturamento is not null and codrec") +
+                     in + QStringLiteral(" order by codrec"),
+                 params)) {
         if (t.codrecs.isEmpty()) {
             t.firstBilling = r.value(QStringLiteral("dtfaturamento")).toDate();
             t.numPedOrig = r.value(QStringLiteral("NumPedOrig")).toLongLong();
@@ -47,8 +48,8 @@ SwapTotals LoadSwapTotals(db::Database& db, const QList<qint64>& selected, const
     }
     t.S = t.titles - discount;
     t.amountToPay = currentDue < Clock::today() ? t.S : t.punctual;
-    t.percent = t.S > Money() ? Fixed4::fromRaw(swapMulDiv(t.commission.cents(), 100 * Fixed4::Scale, t.S.cents()))
-                              : Fixed4();
+    t.percent =
+        t.S > Money() ? Fixed4::fromRaw(swapMulDiv(t.commission.cents(), 100 * Fixed4::Scale, t.S.cents())) : Fixed4();
     return t;
 }
 
@@ -71,8 +72,8 @@ QList<Money> SpreadSwapCommission(const QList<Money>& values, const Money& S, co
 QString AddSwapMeans(db::Database& db, qint64 numped, const SwapMeans& m) {
     if (m.valor <= Money()) return QStringLiteral("Informe um valor válido");
     if (!m.dtvencimento.isValid()) return QStringLiteral("Informe uma data de vencimento válida.");
-    const auto means = db.first(QStringLiteral("select moeda, txadministrativa, tipo from cadmoeda where codmoeda = :c"),
-                                {{"c", m.codmoeda}});
+    const auto means = db.first(
+        QStringLiteral("select moeda, txadministrativa, tipo from cadmoeda where codmoeda = :c"), {{"c", m.codmoeda}});
     if (!means) return QStringLiteral("Escolha a forma de pagamento.");
     if (means->value(QStringLiteral("tipo")).toString() == QLatin1String("CH") &&
         !db.first(QStringLiteral("select codbanco from bancos where codbanco = :b"), {{"b", m.numBanco}}))
@@ -99,11 +100,11 @@ QString AddSwapMeans(db::Database& db, qint64 numped, const SwapMeans& m) {
 
 QList<SwapMeans> SwapDrafts(db::Database& db, qint64 numped) {
     QList<SwapMeans> out;
-    for (const db::Row& r : db.rows(
-             QStringLiteral("select cadformapag.*, cadmoeda.tipo as tipomoeda from cadformapag "
-                            "left join cadmoeda on cadmoeda.codmoeda = cadformapag.codmoeda "
-                            "where numped = :numped and cadformapag.tipo = :tipo order by dtvencimento, codforma"),
-             {{"numped", numped}, {"tipo", kSwapKind}})) {
+    for (const db::Row& r :
+         db.rows(QStringLiteral("select cadformapag.*, cadmoeda.tipo as tipomoeda from cadformapag "
+                                "left join cadmoeda on cadmoeda.codmoeda = cadformapag.codmoeda "
+                                "where numped = :numped and cadformapag.tipo = :tipo order by dtvencimento, codforma"),
+                 {{"numped", numped}, {"tipo", kSwapKind}})) {
         SwapMeans m;
         m.codforma = r.value(QStringLiteral("codforma")).toLongLong();
         m.parcela = r.value(QStringLiteral("parcela")).toInt();
@@ -164,8 +165,9 @@ static SwapOutcome concludeSwapOnce(db::Database& db, const SwapContext& swap, c
                               .arg(codrec));
     if (!storedDue.isValid() || stored.titles != swap.totals.titles || stored.amountToPay != swap.totals.amountToPay) {
         out.changed = true;
-        return refuse(QStringLiteral("Os títulos desta troca foram alterados em outra estação de trabalho. A troca de "
-                                     "numerários não foi gravada: confira os valores, lidos novamente, e repita."));
+        return refuse(
+            QStringLiteral("Os títulos desta troca foram alterados em outra estação de trabalho. A troca de "
+                           "numerários não foi gravada: confira os valores, lidos novamente, e repita."));
     }
 
     const QDateTime now = Clock::now();
@@ -232,19 +234,21 @@ static SwapOutcome concludeSwapOnce(db::Database& db, const SwapContext& swap, c
              {"quit", cash ? QVariant(today) : QVariant(QMetaType(QMetaType::QDate))},
              {"codbanco", cash ? QVariant(clerk.cashDesk) : QVariant(QMetaType(QMetaType::Int))},
              {"baixa", cash ? QVariant(clerk.codusur) : QVariant(QMetaType(QMetaType::Int))},
-             {"conta", cash && clerk.salesAccount ? QVariant(*clerk.salesAccount) : QVariant(QMetaType(QMetaType::Int))},
+             {"conta",
+              cash && clerk.salesAccount ? QVariant(*clerk.salesAccount) : QVariant(QMetaType(QMetaType::Int))},
              {"caixa", cash ? QVariant(clerk.cashDesk) : QVariant(QMetaType(QMetaType::Int))}});
         const qint64 codrec = q.lastInsertId().toLongLong();
         out.created << codrec;
-        db.exec(QStringLiteral("insert into portador (DtPorte, HrPorte, CodFunc, Historico, CodUsuario, Usuario, CodRec) "
-                               "values (:d, :t, :codfunc, :hist, :codusur, :login, :codrec)"),
-                {{"d", today},
-                 {"t", now.time()},
-                 {"codfunc", clerk.codfunc},
-                 {"hist", logText},
-                 {"codusur", clerk.codusur},
-                 {"login", clerk.login},
-                 {"codrec", codrec}});
+        db.exec(
+            QStringLiteral("insert into portador (DtPorte, HrPorte, CodFunc, Historico, CodUsuario, Usuario, CodRec) "
+                           "values (:d, :t, :codfunc, :hist, :codusur, :login, :codrec)"),
+            {{"d", today},
+             {"t", now.time()},
+             {"codfunc", clerk.codfunc},
+             {"hist", logText},
+             {"codusur", clerk.codusur},
+             {"login", clerk.login},
+             {"codrec", codrec}});
     }
     AbandonSwap(db, swap.numped);
     tx.commit();
@@ -267,7 +271,9 @@ QString SwapReference(db::Database& db, const QList<qint64>& codrecs) {
                                     params)) {
         const qint64 numped = r.value(QStringLiteral("numped")).toLongLong();
         if (numped != order) {
-            parts << QStringLiteral("pedido %1, parcela %2").arg(numped).arg(r.value(QStringLiteral("parcela")).toString());
+            parts << QStringLiteral("pedido %1, parcela %2")
+                         .arg(numped)
+                         .arg(r.value(QStringLiteral("parcela")).toString());
             order = numped;
         } else {
             parts.last() += QStringLiteral(", ") + r.value(QStringLiteral("parcela")).toString();
@@ -282,29 +288,34 @@ std::unique_ptr<print::TextPage> SwapReceiptPage(db::Database& db, const SwapRec
     page->setAccentRemoval(true);
     const auto company = db.first(QStringLiteral(
         "select fantasia, endereco, numero, cidade, uf, bairro, telefone from cadempresa order by codempresa limit 1"));
-    auto c = [&](const char* column) { return company ? company->value(QString::fromLatin1(column)).toString() : QString(); };
+    auto c = [&](const char* column) {
+        return company ? company->value(QString::fromLatin1(column)).toString() : QString();
+    };
     const QString date = QStringLiteral("dd/MM/yyyy");
-    page->right(1, 96, QStringLiteral("Impresso em.: ") + r.printedAt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), {20});
+    page->right(1, 96, QStringLiteral("Impresso em.: ") + r.printedAt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
+                {20});
     page->right(2, 96, QStringLiteral("Impresso por: ") + r.login, {20});
     page->centre(3, 46, QStringLiteral("RECIBO"), print::Expanded);
     page->right(3, 96, QStringLiteral("Faturamento.: ") + r.billing.toString(date), {20});
     page->right(4, 96, QStringLiteral("Vencimento..: ") + r.due.toString(date), {20});
     page->right(5, 96, QStringLiteral("Quitação....: ") + r.printedAt.date().toString(date), {20});
     page->centre(6, 46, c("fantasia"), {12, print::Bold});
-    page->centre(7, 46, c("endereco") + QStringLiteral(", ") + c("numero") + QStringLiteral(" - ") + c("cidade") +
-                            QStringLiteral("-") + c("uf"),
+    page->centre(7, 46,
+                 c("endereco") + QStringLiteral(", ") + c("numero") + QStringLiteral(" - ") + c("cidade") +
+                     QStringLiteral("-") + c("uf"),
                  {12});
     page->centre(8, 46, c("bairro") + QStringLiteral(" - Fone: ") + c("telefone"), {12});
     page->text(15, 1, QStringLiteral("   Recebemos de "), {12});
     page->text(15, 1, QString(16, QLatin1Char(' ')) + r.cliente, {12, print::Bold});
     page->text(16, 1, QStringLiteral("a quantia de "), {12});
-    page->text(16, 1, QString(13, QLatin1Char(' ')) + r.amount.format() + QStringLiteral(" (") + AmountInWords(r.amount) +
-                          QLatin1Char(')'),
+    page->text(16, 1,
+               QString(13, QLatin1Char(' ')) + r.amount.format() + QStringLiteral(" (") + AmountInWords(r.amount) +
+                   QLatin1Char(')'),
                {12, print::Bold});
     page->text(17, 1, QStringLiteral("referente ao título ") + r.reference + QLatin1Char('.'), {12});
     const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
-    const QString longDate = StripAccents(
-        brazil.toString(r.printedAt.date(), QStringLiteral("dddd' , 'dd' de 'MMMM' de 'yyyy")).toUpper());
+    const QString longDate =
+        StripAccents(brazil.toString(r.printedAt.date(), QStringLiteral("dddd' , 'dd' de 'MMMM' de 'yyyy")).toUpper());
     page->right(21, 96, c("cidade") + QStringLiteral(", ") + longDate + QLatin1Char('.'), {17});
     page->centre(24, 46, QString(50, QLatin1Char('_')), {12});
     page->centre(25, 46, QStringLiteral("ASSINATURA"), {12});

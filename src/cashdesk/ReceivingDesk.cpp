@@ -31,8 +31,10 @@ QStringList titleConditions(DeskTab tab) {
                       QStringLiteral("contasreceber.dtvencimento between :de and :ate")};
     switch (tab) {
         case DeskTab::Tuition:
-        case DeskTab::Sales: return where << QStringLiteral("contasreceber.DTQUITACAO is null");
-        case DeskTab::Paid: return where << QStringLiteral("contasreceber.DTQUITACAO is not null");
+        case DeskTab::Sales:
+            return where << QStringLiteral("contasreceber.DTQUITACAO is null");
+        case DeskTab::Paid:
+            return where << QStringLiteral("contasreceber.DTQUITACAO is not null");
         case DeskTab::Scheduled:
             return where << QStringLiteral("contasreceber.dtagendamento is not null")
                          << QStringLiteral("contasreceber.DTQUITACAO is null");
@@ -84,11 +86,11 @@ QString deskFrom(const QString& titleIndex, bool namesFirst) {
         "straight_join cadmoeda on contasreceber.moeda = cadmoeda.codmoeda "
         "straight_join cadusuario on contasreceber.codusur = cadusuario.codusur "
         "left join cadfunc on cadusuario.CodFunc = cadfunc.codfunc");
-    return namesFirst ? QStringLiteral("cadcliente straight_join %1 on contasreceber.codcli = cadcliente.codcli ")
-                                .arg(title) +
-                            rest
-                      : title + QStringLiteral(" straight_join cadcliente on contasreceber.codcli = cadcliente.codcli ") +
-                            rest;
+    return namesFirst
+               ? QStringLiteral("cadcliente straight_join %1 on contasreceber.codcli = cadcliente.codcli ").arg(title) +
+                     rest
+               : title + QStringLiteral(" straight_join cadcliente on contasreceber.codcli = cadcliente.codcli ") +
+                     rest;
 }
 
 // The index that reaches the tab's titles alone, in the order of its list where it can. The open
@@ -97,9 +99,12 @@ QString deskFrom(const QString& titleIndex, bool namesFirst) {
 QString tabIndex(DeskTab tab) {
     switch (tab) {
         case DeskTab::Tuition:
-        case DeskTab::Sales: return QStringLiteral("ix_contasreceber_moeda");
-        case DeskTab::Paid: return QStringLiteral("ix_contasreceber_quitacao");
-        case DeskTab::Scheduled: return {};
+        case DeskTab::Sales:
+            return QStringLiteral("ix_contasreceber_moeda");
+        case DeskTab::Paid:
+            return QStringLiteral("ix_contasreceber_quitacao");
+        case DeskTab::Scheduled:
+            return {};
     }
     return {};
 }
@@ -109,19 +114,22 @@ QList<db::PagedQuery::Key> orderKeys(DeskTab tab) {
         case DeskTab::Paid:
             return {{QStringLiteral("contasreceber.DTQUITACAO"), true}, {QStringLiteral("contasreceber.codrec"), true}};
         case DeskTab::Scheduled:
-            return {{QStringLiteral("contasreceber.dtvencimento"), true}, {QStringLiteral("contasreceber.codrec"), false}};
+            return {{QStringLiteral("contasreceber.dtvencimento"), true},
+                    {QStringLiteral("contasreceber.codrec"), false}};
         default:
-            return {{QStringLiteral("contasreceber.dtvencimento"), false}, {QStringLiteral("contasreceber.codrec"), false}};
+            return {{QStringLiteral("contasreceber.dtvencimento"), false},
+                    {QStringLiteral("contasreceber.codrec"), false}};
     }
 }
 
 QString selectList(DeskTab tab) {
     QString columns = listColumns();
-    columns += tab == DeskTab::Tuition
-                   ? QStringLiteral("ifnull(if(contasreceber.VlDescontado > 0, contasreceber.VlDescontado, "
-                                    "contasreceber.vlliq), 0) as Vldescontado")
-                   : QStringLiteral("if(contasreceber.VlDescontado > 0, contasreceber.VlDescontado, "
-                                    "contasreceber.vlliq) as Vldescontado");
+    columns += tab == DeskTab::Tuition ? QStringLiteral(
+                                             "ifnull(if(contasreceber.VlDescontado > 0, contasreceber.VlDescontado, "
+                                             "contasreceber.vlliq), 0) as Vldescontado")
+                                       : QStringLiteral(
+                                             "if(contasreceber.VlDescontado > 0, contasreceber.VlDescontado, "
+                                             "contasreceber.vlliq) as Vldescontado");
     if (tab == DeskTab::Scheduled) columns += QStringLiteral(", contasreceber.dtagendamento");
     return columns;
 }
@@ -196,8 +204,8 @@ DeskParameters DeskParameters::read(db::Database& db) {
     return p;
 }
 
-db::PagedQuery DeskListQuery(db::Database& db, const DeskMeans& means, DeskTab tab, const QDate& from,
-                             const QDate& to, DeskSearchBy by, const QString& text) {
+db::PagedQuery DeskListQuery(db::Database& db, const DeskMeans& means, DeskTab tab, const QDate& from, const QDate& to,
+                             DeskSearchBy by, const QString& text) {
     db::PagedQuery q;
     q.select = selectList(tab);
     // On a MariaDB server the joined rows are read one by one (no join buffer), which keeps the order
@@ -228,7 +236,8 @@ db::PagedQuery DeskListQuery(db::Database& db, const DeskMeans& means, DeskTab t
     const bool byTitle = tab == DeskTab::Paid || tab == DeskTab::Scheduled;
     bool ok = false;
     const qint64 code = (byTitle ? DigitsOnly(typed) : typed).toLongLong(&ok);
-    q.where << (byTitle ? QStringLiteral("contasreceber.codrec = :codigo") : QStringLiteral("contasreceber.codcli = :codigo"));
+    q.where << (byTitle ? QStringLiteral("contasreceber.codrec = :codigo")
+                        : QStringLiteral("contasreceber.codcli = :codigo"));
     q.params.insert(QStringLiteral("codigo"), ok ? code : qint64(-1));
     q.from = deskFrom(byTitle ? QStringLiteral("primary") : QStringLiteral("ix_contasreceber_codcli"), false);
     return q;
@@ -241,8 +250,9 @@ Money DeskTotal(db::Database& db, const DeskMeans& means, DeskTab tab, const QDa
     db::Params params{{"de", from}, {"ate", to}};
     const QStringList where = titleConditions(tab) << meansCondition(means, tab, params);
     return Money::fromVariant(db.scalar(
-        QStringLiteral("select ifnull(sum(t.valor), 0) as valor from (select contasreceber.codcli, contasreceber.codusur, "
-                       "sum(contasreceber.vlliq) as valor from contasreceber") +
+        QStringLiteral(
+            "select ifnull(sum(t.valor), 0) as valor from (select contasreceber.codcli, contasreceber.codusur, "
+            "sum(contasreceber.vlliq) as valor from contasreceber") +
             db::Where(where) +
             QStringLiteral("group by contasreceber.codcli, contasreceber.codusur) t "
                            "join cadcliente on cadcliente.codcli = t.codcli "
@@ -325,8 +335,8 @@ std::optional<QList<qint64>> ParseCodeList(const QString& text) {
     return codes;
 }
 
-UnifiedOutcome SettleUnified(db::Database& db, const QList<qint64>& codes, const Money& discount,
-                             const QDate& paidOn, const Cashier& cashier, const QMap<qint64, Money>& shown) {
+UnifiedOutcome SettleUnified(db::Database& db, const QList<qint64>& codes, const Money& discount, const QDate& paidOn,
+                             const Cashier& cashier, const QMap<qint64, Money>& shown) {
     if (discount.isNegative()) return {false, false, InvalidAmountMessage()};
     return db::RetryOnLockConflict(db, [&] {
         UnifiedOutcome out;
@@ -337,7 +347,8 @@ UnifiedOutcome SettleUnified(db::Database& db, const QList<qint64>& codes, const
         for (const qint64 code : codes) {
             const auto t = receivables::FindTitle(db, code);
             if (!t) {
-                out.refusal = QStringLiteral("O lançamento %1 não foi encontrado. Nenhum título foi baixado.").arg(code);
+                out.refusal =
+                    QStringLiteral("O lançamento %1 não foi encontrado. Nenhum título foi baixado.").arg(code);
                 return out;
             }
             if (!t->isOpen()) {
@@ -346,8 +357,9 @@ UnifiedOutcome SettleUnified(db::Database& db, const QList<qint64>& codes, const
             }
             if (shown.contains(code) && shown.value(code) != t->vlliq) {
                 out.changed = true;
-                out.refusal = QStringLiteral("O lançamento %1 foi alterado em outra estação de trabalho. Nenhum título "
-                                             "foi baixado: confira a lista, lida novamente, e repita a operação.")
+                out.refusal = QStringLiteral(
+                                  "O lançamento %1 foi alterado em outra estação de trabalho. Nenhum título "
+                                  "foi baixado: confira a lista, lida novamente, e repita a operação.")
                                   .arg(code);
                 return out;
             }

@@ -50,8 +50,8 @@ Money DeskTotal(db::Database& db, const DeskMeans& means, DeskTab tab, const QDa
 // date, their schedule), in the list's order where the index has it; a name that few students carry
 // is looked up the other way, from those students to their titles (one count of the names first).
 enum class DeskSearchBy { Name, Code };
-db::PagedQuery DeskListQuery(db::Database& db, const DeskMeans& means, DeskTab tab, const QDate& from,
-                             const QDate& to, DeskSearchBy by = DeskSearchBy::Name, const QString& text = {});
+db::PagedQuery DeskListQuery(db::Database& db, const DeskMeans& means, DeskTab tab, const QDate& from, const QDate& to,
+                             DeskSearchBy by = DeskSearchBy::Name, const QString& text = {});
 
 // Who receives: the logged user, the cash desk named in his registry and the cash payment means.
 struct Cashier {
@@ -68,8 +68,9 @@ inline QString AlreadyPaidMessage() { return QStringLiteral("Este título já es
 // What a payoff tells when the title's amount to settle is no longer the one the cashier was shown
 // (another workstation changed its value or its due date meanwhile): nothing written.
 inline QString ChangedElsewhereMessage() {
-    return QStringLiteral("Este título foi alterado em outra estação de trabalho e não foi baixado. A lista foi lida "
-                          "novamente: abra o título outra vez para recebê-lo.");
+    return QStringLiteral(
+        "Este título foi alterado em outra estação de trabalho e não foi baixado. A lista foi lida "
+        "novamente: abra o título outra vez para recebê-lo.");
 }
 // An amount or discount that is not a usable amount of money (empty, letters, below zero).
 inline QString InvalidAmountMessage() { return QStringLiteral("Informe um valor válido"); }
@@ -117,8 +118,8 @@ struct UnifiedOutcome {
     bool changed = false;  // a title was changed at another workstation
     QString refusal;       // shown when not done
 };
-UnifiedOutcome SettleUnified(db::Database& db, const QList<qint64>& codes, const Money& discount,
-                             const QDate& paidOn, const Cashier& cashier, const QMap<qint64, Money>& shown = {});
+UnifiedOutcome SettleUnified(db::Database& db, const QList<qint64>& codes, const Money& discount, const QDate& paidOn,
+                             const Cashier& cashier, const QMap<qint64, Money>& shown = {});
 // The codes typed as "12,13, 14": nothing when a part is not a whole number or the list is empty.
 std::optional<QList<qint64>> ParseCodeList(const QString& text);
 

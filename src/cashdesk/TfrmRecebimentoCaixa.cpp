@@ -49,9 +49,8 @@ struct GridColumn {
     ui::ColumnFormat format;
 };
 
-
-const char* const kNameLabels[] = {"Digite o nome do aluno desejado:", "Busca por Cliente", "Digite o nome desejado:",
-                                   "Digite o nome desejado:"};
+const char* const kNameLabels[] = {"Digite o nome do aluno desejado:", "Busca por Cliente",
+                                   "Digite o nome desejado:", "Digite o nome desejado:"};
 const char* const kCodeLabels[] = {"Digite o código do Aluno desejado:", "Busca por Código",
                                    "Digite o código do lançamento:", "Digite o código do lançamento:"};
 
@@ -195,8 +194,9 @@ void TfrmRecebimentoCaixa::buildPage(DeskTab tab) {
     p.chosen = ui::ShowPagedModel(p.grid, p.model);
     p.grid->installEventFilter(this);
     if (tab == DeskTab::Tuition || tab == DeskTab::Scheduled)
-        p.grid->setToolTip(QStringLiteral("Dê um duplo clique sobre o Aluno e veja todas as parcelas que compoem o "
-                                          "parcelamento da mensalidade."));
+        p.grid->setToolTip(
+            QStringLiteral("Dê um duplo clique sobre o Aluno e veja todas as parcelas que compoem o "
+                           "parcelamento da mensalidade."));
     layout->addWidget(p.grid, 1);
 
     // Details strip.
@@ -223,7 +223,6 @@ void TfrmRecebimentoCaixa::buildPage(DeskTab tab) {
     strip->addWidget(new QLabel(QStringLiteral("TOTAL PERÍODO:")));
     strip->addWidget(p.total);
     layout->addLayout(strip);
-
 
     // Reading again on every change of a date; searching on the rows read.
     for (QDateEdit* d : {p.from, p.to})
@@ -256,8 +255,12 @@ void TfrmRecebimentoCaixa::buildPage(DeskTab tab) {
     }
     connect(p.grid, &QAbstractItemView::doubleClicked, this, [this, tab] {
         switch (tab) {
-            case DeskTab::Tuition: openInstalments(); break;
-            case DeskTab::Sales: openItems(); break;
+            case DeskTab::Tuition:
+                openInstalments();
+                break;
+            case DeskTab::Sales:
+                openItems();
+                break;
             case DeskTab::Scheduled:
                 if (const auto t = current(DeskTab::Scheduled)) {
                     const int row = page(DeskTab::Scheduled).grid->currentIndex().row();
@@ -265,7 +268,8 @@ void TfrmRecebimentoCaixa::buildPage(DeskTab tab) {
                                       QStringLiteral("Observação"), this);
                 }
                 break;
-            case DeskTab::Paid: break;
+            case DeskTab::Paid:
+                break;
         }
     });
 
@@ -370,12 +374,10 @@ void TfrmRecebimentoCaixa::refresh(DeskTab tab) {
 
 void TfrmRecebimentoCaixa::showColumns(DeskTab tab) {
     Page& p = pages_[size_t(tab)];
-    QList<GridColumn> columns{{"codrec", "LANÇAMENTO", ui::ColumnFormat::Text},
-                              {"codcli", "CÓDIGO", ui::ColumnFormat::Text},
-                              {"cliente", "ALUNO", ui::ColumnFormat::Text},
-                              {"moeda", "MOEDA", ui::ColumnFormat::Text},
-                              {"historico", "HISTÓRICO", ui::ColumnFormat::Text},
-                              {"dtvencimento", "VENCIMENTO", ui::ColumnFormat::Date}};
+    QList<GridColumn> columns{
+        {"codrec", "LANÇAMENTO", ui::ColumnFormat::Text},   {"codcli", "CÓDIGO", ui::ColumnFormat::Text},
+        {"cliente", "ALUNO", ui::ColumnFormat::Text},       {"moeda", "MOEDA", ui::ColumnFormat::Text},
+        {"historico", "HISTÓRICO", ui::ColumnFormat::Text}, {"dtvencimento", "VENCIMENTO", ui::ColumnFormat::Date}};
     if (tab == DeskTab::Scheduled)
         columns << GridColumn{"dtagendamento", "AGENDAMENTO", ui::ColumnFormat::Date};
     else
@@ -536,11 +538,11 @@ void TfrmRecebimentoCaixa::TrocaNumerarios(DeskTab tab) {
 
 void TfrmRecebimentoCaixa::ReceberValorDiferente(DeskTab tab) {
     const auto t = current(tab);
-    const auto typed = ui::Dialogs::input(QStringLiteral("Receber Valor Diferente"),
-                                          tab == DeskTab::Tuition
-                                              ? QStringLiteral("Informe o valor recebido desta mensalidade:")
-                                              : QStringLiteral("Informe o valor recebido deste título:"),
-                                          {}, false, this);
+    const auto typed =
+        ui::Dialogs::input(QStringLiteral("Receber Valor Diferente"),
+                           tab == DeskTab::Tuition ? QStringLiteral("Informe o valor recebido desta mensalidade:")
+                                                   : QStringLiteral("Informe o valor recebido deste título:"),
+                           {}, false, this);
     if (!typed) return;
     bool ok = false;
     const Money amount = Money::parse(*typed, &ok);
@@ -563,8 +565,8 @@ void TfrmRecebimentoCaixa::ReceberValorDiferente(DeskTab tab) {
 }
 
 void TfrmRecebimentoCaixa::QuitarCarneUnificado(DeskTab tab) {
-    const auto list = ui::Dialogs::input(QStringLiteral("Lançamentos"),
-                                         QStringLiteral("Digite os lançamentos separados por vírgula!"), {}, false, this);
+    const auto list = ui::Dialogs::input(
+        QStringLiteral("Lançamentos"), QStringLiteral("Digite os lançamentos separados por vírgula!"), {}, false, this);
     if (!list || list->trimmed().isEmpty()) return;
     const auto discountText = ui::Dialogs::input(QStringLiteral("Desconto Concedido"),
                                                  QStringLiteral("Digite o valor do desconto!"), {}, false, this);
@@ -623,7 +625,8 @@ void TfrmRecebimentoCaixa::QuitarComJuros(DeskTab tab) {
         ui::Dialogs::error(QStringLiteral("Este título não está em atraso."), ui::Dialogs::attention(), this);
         return;
     }
-    TfrmBaixaComJuros window(*t, tab == DeskTab::Sales, [this, tab] { refresh(tab); }, this);
+    TfrmBaixaComJuros window(
+        *t, tab == DeskTab::Sales, [this, tab] { refresh(tab); }, this);
     window.exec();
     UpdateTabTotals();
 }
@@ -634,7 +637,8 @@ void TfrmRecebimentoCaixa::QuitarParcial(DeskTab tab) {
         ui::Dialogs::info(QStringLiteral("Nenhum registro selecionado"), QStringLiteral("Quitar Total"), this);
         return;
     }
-    TfrmQuitarParcial window(*t, tab == DeskTab::Sales, [this, tab] { refresh(tab); }, this);
+    TfrmQuitarParcial window(
+        *t, tab == DeskTab::Sales, [this, tab] { refresh(tab); }, this);
     window.exec();
     UpdateTabTotals();
 }
@@ -643,14 +647,13 @@ void TfrmRecebimentoCaixa::QuitarParcial(DeskTab tab) {
 
 void TfrmRecebimentoCaixa::AgendarPagamento(DeskTab tab) {
     const auto t = current(tab);
-    if (!ui::Dialogs::ask(QStringLiteral("Fazer Agendamento?"),
-                          tab == DeskTab::Tuition ? QStringLiteral("Titulos em Aberto") : QStringLiteral("Vendas em Aberto"),
-                          this))
+    if (!ui::Dialogs::ask(
+            QStringLiteral("Fazer Agendamento?"),
+            tab == DeskTab::Tuition ? QStringLiteral("Titulos em Aberto") : QStringLiteral("Vendas em Aberto"), this))
         return;
     const QString proposed = Clock::today().toString(QStringLiteral("dd/MM/yyyy"));
-    const auto typed =
-        ui::Dialogs::input(QStringLiteral("Agendamento"), QStringLiteral("Informe a Data para Agendamento"), proposed,
-                           false, this);
+    const auto typed = ui::Dialogs::input(QStringLiteral("Agendamento"),
+                                          QStringLiteral("Informe a Data para Agendamento"), proposed, false, this);
     const QString text = typed ? typed->trimmed() : proposed;
     const QDate on = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
     if (!on.isValid()) {
@@ -732,8 +735,8 @@ QString TfrmRecebimentoCaixa::settlementReceiptText(qint64 codrec, bool tuition)
     if (!data) return {};
     data->header.login = ui::Session::CurrentLogin();
     data->header.printedAt = Clock::now();
-    return ReceiptText(SettlementReceiptLines(data->header, data->customer, tuition, data->instalments, data->items,
-                                              data->toReceive));
+    return ReceiptText(
+        SettlementReceiptLines(data->header, data->customer, tuition, data->instalments, data->items, data->toReceive));
 }
 
 void TfrmRecebimentoCaixa::PrintSettlementReceipt(qint64 codrec, bool tuition) {
@@ -777,7 +780,8 @@ bool TfrmRecebimentoCaixa::eventFilter(QObject* watched, QEvent* event) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason) &&
             isVisible() && rowCount(DeskTab::Scheduled) > 0)
-            QMetaObject::invokeMethod(this, [this] { AdicionarObservacao(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { AdicionarObservacao(); }, Qt::QueuedConnection);
     }
     return ui::BaseWindow::eventFilter(watched, event);
 }

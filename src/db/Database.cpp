@@ -129,7 +129,9 @@ bool DbError::connectionLost() const { return isLostConnectionCode(code_); }
 
 bool DbError::lockConflict() const { return code_ == QLatin1String("1213") || code_ == QLatin1String("1205"); }
 
-QString LockConflictMessage() { return QStringLiteral("Outro usuário está alterando estes registros. Tente novamente."); }
+QString LockConflictMessage() {
+    return QStringLiteral("Outro usuário está alterando estes registros. Tente novamente.");
+}
 
 void detail::RaiseLockConflict(const DbError& e) { throw DbError(LockConflictMessage(), e.sql(), e.nativeCode()); }
 
@@ -139,7 +141,10 @@ QString Where(const QStringList& conditions) {
 }
 
 bool Database::isMariaDb() {
-    if (!mariaDb_) mariaDb_ = scalar(QStringLiteral("select version()")).toString().contains(QStringLiteral("MariaDB"), Qt::CaseInsensitive);
+    if (!mariaDb_)
+        mariaDb_ = scalar(QStringLiteral("select version()"))
+                       .toString()
+                       .contains(QStringLiteral("MariaDB"), Qt::CaseInsensitive);
     return *mariaDb_;
 }
 
@@ -285,15 +290,17 @@ QSqlQuery Database::run(const QString& sql, const Params& params) {
 
 namespace {
 QString brokenTransactionText() {
-    return QStringLiteral("A conexão com o banco de dados caiu durante esta operação e nada dela foi gravado. "
-                          "Tente novamente.");
+    return QStringLiteral(
+        "A conexão com o banco de dados caiu durante esta operação e nada dela foi gravado. "
+        "Tente novamente.");
 }
 }  // namespace
 
 QString ConnectionLostMessage(const DbError& e) {
     if (e.message() == brokenTransactionText()) return e.message();
-    return QStringLiteral("A conexão com o banco de dados foi interrompida e esta operação pode não ter sido "
-                          "concluída. Confira e, se preciso, tente novamente.");
+    return QStringLiteral(
+        "A conexão com o banco de dados foi interrompida e esta operação pode não ter sido "
+        "concluída. Confira e, se preciso, tente novamente.");
 }
 
 void Database::refuseBrokenTransaction() const {

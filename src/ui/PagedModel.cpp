@@ -160,8 +160,9 @@ void PagedModel::letGoOfBottom() {
 }
 
 void PagedModel::tell(const db::DbError& e) {
-    const QString text = QStringLiteral("Não foi possível ler o restante desta lista. As linhas já mostradas continuam "
-                                        "na tela.\r\r") +
+    const QString text = QStringLiteral(
+                             "Não foi possível ler o restante desta lista. As linhas já mostradas continuam "
+                             "na tela.\r\r") +
                          Dialogs::errorText(e);
     // Told once the event that asked for the page is over: a message box opened from inside the
     // view's scrolling would run the view's events again before it is done.
@@ -351,7 +352,8 @@ void PagedGrid::chooseAgain(int first, int last) {
         const QVariantList keys = model_->keysAt(r);
         for (qsizetype i = 0; i < aside.size(); ++i)
             if (aside.at(i).keys == keys) {
-                selection->select(model_->index(r, shownColumn()), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                selection->select(model_->index(r, shownColumn()),
+                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
                 aside.removeAt(i);
                 break;
             }

@@ -25,9 +25,12 @@ enum class Change { Value, DueDate, Discount };
 
 const char* nameOf(Change c) {
     switch (c) {
-        case Change::Value: return "value 300,00 -> 500,00";
-        case Change::DueDate: return "due date one day earlier";
-        case Change::Discount: return "value with discount 280,00 -> 270,00";
+        case Change::Value:
+            return "value 300,00 -> 500,00";
+        case Change::DueDate:
+            return "due date one day earlier";
+        case Change::Discount:
+            return "value with discount 280,00 -> 270,00";
     }
     return "";
 }
@@ -59,10 +62,10 @@ protected:
         QStringList rows;
         for (const db::Row& r : db().rows("select codrec, vlliq, vldesc, dtvencimento, dtquitacao, moeda, codbanco, "
                                           "VlDescontado from contasreceber order by codrec"))
-            rows << QStringList{r.value("codrec").toString(), r.value("vlliq").toString(), r.value("vldesc").toString(),
-                                r.value("dtvencimento").toString(), r.value("dtquitacao").toString(),
-                                r.value("moeda").toString(), r.value("codbanco").toString(),
-                                r.value("VlDescontado").toString()}
+            rows << QStringList{r.value("codrec").toString(),     r.value("vlliq").toString(),
+                                r.value("vldesc").toString(),     r.value("dtvencimento").toString(),
+                                r.value("dtquitacao").toString(), r.value("moeda").toString(),
+                                r.value("codbanco").toString(),   r.value("VlDescontado").toString()}
                         .join(',');
         return rows.join('|');
     }
@@ -123,7 +126,7 @@ TEST_F(ChangedElsewhere, EveryPayoffSettlesOnlyTheAmountItShowed) {
          [&](const DeskTitle& t) -> std::function<bool()> {
              return [&, t] {
                  const UnifiedOutcome out =
-                 SettleUnified(db(), {t.codrec}, shownAmount("10,00"), today(), cashier(), {{t.codrec, t.vlliq}});
+                     SettleUnified(db(), {t.codrec}, shownAmount("10,00"), today(), cashier(), {{t.codrec, t.vlliq}});
                  EXPECT_EQ(out.changed, !out.done) << out.refusal.toStdString();
                  return out.done;
              };
@@ -134,7 +137,7 @@ TEST_F(ChangedElsewhere, EveryPayoffSettlesOnlyTheAmountItShowed) {
         {"Troca Numerários",
          [&](const DeskTitle& t) -> std::function<bool()> {
              const SwapContext swap{t.numped, t.codcli, {}, LoadSwapTotals(db(), {t.codrec}, Money(), t.dtvencimento),
-                                    Money(), t.codrec};
+                                    Money(),  t.codrec};
              SwapMeans cash;
              cash.parcela = 1;
              cash.codmoeda = kCash;
@@ -178,8 +181,9 @@ TEST_F(ChangedElsewhere, APunctualSwapFollowsTheValueWithDiscountAndTheDueDate) 
         const qint64 codrec = addTitle(addStudent("ANA"), "300.00", today().addDays(5));
         db().exec("update contasreceber set VlDescontado = 280 where codrec = :c", {{"c", codrec}});
         const DeskTitle shown = deskTitle(codrec);
-        const SwapContext swap{shown.numped, shown.codcli, {},
-                               LoadSwapTotals(db(), {codrec}, Money(), shown.dtvencimento), Money(), codrec};
+        const SwapContext swap{shown.numped, shown.codcli,
+                               {},           LoadSwapTotals(db(), {codrec}, Money(), shown.dtvencimento),
+                               Money(),      codrec};
         ASSERT_EQ(swap.totals.amountToPay, shownAmount("280,00"));
         SwapMeans cash;
         cash.parcela = 1;

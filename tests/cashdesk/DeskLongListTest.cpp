@@ -29,11 +29,12 @@ protected:
     // and the list in the desk's order as one statement reads it.
     void fill(int count) {
         student = addStudent("ANA SOUZA");
-        db().exec(QStringLiteral("insert into contasreceber (numped, codcli, parcela, vlliq, dtfaturamento, dtvencimento, "
-                                 "moeda, moedaorig, acertado, codusur) select 41, :c, concat(seq, '/9999'), 10, "
-                                 "current_date, current_date + interval seq div 3 day, 2, '2', 'S', 7 from seq_1_to_%1")
-                      .arg(count),
-                  {{"c", student}});
+        db().exec(
+            QStringLiteral("insert into contasreceber (numped, codcli, parcela, vlliq, dtfaturamento, dtvencimento, "
+                           "moeda, moedaorig, acertado, codusur) select 41, :c, concat(seq, '/9999'), 10, "
+                           "current_date, current_date + interval seq div 3 day, 2, '2', 'S', 7 from seq_1_to_%1")
+                .arg(count),
+            {{"c", student}});
         for (const db::Row& r : db().rows("select codrec from contasreceber order by dtvencimento, codrec"))
             list << r.value("codrec").toLongLong();
     }
@@ -64,8 +65,11 @@ protected:
     // Where the grid's current title stands in the list.
     qsizetype current() { return list.indexOf(codrecAt(grid()->currentIndex().row())); }
     qint64 questions() {
-        return db().scalar("select variable_value from information_schema.session_status "
-                           "where variable_name = 'QUESTIONS'").toLongLong();
+        return db()
+            .scalar(
+                "select variable_value from information_schema.session_status "
+                "where variable_name = 'QUESTIONS'")
+            .toLongLong();
     }
 
     qint64 student = 0;

@@ -19,7 +19,8 @@ class PagedList : public ::testing::Test {
 protected:
     void fill(int count) {
         db().exec("create table lista (id int primary key, grupo int not null, nome varchar(20))");
-        db().exec(QStringLiteral("insert into lista select seq, seq div 7, concat('N', seq) from seq_1_to_%1").arg(count));
+        db().exec(
+            QStringLiteral("insert into lista select seq, seq div 7, concat('N', seq) from seq_1_to_%1").arg(count));
     }
     db::PagedQuery query(QList<db::PagedQuery::Key> order) {
         db::PagedQuery q;
@@ -52,26 +53,33 @@ TEST_F(PagedList, EveryRowOnceInOrderWhateverThePageSizeAndTheTies) {
         {{"grupo", true}, {"id", false}},  // mixed directions
         {{"grupo", true}, {"id", true}},
     };
-    for (const QList<Key>& order : orders) {
-        const db::PagedQuery q = query(order);
-        const QList<int> expected = whole(q);
-        ASSERT_EQ(expected.size(), 50);
-        for (const int pageRows : {1, 3, 7, 50, 60}) {
-            SCOPED_TRACE(QStringLiteral("%1 %2, page %3")
-                             .arg(order.first().descending ? "desc" : "asc", order.last().descending ? "desc" : "asc")
-                             .arg(pageRows)
-                             .toStdString());
-            ui::PagedModel model(nullptr, pageRows, 1000);
-            model.load(q, &db());
-            while (model.canFetchMore()) model.fetchMore();
-            EXPECT_EQ(held(model), expected);
-            // From the end backwards: the same rows.
-            model.load(q, &db());
-            ASSERT_TRUE(model.goToEnd());
-            while (model.hasRowsBefore()) ASSERT_GT(model.fetchBefore(), 0);
-            EXPECT_EQ(held(model), expected);
+    // Read whole, or in parts (each read on its own, the first rows of all kept).
+    const QList<QStringList> splits = {{}, {"mod(id, 3) = 0", "mod(id, 3) = 1", "mod(id, 3) = 2"}};
+    for (const QList<Key>& order : orders)
+        for (const QStringList& parts : splits) {
+            db::PagedQuery q = query(order);
+            q.parts = parts;
+            const QList<int> expected = whole(q);
+            ASSERT_EQ(expected.size(), 50);
+            EXPECT_EQ(expected, whole(query(order)));
+            for (const int pageRows : {1, 3, 7, 50, 60}) {
+                SCOPED_TRACE(
+                    QStringLiteral("%1 %2, %3 parts, page %4")
+                        .arg(order.first().descending ? "desc" : "asc", order.last().descending ? "desc" : "asc")
+                        .arg(parts.size())
+                        .arg(pageRows)
+                        .toStdString());
+                ui::PagedModel model(nullptr, pageRows, 1000);
+                model.load(q, &db());
+                while (model.canFetchMore()) model.fetchMore();
+                EXPECT_EQ(held(model), expected);
+                // From the end backwards: the same rows.
+                model.load(q, &db());
+                ASSERT_TRUE(model.goToEnd());
+                while (model.hasRowsBefore()) ASSERT_GT(model.fetchBefore(), 0);
+                EXPECT_EQ(held(model), expected);
+            }
         }
-    }
 }
 
 TEST_F(PagedList, RowsAddedOrRemovedBetweenPagesNeitherRepeatNorHideOthers) {
