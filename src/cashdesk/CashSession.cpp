@@ -434,10 +434,12 @@ void prepareClosingKeys(db::Database& db) {
     db.exec(QStringLiteral("delete from closing_keys"));
 }
 
-// Closes the open movements of one kind in four statements, whatever their number: their keys as this
-// transaction's snapshot sees them (a plain read, nothing locked) go into closing_keys; the rows are
-// locked through it by key in ascending order and checked again under the lock, then journalled
-// and stamped through the same keys, each of these statements reaching only rows still open. Every
+// Closes the open movements of one kind in four statements, whatever their number: their keys go into
+// closing_keys through an insert ... select, which is no plain read: under REPEATABLE READ it takes
+// shared locks on the rows it reads (and the gaps between them on its index), in the order of that
+// index, held to the end of the transaction; the rows are then locked exclusively through
+// closing_keys by key in ascending order and checked again under the lock, then journalled and
+// stamped through the same keys, each of these statements reaching only rows still open. Every
 // writer of these rows locks them by key too, so a desk paying a title while the closing runs waits
 // for it (or the closing for the desk) instead of deadlocking; a movement that enters the session
 // meanwhile waits for the next closing. Returns the journal rows written.
