@@ -79,6 +79,11 @@ cashdesk::DeskTitle CashDeskFixture::deskTitle(qint64 codrec, int atraso) {
     return t;
 }
 
+void CashDeskFixture::emptySwapTables() {
+    for (const char* table : {"cadformapag", "credcli", "portador"})
+        db().exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+}
+
 cashdesk::SeenTitle CashDeskFixture::seen(qint64 codrec) {
     const cashdesk::DeskTitle t = deskTitle(codrec);
     return t.seen();

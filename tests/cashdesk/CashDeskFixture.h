@@ -46,6 +46,8 @@ protected:
     // The desk's current title as a payoff window reads it: the stored title of ANA SOUZA in the
     // booklet means, `atraso` days past due.
     cashdesk::DeskTitle deskTitle(qint64 codrec, int atraso = 0);
+    // No payment drafts, customer credits or carrier rows (the currency swap writes them).
+    void emptySwapTables();
     // The title as stored, as the desk would show it to the cashier.
     cashdesk::SeenTitle seen(qint64 codrec);
 };

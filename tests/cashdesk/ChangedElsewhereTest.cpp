@@ -39,9 +39,7 @@ class ChangedElsewhere : public CashDeskFixture {
 protected:
     void SetUp() override {
         CashDeskFixture::SetUp();
-        db().exec("delete from cadformapag");
-        db().exec("delete from credcli");
-        db().exec("delete from portador");
+        emptySwapTables();
         other_ = std::make_unique<db::Database>(QStringLiteral("outra_estacao"));
         ASSERT_TRUE(other_->open(TestServer(shared().name())));
     }

@@ -26,9 +26,7 @@ class CurrencySwapTest : public CashDeskFixture {
 protected:
     void SetUp() override {
         CashDeskFixture::SetUp();
-        db().exec("delete from cadformapag");
-        db().exec("delete from credcli");
-        db().exec("delete from portador");
+        emptySwapTables();
         db().exec("delete from bancos");
         db().exec("insert into bancos (codbanco, banco) values (341, 'ITAU')");
         db().exec("delete from cadmoeda where codmoeda = 6");

@@ -64,13 +64,6 @@ protected:
     }
     // Where the grid's current title stands in the list.
     qsizetype current() { return list.indexOf(codrecAt(grid()->currentIndex().row())); }
-    qint64 questions() {
-        return db()
-            .scalar(
-                "select variable_value from information_schema.session_status "
-                "where variable_name = 'QUESTIONS'")
-            .toLongLong();
-    }
 
     qint64 student = 0;
     QList<qint64> list;
@@ -83,9 +76,9 @@ TEST_F(DeskLongList, TheCashierScrollsAWholeSchoolsListHoldingAFewPages) {
     EXPECT_EQ(desk->rowCount(DeskTab::Tuition), ui::PagedModel::kPageRows);
 
     // Ctrl+End: the list's last title at once, in one read of the list's reversed order.
-    const qint64 before = questions();
+    const qint64 before = db().statementCount();
     QTest::keyClick(grid(), Qt::Key_End, Qt::ControlModifier);
-    EXPECT_EQ(questions() - before, 1 + 1) << "one read, and the counter's own";
+    EXPECT_EQ(db().statementCount() - before, 1) << "one read";
     EXPECT_EQ(codrecAt(grid()->currentIndex().row()), list.last());
     EXPECT_LE(held(), 2000);
     stretch();
