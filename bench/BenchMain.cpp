@@ -7,7 +7,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 int main(int argc, char** argv) {
+    // Memory freed stays with the process. Otherwise the C library hands large freed blocks back to
+    // the system until it has seen enough of them, so a benchmark that reads many rows pays page
+    // faults when it runs early in a run or alone, and not when it runs late in a full run (nor in
+    // the program, which runs for hours): a benchmark's time would depend on what ran before it.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     QApplication app(argc, argv);

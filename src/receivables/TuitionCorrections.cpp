@@ -148,6 +148,9 @@ int RaiseTuition(db::Database& db, qint64 percent4, const QDate& from) {
 
 // ---- Tuition waiver ----
 
+// Each title finds its currency by key: the currency table is so small that the server would
+// otherwise read it through a join buffer, and sorting the joined rows by name then costs half as
+// much again as reading them.
 std::pair<QString, db::Params> WaiverListStatement(WaiverFilter filter, const QString& text) {
     static const char* const kColumns[] = {"cadcliente.cliente", "cadcliente.pai", "cadcliente.mae", "cadcliente.cpf"};
     QString sql = QStringLiteral(
@@ -155,7 +158,7 @@ std::pair<QString, db::Params> WaiverListStatement(WaiverFilter filter, const QS
         "contasreceber.dtvencimento, contasreceber.vlliq, contasreceber.codrec, cadmoeda.moeda, cadcliente.mae, "
         "cadcliente.pai, contasreceber.parcela "
         "from contasreceber join cadcliente on cadcliente.codcli = contasreceber.codcli "
-        "join cadmoeda on contasreceber.moeda = cadmoeda.codmoeda "
+        "join cadmoeda force index (primary) on contasreceber.moeda = cadmoeda.codmoeda "
         "where contasreceber.dtquitacao is null and cadmoeda.tipo = 'CN' ");
     db::Params params;
     const QString typed = text.trimmed();
