@@ -470,14 +470,16 @@ std::optional<DeskTitle> TfrmRecebimentoCaixa::current(DeskTab tab) const {
     return DeskTitle::fromRow(rowAt(tab, row));
 }
 
-QMap<qint64, Money> TfrmRecebimentoCaixa::shownValues(DeskTab tab) const {
+QMap<qint64, Money> TfrmRecebimentoCaixa::shownValues() const {
     QMap<qint64, Money> shown;
-    const ui::PagedModel* model = pages_[size_t(tab)].model;
-    const int codrec = model ? model->columnOf(QStringLiteral("codrec")) : -1;
-    const int vlliq = model ? model->columnOf(QStringLiteral("vlliq")) : -1;
-    if (codrec < 0 || vlliq < 0) return shown;
-    for (int r = 0; r < model->rowCount(); ++r)
-        shown.insert(model->index(r, codrec).data().toLongLong(), Money::fromVariant(model->index(r, vlliq).data()));
+    for (const DeskTab tab : {DeskTab::Tuition, DeskTab::Sales}) {
+        const ui::PagedModel* model = pages_[size_t(tab)].model;
+        const int codrec = model ? model->columnOf(QStringLiteral("codrec")) : -1;
+        const int vlliq = model ? model->columnOf(QStringLiteral("vlliq")) : -1;
+        if (codrec < 0 || vlliq < 0) continue;
+        for (int r = 0; r < model->rowCount(); ++r)
+            shown.insert(model->index(r, codrec).data().toLongLong(), Money::fromVariant(model->index(r, vlliq).data()));
+    }
     return shown;
 }
 
@@ -597,7 +599,7 @@ void TfrmRecebimentoCaixa::QuitarCarneUnificado(DeskTab tab) {
     if (!c) return;
     UnifiedOutcome outcome;
     try {
-        outcome = SettleUnified(database(), *codes, discount, paidOn, *c, shownValues(tab));
+        outcome = SettleUnified(database(), *codes, discount, paidOn, *c, shownValues());
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
         return;

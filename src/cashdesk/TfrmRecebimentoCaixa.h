@@ -123,8 +123,8 @@ private:
     std::optional<Cashier> cashier();
     // After a payoff that found the title paid, or changed at another workstation: read again and tell.
     void refused(DeskTab tab, Payoff outcome);
-    // The values the tab's list shows of the titles it holds, by key.
-    QMap<qint64, Money> shownValues(DeskTab tab) const;
+    // The values the open tabs' lists show of the titles they hold, by key.
+    QMap<qint64, Money> shownValues() const;
     db::Database& database() { return db::Database::main(); }
 
     std::array<Page, 4> pages_;
