@@ -14,16 +14,6 @@ using receivables::ReceivableTitle;
 
 namespace {
 
-QString listColumns() {
-    return QStringLiteral(
-        "contasreceber.parcela, contasreceber.DTFATURAMENTO, contasreceber.NossoNumero, contasreceber.historico, "
-        "contasreceber.codrec, contasreceber.codcli, cadcliente.cliente, cadcliente.endereco, cadcliente.bairro, "
-        "cadcliente.cidade, cadcliente.uf, cadcliente.tel1, cadcliente.tel2, cadcliente.tel3, contasreceber.codusur, "
-        "cadmoeda.moeda, contasreceber.dtvencimento, contasreceber.numped, cadfunc.nome, "
-        "datediff(current_date, contasreceber.dtvencimento) as atraso, contasreceber.vlliq, cadmoeda.tipo, "
-        "contasreceber.DTQUITACAO, ");
-}
-
 // The conditions of a tab's titles on the title alone: billed, due between :de and :ate, and the
 // tab's state. The payment means come apart (meansCondition).
 QStringList titleConditions(DeskTab tab) {
@@ -122,16 +112,45 @@ QList<db::PagedQuery::Key> orderKeys(DeskTab tab) {
     }
 }
 
+// The columns of every list, those its grid shows first and in their order (the grid then has nothing
+// to move); `Vldescontado` is shown on the tuition tab only, the scheduled tab shows `dtagendamento`
+// in place of the payment date.
 QString selectList(DeskTab tab) {
-    QString columns = listColumns();
-    columns += tab == DeskTab::Tuition ? QStringLiteral(
-                                             "ifnull(if(contasreceber.VlDescontado > 0, contasreceber.VlDescontado, "
-                                             "contasreceber.vlliq), 0) as Vldescontado")
-                                       : QStringLiteral(
-                                             "if(contasreceber.VlDescontado > 0, contasreceber.VlDescontado, "
-                                             "contasreceber.vlliq) as Vldescontado");
-    if (tab == DeskTab::Scheduled) columns += QStringLiteral(", contasreceber.dtagendamento");
-    return columns;
+    const QString discounted = tab == DeskTab::Tuition
+                                   ? QStringLiteral(
+                                         "ifnull(if(contasreceber.VlDescontado > 0, contasreceber.VlDescontado, "
+                                         "contasreceber.vlliq), 0) as Vldescontado")
+                                   : QStringLiteral(
+                                         "if(contasreceber.VlDescontado > 0, contasreceber.VlDescontado, "
+                                         "contasreceber.vlliq) as Vldescontado");
+    QStringList shown{QStringLiteral("contasreceber.codrec"),
+                      QStringLiteral("contasreceber.codcli"),
+                      QStringLiteral("cadcliente.cliente"),
+                      QStringLiteral("cadmoeda.moeda"),
+                      QStringLiteral("contasreceber.historico"),
+                      QStringLiteral("contasreceber.dtvencimento"),
+                      tab == DeskTab::Scheduled ? QStringLiteral("contasreceber.dtagendamento")
+                                                : QStringLiteral("contasreceber.DTQUITACAO"),
+                      QStringLiteral("datediff(current_date, contasreceber.dtvencimento) as atraso")};
+    if (tab == DeskTab::Tuition) shown << discounted;
+    shown << QStringLiteral("contasreceber.vlliq");
+    QStringList rest{QStringLiteral("contasreceber.parcela"),
+                     QStringLiteral("contasreceber.DTFATURAMENTO"),
+                     QStringLiteral("contasreceber.NossoNumero"),
+                     QStringLiteral("cadcliente.endereco"),
+                     QStringLiteral("cadcliente.bairro"),
+                     QStringLiteral("cadcliente.cidade"),
+                     QStringLiteral("cadcliente.uf"),
+                     QStringLiteral("cadcliente.tel1"),
+                     QStringLiteral("cadcliente.tel2"),
+                     QStringLiteral("cadcliente.tel3"),
+                     QStringLiteral("contasreceber.codusur"),
+                     QStringLiteral("contasreceber.numped"),
+                     QStringLiteral("cadfunc.nome"),
+                     QStringLiteral("cadmoeda.tipo")};
+    if (tab == DeskTab::Scheduled) rest << QStringLiteral("contasreceber.DTQUITACAO");
+    if (tab != DeskTab::Tuition) rest << discounted;
+    return (shown + rest).join(QStringLiteral(", "));
 }
 
 QDate serverToday(db::Database& db) { return db.scalar(QStringLiteral("select current_date")).toDate(); }

@@ -388,18 +388,20 @@ void TfrmRecebimentoCaixa::showColumns(DeskTab tab) {
     QList<ui::ListColumn> shown;
     for (const GridColumn& c : columns)
         shown << ui::ListColumn(QString::fromUtf8(c.field), QString::fromUtf8(c.title), c.format);
+    // The list brings the shown columns first and in their order (DeskListQuery): the others are hidden,
+    // and a column is moved only if the list ever brings it elsewhere (each move lays the grid out again).
     QHeaderView* header = p.grid->horizontalHeader();
-    for (int i = 0; i < p.model->columnCount(); ++i) p.grid->setColumnHidden(i, true);
+    QList<int> logical;
+    for (const ui::ListColumn& c : shown) logical << p.model->columnOf(ui::ResultName(c.field));
+    for (int i = 0; i < p.model->columnCount(); ++i) p.grid->setColumnHidden(i, !logical.contains(i));
     ui::ApplyColumns(p.grid, p.model, shown);
-    for (int i = 0; i < shown.size(); ++i) {
-        const int logical = p.model->columnOf(ui::ResultName(shown.at(i).field));
-        if (logical < 0) continue;
-        p.grid->setColumnHidden(logical, false);
-        header->moveSection(header->visualIndex(logical), i);
-    }
+    for (int i = 0; i < logical.size(); ++i)
+        if (logical.at(i) >= 0 && header->visualIndex(logical.at(i)) != i)
+            header->moveSection(header->visualIndex(logical.at(i)), i);
     const int widths[] = {90, 70, 300, 110, 200, 95, 95, 50, 110, 100};
-    for (int i = 0; i < shown.size() && i < int(std::size(widths)); ++i)
-        p.grid->setColumnWidth(p.model->columnOf(ui::ResultName(shown.at(i).field)), widths[i]);
+    for (int i = 0; i < logical.size() && i < int(std::size(widths)); ++i)
+        if (logical.at(i) >= 0 && p.grid->columnWidth(logical.at(i)) != widths[i])
+            p.grid->setColumnWidth(logical.at(i), widths[i]);
 }
 
 void TfrmRecebimentoCaixa::applySearch(DeskTab tab) {
@@ -478,7 +480,8 @@ QMap<qint64, Money> TfrmRecebimentoCaixa::shownValues() const {
         const int vlliq = model ? model->columnOf(QStringLiteral("vlliq")) : -1;
         if (codrec < 0 || vlliq < 0) continue;
         for (int r = 0; r < model->rowCount(); ++r)
-            shown.insert(model->index(r, codrec).data().toLongLong(), Money::fromVariant(model->index(r, vlliq).data()));
+            shown.insert(model->index(r, codrec).data().toLongLong(),
+                         Money::fromVariant(model->index(r, vlliq).data()));
     }
     return shown;
 }
