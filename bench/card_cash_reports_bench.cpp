@@ -10,6 +10,7 @@
 
 #include <QElapsedTimer>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <benchmark/benchmark.h>
 
@@ -67,7 +68,7 @@ void BM_CardSettlement(benchmark::State& state) {
 }
 BENCHMARK(BM_CardSettlement)->Arg(5000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// The plain select reads the same rows with the same names (the joins that bring them), without
+// The plain select reads the same rows, every value, with the same names (the joins that bring them), without
 // the report's parts, ordering and totals.
 // A school year: 1,000 students paying 12 instalments in cash, closed; 3,000 paid and 600 open
 // supplier payables.
@@ -93,9 +94,14 @@ void SchoolYearOfMovements(db::Database& db) {
         "if(mod(seq, 6) = 0, 'N', 'S'), 920, 'A' from seq_1_to_3600"));
 }
 
+// Reads every row and every value of it, as a list that shows them does.
 int ReadAll(QSqlQuery q) {
+    const int columns = q.record().count();
     int n = 0;
-    while (q.next()) ++n;
+    while (q.next()) {
+        for (int c = 0; c < columns; ++c) benchmark::DoNotOptimize(q.value(c));
+        ++n;
+    }
     return n;
 }
 

@@ -31,7 +31,8 @@ QString CashBookSql(bool onlyTypeA) {
     const QString typeA = onlyTypeA ? QStringLiteral(" and contaspagar.tipo = 'A'") : QString();
     const QString paid = QStringLiteral(" where contaspagar.quitado = 'S'") + typeA;
     // A student payable whose account is gone is still listed (its history then stays empty), as
-    // the total out counts it.
+    // the total out counts it. The cash means is the parameters' one value, read once by the statement
+    // (joined to the parameters row, it was looked for again beside every receivable).
     return QStringLiteral(
                "select contaspagar.coddebito as lanc, contaspagar.dtpagamento as data, contaspagar.codfornec as codigo, "
                "cadfornec.fornecedor as origem_destino, contaspagar.historico as historico, 0 as entrada, "
@@ -55,14 +56,14 @@ QString CashBookSql(bool onlyTypeA) {
                "cadcontagerencial.descricao, ifnull(contasreceber.vlliq, 0), 0 from contasreceber "
                "join cadfunc on cadfunc.codfunc = contasreceber.codfunc "
                "join cadcontagerencial on cadcontagerencial.codconta = contasreceber.codconta "
-               "join cadparametos on contasreceber.moeda = cadparametos.moedadinheiro where 1 = 1") +
+               "where contasreceber.moeda = (select moedadinheiro from cadparametos limit 1)") +
            periodOf("contasreceber.dtquitacao", 4) +
            QStringLiteral(
                " union all select contasreceber.codrec, contasreceber.dtquitacao, contasreceber.codcli, "
                "cadcliente.cliente, cadcontagerencial.descricao, ifnull(contasreceber.vlliq, 0), 0 from contasreceber "
                "join cadcliente on cadcliente.codcli = contasreceber.codcli "
                "join cadcontagerencial on cadcontagerencial.codconta = contasreceber.codconta "
-               "join cadparametos on contasreceber.moeda = cadparametos.moedadinheiro where 1 = 1") +
+               "where contasreceber.moeda = (select moedadinheiro from cadparametos limit 1)") +
            periodOf("contasreceber.dtquitacao", 5) + QStringLiteral(" order by data, lanc");
 }
 

@@ -132,6 +132,7 @@ CREATE TABLE `contaspagar` (
   KEY `ix_contaspagar_lanc` (`dtpagamento`, `dtlancamento`),
   KEY `ix_contaspagar_codfornec` (`codfornec`),
   KEY `ix_contaspagar_codfunc` (`codfunc`),
+  KEY `ix_contaspagar_codcli` (`codcli`),
   KEY `ix_contaspagar_codconta` (`codconta`),
   KEY `ix_contaspagar_codbanco` (`codbanco`),
   KEY `ix_contaspagar_repair` (`vlpago`, `dtpagamento`)

@@ -52,6 +52,7 @@ CREATE TABLE `contasreceber` (
   `CodVendedor` int(11) DEFAULT NULL,
   PRIMARY KEY (`codrec`),
   KEY `ix_contasreceber_codcli` (`codcli`),
+  KEY `ix_contasreceber_codfunc` (`codfunc`),
   KEY `ix_contasreceber_numped` (`numped`),
   KEY `ix_contasreceber_matricula` (`codmatricula`),
   KEY `ix_contasreceber_vencimento` (`dtvencimento`),
