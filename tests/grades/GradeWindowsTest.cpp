@@ -13,6 +13,7 @@
 #include "ui/Session.h"
 
 #include <QAction>
+#include <QProgressBar>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -469,4 +470,37 @@ TEST_F(GradeWindows, ConceptWindowSavesBrowsesAndKeepsTypedText) {
     EXPECT_TRUE(concepts.memo()->toPlainText().isEmpty());
     concepts.chooseBimester(2);
     EXPECT_EQ(concepts.memo()->toPlainText(), "Outro texto");
+}
+
+// "Verificar as disciplinas desta turma" from the hub's menu: the student bar, as long as the list,
+// advances after each student of the list, in order, and is hidden at the end.
+TEST_F(GradeWindows, CheckingTheClassAdvancesTheStudentBarAfterEachStudent) {
+    auto hub = openHub();
+    hub->show();
+    auto* bar = hub->findChild<QProgressBar*>("pbAlunos");
+    ASSERT_NE(bar, nullptr);
+    QList<int> steps;
+    int maximum = 0;
+    QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) {
+        steps << value;
+        maximum = bar->maximum();
+    });
+    QAction* check = nullptr;
+    for (QAction* a : hub->popup()->findChildren<QAction*>())
+        if (a->objectName() == "Verificarasdisciplinasdestaturma1") check = a;
+    ASSERT_NE(check, nullptr);
+    check->trigger();
+    const int students = hub->studentModel()->rowCount();
+    ASSERT_GE(students, 2);
+    EXPECT_EQ(maximum, students);
+    QList<int> each{0};
+    for (int i = 1; i <= students; ++i) each << i;
+    EXPECT_EQ(steps, each);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_TRUE(wasShown("Processo concluído com sucesso!!!"));
+    const int disciplines = count("disciplinas", "codturma = :t", {{"t", classA}});
+    for (int r = 0; r < students; ++r)
+        EXPECT_EQ(count("notas", "codcli = :c and codturma = :t",
+                        {{"c", hub->studentModel()->value(r, "codcli")}, {"t", classA}}),
+                  disciplines);
 }
