@@ -143,6 +143,38 @@ print::PrinterPanel* TfrmRecebimentoCaixa::printerPanel() {
     return printerPanel_;
 }
 
+namespace {
+
+// The columns the tab's grid shows, in their order.
+QList<ui::ListColumn> deskColumns(DeskTab tab) {
+    QList<GridColumn> columns{
+        {"codrec", "LANÇAMENTO", ui::ColumnFormat::Text},   {"codcli", "CÓDIGO", ui::ColumnFormat::Text},
+        {"cliente", "ALUNO", ui::ColumnFormat::Text},       {"moeda", "MOEDA", ui::ColumnFormat::Text},
+        {"historico", "HISTÓRICO", ui::ColumnFormat::Text}, {"dtvencimento", "VENCIMENTO", ui::ColumnFormat::Date}};
+    if (tab == DeskTab::Scheduled)
+        columns << GridColumn{"dtagendamento", "AGENDAMENTO", ui::ColumnFormat::Date};
+    else
+        columns << GridColumn{"DTQUITACAO", "QUITAÇÃO", ui::ColumnFormat::Date};
+    columns << GridColumn{"atraso", "DIAS", ui::ColumnFormat::Text};
+    if (tab == DeskTab::Tuition) columns << GridColumn{"Vldescontado", "COM DESCONTO", ui::ColumnFormat::Money};
+    columns << GridColumn{"vlliq", "VALOR", ui::ColumnFormat::Money};
+    QList<ui::ListColumn> shown;
+    for (const GridColumn& c : columns)
+        shown << ui::ListColumn(QString::fromUtf8(c.field), QString::fromUtf8(c.title), c.format);
+    return shown;
+}
+
+// The titles of the shown columns, given to a list read before its grid shows it: the grid then
+// measures its header once, with them.
+void titleColumns(ui::PagedModel* model, DeskTab tab) {
+    for (const ui::ListColumn& c : deskColumns(tab)) {
+        const int at = model->columnOf(ui::ResultName(c.field));
+        if (at >= 0) model->setHeaderData(at, Qt::Horizontal, c.title);
+    }
+}
+
+}  // namespace
+
 void TfrmRecebimentoCaixa::buildPage(DeskTab tab) {
     Page& p = pages_[size_t(tab)];
     const int t = int(tab);
@@ -191,6 +223,7 @@ void TfrmRecebimentoCaixa::buildPage(DeskTab tab) {
     ui::SetupGrid(p.grid);
     if (tab != DeskTab::Sales) p.grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     if (!p.model) p.model = new ui::PagedModel(this);
+    if (p.model->columnCount() > 0) titleColumns(p.model, tab);
     p.chosen = ui::ShowPagedModel(p.grid, p.model);
     p.grid->installEventFilter(this);
     if (tab == DeskTab::Tuition || tab == DeskTab::Scheduled)
@@ -374,20 +407,7 @@ void TfrmRecebimentoCaixa::refresh(DeskTab tab) {
 
 void TfrmRecebimentoCaixa::showColumns(DeskTab tab) {
     Page& p = pages_[size_t(tab)];
-    QList<GridColumn> columns{
-        {"codrec", "LANÇAMENTO", ui::ColumnFormat::Text},   {"codcli", "CÓDIGO", ui::ColumnFormat::Text},
-        {"cliente", "ALUNO", ui::ColumnFormat::Text},       {"moeda", "MOEDA", ui::ColumnFormat::Text},
-        {"historico", "HISTÓRICO", ui::ColumnFormat::Text}, {"dtvencimento", "VENCIMENTO", ui::ColumnFormat::Date}};
-    if (tab == DeskTab::Scheduled)
-        columns << GridColumn{"dtagendamento", "AGENDAMENTO", ui::ColumnFormat::Date};
-    else
-        columns << GridColumn{"DTQUITACAO", "QUITAÇÃO", ui::ColumnFormat::Date};
-    columns << GridColumn{"atraso", "DIAS", ui::ColumnFormat::Text};
-    if (tab == DeskTab::Tuition) columns << GridColumn{"Vldescontado", "COM DESCONTO", ui::ColumnFormat::Money};
-    columns << GridColumn{"vlliq", "VALOR", ui::ColumnFormat::Money};
-    QList<ui::ListColumn> shown;
-    for (const GridColumn& c : columns)
-        shown << ui::ListColumn(QString::fromUtf8(c.field), QString::fromUtf8(c.title), c.format);
+    const QList<ui::ListColumn> shown = deskColumns(tab);
     // The list brings the shown columns first and in their order (DeskListQuery): the others are hidden,
     // and a column is moved only if the list ever brings it elsewhere (each move lays the grid out again).
     QHeaderView* header = p.grid->horizontalHeader();

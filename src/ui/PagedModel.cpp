@@ -198,6 +198,8 @@ QVariant PagedModel::headerData(int section, Qt::Orientation orientation, int ro
 
 bool PagedModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role) {
     if (orientation != Qt::Horizontal || (role != Qt::EditRole && role != Qt::DisplayRole)) return false;
+    // A title given again changes nothing: the header is not measured again for it.
+    if (headers_.contains(section) && headers_.value(section) == value.toString()) return true;
     headers_.insert(section, value.toString());
     emit headerDataChanged(orientation, section, section);
     return true;
