@@ -198,27 +198,41 @@ constexpr int kFewNames = 300;
 
 }  // namespace
 
+namespace {
+
+// A means of the registry in the list whose titles it pays (none for card, "VB" or a means of no kind,
+// as the lists' "not in" leaves it out).
+void addMeans(DeskMeans& means, int code, const QVariant& kind) {
+    if (kind.isNull()) return;
+    const QString k = kind.toString().trimmed();
+    if (k.compare(QLatin1String("CN"), Qt::CaseInsensitive) == 0)
+        means.tuition << code;
+    else if (k.compare(QLatin1String("CC"), Qt::CaseInsensitive) != 0 &&
+             k.compare(QLatin1String("VB"), Qt::CaseInsensitive) != 0)
+        means.sales << code;
+}
+
+}  // namespace
+
 DeskMeans DeskMeans::read(db::Database& db) {
     DeskMeans means;
-    for (const db::Row& r : db.rows(QStringLiteral("select codmoeda, tipo from cadmoeda order by codmoeda"))) {
-        const QVariant kind = r.value(QStringLiteral("tipo"));
-        const int code = r.value(QStringLiteral("codmoeda")).toInt();
-        if (kind.isNull()) continue;  // a means of no kind is neither (as "not in" leaves it out)
-        const QString k = kind.toString();
-        if (k.compare(QLatin1String("CN"), Qt::CaseInsensitive) == 0)
-            means.tuition << code;
-        else if (k.compare(QLatin1String("CC"), Qt::CaseInsensitive) != 0 &&
-                 k.compare(QLatin1String("VB"), Qt::CaseInsensitive) != 0)
-            means.sales << code;
-    }
+    for (const db::Row& r : db.rows(QStringLiteral("select codmoeda, tipo from cadmoeda order by codmoeda")))
+        addMeans(means, r.value(QStringLiteral("codmoeda")).toInt(), r.value(QStringLiteral("tipo")));
     return means;
 }
 
 DeskParameters DeskParameters::read(db::Database& db) {
     DeskParameters p;
-    if (const auto row = db.first(QStringLiteral("select moedadinheiro, ImpCupomParc from cadparametos limit 1"))) {
-        p.cashMeans = row->value(QStringLiteral("moedadinheiro")).toString().trimmed().toInt();
-        p.receiptPrinterAtOpening = row->value(QStringLiteral("ImpCupomParc")).toString() == QLatin1String("S");
+    // The parameters row ('P') and the registry's means ('M'), in one statement.
+    for (const db::Row& r : db.rows(QStringLiteral(
+             "select 'P' as linha, moedadinheiro as a, ImpCupomParc as b from (select moedadinheiro, ImpCupomParc "
+             "from cadparametos limit 1) p union all select 'M', codmoeda, tipo from cadmoeda order by 1, 2"))) {
+        if (r.value(QStringLiteral("linha")).toString() == QLatin1String("P")) {
+            p.cashMeans = r.value(QStringLiteral("a")).toString().trimmed().toInt();
+            p.receiptPrinterAtOpening = r.value(QStringLiteral("b")).toString() == QLatin1String("S");
+        } else {
+            addMeans(p.means, r.value(QStringLiteral("a")).toInt(), r.value(QStringLiteral("b")));
+        }
     }
     return p;
 }

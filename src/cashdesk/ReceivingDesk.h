@@ -25,11 +25,13 @@ struct DeskMeans {
     static DeskMeans read(db::Database& db);
 };
 
-// What the desk takes of the parameters, once when it opens: the cash means (`moedadinheiro`) and
-// whether the receipt printer is switched on at opening (`ImpCupomParc` "S").
+// What the desk takes when it opens, in one read: of the parameters, the cash means (`moedadinheiro`)
+// and whether the receipt printer is switched on at opening (`ImpCupomParc` "S"); the payment means
+// of its lists.
 struct DeskParameters {
     int cashMeans = 0;
     bool receiptPrinterAtOpening = false;
+    DeskMeans means;
     static DeskParameters read(db::Database& db);
 };
 

@@ -97,11 +97,11 @@ TfrmRecebimentoCaixa::TfrmRecebimentoCaixa(QWidget* parent) : ui::BaseWindow(par
     DeskParameters parameters;
     try {
         parameters = DeskParameters::read(database());
-        means_ = DeskMeans::read(database());
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
     }
     cashMeans_ = parameters.cashMeans;
+    means_ = parameters.means;
     // The receipt printer: switched on at opening when the parameter asks for it; F11 shows its panel.
     if (parameters.receiptPrinterAtOpening) {
         printerPanel_ = NewPrinterPanel(workArea(), true);

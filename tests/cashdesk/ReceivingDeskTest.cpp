@@ -109,6 +109,14 @@ TEST_F(ReceivingDeskTest, EachTabListsExactlyItsTitlesAndTotalsThem) {
               (QList<qint64>{tuition, tuitionLater, tieB}));
     EXPECT_EQ(listed(DeskTab::Paid, from, to, DeskSearchBy::Name, "ANA SOUZA"), (QList<qint64>{paid}));
 
+    // What the desk reads at opening: the parameters and the same means.
+    const DeskParameters opening = DeskParameters::read(db());
+    EXPECT_EQ(opening.cashMeans, kCash);
+    EXPECT_FALSE(opening.receiptPrinterAtOpening);
+    EXPECT_EQ(opening.means.tuition, (QList<int>{kBooklet}));
+    EXPECT_EQ(opening.means.sales, (QList<int>{kCash, kCheque}));
+    EXPECT_EQ(opening.means.sales, DeskMeans::read(db()).sales);
+
     // Days past due by the server's date, the creating user's employee.
     const auto [sql, params] = DeskListQuery(db(), DeskMeans::read(db()), DeskTab::Tuition, from, to).wholeStatement();
     const db::Row first = db().rows(sql, params).first();
