@@ -3,6 +3,7 @@
 #include "db/Schema.h"
 #include "tests/support/ScratchServer.h"
 
+#include <QSqlRecord>
 #include <QUuid>
 
 #include <map>
@@ -99,6 +100,16 @@ bool EnsureStudents(benchmark::State& state, int count, const char* file) {
                 .arg(present + 1)
                 .arg(count));
     return true;
+}
+
+int ReadEveryValue(QSqlQuery q) {
+    const int columns = q.record().count();
+    int rows = 0;
+    while (q.next()) {
+        for (int c = 0; c < columns; ++c) benchmark::DoNotOptimize(q.value(c));
+        ++rows;
+    }
+    return rows;
 }
 
 }  // namespace tessaly::bench

@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 
+#include <QSqlQuery>
 #include <QString>
 
 #include <benchmark/benchmark.h>
@@ -54,5 +55,9 @@ void ReleaseSharedDatabases();
 // The caller's file's database holds at least `count` students with parents, names with and
 // without accents (one set-based statement). False after marking the benchmark skipped.
 bool EnsureStudents(benchmark::State& state, int count, const char* file = __builtin_FILE());
+
+// Reads every value of every row of `q`, as the least a list or a print that shows them must do;
+// the rows read.
+int ReadEveryValue(QSqlQuery q);
 
 }  // namespace tessaly::bench

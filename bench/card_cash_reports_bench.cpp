@@ -94,17 +94,6 @@ void SchoolYearOfMovements(db::Database& db) {
         "if(mod(seq, 6) = 0, 'N', 'S'), 920, 'A' from seq_1_to_3600"));
 }
 
-// Reads every row and every value of it, as a list that shows them does.
-int ReadAll(QSqlQuery q) {
-    const int columns = q.record().count();
-    int n = 0;
-    while (q.next()) {
-        for (int c = 0; c < columns; ++c) benchmark::DoNotOptimize(q.value(c));
-        ++n;
-    }
-    return n;
-}
-
 void BM_CashReportsOverAYear(benchmark::State& state) {
     bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state);
     if (!shared) return;
@@ -119,13 +108,13 @@ void BM_CashReportsOverAYear(benchmark::State& state) {
         QElapsedTimer timer;
         timer.start();
         const int plain = flow
-            ? ReadAll(db.exec(QStringLiteral(
+            ? bench::ReadEveryValue(db.exec(QStringLiteral(
                   "select r.dtvencimento, r.codrec, c.cliente, r.vlliq, r.codcaixa from contasreceber r join cadcliente c "
                   "on c.codcli = r.codcli where r.dtquitacao is null and r.dtvencimento between :d1 and :d2 union all "
                   "select dtvencimento, coddebito, historico, valor, codcaixa from contaspagar where dtpagamento is null "
                   "and dtvencimento between :d3 and :d4"),
                   {{"d1", from}, {"d2", to}, {"d3", from}, {"d4", to}}))
-            : ReadAll(db.exec(QStringLiteral(
+            : bench::ReadEveryValue(db.exec(QStringLiteral(
                   "select r.codrec, r.dtquitacao, r.codcli, c.cliente, g.descricao, r.vlliq, 0 from contasreceber r "
                   "join cadcliente c on c.codcli = r.codcli join cadcontagerencial g on g.codconta = r.codconta "
                   "where r.dtquitacao between :d1 and :d2 union all select p.coddebito, p.dtpagamento, p.codfornec, "

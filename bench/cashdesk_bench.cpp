@@ -156,7 +156,7 @@ db::Database* School(benchmark::State& state, int students, int sales) {
 // titles of its payment means, by due date), then each title's row and its neighbours by key. Its
 // values are bound, as in every read of the program.
 int ReadFirstScreenful(db::Database& db, int means) {
-    QSqlQuery q = db.read(
+    const QSqlQuery q = db.read(
         QStringLiteral(
             "select contasreceber.parcela, contasreceber.DTFATURAMENTO, contasreceber.NossoNumero, "
             "contasreceber.historico, contasreceber.codrec, contasreceber.codcli, cadcliente.cliente, "
@@ -176,13 +176,7 @@ int ReadFirstScreenful(db::Database& db, int means) {
             "order by contasreceber.dtvencimento, contasreceber.codrec")
             .arg(ui::PagedModel::kPageRows + 1),
         {{"meio", means}, {"de", QDate(kSchoolYear, 1, 1)}, {"ate", QDate(kSchoolYear, 12, 31)}});
-    const int columns = q.record().count();
-    int rows = 0;
-    while (q.next()) {
-        for (int c = 0; c < columns; ++c) benchmark::DoNotOptimize(q.value(c));
-        ++rows;
-    }
-    return rows;
+    return bench::ReadEveryValue(q);
 }
 
 struct Opening {

@@ -80,16 +80,7 @@ void BM_DelinquencyAndReceiptsPrints(benchmark::State& state) {
     double reportsMs = 0, plainMs = 0, readMs = 0, buildMs = 0, dumpMs = 0;
     qint64 characters = 0;
     // Every value of every row is read (no row maps built), as the least any print must do.
-    const auto readPlainly = [db](const QString& sql) {
-        QSqlQuery q = db->exec(sql);
-        const int columns = q.record().count();
-        qsizetype rows = 0;
-        while (q.next()) {
-            for (int c = 0; c < columns; ++c) benchmark::DoNotOptimize(q.value(c));
-            ++rows;
-        }
-        return rows;
-    };
+    const auto readPlainly = [db](const QString& sql) { return qsizetype(bench::ReadEveryValue(db->exec(sql))); };
     const auto titlesOf = [](const QList<DelinquentStudent>& students) {
         qsizetype n = 0;
         for (const DelinquentStudent& s : students) n += s.titles.size();

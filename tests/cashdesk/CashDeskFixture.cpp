@@ -1,6 +1,8 @@
 #include "CashDeskFixture.h"
 
+#include "cashdesk/TfrmRecebimentoCaixa.h"
 #include "core/Clock.h"
+#include "support/ModalKeys.h"
 #include "ui/Session.h"
 
 #include <QApplication>
@@ -87,6 +89,18 @@ void CashDeskFixture::emptySwapTables() {
 cashdesk::SeenTitle CashDeskFixture::seen(qint64 codrec) {
     const cashdesk::DeskTitle t = deskTitle(codrec);
     return t.seen();
+}
+
+void PointDeskMenuAt(cashdesk::TfrmRecebimentoCaixa* desk, cashdesk::DeskTab tab, const QString& student, int item) {
+    if (tab == cashdesk::DeskTab::Sales) PressKey(desk, Qt::Key_Tab, Qt::ControlModifier);
+    ASSERT_EQ(desk->focusWidget(), desk->searchBox(tab));
+    ASSERT_EQ(desk->currentTab(), tab);
+    TypeKeys(desk, student);
+    PressKey(desk, Qt::Key_Return);
+    ASSERT_EQ(desk->focusWidget(), desk->grid(tab));
+    PressKey(desk, Qt::Key_Down);
+    PressKey(desk, Qt::Key_F10, Qt::ShiftModifier);
+    for (int i = 0; i < item; ++i) PressMenuKey(Qt::Key_Down);
 }
 
 void typeIn(QWidget* window, QLineEdit* box, const QString& text) {

@@ -17,7 +17,16 @@ inline void PrintTo(Payoff p, std::ostream* os) {
 }
 }  // namespace tessaly::cashdesk
 
+namespace tessaly::cashdesk {
+class TfrmRecebimentoCaixa;
+}
+
 namespace tessaly::test {
+
+// On the desk as it opened (the focus in the tab's search): the tab (Ctrl+Tab to the sales), the
+// student's name typed in the search, Enter into the list, Down onto the title, Shift+F10 for the
+// menu, Down `item` times. Enter on the item is left to the caller (it opens what the item opens).
+void PointDeskMenuAt(cashdesk::TfrmRecebimentoCaixa* desk, cashdesk::DeskTab tab, const QString& student, int item);
 
 // One database for the program; every test starts from empty titles, students and payables, with
 // the payment means DINHEIRO (1, "D"), CARNÊ (2, "CN"), CARTÃO (3, "CC"), CHEQUE (4, "CH") and

@@ -41,19 +41,8 @@ protected:
         QApplication::setActiveWindow(desk.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(desk.get()));
     }
-    // On the desk as it opened: the tab (Ctrl+Tab to the sales), the student's name typed in the
-    // search, Enter into the list, Down onto the title, Shift+F10 for the menu, Down `item` times.
-    // Enter on the item is left to the caller (it opens what the item opens).
     void pointMenuAt(DeskTab tab, const QString& student, int item) {
-        if (tab == DeskTab::Sales) PressKey(desk.get(), Qt::Key_Tab, Qt::ControlModifier);
-        ASSERT_EQ(desk->focusWidget(), desk->searchBox(tab));
-        ASSERT_EQ(desk->currentTab(), tab);
-        TypeKeys(desk.get(), student);
-        PressKey(desk.get(), Qt::Key_Return);
-        ASSERT_EQ(desk->focusWidget(), desk->grid(tab));
-        PressKey(desk.get(), Qt::Key_Down);
-        PressKey(desk.get(), Qt::Key_F10, Qt::ShiftModifier);
-        for (int i = 0; i < item; ++i) PressMenuKey(Qt::Key_Down);
+        test::PointDeskMenuAt(desk.get(), tab, student, item);
     }
     std::unique_ptr<TfrmRecebimentoCaixa> desk;
 };

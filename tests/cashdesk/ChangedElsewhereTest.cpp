@@ -5,9 +5,11 @@
 #include "cashdesk/CurrencySwap.h"
 #include "cashdesk/TfrmBaixaComJuros.h"
 #include "cashdesk/TfrmRecebimentoCaixa.h"
+#include "support/ModalKeys.h"
 #include "support/TestDatabase.h"
-#include "ui/ScriptedDialogs.h"
 
+#include <QApplication>
+#include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -201,51 +203,74 @@ TEST_F(ChangedElsewhere, APunctualSwapFollowsTheValueWithDiscountAndTheDueDate) 
     }
 }
 
-// At the desk: the value changes at another workstation after the list was read. "Quitar" refuses,
-// the list is read again and shows the new value; nothing goes into the cash session.
+// At the desk, by keys: the value changes at another workstation after the list was read. "Quitar"
+// refuses, the list is read again and shows the new value; nothing goes into the cash session.
+// Chosen again, the title is received as now shown.
 TEST_F(ChangedElsewhere, TheDeskSaysSoAndReadsTheTitleAgain) {
     const qint64 codrec = addTitle(addStudent("ANA SOUZA"), "300.00", today());
+    ModalKeys modal;
     TfrmRecebimentoCaixa desk;
     desk.show();
-    desk.selectRow(DeskTab::Tuition, 0);
+    QApplication::setActiveWindow(&desk);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&desk));
     ASSERT_EQ(desk.rowAt(DeskTab::Tuition, 0).value("vlliq").toString(), "300.00");
+
+    modal.box("Deseja baixar esse título?");
+    modal.box(ChangedElsewhereMessage());
+    PointDeskMenuAt(&desk, DeskTab::Tuition, "ANA", 1);  // "Quitar"
+    // The search read the list; the value changes while the cashier has the menu open.
     changeAtAnotherWorkstation(codrec, Change::Value);
-    ui::ScriptedDialogs dialogs;
-    dialogs.answerYes();  // "Deseja baixar esse título?"
-    desk.Quitar(DeskTab::Tuition);
-    EXPECT_EQ(dialogs.last().text, ChangedElsewhereMessage());
-    EXPECT_FALSE(dialogs.contains(QStringLiteral("Título baixado com sucesso.")));
+    PressMenuKey(Qt::Key_Return);
+    modal.expectDone();
+    EXPECT_FALSE(modal.seen().contains(QStringLiteral("Título baixado com sucesso.")));
     EXPECT_EQ(column(codrec, "dtquitacao"), QString());
+    EXPECT_EQ(count("contasreceber"), 1);
     EXPECT_EQ(desk.rowAt(DeskTab::Tuition, 0).value("vlliq").toString(), "500.00");
     EXPECT_EQ(desk.totalLabel(DeskTab::Tuition)->text(), "500,00");
 
-    // Opened again, it is received as now shown.
-    dialogs.answerYes();  // "Deseja baixar esse título?"
-    dialogs.answerNo();   // "Imprimir Recibo?"
-    desk.Quitar(DeskTab::Tuition);
-    EXPECT_EQ(dialogs.last().text, QStringLiteral("Título baixado com sucesso."));
+    modal.box("Deseja baixar esse título?");
+    modal.box("Imprimir Recibo?", {Qt::Key_Escape});
+    modal.box("Título baixado com sucesso.");
+    PressKey(&desk, Qt::Key_Tab, Qt::ShiftModifier);
+    PressKey(&desk, Qt::Key_A, Qt::ControlModifier);
+    PointDeskMenuAt(&desk, DeskTab::Tuition, "ANA", 1);
+    PressMenuKey(Qt::Key_Return);
+    modal.expectDone();
     EXPECT_EQ(column(codrec, "vlliq"), "500.00");
-    EXPECT_NE(column(codrec, "dtquitacao"), QString());
+    EXPECT_EQ(column(codrec, "dtquitacao"), today().toString(Qt::ISODate));
 }
 
 // The payoff with late charges shows 305,70 on the value it read; the value changes before
-// "Processar Recebimento": nothing is written, the button goes off and the desk reads its list again.
+// "Processar Recebimento": nothing is written (no interest title either), the button goes off and
+// the desk reads its list again.
 TEST_F(ChangedElsewhere, ThePayoffWithChargesRefusesAfterItsValueChanged) {
     const qint64 codrec = addTitle(addStudent("ANA SOUZA"), "300.00", today().addDays(-1));
-    int refreshed = 0;
-    TfrmBaixaComJuros window(deskTitle(codrec, 1), false, [&] { ++refreshed; });
-    window.show();
-    ASSERT_EQ(window.charges().total().format(), "305,70");
-    changeAtAnotherWorkstation(codrec, Change::Value);
-    ui::ScriptedDialogs dialogs;
-    dialogs.answerYes();  // "Deseja processar o recebimento deste título com juros?"
-    QTest::mouseClick(window.processButton(), Qt::LeftButton);
-    EXPECT_EQ(dialogs.last().text, ChangedElsewhereMessage());
-    EXPECT_FALSE(window.processButton()->isEnabled());
-    EXPECT_EQ(refreshed, 1);
+    ModalKeys modal;
+    TfrmRecebimentoCaixa desk;
+    desk.show();
+    QApplication::setActiveWindow(&desk);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&desk));
+    // Yesterday may lie in last year, before the period the desk opens with.
+    desk.fromDate(DeskTab::Tuition)->setDate(today().addYears(-1));
+
+    modal.window<TfrmBaixaComJuros>([&](TfrmBaixaComJuros* w) {
+        ASSERT_EQ(w->charges().total().format(), "305,70");
+        changeAtAnotherWorkstation(codrec, Change::Value);
+        ASSERT_EQ(w->focusWidget(), w->discountBox());
+        PressKey(w, Qt::Key_Return);
+        ASSERT_EQ(w->focusWidget(), w->processButton());
+        PressKey(w, Qt::Key_Return);
+        EXPECT_FALSE(w->processButton()->isEnabled());
+        PressKey(w, Qt::Key_Return);  // "Sair"
+    });
+    modal.box("Deseja processar o recebimento deste título com juros?");
+    modal.box(ChangedElsewhereMessage());
+    PointDeskMenuAt(&desk, DeskTab::Tuition, "ANA", 3);  // "Quitar com Juros"
+    PressMenuKey(Qt::Key_Return);
+    modal.expectDone();
     EXPECT_EQ(count("contasreceber"), 1) << "no interest title";
     EXPECT_EQ(column(codrec, "dtquitacao"), QString());
-    EXPECT_EQ(column(codrec, "vlliq"), "500.00");
+    EXPECT_EQ(desk.rowAt(DeskTab::Tuition, 0).value("vlliq").toString(), "500.00");
 }
 
 }  // namespace

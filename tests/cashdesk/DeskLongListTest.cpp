@@ -5,7 +5,7 @@
 
 #include "cashdesk/TfrmRecebimentoCaixa.h"
 #include "cashdesk/TfrmTrocaNumerarios.h"
-#include "support/Modal.h"
+#include "support/ModalKeys.h"
 #include "support/TestDatabase.h"
 #include "ui/PagedModel.h"
 #include "ui/ScriptedDialogs.h"
@@ -130,12 +130,18 @@ TEST_F(DeskLongList, TheSwapTakesTheTitlesChosenWhilePagesComeAndGo) {
         return ids;
     };
     ASSERT_EQ(chosenOnScreen(), chosen);
+    // "Troca Numerários" from the grid's menu by keys: the titles the swap window is handed.
     auto swapTakes = [&] {
         QList<qint64> handed;
-        ModalWatch watch = WhenModal<TfrmTrocaNumerarios>([&](TfrmTrocaNumerarios& w) { handed = w.selectedTitles(); });
-        ui::ScriptedDialogs dialogs;
-        desk->TrocaNumerarios(DeskTab::Tuition);
-        EXPECT_TRUE(watch.ran());
+        ModalKeys modal;
+        modal.window<TfrmTrocaNumerarios>([&](TfrmTrocaNumerarios* w) {
+            handed = w->selectedTitles();
+            w->hide();
+        });
+        PressKey(desk.get(), Qt::Key_F10, Qt::ShiftModifier);
+        for (int i = 0; i < 6; ++i) PressMenuKey(Qt::Key_Down);  // "Troca Numerários"
+        PressMenuKey(Qt::Key_Return);
+        modal.expectDone();
         std::sort(handed.begin(), handed.end());
         return handed;
     };

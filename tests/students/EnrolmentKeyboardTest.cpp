@@ -171,12 +171,11 @@ TEST_F(EnrolmentKeyboardTest, StudentPanelSaveOfAStudentDeletedElsewhereIsRefuse
     PressKey(&w, Qt::Key_A, Qt::ControlModifier);
     TypeKeys(&w, QStringLiteral("ANA MARIA"));
 
-    test::Workstation other("apaga_aluno", shared().name(), [&](db::Database& db) {
-        db.exec("delete from cadcliente where codcli = :c", {{"c", ana}});
-    });
-    other.start();
-    ASSERT_TRUE(other.finished(30000));
-    ASSERT_TRUE(other.error().isEmpty()) << other.error().toStdString();
+    ASSERT_EQ(test::AtAnotherWorkstation(shared().name(),
+                                         [&](db::Database& db) {
+                                             db.exec("delete from cadcliente where codcli = :c", {{"c", ana}});
+                                         }),
+              QString());
 
     ASSERT_NO_FATAL_FAILURE(tabTo(w.btnSalvarAluno()));
     modal.box(QStringLiteral("O registro foi excluído por outro usuário."));

@@ -32,6 +32,13 @@ void Workstation::start() { thread_->start(); }
 
 bool Workstation::finished(int waitMs) { return thread_->wait(waitMs); }
 
+QString AtAnotherWorkstation(const QString& database, std::function<void(db::Database&)> work, int waitMs) {
+    Workstation other(QStringLiteral("outra_estacao"), database, std::move(work));
+    other.start();
+    if (!other.finished(waitMs)) return QStringLiteral("the other workstation did not finish");
+    return other.error();
+}
+
 bool WaitForStatement(db::Database& db, const QString& pattern, int waitMs) {
     const QString running = QStringLiteral(
         "select count(*) from information_schema.PROCESSLIST where DB = database() and ID <> connection_id()"

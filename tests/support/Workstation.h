@@ -35,6 +35,10 @@ private:
     QString error_;
 };
 
+// Runs `work` at another workstation and waits for it to end: empty when it ran through, else what
+// stopped it (also when it did not end within `waitMs`).
+QString AtAnotherWorkstation(const QString& database, std::function<void(db::Database&)> work, int waitMs = 30000);
+
 // Waits (polling, no fixed sleep) until another connection to the database of `db` runs a statement
 // like `pattern` (SQL LIKE): that workstation is then waiting for a row the test holds. False when
 // none did within `waitMs`.

@@ -191,12 +191,11 @@ TEST_F(DeclarationWindowTest, FecharOfAStudentDeletedElsewhereIsRefusedAndKeepsT
     PressKey(&w, Qt::Key_Tab);
     TypeKeys(&w, QStringLiteral("RITA SOUZA"));
 
-    test::Workstation other("apaga_aluno", shared().name(), [&](db::Database& db) {
-        db.exec("delete from cadcliente where codcli = :c", {{"c", ana}});
-    });
-    other.start();
-    ASSERT_TRUE(other.finished(30000));
-    ASSERT_TRUE(other.error().isEmpty()) << other.error().toStdString();
+    ASSERT_EQ(test::AtAnotherWorkstation(shared().name(),
+                                         [&](db::Database& db) {
+                                             db.exec("delete from cadcliente where codcli = :c", {{"c", ana}});
+                                         }),
+              QString());
 
     QPushButton* fechar = w.findChild<QPushButton*>("Button1");
     for (int i = 0; i < 30 && w.focusWidget() != fechar; ++i) PressKey(&w, Qt::Key_Tab);
