@@ -3,9 +3,11 @@
 #include "db/Schema.h"
 #include "tests/support/ScratchServer.h"
 
+#include <QElapsedTimer>
 #include <QSqlRecord>
 #include <QUuid>
 
+#include <algorithm>
 #include <map>
 
 namespace tessaly::bench {
@@ -110,6 +112,37 @@ int ReadEveryValue(QSqlQuery q) {
         ++rows;
     }
     return rows;
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+void TimeBesideReference(benchmark::State& state, const std::function<void()>& prepare,
+                         const std::function<void()>& work, const std::function<void()>& reference) {
+    std::vector<double> workMs, referenceMs;
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (prepare) prepare();
+        state.ResumeTiming();
+        timer.start();
+        work();
+        workMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+        state.PauseTiming();
+        if (prepare) prepare();
+        timer.start();
+        reference();
+        referenceMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+        state.ResumeTiming();
+    }
+    const double w = Median(workMs), r = Median(referenceMs);
+    state.counters["work_ms"] = w;
+    state.counters["reference_ms"] = r;
+    if (r > 0) state.counters["ratio"] = w / r;
 }
 
 }  // namespace tessaly::bench

@@ -7,8 +7,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace tessaly::bench {
 
@@ -59,5 +61,15 @@ bool EnsureStudents(benchmark::State& state, int count, const char* file = __bui
 // Reads every value of every row of `q`, as the least a list or a print that shows them must do;
 // the rows read.
 int ReadEveryValue(QSqlQuery q);
+
+// The middle value (of the two middle ones, their mean); 0 for none.
+double Median(std::vector<double> values);
+
+// Times `work` in each iteration and, with the benchmark's timer paused, `reference` right after it,
+// each after its own `prepare` (untimed). Measured side by side, whatever else the machine does
+// weighs on both alike, so their ratio holds from one run to the next. The benchmark's time is the
+// work's; reported beside it: `work_ms` and `reference_ms` (medians) and `ratio` (of the medians).
+void TimeBesideReference(benchmark::State& state, const std::function<void()>& prepare,
+                         const std::function<void()>& work, const std::function<void()>& reference);
 
 }  // namespace tessaly::bench

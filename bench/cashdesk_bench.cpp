@@ -104,11 +104,6 @@ void BM_ReceivingDeskOpens(benchmark::State& state) {
 }
 BENCHMARK(BM_ReceivingDeskOpens)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 constexpr int kSchoolYear = 2027;
 constexpr int kSalesMeans = 900001;  // a cheque means of the school's own
 
@@ -207,6 +202,9 @@ void BM_ReceivingDeskWholeSchool(benchmark::State& state) {
     std::vector<double> openMs, smallMs, firstMs, endMs, totalMs;
     int held = 0, heldAtEnd = 0, first = 0;
     for (auto _ : state) {
+        // The large school's opening and its reference are each measured right after an opening on
+        // the small school, so that neither finds its connection just used (a statement on a
+        // connection that has just answered another one comes back sooner).
         db::Database::setMain(small);
         smallMs.push_back(OpenDesk().openMs);
         db::Database::setMain(large);
@@ -216,13 +214,21 @@ void BM_ReceivingDeskWholeSchool(benchmark::State& state) {
         held = o.held;
         state.SetIterationTime(o.openMs / 1000);
 
+        db::Database::setMain(small);
+        smallMs.push_back(OpenDesk().openMs);
+        db::Database::setMain(large);
+        // The reference: the first screenful of both lists the opening reads, directly.
+        QElapsedTimer timer;
+        timer.start();
+        first = ReadFirstScreenful(*large, 2) + ReadFirstScreenful(*large, kSalesMeans);
+        firstMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+
         {
             cashdesk::TfrmRecebimentoCaixa desk;
             desk.show();
             QTableView* grid = desk.grid(cashdesk::DeskTab::Tuition);
             grid->setFocus();
-            QElapsedTimer timer;
-            timer.start();
+            timer.restart();
             QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
             QCoreApplication::sendEvent(grid, &press);
             endMs.push_back(double(timer.nsecsElapsed()) / 1e6);
@@ -236,12 +242,6 @@ void BM_ReceivingDeskWholeSchool(benchmark::State& state) {
                                         .toLongLong();
             if (last != expected) state.SkipWithError("Ctrl+End did not reach the last title");
         }
-
-        // The reference: the first screenful of both lists the opening reads, directly.
-        QElapsedTimer timer;
-        timer.start();
-        first = ReadFirstScreenful(*large, 2) + ReadFirstScreenful(*large, kSalesMeans);
-        firstMs.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     const QString year = QString::number(kSchoolYear);
     state.counters["open_titles"] =
@@ -250,13 +250,13 @@ void BM_ReceivingDeskWholeSchool(benchmark::State& state) {
     state.counters["rows_held"] = held;
     state.counters["rows_held_at_end"] = heldAtEnd;
     state.counters["screenful_rows"] = first;
-    state.counters["open_ms"] = Median(openMs);
-    state.counters["open_ms_5000"] = Median(smallMs);
-    state.counters["growth"] = Median(openMs) / Median(smallMs);
-    state.counters["first_screenful_ms"] = Median(firstMs);
-    state.counters["ratio"] = Median(openMs) / Median(firstMs);
-    state.counters["end_ms"] = Median(endMs);
-    state.counters["with_total_ms"] = Median(totalMs);
+    state.counters["open_ms"] = bench::Median(openMs);
+    state.counters["open_ms_5000"] = bench::Median(smallMs);
+    state.counters["growth"] = bench::Median(openMs) / bench::Median(smallMs);
+    state.counters["first_screenful_ms"] = bench::Median(firstMs);
+    state.counters["ratio"] = bench::Median(openMs) / bench::Median(firstMs);
+    state.counters["end_ms"] = bench::Median(endMs);
+    state.counters["with_total_ms"] = bench::Median(totalMs);
     Clock::reset();
 }
 BENCHMARK(BM_ReceivingDeskWholeSchool)

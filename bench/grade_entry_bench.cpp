@@ -1,7 +1,8 @@
 // "SALVAR" of a class grade grid: a class of 45 students with every row changed (notes typed, the
 // averages, situation and prize recomputed, every student's transcript line rebuilt, all in one
 // transaction under the class lock), against writing the same grade rows and transcript lines
-// directly in one transaction. The save should cost at most four times the direct writes.
+// directly in one transaction, written right after it in every iteration (`ratio`). The save should
+// cost at most four times the direct writes.
 #include "bench/BenchDatabase.h"
 
 #include "grades/GridRows.h"
@@ -78,6 +79,31 @@ QList<grades::GridRowEdit> ChangedRows(db::Database& db, const ClassData& c, int
     return out;
 }
 
+// The reference: each grade row's note, average, annual average and situation, and each transcript
+// line's averages, written by one plain update per row in one transaction.
+void WriteSameRowsDirectly(db::Database& db, const ClassData& c, const QList<db::Row>& rows, const QString& note) {
+    db::Transaction tx(db);
+    for (const db::Row& r : rows) {
+        db.exec(QStringLiteral("update notas set n1b1 = :v, m1 = :v, media = :v, situacao = 'RECUPERACAO' "
+                               "where codnota = :n"),
+                {{QStringLiteral("v"), note}, {QStringLiteral("n"), r.value(QStringLiteral("codnota"))}});
+        db.exec(QStringLiteral("update cadhistorico set m1 = :v, resultadofinal = :v where codcli = :c and "
+                               "anoletivo = :a and coddisciplinah = :h"),
+                {{QStringLiteral("v"), note},
+                 {QStringLiteral("c"), r.value(QStringLiteral("codcli"))},
+                 {QStringLiteral("a"), kYear},
+                 {QStringLiteral("h"), c.coddisciplinah}});
+    }
+    tx.commit();
+}
+
+QList<db::Row> ClassRows(db::Database& db, const ClassData& c) {
+    return db.rows(QStringLiteral("select codnota, codcli from notas where codturma = :t"),
+                   {{QStringLiteral("t"), c.codturma}});
+}
+
+// Against the reference, written right after it in each iteration (`ratio`); each side starts from
+// rows changed afresh.
 void BM_SaveClassGradeGrid(benchmark::State& state) {
     bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state);
     if (!shared) return;
@@ -85,18 +111,21 @@ void BM_SaveClassGradeGrid(benchmark::State& state) {
     const ClassData& c = EnsureClass(db);
     const grades::GridContext ctx = Context();
     int round = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const QList<grades::GridRowEdit> rows = ChangedRows(db, c, ++round);
-        state.ResumeTiming();
-        grades::SaveGradeGrid(db, grades::ThreeNoteColumns(), c.codturma, c.coddisciplina, rows, ctx);
-    }
+    QList<grades::GridRowEdit> edits;
+    QList<db::Row> rows;
+    bench::TimeBesideReference(
+        state,
+        [&] {
+            edits = ChangedRows(db, c, ++round);
+            rows = ClassRows(db, c);
+        },
+        [&] { grades::SaveGradeGrid(db, grades::ThreeNoteColumns(), c.codturma, c.coddisciplina, edits, ctx); },
+        [&] { WriteSameRowsDirectly(db, c, rows, QString::number(5 + round % 5)); });
     state.counters["rows"] = kStudents;
 }
 BENCHMARK(BM_SaveClassGradeGrid)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// The reference: each grade row's note, average, annual average and situation, and each transcript
-// line's averages, written by one plain update per row in one transaction.
+// The reference alone.
 void BM_WriteSameRowsDirectly(benchmark::State& state) {
     bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state);
     if (!shared) return;
@@ -105,23 +134,10 @@ void BM_WriteSameRowsDirectly(benchmark::State& state) {
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const QList<db::Row> rows =
-            db.rows(QStringLiteral("select codnota, codcli from notas where codturma = :t"), {{QStringLiteral("t"), c.codturma}});
+        const QList<db::Row> rows = ClassRows(db, c);
         const QString note = QString::number(5 + (++round) % 5);
         state.ResumeTiming();
-        db::Transaction tx(db);
-        for (const db::Row& r : rows) {
-            db.exec(QStringLiteral("update notas set n1b1 = :v, m1 = :v, media = :v, situacao = 'RECUPERACAO' "
-                                   "where codnota = :n"),
-                    {{QStringLiteral("v"), note}, {QStringLiteral("n"), r.value(QStringLiteral("codnota"))}});
-            db.exec(QStringLiteral("update cadhistorico set m1 = :v, resultadofinal = :v where codcli = :c and "
-                                   "anoletivo = :a and coddisciplinah = :h"),
-                    {{QStringLiteral("v"), note},
-                     {QStringLiteral("c"), r.value(QStringLiteral("codcli"))},
-                     {QStringLiteral("a"), kYear},
-                     {QStringLiteral("h"), c.coddisciplinah}});
-        }
-        tx.commit();
+        WriteSameRowsDirectly(db, c, rows, note);
     }
     state.counters["rows"] = kStudents;
 }

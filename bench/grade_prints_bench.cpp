@@ -1,8 +1,8 @@
 // The grade analyses of a 1,500-student school year (40 classes of 38 students, 12 disciplines each:
 // 18,240 grade rows with spread averages): the bimester classification of "TODAS AS TURMAS" and the
 // class and student deviation lists and "Pesquisar" of the pedagogical analysis, against reading the
-// same grade rows directly with a plain join.
-// Each should cost at most twice the direct read.
+// same grade rows directly with a plain join, read right after each of them in every iteration
+// (`ratio`). Each should cost at most twice the direct read.
 #include "bench/BenchDatabase.h"
 
 #include "grades/prints/DeviationAnalysis.h"
@@ -55,18 +55,34 @@ bool EnsureYear(db::Database& db) {
     return true;
 }
 
+// The reference: the same grade rows of the year's 'Cursando' enrolments read with a plain join.
+qint64 ReadSameGradeRowsDirectly(db::Database& db) {
+    return qint64(db.rows(QStringLiteral("select notas.codcli, notas.codturma, notas.m1, notas.media "
+                                         "from notas join cadmatricula on cadmatricula.codmatricula = "
+                                         "notas.codmatricula where cadmatricula.status = 'Cursando' "
+                                         "and notas.codperiodo = :a"),
+                          {{QStringLiteral("a"), kYear}})
+                      .size());
+}
+
+// Times `work` against the reference, read right after it in each iteration (`ratio`).
 template <class F>
 void Run(benchmark::State& state, F&& work) {
     bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state);
     if (!shared) return;
     db::Database& db = shared->db();
     EnsureYear(db);
-    qint64 rows = 0;
-    const qint64 before = db.statementCount();
-    for (auto _ : state) rows = work(db);
+    qint64 rows = 0, statements = 0;
+    bench::TimeBesideReference(
+        state, {},
+        [&] {
+            const qint64 before = db.statementCount();
+            rows = work(db);
+            statements += db.statementCount() - before;
+        },
+        [&] { ReadSameGradeRowsDirectly(db); });
     state.counters["rows"] = double(rows);
-    if (state.iterations() > 0)
-        state.counters["statements"] = double(db.statementCount() - before) / double(state.iterations());
+    if (state.iterations() > 0) state.counters["statements"] = double(statements) / double(state.iterations());
 }
 
 void BM_ClassificationAllClasses(benchmark::State& state) {
@@ -111,16 +127,14 @@ void BM_PedagogicalAnalysisSearch(benchmark::State& state) {
 }
 BENCHMARK(BM_PedagogicalAnalysisSearch)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The reference: the same grade rows of the year's 'Cursando' enrolments read with a plain join.
+// The reference alone.
 void BM_ReadSameGradeRowsDirectly(benchmark::State& state) {
-    Run(state, [](db::Database& db) {
-        return qint64(db.rows(QStringLiteral("select notas.codcli, notas.codturma, notas.m1, notas.media "
-                                             "from notas join cadmatricula on cadmatricula.codmatricula = "
-                                             "notas.codmatricula where cadmatricula.status = 'Cursando' "
-                                             "and notas.codperiodo = :a"),
-                              {{QStringLiteral("a"), kYear}})
-                          .size());
-    });
+    bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state);
+    if (!shared) return;
+    EnsureYear(shared->db());
+    qint64 rows = 0;
+    for (auto _ : state) rows = ReadSameGradeRowsDirectly(shared->db());
+    state.counters["rows"] = double(rows);
 }
 BENCHMARK(BM_ReadSameGradeRowsDirectly)->Unit(benchmark::kMillisecond)->Iterations(5);
 

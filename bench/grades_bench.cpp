@@ -1,7 +1,8 @@
 // The grade hub's "Verificar as disciplinas desta turma" run for every class of a school of 120
 // classes with 12 disciplines each (two per transcript discipline, the first linked to the last as
 // its auxiliary discipline) and no grade rows yet, against inserting the same grade rows, auxiliary
-// rows and transcript lines directly with plain statements (the aim: at most three times as long).
+// rows and transcript lines directly with plain statements, written right after it in every iteration
+// (`ratio`; the aim: at most three times as long).
 // The argument is the students of a class: 35 (50,400 grade rows, 25,200 transcript lines) and 110
 // (158,400 grade rows, 79,200 transcript lines); each size is a school in a database of its own, built
 // here and nowhere else. The check of a complete class should cost a fixed handful of statements
@@ -84,50 +85,63 @@ QList<grades::StudentRef> ClassList(db::Database& db, int codturma) {
     return grades::StudentsOf(db, grades::HubStudentList(kYear, codturma, grades::StudentListKind::Class, false));
 }
 
+// The reference: the same grade rows, auxiliary rows and transcript lines of class `t` written by
+// plain inserts.
+void InsertSameRowsDirectly(db::Database& db, int t) {
+    const db::Params p{{QStringLiteral("t"), t}, {QStringLiteral("a"), kYear}};
+    db.exec(QStringLiteral("insert into notas (codcli, coddisciplina, codturma, codperiodo, m1, m2, m3, m4, "
+                           "recuperacao, f1, f2, f3, f4, f_recuperacao, codmatricula) "
+                           "select m.codcli, d.coddisciplina, :t, :a, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, m.codmatricula "
+                           "from cadmatricula m join disciplinas d on d.codturma = :t where m.codturma = :t"),
+            p);
+    db.exec(QStringLiteral("insert into notasaux (codNota, codcli, CodTurma, periodo, coddisciplina) "
+                           "select n.codnota, n.codcli, :t, :a, c.CodAux from notas n join notasauxconexao c "
+                           "on c.CodDisciplina = n.coddisciplina and c.CodTurma = :t where n.codturma = :t"),
+            p);
+    db.exec(QStringLiteral("insert into cadhistorico (codcli, anoletivo, coddisciplinah, codcolegio, codprod, "
+                           "seriehistorico, grauhistorico, codturma) "
+                           "select distinct n.codcli, :a, d.coddisciplinah, 1, t.serie, t.seriehistorico, "
+                           "t.grauhistorico, t.codturmas from notas n join caddisciplina d on d.coddisciplina = "
+                           "n.coddisciplina join cadturmas t on t.codturmas = n.codturma where n.codturma = :t"),
+            p);
+}
+
+void CheckClass(db::Database& db, int t) { grades::FillStudentGradeRows(db, kYear, t, ClassList(db, t)); }
+
 // Runs `perClass` for every class of the school of the benchmark's class size, timed, each
-// iteration starting with no grade rows.
-void ForEveryClassFromScratch(benchmark::State& state, const std::function<void(db::Database&, int)>& perClass) {
+// iteration starting with no grade rows; with `reference`, that one too in every iteration, right
+// after, also from no grade rows (`ratio`).
+void ForEveryClassFromScratch(benchmark::State& state, void (*perClass)(db::Database&, int),
+                              void (*reference)(db::Database&, int) = nullptr) {
     bench::BenchDatabase* shared = SchoolDatabaseOrSkip(state, int(state.range(0)));
     if (!shared) return;
     db::Database& db = shared->db();
     const School& school = EnsureSchool(db, int(state.range(0)));
-    for (auto _ : state) {
-        state.PauseTiming();
-        ClearGrades(db);
-        state.ResumeTiming();
-        for (int t : school.classes) perClass(db, t);
+    const auto everyClass = [&](void (*f)(db::Database&, int)) {
+        return [&db, &school, f] {
+            for (int t : school.classes) f(db, t);
+        };
+    };
+    if (reference) {
+        bench::TimeBesideReference(state, [&] { ClearGrades(db); }, everyClass(perClass), everyClass(reference));
+    } else {
+        for (auto _ : state) {
+            state.PauseTiming();
+            ClearGrades(db);
+            state.ResumeTiming();
+            everyClass(perClass)();
+        }
     }
     state.counters["rows"] =
         db.scalar(QStringLiteral("select count(*) from notas where codperiodo = %1").arg(kYear)).toInt();
 }
 
-void BM_CheckEveryClass(benchmark::State& state) {
-    ForEveryClassFromScratch(
-        state, [](db::Database& db, int t) { grades::FillStudentGradeRows(db, kYear, t, ClassList(db, t)); });
-}
+// Against the reference, written right after it in each iteration (`ratio`).
+void BM_CheckEveryClass(benchmark::State& state) { ForEveryClassFromScratch(state, CheckClass, InsertSameRowsDirectly); }
 BENCHMARK(BM_CheckEveryClass)->Arg(35)->Arg(110)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The reference: the same grade rows, auxiliary rows and transcript lines written by plain inserts.
-void BM_InsertSameRowsDirectly(benchmark::State& state) {
-    ForEveryClassFromScratch(state, [](db::Database& db, int t) {
-        const db::Params p{{QStringLiteral("t"), t}, {QStringLiteral("a"), kYear}};
-        db.exec(QStringLiteral("insert into notas (codcli, coddisciplina, codturma, codperiodo, m1, m2, m3, m4, "
-                               "recuperacao, f1, f2, f3, f4, f_recuperacao, codmatricula) "
-                               "select m.codcli, d.coddisciplina, :t, :a, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, m.codmatricula "
-                               "from cadmatricula m join disciplinas d on d.codturma = :t where m.codturma = :t"),
-                p);
-        db.exec(QStringLiteral("insert into notasaux (codNota, codcli, CodTurma, periodo, coddisciplina) "
-                               "select n.codnota, n.codcli, :t, :a, c.CodAux from notas n join notasauxconexao c "
-                               "on c.CodDisciplina = n.coddisciplina and c.CodTurma = :t where n.codturma = :t"),
-                p);
-        db.exec(QStringLiteral("insert into cadhistorico (codcli, anoletivo, coddisciplinah, codcolegio, codprod, "
-                               "seriehistorico, grauhistorico, codturma) "
-                               "select distinct n.codcli, :a, d.coddisciplinah, 1, t.serie, t.seriehistorico, "
-                               "t.grauhistorico, t.codturmas from notas n join caddisciplina d on d.coddisciplina = "
-                               "n.coddisciplina join cadturmas t on t.codturmas = n.codturma where n.codturma = :t"),
-                p);
-    });
-}
+// The reference alone.
+void BM_InsertSameRowsDirectly(benchmark::State& state) { ForEveryClassFromScratch(state, InsertSameRowsDirectly); }
 BENCHMARK(BM_InsertSameRowsDirectly)->Arg(35)->Arg(110)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A class whose rows are all there: the statements the check runs, whatever the class size.

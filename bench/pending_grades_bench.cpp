@@ -1,7 +1,8 @@
 // The school-wide pending grades of a 1,500-student school year (40 classes of 38 students, 12
 // disciplines each: 18,240 grade rows, some notes missing or 0): the counts per bimester of
 // "Relação de Notas Pendentes" and the class list of a bimester, against reading the same grade rows
-// directly with a plain join. Each should cost at most twice the direct read.
+// directly with a plain join, read right after each of them in every iteration (`ratio`). Each should
+// cost at most twice the direct read.
 #include "bench/BenchDatabase.h"
 
 #include "grades/pending/PendingLists.h"
@@ -57,6 +58,20 @@ void EnsureYear(db::Database& db) {
     done = true;
 }
 
+// The reference: the same grade rows of the year's 'Cursando' enrolments, with their notes, read with
+// a plain join.
+qint64 ReadSamePendingGradeRowsDirectly(db::Database& db) {
+    return qint64(db.rows(QStringLiteral("select notas.codturma, notas.n1b1, notas.n2b1, notas.n3b1, "
+                                         "notas.n1b2, notas.n2b2, notas.n3b2, notas.n1b3, notas.n2b3, "
+                                         "notas.n3b3, notas.n1b4, notas.n2b4, notas.n3b4 "
+                                         "from notas join cadmatricula on cadmatricula.codmatricula = "
+                                         "notas.codmatricula where cadmatricula.status = 'Cursando' "
+                                         "and notas.codperiodo = :a"),
+                          {{QStringLiteral("a"), kYear}})
+                      .size());
+}
+
+// Times `work` against the reference, read right after it in each iteration (`ratio`).
 template <class F>
 void Run(benchmark::State& state, F&& work) {
     bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state);
@@ -64,7 +79,8 @@ void Run(benchmark::State& state, F&& work) {
     db::Database& db = shared->db();
     EnsureYear(db);
     qint64 rows = 0;
-    for (auto _ : state) rows = work(db);
+    bench::TimeBesideReference(
+        state, {}, [&] { rows = work(db); }, [&] { ReadSamePendingGradeRowsDirectly(db); });
     state.counters["rows"] = double(rows);
 }
 
@@ -87,19 +103,14 @@ void BM_PendingClassesOfABimester(benchmark::State& state) {
 }
 BENCHMARK(BM_PendingClassesOfABimester)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The reference: the same grade rows of the year's 'Cursando' enrolments, with their notes, read with
-// a plain join.
+// The reference alone.
 void BM_ReadSamePendingGradeRowsDirectly(benchmark::State& state) {
-    Run(state, [](db::Database& db) {
-        return qint64(db.rows(QStringLiteral("select notas.codturma, notas.n1b1, notas.n2b1, notas.n3b1, "
-                                             "notas.n1b2, notas.n2b2, notas.n3b2, notas.n1b3, notas.n2b3, "
-                                             "notas.n3b3, notas.n1b4, notas.n2b4, notas.n3b4 "
-                                             "from notas join cadmatricula on cadmatricula.codmatricula = "
-                                             "notas.codmatricula where cadmatricula.status = 'Cursando' "
-                                             "and notas.codperiodo = :a"),
-                              {{QStringLiteral("a"), kYear}})
-                          .size());
-    });
+    bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state);
+    if (!shared) return;
+    EnsureYear(shared->db());
+    qint64 rows = 0;
+    for (auto _ : state) rows = ReadSamePendingGradeRowsDirectly(shared->db());
+    state.counters["rows"] = double(rows);
 }
 BENCHMARK(BM_ReadSamePendingGradeRowsDirectly)->Unit(benchmark::kMillisecond)->Iterations(5);
 

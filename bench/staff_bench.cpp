@@ -103,19 +103,34 @@ void EnsurePaidYear(db::Database& db) {
 QDate YearStart() { return QDate(Clock::today().year(), 1, 1); }
 QDate YearEnd() { return QDate(Clock::today().year(), 12, 31); }
 
+// The reference: the one-line-per-title statement alone, read to the end; the rows read.
+qint64 PlainSelect(db::Database& db, const QString& sql, const db::Params& params) {
+    QSqlQuery q = db.exec(sql, params);
+    qint64 rows = 0;
+    while (q.next()) {
+        benchmark::DoNotOptimize(q.value(0));
+        ++rows;
+    }
+    return rows;
+}
+
 void BM_PaidTitlesWindowOpen(benchmark::State& state) {
     bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state);
     if (!shared) return;
     EnsurePaidYear(shared->db());
     Clock::reset();
     qint64 rows = 0;
-    for (auto _ : state) {
-        payables::TfrmRelacaoContasPagas window;
-        window.fromBox()->setDate(YearStart());
-        window.toBox()->setDate(YearEnd());
-        window.btnPesquisarClick();
-        rows = window.model(payables::TfrmRelacaoContasPagas::Synthetic)->rowCount();
-    }
+    const auto [sql, params] = payables::PaidTitlesQuery(YearStart(), YearEnd());
+    bench::TimeBesideReference(
+        state, {},
+        [&] {
+            payables::TfrmRelacaoContasPagas window;
+            window.fromBox()->setDate(YearStart());
+            window.toBox()->setDate(YearEnd());
+            window.btnPesquisarClick();
+            rows = window.model(payables::TfrmRelacaoContasPagas::Synthetic)->rowCount();
+        },
+        [&] { PlainSelect(shared->db(), sql, params); });
     state.counters["rows"] = double(rows);
 }
 BENCHMARK(BM_PaidTitlesWindowOpen)->Unit(benchmark::kMillisecond);
@@ -127,14 +142,7 @@ void BM_PaidTitlesPlainSelect(benchmark::State& state) {
     EnsurePaidYear(shared->db());
     const auto [sql, params] = payables::PaidTitlesQuery(YearStart(), YearEnd());
     qint64 rows = 0;
-    for (auto _ : state) {
-        QSqlQuery q = shared->db().exec(sql, params);
-        rows = 0;
-        while (q.next()) {
-            benchmark::DoNotOptimize(q.value(0));
-            ++rows;
-        }
-    }
+    for (auto _ : state) rows = PlainSelect(shared->db(), sql, params);
     state.counters["rows"] = double(rows);
 }
 BENCHMARK(BM_PaidTitlesPlainSelect)->Unit(benchmark::kMillisecond);
