@@ -55,14 +55,15 @@ bool EnsureYear(db::Database& db) {
     return true;
 }
 
-// The reference: the same grade rows of the year's 'Cursando' enrolments read with a plain join.
+// The reference: the same grade rows of the year's 'Cursando' enrolments read with a plain join, every
+// value read and nothing more kept (the rows a list of maps would hold make its time vary from run to run).
 qint64 ReadSameGradeRowsDirectly(db::Database& db) {
-    return qint64(db.rows(QStringLiteral("select notas.codcli, notas.codturma, notas.m1, notas.media "
+    return bench::ReadEveryValue(db.read(QStringLiteral("select notas.codcli, notas.codturma, notas.m1, notas.media "
                                          "from notas join cadmatricula on cadmatricula.codmatricula = "
                                          "notas.codmatricula where cadmatricula.status = 'Cursando' "
                                          "and notas.codperiodo = :a"),
                           {{QStringLiteral("a"), kYear}})
-                      .size());
+                      );
 }
 
 // Times `work` against the reference, read right after it in each iteration (`ratio`).

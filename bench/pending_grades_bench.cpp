@@ -59,16 +59,16 @@ void EnsureYear(db::Database& db) {
 }
 
 // The reference: the same grade rows of the year's 'Cursando' enrolments, with their notes, read with
-// a plain join.
+// a plain join, every value read and nothing more kept.
 qint64 ReadSamePendingGradeRowsDirectly(db::Database& db) {
-    return qint64(db.rows(QStringLiteral("select notas.codturma, notas.n1b1, notas.n2b1, notas.n3b1, "
+    return bench::ReadEveryValue(db.read(QStringLiteral("select notas.codturma, notas.n1b1, notas.n2b1, notas.n3b1, "
                                          "notas.n1b2, notas.n2b2, notas.n3b2, notas.n1b3, notas.n2b3, "
                                          "notas.n3b3, notas.n1b4, notas.n2b4, notas.n3b4 "
                                          "from notas join cadmatricula on cadmatricula.codmatricula = "
                                          "notas.codmatricula where cadmatricula.status = 'Cursando' "
                                          "and notas.codperiodo = :a"),
                           {{QStringLiteral("a"), kYear}})
-                      .size());
+                      );
 }
 
 // Times `work` against the reference, read right after it in each iteration (`ratio`).
