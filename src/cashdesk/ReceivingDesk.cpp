@@ -196,13 +196,9 @@ namespace {
 // Up to this many students named by the search, their titles are found from them.
 constexpr int kFewNames = 300;
 
-}  // namespace
-
-namespace {
-
 // A means of the registry in the list whose titles it pays (none for card, "VB" or a means of no kind,
 // as the lists' "not in" leaves it out).
-void addMeans(DeskMeans& means, int code, const QVariant& kind) {
+void classifyMeans(DeskMeans& means, int code, const QVariant& kind) {
     if (kind.isNull()) return;
     const QString k = kind.toString().trimmed();
     if (k.compare(QLatin1String("CN"), Qt::CaseInsensitive) == 0)
@@ -214,13 +210,6 @@ void addMeans(DeskMeans& means, int code, const QVariant& kind) {
 
 }  // namespace
 
-DeskMeans DeskMeans::read(db::Database& db) {
-    DeskMeans means;
-    for (const db::Row& r : db.rows(QStringLiteral("select codmoeda, tipo from cadmoeda order by codmoeda")))
-        addMeans(means, r.value(QStringLiteral("codmoeda")).toInt(), r.value(QStringLiteral("tipo")));
-    return means;
-}
-
 DeskParameters DeskParameters::read(db::Database& db) {
     DeskParameters p;
     // The parameters row ('P') and the registry's means ('M'), in one statement.
@@ -231,7 +220,7 @@ DeskParameters DeskParameters::read(db::Database& db) {
             p.cashMeans = r.value(QStringLiteral("a")).toString().trimmed().toInt();
             p.receiptPrinterAtOpening = r.value(QStringLiteral("b")).toString() == QLatin1String("S");
         } else {
-            addMeans(p.means, r.value(QStringLiteral("a")).toInt(), r.value(QStringLiteral("b")));
+            classifyMeans(p.means, r.value(QStringLiteral("a")).toInt(), r.value(QStringLiteral("b")));
         }
     }
     return p;

@@ -18,11 +18,10 @@ namespace tessaly::cashdesk {
 enum class DeskTab { Tuition, Sales, Paid, Scheduled };
 
 // The payment means whose titles the open tabs list, by code: tuition, the booklet means ("CN");
-// sales, every means but booklet, card and "VB". Read when the desk opens, as its parameters are.
+// sales, every means but booklet, card and "VB". Read when the desk opens, with its parameters.
 struct DeskMeans {
     QList<int> tuition;
     QList<int> sales;
-    static DeskMeans read(db::Database& db);
 };
 
 // What the desk takes when it opens, in one read: of the parameters, the cash means (`moedadinheiro`)

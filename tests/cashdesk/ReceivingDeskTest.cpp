@@ -33,7 +33,7 @@ protected:
     // step of the list's order crosses a page), checked against the printout's one statement.
     QList<qint64> listed(DeskTab tab, const QDate& from, const QDate& to, DeskSearchBy by = DeskSearchBy::Name,
                          const QString& text = {}) {
-        const db::PagedQuery query = DeskListQuery(db(), DeskMeans::read(db()), tab, from, to, by, text);
+        const db::PagedQuery query = DeskListQuery(db(), DeskParameters::read(db()).means, tab, from, to, by, text);
         ui::PagedModel model(nullptr, 2, 1000);
         model.load(query, &db());
         while (model.canFetchMore()) model.fetchMore();
@@ -84,10 +84,10 @@ TEST_F(ReceivingDeskTest, EachTabListsExactlyItsTitlesAndTotalsThem) {
     EXPECT_EQ(listed(DeskTab::Sales, from, to), (QList<qint64>{sale, cashSale, scheduled}));
     EXPECT_EQ(listed(DeskTab::Paid, from, to), (QList<qint64>{paidSameDay, paid, paidEarlier}));
     EXPECT_EQ(listed(DeskTab::Scheduled, from, to), (QList<qint64>{scheduledLater, scheduled, scheduledTie}));
-    EXPECT_EQ(DeskTotal(db(), DeskMeans::read(db()), DeskTab::Tuition, from, to), amount("950,00"));
-    EXPECT_EQ(DeskTotal(db(), DeskMeans::read(db()), DeskTab::Sales, from, to), amount("220,00"));
-    EXPECT_EQ(DeskTotal(db(), DeskMeans::read(db()), DeskTab::Paid, from, to), amount("460,00"));
-    EXPECT_EQ(DeskTotal(db(), DeskMeans::read(db()), DeskTab::Scheduled, from, to), amount("170,00"));
+    EXPECT_EQ(DeskTotal(db(), DeskParameters::read(db()).means, DeskTab::Tuition, from, to), amount("950,00"));
+    EXPECT_EQ(DeskTotal(db(), DeskParameters::read(db()).means, DeskTab::Sales, from, to), amount("220,00"));
+    EXPECT_EQ(DeskTotal(db(), DeskParameters::read(db()).means, DeskTab::Paid, from, to), amount("460,00"));
+    EXPECT_EQ(DeskTotal(db(), DeskParameters::read(db()).means, DeskTab::Scheduled, from, to), amount("170,00"));
     // The dates of a tab bound its rows, both included.
     EXPECT_EQ(listed(DeskTab::Tuition, t.addDays(-5), t.addDays(-5)), (QList<qint64>{tuition}));
 
@@ -115,10 +115,9 @@ TEST_F(ReceivingDeskTest, EachTabListsExactlyItsTitlesAndTotalsThem) {
     EXPECT_FALSE(opening.receiptPrinterAtOpening);
     EXPECT_EQ(opening.means.tuition, (QList<int>{kBooklet}));
     EXPECT_EQ(opening.means.sales, (QList<int>{kCash, kCheque}));
-    EXPECT_EQ(opening.means.sales, DeskMeans::read(db()).sales);
 
     // Days past due by the server's date, the creating user's employee.
-    const auto [sql, params] = DeskListQuery(db(), DeskMeans::read(db()), DeskTab::Tuition, from, to).wholeStatement();
+    const auto [sql, params] = DeskListQuery(db(), DeskParameters::read(db()).means, DeskTab::Tuition, from, to).wholeStatement();
     const db::Row first = db().rows(sql, params).first();
     EXPECT_EQ(first.value("atraso").toInt(), 5);
     EXPECT_EQ(first.value("nome").toString(), QStringLiteral("MARIA CAIXA"));
