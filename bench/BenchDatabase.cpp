@@ -5,10 +5,12 @@
 
 #include <QElapsedTimer>
 #include <QSqlRecord>
+#include <QStringList>
 #include <QUuid>
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace tessaly::bench {
 
@@ -114,6 +116,28 @@ int ReadEveryValue(QSqlQuery q) {
     return rows;
 }
 
+void SettleStatistics(db::Database& db, const char* caller) {
+    // Google Benchmark calls a benchmark several times (to size its iterations, once a repetition):
+    // the statistics are settled at the first.
+    static std::set<QString> settled;
+    const QString key = db.settings().database + QLatin1Char('|') + QString::fromUtf8(caller);
+    if (!settled.insert(key).second) return;
+    QStringList tables;
+    QSqlQuery q = db.read(QStringLiteral("select table_name from information_schema.tables "
+                                         "where table_schema = database() and table_type = 'BASE TABLE'"));
+    while (q.next()) tables << QLatin1Char('`') + q.value(0).toString().replace(QLatin1Char('`'), QStringLiteral("``")) + QLatin1Char('`');
+    if (!tables.isEmpty()) db.exec(QStringLiteral("analyze table ") + tables.join(QStringLiteral(", ")));
+}
+
+void WaitForPurge(db::Database& db) {
+    try {
+        // Bounded: a read view left open elsewhere must not hold a benchmark forever.
+        db.exec(QStringLiteral("set statement max_statement_time = 30 for set global innodb_max_purge_lag_wait = 0"));
+    } catch (const db::DbError&) {
+        // An account without the right: the measurements are only noisier.
+    }
+}
+
 double Median(std::vector<double> values) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
@@ -122,18 +146,22 @@ double Median(std::vector<double> values) {
 }
 
 void TimeBesideReference(benchmark::State& state, const std::function<void()>& prepare,
-                         const std::function<void()>& work, const std::function<void()>& reference) {
+                         const std::function<void()>& work, const std::function<void()>& reference,
+                         const char* caller) {
     std::vector<double> workMs, referenceMs;
+    SettleStatistics(db::Database::main(), caller);
     QElapsedTimer timer;
     for (auto _ : state) {
         state.PauseTiming();
         if (prepare) prepare();
+        WaitForPurge();
         state.ResumeTiming();
         timer.start();
         work();
         workMs.push_back(double(timer.nsecsElapsed()) / 1e6);
         state.PauseTiming();
         if (prepare) prepare();
+        WaitForPurge();
         timer.start();
         reference();
         referenceMs.push_back(double(timer.nsecsElapsed()) / 1e6);

@@ -62,14 +62,29 @@ bool EnsureStudents(benchmark::State& state, int count, const char* file = __bui
 // the rows read.
 int ReadEveryValue(QSqlQuery q);
 
+// Renews the statistics of every table of `db`'s database, read from every page (scripts/bench
+// makes the server read them so), the first time `caller` (leave it out) asks in this run. The server
+// otherwise samples a few pages at random and renews them on its own some seconds after a bulk
+// insert, so two builds of the same data could get two plans for one statement (the deviation lists
+// ran at 38 ms in one build and 63 in the next). Call it once the data is built, before measuring:
+// every run measures with the statistics a settled school has.
+void SettleStatistics(db::Database& db = db::Database::main(), const char* caller = __builtin_FUNCTION());
+
+// Waits until the server has purged what earlier statements deleted or changed. Purging runs in the
+// background and on the processor the benchmarks run on: left to run, it would weigh on whichever of
+// two measurements came after the rows were deleted. Does nothing on a server that does not allow it.
+void WaitForPurge(db::Database& db = db::Database::main());
+
 // The middle value (of the two middle ones, their mean); 0 for none.
 double Median(std::vector<double> values);
 
 // Times `work` in each iteration and, with the benchmark's timer paused, `reference` right after it,
-// each after its own `prepare` (untimed). Measured side by side, whatever else the machine does
+// each after its own `prepare` (untimed) and once the server has purged (WaitForPurge), after the
+// main connection's statistics are settled. Measured side by side, whatever else the machine does
 // weighs on both alike, so their ratio holds from one run to the next. The benchmark's time is the
 // work's; reported beside it: `work_ms` and `reference_ms` (medians) and `ratio` (of the medians).
 void TimeBesideReference(benchmark::State& state, const std::function<void()>& prepare,
-                         const std::function<void()>& work, const std::function<void()>& reference);
+                         const std::function<void()>& work, const std::function<void()>& reference,
+                         const char* caller = __builtin_FUNCTION());
 
 }  // namespace tessaly::bench

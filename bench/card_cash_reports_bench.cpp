@@ -42,8 +42,10 @@ void BM_CardSettlement(benchmark::State& state) {
     const int titles = int(state.range(0));
     const QDate day(2025, 6, 10);
     double settleMs = 0, directMs = 0;
+    bench::SettleStatistics(db);
     for (auto _ : state) {
         OpenCardTitles(db, titles);
+        bench::WaitForPurge(db);
         QElapsedTimer timer;
         timer.start();
         db.exec(QStringLiteral(
@@ -53,6 +55,7 @@ void BM_CardSettlement(benchmark::State& state) {
                 {{"d", day}, {"m", kBenchCardMeans}, {"d1", day}, {"d2", day}});
         const double direct = double(timer.nsecsElapsed()) / 1e9;
         OpenCardTitles(db, titles);
+        bench::WaitForPurge(db);
         timer.restart();
         const cashdesk::CardSettlementOutcome out =
             cashdesk::SettleCardPeriod(db, day, day, {1, 1, QStringLiteral("ADMIN"), 1});
@@ -104,6 +107,7 @@ void BM_CashReportsOverAYear(benchmark::State& state) {
     const db::Params period{{"d1", from}, {"d2", to}};
     double reportMs = 0, plainMs = 0;
     int lines = 0;
+    bench::SettleStatistics(db);
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();

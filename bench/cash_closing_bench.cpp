@@ -96,8 +96,10 @@ void BM_CashClosing(benchmark::State& state) {
     double closingMs = 0, plainMs = 0, leastMs = 0;
     qint64 statements = 0;
     int closed = 0;
+    bench::SettleStatistics(db);
     for (auto _ : state) {
         OpenCashSessionOf(db, movements);
+        bench::WaitForPurge(db);
         QElapsedTimer timer;
         timer.start();
         int plain = 0;
@@ -120,12 +122,14 @@ void BM_CashClosing(benchmark::State& state) {
 
         // The least writes, in a transaction taken back afterwards (outside the timing), so that the
         // closing then finds the same session.
+        bench::WaitForPurge(db);
         db.begin();
         timer.restart();
         WriteTheLeast(db);
         const double least = double(timer.nsecsElapsed()) / 1e9;
         db.rollback();
 
+        bench::WaitForPurge(db);
         const qint64 before = questions();
         timer.restart();
         const cashdesk::ClosingOutcome out = cashdesk::CloseCashSession(db, {1, QStringLiteral("ADMIN"), 0});

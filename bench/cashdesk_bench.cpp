@@ -72,6 +72,7 @@ void BM_ReceivingDeskOpens(benchmark::State& state) {
     double deskMs = 0;
     double plainMs = 0;
     int rows = 0;
+    bench::SettleStatistics(*db);
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
@@ -201,6 +202,8 @@ void BM_ReceivingDeskWholeSchool(benchmark::State& state) {
     Clock::setFixed(QDateTime(QDate(kSchoolYear, 6, 1), QTime(10, 0)));
     std::vector<double> openMs, smallMs, firstMs, endMs, totalMs;
     int held = 0, heldAtEnd = 0, first = 0;
+    bench::SettleStatistics(*small);
+    bench::SettleStatistics(*large);
     for (auto _ : state) {
         // The large school's opening and its reference are each measured right after an opening on
         // the small school, so that neither finds its connection just used (a statement on a

@@ -3,7 +3,8 @@
 // - "Gerar" of the grades push window (the local statement, then the delete and the inserts in one
 //   cloud transaction, replacing the previous snapshot beside another school's rows), against
 //   inserting the same rows, already in hand, into the cloud database in one transaction;
-// - Notas.txt of the year written by the site export window, against one plain select of the same rows.
+// - Notas.txt of the year written by the site export window, against one plain select of the same rows,
+//   read right after the file in every iteration (`ratio`, which has no goal: it shows what the export adds).
 // The cloud database is a second database on the benchmark server, made by scripts/cloud-schema.sql.
 #include "bench/BenchDatabase.h"
 
@@ -197,6 +198,23 @@ void BM_CommGradesInsertSameRows(benchmark::State& state) {
 }
 BENCHMARK(BM_CommGradesInsertSameRows)->Arg(50)->Arg(250)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The reference: one plain select of the same rows, every value read; the rows read.
+qint64 CommSiteNotasPlainSelect(db::Database& db) {
+    QSqlQuery q = db.exec(
+        QStringLiteral("select notas.codnota, notas.codcli, notas.coddisciplina, notas.codturma, notas.codperiodo, "
+                       "notas.m1, notas.m2, notas.m3, notas.m4, notas.recuperacao, notas.media, notas.situacao, "
+                       "notas.codmatricula, notas.premio, cadcliente.CodLoginPai, cadcliente.CodLoginMae "
+                       "from notas, cadcliente where cadcliente.codcli = notas.codcli and notas.codperiodo = :ano "
+                       "order by notas.codnota"),
+        {{QStringLiteral("ano"), kCommYear}});
+    qint64 rows = 0;
+    while (q.next()) {
+        for (int i = 0; i < 16; ++i) benchmark::DoNotOptimize(q.value(i));
+        ++rows;
+    }
+    return rows;
+}
+
 // Notas.txt of the year written by "Notas" of the export window (the question answered yes) into
 // a scratch export folder.
 void BM_CommSiteNotasFile(benchmark::State& state) {
@@ -206,39 +224,31 @@ void BM_CommSiteNotasFile(benchmark::State& state) {
     Settings::setValue(QStringLiteral("site/pasta_exportacao"), folder.path());
     Clock::setFixed(QDateTime(QDate(kCommYear, 8, 1), QTime(10, 0)));
     ui::ScriptedDialogs dialogs;
-    for (auto _ : state) {
-        communication::TfrmGerarArqSite window;
-        dialogs.answerYes();
-        if (!window.exportFile(communication::SiteFile::Notas)) {
-            state.SkipWithError(dialogs.last().text.toUtf8().constData());
-            break;
-        }
-    }
+    bool failed = false;
+    bench::TimeBesideReference(
+        state, {},
+        [&] {
+            if (failed) return;
+            communication::TfrmGerarArqSite window;
+            dialogs.answerYes();
+            if (!window.exportFile(communication::SiteFile::Notas)) {
+                state.SkipWithError(dialogs.last().text.toUtf8().constData());
+                failed = true;
+            }
+        },
+        [&] { CommSiteNotasPlainSelect(shared->db()); });
     Clock::reset();
     Settings::setValue(QStringLiteral("site/pasta_exportacao"), QVariant());
     state.counters["bytes"] = double(QFile(folder.filePath(QStringLiteral("Notas.txt"))).size());
 }
 BENCHMARK(BM_CommSiteNotasFile)->Unit(benchmark::kMillisecond);
 
-// The reference: one plain select of the same rows, every value read.
+// The reference alone.
 void BM_CommSiteNotasPlainSelect(benchmark::State& state) {
     bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state);
     if (!shared || !EnsureCommSchool(state, shared->db())) return;
     qint64 rows = 0;
-    for (auto _ : state) {
-        QSqlQuery q = shared->db().exec(
-            QStringLiteral("select notas.codnota, notas.codcli, notas.coddisciplina, notas.codturma, notas.codperiodo, "
-                           "notas.m1, notas.m2, notas.m3, notas.m4, notas.recuperacao, notas.media, notas.situacao, "
-                           "notas.codmatricula, notas.premio, cadcliente.CodLoginPai, cadcliente.CodLoginMae "
-                           "from notas, cadcliente where cadcliente.codcli = notas.codcli and notas.codperiodo = :ano "
-                           "order by notas.codnota"),
-            {{QStringLiteral("ano"), kCommYear}});
-        rows = 0;
-        while (q.next()) {
-            for (int i = 0; i < 16; ++i) benchmark::DoNotOptimize(q.value(i));
-            ++rows;
-        }
-    }
+    for (auto _ : state) rows = CommSiteNotasPlainSelect(shared->db());
     state.counters["rows"] = double(rows);
 }
 BENCHMARK(BM_CommSiteNotasPlainSelect)->Unit(benchmark::kMillisecond);

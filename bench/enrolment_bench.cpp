@@ -1,7 +1,8 @@
 // Enrolment on a school of 1,500 students in classes of 45 (a year of its own, 2090): the pending
 // documents list of the whole school (rows and page), and a regular-period save in one class (the
 // roll call renumbered by name). References: reading the same checklist rows, and writing the same
-// class rows, directly.
+// class rows, directly, each right after the window's work in every iteration (`ratio`, which has no
+// goal: it shows what the window adds).
 #include "bench/BenchDatabase.h"
 
 #include "students/enrolment/EnrolmentDocuments.h"
@@ -50,33 +51,51 @@ int EnsureEnrolmentSchool(benchmark::State& state) {
     return firstClass;
 }
 
+// The reference: the same rows read directly, each checklist row of the year with the student's name
+// and class the list shows, without the list's filter on pending documents and its sort.
+void PendingDocumentsDirectRead(db::Database& db) {
+    benchmark::DoNotOptimize(
+        db.rows(QStringLiteral("select t.codturmas, t.turma, c.codcli, c.cliente, d.Registro, d.Transferencia, "
+                               "d.Foto, d.CompEndereco, d.PastaEscolar, d.DctoResponsavel from documentos d "
+                               "join cadcliente c on c.codcli = d.CodCli "
+                               "join cadmatricula m on m.codcli = d.CodCli and m.periodoletivo = d.AnoLetivo "
+                               "join cadturmas t on t.codturmas = m.codturma "
+                               "where d.AnoLetivo = :a and t.codperiodoletivo = :a"),
+                {{"a", kEnrolmentBenchYear}})
+            .size());
+}
+
+// The reference of the save: the enrolment row and the class's 45 roll-call numbers written
+// directly, in one transaction.
+void ClassRowsDirectWrite(db::Database& db, int turma, const QVariant& codmatricula) {
+    db::Transaction tx(db);
+    db.exec(QStringLiteral("update cadmatricula set vlmensalidade = 500, vltotal = 6000 where codmatricula = :m"),
+            {{"m", codmatricula}});
+    db.exec(QStringLiteral("update cadmatricula set numchamada = codmatricula % 100 where codturma = :t and periodoletivo = :a"),
+            {{"t", turma}, {"a", kEnrolmentBenchYear}});
+    tx.commit();
+}
+
 void BM_PendingDocumentsList(benchmark::State& state) {
     if (!EnsureEnrolmentSchool(state)) return;
     db::Database& db = bench::SharedDatabase().db();
     int pages = 0;
-    for (auto _ : state) {
-        const QList<db::Row> rows = students::PendingDocumentRows(db, kEnrolmentBenchYear, std::nullopt);
-        pages = students::PendingDocumentsPage(rows, QStringLiteral("BANCADA"), QDateTime(), {}).pageCount();
-    }
+    bench::TimeBesideReference(
+        state, {},
+        [&] {
+            const QList<db::Row> rows = students::PendingDocumentRows(db, kEnrolmentBenchYear, std::nullopt);
+            pages = students::PendingDocumentsPage(rows, QStringLiteral("BANCADA"), QDateTime(), {}).pageCount();
+        },
+        [&] { PendingDocumentsDirectRead(db); });
     state.counters["pages"] = pages;
 }
 BENCHMARK(BM_PendingDocumentsList)->Unit(benchmark::kMillisecond);
 
-// The reference: the same rows read directly, each checklist row of the year with the student's name
-// and class the list shows, without the list's filter on pending documents and its sort.
+// The reference alone.
 void BM_PendingDocumentsDirectRead(benchmark::State& state) {
     if (!EnsureEnrolmentSchool(state)) return;
     db::Database& db = bench::SharedDatabase().db();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(
-            db.rows(QStringLiteral("select t.codturmas, t.turma, c.codcli, c.cliente, d.Registro, d.Transferencia, "
-                                   "d.Foto, d.CompEndereco, d.PastaEscolar, d.DctoResponsavel from documentos d "
-                                   "join cadcliente c on c.codcli = d.CodCli "
-                                   "join cadmatricula m on m.codcli = d.CodCli and m.periodoletivo = d.AnoLetivo "
-                                   "join cadturmas t on t.codturmas = m.codturma "
-                                   "where d.AnoLetivo = :a and t.codperiodoletivo = :a"),
-                    {{"a", kEnrolmentBenchYear}})
-                .size());
+    for (auto _ : state) PendingDocumentsDirectRead(db);
 }
 BENCHMARK(BM_PendingDocumentsDirectRead)->Unit(benchmark::kMillisecond);
 
@@ -94,26 +113,21 @@ void BM_RegularEnrolmentSave(benchmark::State& state) {
     request.enrolment.vlmensalidade = Money::fromReais(500);
     request.enrolment.vltotal = Money::fromReais(6000);
     request.today = QDate(2090, 1, 10);
-    for (auto _ : state) benchmark::DoNotOptimize(students::SaveEnrolment(db, request).numchamada);
+    const QVariant codmatricula = row->value(QStringLiteral("codmatricula"));
+    bench::TimeBesideReference(
+        state, {}, [&] { benchmark::DoNotOptimize(students::SaveEnrolment(db, request).numchamada); },
+        [&] { ClassRowsDirectWrite(db, turma, codmatricula); });
 }
 BENCHMARK(BM_RegularEnrolmentSave)->Unit(benchmark::kMillisecond);
 
-// The same rows written directly: the enrolment row and the class's 45 roll-call numbers, in one
-// transaction.
+// The reference alone.
 void BM_ClassRowsDirectWrite(benchmark::State& state) {
     const int turma = EnsureEnrolmentSchool(state);
     if (!turma) return;
     db::Database& db = bench::SharedDatabase().db();
     const auto row = db.first(QStringLiteral("select codmatricula from cadmatricula where codturma = :t limit 1"),
                               {{"t", turma}});
-    for (auto _ : state) {
-        db::Transaction tx(db);
-        db.exec(QStringLiteral("update cadmatricula set vlmensalidade = 500, vltotal = 6000 where codmatricula = :m"),
-                {{"m", row->value(QStringLiteral("codmatricula"))}});
-        db.exec(QStringLiteral("update cadmatricula set numchamada = codmatricula % 100 where codturma = :t and periodoletivo = :a"),
-                {{"t", turma}, {"a", kEnrolmentBenchYear}});
-        tx.commit();
-    }
+    for (auto _ : state) ClassRowsDirectWrite(db, turma, row->value(QStringLiteral("codmatricula")));
 }
 BENCHMARK(BM_ClassRowsDirectWrite)->Unit(benchmark::kMillisecond);
 

@@ -1,7 +1,8 @@
 // The library on 20,000 books and 200,000 loan items with a few hundred open loans: "Atualizar" of
 // the library reports against a plain read of the rows they read (the three status lists, the loan
 // items that "Mais Emprestados" counts, the items of the open loans), and a keystroke in the filter
-// of the open loans against a plain read of the open loans.
+// of the open loans against a plain read of the open loans; each reference read right after the
+// window in every iteration (`ratio`, which has no goal: it shows what the window adds).
 #include "bench/BenchDatabase.h"
 
 #include "students/library/TfrmEmprestimoLivros.h"
@@ -67,61 +68,76 @@ void FetchAll(ui::QueryModel* model) {
     while (model->canFetchMore()) model->fetchMore();
 }
 
+// The reference of "Atualizar": the rows the lists read, read plainly.
+void LibraryReportsPlainRead(db::Database& db) {
+    benchmark::DoNotOptimize(
+        db.rows(QStringLiteral("select codlivro, livro, autor, editora from cadlivro where status in ('E', 'D', 'P')")));
+    benchmark::DoNotOptimize(db.rows(QStringLiteral("select codlivro from emprestimolivros")));
+    benchmark::DoNotOptimize(db.rows(QStringLiteral(
+        "select i.codlivro from emprestimo e join emprestimolivros i on i.codemprestimo = e.codemprestimo "
+        "where e.dtdevolucao is null")));
+}
+
+// The reference of a keystroke: the open loans read plainly.
+void OpenLoansPlainRead(db::Database& db) {
+    benchmark::DoNotOptimize(db.rows(QStringLiteral("select * from emprestimo where dtdevolucao is null")));
+}
+
 // "Atualizar": the five lists of the window, every row fetched.
 void BM_LibraryReportsRefresh(benchmark::State& state) {
     if (!EnsureLibrary(state)) return;
+    db::Database& db = bench::SharedDatabase().db();
     students::TfrmRelatorioLivros window;
     qint64 rows = 0;
-    for (auto _ : state) {
-        window.btnAtualizarClick();
-        for (int i = 0; i < 5; ++i) {
-            FetchAll(window.model(i));
-            rows += window.model(i)->rowCount();
-        }
-    }
+    bench::TimeBesideReference(
+        state, {},
+        [&] {
+            window.btnAtualizarClick();
+            for (int i = 0; i < 5; ++i) {
+                FetchAll(window.model(i));
+                rows += window.model(i)->rowCount();
+            }
+        },
+        [&] { LibraryReportsPlainRead(db); });
     state.counters["rows"] = benchmark::Counter(double(rows) / double(state.iterations()));
 }
 BENCHMARK(BM_LibraryReportsRefresh)->Unit(benchmark::kMillisecond);
 
-// The reference: the rows the lists read, read plainly.
+// The reference alone.
 void BM_LibraryReportsPlainRead(benchmark::State& state) {
     if (!EnsureLibrary(state)) return;
     db::Database& db = bench::SharedDatabase().db();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(db.rows(QStringLiteral(
-            "select codlivro, livro, autor, editora from cadlivro where status in ('E', 'D', 'P')")));
-        benchmark::DoNotOptimize(db.rows(QStringLiteral("select codlivro from emprestimolivros")));
-        benchmark::DoNotOptimize(db.rows(QStringLiteral(
-            "select i.codlivro from emprestimo e join emprestimolivros i on i.codemprestimo = e.codemprestimo "
-            "where e.dtdevolucao is null")));
-    }
+    for (auto _ : state) LibraryReportsPlainRead(db);
 }
 BENCHMARK(BM_LibraryReportsPlainRead)->Unit(benchmark::kMillisecond);
 
 // A keystroke in the filter of the open loans: the list read again, every row fetched.
 void BM_OpenLoansKeystroke(benchmark::State& state) {
     if (!EnsureLibrary(state)) return;
+    db::Database& db = bench::SharedDatabase().db();
     const QStringList typed{QStringLiteral("A"), QStringLiteral("AN"), QStringLiteral("ANA"), QStringLiteral("P"),
                             QStringLiteral("PROF"), QString()};
     students::TfrmEmprestimoLivros window;
     int k = 0;
     qint64 rows = 0;
-    for (auto _ : state) {
-        window.filter()->setText(typed.at(k));
-        FetchAll(window.openLoansModel());
-        rows += window.openLoansModel()->rowCount();
-        k = (k + 1) % typed.size();
-    }
+    bench::TimeBesideReference(
+        state, {},
+        [&] {
+            window.filter()->setText(typed.at(k));
+            FetchAll(window.openLoansModel());
+            rows += window.openLoansModel()->rowCount();
+            k = (k + 1) % typed.size();
+        },
+        [&] { OpenLoansPlainRead(db); });
     state.counters["rows/keystroke"] = benchmark::Counter(double(rows) / double(state.iterations()));
 }
 BENCHMARK(BM_OpenLoansKeystroke)->Unit(benchmark::kMillisecond);
 
-// The reference: the open loans read plainly.
+// The reference alone.
 void BM_OpenLoansPlainRead(benchmark::State& state) {
     if (!EnsureLibrary(state)) return;
     db::Database& db = bench::SharedDatabase().db();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(db.rows(QStringLiteral("select * from emprestimo where dtdevolucao is null")));
+    for (auto _ : state) OpenLoansPlainRead(db);
 }
 BENCHMARK(BM_OpenLoansPlainRead)->Unit(benchmark::kMillisecond);
 

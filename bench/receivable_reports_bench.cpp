@@ -86,6 +86,7 @@ void BM_DelinquencyAndReceiptsPrints(benchmark::State& state) {
         for (const DelinquentStudent& s : students) n += s.titles.size();
         return n;
     };
+    bench::SettleStatistics(*db);
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();

@@ -95,8 +95,10 @@ void BM_WholeSchoolBooklets(benchmark::State& state) {
     const int currency = ReadBookletCurrency(*db)->code;
     double serviceMs = 0;
     double directMs = 0;
+    bench::SettleStatistics(*db);
     for (auto _ : state) {
         Reset(*db);
+        bench::WaitForPurge(*db);
         QElapsedTimer timer;
         timer.start();
         const QList<BookletEnrolment> enrolments = SchoolEnrolmentsWithoutBooklet(*db, 2025);
@@ -114,6 +116,7 @@ void BM_WholeSchoolBooklets(benchmark::State& state) {
         const double service = double(timer.nsecsElapsed()) / 1e9;
 
         Reset(*db);
+        bench::WaitForPurge(*db);
         timer.restart();
         for (const BookletEnrolment& e : enrolments) {
             BookletRequest r = RequestFor(e, QDate(2025, 2, 10));

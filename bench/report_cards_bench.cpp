@@ -1,7 +1,8 @@
 // Report cards written to PDF: a class of 40 students and a school of 10 such classes, class after
 // class, read from the database and laid out (BM_ReportCards*), against writing the same pages from card
-// data already in memory (BM_ReportCardPagesFromMemory*). The cards of a class are read in a fixed
-// number of statements, so the first should cost little more than the second.
+// data already in memory (BM_ReportCardPagesFromMemory*), which BM_ReportCards* also write right after
+// their own in every iteration (`ratio`). The cards of a class are read in a fixed number of
+// statements, so the first should cost little more than the second.
 #include "bench/BenchDatabase.h"
 
 #include "grades/reportcards/ReportCardData.h"
@@ -122,14 +123,17 @@ void Run(benchmark::State& state, int classes, bool fromMemory) {
     for (int c = 0; c < classes; ++c) loaded << LoadCards(db, Request(school.at(c)));
     // Fonts and the PDF engine are set up once per program: not part of either side.
     WritePdf(loaded.first(), dir.filePath(QStringLiteral("warm-up.pdf")));
-    for (auto _ : state) {
-        for (int c = 0; c < classes; ++c) {
-            const QString path = dir.filePath(QStringLiteral("turma%1.pdf").arg(c));
-            if (fromMemory)
-                WritePdf(loaded.at(c), path);
-            else
-                WritePdf(LoadCards(db, Request(school.at(c))), path);
-        }
+    const auto fromTheDatabase = [&] {
+        for (int c = 0; c < classes; ++c)
+            WritePdf(LoadCards(db, Request(school.at(c))), dir.filePath(QStringLiteral("turma%1.pdf").arg(c)));
+    };
+    const auto fromCardsInMemory = [&] {
+        for (int c = 0; c < classes; ++c) WritePdf(loaded.at(c), dir.filePath(QStringLiteral("turma%1.pdf").arg(c)));
+    };
+    if (fromMemory) {
+        for (auto _ : state) fromCardsInMemory();
+    } else {
+        bench::TimeBesideReference(state, {}, fromTheDatabase, fromCardsInMemory);
     }
     state.counters["cards"] = double(classes * kStudents);
 }

@@ -1,5 +1,6 @@
 // Sales: the order lookup and the cancellation list opened over 20,000 orders against one plain
-// SELECT of the same rows read to the end; and one item added to an order of 200 items against one
+// SELECT of the same rows read to the end, right after each window in every iteration (`ratio`, which
+// has no goal: it shows what the window adds); and one item added to an order of 200 items against one
 // added to an empty order (the statements counted: the same number whatever the order's size).
 #include "bench/BenchDatabase.h"
 
@@ -50,14 +51,18 @@ void BM_OrderLookup(benchmark::State& state) {
     if (!shared || !EnsureOrders(state, shared->db())) return;
     Clock::reset();
     qint64 rows = 0;
-    for (auto _ : state) {
-        TfrmConsultaPedidos window;
-        window.firstDateEdit()->setText(QStringLiteral("01/01/2025"));
-        window.lastDateEdit()->setText(QStringLiteral("31/12/2025"));
-        window.btnPesquisarClick();
-        window.model()->fetchAll();
-        rows = window.model()->rowCount();
-    }
+    qint64 plainRows = 0;
+    bench::TimeBesideReference(
+        state, {},
+        [&] {
+            TfrmConsultaPedidos window;
+            window.firstDateEdit()->setText(QStringLiteral("01/01/2025"));
+            window.lastDateEdit()->setText(QStringLiteral("31/12/2025"));
+            window.btnPesquisarClick();
+            window.model()->fetchAll();
+            rows = window.model()->rowCount();
+        },
+        [&] { readToEnd(shared->db(), OrdersOfPeriodSql(), {{"inicio", kFirst}, {"fim", kLast}}, &plainRows); });
     state.counters["rows"] = double(rows);
 }
 BENCHMARK(BM_OrderLookup)->Unit(benchmark::kMillisecond);
@@ -75,11 +80,15 @@ void BM_CancellationList(benchmark::State& state) {
     bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state);
     if (!shared || !EnsureOrders(state, shared->db())) return;
     qint64 rows = 0;
-    for (auto _ : state) {
-        TfrmCancelPedidos window;
-        window.model()->fetchAll();
-        rows = window.model()->rowCount();
-    }
+    qint64 plainRows = 0;
+    bench::TimeBesideReference(
+        state, {},
+        [&] {
+            TfrmCancelPedidos window;
+            window.model()->fetchAll();
+            rows = window.model()->rowCount();
+        },
+        [&] { readToEnd(shared->db(), UnbilledOrdersSql(), {}, &plainRows); });
     state.counters["rows"] = double(rows);
 }
 BENCHMARK(BM_CancellationList)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,7 @@
 // The school minutes of a 45-student class with 15 disciplines (675 grade rows): the students, the
-// completion check, the lines and the laid-out pages, against reading the class's grade rows directly.
-// The minutes should cost at most three times the direct read.
+// completion check, the lines and the laid-out pages, against reading the class's grade rows directly,
+// read right after the minutes in every iteration (`ratio`). The minutes should cost at most three
+// times the direct read.
 #include "bench/BenchDatabase.h"
 
 #include "transcripts/minutes/MinutesLayout.h"
@@ -46,42 +47,50 @@ int EnsureClass(db::Database& db) {
     return codturma;
 }
 
-template <class F>
-void Run(benchmark::State& state, F&& work) {
+// The reference: the class's grade rows (averages, recoveries, bimesters, situations) with their
+// transcript disciplines, read directly.
+qint64 ReadClassGradeRowsDirectly(db::Database& db, int codturma) {
+    return qint64(db.rows(QStringLiteral("select n.codnota, n.codcli, h.disciplinah, n.media, n.recuperacao, "
+                                         "n.m1, n.m2, n.m3, n.m4, n.situacao from notas n join caddisciplina d on d.coddisciplina = "
+                                         "n.coddisciplina join caddisciplinahistorico h on h.coddisciplinah = "
+                                         "d.coddisciplinah where n.codturma = :t and n.codperiodo = :a"),
+                          {{QStringLiteral("t"), codturma}, {QStringLiteral("a"), kYear}})
+                      .size());
+}
+
+void BM_SchoolMinutes(benchmark::State& state) {
     bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state);
     if (!shared) return;
     db::Database& db = shared->db();
     const int codturma = EnsureClass(db);
     qint64 rows = 0;
-    for (auto _ : state) rows = work(db, codturma);
+    bench::TimeBesideReference(
+        state, {},
+        [&] {
+            const auto students = transcripts::LoadMinutesStudents(db, kYear, codturma, false);
+            const transcripts::Minutes minutes =
+                transcripts::MakeClassMinutes(db, kYear, codturma, students, false, false);
+            transcripts::MinutesPage page;
+            page.turma = QStringLiteral("ATA BANCO");
+            page.conclusao = QDate(kYear, 11, 27);
+            const auto report = transcripts::AtaEscolar(minutes, page);
+            rows = qint64(minutes.lines.size()) * report->pageCount();
+        },
+        [&] { ReadClassGradeRowsDirectly(db, codturma); });
     state.counters["rows"] = double(rows);
 }
+BENCHMARK(BM_SchoolMinutes)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-void BM_SchoolMinutes(benchmark::State& state) {
-    Run(state, [](db::Database& db, int codturma) {
-        const auto students = transcripts::LoadMinutesStudents(db, kYear, codturma, false);
-        const transcripts::Minutes minutes = transcripts::MakeClassMinutes(db, kYear, codturma, students, false, false);
-        transcripts::MinutesPage page;
-        page.turma = QStringLiteral("ATA BANCO");
-        page.conclusao = QDate(kYear, 11, 27);
-        const auto report = transcripts::AtaEscolar(minutes, page);
-        return qint64(minutes.lines.size()) * report->pageCount();
-    });
-}
-BENCHMARK(BM_SchoolMinutes)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-// The reference: the class's grade rows (averages, recoveries, bimesters, situations) with their
-// transcript disciplines, read directly.
+// The reference alone.
 void BM_ReadClassGradeRowsDirectly(benchmark::State& state) {
-    Run(state, [](db::Database& db, int codturma) {
-        return qint64(db.rows(QStringLiteral("select n.codnota, n.codcli, h.disciplinah, n.media, n.recuperacao, "
-                                             "n.m1, n.m2, n.m3, n.m4, n.situacao from notas n join caddisciplina d on d.coddisciplina = "
-                                             "n.coddisciplina join caddisciplinahistorico h on h.coddisciplinah = "
-                                             "d.coddisciplinah where n.codturma = :t and n.codperiodo = :a"),
-                              {{QStringLiteral("t"), codturma}, {QStringLiteral("a"), kYear}})
-                          .size());
-    });
+    bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state);
+    if (!shared) return;
+    db::Database& db = shared->db();
+    const int codturma = EnsureClass(db);
+    qint64 rows = 0;
+    for (auto _ : state) rows = ReadClassGradeRowsDirectly(db, codturma);
+    state.counters["rows"] = double(rows);
 }
-BENCHMARK(BM_ReadClassGradeRowsDirectly)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ReadClassGradeRowsDirectly)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace school_minutes_bench

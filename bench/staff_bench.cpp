@@ -45,22 +45,29 @@ void ResetCommissions(db::Database& db, qint64 codfunc) {
     db.exec(QStringLiteral("delete from contaspagar where codfunc = :f"), {{QStringLiteral("f"), codfunc}});
 }
 
+// The reference: one update stamping the same rows.
+void CommissionPlainUpdate(db::Database& db, qint64 seller) {
+    db.exec(QStringLiteral("update pedidoitens set dtpagcomissao = curdate() where codfunc = :f and dtpagcomissao is null"),
+            {{QStringLiteral("f"), seller}});
+}
+
 void BM_CommissionPayment(benchmark::State& state) {
     bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state);
     if (!shared) return;
     db::Database& db = shared->db();
     const qint64 seller = EnsureSeller(db);
-    for (auto _ : state) {
-        state.PauseTiming();
-        ResetCommissions(db, seller);
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(payables::PayCommission(db, seller, QStringLiteral("1"), QStringLiteral("BENCH")).items);
-    }
+    bench::TimeBesideReference(
+        state, [&] { ResetCommissions(db, seller); },
+        [&] {
+            benchmark::DoNotOptimize(
+                payables::PayCommission(db, seller, QStringLiteral("1"), QStringLiteral("BENCH")).items);
+        },
+        [&] { CommissionPlainUpdate(db, seller); });
     state.SetItemsProcessed(state.iterations() * kCommissionItems);
 }
 BENCHMARK(BM_CommissionPayment)->Unit(benchmark::kMillisecond);
 
-// The reference: one update stamping the same rows.
+// The reference alone.
 void BM_CommissionPlainUpdate(benchmark::State& state) {
     bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state);
     if (!shared) return;
@@ -70,8 +77,7 @@ void BM_CommissionPlainUpdate(benchmark::State& state) {
         state.PauseTiming();
         ResetCommissions(db, seller);
         state.ResumeTiming();
-        db.exec(QStringLiteral("update pedidoitens set dtpagcomissao = curdate() where codfunc = :f and dtpagcomissao is null"),
-                {{QStringLiteral("f"), seller}});
+        CommissionPlainUpdate(db, seller);
     }
     state.SetItemsProcessed(state.iterations() * kCommissionItems);
 }

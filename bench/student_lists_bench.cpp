@@ -1,6 +1,7 @@
 // The student lists on a year of 1,500 students in 30 classes: "Todos" (every class of the year on
 // character pages) and the class export (one class with the new/returning flag, written as .xlsx).
-// Each is measured beside reading the same rows directly with a plain statement.
+// Each is measured beside reading the same rows directly with a plain statement, read right after it
+// in every iteration (`ratio`, which has no goal: it shows what the list adds).
 #include "bench/BenchDatabase.h"
 
 #include "print/Spreadsheet.h"
@@ -54,32 +55,52 @@ int FirstClass(db::Database& db) {
     return db.scalar("select min(codturmas) from cadturmas where codperiodoletivo = :a", {{"a", kYear}}).toInt();
 }
 
+// The reference of "Todos": the same students read directly.
+void AllClassesRowsDirect(db::Database& db) {
+    const auto rows = db.rows(
+        "select m.codturma, c.cliente, m.numchamada from cadmatricula m "
+        "join cadcliente c on c.codcli = m.codcli where m.periodoletivo = :a",
+        {{"a", kYear}});
+    benchmark::DoNotOptimize(rows.size());
+}
+
+// The reference of the export: the same class read directly, and written as the same workbook.
+void ClassRowsDirect(db::Database& db, int turma, const QString& path) {
+    const auto rows = db.rows(
+        "select m.numchamada, c.cliente, c.codcli from cadmatricula m "
+        "join cadcliente c on c.codcli = m.codcli "
+        "where m.periodoletivo = :a and m.codturma = :t",
+        {{"a", kYear}, {"t", turma}});
+    print::Spreadsheet book;
+    auto& sheet = book.addSheet();
+    int r = 1;
+    for (const auto& row : rows) sheet.writeRow(r++, {row.value("numchamada").toInt(), row.value("cliente").toString()});
+    book.save(path);
+}
+
 // "Todos": the classes, every student of the year and the company, laid out on character pages.
 void BM_AllClassesPrint(benchmark::State& state) {
     if (!EnsureYear(state)) return;
     db::Database& db = bench::SharedDatabase().db();
     int pages = 0;
-    for (auto _ : state) {
-        const auto classes = students::ClassRows(db, kYear);
-        const auto rows = students::RowsOf(db, students::YearRollStatement(kYear));
-        const auto page = students::AllClassesTextPrint(classes, rows, students::ListCompany(db), kYear);
-        pages = page.pageCount();
-    }
+    bench::TimeBesideReference(
+        state, {},
+        [&] {
+            const auto classes = students::ClassRows(db, kYear);
+            const auto rows = students::RowsOf(db, students::YearRollStatement(kYear));
+            const auto page = students::AllClassesTextPrint(classes, rows, students::ListCompany(db), kYear);
+            pages = page.pageCount();
+        },
+        [&] { AllClassesRowsDirect(db); });
     state.counters["pages"] = pages;
 }
 BENCHMARK(BM_AllClassesPrint)->Unit(benchmark::kMillisecond);
 
-// The same students read directly.
+// The reference alone.
 void BM_AllClassesRowsDirect(benchmark::State& state) {
     if (!EnsureYear(state)) return;
     db::Database& db = bench::SharedDatabase().db();
-    for (auto _ : state) {
-        const auto rows = db.rows(
-            "select m.codturma, c.cliente, m.numchamada from cadmatricula m "
-            "join cadcliente c on c.codcli = m.codcli where m.periodoletivo = :a",
-            {{"a", kYear}});
-        benchmark::DoNotOptimize(rows.size());
-    }
+    for (auto _ : state) AllClassesRowsDirect(db);
 }
 BENCHMARK(BM_AllClassesRowsDirect)->Unit(benchmark::kMillisecond);
 
@@ -89,33 +110,24 @@ void BM_ClassExport(benchmark::State& state) {
     db::Database& db = bench::SharedDatabase().db();
     const int turma = FirstClass(db);
     QTemporaryDir dir;
-    for (auto _ : state) {
-        const auto rows = students::RowsOf(db, students::ClassRollStatement(kYear, turma));
-        const auto book = students::ClassRollSheet(QStringLiteral("TURMA 1"), kYear, rows);
-        book.save(dir.filePath(QStringLiteral("turma.xlsx")));
-    }
+    bench::TimeBesideReference(
+        state, {},
+        [&] {
+            const auto rows = students::RowsOf(db, students::ClassRollStatement(kYear, turma));
+            const auto book = students::ClassRollSheet(QStringLiteral("TURMA 1"), kYear, rows);
+            book.save(dir.filePath(QStringLiteral("turma.xlsx")));
+        },
+        [&] { ClassRowsDirect(db, turma, dir.filePath(QStringLiteral("direta.xlsx"))); });
 }
 BENCHMARK(BM_ClassExport)->Unit(benchmark::kMillisecond);
 
-// The same class read directly, and written as the same workbook.
+// The reference alone.
 void BM_ClassRowsDirect(benchmark::State& state) {
     if (!EnsureYear(state)) return;
     db::Database& db = bench::SharedDatabase().db();
     const int turma = FirstClass(db);
     QTemporaryDir dir;
-    for (auto _ : state) {
-        const auto rows = db.rows(
-            "select m.numchamada, c.cliente, c.codcli from cadmatricula m "
-            "join cadcliente c on c.codcli = m.codcli "
-            "where m.periodoletivo = :a and m.codturma = :t",
-            {{"a", kYear}, {"t", turma}});
-        print::Spreadsheet book;
-        auto& sheet = book.addSheet();
-        int r = 1;
-        for (const auto& row : rows)
-            sheet.writeRow(r++, {row.value("numchamada").toInt(), row.value("cliente").toString()});
-        book.save(dir.filePath(QStringLiteral("direta.xlsx")));
-    }
+    for (auto _ : state) ClassRowsDirect(db, turma, dir.filePath(QStringLiteral("direta.xlsx")));
 }
 BENCHMARK(BM_ClassRowsDirect)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,7 @@
 // The student registry on a school of 20,000 students: opening the window with its list, and the
 // incremental search, one statement per keystroke (time per keystroke). The plain scan of the
-// student table by the same condition is the reference.
+// student table by the same condition is the reference, read right after each of them in every
+// iteration (`ratio`, which has no goal: it shows what the window adds to the server's work).
 #include "bench/BenchDatabase.h"
 
 #include "students/TfrmCadastroClientes.h"
@@ -20,15 +21,26 @@ constexpr int kStudents = 20000;
 
 bool EnsureStudents(benchmark::State& state) { return bench::EnsureStudents(state, kStudents); }
 
+// The reference: the database alone, scanning the whole table with the search condition.
+void StudentTableScan(db::Database& db) {
+    benchmark::DoNotOptimize(
+        db.scalar(QStringLiteral("select count(*) from cadcliente where cliente like :t or mae like :t or pai like :t"),
+                  {{"t", QStringLiteral("%XYZW%")}}));
+}
+
 // Opening the registry: the window with its tabs, the list of the first students, closed again.
 void BM_StudentRegistryOpen(benchmark::State& state) {
     if (!EnsureStudents(state)) return;
-    for (auto _ : state) {
-        students::TfrmCadastroClientes window;
-        window.show();
-        benchmark::DoNotOptimize(window.listModel()->rowCount());
-        window.close();
-    }
+    db::Database& db = bench::SharedDatabase().db();
+    bench::TimeBesideReference(
+        state, {},
+        [] {
+            students::TfrmCadastroClientes window;
+            window.show();
+            benchmark::DoNotOptimize(window.listModel()->rowCount());
+            window.close();
+        },
+        [&] { StudentTableScan(db); });
 }
 BENCHMARK(BM_StudentRegistryOpen)->Unit(benchmark::kMillisecond);
 
@@ -45,23 +57,24 @@ void BM_StudentSearchKeystroke(benchmark::State& state) {
     window.show();
     qint64 rows = 0;
     int k = 0;
-    for (auto _ : state) {
-        window.searchEdit()->setText(keystrokes.at(k));
-        rows += window.listModel()->rowCount();
-        k = (k + 1) % keystrokes.size();
-    }
+    db::Database& db = bench::SharedDatabase().db();
+    bench::TimeBesideReference(
+        state, {},
+        [&] {
+            window.searchEdit()->setText(keystrokes.at(k));
+            rows += window.listModel()->rowCount();
+            k = (k + 1) % keystrokes.size();
+        },
+        [&] { StudentTableScan(db); });
     state.counters["rows/keystroke"] = benchmark::Counter(double(rows) / double(state.iterations()));
 }
 BENCHMARK(BM_StudentSearchKeystroke)->Unit(benchmark::kMillisecond);
 
-// The reference: the database alone, scanning the whole table with the search condition.
+// The reference alone.
 void BM_StudentTableScan(benchmark::State& state) {
     if (!EnsureStudents(state)) return;
     db::Database& db = bench::SharedDatabase().db();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(db.scalar(
-            QStringLiteral("select count(*) from cadcliente where cliente like :t or mae like :t or pai like :t"),
-            {{"t", QStringLiteral("%XYZW%")}}));
+    for (auto _ : state) StudentTableScan(db);
 }
 BENCHMARK(BM_StudentTableScan)->Unit(benchmark::kMillisecond);
 

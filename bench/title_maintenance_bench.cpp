@@ -44,40 +44,56 @@ bool EnsureSchoolTitles(benchmark::State& state, db::Database& db) {
     return true;
 }
 
+// The reference of the list: the same rows by one plain SELECT read to the end; the rows read.
+qint64 MaintenanceReceivablePlainSelect(db::Database& db) {
+    QSqlQuery q = db.exec(
+        QStringLiteral("select c.codcli, c.cliente, c.fantasia, r.vlliq, r.dtfaturamento, r.dtvencimento, "
+                       "r.dtquitacao, r.codrec, r.numped from contasreceber r join cadcliente c "
+                       "on c.codcli = r.codcli order by c.cliente, r.codrec"));
+    qint64 rows = 0;
+    while (q.next()) {
+        benchmark::DoNotOptimize(q.value(0));
+        ++rows;
+    }
+    return rows;
+}
+
+// The reference of "Reclassificar Todas": one plain UPDATE of the same titles by their account and
+// due date.
+void ReclassifyPlainUpdate(db::Database& db, int from, int to) {
+    db.exec(QStringLiteral("update contasreceber set codconta = :to where codconta = :from and "
+                           "dtvencimento between '2025-01-01' and '2025-01-31'"),
+            {{QStringLiteral("to"), to}, {QStringLiteral("from"), from}});
+}
+
 void BM_MaintenanceReceivableList(benchmark::State& state) {
     bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state);
     if (!shared || !EnsureSchoolTitles(state, shared->db())) return;
     qint64 rows = 0;
-    for (auto _ : state) {
-        receivables::TfrmManutencaoTitulos window;
-        window.receivables()->fetchAll();
-        rows = window.receivables()->rowCount();
-    }
+    bench::TimeBesideReference(
+        state, {},
+        [&] {
+            receivables::TfrmManutencaoTitulos window;
+            window.receivables()->fetchAll();
+            rows = window.receivables()->rowCount();
+        },
+        [&] { MaintenanceReceivablePlainSelect(shared->db()); });
     state.counters["rows"] = double(rows);
 }
 BENCHMARK(BM_MaintenanceReceivableList)->Unit(benchmark::kMillisecond);
 
-// The reference: the same rows by one plain SELECT read to the end.
+// The reference alone.
 void BM_MaintenanceReceivablePlainSelect(benchmark::State& state) {
     bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state);
     if (!shared || !EnsureSchoolTitles(state, shared->db())) return;
     qint64 rows = 0;
-    for (auto _ : state) {
-        QSqlQuery q = shared->db().exec(
-            QStringLiteral("select c.codcli, c.cliente, c.fantasia, r.vlliq, r.dtfaturamento, r.dtvencimento, "
-                           "r.dtquitacao, r.codrec, r.numped from contasreceber r join cadcliente c "
-                           "on c.codcli = r.codcli order by c.cliente, r.codrec"));
-        rows = 0;
-        while (q.next()) {
-            benchmark::DoNotOptimize(q.value(0));
-            ++rows;
-        }
-    }
+    for (auto _ : state) rows = MaintenanceReceivablePlainSelect(shared->db());
     state.counters["rows"] = double(rows);
 }
 BENCHMARK(BM_MaintenanceReceivablePlainSelect)->Unit(benchmark::kMillisecond);
 
-// "Reclassificar Todas" of the 12,000 open titles due in January, back and forth between two accounts.
+// "Reclassificar Todas" of the 12,000 open titles due in January to the other account; the
+// reference, right after it, moves them back.
 void BM_ReclassifyAll(benchmark::State& state) {
     bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state);
     if (!shared || !EnsureSchoolTitles(state, shared->db())) return;
@@ -85,31 +101,25 @@ void BM_ReclassifyAll(benchmark::State& state) {
     s.byDueDate = true;
     s.from = QDate(2025, 1, 1);
     s.to = QDate(2025, 1, 31);
-    int from = kFirstAccount, to = kSecondAccount;
+    s.codconta = kFirstAccount;
     int changed = 0;
-    for (auto _ : state) {
-        s.codconta = from;
-        changed = receivables::ReclassifyAll(shared->db(), s, to);
-        std::swap(from, to);
-    }
+    bench::TimeBesideReference(
+        state, {}, [&] { changed = receivables::ReclassifyAll(shared->db(), s, kSecondAccount); },
+        [&] { ReclassifyPlainUpdate(shared->db(), kSecondAccount, kFirstAccount); });
     state.counters["rows"] = changed;
 }
 BENCHMARK(BM_ReclassifyAll)->Unit(benchmark::kMillisecond);
 
-// The reference: one plain UPDATE of the same titles by their account and due date.
+// The reference alone, back and forth between the two accounts.
 void BM_ReclassifyPlainUpdate(benchmark::State& state) {
     bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state);
     if (!shared || !EnsureSchoolTitles(state, shared->db())) return;
     int from = kFirstAccount, to = kSecondAccount;
     for (auto _ : state) {
-        shared->db().exec(QStringLiteral("update contasreceber set codconta = %1 where codconta = %2 and "
-                                         "dtvencimento between '2025-01-01' and '2025-01-31'")
-                              .arg(to)
-                              .arg(from));
+        ReclassifyPlainUpdate(shared->db(), from, to);
         std::swap(from, to);
     }
 }
 BENCHMARK(BM_ReclassifyPlainUpdate)->Unit(benchmark::kMillisecond);
-
 
 }  // namespace

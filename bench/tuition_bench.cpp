@@ -44,7 +44,9 @@ void BM_WholeSchoolIncrease(benchmark::State& state) {
     if (!EnsureTitles(state, &db)) return;
     double serviceMs = 0;
     double plainMs = 0;
+    bench::SettleStatistics(*db);
     for (auto _ : state) {
+        bench::WaitForPurge(*db);
         QElapsedTimer timer;
         timer.start();
         const int raised = RaiseTuition(*db, *ParseIncreasePercent(QStringLiteral("1")), QDate(2025, 1, 1));
@@ -53,6 +55,7 @@ void BM_WholeSchoolIncrease(benchmark::State& state) {
             state.SkipWithError("the titles were not raised");
             return;
         }
+        bench::WaitForPurge(*db);
         timer.restart();
         {
             db::Transaction tx(*db);
@@ -81,6 +84,7 @@ void BM_WaiverList(benchmark::State& state) {
     if (!EnsureTitles(state, &db)) return;
     double listMs = 0;
     double plainMs = 0;
+    bench::SettleStatistics(*db);
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
