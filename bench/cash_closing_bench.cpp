@@ -151,6 +151,6 @@ void BM_CashClosing(benchmark::State& state) {
     state.counters["ratio"] = closingMs / leastMs;
     state.counters["select_ratio"] = closingMs / plainMs;
 }
-BENCHMARK(BM_CashClosing)->Arg(1000)->Arg(5000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CashClosing)->Arg(1000)->Arg(5000)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
