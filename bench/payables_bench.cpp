@@ -1,6 +1,7 @@
 // Payables: a series of 1,000 instalments written by the service (one transaction, one multi-row
 // insert) against the same rows written by one plain multi-row insert; and the payment browser opened
-// over 20,000 payables against one SELECT of the same rows read to the end.
+// over 20,000 payables against one SELECT of the same rows read to the end. Each reference runs right
+// after the service or the window in every iteration (`ratio`, which has no goal: it shows what they add).
 #include "bench/BenchDatabase.h"
 
 #include "core/Clock.h"
@@ -51,27 +52,8 @@ payables::InstalmentSeries Series(const Codes& c) {
     return s;
 }
 
-void BM_InstalmentSeries(benchmark::State& state) {
-    bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state);
-    if (!shared) return;
-    db::Database& db = shared->db();
-    const payables::InstalmentSeries s = Series(EnsureSupplier(db));
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(payables::InsertInstalments(db, s));
-        state.PauseTiming();
-        db.exec(QStringLiteral("delete from contaspagar where Usuario = 'BENCH'"));
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * kInstalments);
-}
-BENCHMARK(BM_InstalmentSeries)->Unit(benchmark::kMillisecond);
-
-// The reference: the same 1,000 rows as literal values in one statement.
-void BM_InstalmentSeriesPlainInsert(benchmark::State& state) {
-    bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state);
-    if (!shared) return;
-    db::Database& db = shared->db();
-    const Codes c = EnsureSupplier(db);
+// The reference of a series: the same 1,000 rows as literal values in one statement.
+QString PlainInsertSql(const Codes& c) {
     const QList<QDate> due = payables::InstalmentDueDates(QDate(2025, 1, 31), kInstalments, payables::StepMode::Days, 1);
     QStringList rows;
     for (const QDate& d : due)
@@ -79,15 +61,44 @@ void BM_InstalmentSeriesPlainInsert(benchmark::State& state) {
                     .arg(c.supplier)
                     .arg(c.account)
                     .arg(d.toString(Qt::ISODate));
-    const QString sql = QStringLiteral("insert into contaspagar (codfornec, codconta, historico, dtvencimento, valor, "
-                                       "numnota, dtemissaonf, tipo, dtlancamento, Usuario, codusuario, CodFilial) values ") +
-                        rows.join(QStringLiteral(", "));
+    return QStringLiteral("insert into contaspagar (codfornec, codconta, historico, dtvencimento, valor, "
+                          "numnota, dtemissaonf, tipo, dtlancamento, Usuario, codusuario, CodFilial) values ") +
+           rows.join(QStringLiteral(", "));
+}
+
+void PlainInsert(db::Database& db, const QString& sql) {
+    db.exec(QStringLiteral("start transaction"));
+    db.exec(sql);
+    db.exec(QStringLiteral("commit"));
+}
+
+void DeleteSeries(db::Database& db) { db.exec(QStringLiteral("delete from contaspagar where Usuario = 'BENCH'")); }
+
+void BM_InstalmentSeries(benchmark::State& state) {
+    bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state);
+    if (!shared) return;
+    db::Database& db = shared->db();
+    const Codes c = EnsureSupplier(db);
+    const payables::InstalmentSeries s = Series(c);
+    const QString plain = PlainInsertSql(c);
+    bench::TimeBesideReference(
+        state, [&] { DeleteSeries(db); }, [&] { benchmark::DoNotOptimize(payables::InsertInstalments(db, s)); },
+        [&] { PlainInsert(db, plain); });
+    DeleteSeries(db);
+    state.SetItemsProcessed(state.iterations() * kInstalments);
+}
+BENCHMARK(BM_InstalmentSeries)->Unit(benchmark::kMillisecond);
+
+// The reference alone.
+void BM_InstalmentSeriesPlainInsert(benchmark::State& state) {
+    bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state);
+    if (!shared) return;
+    db::Database& db = shared->db();
+    const QString sql = PlainInsertSql(EnsureSupplier(db));
     for (auto _ : state) {
-        db.exec(QStringLiteral("start transaction"));
-        db.exec(sql);
-        db.exec(QStringLiteral("commit"));
+        PlainInsert(db, sql);
         state.PauseTiming();
-        db.exec(QStringLiteral("delete from contaspagar where Usuario = 'BENCH'"));
+        DeleteSeries(db);
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kInstalments);
@@ -109,38 +120,45 @@ bool EnsurePayables(benchmark::State& state, db::Database& db) {
     return true;
 }
 
-void BM_PaymentBrowserOpen(benchmark::State& state) {
-    bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state);
-    if (!shared || !EnsurePayables(state, shared->db())) return;
-    Clock::reset();
-    qint64 rows = 0;
-    for (auto _ : state) {
-        payables::TfrmBaixaDeTituloAPagar window;
-        rows = window.activeModel()->rowCount();
-    }
-    state.counters["rows"] = double(rows);
-}
-BENCHMARK(BM_PaymentBrowserOpen)->Unit(benchmark::kMillisecond);
-
-// The reference: the browser's statement run alone and read to the end.
-void BM_PaymentBrowserPlainSelect(benchmark::State& state) {
-    bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state);
-    if (!shared || !EnsurePayables(state, shared->db())) return;
+// The reference of the browser: its statement run alone and read to the end; the rows read.
+qint64 PaymentBrowserPlainSelect(db::Database& db) {
     payables::PayablesFilter f;
     const int year = Clock::today().year();
     f.from = QDate(year, 1, 1);
     f.to = QDate(year, 12, 31);
     f.today = Clock::today();
     const auto [sql, params] = payables::BuildPayablesQuery(f);
+    QSqlQuery q = db.exec(sql, params);
     qint64 rows = 0;
-    for (auto _ : state) {
-        QSqlQuery q = shared->db().exec(sql, params);
-        rows = 0;
-        while (q.next()) {
-            benchmark::DoNotOptimize(q.value(0));
-            ++rows;
-        }
+    while (q.next()) {
+        benchmark::DoNotOptimize(q.value(0));
+        ++rows;
     }
+    return rows;
+}
+
+void BM_PaymentBrowserOpen(benchmark::State& state) {
+    bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state);
+    if (!shared || !EnsurePayables(state, shared->db())) return;
+    Clock::reset();
+    qint64 rows = 0;
+    bench::TimeBesideReference(
+        state, {},
+        [&] {
+            payables::TfrmBaixaDeTituloAPagar window;
+            rows = window.activeModel()->rowCount();
+        },
+        [&] { PaymentBrowserPlainSelect(shared->db()); });
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_PaymentBrowserOpen)->Unit(benchmark::kMillisecond);
+
+// The reference alone.
+void BM_PaymentBrowserPlainSelect(benchmark::State& state) {
+    bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state);
+    if (!shared || !EnsurePayables(state, shared->db())) return;
+    qint64 rows = 0;
+    for (auto _ : state) rows = PaymentBrowserPlainSelect(shared->db());
     state.counters["rows"] = double(rows);
 }
 BENCHMARK(BM_PaymentBrowserPlainSelect)->Unit(benchmark::kMillisecond);

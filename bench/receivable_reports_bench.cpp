@@ -10,6 +10,8 @@
 
 #include <QElapsedTimer>
 
+#include <vector>
+
 #include <benchmark/benchmark.h>
 
 using namespace tessaly;
@@ -77,7 +79,7 @@ void BM_DelinquencyAndReceiptsPrints(benchmark::State& state) {
         " join cadcontagerencial on cadcontagerencial.codconta = contasreceber.codconta"
         " where contasreceber.codcli > 910000"
         " and contasreceber.dtquitacao between '2000-01-01' and '2001-12-31'");
-    double reportsMs = 0, plainMs = 0, readMs = 0, buildMs = 0, dumpMs = 0;
+    std::vector<double> reportsMs, plainMs, readMs, buildMs, dumpMs;
     qint64 characters = 0;
     // Every value of every row is read (no row maps built), as the least any print must do.
     const auto readPlainly = [db](const QString& sql) { return qsizetype(bench::ReadEveryValue(db->exec(sql))); };
@@ -111,21 +113,22 @@ void BM_DelinquencyAndReceiptsPrints(benchmark::State& state) {
             return;
         }
         state.SetIterationTime(double(reportsNs) / 1e9);
-        reportsMs += double(reportsNs) / 1e6;
-        readMs += double(readNs) / 1e6;
-        buildMs += double(buildNs) / 1e6;
-        dumpMs += double(reportsNs - readNs - buildNs) / 1e6;
-        plainMs += plain * 1000;
+        reportsMs.push_back(double(reportsNs) / 1e6);
+        readMs.push_back(double(readNs) / 1e6);
+        buildMs.push_back(double(buildNs) / 1e6);
+        dumpMs.push_back(double(reportsNs - readNs - buildNs) / 1e6);
+        plainMs.push_back(plain * 1000);
     }
-    const double n = double(state.iterations());
-    state.counters["reports_ms"] = reportsMs / n;
-    state.counters["read_ms"] = readMs / n;
-    state.counters["build_ms"] = buildMs / n;
-    state.counters["dump_ms"] = dumpMs / n;
-    state.counters["plain_select_ms"] = plainMs / n;
-    state.counters["ratio"] = reportsMs / plainMs;
+    // Medians of the iterations: one iteration slowed by something else on the machine moves a
+    // median little, a sum of two a lot.
+    state.counters["reports_ms"] = bench::Median(reportsMs);
+    state.counters["read_ms"] = bench::Median(readMs);
+    state.counters["build_ms"] = bench::Median(buildMs);
+    state.counters["dump_ms"] = bench::Median(dumpMs);
+    state.counters["plain_select_ms"] = bench::Median(plainMs);
+    if (bench::Median(plainMs) > 0) state.counters["ratio"] = bench::Median(reportsMs) / bench::Median(plainMs);
     state.counters["dump_chars"] = double(characters);
 }
-BENCHMARK(BM_DelinquencyAndReceiptsPrints)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DelinquencyAndReceiptsPrints)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
 
 }  // namespace
