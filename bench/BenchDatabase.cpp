@@ -106,6 +106,15 @@ bool EnsureStudents(benchmark::State& state, int count, const char* file) {
     return true;
 }
 
+qint64 ReadToEnd(QSqlQuery q) {
+    qint64 rows = 0;
+    while (q.next()) {
+        benchmark::DoNotOptimize(q.value(0));
+        ++rows;
+    }
+    return rows;
+}
+
 int ReadEveryValue(QSqlQuery q) {
     const int columns = q.record().count();
     int rows = 0;

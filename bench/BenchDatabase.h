@@ -58,6 +58,9 @@ void ReleaseSharedDatabases();
 // without accents (one set-based statement). False after marking the benchmark skipped.
 bool EnsureStudents(benchmark::State& state, int count, const char* file = __builtin_FILE());
 
+// Steps over every row of `q`, reading its first value, as a plain select read to the end; the rows.
+qint64 ReadToEnd(QSqlQuery q);
+
 // Reads every value of every row of `q`, as the least a list or a print that shows them must do;
 // the rows read.
 int ReadEveryValue(QSqlQuery q);

@@ -128,13 +128,7 @@ qint64 PaymentBrowserPlainSelect(db::Database& db) {
     f.to = QDate(year, 12, 31);
     f.today = Clock::today();
     const auto [sql, params] = payables::BuildPayablesQuery(f);
-    QSqlQuery q = db.exec(sql, params);
-    qint64 rows = 0;
-    while (q.next()) {
-        benchmark::DoNotOptimize(q.value(0));
-        ++rows;
-    }
-    return rows;
+    return bench::ReadToEnd(db.exec(sql, params));
 }
 
 void BM_PaymentBrowserOpen(benchmark::State& state) {

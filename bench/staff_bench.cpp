@@ -111,13 +111,7 @@ QDate YearEnd() { return QDate(Clock::today().year(), 12, 31); }
 
 // The reference: the one-line-per-title statement alone, read to the end; the rows read.
 qint64 PlainSelect(db::Database& db, const QString& sql, const db::Params& params) {
-    QSqlQuery q = db.exec(sql, params);
-    qint64 rows = 0;
-    while (q.next()) {
-        benchmark::DoNotOptimize(q.value(0));
-        ++rows;
-    }
-    return rows;
+    return bench::ReadToEnd(db.exec(sql, params));
 }
 
 void BM_PaidTitlesWindowOpen(benchmark::State& state) {
