@@ -87,7 +87,9 @@ void BM_InstalmentSeries(benchmark::State& state) {
     DeleteSeries(db);
     state.SetItemsProcessed(state.iterations() * kInstalments);
 }
-BENCHMARK(BM_InstalmentSeries)->Unit(benchmark::kMillisecond);
+// Iterations counted by the clock: the benchmark's own processor time is a small part of it (the
+// server does the writing), and counted by it the benchmark would run for minutes.
+BENCHMARK(BM_InstalmentSeries)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The reference alone.
 void BM_InstalmentSeriesPlainInsert(benchmark::State& state) {

@@ -65,7 +65,9 @@ void BM_CommissionPayment(benchmark::State& state) {
         [&] { CommissionPlainUpdate(db, seller); });
     state.SetItemsProcessed(state.iterations() * kCommissionItems);
 }
-BENCHMARK(BM_CommissionPayment)->Unit(benchmark::kMillisecond);
+// Iterations counted by the clock: the benchmark's own processor time is a small part of it (the
+// server does the writing), and counted by it the benchmark would run for minutes.
+BENCHMARK(BM_CommissionPayment)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The reference alone.
 void BM_CommissionPlainUpdate(benchmark::State& state) {

@@ -108,7 +108,9 @@ void BM_ReclassifyAll(benchmark::State& state) {
         [&] { ReclassifyPlainUpdate(shared->db(), kSecondAccount, kFirstAccount); });
     state.counters["rows"] = changed;
 }
-BENCHMARK(BM_ReclassifyAll)->Unit(benchmark::kMillisecond);
+// Iterations counted by the clock: the benchmark's own processor time is a small part of it (the
+// server does the writing), and counted by it the benchmark would run for minutes.
+BENCHMARK(BM_ReclassifyAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The reference alone, back and forth between the two accounts.
 void BM_ReclassifyPlainUpdate(benchmark::State& state) {
