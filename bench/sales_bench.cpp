@@ -37,15 +37,6 @@ bool EnsureOrders(benchmark::State& state, db::Database& db) {
     return true;
 }
 
-void readToEnd(db::Database& db, const QString& sql, const db::Params& params, qint64* rows) {
-    QSqlQuery q = db.exec(sql, params);
-    *rows = 0;
-    while (q.next()) {
-        benchmark::DoNotOptimize(q.value(0));
-        ++*rows;
-    }
-}
-
 void BM_OrderLookup(benchmark::State& state) {
     bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state);
     if (!shared || !EnsureOrders(state, shared->db())) return;
@@ -62,7 +53,7 @@ void BM_OrderLookup(benchmark::State& state) {
             window.model()->fetchAll();
             rows = window.model()->rowCount();
         },
-        [&] { readToEnd(shared->db(), OrdersOfPeriodSql(), {{"inicio", kFirst}, {"fim", kLast}}, &plainRows); });
+        [&] { plainRows = bench::ReadToEnd(shared->db().exec(OrdersOfPeriodSql(), {{"inicio", kFirst}, {"fim", kLast}})); });
     state.counters["rows"] = double(rows);
 }
 BENCHMARK(BM_OrderLookup)->Unit(benchmark::kMillisecond);
@@ -71,7 +62,7 @@ void BM_OrderLookupPlainSelect(benchmark::State& state) {
     bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state);
     if (!shared || !EnsureOrders(state, shared->db())) return;
     qint64 rows = 0;
-    for (auto _ : state) readToEnd(shared->db(), OrdersOfPeriodSql(), {{"inicio", kFirst}, {"fim", kLast}}, &rows);
+    for (auto _ : state) rows = bench::ReadToEnd(shared->db().exec(OrdersOfPeriodSql(), {{"inicio", kFirst}, {"fim", kLast}}));
     state.counters["rows"] = double(rows);
 }
 BENCHMARK(BM_OrderLookupPlainSelect)->Unit(benchmark::kMillisecond);
@@ -88,7 +79,7 @@ void BM_CancellationList(benchmark::State& state) {
             window.model()->fetchAll();
             rows = window.model()->rowCount();
         },
-        [&] { readToEnd(shared->db(), UnbilledOrdersSql(), {}, &plainRows); });
+        [&] { plainRows = bench::ReadToEnd(shared->db().exec(UnbilledOrdersSql())); });
     state.counters["rows"] = double(rows);
 }
 BENCHMARK(BM_CancellationList)->Unit(benchmark::kMillisecond);
@@ -97,7 +88,7 @@ void BM_CancellationListPlainSelect(benchmark::State& state) {
     bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state);
     if (!shared || !EnsureOrders(state, shared->db())) return;
     qint64 rows = 0;
-    for (auto _ : state) readToEnd(shared->db(), UnbilledOrdersSql(), {}, &rows);
+    for (auto _ : state) rows = bench::ReadToEnd(shared->db().exec(UnbilledOrdersSql()));
     state.counters["rows"] = double(rows);
 }
 BENCHMARK(BM_CancellationListPlainSelect)->Unit(benchmark::kMillisecond);

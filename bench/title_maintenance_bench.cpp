@@ -46,16 +46,10 @@ bool EnsureSchoolTitles(benchmark::State& state, db::Database& db) {
 
 // The reference of the list: the same rows by one plain SELECT read to the end; the rows read.
 qint64 MaintenanceReceivablePlainSelect(db::Database& db) {
-    QSqlQuery q = db.exec(
+    return bench::ReadToEnd(db.exec(
         QStringLiteral("select c.codcli, c.cliente, c.fantasia, r.vlliq, r.dtfaturamento, r.dtvencimento, "
                        "r.dtquitacao, r.codrec, r.numped from contasreceber r join cadcliente c "
-                       "on c.codcli = r.codcli order by c.cliente, r.codrec"));
-    qint64 rows = 0;
-    while (q.next()) {
-        benchmark::DoNotOptimize(q.value(0));
-        ++rows;
-    }
-    return rows;
+                       "on c.codcli = r.codcli order by c.cliente, r.codrec")));
 }
 
 // The reference of "Reclassificar Todas": one plain UPDATE of the same titles by their account and
