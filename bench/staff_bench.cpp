@@ -56,11 +56,15 @@ void BM_CommissionPayment(benchmark::State& state) {
     if (!shared) return;
     db::Database& db = shared->db();
     const qint64 seller = EnsureSeller(db);
+    // What the list shows the treasurer: the seller's whole sum, the same after every reset.
+    ResetCommissions(db, seller);
+    const Money shown = Money::fromVariant(
+        db.scalar(QStringLiteral("select sum(vlcomissao) from pedidoitens where codfunc = :f"), {{QStringLiteral("f"), seller}}));
     bench::TimeBesideReference(
         state, [&] { ResetCommissions(db, seller); },
         [&] {
             benchmark::DoNotOptimize(
-                payables::PayCommission(db, seller, QStringLiteral("1"), QStringLiteral("BENCH")).items);
+                payables::PayCommission(db, seller, shown, QStringLiteral("1"), QStringLiteral("BENCH")).items);
         },
         [&] { CommissionPlainUpdate(db, seller); });
     state.SetItemsProcessed(state.iterations() * kCommissionItems);

@@ -16,6 +16,14 @@ QString InvalidValueText() { return QStringLiteral("Por favor, digite um valor r
 QString PaidMeanwhileText() {
     return QStringLiteral("Este título já foi baixado (ou excluído) em outra estação. A lista foi atualizada.");
 }
+QString FullChangedText() {
+    return QStringLiteral("Este título foi alterado em outra estação de trabalho e não foi baixado. A lista foi "
+                          "atualizada: confira o novo valor antes de baixá-lo.");
+}
+QString PartialChangedText() {
+    return QStringLiteral("Este título foi alterado em outra estação de trabalho e não foi baixado. O título foi lido "
+                          "novamente: confira o valor e o saldo antes de processar o pagamento.");
+}
 
 std::optional<Money> PayableValue(const QString& text) {
     if (text.trimmed().isEmpty()) return std::nullopt;
@@ -31,12 +39,18 @@ bool IsOpen(db::Database& db, qint64 coddebito) {
                .toInt() > 0;
 }
 
-bool LockOpen(db::Database& db, qint64 coddebito) {
-    const auto row = db.first(QStringLiteral("select dtpagamento from contaspagar force index (primary) "
+namespace {
+// Locks the title's row by its key; its value as stored when it is open, nothing when it is paid or gone.
+std::optional<Money> lockOpenValue(db::Database& db, qint64 coddebito) {
+    const auto row = db.first(QStringLiteral("select dtpagamento, valor from contaspagar force index (primary) "
                                              "where coddebito = :id for update"),
                               {{QStringLiteral("id"), coddebito}});
-    return row && row->value(QStringLiteral("dtpagamento")).isNull();
+    if (!row || !row->value(QStringLiteral("dtpagamento")).isNull()) return std::nullopt;
+    return Money::fromVariant(row->value(QStringLiteral("valor")));
 }
+}  // namespace
+
+bool LockOpen(db::Database& db, qint64 coddebito) { return lockOpenValue(db, coddebito).has_value(); }
 
 bool DeleteOpen(db::Database& db, qint64 coddebito) {
     // By its key alone: the due-date index would take its locks in another order than LockOpen.
@@ -45,11 +59,14 @@ bool DeleteOpen(db::Database& db, qint64 coddebito) {
                            {{QStringLiteral("id"), coddebito}}) == 1;
 }
 
-bool PayInFull(db::Database& db, qint64 coddebito, const QString& userCode) {
+FullResult PayInFull(db::Database& db, qint64 coddebito, const Money& shown, const QString& userCode) {
     return db::RetryOnLockConflict(db, [&] {
         db::Transaction transaction(db);
-        // The row first, by its key (as the partial payment takes it), then the write by key only.
-        if (!LockOpen(db, coddebito)) return false;
+        // The row first, by its key (as the partial payment takes it), then the write by key only. Under
+        // the lock the value cannot change any more: it is paid only while it is still the one shown.
+        const std::optional<Money> stored = lockOpenValue(db, coddebito);
+        if (!stored) return FullResult::AlreadyPaid;
+        if (*stored != shown) return FullResult::Changed;
         // `valor` is paid as it stands: interest and discount are not read here.
         if (db.execAffected(QStringLiteral("update contaspagar force index (primary) set dtpagamento = :hoje, "
                                            "vlpago = valor, moeda = '1', quitado = 'S', codusurbaixa = :usuario, "
@@ -57,9 +74,9 @@ bool PayInFull(db::Database& db, qint64 coddebito, const QString& userCode) {
                             {{QStringLiteral("hoje"), Clock::today()},
                              {QStringLiteral("usuario"), userCode.toInt()},
                              {QStringLiteral("id"), coddebito}}) != 1)
-            return false;
+            return FullResult::AlreadyPaid;
         transaction.commit();
-        return true;
+        return FullResult::Done;
     });
 }
 
@@ -77,7 +94,10 @@ PartialResult PayInPart(db::Database& db, const PartialPayment& payment, qint64*
                                                    "where coddebito = :id for update"),
                                     {{QStringLiteral("id"), payment.coddebito}});
         if (!title || !title->value(QStringLiteral("dtpagamento")).isNull()) return PartialResult::AlreadyPaid;
-        const auto balance = PartialBalance(Money::fromVariant(title->value(QStringLiteral("valor"))), payment.paid);
+        // The balance is the value shown less the amount paid; a title stored with another value would
+        // leave a balance the treasurer never saw.
+        if (Money::fromVariant(title->value(QStringLiteral("valor"))) != payment.shown) return PartialResult::Changed;
+        const auto balance = PartialBalance(payment.shown, payment.paid);
         if (!balance) return PartialResult::NoBalance;
 
         const QVariant numnota = title->value(QStringLiteral("numnota"));

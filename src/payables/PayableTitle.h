@@ -22,6 +22,8 @@ QString PaidRefusalText();         // "Não posso fazer essa alteração pelo fa
 QString PaidDeleteRefusalText();   // "Este título já está pago, não posso excluir!"
 QString InvalidValueText();        // "Por favor, digite um valor real válido."
 QString PaidMeanwhileText();       // the title was paid (or removed) at another workstation
+QString FullChangedText();         // its value changed at another workstation after the list showed it
+QString PartialChangedText();      // the same, told by the partial-payment window
 
 // An amount typed for a payable ("2.500,75"): read exactly; nothing when it is empty, not an amount,
 // or not above zero ("0" and "0,00" included): the main window deletes rows of value zero.
@@ -37,10 +39,12 @@ bool LockOpen(db::Database& db, qint64 coddebito);
 // Deletes an open title (guarded by `dtpagamento is null`); false when it was paid or is gone.
 bool DeleteOpen(db::Database& db, qint64 coddebito);
 
-// Payment in full: `dtpagamento` today, `vlpago` = `valor`, `moeda` "1", `quitado` "S",
-// `codusurbaixa`, `cxencerrado` cleared (the payment joins the open cash session). False when the
-// title was paid meanwhile (nothing is written).
-bool PayInFull(db::Database& db, qint64 coddebito, const QString& userCode);
+enum class FullResult { Done, AlreadyPaid, Changed };
+// Payment in full of the title as the treasurer was shown it (`shown`, its value in the list):
+// `dtpagamento` today, `vlpago` = `valor`, `moeda` "1", `quitado` "S", `codusurbaixa`, `cxencerrado`
+// cleared (the payment joins the open cash session). Nothing is written when the title was paid or
+// deleted meanwhile (AlreadyPaid) or its value is no longer the one shown (Changed).
+FullResult PayInFull(db::Database& db, qint64 coddebito, const Money& shown, const QString& userCode);
 
 // The open balance left by a partial payment: nothing when the amount is not above zero or leaves no
 // positive balance.
@@ -48,17 +52,19 @@ std::optional<Money> PartialBalance(const Money& value, const Money& paid);
 
 struct PartialPayment {
     qint64 coddebito = 0;
+    Money shown;  // the title's value as the window showed it; the balance is computed from it
     Money paid;
     QVariant codmoeda;  // payment means of the part paid
     QVariant codbanco;  // cash account it left from
     QString userCode;
     QString login;
 };
-enum class PartialResult { Done, AlreadyPaid, NoBalance };
-// Partial payment, in one transaction: the title is locked and read again; the balance becomes a new
-// open title (same creditor, dates, history, account, type and invoice, `quitado` "N"), and the title
-// itself is settled for the amount paid (`valor` = `vlpago` = paid). `balanceId` receives the new
-// title's number.
+enum class PartialResult { Done, AlreadyPaid, Changed, NoBalance };
+// Partial payment, in one transaction: the title is locked and read again; the balance (the value
+// shown less the amount paid) becomes a new open title (same creditor, dates, history, account, type
+// and invoice, `quitado` "N"), and the title itself is settled for the amount paid (`valor` = `vlpago`
+// = paid). Nothing is written when the title was paid or deleted meanwhile (AlreadyPaid) or is stored
+// with another value than the one shown (Changed). `balanceId` receives the new title's number.
 PartialResult PayInPart(db::Database& db, const PartialPayment& payment, qint64* balanceId = nullptr);
 
 // ---- instalments

@@ -23,32 +23,35 @@ TfrmBaixaContasPagarParcial::TfrmBaixaContasPagarParcial(qint64 coddebito, std::
     build();
     loadLists();
     try {
-        const auto title = db::Database::main().first(
-            QStringLiteral("select contaspagar.*, cadfornec.fantasia, cadfornec.fornecedor, cadfunc.nome, "
-                           "cadcontagerencial.descricao from contaspagar "
-                           "left join cadfornec on contaspagar.codfornec = cadfornec.codfornec "
-                           "left join cadfunc on contaspagar.codfunc = cadfunc.codfunc "
-                           "left join cadcontagerencial on contaspagar.codconta = cadcontagerencial.codconta "
-                           "where contaspagar.dtpagamento is null and contaspagar.coddebito = :id"),
-            {{QStringLiteral("id"), coddebito_}});
-        if (!title) {
-            ui::Dialogs::warn(PaidMeanwhileText(), ui::Dialogs::attention(), this);
-            return;
-        }
-        value_ = Money::fromVariant(title->value(QStringLiteral("valor")));
-        const QString nome = title->value(QStringLiteral("fornecedor")).toString();
-        fantasia_->setText(title->value(QStringLiteral("fantasia")).toString());
-        fornecedor_->setText(nome.isEmpty() ? title->value(QStringLiteral("nome")).toString() : nome);
-        vencimento_->setText(ui::FormatDate(title->value(QStringLiteral("dtvencimento"))));
-        vencimentoSaldo_->setText(vencimento_->text());
-        valor_->setText(value_.format());
-        conta_->setText(title->value(QStringLiteral("descricao")).toString());
-        tipo_->setText(title->value(QStringLiteral("tipo")).toString());
-        historico_->setText(title->value(QStringLiteral("historico")).toString());
-        loaded_ = true;
+        if (!loadTitle()) ui::Dialogs::warn(PaidMeanwhileText(), ui::Dialogs::attention(), this);
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
     }
+}
+
+bool TfrmBaixaContasPagarParcial::loadTitle() {
+    loaded_ = false;
+    const auto title = db::Database::main().first(
+        QStringLiteral("select contaspagar.*, cadfornec.fantasia, cadfornec.fornecedor, cadfunc.nome, "
+                       "cadcontagerencial.descricao from contaspagar "
+                       "left join cadfornec on contaspagar.codfornec = cadfornec.codfornec "
+                       "left join cadfunc on contaspagar.codfunc = cadfunc.codfunc "
+                       "left join cadcontagerencial on contaspagar.codconta = cadcontagerencial.codconta "
+                       "where contaspagar.dtpagamento is null and contaspagar.coddebito = :id"),
+        {{QStringLiteral("id"), coddebito_}});
+    if (!title) return false;
+    value_ = Money::fromVariant(title->value(QStringLiteral("valor")));
+    const QString nome = title->value(QStringLiteral("fornecedor")).toString();
+    fantasia_->setText(title->value(QStringLiteral("fantasia")).toString());
+    fornecedor_->setText(nome.isEmpty() ? title->value(QStringLiteral("nome")).toString() : nome);
+    vencimento_->setText(ui::FormatDate(title->value(QStringLiteral("dtvencimento"))));
+    vencimentoSaldo_->setText(vencimento_->text());
+    valor_->setText(value_.format());
+    conta_->setText(title->value(QStringLiteral("descricao")).toString());
+    tipo_->setText(title->value(QStringLiteral("tipo")).toString());
+    historico_->setText(title->value(QStringLiteral("historico")).toString());
+    loaded_ = true;
+    return true;
 }
 
 void TfrmBaixaContasPagarParcial::build() {
@@ -147,14 +150,18 @@ bool TfrmBaixaContasPagarParcial::eventFilter(QObject* watched, QEvent* event) {
 
 void TfrmBaixaContasPagarParcial::Edit1Exit() {
     if (edit1_->text().trimmed().isEmpty()) edit1_->setText(QStringLiteral("0"));
+    if (!showBalance())
+        ui::Dialogs::warn(QStringLiteral("Não posso receber um valor menor ou igual a zero. Por favor, corrija o valor recebido."),
+                          ui::Dialogs::attention(), this);
+}
+
+bool TfrmBaixaContasPagarParcial::showBalance() {
     bool ok = false;
     const Money paid = Money::parse(edit1_->text(), &ok);
     const auto balance = ok ? PartialBalance(value_, paid) : std::nullopt;
     edit2_->setText(ok ? (value_ - paid).format() : QString());
     processar_->setEnabled(loaded_ && balance.has_value());
-    if (!balance)
-        ui::Dialogs::warn(QStringLiteral("Não posso receber um valor menor ou igual a zero. Por favor, corrija o valor recebido."),
-                          ui::Dialogs::attention(), this);
+    return balance.has_value();
 }
 
 bool TfrmBaixaContasPagarParcial::btnProcessarClick() {
@@ -163,6 +170,7 @@ bool TfrmBaixaContasPagarParcial::btnProcessarClick() {
     bool ok = false;
     PartialPayment p;
     p.coddebito = coddebito_;
+    p.shown = value_;
     p.paid = Money::parse(edit1_->text(), &ok);
     p.codmoeda = moeda_->currentData();
     p.codbanco = banco_->currentData();
@@ -181,6 +189,27 @@ bool TfrmBaixaContasPagarParcial::btnProcessarClick() {
             ui::Dialogs::info(QStringLiteral("Operação concluída com sucesso!!!"), ui::Dialogs::attention(), this);
             close();
             return true;
+        case PartialResult::Changed: {
+            // Nothing was written. The title is read again and its new value shown; the amount typed
+            // stays, with the balance it now leaves, for the treasurer to check and process again.
+            if (refresh_) refresh_();
+            bool stillOpen = false;
+            try {
+                stillOpen = loadTitle();
+            } catch (const db::DbError& e) {
+                ui::Dialogs::dbError(e, this);
+                close();
+                return false;
+            }
+            if (stillOpen) {
+                showBalance();
+                ui::Dialogs::warn(PartialChangedText(), ui::Dialogs::attention(), this);
+            } else {
+                ui::Dialogs::warn(PaidMeanwhileText(), ui::Dialogs::attention(), this);
+                close();
+            }
+            return false;
+        }
         case PartialResult::AlreadyPaid:
             ui::Dialogs::warn(PaidMeanwhileText(), ui::Dialogs::attention(), this);
             if (refresh_) refresh_();

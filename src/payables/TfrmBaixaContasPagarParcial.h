@@ -39,6 +39,11 @@ protected:
 private:
     void build();
     void loadLists();
+    // Reads the title (open) and shows it; false when it is paid or gone. Throws db::DbError.
+    bool loadTitle();
+    // The balance the amount typed leaves on the value shown; processing follows it. False when the
+    // balance is not positive.
+    bool showBalance();
 
     qint64 coddebito_ = 0;
     std::function<void()> refresh_;

@@ -234,14 +234,41 @@ void TfrmBaixaDeTituloAPagar::BaixaTotal1Click() {
         ui::Dialogs::info(QStringLiteral("Selecione um Registro"), ui::Dialogs::attention(), this);
         return;
     }
+    const qint64 coddebito = row.value(QStringLiteral("coddebito")).toLongLong();
+    // The value the list shows is the one paid: a title changed elsewhere since the list was read is
+    // refused, so the payment never records an amount the treasurer did not see.
+    FullResult result = FullResult::Done;
     try {
-        if (!PayInFull(db::Database::main(), row.value(QStringLiteral("coddebito")).toLongLong(),
-                       ui::Session::CurrentUserCode()))
-            ui::Dialogs::warn(PaidMeanwhileText(), ui::Dialogs::attention(), this);
+        result = PayInFull(db::Database::main(), coddebito, Money::fromVariant(row.value(QStringLiteral("valor"))),
+                           ui::Session::CurrentUserCode());
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
     }
+    // Read again before telling, so the list behind the message is the one it speaks of; a title still
+    // listed stays the chosen one, so a second "Baixa Total" pays the title now shown, not its neighbour.
     BuildPayablesQuery();
+    if (result == FullResult::Changed) {
+        selectTitle(coddebito);
+        ui::Dialogs::warn(FullChangedText(), ui::Dialogs::attention(), this);
+    } else if (result == FullResult::AlreadyPaid) {
+        ui::Dialogs::warn(PaidMeanwhileText(), ui::Dialogs::attention(), this);
+    }
+}
+
+void TfrmBaixaDeTituloAPagar::selectTitle(qint64 coddebito) {
+    ui::QueryModel* model = activeModel();
+    for (int r = 0;; ++r) {
+        if (r >= model->rowCount()) {
+            if (!model->canFetchMore()) return;
+            model->fetchMore();
+            if (r >= model->rowCount()) return;
+        }
+        if (model->value(r, QStringLiteral("coddebito")).toLongLong() == coddebito) {
+            activeView()->selectRow(r);
+            activeView()->scrollTo(model->index(r, 0));
+            return;
+        }
+    }
 }
 
 void TfrmBaixaDeTituloAPagar::BaixaParcial1Click() {

@@ -53,6 +53,8 @@ public:
 
 private:
     void build();
+    // Makes the title the chosen row of the active list when the list holds it.
+    void selectTitle(qint64 coddebito);
     void setUpGrid(QTableView* view, ui::QueryModel* model);
 
     QTabWidget* pages_ = nullptr;

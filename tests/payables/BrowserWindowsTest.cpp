@@ -54,7 +54,7 @@ protected:
         s2 = addPayable(beta, 0, material, "200.00", QDate(2025, 7, 10));
         e1 = addPayable(0, joao, salarios, "1000.00", QDate(2025, 6, 5));
         e2 = addPayable(0, joao, salarios, "500.00", QDate(2025, 8, 5));
-        PayInFull(db(), addPayable(alfa, 0, material, "70.00", QDate(2025, 6, 1)), "7");
+        payAsListed(db(), addPayable(alfa, 0, material, "70.00", QDate(2025, 6, 1)), "7");
         addPayable(alfa, 0, material, "80.00", QDate(2024, 12, 20));  // last year: outside the period
     }
     qint64 alfa = 0, beta = 0, joao = 0, material = 0, salarios = 0, s1 = 0, s2 = 0, e1 = 0, e2 = 0;
@@ -131,7 +131,7 @@ TEST_F(PayablesBrowser, FullPaymentFromTheList) {
     EXPECT_EQ(payable(s1).value("vlpago").toString(), "100.00");
     EXPECT_EQ(listed(w.activeModel()), QList<qint64>{s2});
     // Paid at another workstation after the list was loaded: a clear message, the list refreshed.
-    ASSERT_TRUE(PayInFull(*secondConnection(), s2, "9"));
+    ASSERT_TRUE(payAsListed(*secondConnection(), s2, "9"));
     w.activeView()->selectRow(0);
     dialogs.clear();
     dialogs.answerYes();

@@ -31,13 +31,14 @@ TEST_F(CashSessionMoney, APayablePaidInPartAfterItsPaymentWasJournalledAndRevers
     const qint64 supplier = addSupplier(QStringLiteral("PAPELARIA"));
     const qint64 account = addAccount(QStringLiteral("MATERIAL"));
     const qint64 title = addPayable(supplier, 0, account, "100.00", today());
-    ASSERT_TRUE(PayInFull(db(), title, QStringLiteral("7")));
+    ASSERT_TRUE(payAsListed(db(), title, QStringLiteral("7")));
     EXPECT_EQ(close().payables, 1);  // journalled and stamped
     EXPECT_FALSE(payable(title).value("cxencerrado").isNull());
     ASSERT_TRUE(receivables::ReversePayable(db(), title, QStringLiteral("ANA")).done());
 
     PartialPayment part;
     part.coddebito = title;
+    part.shown = Money::parse("100,00");
     part.paid = Money::parse("30,00");
     part.codmoeda = 1;
     part.codbanco = 1;
@@ -61,7 +62,7 @@ TEST_F(CashSessionMoney, AVoucherIssuedAndSettledIsInTheStatementAndTheJournalOn
     const qint64 ana = addEmployee(QStringLiteral("ANA PROFESSORA"));
     const qint64 v = IssueVoucher(db(), {ana, QStringLiteral("ADIANTAMENTO"), today().addDays(30),
                                          Money::parse("150,50"), QStringLiteral("7"), QStringLiteral("ANA")});
-    ASSERT_EQ(SettleVoucher(db(), v, QStringLiteral("7"), QStringLiteral("ANA")), SettleResult::Settled);
+    ASSERT_EQ(SettleVoucher(db(), v, Money::parse("150,50"), QStringLiteral("7"), QStringLiteral("ANA")), SettleResult::Settled);
 
     const cashdesk::CashStatement s = openStatement();
     ASSERT_EQ(s.payables.size(), 1);  // the hand-out

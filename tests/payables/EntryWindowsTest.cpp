@@ -84,7 +84,7 @@ TEST_F(PayablesFixture, EntryWindowListsOpenSupplierTitlesOnly) {
     const qint64 late = addPayable(f, 0, c, "10.00", QDate(2025, 6, 1));
     const qint64 soon = addPayable(f, 0, c, "20.00", QDate(2025, 7, 1));
     addPayable(0, addEmployee("JOAO PEREIRA"), c, "30.00", QDate(2025, 6, 2));
-    PayInFull(db(), addPayable(f, 0, c, "40.00", QDate(2025, 6, 3)), "7");
+    payAsListed(db(), addPayable(f, 0, c, "40.00", QDate(2025, 6, 3)), "7");
     TfrmCadastroContasAPagar w;
     w.show();
     w.refreshList();
@@ -104,7 +104,7 @@ TEST_F(PayablesFixture, EntryWindowRefusesTitlesPaidElsewhere) {
     // Editar
     const qint64 a = addPayable(f, 0, c, "10.00", QDate(2025, 7, 1));
     ASSERT_TRUE(w.loadRow(a));
-    ASSERT_TRUE(PayInFull(*second, a, "9"));
+    ASSERT_TRUE(payAsListed(*second, a, "9"));
     {
         ScriptedDialogs dialogs;
         w.btnAlterarClick();
@@ -117,7 +117,7 @@ TEST_F(PayablesFixture, EntryWindowRefusesTitlesPaidElsewhere) {
     ASSERT_TRUE(w.loadRow(b));
     w.btnAlterarClick();
     ASSERT_EQ(w.state(), RegistryWindow::State::Editing);
-    ASSERT_TRUE(PayInFull(*second, b, "9"));
+    ASSERT_TRUE(payAsListed(*second, b, "9"));
     lineEdit(w.binder(), "historico")->setText("MUDADO");
     {
         ScriptedDialogs dialogs;
@@ -134,7 +134,7 @@ TEST_F(PayablesFixture, EntryWindowRefusesTitlesPaidElsewhere) {
     const qint64 d = addPayable(f, 0, c, "30.00", QDate(2025, 7, 1));
     ASSERT_TRUE(w.loadRow(d));
     w.btnAlterarClick();
-    ASSERT_TRUE(PayInFull(*second, d, "9"));
+    ASSERT_TRUE(payAsListed(*second, d, "9"));
     {
         ScriptedDialogs dialogs;
         dialogs.answerYes();
@@ -172,7 +172,7 @@ TEST_F(PayablesFixture, EditWindowWritesTheChangesAndAnswersItsOpener) {
     const qint64 f = addSupplier("GRAFICA BETA");
     const qint64 c = addAccount("IMPRESSOS");
     const qint64 id = addPayable(f, 0, c, "100.00", QDate(2025, 7, 1), "ORIGINAL");
-    PayInFull(db(), id, "7");
+    payAsListed(db(), id, "7");
     db().exec("update contaspagar set quitado = 'S' where coddebito = :id", {{"id", id}});
     EditOpener opener;
     opener.setProperty("coddebito", id);

@@ -137,7 +137,7 @@ TEST_F(PayablesFixture, FullPaymentWritesThePaymentColumnsOnce) {
     db().exec("update contaspagar set vljuros = 10, vldesconto = 5, cxencerrado = '2025-01-01', codbanco = 3 "
               "where coddebito = :id",
               {{"id", id}});
-    ASSERT_TRUE(PayInFull(db(), id, "7"));
+    ASSERT_EQ(PayInFull(db(), id, Money::fromCents(35040), "7"), FullResult::Done);
     const db::Row r = payable(id);
     EXPECT_EQ(r.value("dtpagamento").toDate(), today());
     EXPECT_EQ(r.value("vlpago").toString(), "350.40");  // interest and discount are not read
@@ -149,7 +149,7 @@ TEST_F(PayablesFixture, FullPaymentWritesThePaymentColumnsOnce) {
 
     // Paid once: a second payment (a later day, another user) changes nothing.
     Clock::setFixed(QDateTime(today().addDays(3), QTime(9, 0)));
-    EXPECT_FALSE(PayInFull(db(), id, "9"));
+    EXPECT_EQ(PayInFull(db(), id, Money::fromCents(35040), "9"), FullResult::AlreadyPaid);
     EXPECT_EQ(payable(id).value("dtpagamento").toDate(), today());
     EXPECT_EQ(payable(id).value("codusurbaixa").toInt(), 7);
 }
@@ -160,7 +160,7 @@ TEST_F(PayablesFixture, PartialPaymentSettlesThePartAndLeavesTheBalanceOpen) {
     const qint64 id = addPayable(f, 0, c, "100.00", QDate(2025, 6, 30), "APOSTILAS");
     db().exec("update contaspagar set numnota = null, dtemissaonf = null where coddebito = :id", {{"id", id}});
     qint64 balanceId = 0;
-    PartialPayment p{id, Money::fromCents(3000), 2, 4, "7", "ANA"};
+    PartialPayment p{id, Money::fromCents(10000), Money::fromCents(3000), 2, 4, "7", "ANA"};
     ASSERT_EQ(PayInPart(db(), p, &balanceId), PartialResult::Done);
 
     const db::Row paid = payable(id);
@@ -192,7 +192,7 @@ TEST_F(PayablesFixture, PartialPaymentSettlesThePartAndLeavesTheBalanceOpen) {
 TEST_F(PayablesFixture, PartialPaymentRefusesAmountsWithoutBalance) {
     const qint64 id = addPayable(addSupplier("GRAFICA BETA"), 0, addAccount("IMPRESSOS"), "100.00", QDate(2025, 6, 30));
     for (qint64 cents : {0LL, -500LL, 10000LL, 15000LL}) {
-        PartialPayment p{id, Money::fromCents(cents), 1, 1, "7", "ANA"};
+        PartialPayment p{id, Money::fromCents(10000), Money::fromCents(cents), 1, 1, "7", "ANA"};
         EXPECT_EQ(PayInPart(db(), p), PartialResult::NoBalance) << cents;
     }
     EXPECT_EQ(count("contaspagar"), 1);
@@ -203,7 +203,7 @@ TEST_F(PayablesFixture, EmployeeTitleKeepsItsCreditorOnTheBalance) {
     const qint64 e = addEmployee("JOAO PEREIRA");
     const qint64 id = addPayable(0, e, addAccount("SALARIOS"), "1000.00", QDate(2025, 6, 5));
     qint64 balanceId = 0;
-    ASSERT_EQ(PayInPart(db(), PartialPayment{id, Money::fromCents(40000), 1, 1, "7", "ANA"}, &balanceId),
+    ASSERT_EQ(PayInPart(db(), PartialPayment{id, Money::fromCents(100000), Money::fromCents(40000), 1, 1, "7", "ANA"}, &balanceId),
               PartialResult::Done);
     EXPECT_EQ(payable(balanceId).value("codfunc").toLongLong(), e);
     EXPECT_TRUE(payable(balanceId).value("codfornec").isNull());
@@ -226,8 +226,9 @@ TEST_F(PayablesFixture, TwoWorkstationsPayingOneTitle) {
         db().exec("delete from contaspagar");
         const qint64 id = addPayable(f, 0, c, "100.00", QDate(2025, 6, 30));
         auto pay = [&](db::Database& on, Kind kind) {
-            if (kind == Full) return PayInFull(on, id, "7");
-            return PayInPart(on, PartialPayment{id, Money::fromCents(2500), 1, 1, "7", "ANA"}) == PartialResult::Done;
+            if (kind == Full) return PayInFull(on, id, Money::fromCents(10000), "7") == FullResult::Done;
+            return PayInPart(on, PartialPayment{id, Money::fromCents(10000), Money::fromCents(2500), 1, 1, "7", "ANA"}) ==
+                   PartialResult::Done;
         };
         const bool a = pay(db(), k.first);
         const bool b = pay(*second, k.second);
@@ -244,7 +245,7 @@ TEST_F(PayablesFixture, GuardedChangesRefusePaidTitles) {
     const qint64 c = addAccount("IMPRESSOS");
     const qint64 open = addPayable(f, 0, c, "80.00", QDate(2025, 6, 30));
     const qint64 paid = addPayable(f, 0, c, "90.00", QDate(2025, 6, 30));
-    ASSERT_TRUE(PayInFull(*secondConnection(), paid, "9"));
+    ASSERT_TRUE(payAsListed(*secondConnection(), paid, "9"));
     EXPECT_TRUE(IsOpen(db(), open));
     EXPECT_FALSE(IsOpen(db(), paid));
     {

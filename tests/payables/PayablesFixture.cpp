@@ -1,5 +1,6 @@
 #include "PayablesFixture.h"
 
+#include "payables/PayableTitle.h"
 #include "ui/Session.h"
 
 namespace tessaly::test {
@@ -51,6 +52,11 @@ qint64 PayablesFixture::addPayable(qint64 codfornec, qint64 codfunc, qint64 codc
 
 db::Row PayablesFixture::payable(qint64 coddebito) {
     return db().first(QStringLiteral("select * from contaspagar where coddebito = :id"), {{"id", coddebito}}).value_or(db::Row{});
+}
+
+bool PayablesFixture::payAsListed(db::Database& on, qint64 coddebito, const QString& userCode) {
+    const QVariant valor = on.scalar(QStringLiteral("select valor from contaspagar where coddebito = :id"), {{"id", coddebito}});
+    return payables::PayInFull(on, coddebito, Money::fromVariant(valor), userCode) == payables::FullResult::Done;
 }
 
 std::unique_ptr<db::Database> PayablesFixture::secondConnection() {

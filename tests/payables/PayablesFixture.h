@@ -61,6 +61,9 @@ protected:
     qint64 addPayable(qint64 codfornec, qint64 codfunc, qint64 codconta, const QString& valor, const QDate& due,
                       const QString& historico = QStringLiteral("COMPRA DE MATERIAL"));
     db::Row payable(qint64 coddebito);
+    // Pays the title in full at `on` for the value stored there now (as a list read just before would
+    // show it): true when it was paid.
+    static bool payAsListed(db::Database& on, qint64 coddebito, const QString& userCode);
     // A second workstation: another connection to the same database.
     std::unique_ptr<db::Database> secondConnection();
 

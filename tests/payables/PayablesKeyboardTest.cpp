@@ -2,11 +2,15 @@
 // menu opened with Shift+F10, the partial-payment window and the boxes answered with keys.
 #include "PayablesFixture.h"
 
+#include "payables/PayableTitle.h"
 #include "payables/TfrmBaixaContasPagarParcial.h"
 #include "payables/TfrmBaixaDeTituloAPagar.h"
 #include "support/ModalKeys.h"
+#include "support/Workstation.h"
+#include "ui/RecordBinder.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -46,6 +50,17 @@ protected:
         PressKey(&w, Qt::Key_Down);
         PressKey(&w, Qt::Key_F10, Qt::ShiftModifier);
         for (int i = 0; i < item; ++i) PressMenuKey(Qt::Key_Down);
+    }
+    // "Edição de Contas a Pagar" at another workstation: the title's value changed.
+    void changeValueElsewhere(qint64 coddebito, const char* valor) {
+        const QString error = test::AtAnotherWorkstation(shared().name(), [&](db::Database& other) {
+            ui::UpdateRow(other, QStringLiteral("contaspagar"), QStringLiteral("coddebito"), coddebito,
+                          {{QStringLiteral("valor"), QString::fromLatin1(valor)}});
+        });
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    }
+    static std::string listedValue(TfrmBaixaDeTituloAPagar& w) {
+        return Money::fromVariant(w.selectedRow().value("valor")).format().toStdString();
     }
     qint64 gamma = 0, alfa = 0;
 };
@@ -88,4 +103,66 @@ TEST_F(PayablesKeyboardTest, FullPaymentWithKeys) {
     EXPECT_EQ(payable(alfa).value("vlpago").toString(), "100.00");
     EXPECT_FALSE(payable(alfa).value("dtpagamento").isNull());
     EXPECT_TRUE(payable(gamma).value("dtpagamento").isNull());
+}
+
+// "Baixa Total" of a title whose value another workstation changed after the list showed it: nothing
+// is paid, the treasurer is told, the list shows the new value on the same title, and the next
+// "Baixa Total" pays that value.
+TEST_F(PayablesKeyboardTest, FullPaymentOfATitleChangedElsewhereIsRefused) {
+    ModalKeys modal;
+    TfrmBaixaDeTituloAPagar w;
+    modal.box("Baixar Despesa?");
+    modal.box(FullChangedText());
+    pointMenuAt(w, "A", 1);  // both titles listed, ALFA's first; Down onto GAMA's
+    ASSERT_EQ(w.selectedRow().value("coddebito").toLongLong(), gamma);
+    ASSERT_EQ(listedValue(w), "400,00");
+    changeValueElsewhere(gamma, "800.00");
+    PressMenuKey(Qt::Key_Return);
+    modal.expectDone();
+    EXPECT_TRUE(payable(gamma).value("dtpagamento").isNull());
+    EXPECT_TRUE(payable(gamma).value("vlpago").isNull());
+    EXPECT_EQ(count("contaspagar", "dtpagamento is not null"), 0);
+    EXPECT_EQ(w.selectedRow().value("coddebito").toLongLong(), gamma);
+    EXPECT_EQ(listedValue(w), "800,00");
+
+    modal.box("Baixar Despesa?");
+    PressKey(&w, Qt::Key_F10, Qt::ShiftModifier);
+    PressMenuKey(Qt::Key_Down);
+    PressMenuKey(Qt::Key_Return);
+    modal.expectDone();
+    EXPECT_EQ(payable(gamma).value("vlpago").toString(), "800.00");
+    EXPECT_TRUE(payable(alfa).value("dtpagamento").isNull());
+}
+
+// "Baixa Parcial" of 150,00 on a title shown at 400,00 that another workstation changed to 300,00
+// before "Atualizar [F5]": nothing is written; the window shows the new value, keeps the amount typed
+// with the balance it now leaves, and the next Enter pays 150,00 and leaves 150,00 open.
+TEST_F(PayablesKeyboardTest, PartialPaymentOfATitleChangedElsewhereKeepsWhatWasTyped) {
+    ModalKeys modal;
+    TfrmBaixaDeTituloAPagar w;
+    modal.box("Baixar Parcial?");
+    modal.window<TfrmBaixaContasPagarParcial>([this](TfrmBaixaContasPagarParcial* p) {
+        TypeKeys(p, "150,00");
+        for (int i = 0; i < 6 && !qobject_cast<QPushButton*>(p->focusWidget()); ++i) PressKey(p, Qt::Key_Return);
+        ASSERT_EQ(p->focusWidget(), p->btnProcessar());
+        EXPECT_EQ(p->Edit2()->text().toStdString(), "250,00");
+        changeValueElsewhere(gamma, "300.00");
+        PressKey(p, Qt::Key_Return);  // the question, then the refusal
+        EXPECT_EQ(count("contaspagar"), 2);
+        EXPECT_TRUE(payable(gamma).value("dtpagamento").isNull());
+        EXPECT_EQ(p->findChild<QLabel*>("lblValor")->text().toStdString(), "300,00");
+        EXPECT_EQ(p->Edit1()->text().toStdString(), "150,00");
+        EXPECT_EQ(p->Edit2()->text().toStdString(), "150,00");
+        ASSERT_EQ(p->focusWidget(), p->btnProcessar());
+        PressKey(p, Qt::Key_Return);  // the question, then the success: the window closes
+    });
+    modal.box("Deseja processar esse pagamento?");
+    modal.box(PartialChangedText());
+    modal.box("Deseja processar esse pagamento?");
+    modal.box("Operação concluída com sucesso!!!");
+    pointMenuAt(w, "GAMA", 2);
+    PressMenuKey(Qt::Key_Return);
+    modal.expectDone();
+    EXPECT_EQ(payable(gamma).value("vlpago").toString(), "150.00");
+    EXPECT_EQ(count("contaspagar", "valor = 150 and dtpagamento is null"), 1);
 }

@@ -48,7 +48,7 @@ TEST_F(PayablesFixture, PartialPaymentAgainstAFullPaymentAtAnotherWorkstation) {
             if (!open) return;
             QThread::usleep(unsigned(round % 5) * 300);
             try {
-                paidThere = PayInFull(connection, title, QStringLiteral("3"));
+                paidThere = payAsListed(connection, title, QStringLiteral("3"));
                 if (!paidThere) shownThere = PaidMeanwhileText();
             } catch (const db::DbError& e) {
                 shownThere = ui::Dialogs::errorText(e);

@@ -112,7 +112,7 @@ TEST_F(StaffPayFixture, PayslipStoresTheNetAndGuardsChanges) {
 
     // Another workstation pays it: the change and the deletion of this one are refused, nothing written.
     auto second = secondConnection();
-    ASSERT_TRUE(PayInFull(*second, id, QStringLiteral("3")));
+    ASSERT_TRUE(payAsListed(*second, id, QStringLiteral("3")));
     a.amounts[QStringLiteral("SalBase")] = M("5000");
     EXPECT_FALSE(UpdateOpenPayslip(db(), id, h, a));
     EXPECT_FALSE(DeleteOpenPayslip(db(), id));
@@ -177,8 +177,8 @@ TEST_F(StaffPayFixture, VoucherIssueAndSettlementWriteTogether) {
 
     // Two workstations settle it: one receivable, one settlement.
     auto second = secondConnection();
-    const SettleResult here = SettleVoucher(db(), v, QStringLiteral("7"), QStringLiteral("ANA"));
-    const SettleResult there = SettleVoucher(*second, v, QStringLiteral("3"), QStringLiteral("BIA"));
+    const SettleResult here = SettleVoucher(db(), v, M("150,50"), QStringLiteral("7"), QStringLiteral("ANA"));
+    const SettleResult there = SettleVoucher(*second, v, M("150,50"), QStringLiteral("3"), QStringLiteral("BIA"));
     EXPECT_EQ(here, SettleResult::Settled);
     EXPECT_EQ(there, SettleResult::AlreadySettled);
     const db::Row rec = db().first("select * from contasreceber").value();
@@ -196,7 +196,7 @@ TEST_F(StaffPayFixture, VoucherIssueAndSettlementWriteTogether) {
     EXPECT_EQ(count("contaspagar"), 1);
     const qint64 w = IssueVoucher(db(), {ana, QStringLiteral("Y"), today(), M("10"), QStringLiteral("7"), QStringLiteral("ANA")});
     refuseInsertsInto("contasreceber");
-    EXPECT_THROW(SettleVoucher(db(), w, QStringLiteral("7"), QStringLiteral("ANA")), db::DbError);
+    EXPECT_THROW(SettleVoucher(db(), w, M("10"), QStringLiteral("7"), QStringLiteral("ANA")), db::DbError);
     EXPECT_EQ(count("vale", "codvale = :w and dtpagamento is null", {{"w", w}}), 1);
 
     const struct {
@@ -224,10 +224,12 @@ TEST_F(StaffPayFixture, CommissionIsPaidOnceAndExactly) {
     EXPECT_EQ(db().rows(byProduct.first, byProduct.second).size(), 2);
 
     auto second = secondConnection();
-    const CommissionPayment first = PayCommission(db(), ana, QStringLiteral("7"), QStringLiteral("ANA"));
-    const CommissionPayment again = PayCommission(*second, ana, QStringLiteral("3"), QStringLiteral("BIA"));
+    const CommissionPayment first = PayCommission(db(), ana, M("12,34"), QStringLiteral("7"), QStringLiteral("ANA"));
+    const CommissionPayment again = PayCommission(*second, ana, M("12,34"), QStringLiteral("3"), QStringLiteral("BIA"));
     EXPECT_EQ(first.paid.format(), "12,34");
     EXPECT_EQ(first.items, 2);
+    EXPECT_EQ(first.result, CommissionResult::Paid);
+    EXPECT_EQ(again.result, CommissionResult::Gone);
     EXPECT_EQ(again.coddebito, 0);
     const db::Row title = payable(first.coddebito);
     EXPECT_EQ(title.value("valor").toString(), "12.34");
@@ -244,10 +246,10 @@ TEST_F(StaffPayFixture, CommissionIsPaidOnceAndExactly) {
 
     // A failed payment writes nothing; the next one pays once.
     refuseInsertsInto("contaspagar");
-    EXPECT_THROW(PayCommission(db(), bia, QStringLiteral("7"), QStringLiteral("ANA")), db::DbError);
+    EXPECT_THROW(PayCommission(db(), bia, M("5,00"), QStringLiteral("7"), QStringLiteral("ANA")), db::DbError);
     db().exec(QStringLiteral("drop trigger trg_staff_refuse"));
     EXPECT_EQ(count("pedidoitens", "dtpagcomissao is null and codfunc = :b", {{"b", bia}}), 1);
-    EXPECT_EQ(PayCommission(db(), bia, QStringLiteral("7"), QStringLiteral("ANA")).paid.format(), "5,00");
+    EXPECT_EQ(PayCommission(db(), bia, M("5,00"), QStringLiteral("7"), QStringLiteral("ANA")).paid.format(), "5,00");
     EXPECT_EQ(count("contaspagar"), 2);
 }
 

@@ -185,7 +185,7 @@ TEST_F(StaffWindowsFixture, PayrollWindowRecomputesGuardsAndLists) {
     EXPECT_EQ(column(w.listModel(), "coddebito"), QStringList{QString::number(id)});
     ASSERT_TRUE(w.loadRow(id));
     w.btnAlterarClick();
-    ASSERT_TRUE(PayInFull(*secondConnection(), id, "3"));
+    ASSERT_TRUE(payAsListed(*secondConnection(), id, "3"));
     type("SalBase", "2000");
     {
         ScriptedDialogs dialogs;

@@ -67,41 +67,55 @@ std::pair<QString, db::Params> CommissionByProductQuery(qint64 codfunc) {
 }
 
 // One run of PayCommission; the public function runs it again once after a lock conflict.
-static CommissionPayment payCommissionOnce(db::Database& db, qint64 codfunc, const QString& userCode, const QString& login) {
+static CommissionPayment payCommissionOnce(db::Database& db, qint64 codfunc, const Money& shown, const QString& userCode,
+                                           const QString& login) {
     const QString salespersonItems = db::Where(QStringList{QStringLiteral("pedidoitens.codfunc = :f")} + payableItems());
     const db::Params who{{QStringLiteral("f"), codfunc}};
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        db::Transaction tx(db);
-        // Locks the items (and their orders) the payment covers: another payment of this salesperson
-        // waits here and then finds them stamped.
-        const auto due = db.first(QStringLiteral("select count(*) n, sum(pedidoitens.vlcomissao) total from pedidoitens "
-                                                 "join pedido on pedido.numped = pedidoitens.numped ") +
-                                      salespersonItems + QStringLiteral("for update"),
-                                  who);
-        CommissionPayment payment;
-        payment.items = due->value(QStringLiteral("n")).toInt();
-        payment.paid = Money::fromVariant(due->value(QStringLiteral("total")));
-        if (payment.items == 0) return payment;
-        db::Params stamp = who;
-        stamp.insert(QStringLiteral("hoje"), Clock::today());
-        const int stamped = db.execAffected(QStringLiteral("update pedidoitens join pedido on pedido.numped = "
-                                                           "pedidoitens.numped set pedidoitens.dtpagcomissao = :hoje ") +
-                                                salespersonItems,
-                                            stamp);
-        // An item billed between the sum and the stamp would be paid without being summed: start over.
-        if (stamped != payment.items) continue;
-        const QString nome = db.scalar(QStringLiteral("select nome from cadfunc where codfunc = :f"), who).toString();
-        payment.coddebito = InsertPaidEmployeePayable(db, codfunc, payment.paid,
-                                                      QStringLiteral("Lançamento ref. comissão de ") + nome,
-                                                      kCommissionAccount, userCode, login);
-        tx.commit();
-        return payment;
-    }
-    throw db::DbError(QStringLiteral("As comissões mudaram durante o pagamento; tente de novo."), QString(), QString());
+    db::Transaction tx(db);
+    // Locks the items (and their orders) the payment covers: another payment of this salesperson
+    // waits here and then finds them stamped.
+    const auto due = db.first(QStringLiteral("select count(*) n, sum(pedidoitens.vlcomissao) total from pedidoitens "
+                                             "join pedido on pedido.numped = pedidoitens.numped ") +
+                                  salespersonItems + QStringLiteral("for update"),
+                              who);
+    CommissionPayment payment;
+    payment.items = due->value(QStringLiteral("n")).toInt();
+    payment.paid = Money::fromVariant(due->value(QStringLiteral("total")));
+    if (payment.items == 0) return payment;  // Gone: nothing is payable any more
+    // Paid only as the list showed it: an order billed or reversed since makes another sum.
+    payment.result = CommissionResult::Changed;
+    if (payment.paid != shown) return payment;
+    db::Params stamp = who;
+    stamp.insert(QStringLiteral("hoje"), Clock::today());
+    const int stamped = db.execAffected(QStringLiteral("update pedidoitens join pedido on pedido.numped = "
+                                                       "pedidoitens.numped set pedidoitens.dtpagcomissao = :hoje ") +
+                                            salespersonItems,
+                                        stamp);
+    // An item billed between the sum and the stamp would be paid without being summed: the sum is no
+    // longer the one shown, and the transaction is dropped.
+    if (stamped != payment.items) return payment;
+    const QString nome = db.scalar(QStringLiteral("select nome from cadfunc where codfunc = :f"), who).toString();
+    payment.coddebito = InsertPaidEmployeePayable(db, codfunc, payment.paid,
+                                                  QStringLiteral("Lançamento ref. comissão de ") + nome,
+                                                  kCommissionAccount, userCode, login);
+    tx.commit();
+    payment.result = CommissionResult::Paid;
+    return payment;
 }
 
-CommissionPayment PayCommission(db::Database& db, qint64 codfunc, const QString& userCode, const QString& login) {
-    return db::RetryOnLockConflict(db, [&] { return payCommissionOnce(db, codfunc, userCode, login); });
+CommissionPayment PayCommission(db::Database& db, qint64 codfunc, const Money& shown, const QString& userCode,
+                                const QString& login) {
+    return db::RetryOnLockConflict(db, [&] { return payCommissionOnce(db, codfunc, shown, userCode, login); });
+}
+
+QString CommissionGoneText() {
+    return QStringLiteral("Não há mais comissão a pagar para este funcionário: ela já foi paga em outra estação, ou "
+                          "os pedidos dela foram estornados. Nada foi gravado. A lista foi lida novamente.");
+}
+
+QString CommissionChangedText() {
+    return QStringLiteral("A comissão deste funcionário mudou em outra estação de trabalho (pedidos faturados ou "
+                          "estornados) e não foi paga. A lista foi lida novamente: confira o total antes de pagar.");
 }
 
 }  // namespace tessaly::payables

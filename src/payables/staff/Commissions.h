@@ -25,14 +25,22 @@ Money CommissionsDueTotal(const QList<CommissionDue>& due);
 std::pair<QString, db::Params> CommissionByOrderQuery(qint64 codfunc);
 std::pair<QString, db::Params> CommissionByProductQuery(qint64 codfunc);
 
+enum class CommissionResult { Paid, Gone, Changed };
 struct CommissionPayment {
-    qint64 coddebito = 0;  // 0: nothing was payable
+    CommissionResult result = CommissionResult::Gone;
+    qint64 coddebito = 0;  // the payable written; 0 when nothing was
     Money paid;
     int items = 0;
 };
-// Pays the salesperson's payable commissions in one transaction: the items are locked, stamped with
-// today's date, and one paid payable (account 3, paid from the cash like a voucher's) of exactly their
-// sum is written. A second payment (another workstation) finds nothing and writes nothing.
-CommissionPayment PayCommission(db::Database& db, qint64 codfunc, const QString& userCode, const QString& login);
+// Pays the salesperson's payable commissions as the list showed their sum (`shown`), in one
+// transaction: the items are locked, stamped with today's date, and one paid payable (account 3,
+// paid from the cash like a voucher's) of exactly their sum is written. Nothing is written when no
+// item is payable any more (Gone: paid at another workstation, or their orders' billing reversed) or
+// when the items now sum to another amount than the one shown (Changed: an order billed or reversed
+// meanwhile).
+CommissionPayment PayCommission(db::Database& db, qint64 codfunc, const Money& shown, const QString& userCode,
+                                const QString& login);
+QString CommissionGoneText();
+QString CommissionChangedText();
 
 }  // namespace tessaly::payables

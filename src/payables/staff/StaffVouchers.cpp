@@ -13,6 +13,13 @@ QString VoucherValueText() { return QStringLiteral("Por favor, informe um valor 
 QString VoucherAlreadySettledText() {
     return QStringLiteral("Este vale já foi quitado em outra estação. Nada foi gravado.");
 }
+QString VoucherGoneText() {
+    return QStringLiteral("Este vale não existe mais: foi excluído em outra estação. Nada foi gravado.");
+}
+QString VoucherChangedText() {
+    return QStringLiteral("Este vale foi alterado em outra estação de trabalho e não foi quitado. A lista foi lida "
+                          "novamente: confira o valor antes de quitá-lo.");
+}
 
 std::optional<Money> VoucherValue(const QString& text) {
     bool ok = false;
@@ -70,11 +77,22 @@ qint64 IssueVoucher(db::Database& db, const VoucherIssue& issue) {
     });
 }
 
-SettleResult SettleVoucher(db::Database& db, qint64 codvale, const QString& userCode, const QString& login) {
+SettleResult SettleVoucher(db::Database& db, qint64 codvale, const Money& shown, const QString& userCode,
+                           const QString& login) {
     return db::RetryOnLockConflict(db, [&] {
         db::Transaction tx(db);
         const QDate today = Clock::today();
-        // The guard: a voucher settled by another workstation (or a stale list) is left alone.
+        // The voucher locked by its key, then held against what the list showed: settled meanwhile,
+        // gone, or stored with another amount, it is left alone.
+        const auto voucher = db.first(QStringLiteral("select codfunc, valor, dtpagamento, quitado from vale "
+                                                     "where codvale = :v for update"),
+                                      {{QStringLiteral("v"), codvale}});
+        if (!voucher) return SettleResult::Gone;
+        if (!voucher->value(QStringLiteral("dtpagamento")).isNull() ||
+            voucher->value(QStringLiteral("quitado")).toString() == QLatin1String("S"))
+            return SettleResult::AlreadySettled;
+        if (Money::fromVariant(voucher->value(QStringLiteral("valor"))) != shown) return SettleResult::Changed;
+        // The guard still: the row is locked, so it cannot fail, but its count is the proof.
         const int changed = db.execAffected(
             QStringLiteral("update vale set dtpagamento = :hoje, quitado = 'S', codusurbaixa = :usuario, "
                            "nomeusurbaixa = :login where codvale = :v and dtpagamento is null and coalesce(quitado, 'N') <> 'S'"),
@@ -83,9 +101,6 @@ SettleResult SettleVoucher(db::Database& db, qint64 codvale, const QString& user
              {QStringLiteral("login"), login},
              {QStringLiteral("v"), codvale}});
         if (changed != 1) return SettleResult::AlreadySettled;
-        const auto voucher = db.first(QStringLiteral("select v.codfunc, v.valor, f.nome from vale v left join cadfunc f "
-                                                     "on f.codfunc = v.codfunc where v.codvale = :v"),
-                                      {{QStringLiteral("v"), codvale}});
         // The repayment is a received instalment ("1") of the open cash session, so the hub, the
         // conference and the closing count it like the hand-out they already count.
         db.exec(QStringLiteral("insert into contasreceber (codfunc, parcela, dtfaturamento, dtvencimento, dtquitacao, vltotal, "
@@ -94,8 +109,9 @@ SettleResult SettleVoucher(db::Database& db, qint64 codvale, const QString& user
                                ":usuario)"),
                 {{QStringLiteral("f"), voucher->value(QStringLiteral("codfunc"))},
                  {QStringLiteral("hoje"), today},
-                 {QStringLiteral("valor"), Money::fromVariant(voucher->value(QStringLiteral("valor"))).toSql()},
-                 {QStringLiteral("hist"), VoucherTitleHistory(voucher->value(QStringLiteral("nome")).toString())},
+                 {QStringLiteral("valor"), shown.toSql()},
+                 {QStringLiteral("hist"),
+                  VoucherTitleHistory(employeeName(db, voucher->value(QStringLiteral("codfunc")).toLongLong()))},
                  {QStringLiteral("conta"), kVoucherAccount},
                  {QStringLiteral("usuario"), userCode.toInt()},
                  {QStringLiteral("login"), login}});

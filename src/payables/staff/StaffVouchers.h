@@ -31,12 +31,16 @@ struct VoucherIssue {
 // voucher in one transaction. Returns the voucher's number. DbError on failure (nothing written).
 qint64 IssueVoucher(db::Database& db, const VoucherIssue& issue);
 
-enum class SettleResult { Settled, AlreadySettled };
-// Settles an open voucher: a guarded update (still open) and the received receivable (account 2,
-// `acertado` 'S', today), in one transaction. AlreadySettled (nothing written) when the voucher was
-// settled meanwhile or does not exist.
-SettleResult SettleVoucher(db::Database& db, qint64 codvale, const QString& userCode, const QString& login);
+enum class SettleResult { Settled, AlreadySettled, Gone, Changed };
+// Settles an open voucher for the amount the list showed (`shown`): under the voucher's lock, a
+// guarded update (still open) and the received receivable of that amount (account 2, `acertado` 'S',
+// today), in one transaction. Nothing is written when the voucher was settled meanwhile
+// (AlreadySettled), no longer exists (Gone) or is stored with another amount (Changed).
+SettleResult SettleVoucher(db::Database& db, qint64 codvale, const Money& shown, const QString& userCode,
+                           const QString& login);
 QString VoucherAlreadySettledText();
+QString VoucherGoneText();
+QString VoucherChangedText();
 
 // The history of a voucher's money titles: "LANÇAMENTO REF. VALE DO FUNCIONARIO " + the name.
 QString VoucherTitleHistory(const QString& nome);

@@ -121,6 +121,7 @@ void TfrmBaixaVales::showSelected() {
     }
     const db::Row r = model_->rowAt(row);
     shown_ = r.value(QStringLiteral("codvale")).toLongLong();
+    shownValue_ = Money::fromVariant(r.value(QStringLiteral("valor")));
     const QStringList texts{r.value(QStringLiteral("codvale")).toString(),
                             r.value(QStringLiteral("codfunc")).toString(),
                             r.value(QStringLiteral("nome")).toString(),
@@ -143,15 +144,19 @@ bool TfrmBaixaVales::btnQuitarClick() {
     }
     SettleResult result = SettleResult::AlreadySettled;
     try {
-        result = SettleVoucher(db::Database::main(), shown_, ui::Session::CurrentUserCode(), ui::Session::CurrentLogin());
+        result = SettleVoucher(db::Database::main(), shown_, shownValue_, ui::Session::CurrentUserCode(),
+                               ui::Session::CurrentLogin());
     } catch (const db::DbError& e) {
         ui::Dialogs::error(ui::Dialogs::errorText(e), ui::Dialogs::attention(), this);
         return false;
     }
     Edit1Change(edit1_->text());
     showSelected();
-    if (result == SettleResult::AlreadySettled) {
-        ui::Dialogs::warn(VoucherAlreadySettledText(), ui::Dialogs::attention(), this);
+    if (result != SettleResult::Settled) {
+        ui::Dialogs::warn(result == SettleResult::Changed ? VoucherChangedText()
+                          : result == SettleResult::Gone  ? VoucherGoneText()
+                                                          : VoucherAlreadySettledText(),
+                          ui::Dialogs::attention(), this);
         return false;
     }
     ui::Dialogs::info(QStringLiteral("Vale quitado com sucesso."), ui::Dialogs::information(), this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Money.h"
 #include "ui/BaseWindow.h"
 
 class QLabel;
@@ -39,7 +40,8 @@ private:
     QTableView* list_ = nullptr;
     ui::QueryModel* model_ = nullptr;
     QList<QLabel*> details_;
-    qint64 shown_ = 0;
+    qint64 shown_ = 0;  // the voucher on "Detalhes"
+    Money shownValue_;  // its amount as shown there
 };
 
 }  // namespace tessaly::payables

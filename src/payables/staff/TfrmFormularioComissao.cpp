@@ -171,6 +171,7 @@ void TfrmFormularioComissao::chooseEmployee(qint64 codfunc) {
 void TfrmFormularioComissao::reload() {
     try {
         const int keep = synthetic_->currentIndex().row();
+        const qint64 keptSalesperson = keep >= 0 && keep < due_.size() ? due_.at(keep).codfunc : 0;
         due_ = CommissionsDue(db::Database::main());
         syntheticModel_->removeRows(0, syntheticModel_->rowCount());
         for (const auto& d : due_) {
@@ -178,7 +179,12 @@ void TfrmFormularioComissao::reload() {
             value->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             syntheticModel_->appendRow({new QStandardItem(QString::number(d.codfunc)), new QStandardItem(d.nome), value});
         }
-        if (!due_.isEmpty()) synthetic_->selectRow(qBound(0, keep, int(due_.size()) - 1));
+        // The salesperson chosen stays chosen while listed (a list read again after a refusal must not
+        // move "Gerar" onto a neighbour); otherwise the row at the same place.
+        int select = qBound(0, keep, int(due_.size()) - 1);
+        for (int r = 0; r < due_.size(); ++r)
+            if (keptSalesperson != 0 && due_.at(r).codfunc == keptSalesperson) select = r;
+        if (!due_.isEmpty()) synthetic_->selectRow(select);
         synthetic_->resizeColumnsToContents();
         total_->setText(CommissionsDueTotal(due_).format());
         const auto order = CommissionByOrderQuery(chosen_);
@@ -202,17 +208,20 @@ bool TfrmFormularioComissao::btnGerarComissaoClick() {
         ui::Dialogs::info(QStringLiteral("Operação abortada com sucesso."), ui::Dialogs::attention(), this);
         return false;
     }
+    // The sum the list shows is the one paid: items billed or reversed elsewhere since the list was
+    // read make another sum, and the payment is refused rather than pay an amount nobody saw.
+    const CommissionDue shown = due_.at(row);
     CommissionPayment payment;
     try {
-        payment = PayCommission(db::Database::main(), due_.at(row).codfunc, ui::Session::CurrentUserCode(),
+        payment = PayCommission(db::Database::main(), shown.codfunc, shown.total, ui::Session::CurrentUserCode(),
                                 ui::Session::CurrentLogin());
     } catch (const db::DbError& e) {
         ui::Dialogs::error(ui::Dialogs::errorText(e), ui::Dialogs::attention(), this);
         return false;
     }
     reload();
-    if (payment.coddebito == 0) {
-        ui::Dialogs::info(QStringLiteral("Não há mais comissão a pagar para este funcionário: ela já foi paga."),
+    if (payment.result != CommissionResult::Paid) {
+        ui::Dialogs::warn(payment.result == CommissionResult::Changed ? CommissionChangedText() : CommissionGoneText(),
                           ui::Dialogs::attention(), this);
         return false;
     }
