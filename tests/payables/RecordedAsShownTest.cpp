@@ -9,8 +9,15 @@
 #include "payables/staff/Commissions.h"
 #include "payables/staff/Payroll.h"
 #include "payables/staff/StaffVouchers.h"
+#include "payables/staff/TfrmFormularioComissao.h"
+#include "support/ModalKeys.h"
 #include "support/Workstation.h"
 #include "ui/RecordBinder.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTableView>
+#include <QTest>
 
 #include <functional>
 
@@ -324,6 +331,72 @@ TEST_F(RecordedAsShown, EveryPaymentRecordsTheAmountItShowedOrNothing) {
             }
         }
     }
+}
+
+// "Gerar" by keys on a salesperson whose commission changed at another workstation after the list
+// showed it (another of her orders billed at the cash hub), while the salesperson above her was paid
+// there: nothing is paid, the list is read again with her new total and she stays the chosen one, so
+// the next "Gerar" pays her new total, not the neighbour now in her place.
+TEST_F(RecordedAsShown, CommissionChangedElsewhereIsRefusedByKeys) {
+    const auto order = [this](qint64 codfunc, const char* commission, bool billed) {
+        db().exec("insert into pedido (dtpedido, dtfatura, comanda, codcli, vlliquido) values (:d, :f, 3, 1, 50)",
+                  {{"d", today()}, {"f", billed ? QVariant(today()) : QVariant(QMetaType(QMetaType::QDate))}});
+        const qint64 numped = db().lastInsertId();
+        db().exec("insert into pedidoitens (numped, codfunc, codprod, qt, vlliq, vlcomissao) values (:n, :f, 1, 1, 50, :c)",
+                  {{"n", numped}, {"f", codfunc}, {"c", QString::fromLatin1(commission)}});
+        return numped;
+    };
+    db().exec("insert into cadprod (codprod, descricao) values (1, 'CADERNO')");
+    const qint64 ana = addEmployee("ANA"), bia = addEmployee("BIA"), caio = addEmployee("CAIO");
+    order(ana, "12.34", true);
+    order(bia, "5.00", true);
+    order(caio, "7.00", true);
+    const qint64 later = order(bia, "3.00", false);
+
+    // Tab on from the list to "Gerar", Enter on it.
+    const auto pressGerar = [](TfrmFormularioComissao& w) {
+        for (int presses = 0; w.focusWidget()->objectName() != "btnGerarComissao"; ++presses) {
+            ASSERT_LT(presses, 12) << "Tab never reached \"Gerar\"";
+            test::PressKey(&w, Qt::Key_Tab);
+        }
+        test::PressKey(&w, Qt::Key_Return);
+    };
+    test::ModalKeys modal;
+    TfrmFormularioComissao w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    for (int presses = 0; w.focusWidget() != w.syntheticView(); ++presses) {
+        ASSERT_LT(presses, 8) << "Tab never reached the list";
+        test::PressKey(&w, Qt::Key_Tab);
+    }
+    test::PressKey(&w, Qt::Key_Home);
+    test::PressKey(&w, Qt::Key_Down);
+    ASSERT_EQ(w.due().value(w.syntheticView()->currentIndex().row()).codfunc, bia);
+    const QString error = AtAnotherWorkstation(shared().name(), [&](db::Database& other) {
+        EXPECT_EQ(PayCommission(other, ana, Money::parse("12,34"), "3", "BIA").result, CommissionResult::Paid);
+        EXPECT_TRUE(cashdesk::BillOrder(other, later, {3, "CX"}).done);
+    });
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+
+    modal.box("Tem certeza de que quer pagar a comissão hoje?");
+    modal.box(CommissionChangedText());
+    pressGerar(w);
+    modal.expectDone();
+    EXPECT_EQ(count("contaspagar", "codusur = 7"), 0);
+    EXPECT_EQ(count("pedidoitens", "codfunc = :b and dtpagcomissao is not null", {{"b", bia}}), 0);
+    ASSERT_EQ(w.due().size(), 2);
+    EXPECT_EQ(w.due().value(w.syntheticView()->currentIndex().row()).codfunc, bia);
+    EXPECT_EQ(w.due().value(w.syntheticView()->currentIndex().row()).total.format().toStdString(), "8,00");
+    EXPECT_EQ(w.totalLabel()->text().toStdString(), "15,00");
+
+    modal.box("Tem certeza de que quer pagar a comissão hoje?");
+    modal.box("Comissão lançada com sucesso.");
+    pressGerar(w);
+    modal.expectDone();
+    EXPECT_EQ(db().scalar("select vlpago from contaspagar where codusur = 7 and codfunc = :b", {{"b", bia}}).toString().toStdString(),
+              "8.00");
+    EXPECT_EQ(count("pedidoitens", "codfunc = :c and dtpagcomissao is null", {{"c", caio}}), 1);
 }
 
 }  // namespace
