@@ -29,7 +29,7 @@ enum class CommissionResult { Paid, Gone, Changed };
 struct CommissionPayment {
     CommissionResult result = CommissionResult::Gone;
     qint64 coddebito = 0;  // the payable written; 0 when nothing was
-    Money paid;
+    Money paid;            // the sum paid; on a refusal, the sum the items hold now
     int items = 0;
 };
 // Pays the salesperson's payable commissions as the list showed their sum (`shown`), in one
