@@ -58,8 +58,9 @@ void BM_CommissionPayment(benchmark::State& state) {
     const qint64 seller = EnsureSeller(db);
     // What the list shows the treasurer: the seller's whole sum, the same after every reset.
     ResetCommissions(db, seller);
-    const Money shown = Money::fromVariant(
-        db.scalar(QStringLiteral("select sum(vlcomissao) from pedidoitens where codfunc = :f"), {{QStringLiteral("f"), seller}}));
+    Money shown;
+    for (const payables::CommissionDue& due : payables::CommissionsDue(db))
+        if (due.codfunc == seller) shown = due.total;
     bench::TimeBesideReference(
         state, [&] { ResetCommissions(db, seller); },
         [&] {
