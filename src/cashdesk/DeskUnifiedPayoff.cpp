@@ -6,8 +6,32 @@
 
 namespace tessaly::cashdesk {
 
+namespace {
+
+// What the cashier confirms: each title with its code, name, instalment, value, the discount and the
+// amount to settle, and the totals.
+ui::TableQuestion confirmation(const UnifiedRead& shown, const QDate& paidOn) {
+    ui::TableQuestion q;
+    q.caption = QStringLiteral("Quitar Carnê Unificado");
+    q.text = QStringLiteral("Confira os títulos a baixar em %1:").arg(paidOn.toString(QStringLiteral("dd/MM/yyyy")));
+    q.headers = QStringList{QStringLiteral("LANÇAMENTO"), QStringLiteral("ALUNO"),    QStringLiteral("PARCELA"),
+                            QStringLiteral("VALOR"),      QStringLiteral("DESCONTO"), QStringLiteral("A BAIXAR")};
+    q.amounts = {3, 4, 5};
+    for (const UnifiedTitle& t : shown.titles)
+        q.rows << QStringList{QString::number(t.codrec), t.cliente,          t.parcela,
+                              t.vlliq.format(),          shown.discount.format(), (t.vlliq - shown.discount).format()};
+    const qsizetype n = shown.titles.size();
+    q.footer = QStringLiteral("Total de %1 %2: valor %3 - desconto %4 = a baixar %5")
+                   .arg(n)
+                   .arg(n == 1 ? QStringLiteral("título") : QStringLiteral("títulos"), shown.value().format(),
+                        (shown.value() - shown.toSettle()).format(), shown.toSettle().format());
+    q.question = n == 1 ? QStringLiteral("Deseja baixar este título?") : QStringLiteral("Deseja baixar estes títulos?");
+    return q;
+}
+
+}  // namespace
+
 void RunUnifiedPayoff(QWidget* desk, int cashMeans, const std::function<QString()>& readListsAgain) {
-    const QString caption = QStringLiteral("Quitar Carnê Unificado");
     const auto list = ui::Dialogs::input(QStringLiteral("Lançamentos"),
                                          QStringLiteral("Digite os lançamentos separados por vírgula!"), {}, false, desk);
     if (!list || list->trimmed().isEmpty()) return;
@@ -49,7 +73,7 @@ void RunUnifiedPayoff(QWidget* desk, int cashMeans, const std::function<QString(
         // desk's lists stand.
         const UnifiedRead shown = ReadUnified(db, *codes, discount);
         if (!shown.refusal.isEmpty()) return refuse(shown.refusal);
-        if (!ui::Dialogs::ask(UnifiedConfirmation(shown, paidOn), caption, desk)) return;
+        if (!ui::Dialogs::ask(confirmation(shown, paidOn), desk)) return;
         const UnifiedOutcome outcome = SettleUnified(db, shown, paidOn, *cashier);
         if (!outcome.done) return refuse(outcome.refusal);
     } catch (const db::DbError& e) {

@@ -76,24 +76,6 @@ UnifiedRead ReadUnified(db::Database& db, const QList<qint64>& codes, const Mone
     return read;
 }
 
-QString UnifiedConfirmation(const UnifiedRead& shown, const QDate& paidOn) {
-    QStringList lines{QStringLiteral("Confira os títulos a baixar em %1:").arg(paidOn.toString(QStringLiteral("dd/MM/yyyy"))),
-                      QString()};
-    for (const UnifiedTitle& t : shown.titles)
-        lines << QStringLiteral("Lançamento %1 - %2 - parcela %3: valor %4 - desconto %5 = a baixar %6")
-                     .arg(t.codrec)
-                     .arg(t.cliente, t.parcela, t.vlliq.format(), shown.discount.format(),
-                          (t.vlliq - shown.discount).format());
-    const qsizetype n = shown.titles.size();
-    lines << QString()
-          << QStringLiteral("Total de %1 %2: valor %3 - desconto %4 = a baixar %5")
-                 .arg(n)
-                 .arg(n == 1 ? QStringLiteral("título") : QStringLiteral("títulos"), shown.value().format(),
-                      (shown.value() - shown.toSettle()).format(), shown.toSettle().format())
-          << QString() << (n == 1 ? QStringLiteral("Deseja baixar este título?") : QStringLiteral("Deseja baixar estes títulos?"));
-    return lines.join(QLatin1Char('\r'));
-}
-
 UnifiedOutcome SettleUnified(db::Database& db, const UnifiedRead& shown, const QDate& paidOn, const Cashier& cashier) {
     if (!shown.refusal.isEmpty()) return {false, false, false, shown.refusal};
     if (shown.titles.isEmpty() || shown.discount.isNegative()) return {false, false, false, InvalidAmountMessage()};

@@ -14,8 +14,8 @@ namespace tessaly::cashdesk {
 
 // "Quitar Carnê Unificado": typed titles, open ones of any payment means, each reduced by one
 // discount and settled on a typed date. They need not be in any of the desk's lists (which hold a
-// few pages and may be out of date): the desk reads them (ReadUnified), shows what it found
-// (UnifiedConfirmation), and the cashier's yes settles exactly that (SettleUnified).
+// few pages and may be out of date): the desk reads them (ReadUnified), shows what it found, and the
+// cashier's yes settles exactly that (SettleUnified).
 
 // A title as the confirmation shows it.
 struct UnifiedTitle {
@@ -40,10 +40,6 @@ struct UnifiedRead {
 // when one is unknown, already paid, or would be brought to zero or below by the discount; refused
 // when the discount is below zero.
 UnifiedRead ReadUnified(db::Database& db, const QList<qint64>& codes, const Money& discount);
-
-// The question the cashier answers before anything is written: each title with its code, name,
-// instalment, value, the discount and the amount to settle, then the totals.
-QString UnifiedConfirmation(const UnifiedRead& shown, const QDate& paidOn);
 
 struct UnifiedOutcome {
     bool done = false;

@@ -95,9 +95,7 @@ TEST_F(UnifiedPayoffKeys, AScrolledAwayTitleIsShownAsStoredAndAChangeAfterTheCon
     ASSERT_EQ(heldRow(DeskTab::Tuition, title), -1) << "the first page is let go of";
     changeElsewhere(title, "500.00");
 
-    const QString shown = QStringLiteral("Lançamento %1 - ANA SOUZA - parcela 1/12: valor 500,00 - desconto 10,00 = "
-                                         "a baixar 490,00")
-                              .arg(title);
+    const QString shown = QStringLiteral("%1 | ANA SOUZA | 1/12 | 500,00 | 10,00 | 490,00").arg(title);
     answerUnified(modal, title, "10", [&](QWidget* box) {
         EXPECT_TRUE(BoxText(box).contains(shown)) << BoxText(box).toStdString();
         EXPECT_TRUE(BoxText(box).contains("Total de 1 título: valor 500,00 - desconto 10,00 = a baixar 490,00"));
@@ -115,7 +113,7 @@ TEST_F(UnifiedPayoffKeys, AScrolledAwayTitleIsShownAsStoredAndAChangeAfterTheCon
     EXPECT_EQ(count("contasreceber", "dtquitacao is not null"), 0);
 
     answerUnified(modal, title, "10", [&](QWidget* box) {
-        EXPECT_TRUE(BoxText(box).contains("valor 600,00 - desconto 10,00 = a baixar 590,00")) << BoxText(box).toStdString();
+        EXPECT_TRUE(BoxText(box).contains(QStringLiteral("%1 | ANA SOUZA | 1/12 | 600,00 | 10,00 | 590,00").arg(title))) << BoxText(box).toStdString();
         PressKey(box, Qt::Key_Return);
     });
     modal.box("Título baixado com sucesso.");
@@ -139,7 +137,7 @@ TEST_F(UnifiedPayoffKeys, ATitleHeldByTheOtherListGoesThroughAtTheNextTry) {
     PressKey(desk.get(), Qt::Key_Return);
 
     answerUnified(modal, sale, "5", [&](QWidget* box) {
-        EXPECT_TRUE(BoxText(box).contains("BIA LIMA - parcela 1/1: valor 80,00 - desconto 5,00 = a baixar 75,00"))
+        EXPECT_TRUE(BoxText(box).contains(QStringLiteral("%1 | BIA LIMA | 1/1 | 80,00 | 5,00 | 75,00").arg(sale)))
             << BoxText(box).toStdString();
         changeElsewhere(sale, "95.00");
         PressKey(box, Qt::Key_Return);
@@ -157,7 +155,7 @@ TEST_F(UnifiedPayoffKeys, ATitleHeldByTheOtherListGoesThroughAtTheNextTry) {
     EXPECT_EQ(desk->rowAt(DeskTab::Sales, heldRow(DeskTab::Sales, sale)).value("vlliq").toString(), "95.00");
 
     answerUnified(modal, sale, "5", [&](QWidget* box) {
-        EXPECT_TRUE(BoxText(box).contains("valor 95,00 - desconto 5,00 = a baixar 90,00")) << BoxText(box).toStdString();
+        EXPECT_TRUE(BoxText(box).contains(QStringLiteral("%1 | BIA LIMA | 1/1 | 95,00 | 5,00 | 90,00").arg(sale))) << BoxText(box).toStdString();
         PressKey(box, Qt::Key_Return);
     });
     modal.box("Título baixado com sucesso.");
