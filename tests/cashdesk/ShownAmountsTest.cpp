@@ -140,7 +140,9 @@ protected:
 };
 
 // A title of 300,00, five days late, shown to the cashier by each path; then a situation; then the
-// cashier's yes.
+// cashier's yes. Every situation can happen on every path here (each is produced below, on a second
+// connection or by moving this connection's server date). The swap names a title received and a title
+// deleted elsewhere in one sentence ("recebido ou excluído").
 TEST_F(ShownAmounts, EveryReceivingPathRecordsOnlyWhatItShowed) {
     const LateChargeRates rates = LateChargeRates::fromValues("2", "0.50", "5.00");
     const LateCharges charges = CalculateLateCharges(shownBrl("300,00"), 5, rates);
