@@ -31,10 +31,12 @@ SwapTotals LoadSwapTotals(db::Database& db, const QList<qint64>& selected, const
     db::Params params;
     const QString in = BoundKeyList(selected, params, QStringLiteral("s"));
     for (const db::Row& r :
-         db.rows(QStringLiteral("select codrec, vlliq, VlDescontado, VlComissao, dtfaturamento, NumPedOrig "
-                                "from contasreceber where dtfaturamento is not null and codrec") +
+         db.rows(QStringLiteral("select codrec, vlliq, VlDescontado, VlComissao, dtfaturamento, NumPedOrig, "
+                                "current_date as dtleitura from contasreceber where dtfaturamento is not null "
+                                "and codrec") +
                      in + QStringLiteral(" order by codrec"),
                  params)) {
+        t.readOn = r.value(QStringLiteral("dtleitura")).toDate();
         if (t.codrecs.isEmpty()) {
             t.firstBilling = r.value(QStringLiteral("dtfaturamento")).toDate();
             t.numPedOrig = r.value(QStringLiteral("NumPedOrig")).toLongLong();
@@ -47,7 +49,7 @@ SwapTotals LoadSwapTotals(db::Database& db, const QList<qint64>& selected, const
         t.commission += Money::fromVariant(r.value(QStringLiteral("VlComissao")));
     }
     t.S = t.titles - discount;
-    t.amountToPay = currentDue < Clock::today() ? t.S : t.punctual;
+    t.amountToPay = currentDue < t.readOn ? t.S : t.punctual;
     t.percent =
         t.S > Money() ? Fixed4::fromRaw(swapMulDiv(t.commission.cents(), 100 * Fixed4::Scale, t.S.cents())) : Fixed4();
     return t;
@@ -163,12 +165,21 @@ static SwapOutcome concludeSwapOnce(db::Database& db, const SwapContext& swap, c
             return refuse(QStringLiteral("O título %1 foi recebido ou excluído em outra estação. A troca de numerários "
                                          "não foi gravada.")
                               .arg(codrec));
-    if (!storedDue.isValid() || stored.titles != swap.totals.titles || stored.amountToPay != swap.totals.amountToPay) {
-        out.changed = true;
+    const QString changedElsewhere =
+        QStringLiteral("Os títulos desta troca foram alterados em outra estação de trabalho. A troca de "
+                       "numerários não foi gravada: confira os valores, lidos novamente, e repita.");
+    out.changed = true;
+    // Values changed elsewhere are told first; then a new day (the late or punctual amount is
+    // another day's); then a value with discount or a due date changed elsewhere.
+    if (!storedDue.isValid() || stored.titles != swap.totals.titles) return refuse(changedElsewhere);
+    if (swap.totals.readOn.isValid() && stored.readOn != swap.totals.readOn) {
+        out.dayChanged = true;
         return refuse(
-            QStringLiteral("Os títulos desta troca foram alterados em outra estação de trabalho. A troca de "
-                           "numerários não foi gravada: confira os valores, lidos novamente, e repita."));
+            QStringLiteral("A data mudou desde que os valores desta troca foram lidos (passou da meia-noite). A troca "
+                           "de numerários não foi gravada: confira os valores, lidos novamente, e repita."));
     }
+    if (stored.amountToPay != swap.totals.amountToPay) return refuse(changedElsewhere);
+    out.changed = false;
 
     const QDateTime now = Clock::now();
     const QDate today = now.date();

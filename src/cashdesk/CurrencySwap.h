@@ -29,9 +29,10 @@ struct SwapTotals {
     Fixed4 percent;         // commission × 100 / S; 0 when S is 0
     QDate firstBilling;     // billing date and original order of the first replaced title
     qint64 numPedOrig = 0;
+    QDate readOn;           // the server's date of the read, which tells overdue from punctual
 };
 // Reads the totals of the selection with the discount; `currentDue` is the due date of the desk's
-// current title (overdue: before today).
+// current title (overdue: before the server's today).
 SwapTotals LoadSwapTotals(db::Database& db, const QList<qint64>& selected, const Money& discount,
                           const QDate& currentDue);
 
@@ -78,7 +79,8 @@ struct SwapContext {
 };
 struct SwapOutcome {
     bool done = false;
-    bool changed = false;  // the titles were changed at another workstation
+    bool changed = false;     // the titles were changed at another workstation, or the day changed
+    bool dayChanged = false;  // the server's date is no longer the one of the totals shown
     QString refusal;       // nothing was written
     QList<qint64> created;
     Money credit;
@@ -87,7 +89,8 @@ struct SwapOutcome {
 // meanwhile at another desk rolls everything back, naming it) and only as shown: when, read again
 // under their locks, their totals or the amount to pay are not those shown (a value, a discounted
 // value or the current title's due date changed at another workstation), nothing is written and
-// `changed` is set; the credit beyond the amount to pay
+// `changed` is set; likewise when the server's date is no longer the one the totals were read on
+// (`dayChanged`: overdue and punctual are another day's); the credit beyond the amount to pay
 // goes to `credcli`; each draft becomes a title (a means of kind "D" paid today at the user's desk)
 // with its carrier log row; the drafts are deleted.
 SwapOutcome ConcludeCurrencySwap(db::Database& db, const SwapContext& swap, const SwapClerk& clerk);

@@ -19,6 +19,7 @@ DeskTitle DeskTitle::fromRow(const db::Row& r) {
     t.moeda = value("moeda").toString();
     t.atraso = value("atraso").toInt();
     t.vlliq = Money::fromVariant(value("vlliq"));
+    t.readOn = value("dtleitura").toDate();
     return t;
 }
 

@@ -26,10 +26,12 @@ struct DeskTitle {
     QString moeda;  // the payment means' name
     int atraso = 0;
     Money vlliq;
+    QDate readOn;  // the server's date of the list's read, to which `atraso` counts
+
 
     static DeskTitle fromRow(const db::Row& row);
     // What the cashier is shown of it, which a payoff holds against the title as stored.
-    SeenTitle seen() const { return {codrec, vlliq, dtvencimento}; }
+    SeenTitle seen() const { return {codrec, vlliq, dtvencimento, readOn}; }
 };
 
 // What a payoff window calls after writing and when it closes: the desk reads its list again.

@@ -120,8 +120,7 @@ bool RunPayoff(QWidget* window, QPushButton* process, const DeskRefresh& refresh
     if (outcome == Payoff::Settled) return true;
     process->setEnabled(false);
     if (refreshDesk) refreshDesk();
-    ui::Dialogs::warn(outcome == Payoff::AlreadyPaid ? AlreadyPaidMessage() : ChangedElsewhereMessage(),
-                      ui::Dialogs::attention(), window);
+    ui::Dialogs::warn(PayoffMessage(outcome), ui::Dialogs::attention(), window);
     return false;
 }
 

@@ -45,9 +45,10 @@ bool RemoveChosenDraft(QWidget* window, QTableWidget* grid, qsizetype drafts, co
 QFormLayout* PayoffTitleGroup(QBoxLayout* body, const DeskTitle& title);
 // The last rows of a payoff window: "Data de Vencimento:" and the button "Processar Recebimento".
 QPushButton* PayoffProcessRows(QFormLayout* form, const DeskTitle& title);
-// Runs a payoff's write. True when it settled the title. When the title was paid or changed
-// meanwhile at another workstation the button goes off, the desk reads its list again and the cashier
-// is told why; a database error is shown. Both give false.
+// Runs a payoff's write. True when it settled the title. When the title was paid, changed or
+// deleted meanwhile at another workstation, or the day changed since it was read, the button goes
+// off, the desk reads its list again and the cashier is told why; a database error is shown. Both
+// give false.
 bool RunPayoff(QWidget* window, QPushButton* process, const DeskRefresh& refreshDesk,
                const std::function<Payoff()>& write);
 

@@ -150,6 +150,8 @@ QString selectList(DeskTab tab) {
                      QStringLiteral("cadmoeda.tipo")};
     if (tab == DeskTab::Scheduled) rest << QStringLiteral("contasreceber.DTQUITACAO");
     if (tab != DeskTab::Tuition) rest << discounted;
+    // The server's date of this read: the day `atraso` counts to, which a payoff holds against its own.
+    rest << QStringLiteral("current_date as dtleitura");
     return (shown + rest).join(QStringLiteral(", "));
 }
 
@@ -304,19 +306,40 @@ struct Locked {
     Payoff refusal = Payoff::Settled;  // Settled: it may be settled
 };
 
-// Locks the title the cashier chose and holds it against what he was shown: paid or gone, or stored
-// with another value (the amount to settle would not be the one shown).
+// Locks the title the cashier chose and holds it against what he was shown: gone, paid, stored with
+// another value (the amount to settle would not be the one shown), or shown on another day than the
+// server's today (its days past due were another day's). Another workstation's change is told first.
 Locked lockSeen(db::Database& db, const SeenTitle& seen) {
     Locked out;
     out.title = lockTitle(db, seen.codrec);
-    if (!out.title || !out.title->isOpen())
+    if (!out.title)
+        out.refusal = Payoff::Deleted;
+    else if (!out.title->isOpen())
         out.refusal = Payoff::AlreadyPaid;
     else if (out.title->vlliq != seen.vlliq)
         out.refusal = Payoff::ChangedElsewhere;
+    else if (seen.readOn.isValid() && seen.readOn != serverToday(db))
+        out.refusal = Payoff::DayChanged;
     return out;
 }
 
 }  // namespace
+
+QString PayoffMessage(Payoff outcome) {
+    switch (outcome) {
+        case Payoff::Settled:
+            return {};
+        case Payoff::AlreadyPaid:
+            return AlreadyPaidMessage();
+        case Payoff::ChangedElsewhere:
+            return ChangedElsewhereMessage();
+        case Payoff::Deleted:
+            return DeletedElsewhereMessage();
+        case Payoff::DayChanged:
+            return DayChangedMessage();
+    }
+    return {};
+}
 
 Payoff SettleInFull(db::Database& db, const SeenTitle& seen, const Cashier& cashier) {
     return db::RetryOnLockConflict(db, [&] {
@@ -357,61 +380,6 @@ std::optional<QList<qint64>> ParseCodeList(const QString& text) {
     return codes;
 }
 
-UnifiedOutcome SettleUnified(db::Database& db, const QList<qint64>& codes, const Money& discount, const QDate& paidOn,
-                             const Cashier& cashier, const QMap<qint64, Money>& shown) {
-    if (discount.isNegative()) return {false, false, InvalidAmountMessage()};
-    return db::RetryOnLockConflict(db, [&] {
-        UnifiedOutcome out;
-        db::Transaction tx(db);
-        // Every title is locked before any is looked at, in key order whatever the typed order.
-        receivables::LockTitles(db, codes);
-        QList<ReceivableTitle> titles;
-        for (const qint64 code : codes) {
-            const auto t = receivables::FindTitle(db, code);
-            if (!t) {
-                out.refusal =
-                    QStringLiteral("O lançamento %1 não foi encontrado. Nenhum título foi baixado.").arg(code);
-                return out;
-            }
-            if (!t->isOpen()) {
-                out.refusal = QStringLiteral("O lançamento %1 já está quitado. Nenhum título foi baixado.").arg(code);
-                return out;
-            }
-            if (shown.contains(code) && shown.value(code) != t->vlliq) {
-                out.changed = true;
-                out.refusal = QStringLiteral(
-                                  "O lançamento %1 foi alterado em outra estação de trabalho. Nenhum título "
-                                  "foi baixado: confira a lista, lida novamente, e repita a operação.")
-                                  .arg(code);
-                return out;
-            }
-            if (t->vlliq - discount <= Money()) {
-                out.refusal =
-                    QStringLiteral("O desconto zera o valor do lançamento %1. Nenhum título foi baixado.").arg(code);
-                return out;
-            }
-            titles << *t;
-        }
-        for (const ReceivableTitle& t : titles) {
-            const QList<QPair<QString, QVariant>> values{{"moeda", cashier.cashMeans},
-                                                         {"vlliq", (t.vlliq - discount).toSql()},
-                                                         {"vldesc", discount.toSql()},
-                                                         {"codbanco", cashier.cashDesk},
-                                                         {"dtquitacao", paidOn},
-                                                         {"codusurbaixa", cashier.user},
-                                                         {"cxencerrado", QVariant(QMetaType(QMetaType::QDate))}};
-            if (!ChangeOpenTitle(db, t.codrec, values)) {
-                out.refusal =
-                    QStringLiteral("O lançamento %1 já está quitado. Nenhum título foi baixado.").arg(t.codrec);
-                return out;
-            }
-        }
-        tx.commit();
-        out.done = true;
-        return out;
-    });
-}
-
 Payoff SettleWithInterest(db::Database& db, const SeenTitle& seen, const LateCharges& charges, const Money& discount,
                           const Cashier& cashier, std::optional<int> interestAccount) {
     // The cash must receive something: a discount that takes the whole balance (or more) would
@@ -424,10 +392,12 @@ Payoff SettleWithInterest(db::Database& db, const SeenTitle& seen, const LateCha
         if (locked.refusal != Payoff::Settled) return locked.refusal;
         const ReceivableTitle& title = *locked.title;
         const QDate today = serverToday(db);
-        // The charges count the days past the due date as stored: a due date moved meanwhile (or a
-        // new day since the charges were shown) makes them another amount.
+        // The charges count the days past the due date as stored: a due date moved meanwhile makes
+        // them another amount; with the due date shown, so does a new day since they were shown.
         const int days = std::max<qint64>(0, title.dtvencimento.daysTo(today));
-        if (charges.value != title.vlliq || charges.days != days) return Payoff::ChangedElsewhere;
+        if (charges.value != title.vlliq) return Payoff::ChangedElsewhere;
+        if (charges.days != days)
+            return title.dtvencimento == seen.dtvencimento ? Payoff::DayChanged : Payoff::ChangedElsewhere;
         const Money balance = charges.balance(discount);
         auto values = cashSettlement(cashier, today);
         values << qMakePair(QStringLiteral("codcaixa"), QVariant(cashier.cashDesk))

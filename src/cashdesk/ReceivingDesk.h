@@ -66,6 +66,18 @@ QString CashierProblem(db::Database& db, const Cashier& cashier);
 
 // What a payoff tells when the title was settled meanwhile (on another workstation): nothing written.
 inline QString AlreadyPaidMessage() { return QStringLiteral("Este título já está quitado."); }
+// ... when the title was deleted meanwhile at another workstation: nothing written.
+inline QString DeletedElsewhereMessage() {
+    return QStringLiteral(
+        "Este título foi excluído em outra estação de trabalho e não foi baixado. A lista foi lida novamente.");
+}
+// ... when the server's date is no longer the one of the moment the title was shown (the desk stayed
+// open past midnight): its days past due, and what depends on them, are another day's. Nothing written.
+inline QString DayChangedMessage() {
+    return QStringLiteral(
+        "A data mudou desde que a lista foi lida (passou da meia-noite): os dias de atraso mostrados eram os "
+        "de outro dia. Nada foi gravado. A lista foi lida novamente: confira o título e repita a operação.");
+}
 // What a payoff tells when the title's amount to settle is no longer the one the cashier was shown
 // (another workstation changed its value or its due date meanwhile): nothing written.
 inline QString ChangedElsewhereMessage() {
@@ -87,14 +99,21 @@ struct SeenTitle {
     qint64 codrec = 0;
     Money vlliq;
     QDate dtvencimento;
+    // The server's date when the title was read for the cashier (the date its days past due count
+    // from); the payoff refuses when the server's date is another by then. Not checked when unknown.
+    QDate readOn;
 };
 
 // How a payoff ended. Only Settled wrote anything.
 enum class Payoff {
     Settled,
-    AlreadyPaid,       // paid meanwhile, or gone
+    AlreadyPaid,       // paid meanwhile
     ChangedElsewhere,  // its amount to settle is no longer the one shown (ChangedElsewhereMessage)
+    Deleted,           // deleted meanwhile (DeletedElsewhereMessage)
+    DayChanged,        // shown on another day than the server's today (DayChangedMessage)
 };
+// What the cashier reads when a payoff ended without settling.
+QString PayoffMessage(Payoff outcome);
 
 // Every payoff below locks its titles by key (receivables::LockTitles), changes a title only while
 // it is open (guarded update, affected rows checked) and writes its companion rows in the same
@@ -109,18 +128,7 @@ Payoff SettleInFull(db::Database& db, const SeenTitle& seen, const Cashier& cash
 // shown in `vldesc`; the amount must be above zero.
 Payoff SettleDifferentAmount(db::Database& db, const SeenTitle& seen, const Money& amount, const Cashier& cashier);
 
-// "Quitar Carnê Unificado": the typed codes settled on `paidOn`, each reduced by `discount`.
-// The whole list is refused, naming the title, when one is unknown, already paid, or would be
-// brought to zero or below, or when the discount is below zero; then nothing is written. `shown`
-// holds the value the desk's list showed of the titles it holds: one of them stored with another
-// value is refused too (`changed`).
-struct UnifiedOutcome {
-    bool done = false;
-    bool changed = false;  // a title was changed at another workstation
-    QString refusal;       // shown when not done
-};
-UnifiedOutcome SettleUnified(db::Database& db, const QList<qint64>& codes, const Money& discount, const QDate& paidOn,
-                             const Cashier& cashier, const QMap<qint64, Money>& shown = {});
+// "Quitar Carnê Unificado" reads, shows and settles its titles apart (UnifiedPayoff.h).
 // The codes typed as "12,13, 14": nothing when a part is not a whole number or the list is empty.
 std::optional<QList<qint64>> ParseCodeList(const QString& text);
 

@@ -1,6 +1,8 @@
 #include "cashdesk/TfrmRecebimentoCaixa.h"
 
+#include "cashdesk/DeskDay.h"
 #include "cashdesk/DeskListPrint.h"
+#include "cashdesk/DeskUnifiedPayoff.h"
 #include "cashdesk/ReceiptPrinting.h"
 #include "cashdesk/Receipts.h"
 #include "cashdesk/TfrmBaixaComJuros.h"
@@ -492,27 +494,34 @@ std::optional<DeskTitle> TfrmRecebimentoCaixa::current(DeskTab tab) const {
     return DeskTitle::fromRow(rowAt(tab, row));
 }
 
-QMap<qint64, Money> TfrmRecebimentoCaixa::shownValues() const {
-    QMap<qint64, Money> shown;
-    for (const DeskTab tab : {DeskTab::Tuition, DeskTab::Sales}) {
-        const ui::PagedModel* model = pages_[size_t(tab)].model;
-        const int codrec = model ? model->columnOf(QStringLiteral("codrec")) : -1;
-        const int vlliq = model ? model->columnOf(QStringLiteral("vlliq")) : -1;
-        if (codrec < 0 || vlliq < 0) continue;
-        for (int r = 0; r < model->rowCount(); ++r)
-            shown.insert(model->index(r, codrec).data().toLongLong(),
-                         Money::fromVariant(model->index(r, vlliq).data()));
-    }
-    return shown;
-}
-
 std::optional<Cashier> TfrmRecebimentoCaixa::cashier() { return SessionCashier(cashMeans_, this); }
 
 void TfrmRecebimentoCaixa::refused(DeskTab tab, Payoff outcome) {
     refresh(tab);
     UpdateTabTotals();
-    ui::Dialogs::warn(outcome == Payoff::ChangedElsewhere ? ChangedElsewhereMessage() : AlreadyPaidMessage(),
-                      ui::Dialogs::attention(), this);
+    ui::Dialogs::warn(PayoffMessage(outcome), ui::Dialogs::attention(), this);
+}
+
+bool TfrmRecebimentoCaixa::dayMovedOn(DeskTab tab, const QList<QDate>& readOn) {
+    try {
+        if (!DayMovedOn(database(), readOn)) return false;
+    } catch (const db::DbError& e) {
+        ui::Dialogs::dbError(e, this);
+        return true;
+    }
+    refused(tab, Payoff::DayChanged);
+    return true;
+}
+
+QString TfrmRecebimentoCaixa::readOpenListsAgain() {
+    for (const DeskTab tab : {DeskTab::Tuition, DeskTab::Sales}) {
+        if (pages_[size_t(tab)].grid)
+            refresh(tab);
+        else
+            readList(tab);  // a tab not built yet shows its list as read when it is
+    }
+    UpdateTabTotals();
+    return QStringLiteral("As listas \"Mensalidades em Aberto\" e \"Vendas em Aberto\" foram lidas novamente.");
 }
 
 // ---------------------------------------------------------------- payoffs
@@ -523,6 +532,7 @@ void TfrmRecebimentoCaixa::Quitar(DeskTab tab) {
         ui::Dialogs::info(QStringLiteral("Nenhum registro selecionado"), QStringLiteral("Quitar Total"), this);
         return;
     }
+    if (dayMovedOn(tab, {t->readOn})) return;
     if (t->atraso > 0 &&
         !ui::Dialogs::ask(QStringLiteral("Este aluno está em atraso. Deseja baixá-lo mesmo assim sem juros?"),
                           ui::Dialogs::attention(), this))
@@ -548,13 +558,18 @@ void TfrmRecebimentoCaixa::TrocaNumerarios(DeskTab tab) {
     const auto t = current(tab);
     // The rows chosen, also those the grid let go of as the cashier scrolled away from them.
     QList<qint64> selected;
-    for (const db::Row& r : page(tab).chosen->chosenRows()) selected << r.value(QStringLiteral("codrec")).toLongLong();
+    QList<QDate> readOn;
+    for (const db::Row& r : page(tab).chosen->chosenRows()) {
+        selected << r.value(QStringLiteral("codrec")).toLongLong();
+        readOn << r.value(QStringLiteral("dtleitura")).toDate();
+    }
     if (!t || selected.isEmpty()) {
         ui::Dialogs::warn(
             QStringLiteral("Você tem que selecionar pelo menos um lançamento para que possamos prosseguir."),
             ui::Dialogs::attention(), this);
         return;
     }
+    if (dayMovedOn(tab, readOn << t->readOn)) return;
     TfrmTrocaNumerarios swap(selected, *t, this);
     swap.exec();
     refresh(tab);
@@ -563,6 +578,7 @@ void TfrmRecebimentoCaixa::TrocaNumerarios(DeskTab tab) {
 
 void TfrmRecebimentoCaixa::ReceberValorDiferente(DeskTab tab) {
     const auto t = current(tab);
+    if (t && dayMovedOn(tab, {t->readOn})) return;
     const auto typed =
         ui::Dialogs::input(QStringLiteral("Receber Valor Diferente"),
                            tab == DeskTab::Tuition ? QStringLiteral("Informe o valor recebido desta mensalidade:")
@@ -590,50 +606,8 @@ void TfrmRecebimentoCaixa::ReceberValorDiferente(DeskTab tab) {
 }
 
 void TfrmRecebimentoCaixa::QuitarCarneUnificado(DeskTab tab) {
-    const auto list = ui::Dialogs::input(
-        QStringLiteral("Lançamentos"), QStringLiteral("Digite os lançamentos separados por vírgula!"), {}, false, this);
-    if (!list || list->trimmed().isEmpty()) return;
-    const auto discountText = ui::Dialogs::input(QStringLiteral("Desconto Concedido"),
-                                                 QStringLiteral("Digite o valor do desconto!"), {}, false, this);
-    if (!discountText || discountText->trimmed().isEmpty()) return;
-    const auto dateText = ui::Dialogs::input(QStringLiteral("Data Quitação"),
-                                             QStringLiteral("Digite a data de quitação DD/MM/YYYY"), {}, false, this);
-    if (!dateText || dateText->trimmed().isEmpty()) return;
-
-    const auto codes = ParseCodeList(*list);
-    if (!codes) {
-        ui::Dialogs::warn(QStringLiteral("Informe os números dos lançamentos separados por vírgula."),
-                          ui::Dialogs::attention(), this);
-        return;
-    }
-    bool ok = false;
-    const Money discount = Money::parse(*discountText, &ok);
-    if (!ok || discount.isNegative()) {
-        ui::Dialogs::warn(QStringLiteral("Informe um valor válido"), ui::Dialogs::attention(), this);
-        return;
-    }
-    const QDate paidOn = QDate::fromString(dateText->trimmed(), QStringLiteral("dd/MM/yyyy"));
-    if (!paidOn.isValid()) {
-        ui::Dialogs::error(QStringLiteral("'%1' não é uma data válida.").arg(dateText->trimmed()),
-                           ui::Dialogs::attention(), this);
-        return;
-    }
-    const auto c = cashier();
-    if (!c) return;
-    UnifiedOutcome outcome;
-    try {
-        outcome = SettleUnified(database(), *codes, discount, paidOn, *c, shownValues());
-    } catch (const db::DbError& e) {
-        ui::Dialogs::dbError(e, this);
-        return;
-    }
-    refresh(tab);
-    if (!outcome.done) {
-        if (outcome.changed) UpdateTabTotals();
-        ui::Dialogs::warn(outcome.refusal, ui::Dialogs::attention(), this);
-        return;
-    }
-    ui::Dialogs::info(QStringLiteral("Título baixado com sucesso."), ui::Dialogs::information(), this);
+    if (const auto t = current(tab); t && dayMovedOn(tab, {t->readOn})) return;
+    RunUnifiedPayoff(this, cashMeans_, [this] { return readOpenListsAgain(); });
 }
 
 void TfrmRecebimentoCaixa::QuitarComJuros(DeskTab tab) {
@@ -642,6 +616,7 @@ void TfrmRecebimentoCaixa::QuitarComJuros(DeskTab tab) {
         ui::Dialogs::info(QStringLiteral("Selecione um Registro"), QStringLiteral("Baixa com Juros"), this);
         return;
     }
+    if (dayMovedOn(tab, {t->readOn})) return;
     if (t->dtquitacao.isValid()) {
         ui::Dialogs::warn(AlreadyPaidMessage(), ui::Dialogs::attention(), this);
         return;
@@ -662,6 +637,7 @@ void TfrmRecebimentoCaixa::QuitarParcial(DeskTab tab) {
         ui::Dialogs::info(QStringLiteral("Nenhum registro selecionado"), QStringLiteral("Quitar Total"), this);
         return;
     }
+    if (dayMovedOn(tab, {t->readOn})) return;
     TfrmQuitarParcial window(
         *t, tab == DeskTab::Sales, [this, tab] { refresh(tab); }, this);
     window.exec();

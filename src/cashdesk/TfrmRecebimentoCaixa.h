@@ -121,10 +121,14 @@ private:
     std::optional<DeskTitle> current(DeskTab tab) const;
     // The cashier of the session; shows why not and gives nothing when he cannot receive.
     std::optional<Cashier> cashier();
-    // After a payoff that found the title paid, or changed at another workstation: read again and tell.
+    // After a payoff that found the title paid, changed or deleted at another workstation, or the day
+    // changed since it was read: read again and tell.
     void refused(DeskTab tab, Payoff outcome);
-    // The values the open tabs' lists show of the titles they hold, by key.
-    QMap<qint64, Money> shownValues() const;
+    // True, with the tab's list read again and the cashier told, when the server's date is no longer
+    // the one of the rows' read (or could not be read: the error shown): nothing may be done with them.
+    bool dayMovedOn(DeskTab tab, const QList<QDate>& readOn);
+    // Reads both open lists again; the sentence that says so.
+    QString readOpenListsAgain();
     db::Database& database() { return db::Database::main(); }
 
     std::array<Page, 4> pages_;

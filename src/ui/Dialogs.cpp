@@ -3,12 +3,21 @@
 #include "db/Database.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTableWidget>
+#include <QVBoxLayout>
 
 namespace tessaly::ui {
 
@@ -164,6 +173,78 @@ std::optional<QString> Dialogs::input(const QString& caption, const QString& pro
     }
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.textValue();
+}
+
+QString TableQuestion::plainText() const {
+    QStringList lines{text, QString(), headers.join(QStringLiteral(" | "))};
+    for (const QStringList& row : rows) lines << row.join(QStringLiteral(" | "));
+    lines << QString() << footer << QString() << question;
+    return lines.join(QLatin1Char('\r'));
+}
+
+bool Dialogs::ask(const TableQuestion& q, QWidget* parent) {
+    const QString whole = q.plainText();
+    if (dialogAnswerer()) return dialogAnswerer()(ShownDialog{DialogKind::Question, q.caption, whole, {}}).yes;
+
+    QDialog box(dialogParent(parent));
+    box.setObjectName(QStringLiteral("tableQuestion"));
+    box.setProperty("dialogText", displayText(whole));
+    box.setWindowTitle(q.caption);
+    box.setStyleSheet(QStringLiteral("QDialog { background: palette(window); }"
+                                     "QLabel { color: palette(window-text); background: transparent; }"));
+    auto* layout = new QVBoxLayout(&box);
+    auto* top = new QHBoxLayout;
+    auto* icon = new QLabel;
+    const int side = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+    icon->setPixmap(box.style()->standardIcon(QStyle::SP_MessageBoxQuestion, nullptr, &box).pixmap(side, side));
+    icon->setAlignment(Qt::AlignTop);
+    top->addWidget(icon);
+    auto* text = new QLabel(displayText(q.text));
+    text->setWordWrap(true);
+    top->addWidget(text, 1);
+    layout->addLayout(top);
+
+    auto* table = new QTableWidget(int(q.rows.size()), int(q.headers.size()));
+    table->setObjectName(QStringLiteral("tableRows"));
+    table->setHorizontalHeaderLabels(q.headers);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->verticalHeader()->hide();
+    table->setWordWrap(false);
+    for (int r = 0; r < q.rows.size(); ++r)
+        for (int c = 0; c < q.headers.size() && c < q.rows.at(r).size(); ++c) {
+            auto* item = new QTableWidgetItem(q.rows.at(r).at(c));
+            if (q.amounts.contains(c)) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            table->setItem(r, c, item);
+        }
+    table->resizeColumnsToContents();
+    table->resizeRowsToContents();
+    // As large as its rows, up to most of the screen; beyond that it scrolls.
+    const QRect screen = box.screen() ? box.screen()->availableGeometry() : QRect(0, 0, 1366, 768);
+    int width = table->verticalScrollBar()->sizeHint().width() + 2 * table->frameWidth();
+    for (int c = 0; c < table->columnCount(); ++c) width += table->columnWidth(c);
+    int height = table->horizontalHeader()->sizeHint().height() + 2 * table->frameWidth();
+    for (int r = 0; r < table->rowCount(); ++r) height += table->rowHeight(r);
+    table->setMinimumWidth(qMin(width, screen.width() * 9 / 10));
+    table->setFixedHeight(qMin(height, screen.height() / 2));
+    table->horizontalHeader()->setStretchLastSection(true);
+    layout->addWidget(table);
+
+    auto* footer = new QLabel(displayText(q.footer));
+    QFont bold = footer->font();
+    bold.setBold(true);
+    footer->setFont(bold);
+    layout->addWidget(footer);
+    layout->addWidget(new QLabel(displayText(q.question)));
+    auto* buttons = new QDialogButtonBox;
+    QPushButton* yes = buttons->addButton(QStringLiteral("Sim"), QDialogButtonBox::YesRole);
+    QPushButton* no = buttons->addButton(QStringLiteral("Não"), QDialogButtonBox::NoRole);
+    yes->setDefault(true);
+    QObject::connect(yes, &QPushButton::clicked, &box, &QDialog::accept);
+    QObject::connect(no, &QPushButton::clicked, &box, &QDialog::reject);
+    layout->addWidget(buttons);
+    yes->setFocus();
+    return box.exec() == QDialog::Accepted;
 }
 
 }  // namespace tessaly::ui

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -38,6 +40,22 @@ struct DialogAnswer {
     QString text;
 };
 
+// A question over a list the user must see whole before answering: `text` above the rows, which stand
+// under their column titles (the columns in `amounts` aligned to the right), `footer` below them and
+// `question` last. The rows scroll when they do not fit the screen.
+struct TableQuestion {
+    QString caption;
+    QString text;
+    QStringList headers;
+    QList<QStringList> rows;
+    QList<int> amounts;
+    QString footer;
+    QString question;
+    // The whole as one text: what a scripted answerer is shown, and what the box offers tests
+    // (property "dialogText"). The rows one a line, their cells joined by " | ", the titles first.
+    QString plainText() const;
+};
+
 class Dialogs {
 public:
     // Captions used by the program.
@@ -64,6 +82,9 @@ public:
     // Yes/No question, question icon; true on Yes. `defaultYes` picks the button Enter presses.
     static bool ask(const QString& text, const QString& caption = question(), QWidget* parent = nullptr,
                     bool defaultYes = true);
+
+    // The question over its rows, question icon, "Sim" (pressed by Enter) and "Não" (Esc); true on Yes.
+    static bool ask(const TableQuestion& question, QWidget* parent = nullptr);
 
     // Input box: the text typed, or nothing when cancelled. `password` masks the characters.
     static std::optional<QString> input(const QString& caption, const QString& prompt, const QString& value = {},

@@ -4,6 +4,7 @@
 #include "cashdesk/TfrmQuitarParcial.h"
 #include "cashdesk/TfrmRecebimentoCaixa.h"
 #include "cashdesk/TfrmTrocaNumerarios.h"
+#include "cashdesk/UnifiedPayoff.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <QApplication>
@@ -193,6 +194,7 @@ TEST_F(AmountLimits, AmountsTypedAtTheDesk) {
         dialogs.answerInput(QStringLiteral("%1,%2").arg(a).arg(b));
         dialogs.answerInput(QString::fromUtf8(c.discount));
         dialogs.answerInput(today().toString("dd/MM/yyyy"));
+        if (!*c.refusal) dialogs.answerYes();  // the titles shown
         desk.QuitarCarneUnificado(DeskTab::Tuition);
         const Money discount = Money::parse(QString::fromUtf8(c.discount));
         if (!*c.refusal) {
@@ -205,8 +207,8 @@ TEST_F(AmountLimits, AmountsTypedAtTheDesk) {
             std::string(c.refusal) == "zero"
                 ? QStringLiteral("O desconto zera o valor do lançamento %1. Nenhum título foi baixado.").arg(a)
                 : kInvalid;
-        EXPECT_EQ(dialogs.last().text, refusal);
-        EXPECT_EQ(SettleUnified(db(), {a, b}, discount, today(), cashier()).refusal, refusal);
+        EXPECT_TRUE(dialogs.last().text.startsWith(refusal)) << dialogs.last().text.toStdString();
+        EXPECT_EQ(SettleUnified(db(), ReadUnified(db(), {a, b}, discount), today(), cashier()).refusal, refusal);
         EXPECT_TRUE(open(a) && open(b));
     }
     EXPECT_EQ(count("contasreceber", "dtquitacao is not null and vlliq <= 0"), 0);

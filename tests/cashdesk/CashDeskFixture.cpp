@@ -78,6 +78,7 @@ cashdesk::DeskTitle CashDeskFixture::deskTitle(qint64 codrec, int atraso) {
     t.moeda = QStringLiteral("CARNÊ");
     t.atraso = atraso;
     t.vlliq = Money::fromVariant(r->value("vlliq"));
+    t.readOn = today();
     return t;
 }
 

@@ -53,7 +53,7 @@ protected:
     // A column of a title as the server holds it, as text ("" for NULL).
     QString column(qint64 codrec, const QString& name);
     // The desk's current title as a payoff window reads it: the stored title of ANA SOUZA in the
-    // booklet means, `atraso` days past due.
+    // booklet means, `atraso` days past due, read on the server's today.
     cashdesk::DeskTitle deskTitle(qint64 codrec, int atraso = 0);
     // No payment drafts, customer credits or carrier rows (the currency swap writes them).
     void emptySwapTables();

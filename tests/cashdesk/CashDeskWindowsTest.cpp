@@ -330,6 +330,7 @@ TEST_F(DeskWindowTest, UnifiedPayoffPutsTheTitlesInTheOpenCashSession) {
     dialogs.answerInput(QStringLiteral("%1, %2").arg(overdue).arg(later));
     dialogs.answerInput("10");
     dialogs.answerInput("05/03/2024");
+    dialogs.answerYes();  // the titles shown
     desk->QuitarCarneUnificado(DeskTab::Tuition);
     EXPECT_EQ(dialogs.last().text, QStringLiteral("Título baixado com sucesso."));
     EXPECT_EQ(column(overdue, "vlliq"), QStringLiteral("290.00"));

@@ -5,6 +5,7 @@
 #include "cashdesk/CurrencySwap.h"
 #include "cashdesk/TfrmBaixaComJuros.h"
 #include "cashdesk/TfrmRecebimentoCaixa.h"
+#include "cashdesk/UnifiedPayoff.h"
 #include "support/ModalKeys.h"
 #include "support/TestDatabase.h"
 
@@ -124,9 +125,9 @@ TEST_F(ChangedElsewhere, EveryPayoffSettlesOnlyTheAmountItShowed) {
          {true, false, false}},
         {"Quitar Carnê Unificado",
          [&](const DeskTitle& t) -> std::function<bool()> {
-             return [&, t] {
-                 const UnifiedOutcome out =
-                     SettleUnified(db(), {t.codrec}, shownAmount("10,00"), today(), cashier(), {{t.codrec, t.vlliq}});
+             const UnifiedRead shown = ReadUnified(db(), {t.codrec}, shownAmount("10,00"));
+             return [&, shown] {
+                 const UnifiedOutcome out = SettleUnified(db(), shown, today(), cashier());
                  EXPECT_EQ(out.changed, !out.done) << out.refusal.toStdString();
                  return out.done;
              };

@@ -3,6 +3,7 @@
 #include "cashdesk/CashSession.h"
 #include "cashdesk/TfrmQuitarParcial.h"
 #include "cashdesk/TfrmRecebimentoCaixa.h"
+#include "cashdesk/UnifiedPayoff.h"
 #include "support/TestDatabase.h"
 #include "ui/Dialogs.h"
 #include "ui/ScriptedDialogs.h"
@@ -221,12 +222,13 @@ TEST_F(DeskRaces, TwoUnifiedPayoffsOfTheSameTitlesInOppositeOrder) {
         dialogs.answerInput(typed.join(QLatin1Char(',')));
         dialogs.answerInput("5");
         dialogs.answerInput("05/03/2025");
+        dialogs.answerYes();  // the titles shown
         QList<qint64> reversed(titles.rbegin(), titles.rend());
         const OtherDesk other = race(
             shared().name(), round, [&] { desk.QuitarCarneUnificado(DeskTab::Tuition); },
             [&](db::Database& c) {
-                const UnifiedOutcome out = SettleUnified(c, reversed, Money::fromReais(5), QDate(2025, 3, 5),
-                                                         {1, 1, QStringLiteral("ADMIN"), kCash});
+                const UnifiedOutcome out = SettleUnified(c, ReadUnified(c, reversed, Money::fromReais(5)),
+                                                         QDate(2025, 3, 5), {1, 1, QStringLiteral("ADMIN"), kCash});
                 return OtherDesk{out.refusal, out.done};
             });
         const bool here = dialogs.contains(QStringLiteral("Título baixado com sucesso."));
@@ -234,15 +236,21 @@ TEST_F(DeskRaces, TwoUnifiedPayoffsOfTheSameTitlesInOppositeOrder) {
         const int by = here ? 7 : 1;
         EXPECT_EQ(count("contasreceber", "codusurbaixa = :u and vlliq = 95 and vldesc = 5", {{"u", by}}), 4);
         EXPECT_EQ(count("contasreceber", "dtquitacao is null"), 0);
+        // The desk that lost says which of its lists it read again.
+        const QString listsRead =
+            QStringLiteral("\r\rAs listas \"Mensalidades em Aberto\" e \"Vendas em Aberto\" foram lidas novamente.");
         const QString loser = here ? other.shown : dialogs.last().text;
-        EXPECT_TRUE(loser.endsWith(QStringLiteral("já está quitado. Nenhum título foi baixado.")))
+        EXPECT_TRUE(loser.endsWith(QStringLiteral("já está quitado. Nenhum título foi baixado.") +
+                                   (here ? QString() : listsRead)))
             << loser.toStdString();
         QStringList allowed{QStringLiteral("Título baixado com sucesso."), QString()};
-        for (const qint64 c : titles)
+        for (const qint64 c : titles) {
             allowed << QStringLiteral("O lançamento %1 já está quitado. Nenhum título foi baixado.").arg(c);
+            allowed << allowed.last() + listsRead;
+        }
         QStringList shown{other.shown};
         for (const ui::ShownDialog& d : dialogs.shown())
-            if (d.kind != ui::DialogKind::Input) shown << d.text;
+            if (d.kind != ui::DialogKind::Input && d.kind != ui::DialogKind::Question) shown << d.text;
         expectOnly(shown, allowed);
     }
 }

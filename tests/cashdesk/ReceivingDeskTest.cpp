@@ -1,6 +1,7 @@
 #include "CashDeskFixture.h"
 
 #include "cashdesk/ReceivingDesk.h"
+#include "cashdesk/UnifiedPayoff.h"
 #include "support/TestDatabase.h"
 #include "ui/PagedModel.h"
 
@@ -169,13 +170,13 @@ TEST_F(ReceivingDeskTest, UnifiedPayoffSettlesTheTypedOpenTitlesOrNone) {
         EXPECT_FALSE(ParseCodeList(QString::fromLatin1(bad))) << bad;
 
     // A discount that would bring a title to zero, an unknown title, a paid one: nothing written.
-    const UnifiedOutcome zero = SettleUnified(db(), {a, b}, amount("350,00"), QDate(2024, 3, 5), cashier());
+    const UnifiedOutcome zero = SettleUnified(db(), ReadUnified(db(), {a, b}, amount("350,00")), QDate(2024, 3, 5), cashier());
     EXPECT_FALSE(zero.done);
     EXPECT_TRUE(zero.refusal.contains(QString::number(a)));
-    EXPECT_FALSE(SettleUnified(db(), {a, 999999}, amount("10"), QDate(2024, 3, 5), cashier()).done);
+    EXPECT_FALSE(SettleUnified(db(), ReadUnified(db(), {a, 999999}, amount("10")), QDate(2024, 3, 5), cashier()).done);
     EXPECT_EQ(count("contasreceber", "dtquitacao is not null"), 0);
 
-    const UnifiedOutcome done = SettleUnified(db(), {a, b}, amount("10"), QDate(2024, 3, 5), cashier());
+    const UnifiedOutcome done = SettleUnified(db(), ReadUnified(db(), {a, b}, amount("10")), QDate(2024, 3, 5), cashier());
     ASSERT_TRUE(done.done) << done.refusal.toStdString();
     EXPECT_EQ(changed(before, row(a)),
               (QSet<QString>{"moeda", "vlliq", "vldesc", "codbanco", "dtquitacao", "codusurbaixa"}));
@@ -186,7 +187,7 @@ TEST_F(ReceivingDeskTest, UnifiedPayoffSettlesTheTypedOpenTitlesOrNone) {
         EXPECT_EQ(column(code, "cxencerrado"), QString());
     }
     EXPECT_EQ(column(c, "dtquitacao"), QString());
-    const UnifiedOutcome again = SettleUnified(db(), {c, a}, amount("10"), QDate(2024, 3, 5), cashier());
+    const UnifiedOutcome again = SettleUnified(db(), ReadUnified(db(), {c, a}, amount("10")), QDate(2024, 3, 5), cashier());
     EXPECT_FALSE(again.done);
     EXPECT_TRUE(again.refusal.contains(QString::number(a)));
     EXPECT_EQ(column(c, "dtquitacao"), QString());
@@ -323,7 +324,7 @@ TEST_F(ReceivingDeskTest, TwoDesksReceivingOneTitleOnlyOneDoes) {
          }},
         {"in part",
          [&](db::Database& d, const SeenTitle& c) { return SettlePartial(d, c, amount("100"), cashier(), 62) == Payoff::Settled; }},
-        {"unified", [&](db::Database& d, const SeenTitle& c) { return SettleUnified(d, {c.codrec}, amount("1"), today(), cashier()).done; }},
+        {"unified", [&](db::Database& d, const SeenTitle& c) { return SettleUnified(d, ReadUnified(d, {c.codrec}, amount("1")), today(), cashier()).done; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -64,7 +64,7 @@ void TypeKeys(QWidget* window, const QString& text) {
 QString BoxText(QWidget* modal) {
     if (auto* box = qobject_cast<QMessageBox*>(modal)) return box->text();
     if (auto* input = qobject_cast<QInputDialog*>(modal)) return input->labelText();
-    return {};
+    return modal->property("dialogText").toString();  // a question over a table (Dialogs::ask)
 }
 
 ModalKeys::ModalKeys() {

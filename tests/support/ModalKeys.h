@@ -82,8 +82,8 @@ private:
     QList<QPointer<QWidget>> taken_;
 };
 
-// The text a modal box shows (message boxes: their text; input boxes: their prompt); empty for
-// other widgets.
+// The text a modal box shows (message boxes: their text; input boxes: their prompt; a question over a
+// table: its whole text, ui::TableQuestion::plainText()); empty for other widgets.
 QString BoxText(QWidget* modal);
 
 }  // namespace tessaly::test

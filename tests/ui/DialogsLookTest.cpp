@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -136,4 +137,49 @@ TEST(DialogsLook, QtsOwnDialogsSpeakPortuguese) {
     for (QAbstractButton* b : buttons->buttons()) captions << b->text().remove(QLatin1Char('&'));
     EXPECT_TRUE(captions.contains(QStringLiteral("Salvar"))) << captions.join('|').toStdString();
     EXPECT_TRUE(captions.contains(QStringLiteral("Cancelar"))) << captions.join('|').toStdString();
+}
+
+// A question over a list: the rows under their titles, amounts to the right, as tall as its rows up
+// to half the screen (then they scroll); Enter answers "Sim", Esc "Não"; a scripted answerer reads it
+// all as one text.
+TEST(DialogsLook, AQuestionOverAListFitsTheScreenAndAnswersByKeys) {
+    TableQuestion q;
+    q.caption = QStringLiteral("Quitar Carnê Unificado");
+    q.text = QStringLiteral("Confira os títulos:");
+    q.headers = QStringList{QStringLiteral("LANÇAMENTO"), QStringLiteral("VALOR")};
+    q.amounts = {1};
+    q.footer = QStringLiteral("Total");
+    q.question = QStringLiteral("Deseja baixar estes títulos?");
+    for (int i = 1; i <= 200; ++i) q.rows << QStringList{QString::number(i), QStringLiteral("1.234,56")};
+    EXPECT_EQ(q.plainText().split('\r').mid(2, 2),
+              (QStringList{QStringLiteral("LANÇAMENTO | VALOR"), QStringLiteral("1 | 1.234,56")}));
+
+    for (const int key : {int(Qt::Key_Return), int(Qt::Key_Escape)}) {
+        bool answered = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->property("dialogText").toString(), Dialogs::displayText(q.plainText()));
+            const QRect screen = box->screen()->availableGeometry();
+            EXPECT_LE(box->sizeHint().height(), screen.height());
+            EXPECT_LE(box->sizeHint().width(), screen.width());
+            auto* table = box->findChild<QTableWidget*>(QStringLiteral("tableRows"));
+            ASSERT_NE(table, nullptr);
+            EXPECT_EQ(table->rowCount(), 200);
+            EXPECT_TRUE(table->item(0, 1)->textAlignment() & Qt::AlignRight);
+            answered = true;
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key(key));
+        });
+        EXPECT_EQ(Dialogs::ask(q), key == Qt::Key_Return);
+        EXPECT_TRUE(answered);
+    }
+
+    QString shown;
+    Dialogs::setAnswerer([&](const ShownDialog& d) {
+        shown = d.text;
+        return DialogAnswer{false, {}};
+    });
+    EXPECT_FALSE(Dialogs::ask(q));
+    Dialogs::setAnswerer({});
+    EXPECT_EQ(shown, q.plainText());
 }
