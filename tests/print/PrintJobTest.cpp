@@ -326,6 +326,28 @@ TEST_F(CupsQueue, AJobThePrintSystemDidNotTakeIsReportedAndNotCountedAsPrinted) 
     }
 }
 
+TEST_F(CupsQueue, TheDriverSaysWhichWayALandscapePageIsTurned) {
+    // The cups-pdf driver turns a landscape page anticlockwise; the test scheduler has one that says the
+    // other way; a raw queue has no driver (and no border).
+    ASSERT_TRUE(addQueue(QStringLiteral("Balcao")));
+    const struct {
+        const char* printer;
+        LandscapeTurn turn;
+    } cases[] = {
+        {"PDF", LandscapeTurn::Plus90},
+        {"PDF-Margens", LandscapeTurn::Plus90},
+        {"PDF-Margens-Menos90", LandscapeTurn::Minus90},
+        {"PDF-Margens-Menos90/segunda via", LandscapeTurn::Minus90},  // an instance of the queue
+        {"Balcao", LandscapeTurn::None},
+        {"Inexistente", LandscapeTurn::None},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.printer);
+        EXPECT_EQ(PrintSpool::platform().landscapeTurn(QString::fromUtf8(c.printer)), c.turn);
+    }
+    admin(IPP_OP_CUPS_DELETE_PRINTER, QStringLiteral("Balcao"));
+}
+
 TEST_F(CupsQueue, ThePreviewSaysWhenThePrinterRefusedTheJob) {
     const PageReport card = A5Card();
     PreviewDialog preview(card);
