@@ -1,11 +1,11 @@
 #include "print/Document.h"
 
+#include "print/PrintSpool.h"
+
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-
-#include <utility>
 
 namespace tessaly::print {
 
@@ -19,6 +19,20 @@ QImage BlankPicture(const QSizeF& sizeMm, double dpi, QImage::Format format) {
     image.setDotsPerMeterY(qRound(dpi / 0.0254));
     image.fill(Qt::white);
     return image;
+}
+
+QMarginsF PageBorder(const QMarginsF& paperBorder, QPageLayout::Orientation orientation, LandscapeTurn turn) {
+    if (orientation != QPageLayout::Landscape) return paperBorder;
+    const QMarginsF& p = paperBorder;
+    switch (turn) {
+        case LandscapeTurn::Plus90:  // left side on the bottom edge, top on the left, right on the top
+            return QMarginsF(p.bottom(), p.left(), p.top(), p.right());
+        case LandscapeTurn::Minus90:  // left side on the top edge, top on the right, right on the bottom
+            return QMarginsF(p.top(), p.right(), p.bottom(), p.left());
+        case LandscapeTurn::None:
+            break;
+    }
+    return paperBorder;
 }
 
 namespace {
@@ -104,21 +118,27 @@ QTransform Document::printerPlacement(int index, const QSizeF& paperMm, const QM
     const QRectF laidOut = shown.mapRect(inkBox(index));
     if (laidOut.isNull() || printable.contains(laidOut)) return shown;
     const QRectF ink = shown.mapRect(MarkBox(*this, index));
-    if (ink.isNull()) return shown;
-    // Along one axis: the drawing's span [low, high] onto the part of it the printer can print.
-    auto onto = [](double low, double high, double areaLow, double areaHigh) -> std::pair<double, double> {
-        const double from = qMax(low, areaLow);
-        const double to = qMin(high, areaHigh);
-        if (high - low <= 0 || to <= from) {  // a rule, or all of it inside the border: moved in whole
-            const double shift = low < areaLow ? areaLow - low : (high > areaHigh ? areaHigh - high : 0.0);
-            return {1.0, shift};
-        }
-        const double scale = (to - from) / (high - low);
-        return {scale, from - low * scale};
+    if (ink.isNull() || printable.width() <= 0 || printable.height() <= 0) return shown;
+    // Reduced only when larger than the printable area, and by one factor on both axes.
+    double scale = 1.0;
+    if (ink.width() > printable.width()) scale = printable.width() / ink.width();
+    if (ink.height() > printable.height()) scale = qMin(scale, printable.height() / ink.height());
+    // Along one axis: the offset that takes the drawing's span [low, high], reduced about its middle,
+    // into [areaLow, areaHigh] moving it no further than needed.
+    auto offset = [scale](double low, double high, double areaLow, double areaHigh) {
+        const double middle = (low + high) / 2;
+        const double from = middle + (low - middle) * scale;
+        const double to = middle + (high - middle) * scale;
+        double shift = 0.0;
+        if (from < areaLow)
+            shift = areaLow - from;
+        else if (to > areaHigh)
+            shift = qMax(areaHigh - to, areaLow - from);
+        return from + shift - low * scale;
     };
-    const auto [sx, dx] = onto(ink.left(), ink.right(), printable.left(), printable.right());
-    const auto [sy, dy] = onto(ink.top(), ink.bottom(), printable.top(), printable.bottom());
-    return shown * QTransform(sx, 0, 0, sy, dx, dy);
+    const double dx = offset(ink.left(), ink.right(), printable.left(), printable.right());
+    const double dy = offset(ink.top(), ink.bottom(), printable.top(), printable.bottom());
+    return shown * QTransform(scale, 0, 0, scale, dx, dy);
 }
 
 QImage Document::renderPage(int index, double dpi) const { return Render(*this, index, dpi, false); }
@@ -182,6 +202,11 @@ bool Document::print(QPrinter& printer, Paper paper) const {
         SetFullPageLayout(printer, pageLayout(from - 1));
     else
         printer.setFullPage(true);
+    // Qt has a CUPS driver's border as the paper stands, whatever the orientation; the print system
+    // says which way it turns a landscape page onto that paper. A file is not turned.
+    const LandscapeTurn turn = printer.outputFormat() == QPrinter::NativeFormat
+                                   ? PrintSpool::current().landscapeTurn(printer.printerName())
+                                   : LandscapeTurn::None;
     QPainter painter;
     if (!painter.begin(&printer)) return false;
     const double dpi = printer.resolution();
@@ -193,9 +218,10 @@ bool Document::print(QPrinter& printer, Paper paper) const {
         QPageLayout sheet = printer.pageLayout();
         sheet.setUnits(QPageLayout::Millimeter);
         const QSizeF paperMm = sheet.fullRect().size();
+        const QMarginsF border = PageBorder(sheet.minimumMargins(), sheet.orientation(), turn);
         PaintPlaced(*this, painter, page - 1, dpi,
-                    paper == Paper::Own ? printerPlacement(page - 1, paperMm, sheet.minimumMargins())
-                                        : placement(page - 1, paperMm, AtLeastMinimum(sheet.minimumMargins())));
+                    paper == Paper::Own ? printerPlacement(page - 1, paperMm, border)
+                                        : placement(page - 1, paperMm, AtLeastMinimum(border)));
     }
     return painter.end();
 }

@@ -18,6 +18,19 @@ inline constexpr double kMmPerInch = 25.4;
 // The edge of a sheet that a printer is not trusted to print on, whatever it reports (millimetres).
 inline constexpr double kMinimumMarginMm = 5.0;
 
+// Which way the print system turns a landscape page onto the paper of a printer that takes its paper
+// standing (portrait), as the printer's driver says.
+enum class LandscapeTurn {
+    None,     // not turned, or the border known is the page's own already
+    Plus90,   // a quarter turn anticlockwise: the page's right side lands on the paper's top edge
+    Minus90,  // a quarter turn clockwise: the page's left side lands on the paper's top edge
+};
+
+// The border (millimetres) that each side of a page lying in `orientation` keeps clear of, given the
+// border `paperBorder` of the left, top, right and bottom edges of the paper as it stands in the
+// printer: each side of a turned landscape page meets the border of the edge it lands on.
+QMarginsF PageBorder(const QMarginsF& paperBorder, QPageLayout::Orientation orientation, LandscapeTurn turn);
+
 // A white picture of `sizeMm` at `dpi` (at least one pixel each way), its resolution set so that
 // fonts painted on it take their size from `dpi`.
 QImage BlankPicture(const QSizeF& sizeMm, double dpi, QImage::Format format = QImage::Format_ARGB32_Premultiplied);
@@ -57,11 +70,12 @@ public:
     // as little as needed, and reduced only when it is larger than the printable area. Maps
     // millimetres of the page to millimetres of the paper.
     QTransform placement(int index, const QSizeF& paperMm, const QMarginsF& margins) const;
-    // Where page `index` goes on its own paper (`paperMm`, as the printer has it) in a printer whose
-    // driver declares `border` (millimetres from each edge) unprintable: exactly where the preview
-    // shows it, except that a side the preview draws inside the border is brought onto the border,
-    // the drawing taken in towards it in proportion. Sides outside the border do not move, so forms
-    // keep their fields in place and nothing is counted twice.
+    // Where page `index` goes on its own paper (`paperMm`, as the page lies) in a printer that cannot
+    // print `border` (millimetres from each side of the page): exactly where the preview shows it
+    // when its marks keep clear of the border; otherwise, along each axis where the drawing fits
+    // between the borders, moved just as far as the border requires, keeping its size, so a form's
+    // fields keep their places and their sizes. Only a drawing larger than the printable area is
+    // reduced, by one factor on both axes so that nothing printed is distorted, and then moved in.
     QTransform printerPlacement(int index, const QSizeF& paperMm, const QMarginsF& border) const;
     // The page as a picture at `dpi` exactly as laid out (tests); white background.
     QImage renderPage(int index, double dpi) const;
@@ -78,7 +92,9 @@ public:
     };
     // Prints the pages the printer's range asks for (all by default), drawn from the paper's own
     // corner: on their own paper where the preview shows them (printerPlacement); on the printer's
-    // paper kept inside its declared border, at least kMinimumMarginMm. False when painting failed.
+    // paper kept inside its declared border, at least kMinimumMarginMm. A landscape page keeps clear
+    // of the border of the paper's edge each of its sides lands on, as the print system turns it
+    // (PrintSpool::landscapeTurn). False when painting failed.
     bool print(QPrinter& printer, Paper paper = Paper::Own) const;
     // Makes the printer's paper and orientation those of the first page, full page.
     void setUpPrinter(QPrinter& printer) const;

@@ -4,6 +4,14 @@
 
 #ifdef TESSALY_WITH_CUPS
 #include <cups/cups.h>
+// The driver's description (PPD) is the one place CUPS keeps which way a landscape page is turned;
+// its reading functions are marked deprecated, but CUPS and Qt still read the drivers through them.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#include <cups/ppd.h>
+#pragma GCC diagnostic pop
+
+#include <unistd.h>
 #endif
 
 namespace tessaly::print {
@@ -37,6 +45,7 @@ public:
     QString refusal(const QString&) override { return {}; }
     void starting(const QPrinter&) override {}
     QString delivered(const QPrinter&) override { return {}; }
+    LandscapeTurn landscapeTurn(const QString&) override { return LandscapeTurn::None; }
 };
 
 #ifdef TESSALY_WITH_CUPS
@@ -89,6 +98,32 @@ public:
         if (found) return {};
         if (!answered || lookup > IPP_STATUS_OK_EVENTS_COMPLETE) return statusReason(lookup, name);
         return PrinterRefusedJob(name);
+    }
+
+    // Qt reports the border of a CUPS queue from its PPD as the paper stands, in either orientation.
+    // The PPD's *LandscapeOrientation says which way the filters turn a landscape page: Plus90, or
+    // Minus90, which CUPS also takes for Any and for a PPD that does not say. A queue without a PPD
+    // (raw) has no border either: None.
+    LandscapeTurn landscapeTurn(const QString& printer) override {
+        // The queue's name without the instance (printer/instance), as Qt sends the job.
+        const QByteArray queue = printer.section(QLatin1Char('/'), 0, 0).toUtf8();
+        if (queue.isEmpty()) return LandscapeTurn::None;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+        time_t modified = 0;
+        char path[1024] = "";
+        const http_status_t got = cupsGetPPD3(CUPS_HTTP_DEFAULT, queue.constData(), &modified, path, sizeof path);
+        if (got != HTTP_STATUS_OK) {
+            if (path[0]) unlink(path);
+            return LandscapeTurn::None;
+        }
+        ppd_file_t* ppd = ppdOpenFile(path);
+        unlink(path);  // a copy (or a link to the scheduler's own) made for this call
+        if (!ppd) return LandscapeTurn::None;
+        const int landscape = ppd->landscape;
+        ppdClose(ppd);
+#pragma GCC diagnostic pop
+        return landscape < 0 ? LandscapeTurn::Minus90 : LandscapeTurn::Plus90;
     }
 
 private:

@@ -1,15 +1,18 @@
 #pragma once
 
+#include "print/Document.h"
+
 #include <QString>
 
 class QPrinter;
 
 namespace tessaly::print {
 
-// The print system behind the printers: whether a printer takes jobs now, and whether the job
-// just painted reached it. Qt's CUPS engine does not report a refused job from QPainter::end(),
-// so where the program is built with CUPS the scheduler is asked; elsewhere nothing is known and
-// a job that was painted counts as delivered. Tests install their own in front of it.
+// The print system behind the printers: whether a printer takes jobs now, whether the job just
+// painted reached it, and how it turns a landscape page onto the paper. Qt's CUPS engine does not
+// report a refused job from QPainter::end(), so where the program is built with CUPS the scheduler
+// is asked; elsewhere nothing is known and a job that was painted counts as delivered. Tests
+// install their own in front of it.
 class PrintSpool {
 public:
     virtual ~PrintSpool() = default;
@@ -28,6 +31,10 @@ public:
     virtual void starting(const QPrinter& printer) = 0;
     // After QPainter::end(): empty when the print system received the job, otherwise why not.
     virtual QString delivered(const QPrinter& printer) = 0;
+    // Which way the print system turns a landscape page onto the paper of `printer`, as its driver
+    // says. Where the border the platform reports for the printer is already the page's own (or
+    // nothing is known), None.
+    virtual LandscapeTurn landscapeTurn(const QString& printer) = 0;
 };
 
 // The messages, one per reason, naming the printer.

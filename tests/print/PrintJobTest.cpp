@@ -1,33 +1,26 @@
-#include "PdfTools.h"
-#include "cashdesk/CashSession.h"
-#include "grades/reportcards/ReportCardText.h"
+#include "PrintQueue.h"
 #include "print/PageReport.h"
 #include "print/PreviewDialog.h"
 #include "print/PrintJob.h"
 #include "print/PrintSpool.h"
 #include "print/TextPage.h"
-#include "receivables/BookletPrints.h"
 
-#include <QApplication>
-#include <QComboBox>
-#include <QDir>
-#include <QFile>
-#include <QLineEdit>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
-#include <cups/cups.h>
 #include <gtest/gtest.h>
 
 #include <functional>
 
 using namespace tessaly::print;
+using tessaly::test::CupsQueue;
+using tessaly::test::DarkBox;
+using tessaly::test::PdfPage;
+using tessaly::test::WithModals;
 
 namespace {
 
@@ -66,34 +59,6 @@ PageReport BorderedSheet(double edge) {
     return report;
 }
 
-// The box of a picture's dark pixels, in millimetres.
-QRectF DarkBox(const QImage& image) {
-    int left = image.width(), top = image.height(), right = -1, bottom = -1;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qGray(image.pixel(x, y)) < 160) {
-                left = qMin(left, x);
-                right = qMax(right, x);
-                top = qMin(top, y);
-                bottom = qMax(bottom, y);
-            }
-    if (right < 0) return {};
-    const double mm = 1000.0 / image.dotsPerMeterX();
-    return QRectF(QPointF(left * mm, top * mm), QPointF((right + 1) * mm, (bottom + 1) * mm));
-}
-
-QImage PdfPage(const QString& pdf, int dpi) {
-    QProcess p;
-    const QString prefix = pdf + QStringLiteral(".page");
-    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
-                                         QStringLiteral("-singlefile"), pdf, prefix});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
-    QImage image(prefix + QStringLiteral(".png"));
-    image.setDotsPerMeterX(qRound(dpi / 0.0254));
-    image.setDotsPerMeterY(qRound(dpi / 0.0254));
-    return image;
-}
-
 // --- The print system.
 
 // Keeps the printer as it reaches the paint engine; the platform's spool (the test scheduler)
@@ -109,6 +74,7 @@ public:
         platform().starting(printer);
     }
     QString delivered(const QPrinter& printer) override { return platform().delivered(printer); }
+    LandscapeTurn landscapeTurn(const QString& printer) override { return platform().landscapeTurn(printer); }
 
     QList<QPageLayout> layouts;
     bool skipCheck = false;
@@ -124,82 +90,6 @@ void ExpectSheet(const QPageLayout& printed, const QPageLayout& own, const char*
     const QSizeF b = own.fullRectPoints().size();
     EXPECT_NEAR(a.width(), b.width(), 2.0);
     EXPECT_NEAR(a.height(), b.height(), 2.0);
-}
-
-// The CUPS scheduler that scripts/test starts in its scratch folder (queue "PDF", jobs held).
-class CupsQueue : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_FALSE(qEnvironmentVariableIsEmpty("TESSALY_TEST_CUPS"))
-            << "scripts/test starts a CUPS scheduler and names its socket in TESSALY_TEST_CUPS";
-        ASSERT_EQ(qgetenv("CUPS_SERVER"), qgetenv("TESSALY_TEST_CUPS"));
-        ASSERT_TRUE(admin(IPP_OP_CUPS_ACCEPT_JOBS, "PDF"));
-        ASSERT_TRUE(admin(IPP_OP_RESUME_PRINTER, "PDF"));
-    }
-    void TearDown() override {
-        admin(IPP_OP_CUPS_ACCEPT_JOBS, "PDF");
-        admin(IPP_OP_RESUME_PRINTER, "PDF");
-    }
-
-    static void printerUri(ipp_t* request, const QString& printer) {
-        char uri[HTTP_MAX_URI];
-        httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
-                         printer.toUtf8().constData());
-        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    }
-    static bool send(ipp_t* request, const char* resource) {
-        ippDelete(cupsDoRequest(CUPS_HTTP_DEFAULT, request, resource));
-        return cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE;
-    }
-    static bool admin(ipp_op_t operation, const QString& printer) {
-        ipp_t* request = ippNewRequest(operation);
-        printerUri(request, printer);
-        return send(request, "/admin/");
-    }
-    // A queue of its own (raw, cups-pdf device) that a test may take away.
-    static bool addQueue(const QString& printer) {
-        ipp_t* request = ippNewRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER);
-        printerUri(request, printer);
-        ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_URI, "device-uri", nullptr, "cups-pdf:/");
-        ippAddBoolean(request, IPP_TAG_PRINTER, "printer-is-accepting-jobs", 1);
-        ippAddInteger(request, IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-state", IPP_PSTATE_IDLE);
-        return send(request, "/admin/");
-    }
-    // Names of the jobs waiting in `printer` (the test queue holds every job).
-    static QStringList heldJobs(const QString& printer) {
-        ipp_t* request = ippNewRequest(IPP_OP_GET_JOBS);
-        printerUri(request, printer);
-        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "not-completed");
-        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-name");
-        ipp_t* answer = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
-        QStringList names;
-        for (ipp_attribute_t* a = ippFindAttribute(answer, "job-name", IPP_TAG_NAME); a;
-             a = ippFindNextAttribute(answer, "job-name", IPP_TAG_NAME))
-            names.append(QString::fromUtf8(ippGetString(a, 0, nullptr)));
-        ippDelete(answer);
-        return names;
-    }
-};
-
-// Answers, in turn, the modal windows that `action` opens; returns how many were answered.
-int WithModals(const std::function<void()>& action, QList<std::function<void(QWidget*)>> steps) {
-    int answered = 0;
-    QList<QPointer<QWidget>> seen;
-    QTimer timer;
-    timer.setInterval(20);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible() || answered >= steps.size()) return;
-        for (const QPointer<QWidget>& w : seen)
-            if (w == modal) return;
-        seen.append(modal);
-        steps[answered++](modal);
-    });
-    timer.start();
-    action();
-    timer.stop();
-    return answered;
 }
 
 // The print dialog as the clerk leaves it: Enter on the proposed printer.
@@ -250,6 +140,46 @@ TEST(PrintLayout, PagesKeepInsideTheMinimumMarginAndMoveNoMoreThanNeeded) {
     }
     PageReport blank(QPageSize::A4);
     EXPECT_TRUE(blank.placement(0, QSizeF(210, 297), QMarginsF(5, 5, 5, 5)).isIdentity());
+}
+
+TEST(PrintLayout, APrinterBorderMovesTheDrawingAndReducesOnlyWhatDoesNotFit) {
+    // A driver whose border differs side to side: left 3, top 12, right 9, bottom 5 mm.
+    const QMarginsF border(3, 12, 9, 5);
+    const QRectF printable = QRectF(0, 0, 210, 297).marginsRemoved(border);
+    struct Case {
+        const char* name;
+        QRectF box;        // millimetres on an A4 sheet, inside the preview's 5 mm
+        double scale;      // the same both ways
+        QPointF placedAt;  // where the box goes when it fits
+    };
+    // The box's 0.3 mm line reaches 0.15 mm past it; a drawing is reduced to the printable height.
+    const double tall = 280.0 / 285.3;
+    const double both = 280.0 / 287.3;
+    const Case cases[] = {
+        {"clear of the border: where the preview shows it", QRectF(15, 15, 180, 260), 1.0, QPointF(15, 15)},
+        {"in the top border, room below: moved down, same size", QRectF(20, 6, 150, 200), 1.0, QPointF(20, 12.15)},
+        {"in the right border, room on the left: moved left", QRectF(30, 30, 175, 100), 1.0, QPointF(25.85, 30)},
+        {"in the left and top borders: moved right and down", QRectF(5, 5, 100, 100), 1.0, QPointF(5.15, 12.15)},
+        {"taller than the printable area: reduced alike both ways", QRectF(20, 6, 150, 285), tall, QPointF()},
+        {"wider and taller: the smaller factor", QRectF(5, 5, 200, 287), both, QPointF()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageReport report(QPageSize::A4);
+        report.setMargins(0);
+        report.band(297).box(c.box.left(), c.box.top(), c.box.width(), c.box.height(), 0.3);
+        const QTransform t = report.printerPlacement(0, QSizeF(210, 297), border);
+        EXPECT_NEAR(t.m11(), c.scale, 0.002);
+        EXPECT_NEAR(t.m22(), c.scale, 0.002);
+        const QRectF ink = t.mapRect(report.inkBox(0));
+        EXPECT_TRUE(printable.adjusted(-0.2, -0.2, 0.2, 0.2).contains(ink))
+            << ink.left() << " " << ink.top() << " " << ink.right() << " " << ink.bottom();
+        if (c.scale == 1.0) {
+            const QRectF placed = t.mapRect(c.box);
+            EXPECT_NEAR(placed.left(), c.placedAt.x(), 0.2);
+            EXPECT_NEAR(placed.top(), c.placedAt.y(), 0.2);
+        }
+    }
 }
 
 TEST(PrintLayout, PrinterPreviewAndPdfKeepTheDrawingOffTheEdge) {
@@ -396,6 +326,28 @@ TEST_F(CupsQueue, AJobThePrintSystemDidNotTakeIsReportedAndNotCountedAsPrinted) 
     }
 }
 
+TEST_F(CupsQueue, TheDriverSaysWhichWayALandscapePageIsTurned) {
+    // The cups-pdf driver turns a landscape page anticlockwise; the test scheduler has one that says the
+    // other way; a raw queue has no driver (and no border).
+    ASSERT_TRUE(addQueue(QStringLiteral("Balcao")));
+    const struct {
+        const char* printer;
+        LandscapeTurn turn;
+    } cases[] = {
+        {"PDF", LandscapeTurn::Plus90},
+        {"PDF-Margens", LandscapeTurn::Plus90},
+        {"PDF-Margens-Menos90", LandscapeTurn::Minus90},
+        {"PDF-Margens-Menos90/segunda via", LandscapeTurn::Minus90},  // an instance of the queue
+        {"Balcao", LandscapeTurn::None},
+        {"Inexistente", LandscapeTurn::None},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.printer);
+        EXPECT_EQ(PrintSpool::platform().landscapeTurn(QString::fromUtf8(c.printer)), c.turn);
+    }
+    admin(IPP_OP_CUPS_DELETE_PRINTER, QStringLiteral("Balcao"));
+}
+
 TEST_F(CupsQueue, ThePreviewSaysWhenThePrinterRefusedTheJob) {
     const PageReport card = A5Card();
     PreviewDialog preview(card);
@@ -413,225 +365,4 @@ TEST_F(CupsQueue, ThePreviewSaysWhenThePrinterRefusedTheJob) {
     EXPECT_EQ(answered, 2);
     EXPECT_EQ(shown, QStringLiteral("Atenção: A impressora PDF não está aceitando trabalhos: o documento não foi impresso."));
     EXPECT_EQ(heldJobs(QStringLiteral("PDF")).count(card.title()), before);
-}
-
-// --- The school's documents on printers with and without a border they cannot print.
-
-namespace {
-
-// An A5 card of the last stage: the right-aligned "EMISSÃO", "CHAMADA" and "PERÍODO" and the RESULTADO
-// column reach the right of the sheet.
-TextPage ReportCardA5() {
-    using namespace tessaly::grades;
-    CardStudent student;
-    student.ref = {11, 21, QStringLiteral("ANA MARIA DA CONCEIÇÃO"), 7, 1};
-    for (const char* name : {"LÍNGUA PORTUGUESA", "MATEMÁTICA", "HISTÓRIA", "GEOGRAFIA", "CIÊNCIAS", "INGLÊS",
-                             "ARTE", "EDUCAÇÃO FÍSICA"}) {
-        CardRow row;
-        row.disciplina = QString::fromUtf8(name);
-        row.m = {Fixed4::fromInt(8), Fixed4::fromInt(6), Fixed4::fromInt(7), Fixed4::fromInt(9)};
-        row.media = Fixed4::fromInt(7);
-        row.recuperacao = Fixed4::fromInt(8);
-        row.situacao = QStringLiteral("APROVADO");
-        row.peso2 = QStringLiteral("N");
-        student.rows << row;
-    }
-    CardLayoutOptions options;
-    options.device = CardDevice::A5;
-    options.stage = 5;
-    options.turma = QStringLiteral("5º ANO A");
-    options.turno = QStringLiteral("MATUTINO");
-    options.year = 2026;
-    options.now = QDateTime(QDate(2026, 12, 14), QTime(9, 30, 5));
-    options.school = {QStringLiteral("COLÉGIO LUMIAR"), QStringLiteral("RUA A, 10"), QStringLiteral("CENTRO"),
-                      QStringLiteral("SÃO LUÍS"),       QStringLiteral("MA"),        QStringLiteral("9833334444"),
-                      QStringLiteral("Educar é amar"),  {}};
-    TextPage page = NewCardPage(CardDevice::A5, options.typeface);
-    PrintReportCardText(page, student, options);
-    return page;
-}
-
-// The cash conference statement of a day whose amounts fill the value column.
-TextPage CashStatementA4() {
-    using namespace tessaly::cashdesk;
-    CashStatement s;
-    const QDate day(2026, 12, 14);
-    for (int i = 0; i < 20; ++i)
-        s.receipts.append({5000 + i, false, QStringLiteral("ALUNO %1 DOS SANTOS").arg(i), QStringLiteral("3/12"),
-                           QStringLiteral("DINHEIRO"), day, Money::fromCents(12345678)});
-    s.perCurrency = {{1, QStringLiteral("DINHEIRO"), Money::fromCents(246913560)}};
-    s.receiptsTotal = s.cashReceipts = Money::fromCents(246913560);
-    auto page = CashStatementPage(s, QStringLiteral("MARIA"), QDateTime(day, QTime(17, 5, 9)));
-    return *page;
-}
-
-// The continuous-form leaves of a unified booklet (223 × 122 mm).
-TextPage FormLeaves() {
-    using tessaly::receivables::StubRow;
-    const QList<StubRow> rows = {
-        {501, QStringLiteral("ANA SÃO JOÃO"), 9001, 77, QStringLiteral("3/12"), QDate(2026, 3, 10), Money::fromCents(45000),
-         QStringLiteral("ENSINO FUNDAMENTAL"), QStringLiteral("MANHÃ")},
-        {502, QStringLiteral("PEDRO SÃO JOÃO"), 9002, 78, QStringLiteral("3/12"), QDate(2026, 3, 10),
-         Money::fromCents(45000), QStringLiteral("ENSINO MÉDIO"), QStringLiteral("MANHÃ")},
-    };
-    return tessaly::receivables::UnifiedLeaves(rows);
-}
-
-// In the print dialog: the printer `name` picked from the top of the list with the arrow keys, then Enter.
-void ChoosePrinter(QWidget* dialog, const QString& name) {
-    auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
-    if (printers) {
-        QTest::keyClick(printers, Qt::Key_Home);
-        for (int k = 0; k < printers->count() && printers->currentText() != name; ++k)
-            QTest::keyClick(printers, Qt::Key_Down);
-    }
-    if (!printers || printers->currentText() != name) {
-        ADD_FAILURE() << "no printer " << name.toStdString() << " in the print dialog";
-        QTest::keyClick(dialog, Qt::Key_Escape);
-        return;
-    }
-    QTest::keyClick(dialog, Qt::Key_Return);
-}
-
-// In the print dialog: the last entry of the list of printers (a PDF file) with End, `path` typed as the
-// file's name, then Enter.
-void ChooseFile(QWidget* dialog, const QString& path) {
-    auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
-    auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
-    if (printers) QTest::keyClick(printers, Qt::Key_End);
-    if (!printers || !file || !file->isEnabled()) {
-        ADD_FAILURE() << "no file printer in the print dialog";
-        QTest::keyClick(dialog, Qt::Key_Escape);
-        return;
-    }
-    QTest::keyClick(file, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(file, path);
-    QTest::keyClick(file, Qt::Key_Return);
-}
-
-// The distances (millimetres) from the paper's edges to the first and last marks of a page.
-struct Margins {
-    double left = 0, top = 0, right = 0, bottom = 0;
-};
-
-Margins MarginsOf(const QImage& page) {
-    const QRectF ink = DarkBox(page);
-    const double mm = 1000.0 / page.dotsPerMeterX();
-    return {ink.left(), ink.top(), page.width() * mm - ink.right(), page.height() * mm - ink.bottom()};
-}
-
-class SchoolDocumentsOnPaper : public CupsQueue {
-protected:
-    // The document of the newest job held in `printer`, as the program sent it, written to `path`.
-    static bool newestJobDocument(const QString& printer, const QString& path) {
-        ipp_t* request = ippNewRequest(IPP_OP_GET_JOBS);
-        printerUri(request, printer);
-        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "not-completed");
-        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-id");
-        ipp_t* answer = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
-        int newest = 0;
-        for (ipp_attribute_t* a = ippFindAttribute(answer, "job-id", IPP_TAG_INTEGER); a;
-             a = ippFindNextAttribute(answer, "job-id", IPP_TAG_INTEGER))
-            newest = qMax(newest, ippGetInteger(a, 0));
-        ippDelete(answer);
-        QFile file(path);
-        if (newest == 0 || !file.open(QIODevice::WriteOnly)) return false;
-        request = ippNewRequest(IPP_OP_CUPS_GET_DOCUMENT);
-        printerUri(request, printer);
-        ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", newest);
-        ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "document-number", 1);
-        ippDelete(cupsDoIORequest(CUPS_HTTP_DEFAULT, request, "/", -1, file.handle()));
-        const bool ok = cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE;
-        file.close();
-        return ok && file.size() > 0;
-    }
-};
-
-}  // namespace
-
-TEST_F(SchoolDocumentsOnPaper, PagesLieWhereThePreviewShowsThemOrOnThePrintersBorder) {
-    // PDF-Borda's driver cannot print the outer 20 pt of the paper; PDF's prints to the edge.
-    struct Queue {
-        QString name;
-        double border;
-    };
-    const Queue queues[] = {{QStringLiteral("PDF"), 0.0}, {QStringLiteral("PDF-Borda"), 20 / 72.0 * 25.4}};
-    const TextPage card = ReportCardA5();
-    const TextPage statement = CashStatementA4();
-    const TextPage leaves = FormLeaves();
-    const QList<const Document*> documents = {&card, &statement, &leaves};
-    constexpr int kDpi = 200;
-    QTemporaryDir dir;
-    for (const Queue& queue : queues) {
-        for (const Document* document : documents) {
-            const std::string what = document->title().toStdString() + " on " + queue.name.toStdString();
-            SCOPED_TRACE(what);
-            PreviewDialog preview(*document);
-            const int before = int(heldJobs(queue.name).size());
-            // The clerk picks the printer in the dialog's list of printers with the arrow keys and prints.
-            const int answered = WithModals(
-                [&] {
-                    QTest::mouseClick(preview.findChild<QPushButton*>(QStringLiteral("btnImprimir")), Qt::LeftButton);
-                },
-                {[&](QWidget* modal) { ChoosePrinter(modal, queue.name); },
-                 [](QWidget* modal) {
-                     ADD_FAILURE() << "unexpected window: " << modal->windowTitle().toStdString();
-                     modal->close();
-                 }});
-            ASSERT_EQ(answered, 1);
-            ASSERT_EQ(heldJobs(queue.name).size(), before + 1);
-            const QString pdf = dir.filePath(QStringLiteral("job.pdf"));
-            ASSERT_TRUE(newestJobDocument(queue.name, pdf));
-
-            const QImage paper = PdfPage(pdf, kDpi);
-            ASSERT_FALSE(paper.isNull());
-            const QSizeF sheet = document->sheetSizeMm(0);
-            EXPECT_NEAR(paper.width() * 25.4 / kDpi, sheet.width(), 1.0);
-            EXPECT_NEAR(paper.height() * 25.4 / kDpi, sheet.height(), 1.0);
-            const Margins shown = MarginsOf(document->renderPrintable(0, kDpi));
-            const Margins printed = MarginsOf(paper);
-            // A mark the preview draws inside the border lies on it; every other stays where it is shown.
-            auto expected = [&](double margin) { return qMax(margin, queue.border); };
-            EXPECT_NEAR(printed.left, expected(shown.left), 0.5);
-            EXPECT_NEAR(printed.top, expected(shown.top), 0.5);
-            EXPECT_NEAR(printed.right, expected(shown.right), 0.5);
-            EXPECT_NEAR(printed.bottom, expected(shown.bottom), 0.5);
-            RecordProperty(what, QStringLiteral("left %1 top %2 right %3 bottom %4 (preview %5 %6 %7 %8)")
-                                     .arg(printed.left, 0, 'f', 2)
-                                     .arg(printed.top, 0, 'f', 2)
-                                     .arg(printed.right, 0, 'f', 2)
-                                     .arg(printed.bottom, 0, 'f', 2)
-                                     .arg(shown.left, 0, 'f', 2)
-                                     .arg(shown.top, 0, 'f', 2)
-                                     .arg(shown.right, 0, 'f', 2)
-                                     .arg(shown.bottom, 0, 'f', 2)
-                                     .toStdString());
-        }
-    }
-}
-
-TEST(PrintToFile, TakesTheDocumentsPaperAndAsksNothing) {
-    const TextPage card = ReportCardA5();
-    const TextPage leaves = FormLeaves();
-    QTemporaryDir dir;
-    for (const Document* document : {static_cast<const Document*>(&card), static_cast<const Document*>(&leaves)}) {
-        SCOPED_TRACE(document->title().toStdString());
-        const QString path = dir.filePath(QStringLiteral("arquivo%1.pdf").arg(document == &card ? 1 : 2));
-        PreviewDialog preview(*document);
-        QStringList asked;
-        const int answered = WithModals(
-            [&] { QTest::mouseClick(preview.findChild<QPushButton*>(QStringLiteral("btnImprimir")), Qt::LeftButton); },
-            {[&](QWidget* modal) { ChooseFile(modal, path); },
-             [&](QWidget* modal) {
-                 auto* box = qobject_cast<QMessageBox*>(modal);
-                 asked << (box ? box->text() : QString::fromLatin1(modal->metaObject()->className()));
-                 QTest::keyClick(modal, Qt::Key_Escape);
-             }});
-        EXPECT_EQ(answered, 1) << asked.join(' ').toStdString();
-        const QImage first = PdfPage(path, 100);
-        ASSERT_FALSE(first.isNull());
-        const QSizeF sheet = document->sheetSizeMm(0);
-        EXPECT_NEAR(first.width() * 25.4 / 100, sheet.width(), 1.0);
-        EXPECT_NEAR(first.height() * 25.4 / 100, sheet.height(), 1.0);
-    }
 }
