@@ -3,6 +3,7 @@
 #include "cashdesk/ChangeBreakdown.h"
 #include "core/Clock.h"
 #include "ui/Dialogs.h"
+#include "ui/LeaveCheck.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -104,9 +105,7 @@ TfrmCalculaTroco::TfrmCalculaTroco(QWidget* parent) : ui::BaseWindow(parent) {
 
 bool TfrmCalculaTroco::eventFilter(QObject* watched, QEvent* event) {
     // Leaving a box for another control; not the whole window losing the focus to another one.
-    if (event->type() == QEvent::FocusOut &&
-        static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason &&
-        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+    if (ui::LeftByUser(event)) {
         if (watched == edtDivida_)
             edtDividaExit();
         else if (watched == edtPago_)

@@ -6,6 +6,7 @@
 #include "print/PrintSink.h"
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
+#include "ui/LeaveCheck.h"
 #include "ui/ListQuery.h"
 #include "ui/Session.h"
 
@@ -342,7 +343,7 @@ bool TfrmSangria::saveEntry() {
 }
 
 bool TfrmSangria::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == edtCodRec_ && event->type() == QEvent::FocusOut && isVisible() && edtCodRec_->isEnabled())
+    if (watched == edtCodRec_ && ui::LeftByUser(event) && isVisible() && edtCodRec_->isEnabled())
         QMetaObject::invokeMethod(this, [this] { edtCodRecExit(); }, Qt::QueuedConnection);
     return CashMovementWindow::eventFilter(watched, event);
 }

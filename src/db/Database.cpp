@@ -4,6 +4,7 @@
 #include "core/Paths.h"
 #include "core/Text.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -122,8 +123,8 @@ ConnectionSettings ConnectionSettings::fromFiles(const ConnectionSettings& base,
 
 // ---------------------------------------------------------------- errors
 
-DbError::DbError(const QString& message, const QString& sql, const QString& nativeCode)
-    : std::runtime_error(message.toStdString()), message_(message), sql_(sql), code_(nativeCode) {}
+DbError::DbError(const QString& message, const QString& sql, const QString& nativeCode, bool timedOut)
+    : std::runtime_error(message.toStdString()), message_(message), sql_(sql), code_(nativeCode), timedOut_(timedOut) {}
 
 bool DbError::connectionLost() const { return isLostConnectionCode(code_); }
 
@@ -146,6 +147,29 @@ bool Database::isMariaDb() {
                        .toString()
                        .contains(QStringLiteral("MariaDB"), Qt::CaseInsensitive);
     return *mariaDb_;
+}
+
+QString WithoutIndexHints(const QString& sql, const QStringList& names) {
+    static const QRegularExpression hint(
+        QStringLiteral("\\s+(?:force|use|ignore)\\s+(?:index|key)(?:\\s+for\\s+(?:join|order\\s+by|group\\s+by))?"
+                       "\\s*\\(([^)]*)\\)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString out;
+    qsizetype from = 0;
+    auto it = hint.globalMatch(sql);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        bool named = false;
+        for (QString listed : m.captured(1).split(QLatin1Char(','))) {
+            listed = listed.trimmed().remove(QLatin1Char('`')).toLower();
+            named = named || names.contains(listed);
+        }
+        if (!named) continue;
+        out += sql.mid(from, m.capturedStart() - from);
+        from = m.capturedEnd();
+        if (from < sql.size() && !sql.at(from).isSpace()) out += QLatin1Char(' ');
+    }
+    return from == 0 ? sql : out + sql.mid(from);
 }
 
 QString Identifier(const QString& name) {
@@ -205,6 +229,9 @@ bool Database::open(const ConnectionSettings& settings, QString* error) {
     transactionDepth_ = 0;
     transactionBroken_ = false;
     transactionAbandoned_ = false;
+    reconnectFirst_ = false;
+    // The upkeep of this connection may have given the indexes their names.
+    missingIndexes_.clear();
     const int readTimeout = longDepth_ > 0 ? settings.longReadTimeoutSeconds : settings.readTimeoutSeconds;
     if (!openHandle(settings, readTimeout, error)) return false;
     if (afterConnect_ && !inAfterConnect_) {
@@ -288,6 +315,25 @@ QSqlQuery Database::run(const QString& sql, const Params& params) {
     return q;
 }
 
+QSqlQuery Database::runNamingIndexes(const QString& sql, const Params& params) {
+    // 1176: "Key '...' doesn't exist in table '...'", found before the statement does anything.
+    static const QRegularExpression keyName(QStringLiteral("'([^']+)'"));
+    QString text = missingIndexes_.isEmpty() ? sql : WithoutIndexHints(sql, missingIndexes_);
+    for (;;) {
+        try {
+            return run(text, params);
+        } catch (const DbError& e) {
+            if (e.nativeCode() != QLatin1String("1176")) throw;
+            const QString missing = keyName.match(e.message()).captured(1).toLower();
+            if (missing.isEmpty() || missingIndexes_.contains(missing)) throw;
+            missingIndexes_ << missing;
+            const QString again = WithoutIndexHints(text, missingIndexes_);
+            if (again == text) throw;
+            text = again;
+        }
+    }
+}
+
 namespace {
 QString brokenTransactionText() {
     return QStringLiteral(
@@ -297,7 +343,7 @@ QString brokenTransactionText() {
 }  // namespace
 
 QString ConnectionLostMessage(const DbError& e) {
-    if (e.message() == brokenTransactionText()) return e.message();
+    if (e.timedOut() || e.message() == brokenTransactionText()) return e.message();
     return QStringLiteral(
         "A conexão com o banco de dados foi interrompida e esta operação pode não ter sido "
         "concluída. Confira e, se preciso, tente novamente.");
@@ -307,18 +353,52 @@ void Database::refuseBrokenTransaction() const {
     if (transactionDepth_ > 0 && transactionBroken_) throw DbError(brokenTransactionText(), {}, QStringLiteral("2013"));
 }
 
+int Database::currentReadTimeout() const {
+    return longDepth_ > 0 ? settings_.longReadTimeoutSeconds : settings_.readTimeoutSeconds;
+}
+
+void Database::reconnectIfLeft() {
+    if (!reconnectFirst_) return;
+    // The reconnect and the question after two failed tries, as for a lost connection; a connection
+    // that cannot be made leaves the statement to meet the closed one and report it.
+    handleLostConnection();
+    if (isOpen()) reconnectFirst_ = false;
+}
+
 QSqlQuery Database::execute(const QString& sql, const Params& params, bool mayRunAgain) {
     refuseBrokenTransaction();
+    if (!inAfterConnect_) reconnectIfLeft();
+    QElapsedTimer waited;
+    waited.start();
     try {
-        return run(sql, params);
+        return runNamingIndexes(sql, params);
     } catch (const DbError& e) {
         if (!e.connectionLost() || inAfterConnect_) throw;
         const bool inTransaction = transactionDepth_ > 0;
         if (inTransaction) transactionBroken_ = true;
+        // A server that stayed silent for the whole read timeout is slow (or hung), not gone: the
+        // client gave the connection up with the same code as a dropped one. Sending the statement
+        // again would make the user wait as long once more, so it is given up here, and the next
+        // statement opens a new connection first.
+        const int timeout = currentReadTimeout();
+        if (e.nativeCode() == QLatin1String("2013") && waited.elapsed() >= qint64(timeout) * 900) {
+            close();
+            reconnectFirst_ = true;
+            const QString seconds = timeout == 1 ? QStringLiteral("1 segundo") : QStringLiteral("%1 segundos").arg(timeout);
+            const QString text =
+                mayRunAgain
+                    ? QStringLiteral("O servidor do banco de dados demorou mais de %1 para responder e a consulta foi "
+                                     "interrompida. Tente novamente em instantes; se a demora continuar, procure o "
+                                     "responsável pelo sistema.")
+                    : QStringLiteral("O servidor do banco de dados demorou mais de %1 para responder e esta operação "
+                                     "foi interrompida: ela pode não ter sido concluída. Confira e, se preciso, tente "
+                                     "novamente.");
+            throw DbError(text.arg(seconds), sql, e.nativeCode(), true);
+        }
         handleLostConnection();
         if (inTransaction || !isOpen() || !mayRunAgain) throw;
     }
-    return run(sql, params);
+    return runNamingIndexes(sql, params);
 }
 
 QSqlQuery Database::exec(const QString& sql, const Params& params) { return execute(sql, params, false); }
@@ -377,6 +457,7 @@ void Database::begin() {
         ++transactionDepth_;
         return;
     }
+    if (!inAfterConnect_) reconnectIfLeft();
     try {
         run(QStringLiteral("START TRANSACTION"), {});
     } catch (const DbError& e) {
@@ -468,8 +549,11 @@ LongStatements::~LongStatements() {
     const ConnectionSettings& s = db_.settings_;
     if (s.longReadTimeoutSeconds == s.readTimeoutSeconds || !db_.isOpen() || db_.inTransaction()) return;
     QString error;
-    // When this fails the next statement meets a closed connection and reconnects as usual.
-    if (!db_.openHandle(s, s.readTimeoutSeconds, &error)) db_.close();
+    // When this fails the next statement reconnects first.
+    if (!db_.openHandle(s, s.readTimeoutSeconds, &error)) {
+        db_.close();
+        db_.reconnectFirst_ = true;
+    }
 }
 
 // ---------------------------------------------------------------- server clock

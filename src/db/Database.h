@@ -53,11 +53,15 @@ struct ConnectionSettings {
 // A statement failed; message() holds the server's text.
 class DbError : public std::runtime_error {
 public:
-    DbError(const QString& message, const QString& sql, const QString& nativeCode);
+    DbError(const QString& message, const QString& sql, const QString& nativeCode, bool timedOut = false);
     QString message() const { return message_; }
     QString sql() const { return sql_; }
     QString nativeCode() const { return code_; }
     bool connectionLost() const;
+    // The server kept silent past the read timeout: the statement was given up (not sent again) and
+    // the connection with it (a lost connection too: connectionLost()). message() is the Portuguese
+    // text for the user; the next statement reconnects first.
+    bool timedOut() const { return timedOut_; }
     // The server gave the statement up on a row another connection holds: a deadlock (1213, the
     // whole transaction is rolled back) or a lock wait timeout (1205). Run from the start, the
     // transaction may well go through.
@@ -67,6 +71,7 @@ private:
     QString message_;
     QString sql_;
     QString code_;
+    bool timedOut_ = false;
 };
 
 // Values bound to ":name" placeholders.
@@ -97,6 +102,10 @@ public:
     // (the key of its last insert, its variables, its locks). After a lost connection outside a
     // transaction it runs again, once, on the new connection, so the first search after a server
     // restart answers. rows(), first() and scalar() are reads.
+    // A statement the server keeps silent past the read timeout is neither: it is given up at once
+    // (DbError::timedOut), never sent again, and the next statement runs on a new connection.
+    // A statement that names an index the table does not have (an older database may hold it under
+    // another name) runs without that index hint; so do the connection's later ones.
     QSqlQuery read(const QString& sql, const Params& params = {});
     // Rows touched: for an UPDATE the rows its WHERE found, also those that already held the new
     // values (the connection runs with CLIENT_FOUND_ROWS), so 0 means the row is not there.
@@ -107,6 +116,9 @@ public:
     QList<Row> rows(const QString& sql, const Params& params = {});
     // Statements sent on this connection so far (a report's count must not grow with its rows).
     qint64 statementCount() const { return statements_; }
+
+    // The indexes of the database were given new names (the upkeep): statements name them again.
+    void forgetMissingIndexes() { missingIndexes_.clear(); }
 
     // Key of the row the last INSERT of this connection created.
     qint64 lastInsertId();
@@ -142,10 +154,15 @@ public:
 private:
     friend class LongStatements;
     QSqlQuery run(const QString& sql, const Params& params);
+    // run(), with the index hints that name an index the table does not have taken out.
+    QSqlQuery runNamingIndexes(const QString& sql, const Params& params);
     QSqlQuery execute(const QString& sql, const Params& params, bool mayRunAgain);
     bool openHandle(const ConnectionSettings& settings, int readTimeoutSeconds, QString* error);
     bool reconnect();
     void handleLostConnection();
+    // Reconnects before a statement when the last one left the connection behind (a timeout).
+    void reconnectIfLeft();
+    int currentReadTimeout() const;
     void refuseBrokenTransaction() const;
 
     QString name_;
@@ -160,6 +177,8 @@ private:
     bool transactionBroken_ = false;     // the connection was lost inside the open transaction
     bool transactionAbandoned_ = false;  // a transaction that joined it ended without its commit
     int longDepth_ = 0;
+    bool reconnectFirst_ = false;  // the connection was given up (a read timed out): a new one first
+    QStringList missingIndexes_;   // index names (lower case) the server said a table does not have
 };
 
 // Statements that may keep the server busy longer than the read timeout (a big table's
@@ -197,7 +216,7 @@ private:
 // What the user reads when a transaction kept meeting another workstation on the same rows.
 QString LockConflictMessage();  // "Outro usuário está alterando estes registros. Tente novamente."
 // What the user reads of a lost connection (DbError::connectionLost): the rest of a transaction
-// refused after it, or a statement that met it.
+// refused after it, or a statement that met it; a statement the server did not answer in time says so.
 QString ConnectionLostMessage(const DbError& e);
 
 // Runs `work`, a whole transaction (it begins and commits its own Transaction), and when the server
@@ -217,6 +236,10 @@ void FollowServerClock(Database& db);
 // " where a and b " of a statement's conditions, each a fixed text whose values are bound
 // (":name"); empty when there are none. Spaced on both sides, so it joins a from clause and what follows.
 QString Where(const QStringList& conditions);
+
+// The statement without the index hints ("force index (...)", "use key for join (...)", "ignore
+// index (...)") that name one of `names` (lower case); every other character as it was.
+QString WithoutIndexHints(const QString& sql, const QStringList& names);
 
 // A table or column name chosen at run time must pass this (letters, digits, _);
 // returns it back-quoted. Throws DbError otherwise.

@@ -411,6 +411,12 @@ struct PresentColumn {
     bool nullable = true;
 };
 
+struct PresentIndex {
+    QString name;
+    QStringList columns;  // lower case, in the index's order
+    bool unique = false;
+};
+
 }  // namespace
 
 UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, int lockWaitSeconds) {
@@ -475,16 +481,22 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, int lo
         presentColumns[table].insert(lower(name), {name, ColumnType::parse(r.value("COLUMN_TYPE").toString()),
                                                    r.value("IS_NULLABLE").toString() == QLatin1String("YES")});
     }
-    QHash<QString, QList<QStringList>> indexes;  // lower table -> column lists of its indexes
+    QHash<QString, QList<PresentIndex>> indexes;  // lower table -> its indexes
     {
         ++report.statements;
-        QHash<QString, QStringList> byIndex;
+        QHash<QString, PresentIndex> byIndex;
         QStringList order;
-        for (const Row& r : db.rows("select TABLE_NAME, INDEX_NAME, COLUMN_NAME from information_schema.STATISTICS "
-                                    "where TABLE_SCHEMA = database() order by TABLE_NAME, INDEX_NAME, SEQ_IN_INDEX")) {
-            const QString key = lower(r.value("TABLE_NAME").toString()) + '\x1f' + r.value("INDEX_NAME").toString();
-            if (!byIndex.contains(key)) order << key;
-            byIndex[key] << lower(r.value("COLUMN_NAME").toString());
+        for (const Row& r :
+             db.rows("select TABLE_NAME, INDEX_NAME, NON_UNIQUE, COLUMN_NAME from information_schema.STATISTICS "
+                     "where TABLE_SCHEMA = database() order by TABLE_NAME, INDEX_NAME, SEQ_IN_INDEX")) {
+            const QString name = r.value("INDEX_NAME").toString();
+            const QString key = lower(r.value("TABLE_NAME").toString()) + '\x1f' + name;
+            if (!byIndex.contains(key)) {
+                order << key;
+                byIndex[key].name = name;
+                byIndex[key].unique = r.value("NON_UNIQUE").toInt() == 0;
+            }
+            byIndex[key].columns << lower(r.value("COLUMN_NAME").toString());
         }
         for (const QString& key : order) indexes[key.section('\x1f', 0, 0)] << byIndex.value(key);
     }
@@ -645,17 +657,59 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, int lo
             }
         }
 
+        // Indexes the program names that the table has under another name (an older upkeep added its
+        // indexes unnamed, and they took their first column's name; a technician may have added
+        // others): renamed to the program's names in one statement, so that a statement naming one
+        // finds it. A name another index of the table already has is left alone.
+        QList<PresentIndex> present = indexes.value(key);
+        auto hasName = [&](const QString& name) {
+            return std::any_of(present.cbegin(), present.cend(),
+                               [&](const PresentIndex& p) { return lower(p.name) == lower(name); });
+        };
+        QSet<QString> programNames;
+        for (const IndexDef& ix : t.indexes)
+            if (!ix.name.isEmpty()) programNames.insert(lower(ix.name));
+        QStringList renames;
+        QList<QPair<int, QString>> renamed;
+        for (const IndexDef& ix : t.indexes) {
+            if (ix.primary || ix.name.isEmpty() || hasName(ix.name)) continue;
+            if (ix.definition.startsWith("FULLTEXT", Qt::CaseInsensitive) ||
+                ix.definition.startsWith("SPATIAL", Qt::CaseInsensitive))
+                continue;
+            const bool wantsUnique = ix.definition.startsWith("UNIQUE", Qt::CaseInsensitive);
+            for (int i = 0; i < present.size(); ++i) {
+                const PresentIndex& p = present.at(i);
+                // A unique index serves where a plain one is named; a plain one is no unique key.
+                if (p.columns != lowered(ix.columns) || (wantsUnique && !p.unique)) continue;
+                if (p.name.compare(QLatin1String("PRIMARY"), Qt::CaseInsensitive) == 0) continue;
+                if (programNames.contains(lower(p.name))) continue;
+                if (std::any_of(renamed.cbegin(), renamed.cend(), [i](const auto& r) { return r.first == i; })) continue;
+                renames << "RENAME INDEX " + quoteName(p.name) + " TO " + quoteName(ix.name);
+                renamed << qMakePair(i, ix.name);
+                break;
+            }
+        }
+        if (!renames.isEmpty()) {
+            const Outcome all = attempt("ALTER TABLE " + table + ' ' + renames.join(", "));
+            if (all == Outcome::Postponed) return false;
+            if (all == Outcome::Done) {
+                for (const auto& r : renamed) present[r.first].name = r.second;
+                db.forgetMissingIndexes();
+            }
+        }
+
         // Missing indexes: an index counts as present when one with the same columns exists.
-        QList<QStringList> present = indexes.value(key);
         for (const IndexDef& ix : t.indexes) {
             QStringList want;
             for (const QString& c : ix.columns) want << lower(c);
-            if (present.contains(want)) continue;
+            if (std::any_of(present.cbegin(), present.cend(),
+                            [&](const PresentIndex& p) { return p.columns == want; }))
+                continue;
             if (!t.mergeRepeatsBy.isEmpty() &&
                 (ix.primary || ix.definition.startsWith("UNIQUE", Qt::CaseInsensitive))) {
                 const Outcome added = mergeRepeatedRows(t, table, key, ix);
                 if (added == Outcome::Postponed) return false;
-                if (added == Outcome::Done) present << want;
+                if (added == Outcome::Done) present << PresentIndex{ix.name, want, true};
                 continue;
             }
             if (ix.primary) continue;  // a primary key is never added to a table that has rows of its own shape
@@ -663,7 +717,7 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, int lo
                 removeRepeatedRows(t, table, ix);
             const Outcome added = attempt("ALTER TABLE " + table + " ADD " + ix.definition);
             if (added == Outcome::Postponed) return false;
-            if (added == Outcome::Done) present << want;
+            if (added == Outcome::Done) present << PresentIndex{ix.name, want, false};
         }
         return true;
     };

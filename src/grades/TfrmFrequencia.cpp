@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "grades/Attendance.h"
 #include "ui/Dialogs.h"
+#include "ui/LeaveCheck.h"
 #include "ui/Session.h"
 #include "ui/Helpers.h"
 
@@ -121,7 +122,8 @@ void TfrmFrequencia::checkIn() {
     }
     code_->clear();
     code_->setModified(false);
-    code_->setFocus();
+    // The next student's code goes in the same box, also when this one was left by Tab.
+    ui::TakeFocusBack(code_);
     running_ = false;
 }
 

@@ -8,6 +8,7 @@
 #include "grades/GradeWords.h"
 #include "grades/TfrmRelDisciplinas.h"
 #include "ui/Dialogs.h"
+#include "ui/LeaveCheck.h"
 #include "ui/Session.h"
 
 #include <QApplication>
@@ -510,7 +511,7 @@ void TfrmNotas::runNoteExit(int i, bool fromAux) {
         ui::Dialogs::warn(NoteRangeMessage(range, NoteKind::MainNote, EntryMode::PerStudent), ui::Dialogs::attention(),
                           this);
         notes_.at(i - 1)->setText(QStringLiteral("0"));
-        notes_.at(i - 1)->setFocus();
+        ui::TakeFocusBack(notes_.at(i - 1));
         return;
     }
     set(column, *v);

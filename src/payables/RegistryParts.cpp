@@ -23,12 +23,6 @@ QString TypedCharacters(const QLineEdit* edit) {
     return out;
 }
 
-bool LeftByUser(const QEvent* event) {
-    if (event->type() != QEvent::FocusOut) return false;
-    const auto reason = static_cast<const QFocusEvent*>(event)->reason();
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-}
-
 void SpreadFormRows(QFormLayout* form, int columns) {
     auto* grid = new QGridLayout;
     auto* boxes = new QHBoxLayout;  // rows without a label (check boxes, radio groups), side by side below

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/DeleteGuard.h"
+#include "ui/LeaveCheck.h"
 
 #include <QString>
 
@@ -17,9 +18,8 @@ namespace tessaly::payables {
 // The characters of a masked box that the user typed (punctuation and blanks left out).
 QString TypedCharacters(const QLineEdit* edit);
 
-// A focus-out that the user made (Tab, Enter, a click in the window), not one caused by a message box
-// or a popup taking the focus while the box is still being typed in.
-bool LeftByUser(const QEvent* event);
+// A focus-out that the user made (Tab, Enter, a click in the window); see ui::LeftByUser.
+using ui::LeftByUser;
 
 // Moves the rows of a form into `columns` label/field column pairs (top to bottom, then the next pair), so
 // a long detail form fits a 768-line screen.

@@ -7,6 +7,7 @@
 #include "payables/TfrmPesquisaFornecedores.h"
 #include "ui/CodeField.h"
 #include "ui/Dialogs.h"
+#include "ui/LeaveCheck.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -97,7 +98,7 @@ bool TfrmCadastroContasAPagar::edtValorExit() {
     auto* edit = qobject_cast<QLineEdit*>(binder().widget(QStringLiteral("valor")));
     if (PayableValue(edit->text())) return true;
     ui::Dialogs::info(InvalidValueText(), ui::Dialogs::attention(), this);
-    QMetaObject::invokeMethod(edit, [edit] { edit->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
+    ui::TakeFocusBack(edit);
     return false;
 }
 

@@ -4,6 +4,7 @@
 #include "payables/PayableTitle.h"
 #include "payables/RegistryParts.h"
 #include "ui/Dialogs.h"
+#include "ui/LeaveCheck.h"
 
 #include <QEvent>
 #include <QLineEdit>
@@ -106,7 +107,7 @@ bool checkId(QWidget* window, QLineEdit* edit, bool (*valid)(const QString&), co
     const QString typed = TypedCharacters(edit);
     if (typed.isEmpty() || valid(edit->text())) return true;
     ui::Dialogs::info(message, ui::Dialogs::attention(), window);
-    edit->setFocus(Qt::OtherFocusReason);
+    ui::TakeFocusBack(edit);
     return false;
 }
 

@@ -10,6 +10,7 @@
 #include "ui/ActionRegistry.h"
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
+#include "ui/LeaveCheck.h"
 #include "ui/ListQuery.h"
 #include "ui/Session.h"
 
@@ -340,20 +341,17 @@ bool TfrmGeradorCarne::eventFilter(QObject* watched, QEvent* event) {
         }
         if (watched == periodo_ && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) searchBooklets();
     }
-    if (event->type() == QEvent::FocusOut && !busy_) {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            if (watched == codAluno_)
-                edtCodAlunoExit();
-            else if (watched == vencimento_)
-                edtPrimeiroVencimentoExit();
-            else if (watched == mensalidade_)
-                edtMensalidadeExit();
-            else if (watched == parcelas_)
-                edtQtParcelasExit();
-            else if (!lines_.isEmpty() && watched == lines_.first().value)
-                edtValor01Exit();
-        }
+    if (ui::LeftByUser(event) && !busy_) {
+        if (watched == codAluno_)
+            edtCodAlunoExit();
+        else if (watched == vencimento_)
+            edtPrimeiroVencimentoExit();
+        else if (watched == mensalidade_)
+            edtMensalidadeExit();
+        else if (watched == parcelas_)
+            edtQtParcelasExit();
+        else if (!lines_.isEmpty() && watched == lines_.first().value)
+            edtValor01Exit();
     }
     return ui::BaseWindow::eventFilter(watched, event);
 }
@@ -361,8 +359,7 @@ bool TfrmGeradorCarne::eventFilter(QObject* watched, QEvent* event) {
 void TfrmGeradorCarne::refuse(QLineEdit* edit, const QString& text, const QString& caption) {
     busy_ = true;
     ui::Dialogs::error(text, caption, this);
-    edit->setFocus();
-    edit->selectAll();
+    ui::TakeFocusBack(edit, true);
     busy_ = false;
 }
 
@@ -511,7 +508,7 @@ bool TfrmGeradorCarne::edtPrimeiroVencimentoExit() {
         busy_ = false;
         if (change) {
             vencimento_->setText(Clock::today().toString(kDateFormat));
-            vencimento_->setFocus();
+            ui::TakeFocusBack(vencimento_);
         }
     }
     fillSchedule();

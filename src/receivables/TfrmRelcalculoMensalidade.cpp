@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "receivables/TuitionCorrections.h"
 #include "ui/Dialogs.h"
+#include "ui/LeaveCheck.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -62,7 +63,7 @@ TfrmRelcalculoMensalidade::TfrmRelcalculoMensalidade(QWidget* parent) : ui::Base
 bool TfrmRelcalculoMensalidade::edtPercentualExit() {
     if (ParseIncreasePercent(percentual_->text())) return true;
     ui::Dialogs::error(kInvalidPercent, ui::Dialogs::attention(), this);
-    percentual_->setFocus();
+    ui::TakeFocusBack(percentual_);
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include "shell/Login.h"
 #include "shell/ProgramStart.h"
 #include "ui/Dialogs.h"
+#include "ui/LeaveCheck.h"
 #include "ui/Session.h"
 
 #include <QDesktopServices>
@@ -129,11 +130,9 @@ bool TLogin::eventFilter(QObject* watched, QEvent* event) {
                 BitBtn1Click();
             return true;
         }
-    } else if (event->type() == QEvent::FocusOut && watched == valorSenha_) {
-        // Only a move to another control of this window counts as leaving it (not a message box).
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason)
-            BitBtn1Click();
+    } else if (watched == valorSenha_ && ui::LeftByUser(event)) {
+        // Only the user moving to another control of this window counts as leaving it.
+        BitBtn1Click();
     } else if (event->type() == QEvent::MouseButtonRelease && watched == label7_) {
         if (!label7_->text().isEmpty()) QDesktopServices::openUrl(QUrl::fromUserInput(label7_->text()));
         return true;

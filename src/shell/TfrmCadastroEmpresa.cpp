@@ -2,6 +2,7 @@
 
 #include "core/TaxId.h"
 #include "ui/Dialogs.h"
+#include "ui/LeaveCheck.h"
 
 #include <QBuffer>
 #include <QEvent>
@@ -274,16 +275,15 @@ bool TfrmCadastroEmpresa::taxIdChecked(QLineEdit* e, bool valid, const QString& 
     if (warned_.value(e, QStringLiteral("\x01")) != e->text()) {
         warned_.insert(e, e->text());
         ui::Dialogs::warn(message, ui::Dialogs::attention(), this);
-        QTimer::singleShot(0, e, [e] { e->setFocus(Qt::OtherFocusReason); });
+        ui::TakeFocusBack(e);
     }
     return false;
 }
 
 bool TfrmCadastroEmpresa::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut && isEditing()) {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+    if (ui::LeftByUser(event) && isEditing()) {
         auto* e = qobject_cast<QLineEdit*>(watched);
-        if (e && e->isEnabled() && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+        if (e && e->isEnabled()) {
             if (cnpjEdits_.contains(e))
                 edtCnpjExit(e);
             else if (cpfEdits_.contains(e))

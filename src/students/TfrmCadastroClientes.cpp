@@ -7,6 +7,7 @@
 #include "students/StudentRegistryHooks.h"
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
+#include "ui/LeaveCheck.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -209,21 +210,18 @@ bool TfrmCadastroClientes::handleKey(QKeyEvent* event) {
 }
 
 bool TfrmCadastroClientes::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut && isEditing()) {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            const QString name = watched->objectName();
-            if (name == QLatin1String("edtNome"))
-                edtNomeExit();
-            else if (name == QLatin1String("edtCpf"))
-                edtCpfExit();
-            else if (name == QLatin1String("edtRG"))
-                edtRGExit();
-            else if (name == QLatin1String("edtCpfMae"))
-                edtCpfMaeExit();
-            else if (name == QLatin1String("edtCpfPai"))
-                edtCpfPaiExit();
-        }
+    if (ui::LeftByUser(event) && isEditing()) {
+        const QString name = watched->objectName();
+        if (name == QLatin1String("edtNome"))
+            edtNomeExit();
+        else if (name == QLatin1String("edtCpf"))
+            edtCpfExit();
+        else if (name == QLatin1String("edtRG"))
+            edtRGExit();
+        else if (name == QLatin1String("edtCpfMae"))
+            edtCpfMaeExit();
+        else if (name == QLatin1String("edtCpfPai"))
+            edtCpfPaiExit();
     }
     return RegistryWindow::eventFilter(watched, event);
 }

@@ -6,6 +6,7 @@
 #include "students/StudentRegistryHooks.h"
 #include "students/TfrmImportaDadosAlunos.h"
 #include "ui/Dialogs.h"
+#include "ui/LeaveCheck.h"
 
 #include <QFileDialog>
 #include <QLabel>
@@ -83,7 +84,7 @@ bool TfrmCadastroClientes::parentCpfExit(QLineEdit* edit) {
     if (!ParentCpfNeedsQuestion(edit->text())) return true;
     if (ui::Dialogs::ask(WrongParentCpfQuestion(), ui::Dialogs::attention(), this)) {
         edit->clear();
-        edit->setFocus(Qt::OtherFocusReason);
+        ui::TakeFocusBack(edit);
     }
     return false;
 }

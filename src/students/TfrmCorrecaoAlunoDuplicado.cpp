@@ -3,6 +3,7 @@
 #include "students/DuplicateMerge.h"
 #include "students/TfrmProcAluno2.h"
 #include "ui/Dialogs.h"
+#include "ui/LeaveCheck.h"
 
 #include <QCheckBox>
 #include <QFocusEvent>
@@ -90,14 +91,11 @@ TfrmCorrecaoAlunoDuplicado::TfrmCorrecaoAlunoDuplicado(QWidget* parent) : ui::Ba
 TfrmCorrecaoAlunoDuplicado::~TfrmCorrecaoAlunoDuplicado() = default;
 
 bool TfrmCorrecaoAlunoDuplicado::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut) {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            if (watched == errado_)
-                edtErradoExit();
-            else if (watched == correto_)
-                edtCorretoExit();
-        }
+    if (ui::LeftByUser(event)) {
+        if (watched == errado_)
+            edtErradoExit();
+        else if (watched == correto_)
+            edtCorretoExit();
     }
     return ui::BaseWindow::eventFilter(watched, event);
 }

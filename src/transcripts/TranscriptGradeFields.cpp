@@ -1,6 +1,7 @@
 #include "transcripts/TranscriptGradeFields.h"
 
 #include "ui/Dialogs.h"
+#include "ui/LeaveCheck.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -40,7 +41,7 @@ std::optional<TranscriptGrades> TranscriptGradeFields::apply() {
     if (!grades) {
         m_[size_t(refused)]->setText(accepted_[size_t(refused)]);
         ui::Dialogs::warn(message, ui::Dialogs::attention(), parent_);
-        m_[size_t(refused)]->setFocus(Qt::OtherFocusReason);
+        ui::TakeFocusBack(m_[size_t(refused)]);
         busy_ = false;
         return std::nullopt;
     }

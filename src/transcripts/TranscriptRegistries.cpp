@@ -6,6 +6,7 @@
 #include "ui/ActionRegistry.h"
 #include "ui/DeleteGuard.h"
 #include "ui/Dialogs.h"
+#include "ui/LeaveCheck.h"
 #include "ui/Session.h"
 
 #include <QFocusEvent>
@@ -121,10 +122,7 @@ void TfrmCadastroColegio::newRowValues(db::Row& values) {
 }
 
 bool TfrmCadastroColegio::eventFilter(QObject* watched, QEvent* event) {
-    if (isEditing() && event->type() == QEvent::FocusOut && watched == binder().widget(QStringLiteral("cnpj"))) {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) edtCnpjExit();
-    }
+    if (isEditing() && ui::LeftByUser(event) && watched == binder().widget(QStringLiteral("cnpj"))) edtCnpjExit();
     return ui::RegistryWindow::eventFilter(watched, event);
 }
 

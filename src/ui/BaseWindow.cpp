@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDateTimeEdit>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -96,6 +97,23 @@ BaseWindow* baseWindowOf(QObject* o) {
     return qobject_cast<BaseWindow*>(w->window());
 }
 
+// Tab and Shift+Tab leave every field of the program, as Enter does. A date box would walk its day,
+// month and year with them first (Left and Right do that; Up and Down change the part the cursor is
+// in), and a multi-line box would type them: both are left instead.
+void tabLeavesTheField(QObject* watched, const QKeyEvent* key) {
+    const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+    if (!tab || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return;
+    const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+    if (auto* date = qobject_cast<QDateTimeEdit*>(watched)) {
+        // A date box hands Tab on only from its last part (Shift+Tab from its first).
+        if (date->sectionCount() > 0) date->setCurrentSectionIndex(back ? 0 : date->sectionCount() - 1);
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(watched)) {
+        plain->setTabChangesFocus(true);
+    } else if (auto* rich = qobject_cast<QTextEdit*>(watched)) {
+        rich->setTabChangesFocus(true);
+    }
+}
+
 // The key preview, the yellow focus and the hint timing of every window of the program.
 class WindowEventFilter : public QObject {
 public:
@@ -104,11 +122,12 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
             case QEvent::KeyPress: {
+                QWidget* focus = QApplication::focusWidget();
+                if (watched == focus) tabLeavesTheField(watched, static_cast<QKeyEvent*>(event));
                 BaseWindow* window = baseWindowOf(watched);
                 if (!window) break;
                 // Only the first delivery (to the focused control, or to the window itself);
                 // a key a control ignores travels up to its parents and must not be seen twice.
-                QWidget* focus = QApplication::focusWidget();
                 if (watched != focus && watched != window) break;
                 if (watched == window && focus && focus->window() == window && focus != window) break;
                 if (window->previewKey(static_cast<QKeyEvent*>(event))) return true;

@@ -19,6 +19,9 @@ namespace tessaly::ui {
 // - Enter moves the focus to the next control (check boxes and radio buttons included); on a
 //   push or tool button it presses the button; multi-line edits, grids, an open drop-down and a
 //   widget whose property "tessalyEnterPasses" is true get the Enter themselves.
+// - Tab and Shift+Tab leave every field, in every window of the program: a date box (Left and Right
+//   move between its day, month and year, Up and Down change the one the cursor is in) and a
+//   multi-line box too.
 // - Shift+F10 opens the context menu of the focused control (a grid's at its current row), as the
 //   menu key does.
 // - The focused edit turns yellow and gets its own colour back when left.

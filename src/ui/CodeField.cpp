@@ -1,6 +1,7 @@
 #include "ui/CodeField.h"
 
 #include "ui/Dialogs.h"
+#include "ui/LeaveCheck.h"
 #include "ui/RecordBinder.h"
 
 #include <QFocusEvent>
@@ -135,9 +136,7 @@ bool CodeField::check() {
     bool openList = false;
     if (!question_.isEmpty()) {
         openList = Dialogs::ask(question_, questionCaption_, this);
-        if (!openList && keepFocus_)
-            QMetaObject::invokeMethod(
-                edit_, [edit = edit_] { edit->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
+        if (!openList && keepFocus_) TakeFocusBack(edit_);
     }
     busy_ = false;
     if (openList && hasPicker()) return openPicker();
@@ -159,12 +158,10 @@ bool CodeField::openPicker() {
 }
 
 bool CodeField::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == edit_ && event->type() == QEvent::FocusOut) {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !busy_ && edit_->isEnabled() &&
-            !edit_->isReadOnly() && edit_->isVisible())
-            check();
-    }
+    // Only the user leaving the box runs its rule: not a move the window makes itself.
+    if (watched == edit_ && LeftByUser(event) && !busy_ && edit_->isEnabled() && !edit_->isReadOnly() &&
+        edit_->isVisible())
+        check();
     return QWidget::eventFilter(watched, event);
 }
 

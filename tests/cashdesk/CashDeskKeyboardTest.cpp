@@ -279,3 +279,34 @@ TEST_F(CashDeskKeyboardTest, PaymentPlanWithKeys) {
                   .toDate(),
               first.addMonths(1));
 }
+
+// Tab from the "até" box reaches the next field, where a Down leaves the date as it was and reads
+// nothing again; Shift+Tab goes back to the first date, where Up still changes the part the cursor
+// is in.
+TEST_F(CashDeskKeyboardTest, TabLeavesTheDueDateBoxes) {
+    const qint64 ana = addStudent("ANA SOUZA");
+    addTitle(ana, "300.00", today());
+    openDesk();
+    QDateEdit* to = desk->toDate(DeskTab::Tuition);
+    QDateEdit* from = desk->fromDate(DeskTab::Tuition);
+    const QDate until = to->date();
+    to->setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(desk->focusWidget(), to);
+    const qint64 before = db().statementCount();
+    PressKey(desk.get(), Qt::Key_Tab);
+    ASSERT_NE(desk->focusWidget(), to);
+    EXPECT_NE(qobject_cast<QDateEdit*>(desk->focusWidget()), from);
+    PressKey(desk.get(), Qt::Key_Down);
+    EXPECT_EQ(to->date(), until);
+    EXPECT_EQ(db().statementCount(), before) << "the list was read again";
+    to->setFocus(Qt::TabFocusReason);
+    PressKey(desk.get(), Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_EQ(desk->focusWidget(), from);
+    const QDate since = from->date();
+    const QDateTimeEdit::Section part = from->currentSection();
+    PressKey(desk.get(), Qt::Key_Up);
+    EXPECT_EQ(from->date(), part == QDateTimeEdit::YearSection    ? since.addYears(1)
+                            : part == QDateTimeEdit::MonthSection ? since.addMonths(1)
+                                                                  : since.addDays(1));
+    EXPECT_EQ(to->date(), until);
+}

@@ -1,5 +1,8 @@
 #include "support/TestDatabase.h"
 
+#include <QElapsedTimer>
+#include <QThread>
+
 #include <gtest/gtest.h>
 
 using namespace tessaly;
@@ -184,4 +187,102 @@ TEST_F(ProbeTable, ATransactionInsideAnotherJoinsIt) {
         EXPECT_EQ(rowsOf(db), innerCommits ? 2 : 0);
         EXPECT_FALSE(db.inTransaction());
     }
+}
+
+// A read the server answers after the read timeout is slow, not lost: it is given up once (the user
+// waits one timeout, not two), never sent again, the user reads why in Portuguese, and the next
+// statement, a write too, runs on a new connection.
+TEST(Database, AReadPastTheTimeoutIsGivenUpOnceAndTheNextStatementRuns) {
+    test::TestDatabase t(false);
+    t.db().exec("create table probe (id int primary key, nome varchar(20))");
+    db::ConnectionSettings s = test::TestServer(t.name());
+    s.readTimeoutSeconds = 1;
+    db::Database db("slow_probe");
+    ASSERT_TRUE(db.open(s));
+    int asked = 0;
+    db.setConnectionLostHandlers([&] { return ++asked, false; }, [](const QString&) {});
+    const QString slow = QStringLiteral("select sleep(2.5) as demorado_%1").arg(t.name());
+    auto sentTimes = [&] {
+        return t.db()
+            .scalar("select count(*) from information_schema.PROCESSLIST where INFO = :sql", {{"sql", slow}})
+            .toInt();
+    };
+    for (const bool asRead : {true, false}) {
+        SCOPED_TRACE(asRead ? "read" : "exec");
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            if (asRead)
+                db.scalar(slow);
+            else
+                db.exec(slow);
+            FAIL() << "a read longer than the timeout must be given up";
+        } catch (const db::DbError& e) {
+            EXPECT_TRUE(e.timedOut());
+            EXPECT_TRUE(e.connectionLost());
+            EXPECT_TRUE(e.message().startsWith(
+                QStringLiteral("O servidor do banco de dados demorou mais de 1 segundo para responder")))
+                << e.message().toStdString();
+            EXPECT_EQ(db::ConnectionLostMessage(e), e.message());
+        }
+        EXPECT_LT(clock.elapsed(), 1900) << "the statement was waited for twice";
+        EXPECT_LE(sentTimes(), 1) << "the statement was sent again";
+        // The next statement, a write, reconnects and runs.
+        db.exec("insert into probe values (:id, 'depois')", {{"id", asRead ? 1 : 2}});
+        EXPECT_EQ(db.scalar("select count(*) from probe").toInt(), asRead ? 1 : 2);
+        while (sentTimes() > 0) QThread::msleep(100);
+    }
+    EXPECT_EQ(asked, 0);
+    // Inside a transaction the rest of it is refused, and the statement after it runs.
+    {
+        db::Transaction tx(db);
+        db.exec("insert into probe values (3, 'na transacao')");
+        EXPECT_THROW(db.scalar(slow), db::DbError);
+        EXPECT_THROW(db.exec("insert into probe values (4, 'na transacao')"), db::DbError);
+    }
+    db.exec("insert into probe values (5, 'depois')");
+    EXPECT_EQ(db.scalar("select group_concat(id order by id) from probe").toString(), "1,2,5");
+}
+
+// A statement that names an index the table holds under another name (an older database) runs
+// without that hint, inside a transaction too, and so do the connection's later ones; the server's
+// English never reaches the caller.
+TEST_F(ProbeTable, AStatementNamingAnIndexUnderAnotherNameStillRuns) {
+    auto& db = this->db();
+    db.exec("alter table probe add index (nome)");  // the server names it `nome`
+    db.exec("create table semchave (id int, nome varchar(20))");
+    db.exec("insert into probe values (1, 'ana'), (2, 'bia')");
+    db.exec("insert into semchave values (1, 'ana')");
+    const qint64 before = db.statementCount();
+    EXPECT_EQ(db.scalar("select id from probe force index (ix_probe_nome) where nome = :n", {{"n", "bia"}}).toInt(), 2);
+    EXPECT_EQ(db.statementCount() - before, 2) << "refused once, then run without the hint";
+    EXPECT_EQ(db.scalar("select count(*) from probe use index for join (`IX_PROBE_NOME`) where nome > ''").toInt(), 2);
+    EXPECT_EQ(db.statementCount() - before, 3) << "a name known missing is left out before the statement is sent";
+    {
+        db::Transaction tx(db);
+        EXPECT_EQ(db.execAffected("update probe force index (ix_probe_nome) set id = 3 where nome = 'bia'"), 1);
+        EXPECT_EQ(db.execAffected("delete semchave from semchave force index (primary) where id = 1"), 1);
+        tx.commit();
+    }
+    EXPECT_EQ(db.scalar("select group_concat(id order by id) from probe").toString(), "1,3");
+    EXPECT_EQ(db.scalar("select count(*) from semchave").toInt(), 0);
+    // Hints naming indexes that exist stay, and a statement with another fault still reports it.
+    EXPECT_EQ(db.scalar("select count(*) from probe force index (nome) where nome = 'ana'").toInt(), 1);
+    EXPECT_THROW(db.scalar("select nada from probe force index (ix_probe_nome)"), db::DbError);
+}
+
+TEST(Database, IndexHintsNamingMissingIndexesAreTakenOut) {
+    const struct {
+        const char* sql;
+        const char* out;
+    } cases[] = {
+        {"select a from t force index (ix_a) where a = 1", "select a from t where a = 1"},
+        {"select a from t FORCE  KEY(ix_a) join u use index for join (ix_u) on u.a = t.a",
+         "select a from t join u use index for join (ix_u) on u.a = t.a"},
+        {"select a from t ignore index for order by (`Ix_A`, primary) order by a", "select a from t order by a"},
+        {"select a from t use index (ix_b) where a = 1", "select a from t use index (ix_b) where a = 1"},
+        {"select 'force index (ix_a)'", "select 'force index (ix_a)'"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(db::WithoutIndexHints(QString::fromLatin1(c.sql), {"ix_a"}), QString::fromLatin1(c.out)) << c.sql;
 }

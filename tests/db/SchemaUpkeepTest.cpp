@@ -490,3 +490,84 @@ TEST_F(SchemaUpkeep, ATableInUseIsLeftForTheNextStartWithoutWaiting) {
     EXPECT_TRUE(next.postponed.isEmpty()) << joined(next.postponed);
     EXPECT_TRUE(columnsOf(db, "cadbanco").contains("numbancoCob"));
 }
+
+namespace {
+
+// Lower table name -> "name: columns" of every index but the primary key, sorted.
+QHash<QString, QStringList> indexNames(db::Database& db) {
+    QHash<QString, QStringList> out;
+    for (const db::Row& r : db.rows("select TABLE_NAME, INDEX_NAME, group_concat(COLUMN_NAME order by SEQ_IN_INDEX) "
+                                    "cols from information_schema.STATISTICS where TABLE_SCHEMA = database() and "
+                                    "INDEX_NAME <> 'PRIMARY' group by TABLE_NAME, INDEX_NAME"))
+        out[r.value("TABLE_NAME").toString().toLower()]
+            << r.value("INDEX_NAME").toString().toLower() + ": " + r.value("cols").toString().toLower();
+    for (QStringList& l : out) l.sort();
+    return out;
+}
+
+// Every named index of the program made again as an older upkeep made it, unnamed
+// ("ALTER TABLE t ADD INDEX (column)"): the server names it after its first column.
+void nameIndexesAsAnOlderUpkeep(db::Database& db, const QHash<QString, QStringList>& present) {
+    for (const db::TableDef& t : db::ProgramSchema()) {
+        if (!present.contains(t.name.toLower())) continue;
+        QStringList changes;
+        for (const db::IndexDef& ix : t.indexes) {
+            if (ix.primary || ix.name.isEmpty() || ix.definition.startsWith("FULLTEXT", Qt::CaseInsensitive)) continue;
+            const QString columns = ix.definition.mid(ix.definition.indexOf('('));
+            const bool unique = ix.definition.startsWith("UNIQUE", Qt::CaseInsensitive);
+            changes << "DROP INDEX " + db::Identifier(ix.name) << (unique ? "ADD UNIQUE " : "ADD INDEX ") + columns;
+        }
+        if (!changes.isEmpty()) db.exec("ALTER TABLE " + db::Identifier(t.name.toLower()) + ' ' + changes.join(", "));
+    }
+}
+
+}  // namespace
+
+// An older school's database holds the program's indexes under other names: the upkeep gives each
+// its name (adding none twice); a table another workstation is using keeps its names until the next
+// start, without waiting for it.
+TEST_F(SchemaUpkeep, IndexesUnderOtherNamesTakeTheProgramsNames) {
+    test::TestDatabase t;
+    auto& db = t.db();
+    const QHash<QString, QStringList> programs = indexNames(db);
+    ASSERT_TRUE(programs.value("contasreceber").contains("ix_contasreceber_codcli: codcli"));
+    nameIndexesAsAnOlderUpkeep(db, programs);
+    const QHash<QString, QStringList> older = indexNames(db);
+    ASSERT_NE(older, programs);
+    EXPECT_TRUE(older.value("contasreceber").contains("codcli: codcli"));
+    EXPECT_TRUE(older.value("contasreceber").contains("dtquitacao_2: dtquitacao,dtvencimento,codrec,moeda,codcli,"
+                                                      "codusur,dtfaturamento,vlliq") ||
+                older.value("contasreceber").contains("dtquitacao_3: dtquitacao,dtvencimento,codrec,moeda,codcli,"
+                                                      "codusur,dtfaturamento,vlliq"));
+
+    db::Database other("other_workstation");
+    ASSERT_TRUE(other.open(test::TestServer(t.name())));
+    auto holding = std::make_unique<db::Transaction>(other);
+    other.exec("select count(*) from contasreceber");
+    QElapsedTimer clock;
+    clock.start();
+    const db::UpkeepReport busy = db::RunSchemaUpkeep(db, db::ProgramSchema(), 1);
+    EXPECT_LT(clock.elapsed(), 4000);
+    EXPECT_EQ(joined(busy.postponed), "contasreceber");
+    EXPECT_TRUE(busy.failures.isEmpty()) << joined(busy.failures);
+    QHash<QString, QStringList> now = indexNames(db);
+    EXPECT_EQ(now.value("contasreceber"), older.value("contasreceber"));
+    now.remove("contasreceber");
+    QHash<QString, QStringList> others = programs;
+    others.remove("contasreceber");
+    EXPECT_EQ(now, others);
+
+    holding->commit();
+    const db::UpkeepReport next = db::RunSchemaUpkeep(db, db::ProgramSchema(), 1);
+    EXPECT_TRUE(next.postponed.isEmpty()) << joined(next.postponed);
+    EXPECT_TRUE(next.failures.isEmpty()) << joined(next.failures);
+    EXPECT_EQ(indexNames(db), programs);
+    const db::UpkeepReport again = db::RunSchemaUpkeep(db);
+    EXPECT_TRUE(again.changes.isEmpty()) << joined(again.changes);
+
+    // A name the table has already is not taken from another index, and an index of the same columns
+    // is not added twice.
+    db.exec("alter table cadcliente add index (cliente)");
+    EXPECT_TRUE(db::RunSchemaUpkeep(db).changes.isEmpty());
+    EXPECT_EQ(indexNames(db).value("cadcliente").filter(": cliente").size(), 2);
+}

@@ -1057,6 +1057,29 @@ TEST_F(StudentEntry, NotesAveragesAndRecoveryTypedByKeys) {
     }
 }
 
+// A note above the school's maximum, left by Tab or by Enter: one message, the note not kept and the
+// focus back on it.
+TEST_F(StudentEntry, ANoteAboveTheMaximumKeepsTheFocusWithOneMessage) {
+    fixToday(QDate(2025, 6, 10));
+    db().exec("update cadparametos set maximanota = 10");
+    for (const Qt::Key leave : {Qt::Key_Tab, Qt::Key_Return}) {
+        SCOPED_TRACE(leave == Qt::Key_Tab ? "Tab" : "Enter");
+        openStudent(mat, [&](TfrmNotas& w) {
+            ASSERT_TRUE(tabTo(w.noteField(1)));
+            shown.clear();
+            typeKeys("11");
+            key(leave);
+            for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+            QStringList texts;
+            for (const ui::ShownDialog& d : shown) texts << d.text;
+            EXPECT_EQ(texts, QStringList{NoteRangeMessage(RangeCheck::AboveMaximum, NoteKind::MainNote,
+                                                          EntryMode::PerStudent)});
+            EXPECT_EQ(QApplication::focusWidget(), w.noteField(1));
+            EXPECT_NE(storedOf(w.codnota(), "n1b2"), "11.00");
+        });
+    }
+}
+
 // From the hub's student list to the saved row with keys only: Tab to the list, Enter opens the
 // chooser, Down and Enter open the window, Tab to the first note, the notes typed with Enter, Esc saves
 // and leaves.

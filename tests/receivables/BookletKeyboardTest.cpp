@@ -5,6 +5,7 @@
 #include "receivables/ReceivableTitle.h"
 #include "receivables/TfrmGeradorCarne.h"
 #include "support/ModalKeys.h"
+#include "ui/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -61,4 +62,56 @@ TEST_F(BookletKeyboardTest, BookletIsGeneratedWithKeys) {
     for (const ReceivableTitle& t : titles) EXPECT_EQ(t.vlliq, Money::fromCents(50000)) << t.parcela.toStdString();
     EXPECT_EQ(db().scalar("select carnegerado from cadmatricula").toString(), "S");
     EXPECT_EQ(w.focusWidget(), w.edtCodAluno());
+}
+
+// The fee, the first due date and the count, each left wrong by Tab or by Enter: one message, the
+// focus back on the box.
+TEST_F(BookletKeyboardTest, AWrongBoxKeepsTheFocusWithOneMessage) {
+    const Enrolment e = addSchoolEnrolment();
+    db().exec("update cadmatricula set vlmensalidade = 500.00, numparcelasmensalidade = 3");
+    TfrmGeradorCarne w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    {
+        ModalKeys modal;
+        TypeKeys(&w, QString::number(e.codcli));
+        PressKey(&w, Qt::Key_Return);
+        modal.expectDone();
+    }
+    ASSERT_EQ(w.focusWidget(), w.edtMensalidade());
+    const struct {
+        const char* what;
+        QLineEdit* box;
+        const char* typed;
+        QString message;
+    } cases[] = {
+        {"no fee", w.edtMensalidade(), "", QStringLiteral("Por favor, informe um valor válido para a mensalidade a ser gerada")},
+        {"a fee of nothing", w.edtMensalidade(), "0", QStringLiteral("Por favor, informe um valor válido para a mensalidade a ser gerada")},
+        {"no due date", w.edtPrimeiroVencimento(), "", QStringLiteral("Por favor, informe uma data válida para o primeiro vencimento.")},
+        {"an impossible due date", w.edtPrimeiroVencimento(), "31022030",
+         QStringLiteral("Por favor, informe uma data válida para o primeiro vencimento.")},
+        {"thirteen instalments", w.edtQtParcelas(), "13", QStringLiteral("Por favor informe a quantidade de parcelas que seja entre 1 e 12.")},
+    };
+    for (const auto& c : cases) {
+        for (const int key : {int(Qt::Key_Tab), int(Qt::Key_Return)}) {
+            SCOPED_TRACE(std::string(c.what) + (key == Qt::Key_Tab ? ", Tab" : ", Enter"));
+            c.box->setFocus(Qt::OtherFocusReason);
+            ui::ScriptedDialogs dialogs;
+            PressKey(&w, Qt::Key_A, Qt::ControlModifier);
+            PressKey(&w, Qt::Key_Delete);
+            PressKey(&w, Qt::Key_Home);
+            TypeKeys(&w, QString::fromLatin1(c.typed));
+            PressKey(&w, key);
+            for (int i = 0; i < 5; ++i) QApplication::processEvents();
+            EXPECT_EQ(dialogs.texts(), QStringList{c.message});
+            EXPECT_EQ(w.focusWidget(), c.box);
+            EXPECT_TRUE(w.isVisible());
+        }
+        // Put right again for the next box.
+        ui::ScriptedDialogs quiet;
+        c.box->setText(c.box == w.edtQtParcelas() ? QStringLiteral("3")
+                       : c.box == w.edtMensalidade() ? QStringLiteral("500,00")
+                                                     : QStringLiteral("20/01/2030"));
+    }
 }

@@ -164,6 +164,7 @@ TEST_F(GeneratorWindowTest, RefusesBadValuesAndGivesTheFocusBack) {
         edit->setText(QString::fromUtf8(c.text));
         EXPECT_FALSE((window.get()->*c.exit)());
         EXPECT_EQ(dialogs.last().text, QString::fromUtf8(c.message));
+        QApplication::processEvents();  // the focus goes back once the events in hand are handled
         EXPECT_TRUE(edit->hasFocus());
         EXPECT_EQ(window->lblTotal()->text(), total);
         edit->setText(before);

@@ -184,3 +184,24 @@ TEST_F(TuitionWindowsTest, EditingListEditsRefusesAndDeletes) {
     EXPECT_EQ(w.model()->rowCount(), 1);
     TfrmEdicaoMensalidades::setEditorRunner(nullptr);
 }
+
+// A percent of nothing, left by Tab or by Enter: one message and the focus back on it.
+TEST_F(TuitionWindowsTest, AWrongPercentLeftByKeysKeepsTheFocus) {
+    const QString invalid =
+        QStringLiteral("Por favor, informe um valor válido para ser calculado o percentual de acréscimo correto.");
+    for (const Qt::Key leave : {Qt::Key_Tab, Qt::Key_Return}) {
+        SCOPED_TRACE(leave == Qt::Key_Tab ? "Tab" : "Enter");
+        TfrmRelcalculoMensalidade w;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        ASSERT_EQ(w.focusWidget(), w.edtPercentual());
+        dialogs.clear();
+        QTest::keyClick(w.edtPercentual(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(w.edtPercentual(), "0,0");
+        QTest::keyClick(w.edtPercentual(), leave);
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        EXPECT_EQ(dialogs.texts(), QStringList{invalid});
+        EXPECT_EQ(w.focusWidget(), w.edtPercentual());
+    }
+}

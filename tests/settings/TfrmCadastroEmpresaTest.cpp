@@ -269,3 +269,37 @@ TEST_F(TfrmCadastroEmpresaTest, AnEditOfACompanyRemovedMeanwhileIsStoredAgain) {
     EXPECT_EQ(company("razaosocial").toString(), "NOME DA ESCOLA");
     EXPECT_EQ(w.edit("fantasia")->text(), "ESCOLA BETA");
 }
+
+// By keys: a wrong CNPJ or CPF left by Tab or by Enter says so once and gets the focus back; left
+// again unchanged it lets the user go on.
+TEST_F(TfrmCadastroEmpresaTest, AWrongNumberLeftByKeysGetsTheFocusBackOnce) {
+    for (const char* column : {"cnpj", "cpfsocio1"}) {
+        for (const int key : {int(Qt::Key_Tab), int(Qt::Key_Return)}) {
+            SCOPED_TRACE(std::string(column) + (key == Qt::Key_Tab ? ", Tab" : ", Enter"));
+            TfrmCadastroEmpresa w;
+            w.start();
+            w.show();
+            QApplication::setActiveWindow(&w);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+            w.btnAlterarClick();
+            QLineEdit* box = w.edit(column);
+            for (QWidget* p = box; p; p = p->parentWidget())
+                if (w.pages()->indexOf(p) >= 0) w.pages()->setCurrentWidget(p);
+            box->setFocus(Qt::OtherFocusReason);
+            ASSERT_EQ(w.focusWidget(), box);
+            dialogs.clear();
+            QTest::keyClick(box, Qt::Key_Home);
+            QTest::keyClicks(box, QString::fromLatin1(column) == QLatin1String("cnpj") ? "11222333000182" : "52998224724");
+            QTest::keyClick(box, Qt::Key(key));
+            for (int i = 0; i < 5; ++i) QApplication::processEvents();
+            EXPECT_EQ(dialogs.texts(), QStringList{QString::fromLatin1(column) == QLatin1String("cnpj") ? kCnpjError : kCpfError});
+            EXPECT_EQ(w.focusWidget(), box);
+            dialogs.clear();
+            QTest::keyClick(box, Qt::Key(key));
+            for (int i = 0; i < 5; ++i) QApplication::processEvents();
+            EXPECT_TRUE(dialogs.empty());
+            EXPECT_NE(w.focusWidget(), box);
+            w.btnCancelarClick();
+        }
+    }
+}

@@ -14,8 +14,11 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
@@ -209,6 +212,38 @@ TEST_F(RegistryTest, WrongParentCpfAsksAndYesClearsTheBox) {
     mae->clear();
     window->edtCpfMaeExit();
     EXPECT_EQ(dialogs.count(), 2);
+}
+
+// By keys: a wrong parent's CPF left by Tab or by Enter asks once; Yes empties the box and gives it
+// the focus back.
+TEST_F(RegistryTest, WrongParentCpfLeftByKeysAsksOnceAndKeepsTheFocus) {
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->btnNovoClick();
+    for (const char* name : {"edtCpfMae", "edtCpfPai"}) {
+        for (const int key : {int(Qt::Key_Tab), int(Qt::Key_Return)}) {
+            SCOPED_TRACE(std::string(name) + (key == Qt::Key_Tab ? ", Tab" : ", Enter"));
+            QLineEdit* box = edit(name);
+            // Its page of the guardians, on the details.
+            for (QWidget* p = box; p; p = p->parentWidget())
+                for (QTabWidget* tabs : window->findChildren<QTabWidget*>())
+                    if (tabs->indexOf(p) >= 0) tabs->setCurrentWidget(p);
+            ASSERT_TRUE(box->isVisible());
+            box->setFocus(Qt::OtherFocusReason);
+            ASSERT_EQ(window->focusWidget(), box);
+            dialogs.clear();
+            dialogs.answerYes();
+            QTest::keyClick(box, Qt::Key_Home);
+            QTest::keyClicks(box, "11144477736");
+            QTest::keyClick(box, Qt::Key(key));
+            for (int i = 0; i < 5; ++i) QApplication::processEvents();
+            EXPECT_EQ(dialogs.texts(),
+                      QStringList{QStringLiteral(
+                          "Este CPF está incorreto, por favor, reveja o número, quer tentar digitá-lo outra vez?")});
+            EXPECT_EQ(window->focusWidget(), box);
+            EXPECT_FALSE(box->text().contains(QRegularExpression(QStringLiteral("[0-9]"))));
+        }
+    }
 }
 
 TEST_F(RegistryTest, MotherDataFillsTheGuardian) {

@@ -415,7 +415,7 @@ TEST_F(RegistryWindowTest, CodeFieldAsksAndItsPickerFillsIt) {
     // Empty code: "0", not found, the question; No leaves it.
     aluno->edit()->setFocus();
     dialogs.answerNo();
-    edit(w, "cpf")->setFocus();  // leaving the box runs its rule
+    edit(w, "cpf")->setFocus(Qt::TabFocusReason);  // leaving the box (as Tab does) runs its rule
     EXPECT_EQ(aluno->code(), "0");
     EXPECT_EQ(dialogs.last().text, "Não foi encontrado esse aluno em nossos registros. Deja procurar em uma lista?");
     EXPECT_EQ(dialogs.last().caption, "Atenção");
@@ -425,7 +425,7 @@ TEST_F(RegistryWindowTest, CodeFieldAsksAndItsPickerFillsIt) {
     const int shown = dialogs.count();
     aluno->edit()->setFocus();
     aluno->edit()->setText("1");
-    edit(w, "cpf")->setFocus();
+    edit(w, "cpf")->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(aluno->description()->text(), "ANA LIMA");
     EXPECT_EQ(dialogs.count(), shown);
 
@@ -454,7 +454,7 @@ TEST_F(RegistryWindowTest, CodeFieldAsksAndItsPickerFillsIt) {
     aluno->edit()->setFocus();
     aluno->edit()->setText("99");
     dialogs.answerYes();
-    edit(w, "cpf")->setFocus();
+    edit(w, "cpf")->setFocus(Qt::TabFocusReason);
     EXPECT_TRUE(pickerSeen);
     EXPECT_EQ(aluno->code(), "2");
     EXPECT_EQ(aluno->description()->text(), "MARIA SOUZA");

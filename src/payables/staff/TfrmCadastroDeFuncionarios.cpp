@@ -7,6 +7,7 @@
 #include "print/PrintSink.h"
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
+#include "ui/LeaveCheck.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -180,7 +181,7 @@ bool TfrmCadastroDeFuncionarios::edtCpfFuncionarioExit() {
     }
     if (duplicate) ui::Dialogs::info(QString::fromUtf8(kDuplicateCpf), ui::Dialogs::attention(), this);
     button(Button::Save)->setEnabled(!duplicate);
-    if (!good) edit->setFocus(Qt::OtherFocusReason);
+    if (!good) ui::TakeFocusBack(edit);
     return good && !duplicate;
 }
 

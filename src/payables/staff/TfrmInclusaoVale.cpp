@@ -8,6 +8,7 @@
 #include "ui/Dialogs.h"
 #include "ui/EditMask.h"
 #include "ui/Grid.h"
+#include "ui/LeaveCheck.h"
 #include "ui/ListQuery.h"
 #include "ui/Session.h"
 
@@ -211,7 +212,7 @@ bool TfrmInclusaoVale::exitCheck(QWidget* box) {
         return true;
     }
     ui::Dialogs::info(message, ui::Dialogs::attention(), this);
-    box->setFocus(Qt::OtherFocusReason);
+    ui::TakeFocusBack(box);
     return false;
 }
 

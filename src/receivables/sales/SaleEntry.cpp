@@ -5,6 +5,7 @@
 #include "ui/CodeField.h"
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
+#include "ui/LeaveCheck.h"
 #include "ui/ListQuery.h"
 
 #include <QGridLayout>
@@ -87,8 +88,7 @@ bool QuantityBoxLeft(QWidget* window, QLineEdit* qt) {
         return true;
     }
     ui::Dialogs::error(kQuantityMessage, ui::Dialogs::attention(), window);
-    QMetaObject::invokeMethod(
-        qt, [qt] { qt->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
+    ui::TakeFocusBack(qt);
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include "receivables/sales/SaleEntry.h"
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
+#include "ui/LeaveCheck.h"
 #include "ui/RecordBinder.h"
 #include "ui/Session.h"
 
@@ -292,10 +293,7 @@ bool TfrmCalculoDeCustos::checkRow(db::Row& values, bool isNew) {
 }
 
 bool TfrmCalculoDeCustos::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut && watched == box(QStringLiteral("perlucro"))) {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) edtLucroExit();
-    }
+    if (watched == box(QStringLiteral("perlucro")) && ui::LeftByUser(event)) edtLucroExit();
     return ui::RegistryWindow::eventFilter(watched, event);
 }
 

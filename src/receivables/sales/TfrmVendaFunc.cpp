@@ -8,6 +8,7 @@
 #include "ui/CodeField.h"
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
+#include "ui/LeaveCheck.h"
 #include "ui/ListQuery.h"
 #include "ui/Session.h"
 
@@ -187,17 +188,14 @@ void TfrmVendaFunc::btnNovoClick() {
 }
 
 bool TfrmVendaFunc::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut && isEntering()) {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            if (watched == employee_->edit()) {
-                QMetaObject::invokeMethod(
-                    this, [this] { edtCodFuncExit(); }, Qt::QueuedConnection);
-            } else if (watched == itemBoxes_.qt) {
-                edtQtExit();
-            } else if (watched == itemBoxes_.price) {
-                edtPrExit();
-            }
+    if (ui::LeftByUser(event) && isEntering()) {
+        if (watched == employee_->edit()) {
+            QMetaObject::invokeMethod(
+                this, [this] { edtCodFuncExit(); }, Qt::QueuedConnection);
+        } else if (watched == itemBoxes_.qt) {
+            edtQtExit();
+        } else if (watched == itemBoxes_.price) {
+            edtPrExit();
         }
     }
     return ui::BaseWindow::eventFilter(watched, event);

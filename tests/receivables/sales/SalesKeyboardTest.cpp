@@ -10,6 +10,7 @@
 #include "support/ModalKeys.h"
 #include "ui/CodeField.h"
 #include "ui/Grid.h"
+#include "ui/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -215,5 +216,48 @@ TEST_F(SalesKeyboardTest, CostListShowsItsPercentagesWithACommaInTheRowColours) 
         };
         EXPECT_EQ(colourAt(2), QColor(0x80, 0x80, 0x80));
         EXPECT_EQ(colourAt(1), QColor(Qt::white));
+    }
+}
+
+// A quantity of nothing, left by Tab or by Enter, in the counter sale and in the staff sale: one
+// message, the focus back on the quantity.
+TEST_F(SalesKeyboardTest, AQuantityOfNothingKeepsTheFocus) {
+    const qint64 ana = addStudent("ANA SOUZA");
+    const int employee = addEmployee("CARLOS PEREIRA");
+    const int pen = addProduct("CANETA AZUL", "10.00", "S", 5);
+    const QString message = QStringLiteral("Por favor, digite um valor válido para a quantidade desejada");
+    for (const bool staff : {false, true}) {
+        for (const int key : {int(Qt::Key_Tab), int(Qt::Key_Return)}) {
+            SCOPED_TRACE(std::string(staff ? "staff sale" : "counter sale") + (key == Qt::Key_Tab ? ", Tab" : ", Enter"));
+            std::unique_ptr<ui::BaseWindow> window;
+            QLineEdit* quantity = nullptr;
+            if (staff) {
+                auto* w = new TfrmVendaFunc;
+                window.reset(w);
+                activate(w);
+                PressKey(w, Qt::Key_Return);  // "Novo"
+                TypeKeys(w, QString::number(employee));
+                quantity = w->quantityEdit();
+            } else {
+                auto* w = new TfrmVendas;
+                window.reset(w);
+                activate(w);
+                PressKey(w, Qt::Key_F1);
+                TypeKeys(w, QString::number(ana));
+                quantity = w->quantityEdit();
+            }
+            PressKey(window.get(), Qt::Key_Return);
+            QApplication::processEvents();
+            TypeKeys(window.get(), QString::number(pen));
+            PressKey(window.get(), Qt::Key_Return);
+            ASSERT_EQ(window->focusWidget(), quantity);
+            ui::ScriptedDialogs dialogs;
+            retype(window.get(), "0");
+            PressKey(window.get(), key);
+            for (int i = 0; i < 5; ++i) QApplication::processEvents();
+            EXPECT_EQ(dialogs.texts(), QStringList{message});
+            EXPECT_EQ(window->focusWidget(), quantity);
+            EXPECT_TRUE(window->isVisible());
+        }
     }
 }

@@ -1,0 +1,197 @@
+// Leaving a field by keys, as every window of the program does it: Tab, Shift+Tab and Enter leave a
+// date box and a multi-line box as they leave a line; a box whose check refuses it gets the focus
+// back once, with one message, even when the box the user went to refuses too.
+#include "support/ModalKeys.h"
+#include "ui/BaseWindow.h"
+#include "ui/Dialogs.h"
+#include "ui/LeaveCheck.h"
+#include "ui/ScriptedDialogs.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace tessaly;
+using namespace tessaly::ui;
+using tessaly::test::ModalKeys;
+using tessaly::test::PressKey;
+using tessaly::test::TypeKeys;
+
+namespace {
+
+void showLeavingWindow(QWidget* w) {
+    w->show();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+}
+
+// What the keys do is done once the events they posted are handled.
+void settleKeys() {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+}
+
+// A line, a date box, a memo and a line again.
+class TfrmCampos : public BaseWindow {
+public:
+    TfrmCampos() {
+        auto* layout = new QVBoxLayout(workArea());
+        before = new QLineEdit(workArea());
+        date = new QDateEdit(QDate(2026, 11, 15), workArea());
+        date->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        memo = new QPlainTextEdit(workArea());
+        after = new QLineEdit(workArea());
+        for (QWidget* w : {static_cast<QWidget*>(before), static_cast<QWidget*>(date), static_cast<QWidget*>(memo),
+                           static_cast<QWidget*>(after)})
+            layout->addWidget(w);
+    }
+    QLineEdit* before;
+    QDateEdit* date;
+    QPlainTextEdit* memo;
+    QLineEdit* after;
+};
+
+// Two boxes side by side that each refuse to be left empty, as the voucher entry's code and history.
+class TfrmRecusa : public BaseWindow {
+public:
+    TfrmRecusa() {
+        auto* layout = new QVBoxLayout(workArea());
+        first = new QLineEdit(workArea());
+        code = new QLineEdit(workArea());
+        history = new QLineEdit(workArea());
+        last = new QLineEdit(workArea());
+        for (QLineEdit* e : {first, code, history, last}) layout->addWidget(e);
+        for (QLineEdit* e : {code, history}) e->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* box = qobject_cast<QLineEdit*>(watched);
+        if (box && LeftByUser(event) && box->text().isEmpty()) {
+            ++refusals;
+            Dialogs::info(box == code ? QStringLiteral("Por favor, selecione um funcionário")
+                                      : QStringLiteral("Por favor, digite um histórico"),
+                          Dialogs::attention(), this);
+            TakeFocusBack(box);
+        }
+        return BaseWindow::eventFilter(watched, event);
+    }
+    QLineEdit* first;
+    QLineEdit* code;
+    QLineEdit* history;
+    QLineEdit* last;
+    int refusals = 0;
+};
+
+}  // namespace
+
+// Tab leaves the date box for the next field, where a Down leaves the date as it was; Shift+Tab and
+// Enter leave it too. Inside it, Left and Right move between day, month and year, and Up and Down
+// change the part the cursor is in.
+TEST(LeavingFields, TabShiftTabAndEnterLeaveADateBox) {
+    TfrmCampos w;
+    showLeavingWindow(&w);
+    const QDate shown(2026, 11, 15);
+    const struct {
+        const char* what;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        QWidget* reached;
+    } cases[] = {
+        {"Tab", Qt::Key_Tab, Qt::NoModifier, w.memo},
+        {"Shift+Tab", Qt::Key_Tab, Qt::ShiftModifier, w.before},
+        {"Backtab", Qt::Key_Backtab, Qt::ShiftModifier, w.before},
+        {"Enter", Qt::Key_Return, Qt::NoModifier, w.memo},
+    };
+    for (const auto& c : cases) {
+        for (const int part : {0, 1, 2}) {  // wherever the cursor is in the box
+            SCOPED_TRACE(std::string(c.what) + " from part " + std::to_string(part));
+            w.before->setFocus(Qt::OtherFocusReason);
+            PressKey(&w, Qt::Key_Tab);
+            ASSERT_EQ(w.focusWidget(), w.date);
+            for (int i = 0; i < part; ++i) w.date->setCurrentSectionIndex(i + 1);
+            PressKey(&w, c.key, c.modifiers);
+            settleKeys();
+            EXPECT_EQ(w.focusWidget(), c.reached);
+            PressKey(&w, Qt::Key_Down);
+            EXPECT_EQ(w.date->date(), shown);
+        }
+    }
+    // Inside the box: Right moves on from the day to the month, Up and Down change the month; Left
+    // goes back to the day.
+    w.before->setFocus(Qt::OtherFocusReason);
+    PressKey(&w, Qt::Key_Tab);
+    ASSERT_EQ(w.date->currentSection(), QDateTimeEdit::DaySection);
+    PressKey(&w, Qt::Key_Up);
+    EXPECT_EQ(w.date->date(), QDate(2026, 11, 16));
+    for (int i = 0; i < 3 && w.date->currentSection() == QDateTimeEdit::DaySection; ++i) PressKey(&w, Qt::Key_Right);
+    ASSERT_EQ(w.date->currentSection(), QDateTimeEdit::MonthSection);
+    PressKey(&w, Qt::Key_Down);
+    EXPECT_EQ(w.date->date(), QDate(2026, 10, 16));
+    for (int i = 0; i < 3 && w.date->currentSection() == QDateTimeEdit::MonthSection; ++i) PressKey(&w, Qt::Key_Left);
+    EXPECT_EQ(w.date->currentSection(), QDateTimeEdit::DaySection);
+    EXPECT_EQ(w.focusWidget(), w.date);
+}
+
+// A multi-line box takes Enter as a new line, and is left by Tab and Shift+Tab.
+TEST(LeavingFields, TabLeavesAMultiLineBox) {
+    TfrmCampos w;
+    showLeavingWindow(&w);
+    w.memo->setFocus(Qt::OtherFocusReason);
+    TypeKeys(&w, "linha");
+    PressKey(&w, Qt::Key_Return);
+    TypeKeys(&w, "outra");
+    PressKey(&w, Qt::Key_Tab);
+    EXPECT_EQ(w.focusWidget(), w.after);
+    EXPECT_EQ(w.memo->toPlainText(), QStringLiteral("linha\noutra"));
+    w.memo->setFocus(Qt::OtherFocusReason);
+    PressKey(&w, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(w.focusWidget(), w.date);
+}
+
+// Two neighbouring boxes that refuse to be left empty: the one the user leaves says why once and gets
+// the focus back; the other, left by the window's own move, says nothing. By Tab, Shift+Tab and
+// Enter, answered as a script and as real message boxes.
+TEST(LeavingFields, ABoxRefusedGetsTheFocusBackWithOneMessage) {
+    const struct {
+        const char* what;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        bool fromCode;
+    } cases[] = {
+        {"Tab from the code", Qt::Key_Tab, Qt::NoModifier, true},
+        {"Enter from the code", Qt::Key_Return, Qt::NoModifier, true},
+        {"Shift+Tab from the history", Qt::Key_Tab, Qt::ShiftModifier, false},
+        {"Tab from the history", Qt::Key_Tab, Qt::NoModifier, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TfrmRecusa w;
+        showLeavingWindow(&w);
+        QLineEdit* box = c.fromCode ? w.code : w.history;
+        const QString message =
+            c.fromCode ? QStringLiteral("Por favor, selecione um funcionário") : QStringLiteral("Por favor, digite um histórico");
+        {
+            ScriptedDialogs dialogs;
+            box->setFocus(Qt::OtherFocusReason);
+            PressKey(&w, c.key, c.modifiers);
+            settleKeys();
+            EXPECT_EQ(dialogs.texts(), QStringList{message});
+            EXPECT_EQ(w.focusWidget(), box);
+        }
+        {
+            // The message as a real modal box, answered by Enter.
+            ModalKeys modal;
+            modal.box(message);
+            PressKey(&w, c.key, c.modifiers);
+            settleKeys();
+            modal.expectDone();
+            EXPECT_EQ(modal.seen(), QStringList{message});
+            EXPECT_EQ(w.focusWidget(), box);
+        }
+        EXPECT_EQ(w.refusals, 2);
+        EXPECT_TRUE(w.isVisible());
+    }
+}
