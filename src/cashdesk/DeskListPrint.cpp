@@ -15,6 +15,17 @@ QString deskMasked(const QString& text, int width) { return text.rightJustified(
 
 print::TextPage DeskListPrint(const QList<db::Row>& rows, DeskTab tab, const QString& caption, const Money& total,
                               const QDateTime& printedAt) {
+    qsizetype at = 0;
+    return DeskListPrint(
+        [&]() -> std::optional<db::Row> {
+            if (at >= rows.size()) return std::nullopt;
+            return rows.at(at++);
+        },
+        tab, caption, total, printedAt);
+}
+
+print::TextPage DeskListPrint(const DeskRowSource& next, DeskTab tab, const QString& caption, const Money& total,
+                              const QDateTime& printedAt) {
     const QString title = QStringLiteral("Relação de Simples Conferência do Caixa");
     print::TextPage page(66, 96, 6, 12);
     page.setTitle(title);
@@ -39,7 +50,8 @@ print::TextPage DeskListPrint(const QList<db::Row>& rows, DeskTab tab, const QSt
     });
     // Rows on lines 6 to 64: at line 65 a new page starts.
     page.setBody(6, 64);
-    for (const db::Row& r : rows) {
+    while (const std::optional<db::Row> row = next()) {
+        const db::Row& r = *row;
         const int line = page.nextLine();
         page.text(line, 1, deskField(r, "codrec"), small);
         page.text(line, 10, deskField(r, "cliente").left(40), small);

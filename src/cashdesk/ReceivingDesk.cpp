@@ -212,6 +212,13 @@ void classifyMeans(DeskMeans& means, int code, const QVariant& kind) {
 
 }  // namespace
 
+DeskMeans DeskMeans::read(db::Database& db) {
+    DeskMeans means;
+    for (const db::Row& r : db.rows(QStringLiteral("select codmoeda, tipo from cadmoeda order by codmoeda")))
+        classifyMeans(means, r.value(QStringLiteral("codmoeda")).toInt(), r.value(QStringLiteral("tipo")));
+    return means;
+}
+
 DeskParameters DeskParameters::read(db::Database& db) {
     DeskParameters p;
     // The parameters row ('P') and the registry's means ('M'), in one statement.

@@ -18,15 +18,18 @@ namespace tessaly::cashdesk {
 enum class DeskTab { Tuition, Sales, Paid, Scheduled };
 
 // The payment means whose titles the open tabs list, by code: tuition, the booklet means ("CN");
-// sales, every means but booklet, card and "VB". Read when the desk opens, with its parameters.
+// sales, every means but booklet, card and "VB". The desk reads them again each time it reads a list
+// for its dates (a refresh), so that a means registered meanwhile (at another workstation) is listed
+// and totalled from then on; a search narrows the list on the means it was read with.
 struct DeskMeans {
     QList<int> tuition;
     QList<int> sales;
+    static DeskMeans read(db::Database& db);
 };
 
 // What the desk takes when it opens, in one read: of the parameters, the cash means (`moedadinheiro`)
-// and whether the receipt printer is switched on at opening (`ImpCupomParc` "S"); the payment means
-// of its lists.
+// and whether the receipt printer is switched on at opening (`ImpCupomParc` "S"), which hold while
+// the desk is open; the payment means as they are at opening.
 struct DeskParameters {
     int cashMeans = 0;
     bool receiptPrinterAtOpening = false;

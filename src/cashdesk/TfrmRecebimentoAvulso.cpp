@@ -83,6 +83,20 @@ QString RecordAdHocTitle(db::Database& db, const AdHocEntry& e, const AdHocClerk
     return {};
 }
 
+ui::PickerDefinition TfrmProcuraAlunoLancamento() {
+    ui::PickerDefinition definition;
+    definition.title = QStringLiteral("Procura Aluno");
+    definition.searchCaption = QStringLiteral("Digite o nome do(a) Aluno(a) desejado(a):");
+    definition.list.columns = {{QStringLiteral("codcli"), QStringLiteral("Código")},
+                               {QStringLiteral("cliente"), QStringLiteral("Aluno(a)")}};
+    definition.list.from = QStringLiteral("cadcliente");
+    definition.list.searchColumns = {QStringLiteral("cliente")};
+    definition.list.match = ui::SearchMatch::StartsWith;
+    definition.list.orderBy = QStringLiteral("cliente");
+    definition.keyColumn = QStringLiteral("codcli");
+    return definition;
+}
+
 TfrmRecebimentoAvulso::TfrmRecebimentoAvulso(QWidget* parent) : ui::BaseWindow(parent) {
     setObjectName(QStringLiteral("frmRecebimentoAvulso"));
     setWindowTitle(QStringLiteral("Inserir Contas Receber Avulso"));
@@ -193,18 +207,7 @@ void TfrmRecebimentoAvulso::edtAlunoExit() {
     if (!ui::Dialogs::ask(QStringLiteral("Não foi encotrado este aluno. Deseja procurar em uma lista agora?"),
                           ui::Dialogs::attention(), this))
         return;
-    // "Procura Aluno": anyone of the student registry, enrolled or not.
-    ui::PickerDefinition definition;
-    definition.title = QStringLiteral("Procura Aluno");
-    definition.searchCaption = QStringLiteral("Digite o nome do(a) Aluno(a) desejado(a):");
-    definition.list.columns = {{QStringLiteral("codcli"), QStringLiteral("Código")},
-                         {QStringLiteral("cliente"), QStringLiteral("Aluno(a)")}};
-    definition.list.from = QStringLiteral("cadcliente");
-    definition.list.searchColumns = {QStringLiteral("cliente")};
-    definition.list.match = ui::SearchMatch::StartsWith;
-    definition.list.orderBy = QStringLiteral("cliente");
-    definition.keyColumn = QStringLiteral("codcli");
-    ui::Picker picker(definition, this);
+    ui::Picker picker(TfrmProcuraAlunoLancamento(), this);
     picker.setObjectName(QStringLiteral("frmProcuraAlunoLancamento"));
     if (const auto chosen = picker.choose()) {
         edtAluno_->setText(chosen->value(QStringLiteral("codcli")).toString());

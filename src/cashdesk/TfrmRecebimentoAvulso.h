@@ -3,6 +3,7 @@
 #include "core/Money.h"
 #include "db/Database.h"
 #include "ui/BaseWindow.h"
+#include "ui/Picker.h"
 
 #include <QDate>
 #include <QString>
@@ -39,6 +40,9 @@ struct AdHocClerk {
 // written). A payment dated other than today is written with `cxencerrado` on that date: it stays
 // out of the open cash session.
 QString RecordAdHocTitle(db::Database& db, const AdHocEntry& entry, const AdHocClerk& clerk);
+
+// "Procura Aluno": anyone of the student registry, enrolled or not, by name.
+ui::PickerDefinition TfrmProcuraAlunoLancamento();
 
 // "Inserir Contas Receber Avulso", opened from the cash hub's "Fazer Lançamento Avulso".
 class TfrmRecebimentoAvulso : public ui::BaseWindow {

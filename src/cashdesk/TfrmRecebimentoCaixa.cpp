@@ -34,10 +34,14 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace tessaly::cashdesk {
 
@@ -79,9 +83,10 @@ TfrmRecebimentoCaixa::TfrmRecebimentoCaixa(QWidget* parent) : ui::BaseWindow(par
     btnSair_->setToolTip(QStringLiteral("SAIR [ESC]"));
     for (QPushButton* b : {btnImprimir_, btnSair_}) {
         b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::ClickFocus);
         bar->addWidget(b);
     }
+    // The printout has no key of its own: Tab reaches its button (Esc leaves, as "Sair" does).
+    btnSair_->setFocusPolicy(Qt::ClickFocus);
     connect(btnImprimir_, &QPushButton::clicked, this, [this] { btnImprimirClick(); });
     connect(btnSair_, &QPushButton::clicked, this, [this] { btnSairClick(); });
 
@@ -95,7 +100,8 @@ TfrmRecebimentoCaixa::TfrmRecebimentoCaixa(QWidget* parent) : ui::BaseWindow(par
         pages_[t].widget = new QWidget;
         tabs_->addTab(pages_[t].widget, QString::fromUtf8(captions[t]));
     }
-    // The parameters and the payment means of the lists hold for as long as the desk is open.
+    // The parameters hold for as long as the desk is open; the payment means are read again each
+    // time a list is read for its dates (a refresh).
     DeskParameters parameters;
     try {
         parameters = DeskParameters::read(database());
@@ -103,7 +109,7 @@ TfrmRecebimentoCaixa::TfrmRecebimentoCaixa(QWidget* parent) : ui::BaseWindow(par
         ui::Dialogs::dbError(e, this);
     }
     cashMeans_ = parameters.cashMeans;
-    means_ = parameters.means;
+    for (Page& p : pages_) p.means = parameters.means;
     // The receipt printer: switched on at opening when the parameter asks for it; F11 shows its panel.
     if (parameters.receiptPrinterAtOpening) {
         printerPanel_ = NewPrinterPanel(workArea(), true);
@@ -112,8 +118,8 @@ TfrmRecebimentoCaixa::TfrmRecebimentoCaixa(QWidget* parent) : ui::BaseWindow(par
 
     // Both lists are read first; the tuition grid is then made and shows its list as read (a grid made
     // before would be laid out twice). The sales tab's controls are made when it is first shown.
-    readList(DeskTab::Tuition);
-    readList(DeskTab::Sales);
+    readList(DeskTab::Tuition, false);
+    readList(DeskTab::Sales, false);
     buildPage(DeskTab::Tuition);
     tabs_->setCurrentIndex(0);
     salesTabActive_ = QStringLiteral("N");
@@ -376,7 +382,7 @@ QMenu* TfrmRecebimentoCaixa::buildMenu(DeskTab tab) {
 
 // ---------------------------------------------------------------- lists
 
-void TfrmRecebimentoCaixa::readList(DeskTab tab) {
+void TfrmRecebimentoCaixa::readList(DeskTab tab, bool withMeans) {
     Page& p = pages_[size_t(tab)];
     if (!p.model) p.model = new ui::PagedModel(this);
     // A tab not built yet has its first dates and no search.
@@ -385,7 +391,9 @@ void TfrmRecebimentoCaixa::readList(DeskTab tab) {
     const QDate to = p.to ? p.to->date() : QDate(today.year(), 12, 31);
     const bool byCode = p.byCode && p.byCode->isChecked();
     try {
-        p.model->load(DeskListQuery(database(), means_, tab, from, to, byCode ? DeskSearchBy::Code : DeskSearchBy::Name,
+        // The payment means as they are now: one registered meanwhile (at another workstation) is listed.
+        if (withMeans) p.means = DeskMeans::read(database());
+        p.model->load(DeskListQuery(database(), p.means, tab, from, to, byCode ? DeskSearchBy::Code : DeskSearchBy::Name,
                                     p.search ? p.search->text() : QString()));
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
@@ -395,7 +403,7 @@ void TfrmRecebimentoCaixa::readList(DeskTab tab) {
 void TfrmRecebimentoCaixa::refresh(DeskTab tab) {
     Page& p = page(tab);
     const qint64 keep = current(tab) ? current(tab)->codrec : 0;
-    readList(tab);
+    readList(tab, true);
     showColumns(tab);
     // Back on the title that was current, when it is still among the rows read.
     for (int r = 0; r < p.model->rowCount() && keep; ++r)
@@ -428,7 +436,7 @@ void TfrmRecebimentoCaixa::showColumns(DeskTab tab) {
 
 void TfrmRecebimentoCaixa::applySearch(DeskTab tab) {
     Page& p = page(tab);
-    readList(tab);
+    readList(tab, false);
     if (!p.grid->currentIndex().isValid() && p.model->rowCount() > 0) selectRow(tab, 0);
     showDetails(tab);
 }
@@ -441,7 +449,7 @@ void TfrmRecebimentoCaixa::UpdateTabTotals() {
 Money TfrmRecebimentoCaixa::tabTotal(DeskTab tab) {
     const Page& p = page(tab);
     try {
-        return DeskTotal(database(), means_, tab, p.from->date(), p.to->date());
+        return DeskTotal(database(), p.means, tab, p.from->date(), p.to->date());
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
     }
@@ -719,16 +727,27 @@ void TfrmRecebimentoCaixa::openItems() {
 
 void TfrmRecebimentoCaixa::btnImprimirClick() {
     const DeskTab tab = currentTab();
-    // The whole list with its search, not only the rows the grid has read so far.
-    QList<db::Row> rows;
+    // The whole list with its search, not only the rows the grid has read so far; laid out row by row
+    // as it is read.
+    const Money total = tabTotal(tab);
+    std::optional<print::TextPage> printout;
     try {
         const auto [sql, params] = page(tab).model->query().wholeStatement();
-        rows = database().rows(sql, params);
+        QSqlQuery q = database().read(sql, params);
+        const QSqlRecord fields = q.record();
+        printout.emplace(DeskListPrint(
+            [&]() -> std::optional<db::Row> {
+                if (!q.next()) return std::nullopt;
+                db::Row row;
+                for (int i = 0; i < fields.count(); ++i) row.insert(fields.fieldName(i), q.value(i));
+                return row;
+            },
+            tab, windowTitle(), total, Clock::now()));
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
         return;
     }
-    print::Preview(DeskListPrint(rows, tab, windowTitle(), tabTotal(tab), Clock::now()));
+    print::Preview(*printout);
 }
 
 QString TfrmRecebimentoCaixa::settlementReceiptText(qint64 codrec, bool tuition) {

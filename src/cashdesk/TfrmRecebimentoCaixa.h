@@ -99,6 +99,7 @@ private:
         QTableView* grid = nullptr;
         ui::PagedModel* model = nullptr;
         ui::PagedGrid* chosen = nullptr;  // the grid's rows chosen, also those scrolled away from
+        DeskMeans means;                  // the payment means the list was read with (and its total)
         QLabel* name = nullptr;
         QLabel* value = nullptr;
         QLabel* days = nullptr;
@@ -110,8 +111,9 @@ private:
     Page& page(DeskTab tab);
     void buildPage(DeskTab tab);
     QMenu* buildMenu(DeskTab tab);
-    // Reads the tab's list from its first page: its dates and its search.
-    void readList(DeskTab tab);
+    // Reads the tab's list from its first page: its dates and its search. `withMeans`: the payment
+    // means are read again first (a refresh); a search narrows the list on the means it was read with.
+    void readList(DeskTab tab, bool withMeans);
     // The grid's columns: titles, formats, order and widths.
     void showColumns(DeskTab tab);
     void applySearch(DeskTab tab);
@@ -137,7 +139,6 @@ private:
     QPushButton* btnSair_ = nullptr;
     QString salesTabActive_ = QStringLiteral("N");
     int cashMeans_ = 0;
-    DeskMeans means_;
     print::PrinterPanel* printerPanel_ = nullptr;
     QBoxLayout* body_ = nullptr;
     std::function<void()> onLeave_;

@@ -137,6 +137,24 @@ std::unique_ptr<print::PageReport> StandAloneReceiptReport(db::Database& db, con
     return report;
 }
 
+ui::PickerDefinition TfrmPesquisaClienteAvulso() {
+    ui::PickerDefinition definition;
+    definition.title = QStringLiteral("Pesquisa Aluno Recibo Avulso");
+    definition.searchCaption = QStringLiteral("Digite o nome do aluno desejado:");
+    definition.list.columns = {{QStringLiteral("codcli"), QStringLiteral("Código")},
+                               {QStringLiteral("cliente"), QStringLiteral("Aluno")},
+                               {QStringLiteral("endereco"), QString(), ui::ColumnFormat::Text, {}, true},
+                               {QStringLiteral("bairro"), QString(), ui::ColumnFormat::Text, {}, true},
+                               {QStringLiteral("cidade"), QString(), ui::ColumnFormat::Text, {}, true},
+                               {QStringLiteral("uf"), QString(), ui::ColumnFormat::Text, {}, true}};
+    definition.list.from = QStringLiteral("cadcliente");
+    definition.list.searchColumns = {QStringLiteral("cliente")};
+    definition.list.match = ui::SearchMatch::StartsWith;
+    definition.list.orderBy = QStringLiteral("cliente");
+    definition.keyColumn = QStringLiteral("codcli");
+    return definition;
+}
+
 TfrmReciboAvulso::TfrmReciboAvulso(QWidget* parent) : ui::BaseWindow(parent) {
     setObjectName(QStringLiteral("frmReciboAvulso"));
     setWindowTitle(QStringLiteral("Emissão de Recibo Avulso"));
@@ -203,21 +221,7 @@ bool TfrmReciboAvulso::edtValorExit() {
 }
 
 void TfrmReciboAvulso::btnPesquisarClick() {
-    ui::PickerDefinition definition;
-    definition.title = QStringLiteral("Pesquisa Aluno Recibo Avulso");
-    definition.searchCaption = QStringLiteral("Digite o nome do aluno desejado:");
-    definition.list.columns = {{QStringLiteral("codcli"), QStringLiteral("Código")},
-                         {QStringLiteral("cliente"), QStringLiteral("Aluno")},
-                         {QStringLiteral("endereco"), QString(), ui::ColumnFormat::Text, {}, true},
-                         {QStringLiteral("bairro"), QString(), ui::ColumnFormat::Text, {}, true},
-                         {QStringLiteral("cidade"), QString(), ui::ColumnFormat::Text, {}, true},
-                         {QStringLiteral("uf"), QString(), ui::ColumnFormat::Text, {}, true}};
-    definition.list.from = QStringLiteral("cadcliente");
-    definition.list.searchColumns = {QStringLiteral("cliente")};
-    definition.list.match = ui::SearchMatch::StartsWith;
-    definition.list.orderBy = QStringLiteral("cliente");
-    definition.keyColumn = QStringLiteral("codcli");
-    ui::Picker picker(definition, this);
+    ui::Picker picker(TfrmPesquisaClienteAvulso(), this);
     picker.setObjectName(QStringLiteral("frmPesquisaClienteAvulso"));
     if (const auto row = picker.choose()) {
         edtCliente_->setText(row->value(QStringLiteral("cliente")).toString());

@@ -5,6 +5,7 @@
 #include "print/PageReport.h"
 #include "print/TextPage.h"
 #include "ui/BaseWindow.h"
+#include "ui/Picker.h"
 
 #include <QDate>
 #include <QString>
@@ -31,6 +32,10 @@ struct StandAloneReceipt {
 // The 33×80 dot-matrix page and the page report with the logo; the company row is read here.
 std::unique_ptr<print::TextPage> StandAloneReceiptPage(db::Database& db, const StandAloneReceipt& r);
 std::unique_ptr<print::PageReport> StandAloneReceiptReport(db::Database& db, const StandAloneReceipt& r);
+
+// "Pesquisa Aluno Recibo Avulso": the payer, anyone of the student registry by name, with the address
+// the receipt takes.
+ui::PickerDefinition TfrmPesquisaClienteAvulso();
 
 // "Emissão de Recibo Avulso": a receipt for any payer and amount.
 class TfrmReciboAvulso : public ui::BaseWindow {

@@ -36,6 +36,20 @@ QLineEdit* swapBox(QWidget* parent, const char* name, int width = 0) {
 
 }  // namespace
 
+ui::PickerDefinition TfrmListaBancos() {
+    ui::PickerDefinition definition;
+    definition.title = QStringLiteral("Relação de Bancos");
+    definition.searchCaption = QStringLiteral("Digite o Nome do Banco desejado:");
+    definition.list.columns = {{QStringLiteral("codbanco"), QStringLiteral("Nº Banco")},
+                               {QStringLiteral("banco"), QStringLiteral("Banco")}};
+    definition.list.from = QStringLiteral("bancos");
+    definition.list.searchColumns = {QStringLiteral("banco")};
+    definition.list.match = ui::SearchMatch::StartsWith;
+    definition.list.orderBy = QStringLiteral("banco");
+    definition.keyColumn = QStringLiteral("codbanco");
+    return definition;
+}
+
 TfrmTrocaNumerarios::TfrmTrocaNumerarios(const QList<qint64>& selected, const DeskTitle& current, QWidget* parent)
     : ui::BaseWindow(parent), selected_(selected), current_(current) {
     setObjectName(QStringLiteral("frmTrocaNumerarios"));
@@ -243,17 +257,7 @@ bool TfrmTrocaNumerarios::bankKnown() {
     }
     if (known) return true;
     ui::Dialogs::warn(QStringLiteral("O banco informado não existe."), ui::Dialogs::attention(), this);
-    // "Relação de Bancos": the cashier reads the number and types it.
-    ui::PickerDefinition definition;
-    definition.title = QStringLiteral("Relação de Bancos");
-    definition.searchCaption = QStringLiteral("Digite o Nome do Banco desejado:");
-    definition.list.columns = {{QStringLiteral("codbanco"), QStringLiteral("Nº Banco")}, {QStringLiteral("banco"), QStringLiteral("Banco")}};
-    definition.list.from = QStringLiteral("bancos");
-    definition.list.searchColumns = {QStringLiteral("banco")};
-    definition.list.match = ui::SearchMatch::StartsWith;
-    definition.list.orderBy = QStringLiteral("banco");
-    definition.keyColumn = QStringLiteral("codbanco");
-    ui::Picker banks(definition, this);
+    ui::Picker banks(TfrmListaBancos(), this);
     banks.setObjectName(QStringLiteral("frmListaBancos"));
     banks.choose();
     btnAdicionar_->setEnabled(false);

@@ -4,6 +4,7 @@
 #include "cashdesk/DeskTitle.h"
 #include "core/Money.h"
 #include "ui/BaseWindow.h"
+#include "ui/Picker.h"
 
 #include <QList>
 #include <QString>
@@ -15,6 +16,10 @@ class QPushButton;
 class QTableWidget;
 
 namespace tessaly::cashdesk {
+
+// "Relação de Bancos": the banks by name, the typed text the start of the name. The cashier reads the
+// number and types it; the picker answers nothing.
+ui::PickerDefinition TfrmListaBancos();
 
 // "Troca de Numerários / Negociação": the desk's selected open titles replaced by new means.
 class TfrmTrocaNumerarios : public ui::BaseWindow {

@@ -1,5 +1,6 @@
 #include "print/PrintSink.h"
 
+#include "core/Memory.h"
 #include "print/ChartWindow.h"
 #include "print/PreviewDialog.h"
 #include "print/PrintJob.h"
@@ -11,6 +12,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTimer>
 #include <QUrl>
 
 namespace tessaly::print {
@@ -48,9 +50,28 @@ PrintSink* PrintSink::install(PrintSink* sink) {
     return previous;
 }
 
-void Preview(const Document& document) { PrintSink::current().preview(document); }
+namespace {
 
-bool PrintDirect(const Document& document) { return PrintSink::current().print(document); }
+// A long printout's pages are many small blocks, freed when the caller lets go of the document, which
+// the C library would keep for the program: they are handed back once the printout is over and control
+// is back in the event loop, by when the document is gone.
+void ReturnMemoryOfPrintout() {
+    if (QCoreApplication::instance())
+        QTimer::singleShot(0, QCoreApplication::instance(), [] { ReturnFreedMemory(); });
+}
+
+}  // namespace
+
+void Preview(const Document& document) {
+    PrintSink::current().preview(document);
+    ReturnMemoryOfPrintout();
+}
+
+bool PrintDirect(const Document& document) {
+    const bool printed = PrintSink::current().print(document);
+    ReturnMemoryOfPrintout();
+    return printed;
+}
 
 void OpenFile(const QString& path) { PrintSink::current().openFile(path); }
 

@@ -34,7 +34,8 @@ public:
     virtual void showChart(QChart* chart, const QString& title) = 0;
 };
 
-// Shortcuts to the current sink.
+// Shortcuts to the current sink. Once the printout is over (back in the event loop), the memory its
+// pages took is handed back to the system.
 void Preview(const Document& document);
 bool PrintDirect(const Document& document);
 void OpenFile(const QString& path);

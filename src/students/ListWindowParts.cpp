@@ -84,6 +84,11 @@ ui::PickerDefinition StudentPickerDefinition(const QString& title, const QString
     definition.list.columns = {
         {QStringLiteral("codcli"), QStringLiteral("Código"), ui::ColumnFormat::Code, QStringLiteral("00000")},
         {QStringLiteral("cliente"), QStringLiteral("Aluno(a)")}};
+    // Every student by name, narrowed to the names that start with what is typed.
+    definition.list.from = QStringLiteral("cadcliente");
+    definition.list.searchColumns = {QStringLiteral("cliente")};
+    definition.list.match = ui::SearchMatch::StartsWith;
+    definition.list.orderBy = QStringLiteral("cliente, codcli");
     definition.keyColumn = QStringLiteral("codcli");
     return definition;
 }

@@ -53,7 +53,9 @@ bool HandleListKey(QKeyEvent* event, QTableView* view, const std::function<void(
 // "Cancelar", "Excluir"); the keys keep working.
 void CaptionsWithoutKeys(ui::RegistryWindow* window);
 
-// A student picker: "Código" (five digits) and "Aluno(a)"; the chosen row carries `codcli`.
+// A student picker: "Código" (five digits) and "Aluno(a)" of every student, by name, the typed text
+// the start of the name; the chosen row carries `codcli`. A picker of some students sets its own
+// statement (`list.build`).
 ui::PickerDefinition StudentPickerDefinition(const QString& title, const QString& searchCaption);
 
 }  // namespace tessaly::students

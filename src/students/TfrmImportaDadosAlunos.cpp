@@ -5,13 +5,8 @@
 namespace tessaly::students {
 
 ui::PickerDefinition TfrmImportaDadosAlunos::Definition() {
-    ui::PickerDefinition definition = StudentPickerDefinition(QStringLiteral("Importa Dados de Alunos"),
-                                                  QStringLiteral("Digite o nome do(a) Aluno(a) desejado(a):"));
-    definition.list.from = QStringLiteral("cadcliente");
-    definition.list.searchColumns = {QStringLiteral("cliente")};
-    definition.list.match = ui::SearchMatch::StartsWith;
-    definition.list.orderBy = QStringLiteral("cliente, codcli");
-    return definition;
+    return StudentPickerDefinition(QStringLiteral("Importa Dados de Alunos"),
+                                   QStringLiteral("Digite o nome do(a) Aluno(a) desejado(a):"));
 }
 
 TfrmImportaDadosAlunos::TfrmImportaDadosAlunos(std::function<void(qint64 codcli)> import, QWidget* parent)

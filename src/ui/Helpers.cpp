@@ -2,6 +2,7 @@
 
 #include "core/Paths.h"
 #include "core/Dates.h"
+#include "core/Memory.h"
 #include "ui/Dialogs.h"
 #include "ui/EditMask.h"
 #include "ui/Grid.h"
@@ -28,7 +29,6 @@
 
 #include <curl/curl.h>
 
-#include <malloc.h>
 
 #include <mutex>
 
@@ -256,7 +256,7 @@ bool LoadQtTranslations() {
 }
 
 void TrimWorkingSet() {
-    malloc_trim(0);
+    ReturnFreedMemory();
     QCoreApplication::processEvents();
 }
 

@@ -63,6 +63,8 @@ struct ListQuery {
     std::function<std::pair<QString, db::Params>(const QString& text)> build;
 
     std::pair<QString, db::Params> statement(const QString& text) const;
+    // Whether there is anything to read: a table (`from`) or a statement of its own (`build`).
+    bool hasSource() const { return bool(build) || !from.trimmed().isEmpty(); }
 };
 
 // Name of a list column in the result ("cadturmas.turma" -> "turma", "count(*) as n" -> "n").

@@ -5,7 +5,9 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QHash>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
 #include <QSqlQuery>
@@ -255,6 +257,7 @@ QVariantList PagedModel::keysAt(int row) const {
 PagedGrid::PagedGrid(QTableView* grid, PagedModel* model) : QObject(grid), grid_(grid), model_(model) {
     setObjectName(QStringLiteral("tessalyPagedGrid"));
     grid->installEventFilter(this);
+    grid->viewport()->installEventFilter(this);
     connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this,
             [this](const QModelIndex&, int first, int) { noteTop(first); });
     connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
@@ -267,10 +270,13 @@ PagedGrid::PagedGrid(QTableView* grid, PagedModel* model) : QObject(grid), grid_
             [this](const QModelIndex&, int first, int) { noteTop(first); });
     connect(model, &QAbstractItemModel::rowsRemoved, this,
             [this](const QModelIndex&, int first, int last) { keepTop(first, -(last - first + 1)); });
-    // A list read anew starts with nothing chosen.
+    // A list read anew starts with nothing chosen; a jump to one of its ends carries them over.
     connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
-        chosenBefore_.clear();
-        chosenAfter_.clear();
+        if (jumping_) {
+            jumped_ = true;
+            return;
+        }
+        forgetChosenAside();
     });
     // The scroll bar pulled to its top reads the page before, as its bottom reads the next one.
     connect(grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
@@ -290,17 +296,30 @@ QList<db::Row> PagedGrid::chosenRows() const {
 }
 
 bool PagedGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == grid_->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const auto* click = static_cast<QMouseEvent*>(event);
+        if (click->button() == Qt::LeftButton && choosesAnew(click->modifiers())) forgetChosenAside();
+        return false;
+    }
     if (watched != grid_ || event->type() != QEvent::KeyPress) return false;
     const auto* key = static_cast<QKeyEvent*>(event);
     const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-    if (mods == Qt::ControlModifier && key->key() == Qt::Key_End) {
-        if (model_->goToEnd()) place(model_->rowCount() - 1);
-        return true;
+    switch (key->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            if (choosesAnew(mods)) forgetChosenAside();
+            break;
+        default:
+            break;
     }
-    if (mods == Qt::ControlModifier && key->key() == Qt::Key_Home && model_->hasRowsBefore()) {
-        if (model_->goToStart()) place(0);
-        return true;
-    }
+    // Ctrl+End and Ctrl+Home: the list's end is read first, then the key moves the cursor on the rows
+    // read as it does on any grid.
+    if (mods == Qt::ControlModifier && key->key() == Qt::Key_End) return !jump(true);
+    if (mods == Qt::ControlModifier && key->key() == Qt::Key_Home && model_->hasRowsBefore()) return !jump(false);
     // Moving up from the first rows held: the page before is read first, then the key moves on it.
     if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_PageUp) && model_->hasRowsBefore()) {
         const int row = grid_->currentIndex().isValid() ? grid_->currentIndex().row() : 0;
@@ -310,15 +329,74 @@ bool PagedGrid::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-void PagedGrid::place(int row) {
-    if (row < 0) return;
-    // The list was read anew: its rows are laid out now, so that the next key moves on them.
-    grid_->doItemsLayout();
-    const QModelIndex at = model_->index(row, shownColumn());
-    grid_->setCurrentIndex(at);
-    if (grid_->selectionModel())
-        grid_->selectionModel()->select(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    grid_->scrollTo(at, row == 0 ? QAbstractItemView::PositionAtTop : QAbstractItemView::PositionAtBottom);
+namespace {
+// The order keys of a row as one text, to find the row again among those read.
+QString keyText(const QVariantList& keys) {
+    QStringList parts;
+    for (const QVariant& k : keys) parts << (k.isNull() ? QStringLiteral("\x01") : k.toString());
+    return parts.join(QChar(0x1f));
+}
+}  // namespace
+
+bool PagedGrid::jump(bool toEnd) {
+    QItemSelectionModel* selection = grid_->selectionModel();
+    // Every row chosen, in list order: those let go of at the top, the held ones, those at the bottom.
+    // (A grid of one chosen row chooses the row the key moves to instead.)
+    QList<Chosen> chosen;
+    if (!choosesAnew(Qt::ControlModifier)) {
+        chosen = chosenBefore_;
+        if (selection)
+            for (int r = 0; r < model_->rowCount(); ++r)
+                if (selection->isRowSelected(r, {})) chosen << Chosen{model_->keysAt(r), model_->rowAt(r)};
+        chosen += chosenAfter_;
+    }
+    jumping_ = true;
+    jumped_ = false;
+    moving_ = true;
+    const bool read = toEnd ? model_->goToEnd() : model_->goToStart();
+    jumping_ = false;
+    if (jumped_) {
+        // The rows read are laid out now, so that the key moves on them.
+        grid_->doItemsLayout();
+        chosenBefore_.clear();
+        chosenAfter_.clear();
+        // Those read again are chosen again; the others lie before the list's last page, or after its
+        // first, in their order.
+        QHash<QString, int> held;
+        for (int r = 0; r < model_->rowCount(); ++r) held.insert(keyText(model_->keysAt(r)), r);
+        QList<Chosen>& aside = toEnd ? chosenBefore_ : chosenAfter_;
+        for (const Chosen& c : chosen) {
+            const int r = held.value(keyText(c.keys), -1);
+            if (r < 0)
+                aside << c;
+            else if (selection)
+                selection->select(model_->index(r, shownColumn()),
+                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+        // The cursor starts from the other end of the rows read, so that the key moves it (and the
+        // view) to the end it names; the rows chosen stay as they are.
+        if (selection && model_->rowCount() > 0)
+            selection->setCurrentIndex(model_->index(toEnd ? 0 : model_->rowCount() - 1, shownColumn()),
+                                       QItemSelectionModel::NoUpdate);
+    }
+    moving_ = false;
+    return read;
+}
+
+bool PagedGrid::choosesAnew(Qt::KeyboardModifiers modifiers) const {
+    switch (grid_->selectionMode()) {
+        case QAbstractItemView::ExtendedSelection:
+            return !(modifiers & (Qt::ControlModifier | Qt::ShiftModifier));
+        case QAbstractItemView::MultiSelection:
+            return false;
+        default:
+            return true;  // one chosen row at a time
+    }
+}
+
+void PagedGrid::forgetChosenAside() {
+    chosenBefore_.clear();
+    chosenAfter_.clear();
 }
 
 // The column the cursor stands in: the current one, or the first the grid shows (a cursor in a hidden

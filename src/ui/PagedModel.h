@@ -100,8 +100,10 @@ private:
 // A grid showing a PagedModel with the keys of a long list: Ctrl+End shows the list's last row at
 // once and Ctrl+Home its first, Up and PageUp on the first rows held (and the scroll bar at its top)
 // read the page before, and the rows in view stay in place when rows are let go of or read at the
-// top. Rows chosen in the grid stay chosen when they are let go of as the user scrolls away (and are
-// chosen again when read back). It lives on the grid.
+// top. The rows chosen are those a grid holding the whole list would have chosen: they stay chosen
+// when they are let go of as the user scrolls or jumps away (and are chosen again when read back),
+// and a move that chooses anew (a key or click without Ctrl or Shift, or any on a grid of one chosen
+// row) lets go of those out of sight as well. It lives on the grid.
 class PagedGrid : public QObject {
 public:
     PagedGrid(QTableView* grid, PagedModel* model);
@@ -116,7 +118,12 @@ private:
         QVariantList keys;
         db::Row row;
     };
-    void place(int row);
+    // Ctrl+End (toEnd) or Ctrl+Home: the list's other end read in place of the rows held, the rows
+    // chosen carried over. False when it could not be read (the user was told).
+    bool jump(bool toEnd);
+    // Whether a key or a click replaces the rows chosen, as the grid's selection mode has it.
+    bool choosesAnew(Qt::KeyboardModifiers modifiers) const;
+    void forgetChosenAside();
     int shownColumn() const;
     void noteRemoved(int first, int last);
     void noteTop(int first);
@@ -127,6 +134,8 @@ private:
     PagedModel* model_;
     int top_ = -1;
     bool moving_ = false;
+    bool jumping_ = false;  // the model's reset is a jump: the rows chosen are carried over
+    bool jumped_ = false;   // ... and the rows held were replaced
     QList<Chosen> chosenBefore_, chosenAfter_;  // let go of at the top, at the bottom, in list order
 };
 

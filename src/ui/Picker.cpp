@@ -53,16 +53,42 @@ void Picker::showEvent(QShowEvent* event) {
     searchEdit_->setFocus(Qt::OtherFocusReason);
 }
 
+QString Picker::UnreadableListMessage() {
+    return QStringLiteral("Não foi possível ler esta lista. Tente novamente; se o erro continuar, informe o suporte.");
+}
+
 void Picker::search(const QString& text) {
     loaded_ = true;
+    if (!spec_.list.hasSource()) {
+        // Nothing to read from: a statement without its table would only bring the server's complaint.
+        qWarning("tessaly::ui: the list of \"%s\" names no table", qUtf8Printable(spec_.title));
+        model_->close();
+        tellUnreadable(UnreadableListMessage());
+        return;
+    }
     const auto [sql, params] = spec_.list.statement(text);
     try {
         model_->load(sql, params);
         ApplyColumns(view_, model_, spec_.list.columns);
         if (model_->rowCount() > 0) view_->setCurrentIndex(model_->index(0, 0));
+        unreadable_ = false;
     } catch (const db::DbError& e) {
-        Dialogs::dbError(e, this);
+        // A lost connection or a lock has the toolkit's Portuguese words; any other refusal of the
+        // server is English and says nothing the user can act on: it goes to the log for support.
+        QString told = Dialogs::errorText(e);
+        if (!e.connectionLost() && !e.lockConflict() && told.contains(e.message())) {
+            qWarning("tessaly::ui: the list of \"%s\" was not read: %s", qUtf8Printable(spec_.title),
+                     qUtf8Printable(e.message()));
+            told = UnreadableListMessage();
+        }
+        tellUnreadable(told);
     }
+}
+
+void Picker::tellUnreadable(const QString& message) {
+    if (unreadable_) return;
+    unreadable_ = true;
+    Dialogs::error(message, Dialogs::attention(), this);
 }
 
 bool Picker::chooseRow(int row) {

@@ -20,6 +20,11 @@ class QueryModel;
 // A search window: a search box, a list and "Sair". Every change of the box runs the list's
 // statement again (limited); a double click or Enter on a row chooses it: the window calls its
 // callback with the row, then closes. "Sair" (or Esc) closes without a choice.
+//
+// The list must name what it reads (`list.from` or `list.build`): a definition without it runs
+// nothing and tells UnreadableListMessage(). A list the server cannot read tells it in Portuguese
+// (UnreadableListMessage(), or the toolkit's words for a lost connection or a lock), once until the
+// list reads again; the server's own text never reaches the user.
 struct PickerDefinition {
     QString title;          // window caption, "Procura de Aluno"
     QString searchCaption;  // "Digite o nome do Aluno:"
@@ -54,16 +59,25 @@ public:
     // Chooses a row of the list by its number.
     bool chooseRow(int row);
     std::optional<db::Row> chosen() const { return chosen_; }
+    // Whether the last search could not read the list (the box then told the user).
+    bool unreadable() const { return unreadable_; }
+
+    // "Não foi possível ler esta lista. ..."
+    static QString UnreadableListMessage();
 
 protected:
     bool handleKey(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Tells once that the list cannot be read; the keys typed after it search again quietly.
+    void tellUnreadable(const QString& message);
+
     PickerDefinition spec_;
     std::function<void(const db::Row&)> callback_;
     std::optional<db::Row> chosen_;
     bool loaded_ = false;
+    bool unreadable_ = false;
     QLabel* searchLabel_ = nullptr;
     QLineEdit* searchEdit_ = nullptr;
     QTableView* view_ = nullptr;

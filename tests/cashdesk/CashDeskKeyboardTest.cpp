@@ -10,6 +10,7 @@
 #include "print/PrintSink.h"
 #include "receivables/SalePlan.h"
 #include "support/ModalKeys.h"
+#include "support/Workstation.h"
 #include "ui/Session.h"
 
 #include <QApplication>
@@ -309,4 +310,78 @@ TEST_F(CashDeskKeyboardTest, TabLeavesTheDueDateBoxes) {
                             : part == QDateTimeEdit::MonthSection ? since.addMonths(1)
                                                                   : since.addDays(1));
     EXPECT_EQ(to->date(), until);
+}
+
+// A payment means registered at another workstation while the desk is open: the next read of the
+// list (a due date changed by keys) lists its titles and the tab's total counts them. The desk's
+// parameters stay as they were at opening.
+TEST_F(CashDeskKeyboardTest, AMeansRegisteredWhileTheDeskIsOpenIsListedAfterADateChange) {
+    const qint64 ana = addStudent("ANA SOUZA");
+    const qint64 bia = addStudent("BIA LIMA");
+    addTitle(ana, "100.00", today());
+    openDesk();
+    ASSERT_EQ(desk->rowCount(DeskTab::Tuition), 1);
+    ASSERT_EQ(desk->totalLabel(DeskTab::Tuition)->text(), QStringLiteral("100,00"));
+
+    // The other workstation: a second booklet means, a title of BIA in it, and the cash means changed.
+    const QDate due = today();
+    const QString error = test::AtAnotherWorkstation(shared().name(), [&](db::Database& other) {
+        other.exec("insert into cadmoeda (codmoeda, moeda, tipo) values (9, 'CARNÊ BANCO', 'CN')");
+        other.exec(
+            "insert into contasreceber (numped, codcli, parcela, vlliq, dtfaturamento, dtvencimento, moeda, "
+            "moedaorig, acertado, codusur) values (41, :c, '1/10', 250, :f, :d, 9, '9', 'S', 7)",
+            {{"c", bia}, {"f", due}, {"d", due}});
+        other.exec("update cadparametos set moedadinheiro = 4");
+    });
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_EQ(desk->rowCount(DeskTab::Tuition), 1) << "nothing is read until the cashier asks";
+
+    // From the search box back to "até", its year one up.
+    QDateEdit* until = desk->toDate(DeskTab::Tuition);
+    for (int presses = 0; !until->isAncestorOf(QApplication::focusWidget()) && QApplication::focusWidget() != until;
+         ++presses) {
+        ASSERT_LT(presses, 12) << "Shift+Tab never reached \"até\"";
+        PressKey(desk.get(), Qt::Key_Tab, Qt::ShiftModifier);
+    }
+    PressKey(desk.get(), Qt::Key_End);
+    PressKey(desk.get(), Qt::Key_Up);
+    ASSERT_EQ(until->date(), QDate(today().year() + 1, 12, 31));
+    ASSERT_EQ(desk->rowCount(DeskTab::Tuition), 2);
+    EXPECT_EQ(desk->rowAt(DeskTab::Tuition, 1).value("cliente").toString(), QStringLiteral("BIA LIMA"));
+    EXPECT_EQ(desk->rowAt(DeskTab::Tuition, 1).value("moeda").toString(), QStringLiteral("CARNÊ BANCO"));
+    EXPECT_EQ(desk->totalLabel(DeskTab::Tuition)->text(), QStringLiteral("350,00"));
+
+    // "Quitar" on it still settles in the cash means of the opening.
+    for (int presses = 0; QApplication::focusWidget() != desk->searchBox(DeskTab::Tuition); ++presses) {
+        ASSERT_LT(presses, 12) << "Tab never reached the search";
+        PressKey(desk.get(), Qt::Key_Tab);
+    }
+    ModalKeys modal;
+    modal.box("Deseja baixar esse título?");
+    modal.box("Imprimir Recibo?", {Qt::Key_Escape});
+    modal.box("Título baixado com sucesso.");
+    pointMenuAt(DeskTab::Tuition, "BIA", 1);
+    PressMenuKey(Qt::Key_Return);
+    modal.expectDone();
+    EXPECT_EQ(db().scalar("select moeda from contasreceber where codcli = :c", {{"c", bia}}).toInt(), kCash);
+    EXPECT_EQ(desk->totalLabel(DeskTab::Tuition)->text(), QStringLiteral("100,00"));
+    db().exec("delete from cadmoeda where codmoeda = 9");
+}
+
+// "Imprimir" takes no key of its own: Tab reaches it from the list as it reaches the desk's other
+// controls, and Enter on it prints the list of the tab.
+TEST_F(CashDeskKeyboardTest, TabReachesTheListPrintout) {
+    addTitle(addStudent("ANA SOUZA"), "100.00", today());
+    openDesk();
+    print::CapturePrintSink capture;
+    QWidget* imprimir = desk->findChild<QPushButton*>(QStringLiteral("btnImprimir"));
+    ASSERT_TRUE(imprimir);
+    for (int presses = 0; QApplication::focusWidget() != imprimir; ++presses) {
+        ASSERT_LT(presses, 20) << "Tab never reached \"Imprimir\"";
+        PressKey(desk.get(), Qt::Key_Tab);
+    }
+    PressKey(desk.get(), Qt::Key_Return);
+    ASSERT_EQ(capture.count(), 1);
+    EXPECT_TRUE(capture.lastText().contains(QStringLiteral("ANA SOUZA")));
+    EXPECT_TRUE(desk->isVisible());
 }

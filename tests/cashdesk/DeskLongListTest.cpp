@@ -64,6 +64,28 @@ protected:
     }
     // Where the grid's current title stands in the list.
     qsizetype current() { return list.indexOf(codrecAt(grid()->currentIndex().row())); }
+    // The titles chosen in the rows the grid holds, by code.
+    QList<qint64> chosenOnScreen() {
+        QList<qint64> ids;
+        for (const QModelIndex& i : grid()->selectionModel()->selectedRows()) ids << codrecAt(i.row());
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+    // "Troca Numerários" from the grid's menu by keys: the titles the swap window is handed.
+    QList<qint64> swapTakes() {
+        QList<qint64> handed;
+        ModalKeys modal;
+        modal.window<TfrmTrocaNumerarios>([&](TfrmTrocaNumerarios* w) {
+            handed = w->selectedTitles();
+            w->hide();
+        });
+        PressKey(desk.get(), Qt::Key_F10, Qt::ShiftModifier);
+        for (int i = 0; i < 6; ++i) PressMenuKey(Qt::Key_Down);  // "Troca Numerários"
+        PressMenuKey(Qt::Key_Return);
+        modal.expectDone();
+        std::sort(handed.begin(), handed.end());
+        return handed;
+    }
 
     qint64 student = 0;
     QList<qint64> list;
@@ -123,28 +145,7 @@ TEST_F(DeskLongList, TheSwapTakesTheTitlesChosenWhilePagesComeAndGo) {
     QTest::keyClick(grid(), Qt::Key_Down, Qt::ShiftModifier);
     QTest::keyClick(grid(), Qt::Key_Down, Qt::ShiftModifier);
     const QList<qint64> chosen = list.mid(list.size() - 4, 3);
-    auto chosenOnScreen = [&] {
-        QList<qint64> ids;
-        for (const QModelIndex& i : grid()->selectionModel()->selectedRows()) ids << codrecAt(i.row());
-        std::sort(ids.begin(), ids.end());
-        return ids;
-    };
     ASSERT_EQ(chosenOnScreen(), chosen);
-    // "Troca Numerários" from the grid's menu by keys: the titles the swap window is handed.
-    auto swapTakes = [&] {
-        QList<qint64> handed;
-        ModalKeys modal;
-        modal.window<TfrmTrocaNumerarios>([&](TfrmTrocaNumerarios* w) {
-            handed = w->selectedTitles();
-            w->hide();
-        });
-        PressKey(desk.get(), Qt::Key_F10, Qt::ShiftModifier);
-        for (int i = 0; i < 6; ++i) PressMenuKey(Qt::Key_Down);  // "Troca Numerários"
-        PressMenuKey(Qt::Key_Return);
-        modal.expectDone();
-        std::sort(handed.begin(), handed.end());
-        return handed;
-    };
     // The scroll bar pulled up to the pages before them, again and again: they are read in at the top
     // and the chosen titles are let go of at the bottom, still chosen.
     for (int i = 0; i < 5; ++i) grid()->verticalScrollBar()->setValue(0);
@@ -162,6 +163,51 @@ TEST_F(DeskLongList, TheSwapTakesTheTitlesChosenWhilePagesComeAndGo) {
     for (int i = 0; i < 5; ++i) grid()->verticalScrollBar()->setValue(0);
     EXPECT_TRUE(chosenOnScreen().isEmpty());
     EXPECT_EQ(swapTakes(), chosen);
+}
+
+// The jumps to the list's ends keep the titles chosen, as a grid holding the whole list does: three
+// chosen at the start, Ctrl+End, Ctrl+Home: there they are; three more chosen at the end with
+// Ctrl+Space, Ctrl+Home, Ctrl+End, Ctrl+Home: the swap takes the six. A move without Ctrl chooses its
+// row alone, as on any grid, also when the others lie out of sight.
+TEST_F(DeskLongList, TheSwapTakesTheTitlesChosenAcrossJumpsToTheListsEnds) {
+    fill(1500);
+    open();
+    ASSERT_EQ(current(), 0);
+    QTest::keyClick(grid(), Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(grid(), Qt::Key_Down, Qt::ShiftModifier);
+    const QList<qint64> first = list.mid(0, 3);
+    ASSERT_EQ(chosenOnScreen(), first);
+    QTest::keyClick(grid(), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(current(), list.size() - 1);
+    EXPECT_TRUE(chosenOnScreen().isEmpty()) << "the last page holds none of them";
+    QTest::keyClick(grid(), Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(current(), 0);
+    EXPECT_EQ(chosenOnScreen(), first);
+
+    QTest::keyClick(grid(), Qt::Key_End, Qt::ControlModifier);
+    QList<qint64> six = first;
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0) QTest::keyClick(grid(), Qt::Key_Up, Qt::ControlModifier);
+        QTest::keyClick(grid(), Qt::Key_Space, Qt::ControlModifier);
+        six << list.at(list.size() - 1 - i);
+    }
+    std::sort(six.begin(), six.end());
+    EXPECT_EQ(chosenOnScreen(), six.mid(3));
+    QTest::keyClick(grid(), Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(chosenOnScreen(), first);
+    QTest::keyClick(grid(), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(chosenOnScreen(), six.mid(3));
+    QTest::keyClick(grid(), Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(swapTakes(), six);
+
+    // The swap read the list again: three chosen at the start, Ctrl+End, then a plain Up chooses the
+    // row it moves to, alone.
+    ASSERT_EQ(current(), 0);
+    QTest::keyClick(grid(), Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(grid(), Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(grid(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(grid(), Qt::Key_Up);
+    EXPECT_EQ(swapTakes(), QList<qint64>{list.at(list.size() - 2)});
 }
 
 // The connection is killed (a server restart, a network that dropped) while the desk is open; the

@@ -6,6 +6,8 @@
 #include "support/ModalKeys.h"
 #include "support/Workstation.h"
 #include "ui/CodeField.h"
+#include "ui/Grid.h"
+#include "ui/Picker.h"
 
 #include <QApplication>
 #include <QFile>
@@ -130,6 +132,46 @@ TEST_F(EnrolmentKeyboardTest, EnrolmentIsMadeWithKeys) {
     EXPECT_EQ(row->value("numchamada").toInt(), 1);
     EXPECT_EQ(row->value("contasrecebergerado").toString(), "S");
     EXPECT_EQ(count("contasreceber", "codcli = :c and vlliq = 250 and parcela = '0'", {{"c", ana}}), 1);
+}
+
+// Space on "Novo", Shift+Tab out of the empty student box, Enter on "Sim": the student list opens
+// with every student by name and narrows to the names that start with what is typed; Down into the
+// list, Enter chooses. No box but the question is shown.
+TEST_F(EnrolmentKeyboardTest, TheStudentListOffersEveryStudentByName) {
+    addStudent({{"cliente", "BRUNO LIMA"}});
+    addStudent({{"cliente", "ANDRÉ COSTA"}});
+    const qint64 ana = addStudent({{"cliente", "ANA SOUZA"}});
+    addStudent({{"cliente", "MARIANA REIS"}});
+    ModalKeys modal;
+    TfrmMatricula& w = open();
+    tabTo(w.button(Button::New), true);
+    PressKey(&w, Qt::Key_Space);
+    ASSERT_EQ(w.state(), ui::RegistryWindow::State::Inserting);
+    ASSERT_EQ(w.focusWidget(), w.edtCodAluno()->edit());
+
+    modal.box("Não foi encontrado esse aluno em nossos registros. Deja procurar em uma lista?");
+    modal.window<ui::Picker>([](ui::Picker* picker) {
+        auto names = [picker] {
+            QStringList shown;
+            for (int r = 0; r < picker->model()->rowCount(); ++r)
+                shown << picker->model()->value(r, "cliente").toString();
+            return shown;
+        };
+        EXPECT_EQ(picker->windowTitle(), QStringLiteral("Procura de Aluno"));
+        EXPECT_EQ(names(), (QStringList{"ANA SOUZA", "ANDRÉ COSTA", "BRUNO LIMA", "MARIANA REIS"}));
+        ASSERT_EQ(picker->focusWidget(), picker->searchEdit());
+        TypeKeys(picker, QStringLiteral("an"));
+        EXPECT_EQ(picker->searchEdit()->text(), QStringLiteral("AN"));
+        EXPECT_EQ(names(), (QStringList{"ANA SOUZA", "ANDRÉ COSTA"}));
+        PressKey(picker, Qt::Key_Down);
+        ASSERT_EQ(picker->focusWidget(), picker->view());
+        PressKey(picker, Qt::Key_Return);
+    });
+    PressKey(&w, Qt::Key_Tab, Qt::ShiftModifier);
+    modal.expectDone();
+    EXPECT_EQ(modal.seen().size(), 1) << modal.seen().join(" | ").toStdString();
+    EXPECT_EQ(w.edtCodAluno()->code(), QString::number(ana));
+    EXPECT_EQ(w.edtCodAluno()->description()->text(), QStringLiteral("ANA SOUZA"));
 }
 
 // The student panel while another workstation deletes the student: the enrolment is opened from the
