@@ -526,7 +526,7 @@ QString TfrmRecebimentoCaixa::readOpenListsAgain() {
         if (pages_[size_t(tab)].grid)
             refresh(tab);
         else
-            readList(tab);  // a tab not built yet shows its list as read when it is
+            readList(tab, true);  // a tab not built yet shows its list as read when it is
     }
     UpdateTabTotals();
     return QStringLiteral("As listas \"Mensalidades em Aberto\" e \"Vendas em Aberto\" foram lidas novamente.");

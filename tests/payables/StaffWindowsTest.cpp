@@ -2,6 +2,7 @@
 
 #include "payables/PayableTitle.h"
 #include "payables/staff/Commissions.h"
+#include "payables/staff/Payroll.h"
 #include "payables/staff/StaffVouchers.h"
 #include "payables/staff/TfrmAnaliseLiqContPagar.h"
 #include "payables/staff/TfrmBaixaVales.h"
@@ -17,6 +18,7 @@
 #include "ui/ScriptedDialogs.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
