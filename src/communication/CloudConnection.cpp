@@ -34,11 +34,11 @@ bool OpenNamedConnection(db::Database& db, const QString& section, QString* erro
         if (error) *error = message;
         return false;
     }
-    QString serverText;
-    if (!db.open(*settings, &serverText)) {
+    QString reason;
+    if (!db.open(*settings, &reason)) {
         if (error)
-            *error = QStringLiteral("Não foi possível conectar ao banco \"%1\" (%2): %3")
-                         .arg(section, settings->host, serverText);
+            *error = QStringLiteral("Não foi possível conectar ao banco \"%1\" (%2).\r%3")
+                         .arg(section, settings->host, reason);
         return false;
     }
     return true;

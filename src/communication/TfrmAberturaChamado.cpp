@@ -55,8 +55,9 @@ bool TfrmResponsaveis::load() {
     db::Database vendor(QStringLiteral("tessaly_vendor_%1").arg(++gVendorConnections));
     QString reason;
     if (!vendor.open(VendorConnection::settings(), &reason)) {
-        error_ = QStringLiteral("Não foi possível conectar ao banco de dados do suporte. O chamado fica sem "
-                                "responsável.\r(%1)")
+        error_ = QStringLiteral(
+                     "Não foi possível conectar ao banco de dados do suporte. O chamado fica sem "
+                     "responsável.\r%1")
                      .arg(reason);
         return false;
     }

@@ -126,6 +126,12 @@ ConnectionSettings ConnectionSettings::fromFiles(const ConnectionSettings& base,
 DbError::DbError(const QString& message, const QString& sql, const QString& nativeCode, bool timedOut)
     : std::runtime_error(message.toStdString()), message_(message), sql_(sql), code_(nativeCode), timedOut_(timedOut) {}
 
+DbError DbError::fromServer(const QString& serverText, const QString& sql, const QString& nativeCode) {
+    DbError e(serverText, sql, nativeCode);
+    e.serverText_ = true;
+    return e;
+}
+
 bool DbError::connectionLost() const { return isLostConnectionCode(code_); }
 
 bool DbError::lockConflict() const { return code_ == QLatin1String("1213") || code_ == QLatin1String("1205"); }
@@ -217,10 +223,55 @@ bool Database::openHandle(const ConnectionSettings& settings, int readTimeoutSec
         options += QStringLiteral(";UNIX_SOCKET=") + settings.socket;
     db.setConnectOptions(options);
     if (!db.open()) {
-        if (error) *error = db.lastError().text();
+        const QSqlError e = db.lastError();
+        // The driver's words (English) are for support; the password is no part of them.
+        qWarning("tessaly::db: connection \"%s\" to %s port %d, database \"%s\", user \"%s\" failed: error %s: %s",
+                 qUtf8Printable(name_), qUtf8Printable(settings.host), settings.port, qUtf8Printable(settings.database),
+                 qUtf8Printable(settings.user), qUtf8Printable(e.nativeErrorCode()), qUtf8Printable(e.text()));
+        if (error) *error = ConnectFailureText(e.nativeErrorCode(), settings);
         return false;
     }
     return true;
+}
+
+QString ConnectFailureText(const QString& code, const ConnectionSettings& s) {
+    const QString number = code.trimmed();
+    const QString port = QString::number(s.port);
+    if (number == QLatin1String("2005"))
+        return QStringLiteral(
+                   "O servidor do banco de dados \"%1\" não foi encontrado na rede (erro 2005). Confira o "
+                   "nome do servidor e a rede deste computador.")
+            .arg(s.host);
+    if (isLostConnectionCode(number))
+        return QStringLiteral(
+                   "O servidor do banco de dados %1 (porta %2) não respondeu (erro %3). Confira se ele está "
+                   "ligado e se a rede deste computador está funcionando.")
+            .arg(s.host, port, number);
+    if (number == QLatin1String("1045"))
+        return QStringLiteral(
+                   "O servidor do banco de dados %1 recusou o usuário \"%2\" ou a sua senha (erro 1045). "
+                   "Confira o usuário e a senha configurados para esta conexão.")
+            .arg(s.host, s.user);
+    if (number == QLatin1String("1049"))
+        return QStringLiteral(
+                   "O banco de dados \"%1\" não existe no servidor %2 (erro 1049). Confira o nome do banco "
+                   "de dados configurado para esta conexão.")
+            .arg(s.database, s.host);
+    if (number == QLatin1String("1044"))
+        return QStringLiteral(
+                   "O usuário \"%1\" não tem acesso ao banco de dados \"%2\" do servidor %3 (erro 1044). "
+                   "Peça ao responsável pelo servidor que libere o acesso.")
+            .arg(s.user, s.database, s.host);
+    if (number == QLatin1String("1130"))
+        return QStringLiteral(
+                   "O servidor do banco de dados %1 não aceita conexões deste computador (erro 1130). Peça "
+                   "ao responsável pelo servidor que libere o acesso.")
+            .arg(s.host);
+    if (number.isEmpty())
+        return QStringLiteral("Não foi possível conectar ao servidor do banco de dados %1 (porta %2).")
+            .arg(s.host, port);
+    return QStringLiteral("Não foi possível conectar ao servidor do banco de dados %1 (porta %2) (erro %3).")
+        .arg(s.host, port, number);
 }
 
 bool Database::open(const ConnectionSettings& settings, QString* error) {
@@ -308,9 +359,10 @@ QSqlQuery Database::run(const QString& sql, const Params& params) {
     }
     if (!ok) {
         const QSqlError e = q.lastError();
-        QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
-        if (!handle().isOpen() && text.isEmpty()) text = QStringLiteral("Sem conexão com o banco de dados");
-        throw DbError(text, sql, e.nativeErrorCode());
+        const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+        if (!handle().isOpen() && text.trimmed().isEmpty())
+            throw DbError(QStringLiteral("Sem conexão com o banco de dados"), sql, e.nativeErrorCode());
+        throw DbError::fromServer(text, sql, e.nativeErrorCode());
     }
     return q;
 }

@@ -50,11 +50,17 @@ struct ConnectionSettings {
     static ConnectionSettings fromFiles();
 };
 
-// A statement failed; message() holds the server's text.
+// A statement failed. message() is the program's own Portuguese text, shown as it stands, unless
+// serverText(): then it is the server's or the driver's own words (English as a rule), kept for the
+// log and never shown; the user reads a Portuguese sentence chosen by nativeCode() instead
+// (ui::Dialogs::errorText).
 class DbError : public std::runtime_error {
 public:
     DbError(const QString& message, const QString& sql, const QString& nativeCode, bool timedOut = false);
+    // A refusal in the server's (or the driver's) own words, as Database raises it.
+    static DbError fromServer(const QString& serverText, const QString& sql, const QString& nativeCode);
     QString message() const { return message_; }
+    bool serverText() const { return serverText_; }
     QString sql() const { return sql_; }
     QString nativeCode() const { return code_; }
     bool connectionLost() const;
@@ -72,6 +78,7 @@ private:
     QString sql_;
     QString code_;
     bool timedOut_ = false;
+    bool serverText_ = false;
 };
 
 // Values bound to ":name" placeholders.
@@ -85,8 +92,8 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    // Opens the connection and runs the after-connect steps. False (with the
-    // server's text in `error`) when the server cannot be reached.
+    // Opens the connection and runs the after-connect steps. False when the connection cannot be
+    // made: `error` receives ConnectFailureText() and the driver's own text goes to the log.
     bool open(const ConnectionSettings& settings, QString* error = nullptr);
     void close();
     bool isOpen() const;
@@ -212,6 +219,12 @@ private:
     Database& db_;
     bool done_ = false;
 };
+
+// What the user reads when a connection cannot be made: a Portuguese sentence chosen by the client's
+// or the server's error number `code` (the server out of reach or unknown, the user or password
+// refused, a database that does not exist or is not open to the user), naming the server, port,
+// database or user it concerns and ending with the number for support; never the driver's text.
+QString ConnectFailureText(const QString& code, const ConnectionSettings& settings);
 
 // What the user reads when a transaction kept meeting another workstation on the same rows.
 QString LockConflictMessage();  // "Outro usuário está alterando estes registros. Tente novamente."

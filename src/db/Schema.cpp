@@ -393,6 +393,17 @@ namespace {
 
 bool isLockTimeout(const DbError& e) { return e.nativeCode() == QLatin1String("1205"); }
 
+// A failure as the report keeps it: what was being done, then the program's own text or, for the
+// server's words, only their number (the report reaches the person starting the program); the words
+// themselves go to the log.
+QString failure(const QString& what, const DbError& e) {
+    if (!e.serverText()) return what + QStringLiteral(": ") + e.message();
+    qWarning("tessaly::db: upkeep: %s: error %s: %s", qUtf8Printable(what), qUtf8Printable(e.nativeCode()),
+             qUtf8Printable(e.message()));
+    if (e.nativeCode().trimmed().isEmpty()) return what + QStringLiteral(" (recusado pelo servidor)");
+    return what + QStringLiteral(" (erro %1)").arg(e.nativeCode().trimmed());
+}
+
 // The definition a widened or converted column is given: the program's, except that a column
 // whose rows may hold NULL keeps accepting it (nothing stored is replaced by a default).
 QString modifiedDefinition(const ColumnDef& c, bool presentNullable) {
@@ -454,7 +465,7 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, int lo
             return Outcome::Done;
         } catch (const DbError& e) {
             if (isLockTimeout(e)) return Outcome::Postponed;
-            report.failures << sql + ": " + e.message();
+            report.failures << failure(sql, e);
             return Outcome::Failed;
         }
     };
@@ -549,7 +560,7 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, int lo
                                       .arg(removed)
                                       .arg(ix.name);
         } catch (const DbError& e) {
-            report.failures << sql + ": " + e.message();
+            report.failures << failure(sql, e);
         }
     };
 
@@ -741,7 +752,7 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, int lo
             if (!bringUp(t, key)) postpone(realNames.value(key));
         } catch (const DbError& e) {
             // A name that cannot be quoted: the other tables still go on.
-            report.failures << t.name + ": " + e.message();
+            report.failures << failure(t.name, e);
         }
     }
     // Legacy MyISAM tables become transactional, once.
@@ -752,7 +763,7 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, int lo
             if (attempt("ALTER TABLE " + quoteName(realNames.value(it.key())) + " ENGINE=InnoDB") == Outcome::Postponed)
                 postpone(realNames.value(it.key()));
         } catch (const DbError& e) {
-            report.failures << realNames.value(it.key()) + ": " + e.message();
+            report.failures << failure(realNames.value(it.key()), e);
         }
     }
 
@@ -760,7 +771,7 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, int lo
         try {
             ApplySeed(db, created);
         } catch (const DbError& e) {
-            report.failures << "seed: " + e.message();
+            report.failures << failure(QStringLiteral("seed"), e);
         }
     }
     try {
@@ -772,14 +783,14 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, int lo
         if (isLockTimeout(e))
             postpone(QStringLiteral("cadparametos"));
         else
-            report.failures << "roll-forward: " + e.message();
+            report.failures << failure(QStringLiteral("roll-forward"), e);
     }
     if (shortWaits) {
         try {
             ++report.statements;
             db.exec(QStringLiteral("SET SESSION lock_wait_timeout = DEFAULT, innodb_lock_wait_timeout = DEFAULT"));
         } catch (const DbError& e) {
-            report.failures << "lock wait: " + e.message();
+            report.failures << failure(QStringLiteral("lock wait"), e);
         }
     }
     longScope.reset();

@@ -52,7 +52,9 @@ QList<TableDef> ProgramSchema();
 struct UpkeepReport {
     QStringList createdTables;
     QStringList changes;   // statements run that changed something
-    QStringList failures;  // "statement: server text"
+    // "statement (erro N)" for a refusal of the server (its words go to the log), "statement: text"
+    // for the program's own
+    QStringList failures;
     // Tables whose changes could not get their lock within the short wait (another workstation
     // was using them): nothing of theirs was changed, and the next upkeep tries again.
     QStringList postponed;

@@ -1,6 +1,7 @@
 #include "grades/GridRows.h"
 
 #include "grades/GradeWords.h"
+#include "ui/Dialogs.h"
 
 namespace tessaly::grades {
 
@@ -236,7 +237,7 @@ void SaveGradeGrid(db::Database& db, const QList<GridColumn>& columns, int codtu
         for (const GridRowEdit& r : rows)
             if ((step.codnota && r.codnota == step.codnota) || (step.codcli && r.codcli == step.codcli))
                 student = r.student;
-        throw GridSaveError(student, e.message());
+        throw GridSaveError(student, ui::Dialogs::errorText(e));
     }
 }
 

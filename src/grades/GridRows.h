@@ -97,7 +97,8 @@ public:
 GradeChanges MergeGridRow(const QList<GridColumn>& columns, const db::Row& stored, const GridRowEdit& edit,
                           const GridContext& ctx);
 
-// A save that failed on a row or a transcript line: the student and the server's cause.
+// A save that failed on a row or a transcript line: the student and the cause, in Portuguese
+// (ui::Dialogs::errorText).
 class GridSaveError : public std::runtime_error {
 public:
     GridSaveError(QString student, QString cause);

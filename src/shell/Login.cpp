@@ -3,6 +3,7 @@
 #include "core/Password.h"
 #include "core/Paths.h"
 #include "shell/SchoolSettings.h"
+#include "ui/Dialogs.h"
 
 #include <QSqlQuery>
 #include <QUuid>
@@ -275,17 +276,21 @@ QString BranchCode(db::Database& db) {
     }
 }
 
-bool EnsureConnected(db::Database& db) {
+bool EnsureConnected(db::Database& db, QString* reason) {
     if (db.isOpen()) return true;
     QString error;
     QList<db::SettingsProblem> problems;
     const db::ConnectionSettings settings = db::ConnectionSettings::fromFiles(db.settings(), &problems);
     // A file spoiled since the start: the values already in force still hold for this connect.
+    bool ok = false;
     try {
-        return db.open(settings, &error);
-    } catch (const db::DbError&) {
-        return db.isOpen();
+        ok = db.open(settings, &error);
+    } catch (const db::DbError& e) {
+        ok = db.isOpen();
+        error = ui::Dialogs::errorText(e);
     }
+    if (!ok && reason) *reason = error;
+    return ok;
 }
 
 }  // namespace tessaly::shell

@@ -115,7 +115,8 @@ QString CashDeskPanelText(db::Database& db, const QString& cashDesk);
 QString BranchCode(db::Database& db);
 
 // Opens the connection again when it was closed (the start closes it before the login). The
-// connection files are read again, as at every connect. False when the server cannot be reached.
-bool EnsureConnected(db::Database& db);
+// connection files are read again, as at every connect. False when the server cannot be reached;
+// `reason` then says why, in Portuguese.
+bool EnsureConnected(db::Database& db, QString* reason = nullptr);
 
 }  // namespace tessaly::shell

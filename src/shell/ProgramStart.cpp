@@ -2,11 +2,13 @@
 
 #include "core/Paths.h"
 #include "db/Schema.h"
+#include "ui/Dialogs.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QRegularExpression>
 
 #include <cstdio>
 
@@ -42,7 +44,12 @@ QString UpkeepNotice(const db::UpkeepReport& report) {
                      .arg(report.postponed.join(QStringLiteral(", ")));
     if (!report.failures.isEmpty()) {
         QStringList lines;
-        for (const QString& f : report.failures) lines << (f.size() > 160 ? f.left(157) + QStringLiteral("...") : f);
+        // A long statement is cut, never the server's error number after it.
+        static const QRegularExpression number(QStringLiteral(" \\(erro [0-9]+\\)$"));
+        for (const QString& f : report.failures) {
+            const QString tail = number.match(f).captured(0);
+            lines << (f.size() > 160 ? f.left(157 - tail.size()) + QStringLiteral("...") + tail : f);
+        }
         parts << QStringLiteral("O servidor recusou estas alterações do banco de dados:\n") + lines.join('\n');
     }
     return parts.join(QStringLiteral("\n\n"));
@@ -80,7 +87,7 @@ void InstallConnectSteps(db::Database& db) {
     });
 }
 
-StartOutcome ConnectAtStart(db::Database& db, QString* serverText, QStringList* warnings) {
+StartOutcome ConnectAtStart(db::Database& db, QString* reason, QStringList* warnings) {
     if (!ConfigFileExists("sys.txt")) return StartOutcome::MissingConfig;
     QList<db::SettingsProblem> problems;
     const db::ConnectionSettings settings = db::ConnectionSettings::fromFiles(db::ConnectionSettings{}, &problems);
@@ -92,7 +99,7 @@ StartOutcome ConnectAtStart(db::Database& db, QString* serverText, QStringList* 
             *warnings << p.message;
     }
     if (!fatal.isEmpty()) {
-        if (serverText) *serverText = fatal.join(QStringLiteral("\n\n"));
+        if (reason) *reason = fatal.join(QStringLiteral("\n\n"));
         return StartOutcome::BadSettings;
     }
     QString error;
@@ -100,11 +107,11 @@ StartOutcome ConnectAtStart(db::Database& db, QString* serverText, QStringList* 
     try {
         ok = db.open(settings, &error);
     } catch (const db::DbError& e) {
-        error = e.message();
+        error = ui::Dialogs::errorText(e);
         ok = false;
     }
     if (!ok) {
-        if (serverText) *serverText = error;
+        if (reason) *reason = error;
         return StartOutcome::ConnectFailed;
     }
     return StartOutcome::Connected;

@@ -38,9 +38,10 @@ QString UpkeepNotice(const db::UpkeepReport& report);
 
 // The start of the program: looks up sys.txt, builds the connection settings from
 // the one-line files and tessaly.ini, connects (running the connect steps).
-// `serverText` receives the server's text (ConnectFailed) or the messages of the bad values
-// (BadSettings); `warnings` the messages of values replaced by their defaults.
-StartOutcome ConnectAtStart(db::Database& db, QString* serverText = nullptr, QStringList* warnings = nullptr);
+// `reason` receives why the connect failed, in Portuguese (ConnectFailed: db::ConnectFailureText, or
+// what the connect steps met), or the messages of the bad values (BadSettings); `warnings` the
+// messages of values replaced by their defaults.
+StartOutcome ConnectAtStart(db::Database& db, QString* reason = nullptr, QStringList* warnings = nullptr);
 
 // The folder of the photo and logo files: the parameter `cadparametos.fotos` when it
 // names a folder of this machine, otherwise the work folder's "fotos". Ends with "/".

@@ -150,8 +150,11 @@ void TLogin::BitBtn1Click() {
 
     const QString name = valorNome_->text();
     const QString password = valorSenha_->text();
-    if (!EnsureConnected(db_)) {
-        ui::Dialogs::warn(ConnectFailedMessage(), ui::Dialogs::attention(), this);
+    QString reason;
+    if (!EnsureConnected(db_, &reason)) {
+        ui::Dialogs::warn(
+            reason.isEmpty() ? ConnectFailedMessage() : ConnectFailedMessage() + QStringLiteral("\r\r") + reason,
+            ui::Dialogs::attention(), this);
         return;
     }
     std::optional<ui::NamedRow> row;

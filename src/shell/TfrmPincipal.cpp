@@ -373,7 +373,10 @@ bool TfrmPincipal::ConnectAtStart() {
         case StartOutcome::BadSettings:
             return false;
         case StartOutcome::ConnectFailed:
-            ui::Dialogs::warn(ConnectFailedMessage(), ui::Dialogs::attention());
+            // Why, under the sentence every start shows: the server out of reach, the password refused...
+            ui::Dialogs::warn(
+                text.isEmpty() ? ConnectFailedMessage() : ConnectFailedMessage() + QStringLiteral("\r\r") + text,
+                ui::Dialogs::attention());
             return false;
         case StartOutcome::Connected:
             break;

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
@@ -32,6 +33,27 @@ QString optionValue(const QString& value) {
     }
     out += QLatin1Char('"');
     return out;
+}
+
+// What the user reads of the dump program's complaint, whose words (English) go to the log: a failed
+// connection by its number, as every connection says it, or the server's number alone.
+QString dumpFailureText(const QString& said, const db::ConnectionSettings& c) {
+    qWarning("tessaly::shell: the database dump failed: %s", qUtf8Printable(said));
+    static const QRegularExpression gotError(QStringLiteral("Got error: ([0-9]+)"));
+    static const QRegularExpression trailing(QStringLiteral("\\(([0-9]+)\\)\\s*$"));
+    QString code = gotError.match(said).captured(1);
+    if (code.isEmpty()) code = trailing.match(said).captured(1);
+    if (said.contains(QLatin1String("when trying to connect")) ||
+        said.contains(QLatin1String("when selecting the database")))
+        return db::ConnectFailureText(code, c);
+    if (code.isEmpty())
+        return QStringLiteral(
+            "O programa de cópia do banco de dados informou um erro. Se o erro continuar, informe o "
+            "suporte.");
+    return QStringLiteral(
+               "O servidor do banco de dados recusou a cópia (erro %1). Se o erro continuar, informe o "
+               "suporte.")
+        .arg(code);
 }
 
 // True when the dump file ends with the line the dump program writes after the last table.
@@ -156,7 +178,7 @@ DumpResult DumpDatabase(const db::ConnectionSettings& c, const QString& targetFi
     if (!finished || !dumpCompleted(partial)) {
         QFile::remove(partial);
         if (!said.isEmpty())
-            result.error = said;
+            result.error = dumpFailureText(said, c);
         else if (process.exitStatus() != QProcess::NormalExit)
             result.error = QStringLiteral("O programa de cópia foi interrompido.");
         else if (process.exitCode() != 0)

@@ -19,6 +19,17 @@ const char* const kScriptSha256Key = "atualizacao/sha256_script";
 
 QString restartAdvice() { return QStringLiteral("Preferivelmente saia do sistema e o acesse logo em seguida."); }
 
+// One refused statement in a list the user reads: the program's own words, or the server's error
+// number; the server's words go to the log.
+QString refusal(const db::DbError& e) {
+    if (!e.serverText()) return e.message();
+    if (e.lockConflict() || e.connectionLost()) return ui::Dialogs::errorText(e);
+    qWarning("tessaly::shell: database update: error %s: %s", qUtf8Printable(e.nativeCode()),
+             qUtf8Printable(e.message()));
+    if (e.nativeCode().trimmed().isEmpty()) return QStringLiteral("o servidor recusou o comando");
+    return QStringLiteral("o servidor recusou o comando (erro %1)").arg(e.nativeCode().trimmed());
+}
+
 }  // namespace
 
 EngineConversion ConvertTablesToInnoDB(db::Database& db, const std::function<void(int, int)>& progress) {
@@ -34,7 +45,7 @@ EngineConversion ConvertTablesToInnoDB(db::Database& db, const std::function<voi
             db.exec(QStringLiteral("ALTER TABLE ") + db::Identifier(table) + QStringLiteral(" ENGINE = InnoDB"));
             ++result.converted;
         } catch (const db::DbError& e) {
-            result.failed << table + QStringLiteral(": ") + e.message();
+            result.failed << table + QStringLiteral(": ") + refusal(e);
         }
         if (progress) progress(++done, int(tables.size()));
     }
@@ -71,7 +82,7 @@ ScriptRun RunScriptLines(db::Database& db, const QString& path) {
             db.exec(statement);
         } catch (const db::DbError& e) {
             ++run.failed;
-            run.errors << QStringLiteral("linha %1: %2").arg(i + 1).arg(e.message());
+            run.errors << QStringLiteral("linha %1: %2").arg(i + 1).arg(refusal(e));
         }
     }
     return run;

@@ -72,10 +72,12 @@ public:
     static void error(const QString& text, const QString& caption = attention(), QWidget* parent = nullptr);
     // A failed statement, caption "Atenção", critical icon: errorText().
     static void dbError(const db::DbError& e, QWidget* parent = nullptr);
-    // What a failed statement tells the user: for an error the user's input can cause (a key that
-    // exists already, a text too long...) a Portuguese sentence, followed by the server's text for
-    // support; a lock conflict with another workstation (deadlock, lock wait timeout) only
-    // db::LockConflictMessage(); otherwise the server's text.
+    // What a failed statement tells the user, always in Portuguese: a lock conflict with another
+    // workstation (deadlock, lock wait timeout) db::LockConflictMessage(); a lost connection
+    // db::ConnectionLostMessage(); the program's own text (db::DbError::serverText() false) as it
+    // stands; a refusal of the server a sentence chosen by its number (a key that exists already, a
+    // text too long, a table the database does not have yet, no permission...), or a general one,
+    // with "(erro N)" for support. The server's own words go to the log, never to the user.
     static QString errorText(const db::DbError& e);
     static void show(DialogKind kind, const QString& text, const QString& caption, QWidget* parent = nullptr);
 

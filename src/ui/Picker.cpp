@@ -73,15 +73,15 @@ void Picker::search(const QString& text) {
         if (model_->rowCount() > 0) view_->setCurrentIndex(model_->index(0, 0));
         unreadable_ = false;
     } catch (const db::DbError& e) {
-        // A lost connection or a lock has the toolkit's Portuguese words; any other refusal of the
-        // server is English and says nothing the user can act on: it goes to the log for support.
-        QString told = Dialogs::errorText(e);
-        if (!e.connectionLost() && !e.lockConflict() && told.contains(e.message())) {
-            qWarning("tessaly::ui: the list of \"%s\" was not read: %s", qUtf8Printable(spec_.title),
-                     qUtf8Printable(e.message()));
-            told = UnreadableListMessage();
+        // A lost connection or a lock has the toolkit's Portuguese words; any other refusal says
+        // nothing the user can act on: its words go to the log for support.
+        if (!e.connectionLost() && !e.lockConflict()) {
+            qWarning("tessaly::ui: the list of \"%s\" was not read: error %s: %s", qUtf8Printable(spec_.title),
+                     qUtf8Printable(e.nativeCode()), qUtf8Printable(e.message()));
+            tellUnreadable(UnreadableListMessage());
+        } else {
+            tellUnreadable(Dialogs::errorText(e));
         }
-        tellUnreadable(told);
     }
 }
 

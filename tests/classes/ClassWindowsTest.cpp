@@ -133,13 +133,12 @@ TEST_F(ClassWindows, SchoolYearWindowProposesTheYearAndRefusesADuplicate) {
     EXPECT_FALSE(w.button(ui::RegistryWindow::Button::Edit)->isEnabled());
     EXPECT_FALSE(w.button(ui::RegistryWindow::Button::Save)->isEnabled());
 
-    // The same year again: the key refuses it in Portuguese (the server's text after it for
+    // The same year again: the key refuses it in Portuguese (the server's number after it for
     // support) and the row stays in edit.
     w.btnNovoClick();
     EXPECT_FALSE(w.btnSalvarClick());
     EXPECT_EQ(dialogs.count(), 1);
-    EXPECT_TRUE(dialogs.last().text.startsWith(QStringLiteral("Já existe um registro com este código.")))
-        << dialogs.last().text.toStdString();
+    EXPECT_EQ(dialogs.last().text, QStringLiteral("Já existe um registro com este código (erro 1062)."));
     EXPECT_EQ(w.state(), ui::RegistryWindow::State::Inserting);
     EXPECT_EQ(count("cadperiodoletivo"), 1);
     // Half a date is refused by the dates' mask, naming the box.
@@ -152,6 +151,30 @@ TEST_F(ClassWindows, SchoolYearWindowProposesTheYearAndRefusesADuplicate) {
     EXPECT_EQ(dialogs.last().text, QStringLiteral("Preenchimento incompleto no campo \"Inicio\"."));
     w.btnCancelarClick();
     EXPECT_FALSE(w.button(ui::RegistryWindow::Button::Delete)->isVisible());
+}
+
+// A year another workstation saved meanwhile, saved again by keys: the server's refusal reads in
+// Portuguese with its number, none of its English words, and what was typed stays in edit.
+TEST_F(ClassWindows, SchoolYearSavedByKeysOverAnotherWorkstationsIsRefusedInPortuguese) {
+    fixToday(QDate(2025, 8, 14));
+    ScriptedDialogs dialogs;
+    TfrmCadastroPeriodoLetivo w;
+    activate(&w);
+    press(&w, Qt::Key_F1);
+    ASSERT_EQ(w.state(), ui::RegistryWindow::State::Inserting);
+    ASSERT_EQ(w.binder().value("codletivo").toInt(), 2025);
+    ASSERT_EQ(QApplication::focusWidget(), w.binder().widget("descricao"));
+    QTest::keyClicks(QApplication::focusWidget(), "ano letivo");
+    db().exec("insert into cadperiodoletivo (codletivo, descricao) values (2025, 'OUTRA ESTACAO')");
+    press(&w, Qt::Key_F5);
+    ASSERT_EQ(dialogs.count(), 1);
+    EXPECT_EQ(dialogs.last().kind, ui::DialogKind::Error);
+    EXPECT_EQ(dialogs.last().caption, QStringLiteral("Atenção"));
+    EXPECT_EQ(dialogs.last().text, QStringLiteral("Já existe um registro com este código (erro 1062)."));
+    EXPECT_FALSE(dialogs.last().text.contains("Duplicate"));
+    EXPECT_EQ(w.state(), ui::RegistryWindow::State::Inserting);
+    EXPECT_EQ(w.binder().value("descricao").toString(), "ANO LETIVO");
+    EXPECT_EQ(db().scalar("select descricao from cadperiodoletivo where codletivo = 2025").toString(), "OUTRA ESTACAO");
 }
 
 TEST_F(ClassWindows, SchoolYearPickerFiltersByDescription) {

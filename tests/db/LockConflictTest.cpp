@@ -24,8 +24,8 @@ private:
 };
 
 db::DbError serverError(const char* code) {
-    return db::DbError(QStringLiteral("Deadlock found when trying to get lock; try restarting transaction"),
-                       QStringLiteral("update probe set nome = 'x'"), QString::fromLatin1(code));
+    return db::DbError::fromServer(QStringLiteral("Deadlock found when trying to get lock; try restarting transaction"),
+                                   QStringLiteral("update probe set nome = 'x'"), QString::fromLatin1(code));
 }
 
 }  // namespace

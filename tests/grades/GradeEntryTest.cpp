@@ -681,7 +681,9 @@ TEST_F(GridSave, AFailurePartwayLeavesTheDatabaseAsItWasAndTheGridAsTyped) {
         ADD_FAILURE() << "saved";
     } catch (const GridSaveError& e) {
         EXPECT_EQ(e.student, "CLARA");
-        EXPECT_TRUE(e.cause.contains("falha simulada"));
+        // The trigger's refusal is the server's: its number, not its words.
+        EXPECT_TRUE(e.cause.contains("(erro 1644)")) << e.cause.toStdString();
+        EXPECT_FALSE(e.cause.contains("falha simulada")) << e.cause.toStdString();
     }
     EXPECT_EQ(cadhistoricoAndNotas(), before);
 

@@ -3,12 +3,14 @@
 #include "core/Password.h"
 #include "db/Schema.h"
 #include "shell/Login.h"
+#include "shell/ProgramStart.h"
 #include "shell/TLogin.h"
 #include "ui/ScriptedDialogs.h"
 #include "ui/Session.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QSettings>
 #include <QTest>
 
 #include <algorithm>
@@ -345,6 +347,36 @@ TEST_F(Login, ReconnectsAClosedConnection) {
     dialogs.cancelInput();
     shell::TLogin w(db());
     typeLogin(w, "ADMIN", "942");
+    EXPECT_TRUE(db().isOpen());
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+}
+
+// The connection closed before the login cannot be made again (the password of tessaly.ini is
+// wrong): the window says why in Portuguese, with the server's number and none of its words, and
+// logs in once the setting is right.
+TEST_F(Login, AClosedConnectionThatCannotBeMadeAgainSaysWhyInPortuguese) {
+    const QString right = db().settings().password;
+    db().close();
+    Settings::setValue("database/password", "senha-errada-5512");
+    ui::ScriptedDialogs dialogs;
+    dialogs.cancelInput();
+    shell::TLogin w(db());
+    typeLogin(w, "ADMIN", "942");
+    EXPECT_FALSE(db().isOpen());
+    ASSERT_EQ(dialogs.count(), 1);
+    EXPECT_EQ(dialogs.last().kind, ui::DialogKind::Warning);
+    const QString text = dialogs.last().text;
+    EXPECT_EQ(text.toStdString(), (shell::ConnectFailedMessage() + "\r\r" +
+                                   QStringLiteral("O servidor do banco de dados %1 recusou o usuário \"%2\" ou a sua "
+                                                  "senha (erro 1045). Confira o usuário e a senha configurados para "
+                                                  "esta conexão.")
+                                       .arg(db().settings().host, db().settings().user))
+                                      .toStdString());
+    EXPECT_FALSE(text.contains("Access denied") || text.contains("senha-errada")) << text.toStdString();
+
+    Settings::setValue("database/password", right);
+    typeLogin(w, "ADMIN", "942");
+    QSettings(Settings::file(), QSettings::IniFormat).remove("database/password");
     EXPECT_TRUE(db().isOpen());
     EXPECT_EQ(w.result(), QDialog::Accepted);
 }

@@ -2,6 +2,7 @@
 
 #include "shell/Login.h"
 #include "shell/MainWindowData.h"
+#include "shell/ProgramStart.h"
 #include "shell/TfrmPincipal.h"
 #include "ui/ActionRegistry.h"
 #include "ui/Helpers.h"
@@ -374,6 +375,43 @@ TEST_F(MainWindow, KeysExitAndLogoff) {
     w.action("Sair1")->trigger();
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(dialogs.empty());
+}
+
+// A server that refuses the password stops the start with the sentence every failed start shows and,
+// under it, why in Portuguese with the server's number; none of the driver's words.
+TEST_F(MainWindow, ARefusedPasswordStopsTheStartSayingWhy) {
+    const QString folder = WorkFolder();
+    auto write = [&](const QString& name, const QString& line) {
+        QFile f(folder + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write((line + "\n").toUtf8());
+    };
+    const db::ConnectionSettings server = test::TestServer(db().settings().database);
+    write("sys.txt", server.host);
+    write("porta.txt", QString::number(server.port));
+    write("banco.txt", server.database);
+    Settings::setValue("database/user", server.user);
+    Settings::setValue("database/password", "senha-errada-8830");
+    {
+        db::Database probe("refused_start_probe");
+        shell::TfrmPincipal w(probe);
+        ui::ScriptedDialogs dialogs;
+        EXPECT_FALSE(w.ConnectAtStart());
+        ASSERT_EQ(dialogs.count(), 1);
+        EXPECT_EQ(dialogs.last().kind, ui::DialogKind::Warning);
+        EXPECT_EQ(dialogs.last().caption, QStringLiteral("Atenção"));
+        const QString text = dialogs.last().text;
+        EXPECT_TRUE(text.startsWith(shell::ConnectFailedMessage() + "\r\r")) << text.toStdString();
+        EXPECT_TRUE(
+            text.contains(QStringLiteral("recusou o usuário \"%1\" ou a sua senha (erro 1045)").arg(server.user)))
+            << text.toStdString();
+        EXPECT_FALSE(text.contains("Access denied") || text.contains("senha-errada")) << text.toStdString();
+        EXPECT_FALSE(probe.isOpen());
+    }
+    for (const char* name : {"sys.txt", "porta.txt", "banco.txt"}) QFile::remove(folder + "/" + name);
+    QSettings ini(Settings::file(), QSettings::IniFormat);
+    ini.remove("database/user");
+    ini.remove("database/password");
 }
 
 // A spoiled porta.txt stops the start with one message that also names the timeout replaced by its default.

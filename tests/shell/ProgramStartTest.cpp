@@ -1,6 +1,7 @@
 #include "core/Clock.h"
 #include "core/Paths.h"
 #include "db/Database.h"
+#include "db/Schema.h"
 #include "shell/ProgramStart.h"
 #include "support/TestDatabase.h"
 
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -105,10 +107,40 @@ TEST(ProgramStart, MissingConfigurationAndUnreachableServerStopTheStart) {
 
     writeLine(work.path("sys.txt"), "127.0.0.1");
     writeLine(work.path("porta.txt"), QString::number(freePort()));
-    QString serverText;
-    EXPECT_EQ(shell::ConnectAtStart(database, &serverText), shell::StartOutcome::ConnectFailed);
-    EXPECT_FALSE(serverText.isEmpty());
+    QString reason;
+    EXPECT_EQ(shell::ConnectAtStart(database, &reason), shell::StartOutcome::ConnectFailed);
+    // Why, in Portuguese with the client's number; the driver's English stays in the log.
+    EXPECT_TRUE(reason.startsWith("O servidor do banco de dados 127.0.0.1 (porta ")) << reason.toStdString();
+    EXPECT_TRUE(reason.contains("(erro 2002)")) << reason.toStdString();
+    EXPECT_FALSE(reason.contains("Can't connect")) << reason.toStdString();
     EXPECT_EQ(shell::ConnectFailedMessage(), "Não foi possível conectar ao banco de dados.");
+}
+
+// What the upkeep could not do reaches the person starting the program as the statements with the
+// server's number, kept when a long statement is cut; the server's English words are not shown.
+TEST(ProgramStart, TheUpkeepNoticeGivesTheServersRefusalsByTheirNumber) {
+    test::TestDatabase t(false);
+    QString columns;
+    for (int i = 1; i <= 12; ++i) columns += QStringLiteral("  `coluna_numero_%1` int(11) DEFAULT NULL,\n").arg(i);
+    const QList<db::TableDef> schema = db::ParseSchema(
+        "CREATE TABLE `boa` (\n  `a` int(11) DEFAULT NULL\n) ENGINE=InnoDB;\n"
+        "CREATE TABLE `ruim` (\n" +
+        columns + "  `z` tipo_que_nao_existe\n) ENGINE=InnoDB;\n");
+    const db::UpkeepReport report = db::RunSchemaUpkeep(t.db(), schema);
+    ASSERT_FALSE(report.failures.isEmpty());
+    const QString failure = report.failures.front();
+    EXPECT_TRUE(failure.startsWith("CREATE TABLE `ruim`")) << failure.toStdString();
+    EXPECT_GT(failure.size(), 160);
+    const QRegularExpression number(" \\(erro [0-9]{4}\\)$");
+    const QString tail = number.match(failure).captured(0);
+    ASSERT_FALSE(tail.isEmpty()) << failure.toStdString();
+
+    const QString notice = shell::UpkeepNotice(report);
+    EXPECT_TRUE(notice.startsWith("O servidor recusou estas alterações do banco de dados:\nCREATE TABLE `ruim`"))
+        << notice.toStdString();
+    EXPECT_TRUE(notice.contains("..." + tail + "\n") || notice.endsWith("..." + tail)) << notice.toStdString();
+    for (const char* english : {"error", "Unknown", "syntax", "data type"})
+        EXPECT_FALSE(notice.contains(QLatin1String(english))) << notice.toStdString();
 }
 
 TEST(ProgramStart, ConnectsAndRunsTheUpkeepOnEveryConnect) {

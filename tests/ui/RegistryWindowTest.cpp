@@ -381,9 +381,8 @@ TEST_F(RegistryWindowTest, AFailedSaveKeepsWhatWasTyped) {
     type(edit(w, "valor"), "-7,5");
     EXPECT_FALSE(w.btnSalvarClick());
     EXPECT_EQ(dialogs.last().kind, DialogKind::Error);
-    // In Portuguese, the server's own text after it for support.
-    EXPECT_TRUE(dialogs.last().text.startsWith("Já existe um registro com este código.\r\r"));
-    EXPECT_TRUE(dialogs.last().text.contains("Duplicate")) << dialogs.last().text.toStdString();
+    // In Portuguese, with the server's number for support (its own words go to the log).
+    EXPECT_EQ(dialogs.last().text, "Já existe um registro com este código (erro 1062).");
     EXPECT_EQ(w.state(), RegistryWindow::State::Inserting);
     EXPECT_EQ(enabledButtons(w), "SC");
     EXPECT_EQ(edit(w, "nome")->text(), "ANA");

@@ -352,7 +352,9 @@ TEST_F(Backup, CredentialsTravelThroughAPrivateOptionFile) {
     const QString other = scratch() + "/dump/outra.sql";
     const shell::DumpResult bad = shell::DumpDatabase(s, other);
     EXPECT_FALSE(bad.ok);
-    EXPECT_TRUE(bad.error.contains("Access denied")) << bad.error.toStdString();
+    // Said in Portuguese, as every refused connection is; the dump program's English goes to the log.
+    EXPECT_EQ(bad.error, db::ConnectFailureText("1045", s)) << bad.error.toStdString();
+    EXPECT_FALSE(bad.error.contains("Access denied")) << bad.error.toStdString();
     EXPECT_FALSE(bad.error.contains("wrong-secret"));
     EXPECT_FALSE(QFileInfo::exists(other));
     EXPECT_FALSE(QFileInfo::exists(other + ".part"));

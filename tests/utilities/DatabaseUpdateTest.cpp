@@ -85,7 +85,10 @@ TEST_F(DatabaseUpdate, AFailingLineIsCountedAndTheFollowingLinesStillRun) {
     EXPECT_TRUE(
         dialogs.last().text.contains(QString::fromUtf8("1 de 3 comando(s) do script não puderam ser executados")))
         << dialogs.last().text.toStdString();
-    EXPECT_TRUE(dialogs.last().text.contains("linha 1:"));
+    // The server's number for support, not its English words.
+    EXPECT_TRUE(dialogs.last().text.contains("linha 1: o servidor recusou o comando (erro 1146)"))
+        << dialogs.last().text.toStdString();
+    EXPECT_FALSE(dialogs.last().text.contains("doesn't exist")) << dialogs.last().text.toStdString();
 }
 
 TEST_F(DatabaseUpdate, AScriptThatCannotBeVerifiedRunsNothingAndSaysSo) {
