@@ -592,7 +592,8 @@ TEST_F(ClassDisciplineTest, FailureHalfwayWritesNothing) {
     dialogs.answerYes();
     w.incluirDisciplinaClick();
     db().exec("drop trigger cadhistorico_falha");
-    EXPECT_TRUE(dialogs.last().text.contains("falha de teste")) << dialogs.last().text.toStdString();
+    // The trigger's refusal is the server's: shown by its number.
+    EXPECT_TRUE(dialogs.last().text.contains("(erro 1644)")) << dialogs.last().text.toStdString();
     EXPECT_EQ(count("notas"), 0);
     EXPECT_EQ(count("cadhistorico"), 0);
 }

@@ -51,13 +51,16 @@ TEST_F(Executor, RunsTheAdministratorsStatementAndIsUnreachableForAnyoneElse) {
     EXPECT_TRUE(dialogs.empty());
 }
 
-TEST_F(Executor, ARejectedStatementShowsTheServersText) {
+// The server's refusal is said in Portuguese with its number, as everywhere; its English words go to
+// the log.
+TEST_F(Executor, ARejectedStatementShowsTheServersNumber) {
     shell::TfrmExecutorComando w(db(), nullptr);
     w.Memo1()->setPlainText("update tabela_que_nao_existe set a = 1");
     EXPECT_FALSE(w.Button1Click());
     ASSERT_EQ(dialogs.count(), 1);
     EXPECT_EQ(dialogs.last().kind, ui::DialogKind::Error);
-    EXPECT_TRUE(dialogs.last().text.contains("tabela_que_nao_existe")) << dialogs.last().text.toStdString();
+    EXPECT_TRUE(dialogs.last().text.contains("(erro 1146)")) << dialogs.last().text.toStdString();
+    EXPECT_FALSE(dialogs.last().text.contains("doesn't exist")) << dialogs.last().text.toStdString();
 }
 
 class Bible : public UtilitiesSuite {
