@@ -41,6 +41,7 @@
 #include <benchmark/benchmark.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 using namespace tessaly;
@@ -159,16 +160,16 @@ struct Opening {
 };
 
 // The desk as the cashier opens it: made, shown, and its events processed until the tuition tab's
-// total is on the screen.
-Opening OpenDesk() {
+// total is on the screen. The desk is left open in `desk` (closing it is not part of the opening).
+Opening OpenDesk(std::unique_ptr<cashdesk::TfrmRecebimentoCaixa>& desk) {
     Opening o;
     QElapsedTimer timer;
     timer.start();
-    cashdesk::TfrmRecebimentoCaixa desk;
-    desk.show();
-    o.held = desk.rowCount(cashdesk::DeskTab::Tuition) + desk.rowCount(cashdesk::DeskTab::Sales);
+    desk = std::make_unique<cashdesk::TfrmRecebimentoCaixa>();
+    desk->show();
+    o.held = desk->rowCount(cashdesk::DeskTab::Tuition) + desk->rowCount(cashdesk::DeskTab::Sales);
     o.shownMs = double(timer.nsecsElapsed()) / 1e6;
-    QLabel* total = desk.totalLabel(cashdesk::DeskTab::Tuition);
+    QLabel* total = desk->totalLabel(cashdesk::DeskTab::Tuition);
     // Bounded: a desk that never fills its total fails the benchmark instead of holding it.
     while (total->text() == QStringLiteral("0,00") && timer.elapsed() < 60000) QCoreApplication::processEvents();
     o.total = total->text() != QStringLiteral("0,00");
@@ -176,6 +177,11 @@ Opening OpenDesk() {
     QCoreApplication::processEvents();
     o.withTotalMs = double(timer.nsecsElapsed()) / 1e6;
     return o;
+}
+
+Opening OpenDesk() {
+    std::unique_ptr<cashdesk::TfrmRecebimentoCaixa> desk;
+    return OpenDesk(desk);
 }
 
 // Ctrl+End in the tuition grid of a desk on the screen: the time, the rows held after it and whether
@@ -216,15 +222,22 @@ void MeasureOpening(benchmark::State& state, db::Database& school, int salesMean
     std::vector<double> shownMs;
     int held = 0, screenful = 0;
     bool total = true;
+    // The desk measured last, closed before the next measurement, untimed.
+    std::unique_ptr<cashdesk::TfrmRecebimentoCaixa> open;
     bench::TimeBesideReference(
-        state, before,
+        state,
         [&] {
-            const Opening o = OpenDesk();
+            open.reset();
+            if (before) before();
+        },
+        [&] {
+            const Opening o = OpenDesk(open);
             shownMs.push_back(o.shownMs);
             held = o.held;
             total = total && o.total;
         },
         [&] { screenful = DeskReference(school, means, salesMeans, year); });
+    open.reset();
     if (!total) state.SkipWithError("the desk did not show its total");
     state.counters["shown_ms"] = bench::Median(shownMs);
     state.counters["rows_held"] = held;
