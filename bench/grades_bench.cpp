@@ -160,7 +160,7 @@ void BM_CheckEveryClass(benchmark::State& state) {
                                EveryClass(db, school, InsertSameRows));
     ReportRows(state, db);
 }
-BENCHMARK(BM_CheckEveryClass)->Arg(35)->Arg(110)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CheckEveryClass)->Arg(35)->Arg(110)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Complete classes: the hub's check against the same check in one pass.
 void BM_CheckEveryCompleteClass(benchmark::State& state) {
@@ -174,7 +174,7 @@ void BM_CheckEveryCompleteClass(benchmark::State& state) {
                                EveryClass(db, school, CheckInOnePass));
     ReportRows(state, db);
 }
-BENCHMARK(BM_CheckEveryCompleteClass)->Arg(35)->Arg(110)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CheckEveryCompleteClass)->Arg(35)->Arg(110)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 // The reference of empty classes alone.
 void BM_InsertSameRowsDirectly(benchmark::State& state) {

@@ -118,6 +118,6 @@ void BM_WholeSchoolBooklets(benchmark::State& state) {
     if (!generated || enrolments.size() != kEnrolments) state.SkipWithError("a booklet was not generated");
     Reset(*db);
 }
-BENCHMARK(BM_WholeSchoolBooklets)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeSchoolBooklets)->Iterations(7)->Unit(benchmark::kMillisecond);
 
 }  // namespace
