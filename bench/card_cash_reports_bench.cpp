@@ -1,16 +1,17 @@
 // Card settlement of N open card titles (SettleCardPeriod) against one direct update of the same
-// rows; the cash book and the cash flow over a school year of movements against one plain select
-// of the same rows. Reported: both times and their ratio (aims: at most 3 for the settlement, at
-// most 2 for the reports).
+// rows (`ratio`; goal: at most 3); the cash book and the cash flow over a school year of movements, as
+// their windows read them (the list loaded whole into its model, the totals summed from it), against
+// the plainest statement that gives the same lines, columns and order, read to the end (`ratio`;
+// goal: at most 2). Each reference runs right after the work in every iteration.
 #include "bench/BenchDatabase.h"
 
 #include "cashdesk/CardSettlement.h"
 #include "cashdesk/CashReports.h"
 #include "ui/Grid.h"
 
-#include <QElapsedTimer>
 #include <QSqlQuery>
-#include <QSqlRecord>
+
+#include <algorithm>
 
 #include <benchmark/benchmark.h>
 
@@ -41,38 +42,24 @@ void BM_CardSettlement(benchmark::State& state) {
     db::Database& db = shared->db();
     const int titles = int(state.range(0));
     const QDate day(2025, 6, 10);
-    double settleMs = 0, directMs = 0;
-    bench::SettleStatistics(db);
-    for (auto _ : state) {
-        OpenCardTitles(db, titles);
-        bench::WaitForPurge(db);
-        QElapsedTimer timer;
-        timer.start();
-        db.exec(QStringLiteral(
-                    "update contasreceber set dtquitacao = :d, moeda = 1, vltotal = vlliq, codbanco = 2, "
-                    "vlliq = truncate(vlliq * (100 - txadministrativa) / 100, 2) where moeda = :m and dtquitacao is null "
-                    "and dtvencimento between :d1 and :d2"),
-                {{"d", day}, {"m", kBenchCardMeans}, {"d1", day}, {"d2", day}});
-        const double direct = double(timer.nsecsElapsed()) / 1e9;
-        OpenCardTitles(db, titles);
-        bench::WaitForPurge(db);
-        timer.restart();
-        const cashdesk::CardSettlementOutcome out =
-            cashdesk::SettleCardPeriod(db, day, day, {1, 1, QStringLiteral("ADMIN"), 1});
-        const double settle = double(timer.nsecsElapsed()) / 1e9;
-        if (out.settled != titles) state.SkipWithError("the settlement missed titles");
-        state.SetIterationTime(settle);
-        settleMs += settle * 1000;
-        directMs += direct * 1000;
-    }
-    state.counters["settle_ms"] = settleMs / double(state.iterations());
-    state.counters["direct_ms"] = directMs / double(state.iterations());
-    state.counters["ratio"] = settleMs / directMs;
+    int settled = titles;
+    bench::TimeBesideReference(
+        state, [&] { OpenCardTitles(db, titles); },
+        [&] {
+            const cashdesk::Cashier who{1, 1, QStringLiteral("ADMIN"), 1};
+            settled = std::min(settled, cashdesk::SettleCardPeriod(db, day, day, who).settled);
+        },
+        [&] {
+            db.exec(QStringLiteral(
+                        "update contasreceber set dtquitacao = :d, moeda = 1, vltotal = vlliq, codbanco = 2, "
+                        "vlliq = truncate(vlliq * (100 - txadministrativa) / 100, 2) where moeda = :m "
+                        "and dtquitacao is null and dtvencimento between :d1 and :d2"),
+                    {{"d", day}, {"m", kBenchCardMeans}, {"d1", day}, {"d2", day}});
+        });
+    if (settled != titles) state.SkipWithError("the settlement missed titles");
 }
-BENCHMARK(BM_CardSettlement)->Arg(5000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CardSettlement)->Arg(5000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
-// The plain select reads the same rows, every value, with the same names (the joins that bring them), without
-// the report's parts, ordering and totals.
 // A school year: 1,000 students paying 12 instalments in cash, closed; 3,000 paid and 600 open
 // supplier payables.
 void SchoolYearOfMovements(db::Database& db) {
@@ -97,6 +84,32 @@ void SchoolYearOfMovements(db::Database& db) {
         "if(mod(seq, 6) = 0, 'N', 'S'), 920, 'A' from seq_1_to_3600"));
 }
 
+// The references: the lines of the year's movements with the report's columns, in its order, from
+// the parts that hold them (the school's cash receipts with their account and the paid supplier
+// payables; the open receivables past a cash closing and the open supplier payables), every value read.
+qint64 CashBookDirectly(db::Database& db, const QDate& from, const QDate& to) {
+    return bench::ReadEveryValue(db.read(
+        QStringLiteral("select r.codrec lanc, r.dtquitacao data, r.codcli codigo, c.cliente origem_destino, "
+                       "g.descricao historico, r.vlliq entrada, 0 saida from contasreceber r "
+                       "join cadcliente c on c.codcli = r.codcli join cadcontagerencial g on g.codconta = r.codconta "
+                       "where r.moeda = 1 and r.dtquitacao between :d1 and :d2 "
+                       "union all select p.coddebito, p.dtpagamento, p.codfornec, f.fornecedor, p.historico, 0, "
+                       "p.vlpago from contaspagar p join cadfornec f on f.codfornec = p.codfornec "
+                       "where p.quitado = 'S' and p.dtpagamento between :d3 and :d4 order by data, lanc"),
+        {{"d1", from}, {"d2", to}, {"d3", from}, {"d4", to}}));
+}
+
+qint64 CashFlowDirectly(db::Database& db, const QDate& from, const QDate& to) {
+    return bench::ReadEveryValue(db.read(
+        QStringLiteral("select r.dtvencimento dtmovimento, r.codrec lancamento, c.cliente historico, r.vlliq valor, "
+                       "'C' tipo, r.codcaixa from contasreceber r join cadcliente c on c.codcli = r.codcli "
+                       "where r.dtquitacao is null and r.cxencerrado is not null "
+                       "and r.dtvencimento between :d1 and :d2 "
+                       "union all select dtvencimento, coddebito, historico, -valor, 'D', codcaixa from contaspagar "
+                       "where dtpagamento is null and dtvencimento between :d3 and :d4 order by dtmovimento"),
+        {{"d1", from}, {"d2", to}, {"d3", from}, {"d4", to}}));
+}
+
 void BM_CashReportsOverAYear(benchmark::State& state) {
     bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state);
     if (!shared) return;
@@ -104,49 +117,26 @@ void BM_CashReportsOverAYear(benchmark::State& state) {
     SchoolYearOfMovements(db);
     const bool flow = state.range(0) == 1;
     const QDate from(2025, 1, 1), to(2025, 12, 31);
-    const db::Params period{{"d1", from}, {"d2", to}};
-    double reportMs = 0, plainMs = 0;
     int lines = 0;
-    bench::SettleStatistics(db);
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        const int plain = flow
-            ? bench::ReadEveryValue(db.exec(QStringLiteral(
-                  "select r.dtvencimento, r.codrec, c.cliente, r.vlliq, r.codcaixa from contasreceber r join cadcliente c "
-                  "on c.codcli = r.codcli where r.dtquitacao is null and r.dtvencimento between :d1 and :d2 union all "
-                  "select dtvencimento, coddebito, historico, valor, codcaixa from contaspagar where dtpagamento is null "
-                  "and dtvencimento between :d3 and :d4"),
-                  {{"d1", from}, {"d2", to}, {"d3", from}, {"d4", to}}))
-            : bench::ReadEveryValue(db.exec(QStringLiteral(
-                  "select r.codrec, r.dtquitacao, r.codcli, c.cliente, g.descricao, r.vlliq, 0 from contasreceber r "
-                  "join cadcliente c on c.codcli = r.codcli join cadcontagerencial g on g.codconta = r.codconta "
-                  "where r.dtquitacao between :d1 and :d2 union all select p.coddebito, p.dtpagamento, p.codfornec, "
-                  "f.fornecedor, p.historico, 0, p.vlpago from contaspagar p join cadfornec f on f.codfornec = p.codfornec "
-                  "where p.quitado = 'S' and p.dtpagamento between :d3 and :d4"),
-                  {{"d1", from}, {"d2", to}, {"d3", from}, {"d4", to}}));
-        const double direct = double(timer.nsecsElapsed()) / 1e9;
-        timer.restart();
-        // As the window does: the list loaded whole into its model, the totals summed from it.
-        ui::QueryModel model;
-        model.load(flow ? cashdesk::CashFlowSql() : cashdesk::CashBookSql(false), cashdesk::CashPeriodParams(from, to), &db);
-        if (flow)
-            benchmark::DoNotOptimize(cashdesk::SumCashFlow(model));
-        else
-            benchmark::DoNotOptimize(cashdesk::SumCashBook(model));
-        const double report = double(timer.nsecsElapsed()) / 1e9;
-        lines = model.rowCount();
-        if (lines == 0 || plain == 0) state.SkipWithError("no movements read");
-        state.SetIterationTime(report);
-        reportMs += report * 1000;
-        plainMs += direct * 1000;
-    }
+    qint64 plain = 0;
+    bench::TimeBesideReference(
+        state, {},
+        [&] {
+            // As the window does: the list loaded whole into its model, the totals summed from it.
+            ui::QueryModel model;
+            model.load(flow ? cashdesk::CashFlowSql() : cashdesk::CashBookSql(false),
+                       cashdesk::CashPeriodParams(from, to), &db);
+            if (flow)
+                benchmark::DoNotOptimize(cashdesk::SumCashFlow(model));
+            else
+                benchmark::DoNotOptimize(cashdesk::SumCashBook(model));
+            lines = model.rowCount();
+        },
+        [&] { plain = flow ? CashFlowDirectly(db, from, to) : CashBookDirectly(db, from, to); });
+    if (lines == 0 || plain != lines) state.SkipWithError("the report and its reference read different lines");
     state.SetLabel(flow ? "cash flow" : "cash book");
     state.counters["lines"] = lines;
-    state.counters["report_ms"] = reportMs / double(state.iterations());
-    state.counters["plain_ms"] = plainMs / double(state.iterations());
-    state.counters["ratio"] = reportMs / plainMs;
 }
-BENCHMARK(BM_CashReportsOverAYear)->Arg(0)->Arg(1)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CashReportsOverAYear)->Arg(0)->Arg(1)->Iterations(9)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,15 +1,14 @@
 // The cash closing on an open session of N movements (80% receivable titles, 10% withdrawals, 6%
 // supplies, 4% paid payables). The closing must journal and stamp every movement it closes, so its
-// yardstick is the least it must write: the same journal rows inserted and the same titles,
-// withdrawals, supplies and payables stamped, each kind by one plain statement (`ratio`, the aim is
-// at most 2); one plain select of the same rows read whole is reported beside it (`select_ratio`).
-// The closing's statement count is the same at 1,000 and at 5,000 movements.
+// reference is the least it must write: the same journal rows inserted and the same titles,
+// withdrawals, supplies and payables stamped, each kind by one plain statement, in one transaction,
+// written right after the closing in every iteration, each from the same open session (`ratio`; goal:
+// at most 2). The closing's statement count is the same at 1,000 and at 5,000 movements.
 #include "bench/BenchDatabase.h"
 
 #include "cashdesk/CashSession.h"
 
-#include <QElapsedTimer>
-#include <QSqlQuery>
+#include <algorithm>
 
 #include <benchmark/benchmark.h>
 
@@ -90,67 +89,25 @@ void BM_CashClosing(benchmark::State& state) {
     if (!shared) return;
     db::Database& db = shared->db();
     const int movements = int(state.range(0));
-    auto questions = [&] {
-        return db.first(QStringLiteral("show session status like 'Questions'"))->value(QStringLiteral("Value")).toLongLong();
-    };
-    double closingMs = 0, plainMs = 0, leastMs = 0;
     qint64 statements = 0;
-    int closed = 0;
-    bench::SettleStatistics(db);
-    for (auto _ : state) {
-        OpenCashSessionOf(db, movements);
-        bench::WaitForPurge(db);
-        QElapsedTimer timer;
-        timer.start();
-        int plain = 0;
-        // The rows and columns the closing reads, with its conditions; a column of one type in every
-        // branch (null where a kind has none), so that no value is converted on the way.
-        QSqlQuery q = db.exec(QStringLiteral(
-            "select codrec, dtfaturamento, historico, vlliq, codbanco, moeda, dtvencimento, parcela, numped, codfunc, "
-            "codcli, codconta, codfilial, dtquitacao, null, null, null from contasreceber where cxencerrado is null "
-            "and coalesce(avulso, 'N') <> 'S' and parcela regexp '^[0-9]*[1-9]' union all "
-            "select CodSangria, DtSangria, Historico, Valor, CodCaixa, CodUsuario, null, null, null, CodFuncCaixa, null, "
-            "CodConta, codfilial, null, HrSangria, null, Usuario from cadsangria where DtEncerramentoCaixa is null "
-            "union all select CodAbastecimento, DtAbastecimento, Historico, Valor, CodCaixa, CodUsuario, null, null, "
-            "null, CodFuncCaixa, null, CodConta, codfilial, null, HrAbastecimento, null, Usuario from cadabastecimento "
-            "where DtEncerramentoCaixa is null union all "
-            "select coddebito, dtpagamento, historico, valor, codbanco, codusuario, dtvencimento, moeda, null, codfunc, "
-            "null, codconta, CodFilial, null, null, codfornec, Usuario from contaspagar "
-            "where cxencerrado is null and dtpagamento is not null"));
-        while (q.next()) ++plain;
-        const double direct = double(timer.nsecsElapsed()) / 1e9;
-
-        // The least writes, in a transaction taken back afterwards (outside the timing), so that the
-        // closing then finds the same session.
-        bench::WaitForPurge(db);
-        db.begin();
-        timer.restart();
-        WriteTheLeast(db);
-        const double least = double(timer.nsecsElapsed()) / 1e9;
-        db.rollback();
-
-        bench::WaitForPurge(db);
-        const qint64 before = questions();
-        timer.restart();
-        const cashdesk::ClosingOutcome out = cashdesk::CloseCashSession(db, {1, QStringLiteral("ADMIN"), 0});
-        const double closing = double(timer.nsecsElapsed()) / 1e9;
-        statements = questions() - before - 1;
-        closed = out.total();
-        if (closed != plain) state.SkipWithError("the closing took other movements than the plain select read");
-        state.SetIterationTime(closing);
-        closingMs += closing * 1000;
-        plainMs += direct * 1000;
-        leastMs += least * 1000;
-    }
-    const double n = double(state.iterations());
-    state.counters["movements"] = closed;
-    state.counters["statements"] = double(statements);
-    state.counters["closing_ms"] = closingMs / n;
-    state.counters["plain_ms"] = plainMs / n;
-    state.counters["least_writes_ms"] = leastMs / n;
-    state.counters["ratio"] = closingMs / leastMs;
-    state.counters["select_ratio"] = closingMs / plainMs;
+    int closed = movements;
+    bench::TimeBesideReference(
+        state, [&] { OpenCashSessionOf(db, movements); },
+        [&] {
+            const qint64 before = db.statementCount();
+            const cashdesk::ClosingOutcome out = cashdesk::CloseCashSession(db, {1, QStringLiteral("ADMIN"), 0});
+            statements = db.statementCount() - before;
+            closed = std::min(closed, out.total());
+        },
+        [&] {
+            db::Transaction tx(db);
+            WriteTheLeast(db);
+            tx.commit();
+        });
+    if (closed != movements) state.SkipWithError("the closing took other movements than the session's");
+    state.counters["movements"] = movements;
+    state.counters["statements"] = double(statements);  // the closing's, as the program sends them
 }
-BENCHMARK(BM_CashClosing)->Arg(1000)->Arg(5000)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CashClosing)->Arg(1000)->Arg(5000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace

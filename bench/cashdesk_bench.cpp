@@ -1,24 +1,31 @@
-// The receiving desk.
+// The receiving desk's opening as the cashier waits for it: from the command to the desk on the
+// screen with its tab total (constructed, shown, and the window's events processed until "TOTAL
+// PERÍODO" is filled). Its reference, read right after it in every iteration: the first screenful of
+// each list the opening reads, tuition and sales (a page each, read directly along the index that
+// reaches only that list's titles: the open titles of its payment means, by due date, then each
+// title's row and its neighbours by key), and the tab total's own statement (DeskTotal), read
+// directly: no plainer statement gives the sum of the tuition titles of the year that the list would
+// show (their student and creating user must exist).
 //
 // BM_ReceivingDeskOpens: a school year of titles of its own (1,000 students with booklets of twelve
-// instalments, 2,000 sales titles). Opening the desk (its tuition and sales lists, the tab total)
-// against one plain select of the same rows read whole. Reported: both times and their ratio (goal:
-// at most 2).
+// instalments, 2,000 sales titles). `ratio` (goal: at most 2).
 //
-// BM_ReceivingDeskWholeSchool/<sales titles>: a whole school of its own, in two sizes, each in a
-// database of its own: 5,000 and 20,000 students with booklets of ten instalments from February (the
-// first three paid: 200,000 titles and 140,000 open at 20,000 students), with no sales title or with
-// 2,000 open ones (the argument). Each iteration opens the real window on the large school. Reported:
-//   open_ms      opening (median; the first opening also pays for the toolkit's fonts and styles);
-//   ratio        open_ms against reading the first screenful of each list the opening reads, tuition
-//                and sales (a page each), directly along the index that reaches only that list's
-//                titles (goal: at most 1.5);
-//   growth       open_ms at 20,000 students against 5,000 (goal: at most 1.5);
+// BM_ReceivingDeskWholeSchool/<students>/<sales titles>: a whole school of its own, each size and
+// sales count in a database of its own: 5,000 and 20,000 students with booklets of ten instalments
+// from February (the first three paid: 200,000 titles and 140,000 open at 20,000 students), with no
+// sales title or with 2,000 open ones. Reported:
+//   ratio        the desk shown with its total (work_ms) against its reference (reference_ms)
+//                (goal: at most 1.5 at 5,000 and at 20,000 students);
+//   shown_ms     until the desk is shown with the first screenful of its lists, before its total;
+//   growth       shown_ms at 20,000 students against the same opening on the 5,000-student school,
+//                opened before each measurement (goal: at most 1.5); the total sums every open title
+//                of the year, so it grows with the school, as its reference does;
 //   rows_held    rows the grids hold after opening and after Ctrl+End (goal: at most 2,000 each);
-//   end_ms       Ctrl+End in the tuition grid to its last title (goal: within 2× of open_ms);
-//   with_total_ms  until the tab's total shows, after the first screenful.
+//   end_ms       Ctrl+End in the tuition grid to its last title, on a desk opened before each
+//                measurement (goal: within 2x of shown_ms).
 #include "bench/BenchDatabase.h"
 
+#include "cashdesk/ReceivingDesk.h"
 #include "cashdesk/TfrmRecebimentoCaixa.h"
 #include "core/Clock.h"
 #include "ui/PagedModel.h"
@@ -33,7 +40,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
+#include <functional>
+#include <memory>
 #include <vector>
 
 using namespace tessaly;
@@ -64,46 +72,6 @@ bool EnsureYear(benchmark::State& state, db::Database** out) {
         "800001, '800001', 'S', 1 from seq_1_to_2000"));
     return true;
 }
-
-void BM_ReceivingDeskOpens(benchmark::State& state) {
-    db::Database* db = nullptr;
-    if (!EnsureYear(state, &db)) return;
-    Clock::setFixed(QDateTime(QDate(2025, 6, 1), QTime(10, 0)));
-    double deskMs = 0;
-    double plainMs = 0;
-    int rows = 0;
-    bench::SettleStatistics(*db);
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        {
-            cashdesk::TfrmRecebimentoCaixa desk;
-            rows = desk.rowCount(cashdesk::DeskTab::Tuition) + desk.rowCount(cashdesk::DeskTab::Sales);
-        }
-        const double opened = double(timer.nsecsElapsed()) / 1e9;
-
-        timer.restart();
-        int plain = 0;
-        for (const char* where : {"dtquitacao is null and moeda = 2", "dtquitacao is null and moeda <> 2"}) {
-            QSqlQuery q = db->exec(QStringLiteral("select * from contasreceber where dtvencimento between '2025-01-01' "
-                                                  "and '2025-12-31' and ") +
-                                   QString::fromLatin1(where));
-            while (q.next()) ++plain;
-        }
-        const double direct = double(timer.nsecsElapsed()) / 1e9;
-        if (plain < rows) state.SkipWithError("the plain select read fewer rows than the desk");
-        state.SetIterationTime(opened);
-        deskMs += opened * 1000;
-        plainMs += direct * 1000;
-    }
-    const double n = double(state.iterations());
-    state.counters["rows"] = rows;
-    state.counters["desk_ms"] = deskMs / n;
-    state.counters["plain_ms"] = plainMs / n;
-    state.counters["ratio"] = deskMs / plainMs;
-    Clock::reset();
-}
-BENCHMARK(BM_ReceivingDeskOpens)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 constexpr int kSchoolYear = 2027;
 constexpr int kSalesMeans = 900001;  // a cheque means of the school's own
@@ -151,8 +119,8 @@ db::Database* School(benchmark::State& state, int students, int sales) {
 // The first screenful of a list, read directly along the index that reaches only its titles (the open
 // titles of its payment means, by due date), then each title's row and its neighbours by key. Its
 // values are bound, as in every read of the program.
-int ReadFirstScreenful(db::Database& db, int means) {
-    const QSqlQuery q = db.read(
+int ReadFirstScreenful(db::Database& db, int means, int year) {
+    return bench::ReadEveryValue(db.read(
         QStringLiteral(
             "select contasreceber.parcela, contasreceber.DTFATURAMENTO, contasreceber.NossoNumero, "
             "contasreceber.historico, contasreceber.codrec, contasreceber.codcli, cadcliente.cliente, "
@@ -161,7 +129,7 @@ int ReadFirstScreenful(db::Database& db, int means) {
             "contasreceber.codusur, cadmoeda.moeda, contasreceber.dtvencimento, contasreceber.numped, cadfunc.nome, "
             "datediff(current_date, contasreceber.dtvencimento) as atraso, contasreceber.vlliq, cadmoeda.tipo, "
             "contasreceber.DTQUITACAO, contasreceber.VlDescontado "
-            "from (select codrec from contasreceber force index (ix_contasreceber_moeda) "
+            "from (select codrec from contasreceber "
             "where moeda = :meio and dtquitacao is null and dtvencimento between :de and :ate "
             "and dtfaturamento is not null order by dtvencimento, codrec limit %1) page "
             "join contasreceber on contasreceber.codrec = page.codrec "
@@ -171,102 +139,160 @@ int ReadFirstScreenful(db::Database& db, int means) {
             "left join cadfunc on cadfunc.codfunc = cadusuario.CodFunc "
             "order by contasreceber.dtvencimento, contasreceber.codrec")
             .arg(ui::PagedModel::kPageRows + 1),
-        {{"meio", means}, {"de", QDate(kSchoolYear, 1, 1)}, {"ate", QDate(kSchoolYear, 12, 31)}});
-    return bench::ReadEveryValue(q);
+        {{"meio", means}, {"de", QDate(year, 1, 1)}, {"ate", QDate(year, 12, 31)}}));
+}
+
+// The desk's reference: the first screenful of the tuition list (each booklet means) and of the sales
+// list (the school's sales means), and the tuition tab's total, read directly; the rows read.
+int DeskReference(db::Database& db, const cashdesk::DeskMeans& means, int salesMeans, int year) {
+    int rows = 0;
+    for (const int m : means.tuition) rows += ReadFirstScreenful(db, m, year);
+    rows += ReadFirstScreenful(db, salesMeans, year);
+    benchmark::DoNotOptimize(
+        cashdesk::DeskTotal(db, means, cashdesk::DeskTab::Tuition, QDate(year, 1, 1), QDate(year, 12, 31)));
+    return rows;
 }
 
 struct Opening {
-    double openMs = 0, totalMs = 0;
+    double shownMs = 0, withTotalMs = 0;
     int held = 0;
+    bool total = false;  // the total was shown
 };
 
-Opening OpenDesk() {
+// The desk as the cashier opens it: made, shown, and its events processed until the tuition tab's
+// total is on the screen. The desk is left open in `desk` (closing it is not part of the opening).
+Opening OpenDesk(std::unique_ptr<cashdesk::TfrmRecebimentoCaixa>& desk) {
     Opening o;
     QElapsedTimer timer;
     timer.start();
-    cashdesk::TfrmRecebimentoCaixa desk;
-    o.held = desk.rowCount(cashdesk::DeskTab::Tuition) + desk.rowCount(cashdesk::DeskTab::Sales);
-    o.openMs = double(timer.nsecsElapsed()) / 1e6;
-    // The total follows once the desk is up.
-    while (desk.totalLabel(cashdesk::DeskTab::Tuition)->text() == QStringLiteral("0,00"))
-        QCoreApplication::processEvents();
-    o.totalMs = double(timer.nsecsElapsed()) / 1e6;
+    desk = std::make_unique<cashdesk::TfrmRecebimentoCaixa>();
+    desk->show();
+    o.held = desk->rowCount(cashdesk::DeskTab::Tuition) + desk->rowCount(cashdesk::DeskTab::Sales);
+    o.shownMs = double(timer.nsecsElapsed()) / 1e6;
+    QLabel* total = desk->totalLabel(cashdesk::DeskTab::Tuition);
+    // Bounded: a desk that never fills its total fails the benchmark instead of holding it.
+    while (total->text() == QStringLiteral("0,00") && timer.elapsed() < 60000) QCoreApplication::processEvents();
+    o.total = total->text() != QStringLiteral("0,00");
+    // The label's new text painted.
+    QCoreApplication::processEvents();
+    o.withTotalMs = double(timer.nsecsElapsed()) / 1e6;
     return o;
 }
 
-void BM_ReceivingDeskWholeSchool(benchmark::State& state) {
-    const int sales = int(state.range(0));
-    db::Database* small = School(state, 5000, sales);
-    db::Database* large = small ? School(state, 20000, sales) : nullptr;
-    if (!large) return;
-    Clock::setFixed(QDateTime(QDate(kSchoolYear, 6, 1), QTime(10, 0)));
-    std::vector<double> openMs, smallMs, firstMs, endMs, totalMs;
-    int held = 0, heldAtEnd = 0, first = 0;
-    bench::SettleStatistics(*small);
-    bench::SettleStatistics(*large);
-    for (auto _ : state) {
-        // The large school's opening and its reference are each measured right after an opening on
-        // the small school, so that neither finds its connection just used (a statement on a
-        // connection that has just answered another one comes back sooner).
-        db::Database::setMain(small);
-        smallMs.push_back(OpenDesk().openMs);
-        db::Database::setMain(large);
-        const Opening o = OpenDesk();
-        openMs.push_back(o.openMs);
-        totalMs.push_back(o.totalMs);
-        held = o.held;
-        state.SetIterationTime(o.openMs / 1000);
+Opening OpenDesk() {
+    std::unique_ptr<cashdesk::TfrmRecebimentoCaixa> desk;
+    return OpenDesk(desk);
+}
 
-        db::Database::setMain(small);
-        smallMs.push_back(OpenDesk().openMs);
-        db::Database::setMain(large);
-        // The reference: the first screenful of both lists the opening reads, directly.
-        QElapsedTimer timer;
-        timer.start();
-        first = ReadFirstScreenful(*large, 2) + ReadFirstScreenful(*large, kSalesMeans);
-        firstMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+// Ctrl+End in the tuition grid of a desk on the screen: the time, the rows held after it and whether
+// it reached the last title.
+struct AtTheEnd {
+    double ms = 0;
+    int held = 0;
+    bool last = false;
+};
 
-        {
-            cashdesk::TfrmRecebimentoCaixa desk;
-            desk.show();
-            QTableView* grid = desk.grid(cashdesk::DeskTab::Tuition);
-            grid->setFocus();
-            timer.restart();
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
-            QCoreApplication::sendEvent(grid, &press);
-            endMs.push_back(double(timer.nsecsElapsed()) / 1e6);
-            heldAtEnd = desk.rowCount(cashdesk::DeskTab::Tuition) + desk.rowCount(cashdesk::DeskTab::Sales);
-            const qint64 last =
-                desk.rowAt(cashdesk::DeskTab::Tuition, grid->currentIndex().row()).value("codrec").toLongLong();
-            const qint64 expected = large
-                                        ->scalar(QStringLiteral("select codrec from contasreceber where moeda = 2 and "
-                                                                "dtquitacao is null order by dtvencimento desc, "
-                                                                "codrec desc limit 1"))
-                                        .toLongLong();
-            if (last != expected) state.SkipWithError("Ctrl+End did not reach the last title");
-        }
-    }
-    const QString year = QString::number(kSchoolYear);
-    state.counters["open_titles"] =
-        large->scalar(QStringLiteral("select count(*) from contasreceber where dtquitacao is null")).toDouble();
-    state.counters["titles"] = large->scalar(QStringLiteral("select count(*) from contasreceber")).toDouble();
+AtTheEnd PressCtrlEnd(db::Database& db) {
+    AtTheEnd out;
+    cashdesk::TfrmRecebimentoCaixa desk;
+    desk.show();
+    QTableView* grid = desk.grid(cashdesk::DeskTab::Tuition);
+    grid->setFocus();
+    QElapsedTimer timer;
+    timer.start();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+    QCoreApplication::sendEvent(grid, &press);
+    out.ms = double(timer.nsecsElapsed()) / 1e6;
+    out.held = desk.rowCount(cashdesk::DeskTab::Tuition) + desk.rowCount(cashdesk::DeskTab::Sales);
+    const qint64 last =
+        desk.rowAt(cashdesk::DeskTab::Tuition, grid->currentIndex().row()).value("codrec").toLongLong();
+    const qint64 expected = db.scalar(QStringLiteral("select codrec from contasreceber where moeda = 2 and "
+                                                     "dtquitacao is null order by dtvencimento desc, "
+                                                     "codrec desc limit 1"))
+                                .toLongLong();
+    out.last = last == expected;
+    return out;
+}
+
+// Times the desk's opening on `school` (the program's main connection) against its reference.
+// `before` runs ahead of each of them, untimed.
+void MeasureOpening(benchmark::State& state, db::Database& school, int salesMeans, int year,
+                    const std::function<void()>& before = {}) {
+    const cashdesk::DeskMeans means = cashdesk::DeskParameters::read(school).means;
+    std::vector<double> shownMs;
+    int held = 0, screenful = 0;
+    bool total = true;
+    // The desk measured last, closed before the next measurement, untimed.
+    std::unique_ptr<cashdesk::TfrmRecebimentoCaixa> open;
+    bench::TimeBesideReference(
+        state,
+        [&] {
+            open.reset();
+            if (before) before();
+        },
+        [&] {
+            const Opening o = OpenDesk(open);
+            shownMs.push_back(o.shownMs);
+            held = o.held;
+            total = total && o.total;
+        },
+        [&] { screenful = DeskReference(school, means, salesMeans, year); });
+    open.reset();
+    if (!total) state.SkipWithError("the desk did not show its total");
+    state.counters["shown_ms"] = bench::Median(shownMs);
     state.counters["rows_held"] = held;
+    state.counters["screenful_rows"] = screenful;
+}
+
+void BM_ReceivingDeskOpens(benchmark::State& state) {
+    db::Database* db = nullptr;
+    if (!EnsureYear(state, &db)) return;
+    Clock::setFixed(QDateTime(QDate(2025, 6, 1), QTime(10, 0)));
+    MeasureOpening(state, *db, 800001, 2025);
+    Clock::reset();
+}
+BENCHMARK(BM_ReceivingDeskOpens)->Iterations(9)->Unit(benchmark::kMillisecond);
+
+void BM_ReceivingDeskWholeSchool(benchmark::State& state) {
+    const int students = int(state.range(0));
+    const int sales = int(state.range(1));
+    // The growth is measured against the smallest school, opened before each measurement.
+    constexpr int kSmallest = 5000;
+    db::Database* small = students > kSmallest ? School(state, kSmallest, sales) : nullptr;
+    if (students > kSmallest && !small) return;
+    db::Database* school = School(state, students, sales);
+    if (!school) return;
+    Clock::setFixed(QDateTime(QDate(kSchoolYear, 6, 1), QTime(10, 0)));
+    if (small) bench::SettleStatistics(*small);
+    std::vector<double> smallMs, endMs;
+    int heldAtEnd = 0;
+    bool reachedEnd = true;
+    MeasureOpening(state, *school, kSalesMeans, kSchoolYear, [&] {
+        if (small) {
+            db::Database::setMain(small);
+            smallMs.push_back(OpenDesk().shownMs);
+            db::Database::setMain(school);
+        }
+        const AtTheEnd end = PressCtrlEnd(*school);
+        endMs.push_back(end.ms);
+        heldAtEnd = end.held;
+        reachedEnd = reachedEnd && end.last;
+    });
+    if (!reachedEnd) state.SkipWithError("Ctrl+End did not reach the last title");
+    state.counters["open_titles"] =
+        school->scalar(QStringLiteral("select count(*) from contasreceber where dtquitacao is null")).toDouble();
+    state.counters["titles"] = school->scalar(QStringLiteral("select count(*) from contasreceber")).toDouble();
     state.counters["rows_held_at_end"] = heldAtEnd;
-    state.counters["screenful_rows"] = first;
-    state.counters["open_ms"] = bench::Median(openMs);
-    state.counters["open_ms_5000"] = bench::Median(smallMs);
-    state.counters["growth"] = bench::Median(openMs) / bench::Median(smallMs);
-    state.counters["first_screenful_ms"] = bench::Median(firstMs);
-    state.counters["ratio"] = bench::Median(openMs) / bench::Median(firstMs);
     state.counters["end_ms"] = bench::Median(endMs);
-    state.counters["with_total_ms"] = bench::Median(totalMs);
+    if (small) {
+        state.counters["shown_ms_5000"] = bench::Median(smallMs);
+        state.counters["growth"] = state.counters["shown_ms"] / bench::Median(smallMs);
+    }
     Clock::reset();
 }
 BENCHMARK(BM_ReceivingDeskWholeSchool)
-    ->Arg(0)
-    ->Arg(2000)
-    ->UseManualTime()
-    ->Iterations(30)
+    ->ArgsProduct({{5000, 20000}, {0, 2000}})
+    ->Iterations(15)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,16 +1,24 @@
-// The grade hub's "Verificar as disciplinas desta turma" run for every class of a school of 120
-// classes with 12 disciplines each (two per transcript discipline, the first linked to the last as
-// its auxiliary discipline) and no grade rows yet, against inserting the same grade rows, auxiliary
-// rows and transcript lines directly with plain statements, written right after it in every iteration
-// (`ratio`; the aim: at most three times as long).
+// The grade hub's "Verificar as disciplinas desta turma" as the hub runs it (CheckClassInPasses: the
+// class list in order, up to twenty passes, each with its transaction, the class lock and the student
+// bar's step) for every class of a school of 120 classes with 12 disciplines each (two per transcript
+// discipline, the first linked to the last as its auxiliary discipline).
 // The argument is the students of a class: 35 (50,400 grade rows, 25,200 transcript lines) and 110
 // (158,400 grade rows, 79,200 transcript lines); each size is a school in a database of its own, built
-// here and nowhere else. The check of a complete class should cost a fixed handful of statements
-// whatever its size (the counter "statements").
+// here and nowhere else.
+//   BM_CheckEveryClass          classes with no grade rows yet, against inserting the same grade rows,
+//                               auxiliary rows and transcript lines directly with plain statements
+//                               (`ratio`; goal: at most 3).
+//   BM_CheckEveryCompleteClass  classes whose rows are all there, against the same check of each class
+//                               in one pass (FillStudentGradeRows with the whole list; `ratio`; goal: at
+//                               most 3).
+// Each reference runs right after the check in every iteration. BM_CheckCompleteClass counts the
+// statements of the check of one complete class, in one pass and as the hub runs it.
 #include "bench/BenchDatabase.h"
 
 #include "grades/GradeStore.h"
 #include "grades/HubTools.h"
+
+#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -27,11 +35,16 @@ constexpr int kDisciplines = 12;
 
 struct School {
     QList<int> classes;
+    std::map<int, QList<grades::StudentRef>> lists;  // the hub's student list of each class
 };
 
 // The school of `students` students a class, in the database of that size.
 bench::BenchDatabase* SchoolDatabaseOrSkip(benchmark::State& state, int students) {
     return bench::SharedDatabaseOrSkip(state, QStringLiteral("%1 alunos por turma").arg(students));
+}
+
+QList<grades::StudentRef> ClassList(db::Database& db, int codturma) {
+    return grades::StudentsOf(db, grades::HubStudentList(kYear, codturma, grades::StudentListKind::Class, false));
 }
 
 const School& EnsureSchool(db::Database& db, int students) {
@@ -72,6 +85,15 @@ const School& EnsureSchool(db::Database& db, int students) {
                                "where cliente like concat('ALUNO ', :c, '-%')"),
                 {{QStringLiteral("t"), t}, {QStringLiteral("a"), kYear}, {QStringLiteral("c"), c}});
     }
+    for (int t : school.classes) school.lists[t] = ClassList(db, t);
+    // The statistics of a school whose grade rows are there, as a school's server has them (its
+    // earlier years): the benchmarks delete and write this year's rows again and again, which the
+    // server would otherwise take for a change of the tables and sample again at random moments.
+    for (int t : school.classes) grades::FillStudentGradeRows(db, kYear, t, school.lists.at(t));
+    db.exec(QStringLiteral("alter table notas stats_auto_recalc = 0"));
+    db.exec(QStringLiteral("alter table notasaux stats_auto_recalc = 0"));
+    db.exec(QStringLiteral("alter table cadhistorico stats_auto_recalc = 0"));
+    db.exec(QStringLiteral("analyze table notas, notasaux, cadhistorico"));
     return school;
 }
 
@@ -79,10 +101,6 @@ void ClearGrades(db::Database& db) {
     db.exec(QStringLiteral("delete from notas where codperiodo = %1").arg(kYear));
     db.exec(QStringLiteral("delete from notasaux where periodo = %1").arg(kYear));
     db.exec(QStringLiteral("delete from cadhistorico where anoletivo = %1").arg(kYear));
-}
-
-QList<grades::StudentRef> ClassList(db::Database& db, int codturma) {
-    return grades::StudentsOf(db, grades::HubStudentList(kYear, codturma, grades::StudentListKind::Class, false));
 }
 
 // The reference: the same grade rows, auxiliary rows and transcript lines of class `t` written by
@@ -106,65 +124,104 @@ void InsertSameRowsDirectly(db::Database& db, int t) {
             p);
 }
 
-void CheckClass(db::Database& db, int t) { grades::FillStudentGradeRows(db, kYear, t, ClassList(db, t)); }
+// The hub's path: the list the hub shows, checked in its passes; the bar's step processes the
+// window's events, as the hub's does.
+void CheckAsTheHubDoes(db::Database& db, int t, const QList<grades::StudentRef>& list) {
+    grades::CheckClassInPasses(db, kYear, t, list, [](int) { QCoreApplication::processEvents(); });
+}
 
-// Runs `perClass` for every class of the school of the benchmark's class size, timed, each
-// iteration starting with no grade rows; with `reference`, that one too in every iteration, right
-// after, also from no grade rows (`ratio`).
-void ForEveryClassFromScratch(benchmark::State& state, void (*perClass)(db::Database&, int),
-                              void (*reference)(db::Database&, int) = nullptr) {
-    bench::BenchDatabase* shared = SchoolDatabaseOrSkip(state, int(state.range(0)));
-    if (!shared) return;
-    db::Database& db = shared->db();
-    const School& school = EnsureSchool(db, int(state.range(0)));
-    const auto everyClass = [&](void (*f)(db::Database&, int)) {
-        return [&db, &school, f] {
-            for (int t : school.classes) f(db, t);
-        };
+// The same check of the class in one pass.
+void CheckInOnePass(db::Database& db, int t, const QList<grades::StudentRef>& list) {
+    grades::FillStudentGradeRows(db, kYear, t, list);
+}
+
+using PerClass = void (*)(db::Database&, int, const QList<grades::StudentRef>&);
+
+void InsertSameRows(db::Database& db, int t, const QList<grades::StudentRef>&) { InsertSameRowsDirectly(db, t); }
+
+std::function<void()> EveryClass(db::Database& db, const School& school, PerClass f) {
+    return [&db, &school, f] {
+        for (int t : school.classes) f(db, t, school.lists.at(t));
     };
-    if (reference) {
-        bench::TimeBesideReference(state, [&] { ClearGrades(db); }, everyClass(perClass), everyClass(reference));
-    } else {
-        for (auto _ : state) {
-            state.PauseTiming();
-            ClearGrades(db);
-            state.ResumeTiming();
-            everyClass(perClass)();
-        }
-    }
+}
+
+void ReportRows(benchmark::State& state, db::Database& db) {
     state.counters["rows"] =
         db.scalar(QStringLiteral("select count(*) from notas where codperiodo = %1").arg(kYear)).toInt();
 }
 
-// Against the reference, written right after it in each iteration (`ratio`).
-void BM_CheckEveryClass(benchmark::State& state) { ForEveryClassFromScratch(state, CheckClass, InsertSameRowsDirectly); }
-BENCHMARK(BM_CheckEveryClass)->Arg(35)->Arg(110)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Classes with no grade rows: the hub's check against the plain inserts, each from no grade rows.
+void BM_CheckEveryClass(benchmark::State& state) {
+    bench::BenchDatabase* shared = SchoolDatabaseOrSkip(state, int(state.range(0)));
+    if (!shared) return;
+    db::Database& db = shared->db();
+    const School& school = EnsureSchool(db, int(state.range(0)));
+    bench::TimeBesideReference(state, [&] { ClearGrades(db); }, EveryClass(db, school, CheckAsTheHubDoes),
+                               EveryClass(db, school, InsertSameRows));
+    ReportRows(state, db);
+}
+BENCHMARK(BM_CheckEveryClass)->Arg(35)->Arg(110)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The reference alone.
-void BM_InsertSameRowsDirectly(benchmark::State& state) { ForEveryClassFromScratch(state, InsertSameRowsDirectly); }
+// Complete classes: the hub's check against the same check in one pass.
+void BM_CheckEveryCompleteClass(benchmark::State& state) {
+    bench::BenchDatabase* shared = SchoolDatabaseOrSkip(state, int(state.range(0)));
+    if (!shared) return;
+    db::Database& db = shared->db();
+    const School& school = EnsureSchool(db, int(state.range(0)));
+    ClearGrades(db);
+    EveryClass(db, school, CheckInOnePass)();
+    bench::TimeBesideReference(state, {}, EveryClass(db, school, CheckAsTheHubDoes),
+                               EveryClass(db, school, CheckInOnePass));
+    ReportRows(state, db);
+}
+BENCHMARK(BM_CheckEveryCompleteClass)->Arg(35)->Arg(110)->Unit(benchmark::kMillisecond)->Iterations(9);
+
+// The reference of empty classes alone.
+void BM_InsertSameRowsDirectly(benchmark::State& state) {
+    bench::BenchDatabase* shared = SchoolDatabaseOrSkip(state, int(state.range(0)));
+    if (!shared) return;
+    db::Database& db = shared->db();
+    const School& school = EnsureSchool(db, int(state.range(0)));
+    const auto insert = EveryClass(db, school, InsertSameRows);
+    for (auto _ : state) {
+        state.PauseTiming();
+        ClearGrades(db);
+        bench::WaitForPurge(db);
+        state.ResumeTiming();
+        insert();
+    }
+    ReportRows(state, db);
+}
 BENCHMARK(BM_InsertSameRowsDirectly)->Arg(35)->Arg(110)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// A class whose rows are all there: the statements the check runs, whatever the class size.
+// A class whose rows are all there: the statements of its check in one pass (`statements`, a fixed
+// handful whatever the class size) and as the hub runs it (`hub_statements`, that handful per pass).
 void BM_CheckCompleteClass(benchmark::State& state) {
     bench::BenchDatabase* shared = SchoolDatabaseOrSkip(state, int(state.range(0)));
     if (!shared) return;
     db::Database& db = shared->db();
     const School& school = EnsureSchool(db, int(state.range(0)));
     const int t = school.classes.first();
-    const QList<grades::StudentRef> list = ClassList(db, t);
+    const QList<grades::StudentRef>& list = school.lists.at(t);
     grades::FillStudentGradeRows(db, kYear, t, list);
     auto questions = [&] {
         return db.first(QStringLiteral("show session status like 'Questions'"))
             ->value(QStringLiteral("Value"))
             .toLongLong();
     };
-    qint64 statements = 0;
+    qint64 statements = 0, hubStatements = 0;
     for (auto _ : state) {
-        const qint64 before = questions();
-        grades::FillStudentGradeRows(db, kYear, t, list);
+        qint64 before = questions();
+        CheckInOnePass(db, t, list);
         statements = questions() - before - 1;
+        state.PauseTiming();
+        before = questions();
+        CheckAsTheHubDoes(db, t, list);
+        hubStatements = questions() - before - 1;
+        state.ResumeTiming();
     }
     state.counters["statements"] = double(statements);
+    state.counters["hub_statements"] = double(hubStatements);
 }
 BENCHMARK(BM_CheckCompleteClass)->Arg(35)->Arg(110)->Unit(benchmark::kMillisecond);
 

@@ -1,10 +1,16 @@
-// The library on 20,000 books and 200,000 loan items with a few hundred open loans: "Atualizar" of
-// the library reports against a plain read of the rows they read (the three status lists, the loan
-// items that "Mais Emprestados" counts, the items of the open loans), and a keystroke in the filter
-// of the open loans against a plain read of the open loans; each reference read right after the
-// window in every iteration (`ratio`, which has no goal: it shows what the window adds).
+// The library on 20,000 books and 200,000 loan items with a few hundred open loans.
+// - "Atualizar" of the library reports (its five lists, every row fetched) against the plainest
+//   statements that give the same lists, rows, columns and order, read to the end: the three status
+//   lists, the books lent more than once with their count (the loan items counted per book by the
+//   server, as the window has them counted) and the overdue items of open loans, students' and staff's.
+//   These are the statements of the lists as the window runs them: no plainer one gives them.
+// - A keystroke in the filter of the open loans against the open loans of the typed text read directly.
+// Each reference is read right after the window in every iteration (`ratio`, which has no goal: it
+// shows what the window adds).
 #include "bench/BenchDatabase.h"
 
+#include "core/Clock.h"
+#include "students/library/Loans.h"
 #include "students/library/TfrmEmprestimoLivros.h"
 #include "students/library/TfrmRelatorioLivros.h"
 #include "ui/Grid.h"
@@ -68,19 +74,36 @@ void FetchAll(ui::QueryModel* model) {
     while (model->canFetchMore()) model->fetchMore();
 }
 
-// The reference of "Atualizar": the rows the lists read, read plainly.
-void LibraryReportsPlainRead(db::Database& db) {
-    benchmark::DoNotOptimize(
-        db.rows(QStringLiteral("select codlivro, livro, autor, editora from cadlivro where status in ('E', 'D', 'P')")));
-    benchmark::DoNotOptimize(db.rows(QStringLiteral("select codlivro from emprestimolivros")));
-    benchmark::DoNotOptimize(db.rows(QStringLiteral(
-        "select i.codlivro from emprestimo e join emprestimolivros i on i.codemprestimo = e.codemprestimo "
-        "where e.dtdevolucao is null")));
+// The reference of "Atualizar": each list's statement, every value of every row read.
+void LibraryReportsPlainRead(db::Database& db, const QDate& today) {
+    for (const char* status : {"E", "D", "P"})
+        bench::ReadEveryValue(db.read(QStringLiteral("select codlivro, livro, autor, editora from cadlivro "
+                                                     "where status = :s order by livro, codlivro"),
+                                      {{QStringLiteral("s"), QString::fromLatin1(status)}}));
+    bench::ReadEveryValue(db.read(QStringLiteral(
+        "select b.codlivro, b.livro, b.autor, n.qtde from (select codlivro, count(*) qtde from emprestimolivros "
+        "group by codlivro having count(*) > 1) n join cadlivro b on b.codlivro = n.codlivro "
+        "order by n.qtde desc, b.livro")));
+    bench::ReadEveryValue(db.read(
+        QStringLiteral("select i.codlivro, b.livro, e.dtemprestimo, e.dtprevdevolucao, datediff(:hoje, "
+                       "e.dtprevdevolucao) dias, c.codcli, c.cliente, e.codemprestimo from emprestimo e "
+                       "join cadcliente c on c.codcli = e.codcli join emprestimolivros i on i.codemprestimo = "
+                       "e.codemprestimo join cadlivro b on b.codlivro = i.codlivro where e.dtdevolucao is null "
+                       "and e.codcli <> 0 and e.dtprevdevolucao < :hoje "
+                       "union all select i.codlivro, b.livro, e.dtemprestimo, e.dtprevdevolucao, datediff(:hoje, "
+                       "e.dtprevdevolucao) dias, f.codfunc, f.nome, e.codemprestimo from emprestimo e "
+                       "join cadfunc f on f.codfunc = e.CodFunc join emprestimolivros i on i.codemprestimo = "
+                       "e.codemprestimo join cadlivro b on b.codlivro = i.codlivro where e.dtdevolucao is null "
+                       "and e.CodFunc <> 0 and e.codcli = 0 and e.dtprevdevolucao < :hoje "
+                       "order by dias desc, codemprestimo, livro"),
+        {{QStringLiteral("hoje"), today}}));
 }
 
-// The reference of a keystroke: the open loans read plainly.
-void OpenLoansPlainRead(db::Database& db) {
-    benchmark::DoNotOptimize(db.rows(QStringLiteral("select * from emprestimo where dtdevolucao is null")));
+// The reference of a keystroke: the open loans of the typed text, as the list reads them (its own
+// statement: no plainer one gives the students' and staff's open loans by name), every value read.
+void OpenLoansPlainRead(db::Database& db, const QString& typed) {
+    const auto [sql, params] = students::OpenLoansStatement(typed, Clock::today());
+    bench::ReadEveryValue(db.read(sql, params));
 }
 
 // "Atualizar": the five lists of the window, every row fetched.
@@ -98,7 +121,7 @@ void BM_LibraryReportsRefresh(benchmark::State& state) {
                 rows += window.model(i)->rowCount();
             }
         },
-        [&] { LibraryReportsPlainRead(db); });
+        [&] { LibraryReportsPlainRead(db, Clock::today()); });
     state.counters["rows"] = benchmark::Counter(double(rows) / double(state.iterations()));
 }
 BENCHMARK(BM_LibraryReportsRefresh)->Unit(benchmark::kMillisecond);
@@ -107,7 +130,7 @@ BENCHMARK(BM_LibraryReportsRefresh)->Unit(benchmark::kMillisecond);
 void BM_LibraryReportsPlainRead(benchmark::State& state) {
     if (!EnsureLibrary(state)) return;
     db::Database& db = bench::SharedDatabase().db();
-    for (auto _ : state) LibraryReportsPlainRead(db);
+    for (auto _ : state) LibraryReportsPlainRead(db, Clock::today());
 }
 BENCHMARK(BM_LibraryReportsPlainRead)->Unit(benchmark::kMillisecond);
 
@@ -126,9 +149,11 @@ void BM_OpenLoansKeystroke(benchmark::State& state) {
             window.filter()->setText(typed.at(k));
             FetchAll(window.openLoansModel());
             rows += window.openLoansModel()->rowCount();
-            k = (k + 1) % typed.size();
         },
-        [&] { OpenLoansPlainRead(db); });
+        [&] {
+            OpenLoansPlainRead(db, typed.at(k));
+            k = (k + 1) % typed.size();
+        });
     state.counters["rows/keystroke"] = benchmark::Counter(double(rows) / double(state.iterations()));
 }
 BENCHMARK(BM_OpenLoansKeystroke)->Unit(benchmark::kMillisecond);
@@ -137,7 +162,7 @@ BENCHMARK(BM_OpenLoansKeystroke)->Unit(benchmark::kMillisecond);
 void BM_OpenLoansPlainRead(benchmark::State& state) {
     if (!EnsureLibrary(state)) return;
     db::Database& db = bench::SharedDatabase().db();
-    for (auto _ : state) OpenLoansPlainRead(db);
+    for (auto _ : state) OpenLoansPlainRead(db, QStringLiteral("A"));
 }
 BENCHMARK(BM_OpenLoansPlainRead)->Unit(benchmark::kMillisecond);
 

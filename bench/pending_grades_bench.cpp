@@ -1,16 +1,24 @@
 // The school-wide pending grades of a 1,500-student school year (40 classes of 38 students, 12
-// disciplines each: 18,240 grade rows, some notes missing or 0): the counts per bimester of
-// "Relação de Notas Pendentes" and the class list of a bimester, against reading the same grade rows
-// directly with a plain join, read right after each of them in every iteration (`ratio`). Each should
-// cost at most twice the direct read.
+// disciplines each: 18,240 grade rows, some notes missing or 0): "Relação de Notas Pendentes" opened
+// (the counts per bimester) and the classes of a bimester opened from it, each against the statement
+// of its list read directly, right after it in every iteration (`ratio`; goal: at most 2).
+// No plainer statement gives those lists: the counts are four rows, one per bimester, each summing its
+// own condition over the year's grade rows read once (four counts in a union would read the rows four
+// times); the classes are a count per class of the bimester's pending rows.
+// The references are the windows' own statements, read directly: the ratio is what the window adds
+// to its statement (the parameters read, the window built, its grid loaded).
 #include "bench/BenchDatabase.h"
 
+#include "core/Clock.h"
 #include "grades/pending/PendingLists.h"
+#include "grades/pending/TfrmRelPendenciasNotas.h"
+#include "grades/pending/TfrmTurmasNotasPendentes.h"
+#include "ui/Grid.h"
+#include "ui/Session.h"
 
 #include <benchmark/benchmark.h>
 
 using namespace tessaly;
-
 namespace pending_grades_bench {
 
 constexpr int kYear = 2034;
@@ -58,60 +66,59 @@ void EnsureYear(db::Database& db) {
     done = true;
 }
 
-// The reference: the same grade rows of the year's 'Cursando' enrolments, with their notes, read with
-// a plain join, every value read and nothing more kept.
-qint64 ReadSamePendingGradeRowsDirectly(db::Database& db) {
-    return bench::ReadEveryValue(db.read(QStringLiteral("select notas.codturma, notas.n1b1, notas.n2b1, notas.n3b1, "
-                                         "notas.n1b2, notas.n2b2, notas.n3b2, notas.n1b3, notas.n2b3, "
-                                         "notas.n3b3, notas.n1b4, notas.n2b4, notas.n3b4 "
-                                         "from notas join cadmatricula on cadmatricula.codmatricula = "
-                                         "notas.codmatricula where cadmatricula.status = 'Cursando' "
-                                         "and notas.codperiodo = :a"),
-                          {{QStringLiteral("a"), kYear}})
-                      );
+// A list's statement read directly, every value read; the rows read.
+qint64 ReadDirectly(db::Database& db, const grades::ListStatement& list) {
+    return bench::ReadEveryValue(db.read(list.sql, list.params));
 }
 
-// Times `work` against the reference, read right after it in each iteration (`ratio`).
-template <class F>
-void Run(benchmark::State& state, F&& work) {
+// Times `window` (its rows listed) against `reference`, read right after it in each iteration (`ratio`).
+template <class Window, class Reference>
+void Run(benchmark::State& state, Window&& window, Reference&& reference) {
     bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state);
     if (!shared) return;
     db::Database& db = shared->db();
     EnsureYear(db);
-    qint64 rows = 0;
+    // The windows show the year of today.
+    Clock::setFixed(QDateTime(QDate(kYear, 6, 10), QTime(10, 0)));
+    const shell::PendingGradeRule rule = shell::PendingGradeRule::fromParameters(ui::Parameters::read(db));
+    qint64 rows = 0, referenceRows = 0;
     bench::TimeBesideReference(
-        state, {}, [&] { rows = work(db); }, [&] { ReadSamePendingGradeRowsDirectly(db); });
+        state, {}, [&] { rows = window(db); }, [&] { referenceRows = reference(db, rule); });
+    Clock::reset();
+    if (rows != referenceRows) state.SkipWithError("the window and its reference listed different rows");
     state.counters["rows"] = double(rows);
 }
 
 void BM_PendingCountsPerBimester(benchmark::State& state) {
-    Run(state, [](db::Database& db) {
-        const auto s = grades::pending::PendingBimesters(kYear, shell::PendingGradeRule{});
-        const QList<db::Row> rows = db.rows(s.sql, s.params);
-        qint64 pending = 0;
-        for (const db::Row& r : rows) pending += r.value(QStringLiteral("Pendencias")).toLongLong();
-        return pending;
-    });
+    Run(
+        state,
+        [](db::Database&) {
+            grades::pending::TfrmRelPendenciasNotas window;
+            return qint64(window.model()->rowCount());
+        },
+        [](db::Database& db, const shell::PendingGradeRule& rule) {
+            return ReadDirectly(db, grades::pending::PendingBimesters(kYear, rule));
+        });
 }
-BENCHMARK(BM_PendingCountsPerBimester)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PendingCountsPerBimester)->Unit(benchmark::kMillisecond)->Iterations(9);
 
+// A double click on the second bimester: the classes of its pending rows.
 void BM_PendingClassesOfABimester(benchmark::State& state) {
-    Run(state, [](db::Database& db) {
-        const auto s = grades::pending::PendingClasses(grades::pending::SchoolPendingGrades(db, kYear, 2));
-        return qint64(db.rows(s.sql, s.params).size());
-    });
+    Run(
+        state,
+        [](db::Database& db) {
+            grades::pending::TfrmTurmasNotasPendentes window(grades::pending::SchoolPendingGrades(db, kYear, 2));
+            return qint64(window.model()->rowCount());
+        },
+        [](db::Database& db, const shell::PendingGradeRule& rule) {
+            grades::pending::PendingGrades rows;
+            rows.year = kYear;
+            rows.bimester = 2;
+            rows.rule = rule;
+            rows.wholeSchool = true;
+            return ReadDirectly(db, grades::pending::PendingClasses(rows));
+        });
 }
-BENCHMARK(BM_PendingClassesOfABimester)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-// The reference alone.
-void BM_ReadSamePendingGradeRowsDirectly(benchmark::State& state) {
-    bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state);
-    if (!shared) return;
-    EnsureYear(shared->db());
-    qint64 rows = 0;
-    for (auto _ : state) rows = ReadSamePendingGradeRowsDirectly(shared->db());
-    state.counters["rows"] = double(rows);
-}
-BENCHMARK(BM_ReadSamePendingGradeRowsDirectly)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PendingClassesOfABimester)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 }  // namespace pending_grades_bench

@@ -1,8 +1,8 @@
 // The delinquency prints (by student and by guardian) and the receipts-by-period listing of a school
 // of 2,000 students with six overdue titles each (and six settled ones for the listing, half of them
 // late), built into their text dumps, against plain selects of the same rows with the columns the
-// prints show. Reported: both times, their ratio (expected at most 3) and the reports' time split
-// into reading, building the pages and the dump.
+// prints show, every value read, right after the prints in every iteration (`ratio`; goal: at most 3).
+// Also reported: the prints' time split into reading, building the pages and the dump (medians).
 #include "bench/BenchDatabase.h"
 
 #include "receivables/reports/Delinquency.h"
@@ -79,7 +79,7 @@ void BM_DelinquencyAndReceiptsPrints(benchmark::State& state) {
         " join cadcontagerencial on cadcontagerencial.codconta = contasreceber.codconta"
         " where contasreceber.codcli > 910000"
         " and contasreceber.dtquitacao between '2000-01-01' and '2001-12-31'");
-    std::vector<double> reportsMs, plainMs, readMs, buildMs, dumpMs;
+    std::vector<double> readMs, buildMs, dumpMs;
     qint64 characters = 0;
     // Every value of every row is read (no row maps built), as the least any print must do.
     const auto readPlainly = [db](const QString& sql) { return qsizetype(bench::ReadEveryValue(db->exec(sql))); };
@@ -88,47 +88,44 @@ void BM_DelinquencyAndReceiptsPrints(benchmark::State& state) {
         for (const DelinquentStudent& s : students) n += s.titles.size();
         return n;
     };
-    bench::SettleStatistics(*db);
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        const auto students = DelinquentStudents(*db, filter, 900101);
-        const auto guardians = DelinquentStudentsByGuardian(*db, filter);
-        const auto settled = ReadSettledTitles(*db, receipts);
-        const qint64 readNs = timer.nsecsElapsed();
-        const QDateTime printedAt(kReportsBenchToday, QTime(8, 0));
-        const auto byStudent = DelinquencyStudentReport(students, "BENCH INAD", "ADMIN", printedAt);
-        const auto byGuardian = DelinquencyGuardianReport(guardians, "ADMIN", printedAt);
-        const auto listing = ReceiptsListing("Relação de Recebimentos Geral", "01/01/2000 a 31/12/2001", settled);
-        const qint64 buildNs = timer.nsecsElapsed() - readNs;
-        characters = byStudent->dumpText().size() + byGuardian->dumpText().size() + listing->dumpText().size();
-        const qint64 reportsNs = timer.nsecsElapsed();
-
-        timer.restart();
-        const qsizetype plainRows[] = {readPlainly(plainOverdue), readPlainly(plainOverdue), readPlainly(plainSettled)};
-        const double plain = double(timer.nsecsElapsed()) / 1e9;
-        if (plainRows[0] != titlesOf(students) || plainRows[1] != titlesOf(guardians) ||
-            plainRows[2] != settled.onTime.size() + settled.late.size() || settled.late.isEmpty()) {
-            state.SkipWithError("the prints and the plain selects read different rows");
-            return;
-        }
-        state.SetIterationTime(double(reportsNs) / 1e9);
-        reportsMs.push_back(double(reportsNs) / 1e6);
-        readMs.push_back(double(readNs) / 1e6);
-        buildMs.push_back(double(buildNs) / 1e6);
-        dumpMs.push_back(double(reportsNs - readNs - buildNs) / 1e6);
-        plainMs.push_back(plain * 1000);
-    }
-    // Medians of the iterations: one iteration slowed by something else on the machine moves a
-    // median little, a sum of two a lot.
-    state.counters["reports_ms"] = bench::Median(reportsMs);
+    qsizetype printed[3] = {}, plainRows[3] = {};
+    bool late = false;
+    bench::TimeBesideReference(
+        state, {},
+        [&] {
+            QElapsedTimer timer;
+            timer.start();
+            const auto students = DelinquentStudents(*db, filter, 900101);
+            const auto guardians = DelinquentStudentsByGuardian(*db, filter);
+            const auto settled = ReadSettledTitles(*db, receipts);
+            const qint64 readNs = timer.nsecsElapsed();
+            const QDateTime printedAt(kReportsBenchToday, QTime(8, 0));
+            const auto byStudent = DelinquencyStudentReport(students, "BENCH INAD", "ADMIN", printedAt);
+            const auto byGuardian = DelinquencyGuardianReport(guardians, "ADMIN", printedAt);
+            const auto listing = ReceiptsListing("Relação de Recebimentos Geral", "01/01/2000 a 31/12/2001", settled);
+            const qint64 buildNs = timer.nsecsElapsed() - readNs;
+            characters = byStudent->dumpText().size() + byGuardian->dumpText().size() + listing->dumpText().size();
+            const qint64 reportsNs = timer.nsecsElapsed();
+            readMs.push_back(double(readNs) / 1e6);
+            buildMs.push_back(double(buildNs) / 1e6);
+            dumpMs.push_back(double(reportsNs - readNs - buildNs) / 1e6);
+            printed[0] = titlesOf(students);
+            printed[1] = titlesOf(guardians);
+            printed[2] = settled.onTime.size() + settled.late.size();
+            late = !settled.late.isEmpty();
+        },
+        [&] {
+            plainRows[0] = readPlainly(plainOverdue);
+            plainRows[1] = readPlainly(plainOverdue);
+            plainRows[2] = readPlainly(plainSettled);
+        });
+    if (plainRows[0] != printed[0] || plainRows[1] != printed[1] || plainRows[2] != printed[2] || !late)
+        state.SkipWithError("the prints and the plain selects read different rows");
     state.counters["read_ms"] = bench::Median(readMs);
     state.counters["build_ms"] = bench::Median(buildMs);
     state.counters["dump_ms"] = bench::Median(dumpMs);
-    state.counters["plain_select_ms"] = bench::Median(plainMs);
-    if (bench::Median(plainMs) > 0) state.counters["ratio"] = bench::Median(reportsMs) / bench::Median(plainMs);
     state.counters["dump_chars"] = double(characters);
 }
-BENCHMARK(BM_DelinquencyAndReceiptsPrints)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DelinquencyAndReceiptsPrints)->Iterations(9)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,15 +1,14 @@
 // A whole school's booklets: 1,000 enrolments of 12 instalments generated through the booklet
 // service (one transaction per booklet: the guarded flag, the order, the item with its computed
 // values and the twelve titles), against the same orders, items and titles inserted directly, one
-// transaction per booklet. Reported: both times and their ratio (expected at most 2).
+// transaction per booklet, written right after the service in every iteration, each from no booklet
+// (`ratio`; goal: at most 2).
 #include "bench/BenchDatabase.h"
 
 #include "core/Clock.h"
 #include "receivables/Orders.h"
 #include "receivables/PaymentBooklet.h"
 #include "receivables/ReceivableTitle.h"
-
-#include <QElapsedTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -93,48 +92,32 @@ void BM_WholeSchoolBooklets(benchmark::State& state) {
     if (!EnsureSchool(state, &db)) return;
     const QDate today(2025, 1, 10);
     const int currency = ReadBookletCurrency(*db)->code;
-    double serviceMs = 0;
-    double directMs = 0;
-    bench::SettleStatistics(*db);
-    for (auto _ : state) {
-        Reset(*db);
-        bench::WaitForPurge(*db);
-        QElapsedTimer timer;
-        timer.start();
-        const QList<BookletEnrolment> enrolments = SchoolEnrolmentsWithoutBooklet(*db, 2025);
-        for (const BookletEnrolment& e : enrolments) {
-            BookletRequest r = RequestFor(e, QDate(2025, 2, 10));
-            r.userCode = QStringLiteral("1");
-            r.login = QStringLiteral("ADMIN");
-            r.employeeCode = QStringLiteral("3");
-            r.today = today;
-            if (GenerateBooklet(*db, r).outcome != BookletResult::Outcome::Generated) {
-                state.SkipWithError("a booklet was not generated");
-                return;
+    QList<BookletEnrolment> enrolments;
+    bool generated = true;
+    bench::TimeBesideReference(
+        state, [&] { Reset(*db); },
+        [&] {
+            enrolments = SchoolEnrolmentsWithoutBooklet(*db, 2025);
+            for (const BookletEnrolment& e : enrolments) {
+                BookletRequest r = RequestFor(e, QDate(2025, 2, 10));
+                r.userCode = QStringLiteral("1");
+                r.login = QStringLiteral("ADMIN");
+                r.employeeCode = QStringLiteral("3");
+                r.today = today;
+                if (GenerateBooklet(*db, r).outcome != BookletResult::Outcome::Generated) generated = false;
             }
-        }
-        const double service = double(timer.nsecsElapsed()) / 1e9;
-
-        Reset(*db);
-        bench::WaitForPurge(*db);
-        timer.restart();
-        for (const BookletEnrolment& e : enrolments) {
-            BookletRequest r = RequestFor(e, QDate(2025, 2, 10));
-            r.userCode = QStringLiteral("1");
-            r.today = today;
-            InsertDirectly(*db, r, currency);
-        }
-        const double direct = double(timer.nsecsElapsed()) / 1e9;
-        state.SetIterationTime(service);
-        serviceMs += service * 1000;
-        directMs += direct * 1000;
-    }
-    const double n = double(state.iterations());
-    state.counters["service_ms"] = serviceMs / n;
-    state.counters["direct_ms"] = directMs / n;
-    state.counters["ratio"] = serviceMs / directMs;
+        },
+        [&] {
+            for (const BookletEnrolment& e : enrolments) {
+                BookletRequest r = RequestFor(e, QDate(2025, 2, 10));
+                r.userCode = QStringLiteral("1");
+                r.today = today;
+                InsertDirectly(*db, r, currency);
+            }
+        });
+    if (!generated || enrolments.size() != kEnrolments) state.SkipWithError("a booklet was not generated");
     Reset(*db);
 }
-BENCHMARK(BM_WholeSchoolBooklets)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeSchoolBooklets)->Iterations(7)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -47,13 +47,15 @@ int EnsureClass(db::Database& db) {
     return codturma;
 }
 
-// The reference: the class's grade rows (averages, recoveries, bimesters, situations) with their
-// transcript disciplines, read directly.
+// The reference: the class's grade rows with the columns the minutes take of them (their transcript
+// discipline, averages, recovery, whether a bimester has a grade, situation), read directly.
 qint64 ReadClassGradeRowsDirectly(db::Database& db, int codturma) {
-    return qint64(db.rows(QStringLiteral("select n.codnota, n.codcli, h.disciplinah, n.media, n.recuperacao, "
-                                         "n.m1, n.m2, n.m3, n.m4, n.situacao from notas n join caddisciplina d on d.coddisciplina = "
-                                         "n.coddisciplina join caddisciplinahistorico h on h.coddisciplinah = "
-                                         "d.coddisciplinah where n.codturma = :t and n.codperiodo = :a"),
+    return qint64(db.rows(QStringLiteral("select n.codnota, n.codcli, n.coddisciplina, h.coddisciplinah, "
+                                         "h.disciplinah, n.media, n.recuperacao, "
+                                         "(n.m1 > 0 or n.m2 > 0 or n.m3 > 0 or n.m4 > 0) bimestres, n.situacao "
+                                         "from notas n join caddisciplina d on d.coddisciplina = n.coddisciplina "
+                                         "join caddisciplinahistorico h on h.coddisciplinah = d.coddisciplinah "
+                                         "where n.codturma = :t and n.codperiodo = :a order by n.codnota"),
                           {{QStringLiteral("t"), codturma}, {QStringLiteral("a"), kYear}})
                       .size());
 }

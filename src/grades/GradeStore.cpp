@@ -29,21 +29,27 @@ const char* const kLineMissing =
     "and x.grauhistorico <=> t.grauhistorico)";
 
 // Complete transcript lines (series, level, class, product) for the transcript disciplines of the
-// grade rows chosen by `rowFilter`; one line per student and transcript discipline.
-int InsertMissingTranscriptLines(db::Database& db, const QString& rowFilter, db::Params params) {
+// grade rows chosen by `rowFilter`; one line per student and transcript discipline. With `students`
+// (a select of `codcli`), the grade rows are read from those students, each along his own rows, rather
+// than from the class's rows.
+int InsertMissingTranscriptLines(db::Database& db, const QString& rowFilter, db::Params params,
+                                 const QString& students = {}) {
+    const QString rows = students.isEmpty()
+                             ? QStringLiteral("notas n ")
+                             : QStringLiteral("(%1) s straight_join notas n on n.codcli = s.codcli ").arg(students);
     const QString sql =
         QStringLiteral(
             "insert into cadhistorico (codcli, anoletivo, coddisciplinah, codcolegio, codprod, "
             "seriehistorico, grauhistorico, codturma) "
             "select distinct n.codcli, :ano, d.coddisciplinah, p.codcolegio, t.serie, t.seriehistorico, "
             "t.grauhistorico, t.codturmas "
-            "from notas n "
+            "from %3"
             "join caddisciplina d on d.coddisciplina = n.coddisciplina "
             "join caddisciplinahistorico h on h.coddisciplinah = d.coddisciplinah "
             "join cadturmas t on t.codturmas = n.codturma "
             "join (select codcolegio from cadparametos order by codcolegio desc limit 1) p "
             "where n.codturma = :turma and n.codperiodo = :ano and %1 and %2")
-            .arg(rowFilter, QString::fromLatin1(kLineMissing));
+            .arg(rowFilter, QString::fromLatin1(kLineMissing), rows);
     return db.execAffected(sql, params);
 }
 
@@ -135,6 +141,29 @@ bool LockClass(db::Database& db, int codturma) {
         .has_value();
 }
 
+namespace {
+
+// The conditions of what the class's checks add, for the enrolment `s` (cadmatricula), spelt once for
+// the inserts and for the look at what is missing. %1: " and n.codmatricula = s.codmatricula" when
+// an existing row must carry the enrolment.
+// A discipline `d` of the class without the student's grade row of the year.
+const char* const kGradeRowMissing =
+    "not exists (select 1 from notas n where n.coddisciplina = d.coddisciplina and n.codperiodo = :ano "
+    "and n.codturma = :turma and n.codcli = s.codcli%1)";
+// The student's grade rows `n` of the class and year with the auxiliary disciplines `c` linked to
+// theirs, and the auxiliary row missing.
+const char* const kAuxiliaryRowsOfStudent =
+    "notas n join notasauxconexao c on c.CodDisciplina = n.coddisciplina and c.CodTurma = :turma "
+    "join caddisciplina a on a.coddisciplina = c.CodAux";
+const char* const kAuxiliaryRowMissing =
+    "not exists (select 1 from notasaux x where x.codNota = n.codnota and x.coddisciplina = c.CodAux)";
+
+QString SameEnrolment(const FillOptions& options) {
+    return options.matchEnrolment ? QStringLiteral(" and n.codmatricula = s.codmatricula") : QString();
+}
+
+}  // namespace
+
 FillResult FillGradeRows(db::Database& db, int year, int codturma, const QList<StudentRef>& students,
                          const FillOptions& options) {
     FillResult out;
@@ -143,41 +172,70 @@ FillResult FillGradeRows(db::Database& db, int year, int codturma, const QList<S
     if (!LockClass(db, codturma)) return out;
     db::Params params{{QStringLiteral("ano"), year}, {QStringLiteral("turma"), codturma}};
     const QString enrolments = EnrolmentList(students, params);
-    const QString sameEnrolment =
-        options.matchEnrolment ? QStringLiteral(" and n.codmatricula = s.codmatricula") : QString();
+    const QString sameEnrolment = SameEnrolment(options);
 
-    out.gradeRows = db.execAffected(
-        QStringLiteral("insert into notas (codcli, coddisciplina, codturma, codperiodo, m1, m2, m3, m4, recuperacao, "
-                       "f1, f2, f3, f4, f_recuperacao, codmatricula) "
-                       "select s.codcli, d.coddisciplina, :turma, :ano, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, s.codmatricula "
-                       "from cadmatricula s "
-                       "join disciplinas d on d.codturma = :turma "
-                       "join caddisciplina cd on cd.coddisciplina = d.coddisciplina "
-                       "where s.codmatricula in %1 and not exists (select 1 from notas n "
-                       "where n.coddisciplina = d.coddisciplina and n.codperiodo = :ano and n.codturma = :turma "
-                       "and n.codcli = s.codcli%2)")
-            .arg(enrolments, sameEnrolment),
-        params);
+    if (options.gradeRows) {
+        out.gradeRows = db.execAffected(
+            QStringLiteral("insert into notas (codcli, coddisciplina, codturma, codperiodo, m1, m2, m3, m4, recuperacao, "
+                           "f1, f2, f3, f4, f_recuperacao, codmatricula) "
+                           "select s.codcli, d.coddisciplina, :turma, :ano, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, s.codmatricula "
+                           "from cadmatricula s "
+                           "join disciplinas d on d.codturma = :turma "
+                           "join caddisciplina cd on cd.coddisciplina = d.coddisciplina "
+                           "where s.codmatricula in %1 and %2")
+                .arg(enrolments, QString::fromLatin1(kGradeRowMissing).arg(sameEnrolment)),
+            params);
+    }
 
     if (options.auxiliaryRows) {
         out.auxiliaryRows = db.execAffected(
             QStringLiteral("insert into notasaux (codNota, codcli, CodTurma, periodo, coddisciplina) "
                            "select n.codnota, n.codcli, :turma, :ano, c.CodAux "
-                           "from notas n "
+                           "from %3 "
                            "join cadmatricula s on s.codcli = n.codcli and s.codmatricula in %1 "
-                           "join notasauxconexao c on c.CodDisciplina = n.coddisciplina and c.CodTurma = :turma "
-                           "join caddisciplina a on a.coddisciplina = c.CodAux "
-                           "where n.codturma = :turma and n.codperiodo = :ano%2 "
-                           "and not exists (select 1 from notasaux x where x.codNota = n.codnota "
-                           "and x.coddisciplina = c.CodAux)")
-                .arg(enrolments, sameEnrolment),
+                           "where n.codturma = :turma and n.codperiodo = :ano%2 and %4")
+                .arg(enrolments, sameEnrolment, QString::fromLatin1(kAuxiliaryRowsOfStudent),
+                     QString::fromLatin1(kAuxiliaryRowMissing)),
             params);
     }
 
-    out.transcriptLines = InsertMissingTranscriptLines(
-        db, QStringLiteral("n.codcli in (select codcli from cadmatricula where codmatricula in %1)").arg(enrolments),
-        params);
+    if (options.transcriptLines) {
+        // The students of the list: a pass of a few students reads their rows alone, not the class's.
+        out.transcriptLines = InsertMissingTranscriptLines(
+            db, QStringLiteral("true"), params,
+            QStringLiteral("select distinct codcli from cadmatricula where codmatricula in %1").arg(enrolments));
+    }
     tx.commit();
+    return out;
+}
+
+QHash<int, MissingRows> StudentsMissingRows(db::Database& db, int year, int codturma,
+                                            const QList<StudentRef>& students) {
+    QHash<int, MissingRows> out;
+    if (students.isEmpty()) return out;
+    db::Params params{{QStringLiteral("ano"), year}, {QStringLiteral("turma"), codturma}};
+    const QString enrolments = EnrolmentList(students, params);
+    const QString sameEnrolment = SameEnrolment(FillOptions{});
+    const QString sql =
+        QStringLiteral(
+            "select s.codmatricula, "
+            "exists (select 1 from disciplinas d join caddisciplina cd on cd.coddisciplina = d.coddisciplina "
+            "where d.codturma = :turma and %2) notas, "
+            "exists (select 1 from %3 where n.codcli = s.codcli and n.codturma = :turma and n.codperiodo = :ano%4 "
+            "and %5) auxiliares, "
+            "exists (select 1 from notas n join caddisciplina d on d.coddisciplina = n.coddisciplina "
+            "join caddisciplinahistorico h on h.coddisciplinah = d.coddisciplinah "
+            "join cadturmas t on t.codturmas = n.codturma "
+            "join (select codcolegio from cadparametos order by codcolegio desc limit 1) p "
+            "where n.codcli = s.codcli and n.codturma = :turma and n.codperiodo = :ano and %6) linhas "
+            "from cadmatricula s where s.codmatricula in %1")
+            .arg(enrolments, QString::fromLatin1(kGradeRowMissing).arg(sameEnrolment),
+                 QString::fromLatin1(kAuxiliaryRowsOfStudent), sameEnrolment,
+                 QString::fromLatin1(kAuxiliaryRowMissing), QString::fromLatin1(kLineMissing));
+    for (const db::Row& r : db.rows(sql, params))
+        out.insert(r.value(QStringLiteral("codmatricula")).toInt(),
+                   MissingRows{r.value(QStringLiteral("notas")).toBool(), r.value(QStringLiteral("auxiliares")).toBool(),
+                               r.value(QStringLiteral("linhas")).toBool()});
     return out;
 }
 

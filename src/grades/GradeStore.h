@@ -4,6 +4,7 @@
 #include "db/Database.h"
 #include "grades/GradeRules.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -28,8 +29,10 @@ bool LockClass(db::Database& db, int codturma);
 // ---- grade rows, auxiliary rows and transcript lines of a class
 
 struct FillOptions {
-    bool matchEnrolment = true;  // an existing row must carry the student's enrolment to count
-    bool auxiliaryRows = true;   // add the missing auxiliary rows (notasaux) of the rows
+    bool matchEnrolment = true;   // an existing row must carry the student's enrolment to count
+    bool auxiliaryRows = true;    // add the missing auxiliary rows (notasaux) of the rows
+    bool gradeRows = true;        // add the missing grade rows
+    bool transcriptLines = true;  // add the missing transcript lines
 };
 struct FillResult {
     int gradeRows = 0;
@@ -51,6 +54,17 @@ FillResult FillGradeRows(db::Database& db, int year, int codturma, const QList<S
 FillResult EnsureStudentGradeRows(db::Database& db, int year, int codturma, const StudentRef& student);
 // "Verificar as disciplinas deste aluno/desta turma": rows tested with the enrolment, auxiliary rows.
 FillResult FillStudentGradeRows(db::Database& db, int year, int codturma, const QList<StudentRef>& students);
+// What FillStudentGradeRows would add for each listed enrolment (by `codmatricula`), read in one
+// statement, without the class lock. An enrolment that lacks a grade row may lack the auxiliary rows
+// and transcript lines of that row too, once it is added.
+struct MissingRows {
+    bool gradeRows = false;
+    bool auxiliaryRows = false;
+    bool transcriptLines = false;
+    bool any() const { return gradeRows || auxiliaryRows || transcriptLines; }
+};
+QHash<int, MissingRows> StudentsMissingRows(db::Database& db, int year, int codturma,
+                                            const QList<StudentRef>& students);
 // "Checar Disciplinas do Boletim": enrolment not tested, no auxiliary rows.
 FillResult CheckClassGradeRows(db::Database& db, int year, int codturma, const QList<StudentRef>& students);
 // The complete transcript lines of the student's grade rows of the class and year; returns the

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace tessaly::grades {
 
 // ---- the hub's lists
@@ -50,6 +52,17 @@ int RenumberRollCall(db::Database& db, int year, int codturma);
 // The roll-call number typed for one enrolment; false (nothing written) when it is not a whole number.
 bool SetRollCallNumber(db::Database& db, int codmatricula, const QString& typed);
 QString RollCallNotANumberMessage();
+
+// ---- row checks
+
+// "Verificar as disciplinas desta turma": what FillStudentGradeRows adds, over the class list in its
+// order, a few students at a time (one at a time up to a class of kClassCheckPasses, at most that many
+// passes for a larger one), each pass in a transaction of its own under the class lock, so that another
+// workstation waits for one pass at most. `advanced` is told, after each pass, how many students are
+// done. A failed statement stops the check (DbError); the passes before it stay written.
+constexpr qsizetype kClassCheckPasses = 20;
+FillResult CheckClassInPasses(db::Database& db, int year, int codturma, const QList<StudentRef>& students,
+                              const std::function<void(int done)>& advanced = {});
 
 // ---- corrections
 

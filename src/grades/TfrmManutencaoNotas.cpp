@@ -116,11 +116,6 @@ void TfrmManutencaoNotas::checkStudentClick() {
     ui::Dialogs::info(kFinished, ui::Dialogs::information(), this);
 }
 
-namespace {
-// "Verificar as disciplinas desta turma" checks a class in at most this many passes.
-constexpr qsizetype kCheckPasses = 20;
-}  // namespace
-
 void TfrmManutencaoNotas::checkClassClick() {
     const HubSelection s = selection();
     if (s.codturma() == 0 || students_->rowCount() == 0) return;
@@ -131,15 +126,11 @@ void TfrmManutencaoNotas::checkClassClick() {
     studentBar_->show();
     studentBar_->setRange(0, int(students.size()));
     studentBar_->setValue(0);
-    // The list in order, a few students at a time (one student at a time up to a class of twenty, at
-    // most twenty passes for a larger one): each pass is set-based, and the bar advances after it.
-    const qsizetype step = std::max<qsizetype>(1, (students.size() + kCheckPasses - 1) / kCheckPasses);
     try {
-        for (qsizetype done = 0; done < students.size(); done += step) {
-            FillStudentGradeRows(db::Database::main(), s.year, s.codturma(), students.mid(done, step));
-            studentBar_->setValue(int(std::min(done + step, students.size())));
+        CheckClassInPasses(db::Database::main(), s.year, s.codturma(), students, [this](int done) {
+            studentBar_->setValue(done);
             QCoreApplication::processEvents();
-        }
+        });
     } catch (const db::DbError& e) {
         studentBar_->hide();
         ui::Dialogs::dbError(e, this);

@@ -110,8 +110,8 @@ TfrmDispensaMensalidade::TfrmDispensaMensalidade(QWidget* parent) : ui::BaseWind
     connect(row.at(0), &QPushButton::clicked, this, &QDialog::reject);
     v->addLayout(buttons);
 
+    // Checking the first filter chooses it, which reads the list: once.
     filtros_[0]->setChecked(true);
-    chooseFilter(WaiverFilter::Aluno);
 }
 
 void TfrmDispensaMensalidade::chooseFilter(WaiverFilter f) {

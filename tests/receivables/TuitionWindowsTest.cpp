@@ -99,6 +99,17 @@ TEST_F(TuitionWindowsTest, WaiverListsSearchesAndWaivesTheCurrentTitle) {
     EXPECT_EQ(count("contasreceber", "codrec = :c and dtquitacao is not null", {{"c", first}}), 1);
 }
 
+// Opening reads the list once: the statement of the list whatever else the window reads.
+TEST_F(TuitionWindowsTest, WaiverWindowReadsItsListOnceWhenItOpens) {
+    addBookletTitles(addStudent("ANA SOUZA"), 0, 1, 2, "412,75");
+    const qint64 before = db().statementCount();
+    TfrmDispensaMensalidade w;
+    EXPECT_EQ(db().statementCount() - before, 1);
+    EXPECT_EQ(w.model()->rowCount(), 2);
+    EXPECT_EQ(w.lblPesquisa()->text(), QStringLiteral("Digite o nome do aluno desejado:"));
+    EXPECT_TRUE(w.filtro(WaiverFilter::Aluno)->isChecked());
+}
+
 // The CPF filter takes the CPF's mask; its empty box filters nothing, as an empty name box does.
 TEST_F(TuitionWindowsTest, WaiverCpfFilterIsMaskedAndEmptyMeansEveryone) {
     const qint64 ana = addStudent("ANA SOUZA");
