@@ -1,7 +1,8 @@
-// The grade hub's "Verificar as disciplinas desta turma" as the hub runs it (CheckClassInPasses: the
-// class list in order, up to twenty passes, each with its transaction, the class lock and the student
-// bar's step) for every class of a school of 120 classes with 12 disciplines each (two per transcript
-// discipline, the first linked to the last as its auxiliary discipline).
+// The grade hub's "Verificar as disciplinas desta turma" as the hub runs it (CheckClassInPasses: what
+// each student lacks read once, then the students who lack something forty to a pass, each pass with
+// its transaction, the class lock and the student bar's step) for every class of a school of 120
+// classes with 12 disciplines each (two per transcript discipline, the first linked to the last as its
+// auxiliary discipline).
 // The argument is the students of a class: 35 (50,400 grade rows, 25,200 transcript lines) and 110
 // (158,400 grade rows, 79,200 transcript lines); each size is a school in a database of its own, built
 // here and nowhere else.
@@ -10,7 +11,11 @@
 //                               (`ratio`; goal: at most 3).
 //   BM_CheckEveryCompleteClass  classes whose rows are all there, against the same check of each class
 //                               in one pass (FillStudentGradeRows with the whole list; `ratio`; goal: at
-//                               most 3).
+//                               most 3). The hub reads what is missing in one statement and, finding
+//                               nothing, runs no pass, while the one-pass reference tests every row
+//                               under the class lock in its own transaction: the ratio lies below 1
+//                               (about 0.8), and that is the saving, not a reference doing more than
+//                               the hub.
 // Each reference runs right after the check in every iteration. BM_CheckCompleteClass counts the
 // statements of the check of one complete class, in one pass and as the hub runs it.
 #include "bench/BenchDatabase.h"

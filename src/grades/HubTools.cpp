@@ -173,28 +173,38 @@ FillResult CheckClassInPasses(db::Database& db, int year, int codturma, const QL
                               const std::function<void(int done)>& advanced) {
     FillResult out;
     // What each student lacks, looked at once: a pass runs only the statements its students need. A
-    // pass whose students lack nothing still takes its transaction and the class lock, so that it
-    // waits for a workstation saving the class. A row removed at another workstation after the look
-    // and before its pass is not added back by that pass, as it would not be had it been removed
-    // just after the pass; every insert keeps its own test under the lock, so nothing is added twice.
+    // row removed at another workstation after the look and before its pass is not added back by that
+    // pass, as it would not be had it been removed just after the pass; every insert keeps its own
+    // test under the lock, so nothing is added twice.
     const QHash<int, MissingRows> missing = StudentsMissingRows(db, year, codturma, students);
-    // Each pass is set-based: a fixed handful of statements whatever its students.
-    const qsizetype step = std::max<qsizetype>(1, (students.size() + kClassCheckPasses - 1) / kClassCheckPasses);
-    for (qsizetype done = 0; done < students.size(); done += step) {
-        const QList<StudentRef> pass = students.mid(done, step);
+    // Each pass is set-based, a fixed handful of statements whatever its students, so a pass costs
+    // about the same for one student as for forty: passes of one student each would spend most of the
+    // check beginning, locking and committing.
+    qsizetype done = 0;
+    while (done < students.size()) {
+        qsizetype end = done;
+        qsizetype lacking = 0;
         FillOptions options{true, false, false, false};
-        for (const StudentRef& s : pass) {
-            const MissingRows m = missing.value(s.codmatricula);
-            // A grade row added may want its auxiliary rows and transcript line.
-            options.gradeRows = options.gradeRows || m.gradeRows;
-            options.auxiliaryRows = options.auxiliaryRows || m.gradeRows || m.auxiliaryRows;
-            options.transcriptLines = options.transcriptLines || m.gradeRows || m.transcriptLines;
+        while (end < students.size()) {
+            const MissingRows m = missing.value(students.at(end).codmatricula);
+            if (m.any()) {
+                if (lacking == kClassCheckPassStudents) break;
+                ++lacking;
+                // A grade row added may want its auxiliary rows and transcript line.
+                options.gradeRows = options.gradeRows || m.gradeRows;
+                options.auxiliaryRows = options.auxiliaryRows || m.gradeRows || m.auxiliaryRows;
+                options.transcriptLines = options.transcriptLines || m.gradeRows || m.transcriptLines;
+            }
+            ++end;
         }
-        const FillResult added = FillGradeRows(db, year, codturma, pass, options);
-        out.gradeRows += added.gradeRows;
-        out.auxiliaryRows += added.auxiliaryRows;
-        out.transcriptLines += added.transcriptLines;
-        if (advanced) advanced(int(std::min(done + step, students.size())));
+        if (lacking > 0) {
+            const FillResult added = FillGradeRows(db, year, codturma, students.mid(done, end - done), options);
+            out.gradeRows += added.gradeRows;
+            out.auxiliaryRows += added.auxiliaryRows;
+            out.transcriptLines += added.transcriptLines;
+        }
+        done = end;
+        if (advanced) advanced(int(done));
     }
     return out;
 }

@@ -56,11 +56,13 @@ QString RollCallNotANumberMessage();
 // ---- row checks
 
 // "Verificar as disciplinas desta turma": what FillStudentGradeRows adds, over the class list in its
-// order, a few students at a time (one at a time up to a class of kClassCheckPasses, at most that many
-// passes for a larger one), each pass in a transaction of its own under the class lock, so that another
-// workstation waits for one pass at most. `advanced` is told, after each pass, how many students are
-// done. A failed statement stops the check (DbError); the passes before it stay written.
-constexpr qsizetype kClassCheckPasses = 20;
+// order. What each student lacks is looked at first, in one statement; the students who lack something
+// are then taken up to kClassCheckPassStudents at a time (with the students between them who lack
+// nothing), each pass set-based, in a transaction of its own under the class lock, so that another
+// workstation waits for one pass at most. `advanced` is told, after each pass, how many students of
+// the list are done; a class that lacks nothing runs no pass and is told once that all are done. A
+// failed statement stops the check (DbError); the passes before it stay written.
+constexpr qsizetype kClassCheckPassStudents = 40;
 FillResult CheckClassInPasses(db::Database& db, int year, int codturma, const QList<StudentRef>& students,
                               const std::function<void(int done)>& advanced = {});
 

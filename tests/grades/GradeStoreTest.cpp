@@ -70,33 +70,45 @@ TEST_F(GradeStore, ChecksAddOnlyWhatIsMissingAndOnlyTheVerifyAddsAuxiliaryRows) 
     EXPECT_EQ(FillStudentGradeRows(db(), 2025, classA, {{ana, ma}, {bia, mb}}), FillResult{});
 }
 
-// "Verificar as disciplinas desta turma" in passes adds what one pass over the list adds, and a pass
-// whose students lack nothing only takes the class lock in its transaction.
-TEST_F(GradeStore, CheckingAClassInPassesAddsWhatItLacksAndLocksEachPass) {
+// "Verificar as disciplinas desta turma" in passes adds what one pass over the list adds. The students
+// who lack something go forty to a pass, with the students between them who lack nothing; a class
+// that lacks nothing is looked at once and runs no pass.
+TEST_F(GradeStore, CheckingAClassInPassesAddsWhatItLacksFortyStudentsAPass) {
     QList<StudentRef> list;
-    for (int i = 0; i < 25; ++i) {
+    for (int i = 0; i < 90; ++i) {
         const int c = addStudent(QStringLiteral("ALUNO %1").arg(i, 2, 10, QLatin1Char('0')));
         list << StudentRef{c, enrol(c, classA)};
     }
     FillStudentGradeRows(db(), 2025, classA, list);
-    // The first lacks every row, the fourth an auxiliary row, the twenty-fifth a transcript line.
+    // The first lacks every row, the fourth an auxiliary row, the eighty-fifth a transcript line.
     db().exec("delete from notasaux where codcli = :c", {{"c", list[0].codcli}});
     db().exec("delete from notas where codcli = :c", {{"c", list[0].codcli}});
     db().exec("delete from cadhistorico where codcli = :c", {{"c", list[0].codcli}});
     db().exec("delete from notasaux where codcli = :c", {{"c", list[3].codcli}});
-    db().exec("delete from cadhistorico where codcli = :c and coddisciplinah = :h", {{"c", list[24].codcli}, {"h", h2}});
+    db().exec("delete from cadhistorico where codcli = :c and coddisciplinah = :h", {{"c", list[84].codcli}, {"h", h2}});
 
     QList<int> steps;
     EXPECT_EQ(CheckClassInPasses(db(), 2025, classA, list, [&](int done) { steps << done; }), (FillResult{3, 2, 3}));
-    EXPECT_EQ(steps, (QList<int>{2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 25}));
-    EXPECT_EQ(count("notas", "codturma = :t", {{"t", classA}}), 25 * 3);
-    EXPECT_EQ(count("notasaux", "CodTurma = :t", {{"t", classA}}), 25);
-    EXPECT_EQ(count("cadhistorico", "codturma = :t", {{"t", classA}}), 25 * 2);
+    EXPECT_EQ(steps, (QList<int>{90})) << "three students lack something: one pass";
+    EXPECT_EQ(count("notas", "codturma = :t", {{"t", classA}}), 90 * 3);
+    EXPECT_EQ(count("notasaux", "CodTurma = :t", {{"t", classA}}), 90);
+    EXPECT_EQ(count("cadhistorico", "codturma = :t", {{"t", classA}}), 90 * 2);
 
-    // Complete: one look at what is missing, then each of the 13 passes begins, locks and commits.
+    // Complete: one look at what is missing, no pass.
     const qint64 before = db().statementCount();
-    EXPECT_EQ(CheckClassInPasses(db(), 2025, classA, list), FillResult{});
-    EXPECT_EQ(db().statementCount() - before, 1 + 13 * 3);
+    steps.clear();
+    EXPECT_EQ(CheckClassInPasses(db(), 2025, classA, list, [&](int done) { steps << done; }), FillResult{});
+    EXPECT_EQ(db().statementCount() - before, 1);
+    EXPECT_EQ(steps, (QList<int>{90}));
+
+    // Every student lacking every row: forty, forty and ten to a pass.
+    db().exec("delete from notasaux where CodTurma = :t", {{"t", classA}});
+    db().exec("delete from notas where codturma = :t", {{"t", classA}});
+    db().exec("delete from cadhistorico where codturma = :t", {{"t", classA}});
+    steps.clear();
+    EXPECT_EQ(CheckClassInPasses(db(), 2025, classA, list, [&](int done) { steps << done; }),
+              (FillResult{90 * 3, 90, 90 * 2}));
+    EXPECT_EQ(steps, (QList<int>{40, 80, 90}));
     EXPECT_EQ(FillStudentGradeRows(db(), 2025, classA, list), FillResult{});
 }
 

@@ -473,8 +473,8 @@ TEST_F(GradeWindows, ConceptWindowSavesBrowsesAndKeepsTypedText) {
 }
 
 // "Verificar as disciplinas desta turma" from the hub's menu: the student bar, as long as the list,
-// advances after each student of the list, in order, and is hidden at the end.
-TEST_F(GradeWindows, CheckingTheClassAdvancesTheStudentBarAfterEachStudent) {
+// advances as each pass of students ends (a class this small is one pass), and is hidden at the end.
+TEST_F(GradeWindows, CheckingTheClassAdvancesTheStudentBarAsItsPassesEnd) {
     auto hub = openHub();
     hub->show();
     auto* bar = hub->findChild<QProgressBar*>("pbAlunos");
@@ -493,9 +493,7 @@ TEST_F(GradeWindows, CheckingTheClassAdvancesTheStudentBarAfterEachStudent) {
     const int students = hub->studentModel()->rowCount();
     ASSERT_GE(students, 2);
     EXPECT_EQ(maximum, students);
-    QList<int> each{0};
-    for (int i = 1; i <= students; ++i) each << i;
-    EXPECT_EQ(steps, each);
+    EXPECT_EQ(steps, (QList<int>{0, students}));
     EXPECT_FALSE(bar->isVisible());
     EXPECT_TRUE(wasShown("Processo concluído com sucesso!!!"));
     const int disciplines = count("disciplinas", "codturma = :t", {{"t", classA}});
