@@ -1,11 +1,12 @@
 // Every picker of the program opened once with a search typed: none may fail to read its list. The
 // pickers of the code boxes are reached through the windows of the menu that hold them; the others
 // (opened by a button, a question or a window that no menu opens) by their definitions.
+#include "ProgramWindowsFixture.h"
 #include "app/ProgramWindows.h"
-#include "core/Paths.h"
 #include "cashdesk/TfrmRecebimentoAvulso.h"
 #include "cashdesk/TfrmReciboAvulso.h"
 #include "cashdesk/TfrmTrocaNumerarios.h"
+#include "core/Paths.h"
 #include "payables/TfrmBuscaContaGerencial.h"
 #include "payables/TfrmBuscaFornec.h"
 #include "payables/TfrmPesquisaContaGerencial.h"
@@ -56,39 +57,8 @@ using namespace tessaly;
 
 namespace {
 
-class EveryPicker : public ::testing::Test {
-public:
-    static void SetUpTestSuite() {
-        QGuiApplication::setQuitOnLastWindowClosed(false);
-        scratch_ = std::make_unique<QTemporaryDir>();
-        qputenv("TESSALY_WORKDIR", scratch_->path().toUtf8());
-        Settings::useFile(scratch_->path() + "/tessaly.ini");
-        database_ = std::make_unique<test::TestDatabase>();
-        // The school has its logo in the photo folder (the ID cards refuse to open without it).
-        QDir(scratch_->path()).mkpath(QStringLiteral("fotos"));
-        QImage logo(120, 60, QImage::Format_RGB32);
-        logo.fill(Qt::darkBlue);
-        ASSERT_TRUE(logo.save(scratch_->filePath(QStringLiteral("fotos/logo.png"))));
-        database_->db().exec("update cadempresa set logotipo = 'logo.png'");
-        app::RegisterWindows();
-    }
-    static void TearDownTestSuite() {
-        database_.reset();
-        Settings::useFile({});
-        scratch_.reset();
-        ui::Session::reset();
-    }
-
+class EveryPicker : public test::ProgramWindowsFixture {
 protected:
-    void SetUp() override {
-        // The administrator of a new database is logged in.
-        QSqlQuery q = database_->db().exec(
-            "select cadusuario.*, cadperfil.* from cadusuario, cadperfil "
-            "where cadusuario.perfil = cadperfil.codperfil and cadusuario.codusur = 1");
-        ASSERT_TRUE(q.next());
-        shell::FillSession(ui::NamedRow::fromQuery(q), q.value("login").toString());
-    }
-
     // What one picker did with a search typed: empty when it read its list, as it opened and as the
     // search was typed. `dialogs` answers the boxes since before the picker opened; `before` of them
     // were shown earlier.
@@ -101,13 +71,7 @@ protected:
         if (picker->model()->columnCount() == 0) return QStringLiteral("a lista não tem colunas");
         return {};
     }
-
-    static std::unique_ptr<QTemporaryDir> scratch_;
-    static std::unique_ptr<test::TestDatabase> database_;
 };
-
-std::unique_ptr<QTemporaryDir> EveryPicker::scratch_;
-std::unique_ptr<test::TestDatabase> EveryPicker::database_;
 
 // The pickers that no code box of a menu window opens.
 TEST_F(EveryPicker, EachPickerOfItsOwnReadsItsList) {
@@ -116,8 +80,8 @@ TEST_F(EveryPicker, EachPickerOfItsOwnReadsItsList) {
         return [definition] { return std::make_unique<ui::Picker>(definition); };
     };
     const QList<QPair<const char*, Make>> pickers = {
-        {"TfrmProcAluno (matrícula)",
-         of(students::StudentPickerDefinition(QStringLiteral("Procura de Aluno"), QStringLiteral("Digite o nome do Aluno:")))},
+        {"TfrmProcAluno (matrícula)", of(students::StudentPickerDefinition(QStringLiteral("Procura de Aluno"),
+                                                                           QStringLiteral("Digite o nome do Aluno:")))},
         {"TfrmProcAluno2", [] { return std::make_unique<students::TfrmProcAluno2>(); }},
         {"TfrmImportaDadosAlunos", [] { return std::make_unique<students::TfrmImportaDadosAlunos>(nullptr); }},
         {"TfrmProcuraPeriodo", [] { return std::make_unique<students::TfrmProcuraPeriodo>(); }},
@@ -185,7 +149,8 @@ TEST_F(EveryPicker, TheCodeBoxesOfEveryWindowOpenPickersThatRead) {
             if (picker == handled) return;
             handled = picker;
             const QString fault = tryPicker(picker, dialogs, shown);
-            if (!fault.isEmpty()) faults << key + QStringLiteral(" / ") + picker->windowTitle() + QStringLiteral(": ") + fault;
+            if (!fault.isEmpty())
+                faults << key + QStringLiteral(" / ") + picker->windowTitle() + QStringLiteral(": ") + fault;
             ++opened;
             picker->reject();
         });

@@ -1,6 +1,7 @@
 // Every window of the menu, opened as the main window opens it, on a screen of 1366 × 768 pixels:
 // it must leave room for the window manager's frame, and every caption of its buttons and labels
 // must be readable whole.
+#include "ProgramWindowsFixture.h"
 #include "app/ProgramWindows.h"
 #include "core/Clock.h"
 #include "core/Paths.h"
@@ -125,45 +126,7 @@ QStringList faultsOf(QDialog* window) {
     return faults;
 }
 
-class MenuWindows : public ::testing::Test {
-public:
-    static void SetUpTestSuite() {
-        QGuiApplication::setQuitOnLastWindowClosed(false);
-        scratch_ = std::make_unique<QTemporaryDir>();
-        qputenv("TESSALY_WORKDIR", scratch_->path().toUtf8());
-        Settings::useFile(scratch_->path() + "/tessaly.ini");
-        database_ = std::make_unique<test::TestDatabase>();
-        // The school has its logo in the photo folder (the ID cards refuse to open without it).
-        QDir(scratch_->path()).mkpath(QStringLiteral("fotos"));
-        QImage logo(120, 60, QImage::Format_RGB32);
-        logo.fill(Qt::darkBlue);
-        ASSERT_TRUE(logo.save(scratch_->filePath(QStringLiteral("fotos/logo.png"))));
-        database_->db().exec("update cadempresa set logotipo = 'logo.png'");
-        app::RegisterWindows();
-    }
-    static void TearDownTestSuite() {
-        database_.reset();
-        Settings::useFile({});
-        scratch_.reset();
-        ui::Session::reset();
-    }
-
-protected:
-    void SetUp() override {
-        // The administrator of a new database is logged in.
-        QSqlQuery q = database_->db().exec(
-            "select cadusuario.*, cadperfil.* from cadusuario, cadperfil "
-            "where cadusuario.perfil = cadperfil.codperfil and cadusuario.codusur = 1");
-        ASSERT_TRUE(q.next());
-        shell::FillSession(ui::NamedRow::fromQuery(q), q.value("login").toString());
-    }
-
-    static std::unique_ptr<QTemporaryDir> scratch_;
-    static std::unique_ptr<test::TestDatabase> database_;
-};
-
-std::unique_ptr<QTemporaryDir> MenuWindows::scratch_;
-std::unique_ptr<test::TestDatabase> MenuWindows::database_;
+class MenuWindows : public test::ProgramWindowsFixture {};
 
 // A print preview asks for no more than the screen holds with its frame, before anything fits it.
 TEST(PrintPreview, OpensWithinTheScreen) {
