@@ -61,14 +61,14 @@ qint64 CashDeskFixture::addTitle(qint64 codcli, const QString& value, const QDat
 }
 
 QString CashDeskFixture::column(qint64 codrec, const QString& name) {
-    const QVariant v = db().scalar("select " + db::Identifier(name) + " from contasreceber where codrec = :c",
-                                   {{"c", codrec}});
+    const QVariant v =
+        db().scalar("select " + db::Identifier(name) + " from contasreceber where codrec = :c", {{"c", codrec}});
     return v.isNull() ? QString() : v.toString();
 }
 
 cashdesk::DeskTitle CashDeskFixture::deskTitle(qint64 codrec, int atraso) {
-    const auto r = db().first("select codcli, numped, dtvencimento, vlliq from contasreceber where codrec = :c",
-                              {{"c", codrec}});
+    const auto r =
+        db().first("select codcli, numped, dtvencimento, vlliq from contasreceber where codrec = :c", {{"c", codrec}});
     cashdesk::DeskTitle t;
     t.codrec = codrec;
     t.codcli = r->value("codcli").toLongLong();
@@ -90,6 +90,13 @@ void CashDeskFixture::emptySwapTables() {
 cashdesk::SeenTitle CashDeskFixture::seen(qint64 codrec) {
     const cashdesk::DeskTitle t = deskTitle(codrec);
     return t.seen();
+}
+
+void OpenDeskActive(std::unique_ptr<cashdesk::TfrmRecebimentoCaixa>& desk) {
+    desk = std::make_unique<cashdesk::TfrmRecebimentoCaixa>();
+    desk->show();
+    QApplication::setActiveWindow(desk.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(desk.get()));
 }
 
 void PointDeskMenuAt(cashdesk::TfrmRecebimentoCaixa* desk, cashdesk::DeskTab tab, const QString& student, int item) {

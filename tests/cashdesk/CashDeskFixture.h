@@ -11,9 +11,28 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace tessaly::cashdesk {
 inline void PrintTo(Payoff p, std::ostream* os) {
-    *os << (p == Payoff::Settled ? "Settled" : p == Payoff::AlreadyPaid ? "AlreadyPaid" : "ChangedElsewhere");
+    switch (p) {
+        case Payoff::Settled:
+            *os << "Settled";
+            return;
+        case Payoff::AlreadyPaid:
+            *os << "AlreadyPaid";
+            return;
+        case Payoff::ChangedElsewhere:
+            *os << "ChangedElsewhere";
+            return;
+        case Payoff::Deleted:
+            *os << "Deleted";
+            return;
+        case Payoff::DayChanged:
+            *os << "DayChanged";
+            return;
+    }
+    *os << "Payoff(" << int(p) << ")";
 }
 }  // namespace tessaly::cashdesk
 
@@ -22,6 +41,9 @@ class TfrmRecebimentoCaixa;
 }
 
 namespace tessaly::test {
+
+// A new desk, shown and active, the focus where the desk puts it when it opens.
+void OpenDeskActive(std::unique_ptr<cashdesk::TfrmRecebimentoCaixa>& desk);
 
 // On the desk as it opened (the focus in the tab's search): the tab (Ctrl+Tab to the sales), the
 // student's name typed in the search, Enter into the list, Down onto the title, Shift+F10 for the

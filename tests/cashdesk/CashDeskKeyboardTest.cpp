@@ -37,10 +37,7 @@ protected:
         CashDeskFixture::TearDown();
     }
     void openDesk() {
-        desk = std::make_unique<TfrmRecebimentoCaixa>();
-        desk->show();
-        QApplication::setActiveWindow(desk.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(desk.get()));
+        test::OpenDeskActive(desk);
     }
     void pointMenuAt(DeskTab tab, const QString& student, int item) {
         test::PointDeskMenuAt(desk.get(), tab, student, item);

@@ -39,10 +39,7 @@ protected:
             list << r.value("codrec").toLongLong();
     }
     void open() {
-        desk = std::make_unique<TfrmRecebimentoCaixa>();
-        desk->show();
-        QApplication::setActiveWindow(desk.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(desk.get()));
+        test::OpenDeskActive(desk);
         desk->toDate(DeskTab::Tuition)->setDate(today().addYears(10));
         grid()->setFocus();
     }

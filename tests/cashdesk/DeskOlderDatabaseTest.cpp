@@ -63,10 +63,7 @@ protected:
         CashDeskFixture::TearDown();
     }
     void openDesk() {
-        desk = std::make_unique<TfrmRecebimentoCaixa>();
-        desk->show();
-        QApplication::setActiveWindow(desk.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(desk.get()));
+        test::OpenDeskActive(desk);
         for (const DeskTab tab : {DeskTab::Tuition, DeskTab::Sales, DeskTab::Paid}) {
             desk->fromDate(tab)->setDate(today().addYears(-1));
             desk->toDate(tab)->setDate(today().addYears(2));

@@ -32,10 +32,7 @@ protected:
 TEST_F(DeskPastMidnight, QuitarAfterMidnightReadsTheListAgainAndThenAsksAboutArrears) {
     const QDate due = today();
     const qint64 title = addTitle(addStudent("ANA SOUZA"), "300.00", due);
-    desk = std::make_unique<TfrmRecebimentoCaixa>();
-    desk->show();
-    QApplication::setActiveWindow(desk.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(desk.get()));
+    test::OpenDeskActive(desk);
     PressKey(desk.get(), Qt::Key_Return);  // from the search into the list
     ASSERT_EQ(desk->focusWidget(), desk->grid(DeskTab::Tuition));
     ASSERT_EQ(desk->rowAt(DeskTab::Tuition, 0).value("atraso").toInt(), 0);

@@ -36,10 +36,7 @@ protected:
         CashDeskFixture::TearDown();
     }
     void openDesk() {
-        desk = std::make_unique<TfrmRecebimentoCaixa>();
-        desk->show();
-        QApplication::setActiveWindow(desk.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(desk.get()));
+        test::OpenDeskActive(desk);
     }
     // Another workstation's title maintenance.
     void changeElsewhere(qint64 codrec, const char* value) {
