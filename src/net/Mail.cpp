@@ -70,7 +70,7 @@ int MailTraceLine(CURL*, curl_infotype type, char* data, size_t size, void* sour
             const qsizetype close = line.lastIndexOf('>');
             trace->recipient =
                 open >= 0 && close > open ? QString::fromUtf8(line.mid(open + 1, close - open - 1)) : QString();
-        } else if (line.startsWith("DATA")) {
+        } else if (line.trimmed() == "DATA") {
             trace->step = MailStep::Message;
         }
     }
