@@ -3,14 +3,13 @@
 #include "core/Fixed4.h"
 #include "core/Money.h"
 #include "core/Paths.h"
+#include "core/SystemErrors.h"
 #include "core/Text.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
-
-#include <stdexcept>
 
 namespace tessaly::communication {
 
@@ -227,22 +226,21 @@ QByteArray ToWindows1252(const QString& text) {
 
 QString WriteSiteFile(db::Database& db, SiteFile file, const QString& folder, const QString& year, const QDate& today,
                       const std::function<void(int, int)>& progress) {
-    if (!QDir().mkpath(folder))
-        throw std::runtime_error(QStringLiteral("Não foi possível criar a pasta %1.").arg(folder).toStdString());
+    if (!QDir().mkpath(folder)) throw SiteExportError(QStringLiteral("Não foi possível criar a pasta %1.").arg(folder));
     const QString path = QDir(folder).filePath(SiteFileName(file));
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        throw std::runtime_error(
-            QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, out.errorString()).toStdString());
+    const auto cannotWrite = [&] {
+        return SiteExportError(QStringLiteral("Não foi possível gravar o arquivo %1: %2.")
+                                   .arg(path, FileErrorReason(out, FileUse::Write)));
+    };
+    if (!out.open(QIODevice::WriteOnly)) throw cannotWrite();
     // One pass: each line goes to the file as the statement gives its row.
     forEachSiteLine(db, file, year, today, [&](const QByteArray& line, int done, int total) {
         out.write(line);
         out.write("\r\n", 2);
         if (progress) progress(done, total);
     });
-    if (!out.commit())
-        throw std::runtime_error(
-            QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, out.errorString()).toStdString());
+    if (!out.commit()) throw cannotWrite();
     // Acessos.txt holds every parent's site password in clear, the others grades and debts: the file
     // is this account's alone, also where it replaced an older one with wider rights.
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <stdexcept>
 
 namespace tessaly::communication {
 
@@ -30,6 +31,16 @@ QString SiteGrade(const QVariant& value);
 // An amount as "0.00" with a point, right-aligned in 10 characters (never cut).
 QString SiteAmount(const QVariant& value);
 
+// A site file that could not be written; message() says why in Portuguese, naming the file.
+class SiteExportError : public std::runtime_error {
+public:
+    explicit SiteExportError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
+    QString message() const { return message_; }
+
+private:
+    QString message_;
+};
+
 // Windows-1252 bytes of `text`; a character that code page lacks becomes "?".
 QByteArray ToWindows1252(const QString& text);
 
@@ -37,8 +48,8 @@ QByteArray ToWindows1252(const QString& text);
 // as its row arrives, in the file's order. `year` is the school year of Notas.txt (an empty or
 // non-numeric year gives an empty file); Financeiro.txt counts the titles due before `today` and not
 // settled. The previous file is replaced only once the new one is complete, so a failure leaves it
-// whole. Returns the file's path; throws DbError on a failing query and std::runtime_error
-// (Portuguese text) when the file cannot be written. `progress(done, total)` follows the lines.
+// whole. Returns the file's path; throws DbError on a failing query and SiteExportError
+// when the folder or the file cannot be written. `progress(done, total)` follows the lines.
 QString WriteSiteFile(db::Database& db, SiteFile file, const QString& folder, const QString& year, const QDate& today,
                       const std::function<void(int, int)>& progress = {});
 

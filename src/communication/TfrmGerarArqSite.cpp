@@ -78,10 +78,14 @@ bool TfrmGerarArqSite::exportFile(SiteFile file) {
         gauge_->hide();
         ui::Dialogs::dbError(e, this);
         return false;
-    } catch (const std::runtime_error& e) {
+    } catch (const SiteExportError& e) {
         gauge_->hide();
-        ui::Dialogs::error(QString::fromStdString(e.what()), ui::Dialogs::attention(), this);
+        ui::Dialogs::error(e.message(), ui::Dialogs::attention(), this);
         return false;
+    } catch (...) {
+        // Anything else is the program's own fault: the application's guard tells the user.
+        gauge_->hide();
+        throw;
     }
     gauge_->hide();
     ui::Dialogs::info(QStringLiteral("Arquivo %1 gravado com sucesso.").arg(QDir::toNativeSeparators(path)),

@@ -2,6 +2,7 @@
 
 #include "core/Paths.h"
 
+#include <QDir>
 #include <QLocale>
 #include <QUrl>
 #include <QUuid>
@@ -43,18 +44,57 @@ QByteArray EncodedWord(const QString& text) {
     return "=?UTF-8?B?" + text.toUtf8().toBase64() + "?=";
 }
 
-QString MailErrorText(CURLcode rc, const char* detail) {
-    QString reason;
-    switch (rc) {
-    case CURLE_COULDNT_RESOLVE_HOST: reason = QStringLiteral("servidor de e-mail não encontrado"); break;
-    case CURLE_COULDNT_CONNECT: reason = QStringLiteral("não foi possível conectar ao servidor de e-mail"); break;
-    case CURLE_OPERATION_TIMEDOUT: reason = QStringLiteral("o servidor de e-mail não respondeu a tempo"); break;
-    case CURLE_LOGIN_DENIED: reason = QStringLiteral("usuário ou senha do e-mail recusados"); break;
-    case CURLE_USE_SSL_FAILED: reason = QStringLiteral("o servidor de e-mail não aceitou conexão segura"); break;
-    default: reason = QStringLiteral("falha no envio do e-mail"); break;
+// What the mail client saw of the exchange, for the user's sentence and the log: the step of the last
+// command sent and the server's last lines. Of the commands only the verb is looked at (and the
+// recipient's address): the lines that follow AUTH carry the login.
+struct MailTrace {
+    MailStep step = MailStep::Connect;
+    QString recipient;
+    QStringList replies;
+};
+
+int MailTraceLine(CURL*, curl_infotype type, char* data, size_t size, void* source) {
+    auto* trace = static_cast<MailTrace*>(source);
+    const QByteArray line(data, qsizetype(size));
+    if (type == CURLINFO_HEADER_IN) {
+        trace->replies << QString::fromUtf8(line).trimmed();
+        if (trace->replies.size() > 8) trace->replies.removeFirst();
+    } else if (type == CURLINFO_HEADER_OUT) {
+        if (line.startsWith("AUTH ")) {
+            trace->step = MailStep::Login;
+        } else if (line.startsWith("MAIL FROM:")) {
+            trace->step = MailStep::Sender;
+        } else if (line.startsWith("RCPT TO:")) {
+            trace->step = MailStep::Recipient;
+            const qsizetype open = line.indexOf('<');
+            const qsizetype close = line.lastIndexOf('>');
+            trace->recipient =
+                open >= 0 && close > open ? QString::fromUtf8(line.mid(open + 1, close - open - 1)) : QString();
+        } else if (line.trimmed() == "DATA") {
+            trace->step = MailStep::Message;
+        }
     }
-    const QString more = detail && *detail ? QString::fromUtf8(detail) : QString::fromUtf8(curl_easy_strerror(rc));
-    return QStringLiteral("Não foi possível enviar o e-mail: %1.\r(%2)").arg(reason, more);
+    return 0;
+}
+
+bool IsTlsFailure(int code) {
+    switch (code) {
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_SSL_ENGINE_NOTFOUND:
+        case CURLE_SSL_ENGINE_SETFAILED:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CIPHER:
+        case CURLE_SSL_ENGINE_INITFAILED:
+        case CURLE_SSL_SHUTDOWN_FAILED:
+        case CURLE_SSL_CRL_BADFILE:
+        case CURLE_SSL_ISSUER_ERROR:
+        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        case CURLE_SSL_INVALIDCERTSTATUS:
+        case CURLE_SSL_CLIENTCERT:
+            return true;
+        default:
+            return false;
+    }
 }
 
 bool HasLineBreak(const QString& text) {
@@ -75,6 +115,79 @@ QString ShownAddress(QString address) {
 }
 
 }  // namespace
+
+QString MailFailureText(const MailFailure& f, const MailAccount& account) {
+    const QString host = account.host.trimmed();
+    const QString port = QString::number(account.port);
+    const QString code = QStringLiteral("(código %1)").arg(f.code);
+    const QString reply = f.reply > 0 ? QStringLiteral("(resposta %1)").arg(f.reply) : code;
+    const bool refused = f.reply >= 400;
+    QString reason;
+    QString advice;
+    if (f.code == CURLE_COULDNT_RESOLVE_HOST) {
+        reason = QStringLiteral("servidor de e-mail não encontrado");
+        advice = QStringLiteral("Confira o nome do servidor (%1) nas configurações e a rede deste computador %2.")
+                     .arg(host, code);
+    } else if (f.code == CURLE_COULDNT_CONNECT) {
+        reason = QStringLiteral("não foi possível conectar ao servidor de e-mail");
+        advice =
+            QStringLiteral("Confira o servidor (%1), a porta (%2) e a rede deste computador %3.").arg(host, port, code);
+    } else if (f.code == CURLE_OPERATION_TIMEDOUT) {
+        reason = QStringLiteral("o servidor de e-mail não respondeu a tempo");
+        advice = QStringLiteral("Tente novamente mais tarde; se continuar, confira o servidor (%1) e a porta (%2) %3.")
+                     .arg(host, port, code);
+    } else if (f.code == CURLE_LOGIN_DENIED || f.reply == 535) {
+        reason = QStringLiteral("usuário ou senha do e-mail recusados");
+        advice =
+            QStringLiteral("Confira o usuário (%1) e a senha configurados para o envio %2.").arg(account.user, reply);
+    } else if (f.reply == 530) {
+        reason = QStringLiteral("o servidor de e-mail exige usuário e senha");
+        advice = QStringLiteral("Confira o usuário e a senha configurados para o envio %1.").arg(reply);
+    } else if (f.code == CURLE_USE_SSL_FAILED) {
+        reason = QStringLiteral("o servidor de e-mail não aceitou conexão segura");
+        advice = QStringLiteral("Confira nas configurações se este servidor (%1, porta %2) oferece conexão segura %3.")
+                     .arg(host, port, code);
+    } else if (f.code == CURLE_PEER_FAILED_VERIFICATION) {
+        reason = QStringLiteral("o certificado do servidor de e-mail não foi aceito");
+        advice = QStringLiteral("Confira o nome do servidor (%1) e o arquivo de certificados configurado %2.")
+                     .arg(host, code);
+    } else if (f.code == CURLE_SSL_CACERT_BADFILE) {
+        reason = QStringLiteral("o arquivo de certificados do e-mail não pôde ser lido");
+        advice = QStringLiteral("Confira o arquivo configurado (%1) %2.")
+                     .arg(QDir::toNativeSeparators(account.caFile), code);
+    } else if (IsTlsFailure(f.code)) {
+        reason = QStringLiteral("a conexão segura com o servidor de e-mail falhou");
+        advice = QStringLiteral("Confira o servidor (%1) e a porta (%2) configurados %3.").arg(host, port, code);
+    } else if (refused && f.step == MailStep::Sender) {
+        reason = QStringLiteral("o servidor de e-mail recusou o remetente %1").arg(account.sender.trimmed());
+        advice = QStringLiteral("Confira o remetente configurado para o envio %1.").arg(reply);
+    } else if (refused && f.step == MailStep::Recipient) {
+        reason = QStringLiteral("o servidor de e-mail recusou o destinatário %1").arg(f.recipient);
+        advice = QStringLiteral("Confira o endereço do destinatário %1.").arg(reply);
+    } else if (refused && f.step == MailStep::Message && f.reply == 552) {
+        reason = QStringLiteral("a mensagem é maior do que o servidor de e-mail aceita");
+        advice = QStringLiteral("Envie arquivos menores %1.").arg(reply);
+    } else if (refused && f.step == MailStep::Message) {
+        reason = QStringLiteral("o servidor de e-mail recusou a mensagem");
+        advice = QStringLiteral("Se o erro continuar, informe o suporte %1.").arg(reply);
+    } else if (refused) {
+        reason = QStringLiteral("o servidor de e-mail recusou o envio");
+        advice = QStringLiteral("Tente novamente mais tarde; se continuar, informe o suporte %1.").arg(reply);
+    } else if (f.code == CURLE_SEND_ERROR || f.code == CURLE_RECV_ERROR || f.code == CURLE_GOT_NOTHING) {
+        reason = QStringLiteral("a conexão com o servidor de e-mail foi interrompida");
+        advice = QStringLiteral("Tente novamente; se continuar, confira a rede deste computador %1.").arg(code);
+    } else if (f.code == CURLE_FAILED_INIT || f.code == CURLE_OUT_OF_MEMORY) {
+        reason = QStringLiteral("não foi possível preparar o envio neste computador");
+        advice = QStringLiteral("Tente novamente; se continuar, informe o suporte %1.").arg(code);
+    } else {
+        reason = QStringLiteral("falha no envio do e-mail");
+        advice = QStringLiteral("Se o erro continuar, informe o suporte %1.").arg(code);
+    }
+    // A refusal the server means to be temporary (4xx): it asks for another try later.
+    if (refused && f.reply < 500 && f.code != CURLE_LOGIN_DENIED)
+        advice = QStringLiteral("O servidor de e-mail pediu que o envio seja tentado mais tarde %1.").arg(reply);
+    return QStringLiteral("Não foi possível enviar o e-mail: %1.\r%2").arg(reason, advice);
+}
 
 QString MailHeaderProblem(const MailAccount& account, const MailMessage& message) {
     if (HasControlCharacter(account.sender))
@@ -191,7 +304,9 @@ MailResult SendMail(const MailAccount& account, const MailMessage& message) {
     MailCurlInitOnce();
     CURL* curl = curl_easy_init();
     if (!curl) {
-        result.error = MailErrorText(CURLE_FAILED_INIT, nullptr);
+        MailFailure failure;
+        failure.code = CURLE_FAILED_INIT;
+        result.error = MailFailureText(failure, account);
         return result;
     }
     // The path of an SMTP address is the name the client gives at EHLO.
@@ -229,16 +344,33 @@ MailResult SendMail(const MailAccount& account, const MailMessage& message) {
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(account.timeoutSeconds));
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, long(account.timeoutSeconds) * 2);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, detail);
+    MailTrace trace;
+    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, MailTraceLine);
+    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &trace);
+    curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);  // feeds the trace only: nothing is printed
     const CURLcode rc = curl_easy_perform(curl);
+    long reply = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply);
     curl_slist_free_all(recipients);
     curl_easy_cleanup(curl);
     result.reachedServer = rc != CURLE_COULDNT_RESOLVE_HOST && rc != CURLE_COULDNT_CONNECT;
     if (rc == CURLE_OK) {
         result.sent = true;
-    } else {
-        result.error = MailErrorText(rc, detail);
-        if (!account.password.isEmpty()) result.error.replace(account.password, QStringLiteral("***"));
+        return result;
     }
+    const MailFailure failure{int(rc), int(reply), trace.step, trace.recipient};
+    result.error = MailFailureText(failure, account);
+    // The mail client's and the server's own words (English) are for support; never the password.
+    QString logged = QStringLiteral("code %1 (%2): %3; the server's last lines: %4")
+                         .arg(int(rc))
+                         .arg(QString::fromUtf8(curl_easy_strerror(rc)), QString::fromUtf8(detail),
+                              trace.replies.join(QStringLiteral(" | ")));
+    if (!account.password.isEmpty()) {
+        logged.replace(account.password, QStringLiteral("***"));
+        result.error.replace(account.password, QStringLiteral("***"));
+    }
+    qWarning("tessaly::net: mail to %s through %s port %d not sent: %s", qUtf8Printable(message.to.trimmed()),
+             qUtf8Printable(account.host.trimmed()), account.port, qUtf8Printable(logged));
     return result;
 }
 

@@ -59,9 +59,27 @@ QString MailHeaderProblem(const MailAccount& account, const MailMessage& message
 
 struct MailResult {
     bool sent = false;
-    QString error;  // the mail client's message, in Portuguese; never holds the password
+    QString error;               // why not, in Portuguese (MailFailureText); never holds the password
     bool reachedServer = false;  // false: the server could not be found or connected to
 };
+
+// How far the exchange with the mail server went when it failed: the last command sent.
+enum class MailStep { Connect, Login, Sender, Recipient, Message };
+
+struct MailFailure {
+    int code = 0;   // the mail client's result (a CURLcode)
+    int reply = 0;  // the server's last reply number (535, 550...); 0 when none came
+    MailStep step = MailStep::Connect;
+    QString recipient;  // the address of the last recipient offered (MailStep::Recipient)
+};
+
+// What the user reads when a message did not go out: "Não foi possível enviar o e-mail: " and why, in
+// Portuguese, chosen by the failure (the server not found or out of reach, no answer in time, the
+// login refused, the secure connection refused or failed, the sender, a recipient or the message
+// refused by the server...), then on a line of its own what to check, naming the server, port, user
+// or address it concerns, and "(código N)" (the mail client's) or "(resposta N)" (the server's) for
+// support. Never the mail client's or the server's own words: SendMail writes those to the log.
+QString MailFailureText(const MailFailure& failure, const MailAccount& account);
 
 // Sends through SMTP submission with login; STARTTLS is required when the account asks for it.
 // A message that MailHeaderProblem refuses is not sent and no connection is opened.

@@ -42,9 +42,15 @@ Barcode Barcode::encode(Symbology symbology, const QString& data, QString* error
     const int rc = ZBarcode_Encode_and_Buffer(symbol, reinterpret_cast<const unsigned char*>(bytes.constData()),
                                               int(bytes.size()), 0);
     if (rc >= ZINT_ERROR || !symbol->bitmap || symbol->bitmap_width <= 0) {
-        const QString why = QString::fromLatin1(symbol->errtxt);
+        // The generator's words (English) are for support.
+        qWarning("tessaly::print: barcode not made: error %d: %s", rc, symbol->errtxt);
         ZBarcode_Delete(symbol);
-        return fail(QStringLiteral("Código de barras inválido: %1").arg(why));
+        if (rc == ZINT_ERROR_TOO_LONG)
+            return fail(QStringLiteral("Código de barras inválido: o conteúdo é longo demais para este código."));
+        if (rc == ZINT_ERROR_INVALID_DATA)
+            return fail(
+                QStringLiteral("Código de barras inválido: o conteúdo tem caracteres que este código não aceita."));
+        return fail(QStringLiteral("Código de barras inválido (erro %1 do gerador de códigos de barras).").arg(rc));
     }
     Barcode code;
     code.symbology_ = symbology;

@@ -1,5 +1,8 @@
 #include "print/ReceiptPrinter.h"
 
+#include "core/SystemErrors.h"
+#include "print/PrintSpool.h"
+#include "print/SocketErrors.h"
 #include "print/TextPage.h"
 
 #include <QDir>
@@ -195,7 +198,9 @@ bool SavePosPrinterSettings(const QString& iniPath, const PosPrinterSettings& se
     QSaveFile file(iniPath);
     if (!file.open(QIODevice::WriteOnly) || file.write((out.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8()) < 0 ||
         !file.commit()) {
-        if (error) *error = QStringLiteral("Não foi possível gravar %1: %2").arg(iniPath, file.errorString());
+        if (error)
+            *error =
+                QStringLiteral("Não foi possível gravar %1: %2.").arg(iniPath, FileErrorReason(file, FileUse::Write));
         return false;
     }
     return true;
@@ -405,14 +410,15 @@ bool connectTcp(QTcpSocket& socket, const QString& port, QString* why) {
     const auto a = tcpAddress(port);
     socket.connectToHost(a->host, a->port);
     if (socket.waitForConnected(kTcpTimeoutMs)) return true;
-    *why = QStringLiteral("A impressora %1 não respondeu: %2").arg(port, socket.errorString());
+    *why = QStringLiteral("A impressora %1 não respondeu: %2.").arg(port, SocketErrorReason(socket, a->host, a->port));
     return false;
 }
 
 // A file or device opened for appending, as a printer takes one receipt after another.
 bool openPortFile(QFile& file, QString* why) {
     if (file.open(QIODevice::WriteOnly | QIODevice::Append)) return true;
-    *why = QStringLiteral("Não foi possível abrir a porta %1: %2").arg(file.fileName(), file.errorString());
+    *why = QStringLiteral("Não foi possível abrir a porta %1: %2.")
+               .arg(file.fileName(), FileErrorReason(file, FileUse::Write));
     return false;
 }
 
@@ -437,7 +443,9 @@ bool SendToPort(const QString& portText, const QByteArray& bytes, QString* error
             if (!socket.waitForBytesWritten(kTcpTimeoutMs)) break;
         }
         if (sent < bytes.size()) {
-            why = QStringLiteral("A impressora %1 não recebeu o recibo: %2").arg(port, socket.errorString());
+            const auto a = tcpAddress(port);
+            why = QStringLiteral("A impressora %1 não recebeu o recibo: %2.")
+                      .arg(port, SocketErrorReason(socket, a->host, a->port));
             return fail();
         }
         socket.disconnectFromHost();
@@ -450,14 +458,26 @@ bool SendToPort(const QString& portText, const QByteArray& bytes, QString* error
         process.start(QStandardPaths::findExecutable(QStringLiteral("lp")),
                       {QStringLiteral("-d"), queue, QStringLiteral("-o"), QStringLiteral("raw")});
         if (!process.waitForStarted()) {
-            why = QStringLiteral("Não foi possível chamar o lp: %1").arg(process.errorString());
+            why = QStringLiteral("Não foi possível chamar o lp: %1.").arg(ProcessErrorReason(process));
             return fail();
         }
         process.write(bytes);
         process.closeWriteChannel();
-        if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-            why = QStringLiteral("A fila %1 recusou o recibo: %2")
-                      .arg(queue, QString::fromLocal8Bit(process.readAllStandardError()).trimmed());
+        if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit) {
+            why = QStringLiteral("A fila %1 recusou o recibo: %2.").arg(queue, ProcessErrorReason(process));
+            return fail();
+        }
+        if (process.exitCode() != 0) {
+            // lp's own words (English) go to the log; the print system says in Portuguese what is
+            // wrong with the queue when it knows.
+            qWarning("tessaly::print: lp -d %s refused the receipt: exit code %d: %s", qUtf8Printable(queue),
+                     process.exitCode(),
+                     qUtf8Printable(QString::fromLocal8Bit(process.readAllStandardError()).trimmed()));
+            why = PrintSpool::current().refusal(queue);
+            if (why.isEmpty())
+                why = QStringLiteral("A fila %1 recusou o recibo (o lp terminou com o código %2).")
+                          .arg(queue)
+                          .arg(process.exitCode());
             return fail();
         }
         return true;
@@ -465,7 +485,7 @@ bool SendToPort(const QString& portText, const QByteArray& bytes, QString* error
     QFile file(port);
     if (!openPortFile(file, &why)) return fail();
     if (file.write(bytes) != bytes.size() || !file.flush()) {
-        why = QStringLiteral("Erro ao enviar para a porta %1: %2").arg(port, file.errorString());
+        why = QStringLiteral("Erro ao enviar para a porta %1: %2.").arg(port, FileErrorReason(file, FileUse::Write));
         return fail();
     }
     return true;

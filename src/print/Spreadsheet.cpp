@@ -1,5 +1,7 @@
 #include "print/Spreadsheet.h"
 
+#include "core/SystemErrors.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -72,6 +74,31 @@ QString XlsxStyleKey(const CellStyle& s, Cell::Type type) {
         .arg(s.background.isValid() ? s.background.name() : QString())
         .arg(int(s.align))
         .arg(int(type));
+}
+
+// Why the library refused the workbook, in Portuguese; its own words (English) go to the log.
+QString XlsxErrorReason(lxw_error error, const QString& path) {
+    const QString said = QString::fromUtf8(lxw_strerror(error));
+    switch (error) {
+        case LXW_ERROR_CREATING_XLSX_FILE:
+            return FileErrorReason(path, FileUse::Write, QFileDevice::OpenError, said);
+        default:
+            break;
+    }
+    qWarning("tessaly::print: the spreadsheet %s was not written: error %d: %s", qUtf8Printable(path), int(error),
+             qUtf8Printable(said));
+    switch (error) {
+        case LXW_ERROR_MEMORY_MALLOC_FAILED:
+            return QStringLiteral("falta memória livre neste computador");
+        case LXW_ERROR_CREATING_TMPFILE:
+        case LXW_ERROR_READING_TMPFILE:
+            return QStringLiteral("não foi possível usar um arquivo temporário deste computador (erro %1 da planilha)")
+                .arg(int(error));
+        case LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE:
+            return QStringLiteral("a planilha passa do número de linhas ou colunas que o formato aceita");
+        default:
+            return QStringLiteral("o conteúdo não pôde ser gravado (erro %1 da planilha)").arg(int(error));
+    }
 }
 
 }  // namespace
@@ -163,14 +190,17 @@ bool Spreadsheet::save(const QString& path, QString* error) const {
         }
         if (result) {
             workbook_close(book);
+            const QString reason = XlsxErrorReason(result, path);
             QFile::remove(path);
-            return fail(QString::fromUtf8(lxw_strerror(result)));
+            return fail(reason + QLatin1Char('.'));
         }
     }
     result = workbook_close(book);
     if (result) {
+        // Told before the half-written file goes: what stands in its way is still there to see.
+        const QString reason = XlsxErrorReason(result, path);
         QFile::remove(path);
-        return fail(QString::fromUtf8(lxw_strerror(result)));
+        return fail(reason + QLatin1Char('.'));
     }
     return true;
 }

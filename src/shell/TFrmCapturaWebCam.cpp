@@ -52,6 +52,32 @@ QString TFrmCapturaWebCam::ActivationErrorText() {
         "conctacda e corretamente configurada.");
 }
 
+QString TFrmCapturaWebCam::CaptureErrorText(QImageCapture::Error error) {
+    QString why;
+    switch (error) {
+        case QImageCapture::NotReadyError:
+            why = QStringLiteral("A câmera ainda não está pronta: aguarde um instante e tente de novo.");
+            break;
+        case QImageCapture::ResourceError:
+            why = QStringLiteral(
+                "A câmera não respondeu: confira se ela está conectada e se nenhum outro programa a está usando.");
+            break;
+        case QImageCapture::OutOfSpaceError:
+            why = QStringLiteral("Não há espaço livre no disco para a imagem.");
+            break;
+        case QImageCapture::NotSupportedFeatureError:
+            why = QStringLiteral("Esta câmera não permite capturar imagens.");
+            break;
+        case QImageCapture::FormatError:
+            why = QStringLiteral("A câmera entregou a imagem num formato que não pôde ser lido.");
+            break;
+        default:
+            why = QStringLiteral("Confira se a câmera está conectada (erro de captura %1).").arg(int(error));
+            break;
+    }
+    return QStringLiteral("Não foi possível capturar a imagem da Webcam.\r") + why;
+}
+
 QString TFrmCapturaWebCam::PhotoFileName(const QDateTime& moment) {
     return moment.toString(QStringLiteral("ddMMyyyy_hhmmss")) + QStringLiteral(".bmp");
 }
@@ -134,10 +160,10 @@ bool TFrmCapturaWebCam::switchOn() {
             if (ready && capturePending_) takePicture();
         });
         connect(imageCapture_, &QImageCapture::errorOccurred, this,
-                [this](int, QImageCapture::Error, const QString& text) {
+                [this](int, QImageCapture::Error error, const QString& text) {
                     capturePending_ = false;
-                    ui::Dialogs::error(QStringLiteral("Não foi possível capturar a imagem da Webcam.\r") + text,
-                                       ui::Dialogs::attention(), this);
+                    qWarning("tessaly::shell: webcam capture failed: error %d: %s", int(error), qUtf8Printable(text));
+                    ui::Dialogs::error(CaptureErrorText(error), ui::Dialogs::attention(), this);
                 });
     }
     if (!camera_ || camera_->cameraDevice() != device) {
@@ -202,9 +228,9 @@ void TFrmCapturaWebCam::Button2Click() {
 void TFrmCapturaWebCam::takePicture() {
     capturePending_ = false;
     if (imageCapture_->capture() < 0 && imageCapture_->error() != QImageCapture::NoError) {
-        ui::Dialogs::error(
-            QStringLiteral("Não foi possível capturar a imagem da Webcam.\r") + imageCapture_->errorString(),
-            ui::Dialogs::attention(), this);
+        qWarning("tessaly::shell: webcam capture refused: error %d: %s", int(imageCapture_->error()),
+                 qUtf8Printable(imageCapture_->errorString()));
+        ui::Dialogs::error(CaptureErrorText(imageCapture_->error()), ui::Dialogs::attention(), this);
     }
 }
 

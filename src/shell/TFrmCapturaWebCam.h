@@ -6,13 +6,13 @@
 #include <QCameraDevice>
 #include <QDateTime>
 #include <QImage>
+#include <QImageCapture>
 #include <QString>
 
 #include <functional>
 #include <optional>
 
 class QCamera;
-class QImageCapture;
 class QLabel;
 class QMediaCaptureSession;
 class QPushButton;
@@ -37,6 +37,9 @@ public:
 
     // "Ocorreu um erro ao tentar ativar a Webcam." and the advice that follows it.
     static QString ActivationErrorText();
+    // "Não foi possível capturar a imagem da Webcam." and, on the next line, what the camera's error
+    // means for the user (the camera's own words go to the log).
+    static QString CaptureErrorText(QImageCapture::Error error);
     // "ddmmyyyy_hhmmss.bmp" of a moment.
     static QString PhotoFileName(const QDateTime& moment);
 

@@ -1,6 +1,7 @@
 #include "shell/UtilitiesBackup.h"
 
 #include "core/Paths.h"
+#include "core/SystemErrors.h"
 
 #include <QDir>
 #include <QFile>
@@ -139,7 +140,9 @@ DumpResult DumpDatabase(const db::ConnectionSettings& c, const QString& targetFi
     // The credentials go through a file only this user can read, never through the command line.
     QTemporaryFile options(QDir::tempPath() + QStringLiteral("/tessaly-backup-XXXXXX.cnf"));
     if (!options.open()) {
-        result.error = QStringLiteral("Não foi possível criar o arquivo temporário da cópia: ") + options.errorString();
+        result.error = QStringLiteral("Não foi possível criar o arquivo temporário da cópia: ") +
+                       FileErrorReason(options.fileTemplate(), FileUse::Write, options.error(), options.errorString()) +
+                       QLatin1Char('.');
         return result;
     }
     options.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -165,7 +168,7 @@ DumpResult DumpDatabase(const db::ConnectionSettings& c, const QString& targetFi
     process.start();
     if (!process.waitForStarted(15000)) {
         result.error = QStringLiteral("Não foi possível iniciar o programa de cópia (") + program +
-                       QStringLiteral("): ") + process.errorString();
+                       QStringLiteral("): ") + ProcessErrorReason(process) + QLatin1Char('.');
         QFile::remove(partial);
         return result;
     }

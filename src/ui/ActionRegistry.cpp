@@ -584,7 +584,9 @@ bool ActionRegistry::openWindow(const QString& windowClass, QWidget* owner) {
     } catch (const db::DbError& e) {
         dbFailure = e;
     } catch (const std::exception& e) {
-        failure = QString::fromUtf8(e.what());
+        // Its text is the library's or the program's, in English: for support, not for the user.
+        qWarning("tessaly::ui: the window %s failed: %s", qUtf8Printable(key), e.what());
+        failure = opened ? OpenWindowFailedMessage() : WindowNotOpenedMessage();
     }
     // Freed whatever happened inside it (unless it already freed itself).
     actionRegistryData().open.remove(key);
@@ -594,6 +596,18 @@ bool ActionRegistry::openWindow(const QString& windowClass, QWidget* owner) {
     else if (!failure.isEmpty())
         Dialogs::error(failure, Dialogs::attention(), owner);
     return opened;
+}
+
+QString ActionRegistry::WindowNotOpenedMessage() {
+    return QStringLiteral(
+        "Ocorreu um erro inesperado e a janela não pôde ser aberta. Tente novamente; se o erro continuar, informe "
+        "o suporte.");
+}
+
+QString ActionRegistry::OpenWindowFailedMessage() {
+    return QStringLiteral(
+        "Ocorreu um erro inesperado e a janela foi fechada. Confira se o que estava sendo feito nela foi concluído; se "
+        "o erro continuar, informe o suporte.");
 }
 
 QDialog* ActionRegistry::currentInstance(const QString& windowClass) {

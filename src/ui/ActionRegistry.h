@@ -120,9 +120,15 @@ public:
     static bool trigger(const QString& name, QWidget* owner);
 
     // The opening pattern: the window is created with `owner` as its owner, shown modally and
-    // destroyed when the modal showing returns, also when it raises an error (then shown to the
-    // user). False when no factory is registered or the window could not be created.
+    // destroyed when the modal showing returns, also when it raises an error. A database error is
+    // shown as Dialogs::dbError shows it; any other is told in Portuguese (WindowNotOpenedMessage or
+    // OpenWindowFailedMessage) and its own text goes to the log. False when no factory is registered
+    // or the window could not be created.
     static bool openWindow(const QString& windowClass, QWidget* owner);
+    // "Ocorreu um erro inesperado e a janela não pôde ser aberta. ..." (the window was never built)
+    static QString WindowNotOpenedMessage();
+    // "Ocorreu um erro inesperado e a janela foi fechada. ..." (an open window raised it)
+    static QString OpenWindowFailedMessage();
     // The instance of a window class that is open now through openWindow(), or nullptr.
     static QDialog* currentInstance(const QString& windowClass);
 };

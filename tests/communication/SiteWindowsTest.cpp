@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTemporaryDir>
@@ -61,6 +62,18 @@ TEST_F(SiteWindows, ExportAsksWritesIntoTheFolderAndReports) {
     dialogs.answerYes();
     EXPECT_FALSE(w.exportFile(SiteFile::Disciplinas));
     EXPECT_TRUE(dialogs.last().text.startsWith(QString::fromUtf8("Não foi possível criar a pasta"))) << dialogs.last().text.toStdString();
+
+    // A file that cannot be written (a folder stands in its place): why, in Portuguese, naming it.
+    const QString blocked = dir.path() + "/outra/Disciplinas.txt";
+    ASSERT_TRUE(QDir().mkpath(blocked));
+    Settings::setValue("site/pasta_exportacao", dir.path() + "/outra");
+    dialogs.answerYes();
+    EXPECT_FALSE(w.exportFile(SiteFile::Disciplinas));
+    EXPECT_EQ(dialogs.last().kind, ui::DialogKind::Error);
+    EXPECT_EQ(dialogs.last().text,
+              QString::fromUtf8("Não foi possível gravar o arquivo %1: %1 é uma pasta, não um arquivo.").arg(blocked));
+    EXPECT_FALSE(w.findChild<QProgressBar*>("Gauge1")->isVisible());
+    EXPECT_TRUE(QFileInfo(blocked).isDir());
 }
 
 TEST_F(SiteWindows, LoginRegistryRefusalsAndTheHiddenPassword) {

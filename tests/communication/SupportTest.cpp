@@ -7,6 +7,7 @@
 #include "core/Clock.h"
 #include "core/Paths.h"
 #include "net/Mail.h"
+#include "support/LogCapture.h"
 #include "support/ScratchServer.h"
 #include "support/SharedDatabaseTest.h"
 #include "support/SmtpSink.h"
@@ -178,6 +179,7 @@ TEST_F(SupportTest, SupportMailWithoutAccountOrServerSendsNothing) {
     dialogs.answerYes();
     w.SpeedButton1Click();
     EXPECT_TRUE(dialogs.last().text.startsWith("Não foi possível enviar o e-mail")) << dialogs.last().text.toStdString();
+    EXPECT_TRUE(test::EnglishWords(dialogs.last().text).isEmpty()) << dialogs.last().text.toStdString();
     EXPECT_FALSE(dialogs.last().text.contains("segredo-do-fornecedor"));
     EXPECT_EQ(w.status()->text(), "Conectando com o servidor...");
     EXPECT_TRUE(QFile::exists(w.archivePath()));  // kept for the next attempt of this message

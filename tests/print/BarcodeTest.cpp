@@ -30,6 +30,13 @@ TEST(Barcode, Code128AndCode39EncodeAndDraw) {
     const Barcode code39 = Barcode::encode(Barcode::Code39, QStringLiteral("12345"));
     ASSERT_FALSE(code39.isNull());
     EXPECT_TRUE(Barcode::encode(Barcode::Code128, QString()).isNull());
+    // What the generator refuses is told in Portuguese; its own words go to the log.
+    QString error;
+    EXPECT_TRUE(Barcode::encode(Barcode::Code39, QStringLiteral("12#45"), &error).isNull());
+    EXPECT_EQ(error,
+              QStringLiteral("Código de barras inválido: o conteúdo tem caracteres que este código não aceita."));
+    EXPECT_TRUE(Barcode::encode(Barcode::Code39, QString(200, QLatin1Char('7')), &error).isNull());
+    EXPECT_EQ(error, QStringLiteral("Código de barras inválido: o conteúdo é longo demais para este código."));
 
     // The picture: bars across the whole width, white quiet background elsewhere.
     const QImage image = code128.picture(QSizeF(60, 15), 300);

@@ -1,6 +1,8 @@
 #include "print/PrinterPanel.h"
 #include "print/ReceiptPrinter.h"
+#include "print/SocketErrors.h"
 #include "print/TextPage.h"
+#include "support/LogCapture.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -158,6 +160,109 @@ TEST(ReceiptPrinterPorts, AReceiptReachesAFileAndATcpPrinterByteForByte) {
         EXPECT_FALSE(printer.activate(&error)) << bad.toStdString();
         EXPECT_FALSE(error.isEmpty());
         EXPECT_FALSE(printer.isActive());
+    }
+}
+
+// Ports that cannot take a receipt say why in Portuguese, naming the port, the folder or the address;
+// the system's own words go to the log.
+TEST(ReceiptPrinterPorts, APortThatCannotTakeTheReceiptSaysWhyInPortuguese) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString root = dir.path();
+    int closedPort = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        closedPort = probe.serverPort();
+    }
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("TESSALY_TEST_CUPS"))
+        << "scripts/test starts a CUPS scheduler and names its socket in TESSALY_TEST_CUPS";
+    tessaly::test::LogCapture log;
+    const struct {
+        const char* name;
+        QString port;
+        QString shown;
+    } cases[] = {
+        {"missing folder", root + "/sem/pasta/cupom.prn",
+         QStringLiteral("Não foi possível abrir a porta %1/sem/pasta/cupom.prn: a pasta %1/sem/pasta não existe.")
+             .arg(root)},
+        {"a folder", root,
+         QStringLiteral("Não foi possível abrir a porta %1: %1 é uma pasta, não um arquivo.").arg(root)},
+        {"nothing listens", QStringLiteral("TCP:127.0.0.1:%1").arg(closedPort),
+         QStringLiteral("A impressora TCP:127.0.0.1:%1 não respondeu: o endereço 127.0.0.1 recusou a conexão na porta "
+                        "%1; confira o endereço, a porta e se o aparelho está ligado.")
+             .arg(closedPort)},
+        {"no such address", QStringLiteral("TCP:impressora-do-caixa.invalid:9100"),
+         QStringLiteral("A impressora TCP:impressora-do-caixa.invalid:9100 não respondeu: o endereço "
+                        "impressora-do-caixa.invalid não foi encontrado na rede.")},
+    };
+    PosPrinterSettings s;
+    s.modelo = 1;
+    ReceiptPrinter printer;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        s.porta = c.port;
+        printer.setSettings(s);
+        QString error;
+        EXPECT_FALSE(printer.activate(&error));
+        EXPECT_EQ(error, c.shown);
+        // The port and the printer's name are the settings' own (a reserved ".invalid" name above).
+        const QString ours = QString(error).remove(c.port).remove(QStringLiteral("impressora-do-caixa.invalid"));
+        EXPECT_TRUE(tessaly::test::EnglishWords(ours).isEmpty()) << error.toStdString();
+        EXPECT_FALSE(log.text().isEmpty());
+        EXPECT_FALSE(printer.isActive());
+    }
+
+    // A device that opens but takes nothing: the receipt is refused at the write.
+    s.porta = QStringLiteral("/dev/full");
+    printer.setSettings(s);
+    QString error;
+    ASSERT_TRUE(printer.activate(&error)) << error.toStdString();
+    EXPECT_FALSE(printer.print(kReceipt, 1, &error));
+    EXPECT_EQ(error, QStringLiteral(
+                         "Erro ao enviar para a porta /dev/full: não há espaço livre no disco para gravar /dev/full."));
+
+    // A raw queue the print system does not have: the print system's words, not lp's.
+    log.clear();
+    EXPECT_FALSE(SendToPort(QStringLiteral("RAW:fila-que-nao-existe"), EncodeReceipt(kReceipt, s), &error));
+    EXPECT_EQ(error,
+              QStringLiteral("A impressora fila-que-nao-existe não foi encontrada: o documento não foi impresso."));
+    EXPECT_TRUE(log.text().contains(QStringLiteral("lp -d fila-que-nao-existe"))) << log.text().toStdString();
+
+    // The settings file in a folder that is not there.
+    EXPECT_FALSE(SavePosPrinterSettings(root + "/sem/tessaly.ini", s, &error));
+    EXPECT_EQ(error,
+              QStringLiteral("Não foi possível gravar %1/sem/tessaly.ini: a pasta %1/sem não existe.").arg(root));
+}
+
+// Each failure of a network connection has its clause, naming the address and port.
+TEST(ReceiptPrinterPorts, EachNetworkErrorReadsAsItsPortugueseClause) {
+    const struct {
+        QAbstractSocket::SocketError error;
+        const char* shown;
+    } cases[] = {
+        {QAbstractSocket::ConnectionRefusedError,
+         "o endereço 192.168.0.50 recusou a conexão na porta 9100; confira o endereço, a porta e se o aparelho está "
+         "ligado"},
+        {QAbstractSocket::HostNotFoundError, "o endereço 192.168.0.50 não foi encontrado na rede"},
+        {QAbstractSocket::SocketTimeoutError,
+         "o endereço 192.168.0.50 não respondeu na porta 9100 a tempo; confira se o aparelho está ligado e conectado "
+         "à rede"},
+        {QAbstractSocket::RemoteHostClosedError, "o endereço 192.168.0.50 encerrou a conexão"},
+        {QAbstractSocket::NetworkError, "a rede deste computador falhou ao falar com 192.168.0.50"},
+        {QAbstractSocket::SocketAccessError, "este usuário do computador não tem permissão para usar a rede"},
+        {QAbstractSocket::SocketResourceError, "este computador está sem recursos de rede livres"},
+        {QAbstractSocket::UnknownSocketError,
+         "falha de rede ao falar com 192.168.0.50 na porta 9100 (erro de rede -1)"},
+        {QAbstractSocket::ProxyConnectionRefusedError,
+         "falha de rede ao falar com 192.168.0.50 na porta 9100 (erro de rede 14)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        const QString shown = SocketErrorText(c.error, QStringLiteral("192.168.0.50"), 9100);
+        EXPECT_EQ(shown.toStdString(), std::string(c.shown));
+        EXPECT_TRUE(tessaly::test::EnglishWords(shown).isEmpty()) << shown.toStdString();
     }
 }
 

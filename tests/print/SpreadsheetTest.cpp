@@ -2,6 +2,8 @@
 #include "core/Money.h"
 #include "print/Spreadsheet.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -70,8 +72,16 @@ TEST(Spreadsheet, ReportsAFileThatCannotBeWritten) {
     book.addSheet().write(1, 1, QStringLiteral("x"));
     QString error;
     EXPECT_FALSE(book.save(QStringLiteral("/nao/existe/planilha.xlsx"), &error));
-    EXPECT_TRUE(error.startsWith(QStringLiteral("Não foi possível gravar a planilha planilha.xlsx")))
-        << error.toStdString();
+    // Why, in Portuguese: the library's own words go to the log.
+    EXPECT_EQ(error,
+              QStringLiteral("Não foi possível gravar a planilha planilha.xlsx: a pasta /nao/existe não existe."));
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("planilha.xlsx")));
+    EXPECT_FALSE(book.save(dir.filePath("planilha.xlsx"), &error));
+    EXPECT_EQ(error, QStringLiteral("Não foi possível gravar a planilha planilha.xlsx: %1 é uma pasta, não um arquivo.")
+                         .arg(dir.filePath("planilha.xlsx")));
+    EXPECT_TRUE(QFileInfo(dir.filePath("planilha.xlsx")).isDir());
 }
 
 TEST(Spreadsheet, SheetNamesAreCleanedAndUnique) {

@@ -3,6 +3,7 @@
 #include "core/Paths.h"
 #include "receivables/TfrmManutencaoTitulos.h"
 #include "receivables/TitleMaintenance.h"
+#include "support/LogCapture.h"
 #include "support/SmtpSink.h"
 #include "support/TestDatabase.h"
 #include "ui/Grid.h"
@@ -354,6 +355,8 @@ TEST_F(TitleMaintenanceTest, AFailedNoticeShowsTheErrorAndKeepsTheCorrection) {
         w.EditarLanamento1Click();
         EXPECT_TRUE(dialogs.last().text.contains("usuário ou senha do e-mail recusados")) << dialogs.last().text.toStdString();
         EXPECT_FALSE(dialogs.last().text.contains("senha-errada-123"));
+        // The server's words stay out of what the user reads.
+        EXPECT_TRUE(test::EnglishWords(dialogs.last().text).isEmpty()) << dialogs.last().text.toStdString();
         EXPECT_TRUE(sink.messages().isEmpty());
     }
     EXPECT_EQ(column(open_, "vlliq").toString(), "410.00");
@@ -366,6 +369,7 @@ TEST_F(TitleMaintenanceTest, AFailedNoticeShowsTheErrorAndKeepsTheCorrection) {
     dialogs.answerInput("420,00");
     w.EditarLanamento1Click();
     EXPECT_TRUE(dialogs.last().text.startsWith("Não foi possível enviar o e-mail")) << dialogs.last().text.toStdString();
+    EXPECT_TRUE(test::EnglishWords(dialogs.last().text).isEmpty()) << dialogs.last().text.toStdString();
     EXPECT_EQ(column(open_, "vlliq").toString(), "420.00");
     EXPECT_EQ(count("log_sistema"), 2);
 }

@@ -1,6 +1,7 @@
 #include "ShellFixture.h"
 
 #include "shell/Login.h"
+#include "support/LogCapture.h"
 #include "ui/ActionRegistry.h"
 #include "ui/ScriptedDialogs.h"
 #include "ui/Session.h"
@@ -30,7 +31,7 @@ public:
     int exec() override {
         ++shown;
         currentWhileOpen = ActionRegistry::currentInstance(objectName()) == this;
-        if (fail_) throw std::runtime_error("falha ao abrir a janela");
+        if (fail_) throw std::logic_error("basic_string: construction from null is not valid");
         QTimer::singleShot(0, this, [this] { accept(); });
         return QDialog::exec();
     }
@@ -293,12 +294,28 @@ TEST_F(Rights, WindowsOpenModalOverTheirOwnerAndAreFreedAlsoAfterAnError) {
     EXPECT_EQ(ActionRegistry::currentInstance("TfrmBiblia"), nullptr);
     EXPECT_TRUE(owner.findChildren<QDialog*>().isEmpty());
 
+    // An error that is not the database's, raised by an open window or while building one: a
+    // Portuguese sentence for the user, the exception's own (English) text for the log.
     ui::ScriptedDialogs dialogs;
+    test::LogCapture log;
     ActionRegistry::registerWindow("OpBiblia", [](QWidget* o) { return new ClosingWindow(o, true); });
     EXPECT_TRUE(ActionRegistry::trigger("OpBiblia", &owner));
     EXPECT_EQ(ClosingWindow::destroyed, destroyed + 2);
-    EXPECT_EQ(dialogs.texts(), QStringList{"falha ao abrir a janela"});
+    EXPECT_EQ(dialogs.texts(), QStringList{QString::fromUtf8(
+                                   "Ocorreu um erro inesperado e a janela foi fechada. Confira se o que estava "
+                                   "sendo feito nela foi concluído; se o erro continuar, informe o suporte.")});
+    EXPECT_EQ(dialogs.last().kind, ui::DialogKind::Error);
+    EXPECT_TRUE(log.text().contains("basic_string: construction from null is not valid")) << log.text().toStdString();
     EXPECT_EQ(ActionRegistry::currentInstance("TfrmBiblia"), nullptr);
+
+    dialogs.clear();
+    ActionRegistry::registerWindow("OpBiblia", [](QWidget*) -> QDialog* { throw std::out_of_range("map::at"); });
+    EXPECT_FALSE(ActionRegistry::trigger("OpBiblia", &owner));
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{QString::fromUtf8("Ocorreu um erro inesperado e a janela não pôde ser aberta. Tente "
+                                            "novamente; se o erro continuar, informe o suporte.")});
+    EXPECT_TRUE(log.text().contains("map::at")) << log.text().toStdString();
+    EXPECT_TRUE(owner.findChildren<QDialog*>().isEmpty());
 
     // Handlers run instead of a window.
     int ran = 0;

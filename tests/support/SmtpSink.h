@@ -10,6 +10,7 @@ namespace tessaly::test {
 
 // A local SMTP submission server with STARTTLS (on a throwaway certificate) and one login, for the
 // mail tests. Messages arrive as raw bytes, each led by X-Envelope-From, X-Envelope-To and X-Helo.
+// A sender or recipient mailbox named "recusado" (recusado@...) is refused (553 and 550).
 class SmtpSink {
 public:
     SmtpSink(const QString& user = QStringLiteral("escola@teste.local"),

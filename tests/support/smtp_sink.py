@@ -8,8 +8,24 @@ from aiosmtpd.smtp import AuthResult
 
 
 class Saver:
+    """Refuses a sender or a recipient whose mailbox is "recusado" (recusado@...), as a real server
+    refuses an unknown or forbidden address."""
     def __init__(self, folder):
         self.folder, self.count = folder, 0
+
+    async def handle_MAIL(self, server, session, envelope, address, mail_options):
+        if address.lower().startswith("recusado@"):
+            return "553 5.7.1 <%s>: Sender address rejected: not owned by user" % address
+        envelope.mail_from = address
+        envelope.mail_options.extend(mail_options)
+        return "250 OK"
+
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if address.lower().startswith("recusado@"):
+            return "550 5.1.1 <%s>: Recipient address rejected: User unknown in virtual mailbox table" % address
+        envelope.rcpt_tos.append(address)
+        envelope.rcpt_options.extend(rcpt_options)
+        return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
         self.count += 1

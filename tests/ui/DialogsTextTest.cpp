@@ -1,4 +1,5 @@
 #include "db/Database.h"
+#include "support/LogCapture.h"
 #include "support/TestDatabase.h"
 #include "ui/Dialogs.h"
 #include "ui/GuardedApplication.h"
@@ -19,25 +20,7 @@ using namespace tessaly;
 
 namespace {
 
-// What the program writes to its log while it lives.
-class LogCapture {
-public:
-    LogCapture() {
-        lines().clear();
-        previous_ =
-            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { lines() << text; });
-    }
-    ~LogCapture() { qInstallMessageHandler(previous_); }
-    QString text() const { return lines().join(QLatin1Char('\n')); }
-    void clear() { lines().clear(); }
-
-private:
-    static QStringList& lines() {
-        static QStringList all;
-        return all;
-    }
-    QtMessageHandler previous_ = nullptr;
-};
+using test::LogCapture;
 
 // Words of the server's and the driver's texts that no Portuguese sentence of the program holds.
 bool hasEnglish(const QString& text) {

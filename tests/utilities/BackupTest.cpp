@@ -317,20 +317,62 @@ TEST_F(Backup, CancelAndFailuresAreReportedNeverAsSuccess) {
     EXPECT_EQ(dialogs.last().kind, ui::DialogKind::Warning);
     EXPECT_FALSE(QFileInfo::exists(folder));
 
-    // A dump program that is missing or fails.
-    for (const QString& program : {QString("/nonexistent/mariadb-dump"), QString("/bin/false")}) {
-        SCOPED_TRACE(program.toStdString());
-        Settings::setValue("programas/mariadb_dump", program);
+    // A dump program that is missing, cannot run or fails: why, in Portuguese (the system's words go
+    // to the log).
+    const QString notRunnable = scratch() + "/mariadb-dump-sem-execucao";
+    {
+        QFile f(notRunnable);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n");
+    }
+    QFile::setPermissions(notRunnable, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QString lead = QString::fromUtf8("Não foi possível fazer o backup do banco de dados.\r\r");
+    const struct {
+        QString program;
+        QString shown;
+    } programs[] = {
+        {"/nonexistent/mariadb-dump",
+         lead + QString::fromUtf8("Não foi possível iniciar o programa de cópia (/nonexistent/mariadb-dump): o "
+                                  "programa /nonexistent/mariadb-dump não foi encontrado.")},
+        {notRunnable, lead + QString::fromUtf8("Não foi possível iniciar o programa de cópia (%1): este usuário do "
+                                               "computador não tem permissão para executar o programa %1.")
+                                 .arg(notRunnable)},
+        {"/bin/false", lead + QString::fromUtf8("O programa de cópia terminou com o código 1.")},
+    };
+    for (const auto& c : programs) {
+        SCOPED_TRACE(c.program.toStdString());
+        Settings::setValue("programas/mariadb_dump", c.program);
         dialogs.clear();
         dialogs.answerYes();
         w.Button2Click();
         EXPECT_FALSE(dialogs.contains(QString::fromUtf8("Processo concluído com sucesso!")));
         EXPECT_EQ(dialogs.last().kind, ui::DialogKind::Error);
-        EXPECT_TRUE(
-            dialogs.last().text.startsWith(QString::fromUtf8("Não foi possível fazer o backup do banco de dados.")))
-            << dialogs.last().text.toStdString();
+        EXPECT_EQ(dialogs.last().text, c.shown);
         EXPECT_TRUE(QDir(folder).entryList({"*.sql", "*.part"}, QDir::Files).isEmpty());
     }
+}
+
+TEST_F(Backup, ATemporaryFolderThatCannotTakeFilesIsNamed) {
+    // The option file with the credentials goes to the temporary folder first: here a file stands in
+    // the folder's place.
+    const bool wasSet = qEnvironmentVariableIsSet("TMPDIR");
+    const QByteArray before = qgetenv("TMPDIR");
+    const QString blocked = scratch() + "/temporarios";
+    {
+        QFile f(blocked);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    qputenv("TMPDIR", blocked.toLocal8Bit());
+    const shell::DumpResult r = shell::DumpDatabase(test::TestServer(databaseName()), scratch() + "/dump/escola.sql");
+    if (wasSet)
+        qputenv("TMPDIR", before);
+    else
+        qunsetenv("TMPDIR");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error,
+              QString::fromUtf8("Não foi possível criar o arquivo temporário da cópia: %1 é um arquivo, não uma pasta.")
+                  .arg(blocked));
+    EXPECT_FALSE(QFileInfo::exists(scratch() + "/dump/escola.sql"));
 }
 
 TEST_F(Backup, CredentialsTravelThroughAPrivateOptionFile) {

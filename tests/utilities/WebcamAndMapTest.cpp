@@ -2,6 +2,7 @@
 
 #include "shell/TFrmCapturaWebCam.h"
 #include "shell/TfrmMapaCliente.h"
+#include "support/LogCapture.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -74,6 +75,30 @@ TEST_F(Webcam, TheLastCaptureIsThePhotoAndItsNameGoesToTheCaller) {
     EXPECT_FALSE(w.Capturada()->pixmap().isNull());
     EXPECT_TRUE(QDir(work()).entryList({"*.bmp"}, QDir::Files).size() == 1);
     EXPECT_TRUE(dialogs.empty());
+}
+
+// A capture the camera refuses reads as the window's sentence and what the refusal means, never the
+// camera's own (English) words.
+TEST(WebcamCapture, EachCaptureErrorReadsAsItsPortugueseSentence) {
+    const QString lead = QString::fromUtf8("Não foi possível capturar a imagem da Webcam.\r");
+    const struct {
+        QImageCapture::Error error;
+        const char* shown;
+    } cases[] = {
+        {QImageCapture::NotReadyError, "A câmera ainda não está pronta: aguarde um instante e tente de novo."},
+        {QImageCapture::ResourceError,
+         "A câmera não respondeu: confira se ela está conectada e se nenhum outro programa a está usando."},
+        {QImageCapture::OutOfSpaceError, "Não há espaço livre no disco para a imagem."},
+        {QImageCapture::NotSupportedFeatureError, "Esta câmera não permite capturar imagens."},
+        {QImageCapture::FormatError, "A câmera entregou a imagem num formato que não pôde ser lido."},
+        {QImageCapture::NoError, "Confira se a câmera está conectada (erro de captura 0)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        const QString shown = shell::TFrmCapturaWebCam::CaptureErrorText(c.error);
+        EXPECT_EQ(shown, lead + QString::fromUtf8(c.shown));
+        EXPECT_TRUE(test::EnglishWords(shown).isEmpty()) << shown.toStdString();
+    }
 }
 
 class AddressMap : public UtilitiesSuite {
