@@ -137,8 +137,14 @@ DumpResult DumpDatabase(const db::ConnectionSettings& c, const QString& targetFi
         return result;
     }
 
-    // The credentials go through a file only this user can read, never through the command line.
-    QTemporaryFile options(QDir::tempPath() + QStringLiteral("/tessaly-backup-XXXXXX.cnf"));
+    // The credentials go through a file only this user can read, never through the command line. It
+    // lives in the work folder, which is this user's alone (the system's temporary folder may be
+    // shared, or named by a TMPDIR that does not exist, which would put it in "/").
+    if (!MakePrivateFolder(WorkFolder())) {
+        result.error = QStringLiteral("Não foi possível criar a pasta ") + QDir::toNativeSeparators(WorkFolder());
+        return result;
+    }
+    QTemporaryFile options(QDir(WorkFolder()).filePath(QStringLiteral("tessaly-backup-XXXXXX.cnf")));
     if (!options.open()) {
         result.error = QStringLiteral("Não foi possível criar o arquivo temporário da cópia: ") +
                        FileErrorReason(options.fileTemplate(), FileUse::Write, options.error(), options.errorString()) +

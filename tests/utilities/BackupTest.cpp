@@ -352,9 +352,10 @@ TEST_F(Backup, CancelAndFailuresAreReportedNeverAsSuccess) {
     }
 }
 
-TEST_F(Backup, ATemporaryFolderThatCannotTakeFilesIsNamed) {
-    // The option file with the credentials goes to the temporary folder first: here a file stands in
-    // the folder's place.
+// The option file with the credentials is made in the work folder, this user's alone: a temporary
+// folder that cannot take files (a file stands in its place) changes nothing, and a work folder that
+// cannot be made is named and nothing is dumped.
+TEST_F(Backup, TheCredentialsFileStaysInTheWorkFolder) {
     const bool wasSet = qEnvironmentVariableIsSet("TMPDIR");
     const QByteArray before = qgetenv("TMPDIR");
     const QString blocked = scratch() + "/temporarios";
@@ -368,11 +369,17 @@ TEST_F(Backup, ATemporaryFolderThatCannotTakeFilesIsNamed) {
         qputenv("TMPDIR", before);
     else
         qunsetenv("TMPDIR");
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.error,
-              QString::fromUtf8("Não foi possível criar o arquivo temporário da cópia: %1 é um arquivo, não uma pasta.")
-                  .arg(blocked));
-    EXPECT_FALSE(QFileInfo::exists(scratch() + "/dump/escola.sql"));
+    EXPECT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(scratch() + "/dump/escola.sql"));
+
+    const QByteArray work = qgetenv("TESSALY_WORKDIR");
+    qputenv("TESSALY_WORKDIR", blocked.toLocal8Bit());
+    const shell::DumpResult refused =
+        shell::DumpDatabase(test::TestServer(databaseName()), scratch() + "/dump2/escola.sql");
+    qputenv("TESSALY_WORKDIR", work);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.error, QString::fromUtf8("Não foi possível criar a pasta %1").arg(blocked));
+    EXPECT_FALSE(QFileInfo::exists(scratch() + "/dump2/escola.sql"));
 }
 
 TEST_F(Backup, CredentialsTravelThroughAPrivateOptionFile) {
