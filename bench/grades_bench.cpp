@@ -165,7 +165,7 @@ void BM_CheckEveryClass(benchmark::State& state) {
                                EveryClass(db, school, InsertSameRows));
     ReportRows(state, db);
 }
-BENCHMARK(BM_CheckEveryClass)->Arg(35)->Arg(110)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CheckEveryClass)->Arg(35)->Arg(110)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 // Complete classes: the hub's check against the same check in one pass.
 void BM_CheckEveryCompleteClass(benchmark::State& state) {
