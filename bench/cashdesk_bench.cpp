@@ -23,11 +23,18 @@
 //   rows_held    rows the grids hold after opening and after Ctrl+End (goal: at most 2,000 each);
 //   end_ms       Ctrl+End in the tuition grid to its last title, on a desk opened before each
 //                measurement (goal: within 2x of shown_ms).
+//
+// BM_ReceivingDeskOnAnOlderDatabase: the 20,000-student school with 2,000 sales titles, in a database
+// of its own whose titles' indexes carry the names an older upkeep gave them (the column's name, as
+// "ADD INDEX (column)" names an index), as a school's database has them until the upkeep renames them:
+// the statements that name an index run without that name. The same `ratio` (goal: at most 1.5) and
+// `end_ms`; `program_named` counts the titles' indexes under the program's names (none).
 #include "bench/BenchDatabase.h"
 
 #include "cashdesk/ReceivingDesk.h"
 #include "cashdesk/TfrmRecebimentoCaixa.h"
 #include "core/Clock.h"
+#include "db/Schema.h"
 #include "ui/PagedModel.h"
 
 #include <QCoreApplication>
@@ -76,11 +83,30 @@ bool EnsureYear(benchmark::State& state, db::Database** out) {
 constexpr int kSchoolYear = 2027;
 constexpr int kSalesMeans = 900001;  // a cheque means of the school's own
 
+// Every index of the titles that the program names, made again as an older upkeep made it:
+// "ADD INDEX (column)", which names an index after its first column.
+void GiveTheTitlesIndexesOlderNames(db::Database& db) {
+    QStringList changes;
+    for (const db::TableDef& t : db::ProgramSchema()) {
+        if (t.name.compare(QLatin1String("contasreceber"), Qt::CaseInsensitive) != 0) continue;
+        for (const db::IndexDef& ix : t.indexes)
+            if (!ix.primary && !ix.name.isEmpty())
+                changes << QStringLiteral("DROP INDEX ") + db::Identifier(ix.name)
+                        << QStringLiteral("ADD INDEX ") + ix.definition.mid(ix.definition.indexOf(QLatin1Char('(')));
+    }
+    db.exec(QStringLiteral("ALTER TABLE contasreceber ") + changes.join(QStringLiteral(", ")));
+}
+
+enum class Indexes { ProgramNames, OlderNames };
+
 // A school of `students` with booklets of ten instalments (three paid) and `sales` open sales titles,
 // in a database of its own; it becomes the program's main connection.
-db::Database* School(benchmark::State& state, int students, int sales) {
-    bench::BenchDatabase* shared =
-        bench::SharedDatabaseOrSkip(state, QStringLiteral("escola_%1_%2").arg(students).arg(sales));
+db::Database* School(benchmark::State& state, int students, int sales, Indexes indexes = Indexes::ProgramNames) {
+    bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(
+        state, QStringLiteral("escola_%1_%2%3")
+                   .arg(students)
+                   .arg(sales)
+                   .arg(indexes == Indexes::OlderNames ? QStringLiteral("_antiga") : QString()));
     if (!shared) return nullptr;
     db::Database& db = shared->db();
     if (db.scalar(QStringLiteral("select count(*) from contasreceber")).toInt() > 0) return &db;
@@ -112,6 +138,7 @@ db::Database* School(benchmark::State& state, int students, int sales) {
                 .arg(students)
                 .arg(sales)
                 .arg(kSalesMeans));
+    if (indexes == Indexes::OlderNames) GiveTheTitlesIndexesOlderNames(db);
     db.exec(QStringLiteral("analyze table contasreceber, cadcliente"));
     return &db;
 }
@@ -294,5 +321,27 @@ BENCHMARK(BM_ReceivingDeskWholeSchool)
     ->ArgsProduct({{5000, 20000}, {0, 2000}})
     ->Iterations(15)
     ->Unit(benchmark::kMillisecond);
+
+void BM_ReceivingDeskOnAnOlderDatabase(benchmark::State& state) {
+    db::Database* school = School(state, 20000, 2000, Indexes::OlderNames);
+    if (!school) return;
+    Clock::setFixed(QDateTime(QDate(kSchoolYear, 6, 1), QTime(10, 0)));
+    std::vector<double> endMs;
+    bool reachedEnd = true;
+    MeasureOpening(state, *school, kSalesMeans, kSchoolYear, [&] {
+        const AtTheEnd end = PressCtrlEnd(*school);
+        endMs.push_back(end.ms);
+        reachedEnd = reachedEnd && end.last;
+    });
+    if (!reachedEnd) state.SkipWithError("Ctrl+End did not reach the last title");
+    state.counters["end_ms"] = bench::Median(endMs);
+    state.counters["program_named"] =
+        school->scalar(QStringLiteral("select count(distinct index_name) from information_schema.statistics "
+                                      "where table_schema = database() and table_name = 'contasreceber' "
+                                      "and index_name like 'ix\\_%'"))
+            .toDouble();
+    Clock::reset();
+}
+BENCHMARK(BM_ReceivingDeskOnAnOlderDatabase)->Iterations(15)->Unit(benchmark::kMillisecond);
 
 }  // namespace
