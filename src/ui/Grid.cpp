@@ -5,6 +5,7 @@
 #include "core/Money.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QDateTime>
 #include <QEvent>
 #include <QHeaderView>
@@ -13,6 +14,7 @@
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QTableView>
+#include <QTextLayout>
 
 namespace tessaly::ui {
 
@@ -208,6 +210,77 @@ QString CodeDelegate::displayText(const QVariant& value, const QLocale&) const {
 RowColourDelegate::RowColourDelegate(RowColours colours, QAbstractItemDelegate* inner, QObject* parent)
     : QStyledItemDelegate(parent), colours_(std::move(colours)), inner_(inner) {}
 
+namespace {
+
+// Reaches the protected QStyledItemDelegate::initStyleOption() of another delegate: a pointer to the
+// base class's member, called on that delegate, runs its own override.
+struct StyleOptionAccess : QStyledItemDelegate {
+    using QStyledItemDelegate::initStyleOption;
+};
+
+// The delegates of this file that only choose a cell's text and alignment, and paint it as
+// QStyledItemDelegate does.
+bool PaintsPlainText(const QAbstractItemDelegate* delegate) {
+    const QMetaObject* type = delegate->metaObject();
+    return type == &MoneyDelegate::staticMetaObject || type == &DecimalDelegate::staticMetaObject ||
+           type == &DateDelegate::staticMetaObject || type == &CodeDelegate::staticMetaObject;
+}
+
+// A cell of one line of text, with no icon, check box or keyboard focus, painted as the style
+// paints it (its panel, then its text laid out once, elided, within the style's margins, centred
+// as the style centres it), without the style's general layout of an item, which lays the text out
+// three times over. A grid paints dozens of such cells at every scroll; any other cell, and a text
+// too wide for a grid that wraps, is left to the style.
+bool PaintPlainTextCell(QPainter* painter, const QStyleOptionViewItem& opt) {
+    constexpr auto kOther = QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasCheckIndicator;
+    if ((opt.features & kOther) || (opt.state & (QStyle::State_HasFocus | QStyle::State_Editing)) ||
+        opt.text.contains(QLatin1Char('\n')))
+        return false;
+    const QWidget* widget = opt.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect textRect = opt.rect.adjusted(margin, 0, -margin, 0);
+    QTextOption textOption;
+    textOption.setWrapMode(QTextOption::ManualWrap);
+    textOption.setTextDirection(opt.direction);
+    textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
+    QTextLayout layout(opt.text, opt.font);
+    layout.setTextOption(textOption);
+    const auto layOut = [&] {
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        if (line.isValid()) {
+            line.setLineWidth(textRect.width());
+            line.setPosition(QPointF(0, 0));
+        }
+        layout.endLayout();
+        return line;
+    };
+    QTextLine line = layOut();
+    if (line.isValid() && line.naturalTextWidth() > textRect.width()) {
+        if (opt.features & QStyleOptionViewItem::WrapText) return false;
+        layout.setText(opt.fontMetrics.elidedText(opt.text, opt.textElideMode, textRect.width()));
+        line = layOut();
+    }
+    painter->save();
+    painter->setClipRect(opt.rect);
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
+    if (!opt.text.isEmpty() && line.isValid()) {
+        QPalette::ColorGroup group = (opt.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+        if (group == QPalette::Normal && !(opt.state & QStyle::State_Active)) group = QPalette::Inactive;
+        painter->setPen(opt.palette.color(
+            group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
+        const QSize size = layout.boundingRect().size().toSize();
+        const QRect placed = QStyle::alignedRect(Qt::LayoutDirectionAuto, opt.displayAlignment & Qt::AlignVertical_Mask,
+                                                 size, textRect);
+        layout.draw(painter, QPointF(textRect.x(), placed.top()));
+    }
+    painter->restore();
+    return true;
+}
+
+}  // namespace
+
 void RowColourDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     QStyleOptionViewItem opt(option);
     const QColor back = colours_.background ? colours_.background(index) : QColor();
@@ -216,6 +289,12 @@ void RowColourDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     if (fore.isValid()) {
         opt.palette.setColor(QPalette::Text, fore);
         opt.palette.setColor(QPalette::HighlightedText, fore);
+    }
+    if (!inner_ || PaintsPlainText(inner_)) {
+        const QStyledItemDelegate* styled = inner_ ? static_cast<const QStyledItemDelegate*>(inner_) : this;
+        QStyleOptionViewItem cell(opt);
+        (styled->*(&StyleOptionAccess::initStyleOption))(&cell, index);
+        if (PaintPlainTextCell(painter, cell)) return;
     }
     if (inner_)
         inner_->paint(painter, opt, index);

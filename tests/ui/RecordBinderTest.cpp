@@ -205,3 +205,37 @@ TEST(Grid, RowColoursPaintTheRows) {
     EXPECT_EQ(QColor(image.pixel(row1.center() + QPoint(row1.width() / 2 - 3, 0))), QColor(Qt::red));
     EXPECT_NE(QColor(image.pixel(row0.center() + QPoint(row0.width() / 2 - 3, 0))), QColor(Qt::red));
 }
+
+// A coloured grid draws its text cells itself, without the style's general item layout: with no
+// colour given, it must paint what the style paints, pixel for pixel, whether the text fits, is too
+// wide for a grid that elides or too wide for one that wraps, in a selected row or not.
+TEST(Grid, RowColoursPaintTextAsTheStyleDoes) {
+    for (const bool wrap : {false, true}) {
+        SCOPED_TRACE(wrap ? "wrapping grid" : "eliding grid");
+        QStandardItemModel model(4, 3);
+        const QStringList names = {"ANA", "JOSÉ DA SILVA SANTOS DE ARAÚJO E OLIVEIRA", "", "MARIA"};
+        for (int r = 0; r < names.size(); ++r) {
+            model.setItem(r, 0, new QStandardItem(QString::number(r + 1)));
+            model.setItem(r, 1, new QStandardItem(names.at(r)));
+            model.setItem(r, 2, new QStandardItem(QString::number(1234.5 * (r + 1), 'f', 2)));
+        }
+        QImage drawn[2];
+        for (const bool coloured : {false, true}) {
+            QTableView view;
+            SetupGrid(&view);
+            view.setWordWrap(wrap);
+            view.setModel(&model);
+            view.setItemDelegateForColumn(0, new CodeDelegate("0000", &view));
+            view.setItemDelegateForColumn(2, new MoneyDelegate(&view));
+            view.setColumnWidth(1, 120);
+            if (coloured) SetRowColours(&view, {});
+            view.resize(420, 140);
+            view.show();
+            view.selectRow(3);
+            view.clearFocus();
+            drawn[coloured] = view.viewport()->grab().toImage();
+        }
+        ASSERT_FALSE(drawn[0].isNull());
+        EXPECT_TRUE(drawn[0] == drawn[1]);
+    }
+}
