@@ -53,7 +53,7 @@ struct ConnectionSettings {
 // A statement failed. message() is the program's own Portuguese text, shown as it stands, unless
 // serverText(): then it is the server's or the driver's own words (English as a rule), kept for the
 // log and never shown; the user reads a Portuguese sentence chosen by nativeCode() instead
-// (ui::Dialogs::errorText).
+// (UserText).
 class DbError : public std::runtime_error {
 public:
     DbError(const QString& message, const QString& sql, const QString& nativeCode, bool timedOut = false);
@@ -228,6 +228,10 @@ QString ConnectFailureText(const QString& code, const ConnectionSettings& settin
 
 // What the user reads when a transaction kept meeting another workstation on the same rows.
 QString LockConflictMessage();  // "Outro usuário está alterando estes registros. Tente novamente."
+// What the user reads of a failed statement, in Portuguese: the lock and lost-connection messages
+// above, the program's own text as it stands, or, for the server's words (which go to the log), a
+// sentence chosen by the error's number, ending with the number for support. ui::Dialogs shows it.
+QString UserText(const DbError& e);
 // What the user reads of a lost connection (DbError::connectionLost): the rest of a transaction
 // refused after it, or a statement that met it; a statement the server did not answer in time says so.
 QString ConnectionLostMessage(const DbError& e);

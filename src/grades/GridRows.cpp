@@ -1,7 +1,6 @@
 #include "grades/GridRows.h"
 
 #include "grades/GradeWords.h"
-#include "ui/Dialogs.h"
 
 namespace tessaly::grades {
 
@@ -237,7 +236,7 @@ void SaveGradeGrid(db::Database& db, const QList<GridColumn>& columns, int codtu
         for (const GridRowEdit& r : rows)
             if ((step.codnota && r.codnota == step.codnota) || (step.codcli && r.codcli == step.codcli))
                 student = r.student;
-        throw GridSaveError(student, ui::Dialogs::errorText(e));
+        throw GridSaveError(student, db::UserText(e));
     }
 }
 

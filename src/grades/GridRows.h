@@ -98,7 +98,7 @@ GradeChanges MergeGridRow(const QList<GridColumn>& columns, const db::Row& store
                           const GridContext& ctx);
 
 // A save that failed on a row or a transcript line: the student and the cause, in Portuguese
-// (ui::Dialogs::errorText).
+// (db::UserText).
 class GridSaveError : public std::runtime_error {
 public:
     GridSaveError(QString student, QString cause);

@@ -3,7 +3,6 @@
 #include "core/Password.h"
 #include "core/Paths.h"
 #include "shell/SchoolSettings.h"
-#include "ui/Dialogs.h"
 
 #include <QSqlQuery>
 #include <QUuid>
@@ -287,7 +286,7 @@ bool EnsureConnected(db::Database& db, QString* reason) {
         ok = db.open(settings, &error);
     } catch (const db::DbError& e) {
         ok = db.isOpen();
-        error = ui::Dialogs::errorText(e);
+        error = db::UserText(e);
     }
     if (!ok && reason) *reason = error;
     return ok;

@@ -2,7 +2,6 @@
 
 #include "core/Paths.h"
 #include "db/Schema.h"
-#include "ui/Dialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -107,7 +106,7 @@ StartOutcome ConnectAtStart(db::Database& db, QString* reason, QStringList* warn
     try {
         ok = db.open(settings, &error);
     } catch (const db::DbError& e) {
-        error = ui::Dialogs::errorText(e);
+        error = db::UserText(e);
         ok = false;
     }
     if (!ok) {

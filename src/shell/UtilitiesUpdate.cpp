@@ -23,7 +23,7 @@ QString restartAdvice() { return QStringLiteral("Preferivelmente saia do sistema
 // number; the server's words go to the log.
 QString refusal(const db::DbError& e) {
     if (!e.serverText()) return e.message();
-    if (e.lockConflict() || e.connectionLost()) return ui::Dialogs::errorText(e);
+    if (e.lockConflict() || e.connectionLost()) return db::UserText(e);
     qWarning("tessaly::shell: database update: error %s: %s", qUtf8Printable(e.nativeCode()),
              qUtf8Printable(e.message()));
     if (e.nativeCode().trimmed().isEmpty()) return QStringLiteral("o servidor recusou o comando");

@@ -106,69 +106,7 @@ void Dialogs::error(const QString& text, const QString& caption, QWidget* parent
     show(DialogKind::Error, text, caption, parent);
 }
 
-QString Dialogs::errorText(const db::DbError& e) {
-    // Two workstations on the same rows: the server's text would only confuse (and is English).
-    if (e.lockConflict()) return db::LockConflictMessage();
-    // The server gone or out of reach: its text is English and says nothing the user can act on.
-    if (e.connectionLost()) return db::ConnectionLostMessage(e);
-    // The program's own words, in Portuguese already.
-    if (!e.serverText()) return e.message();
-    // The server's words are English: they go to the log for support, the user reads the number.
-    const QString code = e.nativeCode().trimmed();
-    qWarning("tessaly::ui: the server refused a statement: error %s: %s", qUtf8Printable(code),
-             qUtf8Printable(e.message()));
-    struct Known {
-        int code;
-        const char* text;  // "%1": the error's number
-    };
-    static const Known known[] = {
-        {1062, "Já existe um registro com este código (erro %1)."},  // duplicate key
-        {1586, "Já existe um registro com este código (erro %1)."},  // duplicate key (with the key's name)
-        {1406, "O texto digitado é maior do que o campo permite (erro %1)."},
-        {1264, "Um valor digitado está fora dos limites permitidos (erro %1)."},
-        {1265, "Um valor digitado não é válido para o campo (erro %1)."},  // data truncated
-        {1292, "Um valor digitado não é válido para o campo (erro %1)."},  // incorrect date or number
-        {1366, "Um valor digitado não é válido para o campo (erro %1)."},  // incorrect value for the column
-        {1048, "Existe um campo obrigatório sem valor (erro %1)."},
-        {1451, "Este registro não pode ser excluído: outros registros dependem dele (erro %1)."},
-        {1217, "Este registro não pode ser excluído: outros registros dependem dele (erro %1)."},
-        {1452, "O código informado não existe no cadastro de origem (erro %1)."},
-        {1216, "O código informado não existe no cadastro de origem (erro %1)."},
-        // A table or column the program uses is missing: the database is older than the program, and
-        // the upkeep of the next connect brings it up.
-        {1054,
-         "O banco de dados ainda não tem uma coluna que esta versão do programa usa (erro %1). Saia do sistema "
-         "e o acesse de novo para que o banco seja atualizado; se o erro continuar, informe o suporte."},
-        {1146,
-         "O banco de dados ainda não tem uma tabela que esta versão do programa usa (erro %1). Saia do sistema "
-         "e o acesse de novo para que o banco seja atualizado; se o erro continuar, informe o suporte."},
-        {1142,
-         "O usuário do banco de dados não tem permissão para esta operação (erro %1). Informe o responsável "
-         "pelo sistema."},
-        {1143,
-         "O usuário do banco de dados não tem permissão para esta operação (erro %1). Informe o responsável "
-         "pelo sistema."},
-        {1044,
-         "O usuário do banco de dados não tem permissão para esta operação (erro %1). Informe o responsável "
-         "pelo sistema."},
-        {1045,
-         "O servidor do banco de dados recusou o usuário ou a senha configurados (erro %1). Informe o "
-         "responsável pelo sistema."},
-    };
-    bool ok = false;
-    const int number = code.toInt(&ok);
-    if (ok)
-        for (const Known& k : known)
-            if (k.code == number) return QString::fromUtf8(k.text).arg(code);
-    if (code.isEmpty())
-        return QStringLiteral(
-            "O servidor do banco de dados recusou esta operação. Se o erro continuar, informe o "
-            "suporte.");
-    return QStringLiteral(
-               "O servidor do banco de dados recusou esta operação (erro %1). Se o erro continuar, informe "
-               "o suporte.")
-        .arg(code);
-}
+QString Dialogs::errorText(const db::DbError& e) { return db::UserText(e); }
 
 void Dialogs::dbError(const db::DbError& e, QWidget* parent) {
     show(DialogKind::Error, errorText(e), attention(), parent);

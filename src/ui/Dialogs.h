@@ -78,6 +78,7 @@ public:
     // stands; a refusal of the server a sentence chosen by its number (a key that exists already, a
     // text too long, a table the database does not have yet, no permission...), or a general one,
     // with "(erro N)" for support. The server's own words go to the log, never to the user.
+    // The text is db::UserText()'s, which services use where no window shows it.
     static QString errorText(const db::DbError& e);
     static void show(DialogKind kind, const QString& text, const QString& caption, QWidget* parent = nullptr);
 
