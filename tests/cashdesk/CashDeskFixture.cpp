@@ -2,11 +2,14 @@
 
 #include "cashdesk/TfrmRecebimentoCaixa.h"
 #include "core/Clock.h"
+#include "db/Schema.h"
 #include "support/ModalKeys.h"
 #include "ui/Session.h"
 
 #include <QApplication>
 #include <QTest>
+
+#include <stdexcept>
 
 namespace tessaly::test {
 
@@ -61,6 +64,16 @@ qint64 CashDeskFixture::addTitle(qint64 codcli, const QString& value, const QDat
 }
 
 QString CashDeskFixture::column(qint64 codrec, const QString& name) {
+    // A column of the program's own titles table: the name chosen by the test comes from that list.
+    static const QStringList kColumns = [] {
+        QStringList out;
+        for (const db::TableDef& t : db::ProgramSchema())
+            if (t.name.compare(QLatin1String("contasreceber"), Qt::CaseInsensitive) == 0)
+                for (const db::ColumnDef& c : t.columns) out << c.name.toLower();
+        return out;
+    }();
+    if (!kColumns.contains(name.toLower()))
+        throw std::invalid_argument("not a column of contasreceber: " + name.toStdString());
     const QVariant v =
         db().scalar("select " + db::Identifier(name) + " from contasreceber where codrec = :c", {{"c", codrec}});
     return v.isNull() ? QString() : v.toString();
