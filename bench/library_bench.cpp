@@ -1,9 +1,10 @@
 // The library on 20,000 books and 200,000 loan items with a few hundred open loans.
 // - "Atualizar" of the library reports (its five lists, every row fetched) against the plainest
-//   statements that give the same lists, rows, columns and order, read to the end: the three status
-//   lists, the books lent more than once with their count (the loan items counted per book by the
-//   server, as the window has them counted) and the overdue items of open loans, students' and staff's.
-//   These are the statements of the lists as the window runs them: no plainer one gives them.
+//   statements that give the same lists, rows, columns and order, read to the end as the lists fetch
+//   their rows: the three status lists, the books lent more than once with their count (the loan
+//   items counted per book by the server, as the window has them counted) and the overdue items of
+//   open loans, students' and staff's. These are the statements of the lists as the window runs
+//   them: no plainer one gives them.
 // - A keystroke in the filter of the open loans against the open loans of the typed text read directly.
 // Each reference is read right after the window in every iteration (`ratio`, which has no goal: it
 // shows what the window adds).
@@ -70,21 +71,18 @@ bool EnsureLibrary(benchmark::State& state) {
     return true;
 }
 
-void FetchAll(ui::QueryModel* model) {
-    while (model->canFetchMore()) model->fetchMore();
-}
-
-// The reference of "Atualizar": each list's statement, every value of every row read.
+// The reference of "Atualizar": each list's statement, read to the end as the window's lists fetch
+// their rows (a value is converted only when a view shows it).
 void LibraryReportsPlainRead(db::Database& db, const QDate& today) {
     for (const char* status : {"E", "D", "P"})
-        bench::ReadEveryValue(db.read(QStringLiteral("select codlivro, livro, autor, editora from cadlivro "
+        bench::ReadToEnd(db.read(QStringLiteral("select codlivro, livro, autor, editora from cadlivro "
                                                      "where status = :s order by livro, codlivro"),
                                       {{QStringLiteral("s"), QString::fromLatin1(status)}}));
-    bench::ReadEveryValue(db.read(QStringLiteral(
+    bench::ReadToEnd(db.read(QStringLiteral(
         "select b.codlivro, b.livro, b.autor, n.qtde from (select codlivro, count(*) qtde from emprestimolivros "
         "group by codlivro having count(*) > 1) n join cadlivro b on b.codlivro = n.codlivro "
         "order by n.qtde desc, b.livro")));
-    bench::ReadEveryValue(db.read(
+    bench::ReadToEnd(db.read(
         QStringLiteral("select i.codlivro, b.livro, e.dtemprestimo, e.dtprevdevolucao, datediff(:hoje, "
                        "e.dtprevdevolucao) dias, c.codcli, c.cliente, e.codemprestimo from emprestimo e "
                        "join cadcliente c on c.codcli = e.codcli join emprestimolivros i on i.codemprestimo = "
@@ -100,10 +98,10 @@ void LibraryReportsPlainRead(db::Database& db, const QDate& today) {
 }
 
 // The reference of a keystroke: the open loans of the typed text, as the list reads them (its own
-// statement: no plainer one gives the students' and staff's open loans by name), every value read.
+// statement: no plainer one gives the students' and staff's open loans by name), read to the end.
 void OpenLoansPlainRead(db::Database& db, const QString& typed) {
     const auto [sql, params] = students::OpenLoansStatement(typed, Clock::today());
-    bench::ReadEveryValue(db.read(sql, params));
+    bench::ReadToEnd(db.read(sql, params));
 }
 
 // "Atualizar": the five lists of the window, every row fetched.
@@ -117,7 +115,7 @@ void BM_LibraryReportsRefresh(benchmark::State& state) {
         [&] {
             window.btnAtualizarClick();
             for (int i = 0; i < 5; ++i) {
-                FetchAll(window.model(i));
+                window.model(i)->fetchAll();
                 rows += window.model(i)->rowCount();
             }
         },
@@ -147,7 +145,7 @@ void BM_OpenLoansKeystroke(benchmark::State& state) {
         state, {},
         [&] {
             window.filter()->setText(typed.at(k));
-            FetchAll(window.openLoansModel());
+            window.openLoansModel()->fetchAll();
             rows += window.openLoansModel()->rowCount();
         },
         [&] {
