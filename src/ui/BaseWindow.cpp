@@ -97,6 +97,38 @@ BaseWindow* baseWindowOf(QObject* o) {
     return qobject_cast<BaseWindow*>(w->window());
 }
 
+// The events by which a window is used: keys, clicks, the wheel, touches and context menus.
+bool isInput(QEvent::Type type) {
+    switch (type) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// True when `o` belongs to a busy window; a pop-up (a menu, a drop-down list) belongs to the window of
+// the control that opened it.
+bool inBusyWindow(QObject* o) {
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w) return false;
+    QWidget* top = w->window();
+    if (top->windowType() == Qt::Popup && top->parentWidget()) top = top->parentWidget()->window();
+    auto* window = qobject_cast<BaseWindow*>(top);
+    return window && window->busy();
+}
+
 // Tab and Shift+Tab leave every field of the program, as Enter does. A date box would walk its day,
 // month and year with them first (Left and Right do that; Up and Down change the part the cursor is
 // in), and a multi-line box would type them: both are left instead.
@@ -120,6 +152,9 @@ public:
     using QObject::QObject;
 
     bool eventFilter(QObject* watched, QEvent* event) override {
+        // A window at its long work starts nothing else: whatever reaches it meanwhile, from the user
+        // or from a timer, is dropped.
+        if (isInput(event->type()) && inBusyWindow(watched)) return true;
         switch (event->type()) {
             case QEvent::KeyPress: {
                 QWidget* focus = QApplication::focusWidget();
@@ -352,7 +387,7 @@ QList<QPushButton*> BaseWindow::addButtonRow(QBoxLayout* layout, const QList<Row
 }
 
 void BaseWindow::done(int result) {
-    if (!canClose()) return;
+    if (busy_ || !canClose()) return;
     closing();
     QDialog::done(result);
 }
