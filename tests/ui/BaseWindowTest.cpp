@@ -141,12 +141,13 @@ TEST(BaseWindow, AWindowAtItsLongWorkTakesNothingAndStaysOpen) {
         ASSERT_TRUE(work.started());
         EXPECT_TRUE(w.busy());
         EXPECT_FALSE(LongWork(&w).started());
-        bool fired = false, stayed = false;
+        bool fired = false, stayed = false, menuShown = false;
         QTimer::singleShot(0, &w, [&] {
             fired = true;
             QTest::keyClicks(w.e1, "abc");
             QTest::mouseClick(w.ok, Qt::LeftButton);
             menu->popup(w.mapToGlobal(QPoint(10, 10)));
+            menuShown = menu->isVisible();
             QTest::keyClick(menu, Qt::Key_Down);
             QTest::keyClick(menu, Qt::Key_Return);
             QTest::keyClick(w.e1, Qt::Key_Escape);
@@ -157,6 +158,7 @@ TEST(BaseWindow, AWindowAtItsLongWorkTakesNothingAndStaysOpen) {
         });
         work.step();
         ASSERT_TRUE(fired) << "the step let no timer run";
+        EXPECT_TRUE(menuShown);
         EXPECT_TRUE(stayed);
         EXPECT_TRUE(w.e1->text().isEmpty());
         EXPECT_EQ(w.clicks, 0);
