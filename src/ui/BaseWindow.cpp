@@ -1,6 +1,7 @@
 #include "ui/BaseWindow.h"
 
 #include "ui/Helpers.h"
+#include "ui/LongWork.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -118,15 +119,14 @@ bool isInput(QEvent::Type type) {
     }
 }
 
-// True when `o` belongs to a busy window; a pop-up (a menu, a drop-down list) belongs to the window of
-// the control that opened it.
-bool inBusyWindow(QObject* o) {
+// The window a control takes its input for: its own, or for a pop-up (a menu, a drop-down list, a
+// submenu) the window of the control that opened it.
+QWidget* inputWindowOf(QObject* o) {
     auto* w = qobject_cast<QWidget*>(o);
-    if (!w) return false;
+    if (!w) return nullptr;
     QWidget* top = w->window();
-    if (top->windowType() == Qt::Popup && top->parentWidget()) top = top->parentWidget()->window();
-    auto* window = qobject_cast<BaseWindow*>(top);
-    return window && window->busy();
+    while (top->windowType() == Qt::Popup && top->parentWidget()) top = top->parentWidget()->window();
+    return top;
 }
 
 // Tab and Shift+Tab leave every field of the program, as Enter does. A date box would walk its day,
@@ -152,9 +152,13 @@ public:
     using QObject::QObject;
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        // A window at its long work starts nothing else: whatever reaches it meanwhile, from the user
-        // or from a timer, is dropped.
-        if (isInput(event->type()) && inBusyWindow(watched)) return true;
+        // A window at its long work starts nothing else and stays open: whatever reaches it meanwhile,
+        // from the user or from a timer, is dropped.
+        if (isInput(event->type()) && LongWork::holds(inputWindowOf(watched))) return true;
+        if (event->type() == QEvent::Close && LongWork::holds(qobject_cast<QWidget*>(watched))) {
+            event->ignore();
+            return true;
+        }
         switch (event->type()) {
             case QEvent::KeyPress: {
                 QWidget* focus = QApplication::focusWidget();
@@ -386,8 +390,10 @@ QList<QPushButton*> BaseWindow::addButtonRow(QBoxLayout* layout, const QList<Row
     return made;
 }
 
+bool BaseWindow::busy() const { return LongWork::holds(this); }
+
 void BaseWindow::done(int result) {
-    if (busy_ || !canClose()) return;
+    if (busy() || !canClose()) return;
     closing();
     QDialog::done(result);
 }

@@ -44,7 +44,8 @@ public:
 
     void setEscapeCloses(bool on) { escapeCloses_ = on; }
     bool escapeCloses() const { return escapeCloses_; }
-    bool busy() const { return busy_; }
+    // True while a long work of the window runs (LongWork).
+    bool busy() const;
 
     // The key preview of the window: every key pressed in one of its controls comes here first.
     // Returns true when the key was used (it then goes no further).
@@ -83,12 +84,9 @@ protected:
     void done(int result) override;
 
 private:
-    friend class LongWork;
-
     QWidget* panel1_ = nullptr;
     QWidget* panel2_ = nullptr;
     bool escapeCloses_ = true;
-    bool busy_ = false;
 };
 
 // Shrinks and moves a top-level window (its frame included) into the available area of its screen;
