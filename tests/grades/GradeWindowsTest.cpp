@@ -98,16 +98,16 @@ protected:
             if (hub.studentModel()->value(r, QStringLiteral("codcli")).toInt() == codcli) hub.selectStudent(r);
     }
 
-    // Class A lists ANA and DORA; 108 more 'Cursando' students make it a class of 110, none with rows.
-    void enrolUpTo110() {
+    // The hub shown and active on class A, which lists ANA and DORA: 108 more 'Cursando' students, none
+    // with grade rows, make it a class of 110.
+    std::unique_ptr<TfrmManutencaoNotas> openHubOnAClassOf110() {
         for (int i = 0; i < 108; ++i)
-            enrol(addStudent(QStringLiteral("ALUNO %1").arg(i + 1, 3, 10, QLatin1Char('0'))), classA, "Cursando",
-                  5 + i);
-    }
-    static void activate(QWidget& w) {
-        w.show();
-        QApplication::setActiveWindow(&w);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+            enrol(addStudent(QStringLiteral("ALUNO %1").arg(i + 1, 3, 10, QLatin1Char('0'))), classA, "Cursando", 5 + i);
+        auto hub = openHub();
+        hub->show();
+        QApplication::setActiveWindow(hub.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(hub.get()));
+        return hub;
     }
     // An item of the student list's popup chosen by keys: Shift+F10 on the list, Down to the item,
     // Enter. False when no menu opened.
@@ -504,9 +504,7 @@ TEST_F(GradeWindows, ConceptWindowSavesBrowsesAndKeepsTypedText) {
 // stands after each pass at the students done, exactly those whose rows are written by then, and is
 // hidden at the end.
 TEST_F(GradeWindows, CheckingTheClassAdvancesTheStudentBarAsItsPassesEnd) {
-    enrolUpTo110();
-    auto hub = openHub();
-    activate(*hub);
+    auto hub = openHubOnAClassOf110();
     auto* bar = hub->findChild<QProgressBar*>("pbAlunos");
     ASSERT_NE(bar, nullptr);
     ASSERT_EQ(hub->studentModel()->rowCount(), 110);
@@ -535,9 +533,7 @@ TEST_F(GradeWindows, CheckingTheClassAdvancesTheStudentBarAsItsPassesEnd) {
 // it), Esc, a close and reject() arrive from a timer that its loop lets run. The check goes on alone:
 // no menu opens, the hub stays open, one question and one closing message, and the bar advances once.
 TEST_F(GradeWindows, TheClassCheckStartsNothingElseAndStaysOpenWhileItRuns) {
-    enrolUpTo110();
-    auto hub = openHub();
-    activate(*hub);
+    auto hub = openHubOnAClassOf110();
     auto* bar = hub->findChild<QProgressBar*>("pbAlunos");
     ASSERT_NE(bar, nullptr);
     QList<int> steps;
