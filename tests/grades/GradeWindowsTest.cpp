@@ -102,7 +102,8 @@ protected:
     // with grade rows, make it a class of 110.
     std::unique_ptr<TfrmManutencaoNotas> openHubOnAClassOf110() {
         for (int i = 0; i < 108; ++i)
-            enrol(addStudent(QStringLiteral("ALUNO %1").arg(i + 1, 3, 10, QLatin1Char('0'))), classA, "Cursando", 5 + i);
+            enrol(addStudent(QStringLiteral("ALUNO %1").arg(i + 1, 3, 10, QLatin1Char('0'))), classA, "Cursando",
+                  5 + i);
         auto hub = openHub();
         hub->show();
         QApplication::setActiveWindow(hub.get());

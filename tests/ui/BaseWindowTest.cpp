@@ -10,11 +10,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
-#include <QScreen>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>

@@ -88,8 +88,9 @@ TEST_F(DatabaseUpdate, ConvertsEveryTableToInnoDBThenRunsTheVerifiedScriptInOrde
 TEST_F(DatabaseUpdate, TheConversionStartsNothingElseAndKeepsTheWindowOpen) {
     for (const char* table : {"zz_a", "zz_b", "zz_c"})
         db().exec("create table " + db::Identifier(table) + " (a int) engine=MyISAM");
-    publish("create table zz_ordem (n int auto_increment primary key, v varchar(10))\n"
-            "insert into zz_ordem (v) values ('uma')\n");
+    publish(
+        "create table zz_ordem (n int auto_increment primary key, v varchar(10))\n"
+        "insert into zz_ordem (v) values ('uma')\n");
     QMainWindow window;
     auto* command = new QPushButton("Comando", &window);
     window.setCentralWidget(command);
