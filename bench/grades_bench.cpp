@@ -132,7 +132,8 @@ void InsertSameRowsDirectly(db::Database& db, int t) {
 // The hub's path: the list the hub shows, checked in its passes; the bar's step processes the
 // window's events, as the hub's does.
 void CheckAsTheHubDoes(db::Database& db, int t, const QList<grades::StudentRef>& list) {
-    grades::CheckClassInPasses(db, kYear, t, list, [](int) { QCoreApplication::processEvents(); });
+    grades::CheckClassInPasses(db, kYear, t, list,
+                               [](int) { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
 }
 
 // The same check of the class in one pass.

@@ -4,9 +4,10 @@
 #include "communication/GradesPush.h"
 #include "core/Clock.h"
 #include "ui/Dialogs.h"
+#include "ui/LongWork.h"
 
-#include <QApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -51,7 +52,8 @@ TfrmAtualizaNotas::TfrmAtualizaNotas(QWidget* parent) : BaseWindow(parent) {
 }
 
 bool TfrmAtualizaNotas::btnGerarClick() {
-    if (running_) return false;
+    ui::LongWork work(this);
+    if (!work.started()) return false;
     memo_->clear();
     if (!ui::Dialogs::ask(QStringLiteral("Deseja gerar agora as notas?"), ui::Dialogs::attention(), this)) return false;
     db::Database cloud(QStringLiteral("cloud"));
@@ -60,7 +62,6 @@ bool TfrmAtualizaNotas::btnGerarClick() {
         ui::Dialogs::error(error, ui::Dialogs::attention(), this);
         return false;
     }
-    running_ = true;
     btnGerar_->setEnabled(false);
     GradesPushResult result;
     bool finished = false;
@@ -69,12 +70,12 @@ bool TfrmAtualizaNotas::btnGerarClick() {
         const QList<CloudGradeRow> rows = CloudGradeRows(db::Database::main(), Clock::today().year(), &cnpj);
         gauge_->setRange(0, int(rows.size()));
         gauge_->setValue(0);
-        result = PushCloudGrades(cloud, cnpj, rows, [this](int done, int, const CloudGradeRow& row) {
+        result = PushCloudGrades(cloud, cnpj, rows, [this, &work](int done, int, const CloudGradeRow& row) {
             lblAluno_->setText(QStringLiteral("ALUNO.....: ") + row.student);
             lblDisciplina_->setText(QStringLiteral("DISCIPLINA: ") + row.discipline);
             lblTurma_->setText(QStringLiteral("TURMA.....: ") + row.className);
             gauge_->setValue(done);
-            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            work.step();
         });
         for (const QString& statement : result.failedStatements) memo_->appendPlainText(statement + "\n \n ");
         finished = true;
@@ -83,7 +84,6 @@ bool TfrmAtualizaNotas::btnGerarClick() {
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
     }
-    running_ = false;
     btnGerar_->setEnabled(true);
     if (!finished) return false;
     if (chkEncerrar_->isChecked()) QCoreApplication::quit();

@@ -22,9 +22,6 @@ public:
 
     QPlainTextEdit* memo() const { return memo_; }
 
-protected:
-    bool canClose() override { return !running_; }
-
 private:
     QPushButton* btnGerar_ = nullptr;
     QLabel* lblAluno_ = nullptr;
@@ -33,7 +30,6 @@ private:
     QProgressBar* gauge_ = nullptr;
     QPlainTextEdit* memo_ = nullptr;
     QCheckBox* chkEncerrar_ = nullptr;
-    bool running_ = false;
 };
 
 }  // namespace tessaly::communication

@@ -4,8 +4,8 @@
 #include "db/Database.h"
 #include "ui/Dialogs.h"
 #include "ui/EditMask.h"
+#include "ui/LongWork.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -63,17 +63,20 @@ TfrmGerarArqSite::TfrmGerarArqSite(QWidget* parent) : BaseWindow(parent) {
 }
 
 bool TfrmGerarArqSite::exportFile(SiteFile file) {
+    ui::LongWork work(this);
+    if (!work.started()) return false;
     if (!ui::Dialogs::ask(QStringLiteral("Deseja gerar o arquivo agora?"), ui::Dialogs::attention(), this)) return false;
     const QString year = edtAnoLetivo_->text().trimmed();
     gauge_->setValue(0);
     gauge_->show();
     QString path;
     try {
-        path = WriteSiteFile(db::Database::main(), file, SiteExportFolder(), year, Clock::today(), [this](int done, int total) {
-            gauge_->setMaximum(total);
-            gauge_->setValue(done);
-            if (done % 200 == 0) QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        });
+        path = WriteSiteFile(db::Database::main(), file, SiteExportFolder(), year, Clock::today(),
+                             [this, &work](int done, int total) {
+                                 gauge_->setMaximum(total);
+                                 gauge_->setValue(done);
+                                 if (done % 200 == 0) work.step();
+                             });
     } catch (const db::DbError& e) {
         gauge_->hide();
         ui::Dialogs::dbError(e, this);

@@ -10,9 +10,9 @@
 #include "ui/ActionRegistry.h"
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
+#include "ui/LongWork.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QProgressBar>
@@ -119,6 +119,8 @@ void TfrmManutencaoNotas::checkStudentClick() {
 void TfrmManutencaoNotas::checkClassClick() {
     const HubSelection s = selection();
     if (s.codturma() == 0 || students_->rowCount() == 0) return;
+    ui::LongWork work(this);
+    if (!work.started()) return;
     if (!ui::Dialogs::ask(QStringLiteral("Deseja verificar as disciplinas desta turma?"), ui::Dialogs::attention(),
                           this))
         return;
@@ -127,9 +129,9 @@ void TfrmManutencaoNotas::checkClassClick() {
     studentBar_->setRange(0, int(students.size()));
     studentBar_->setValue(0);
     try {
-        CheckClassInPasses(db::Database::main(), s.year, s.codturma(), students, [this](int done) {
+        CheckClassInPasses(db::Database::main(), s.year, s.codturma(), students, [this, &work](int done) {
             studentBar_->setValue(done);
-            QCoreApplication::processEvents();
+            work.step();
         });
     } catch (const db::DbError& e) {
         studentBar_->hide();

@@ -9,9 +9,9 @@
 #include "grades/TfrmRelDisciplinas.h"
 #include "ui/Dialogs.h"
 #include "ui/LeaveCheck.h"
+#include "ui/LongWork.h"
 #include "ui/Session.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -658,6 +658,8 @@ void TfrmNotas::StudentNavigation(StudentMove move) {
 
 void TfrmNotas::recalcClassClick() {
     if (!button(QStringLiteral("btnRecalcular"))->isEnabled() || outOfPeriodLock_) return;
+    ui::LongWork work(this);
+    if (!work.started()) return;
     if (!ui::Dialogs::ask(QStringLiteral("Deseja recalcular as notas?"), ui::Dialogs::attention(), this)) return;
     showPrizeMessage_ = false;
     progress_->setRange(0, int(students_.size()));
@@ -680,7 +682,7 @@ void TfrmNotas::recalcClassClick() {
             }
             recalcStudent(!p_.usaMediasBimestrais);
             progress_->setValue(studentIndex_ + 1);
-            QApplication::processEvents();
+            work.step();
         }
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
@@ -719,6 +721,8 @@ void TfrmNotas::recalcSituationClick() {
 }
 
 void TfrmNotas::recalcTranscriptClick() {
+    ui::LongWork work(this);
+    if (!work.started()) return;
     if (!ui::Dialogs::ask(QStringLiteral("Deseja recalcular o histórico?"), ui::Dialogs::attention(), this)) return;
     loadStudentList();
     progress_->setRange(0, int(students_.size()));
@@ -728,7 +732,7 @@ void TfrmNotas::recalcTranscriptClick() {
             RebuildTranscriptRow(db::Database::main(), year_, codturma_,
                                  TranscriptKey{students_.at(i).value(QStringLiteral("codcli")).toInt(), coddisciplina_}, 2);
             progress_->setValue(i + 1);
-            QApplication::processEvents();
+            work.step();
         }
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
@@ -745,6 +749,7 @@ void TfrmNotas::showClassGradesClick() {
 }
 
 void TfrmNotas::leaveClick() {
+    if (busy()) return;  // the row is the recalculation's until it ends
     try {
         saveWorkingRow();
     } catch (const db::DbError& e) {

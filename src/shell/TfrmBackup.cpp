@@ -5,8 +5,8 @@
 #include "shell/ProgramStart.h"
 #include "shell/UtilitiesBackup.h"
 #include "ui/Dialogs.h"
+#include "ui/LongWork.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -56,6 +56,8 @@ void TfrmBackup::build() {
 }
 
 void TfrmBackup::Button2Click() {
+    ui::LongWork work(this);
+    if (!work.started()) return;
     const QDateTime moment = Clock::now();
     const QString folder = BackupFolderFor(moment);
 
@@ -104,7 +106,7 @@ void TfrmBackup::Button2Click() {
     progress.setValue(0);
     const DumpResult dump =
         DumpDatabase(db_.settings(), folder + QLatin1Char('/') + db_.settings().database + QStringLiteral(".sql"),
-                     [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+                     [&work] { work.step(); });
     CopyResult copy;
     if (dump.ok) {
         progress.setLabelText(QStringLiteral("Copiando as fotos e documentos..."));

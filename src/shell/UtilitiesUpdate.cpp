@@ -4,6 +4,7 @@
 #include "shell/Utilities.h"
 #include "ui/Dialogs.h"
 #include "ui/Helpers.h"
+#include "ui/LongWork.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -158,6 +159,10 @@ ScriptRun RunUpdateScript(db::Database& db, QWidget* parent) {
 
 void AtualizaBancodeDados1Click(QWidget* owner) {
     using ui::Dialogs;
+    // The progress box lets every pending event run as it advances, and Esc takes the box away: the
+    // window under it takes nothing until the update is over.
+    ui::LongWork work(owner);
+    if (!work.started()) return;
     if (!Dialogs::ask(QStringLiteral("Deseja atualizar o banco de dados?"), Dialogs::attention(), owner)) return;
     db::Database& db = db::Database::main();
     EngineConversion conversion;

@@ -1,6 +1,7 @@
 #include "ui/BaseWindow.h"
 
 #include "ui/Helpers.h"
+#include "ui/LongWork.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -97,6 +98,37 @@ BaseWindow* baseWindowOf(QObject* o) {
     return qobject_cast<BaseWindow*>(w->window());
 }
 
+// The events by which a window is used: keys, clicks, the wheel, touches and context menus.
+bool isInput(QEvent::Type type) {
+    switch (type) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The window a control takes its input for: its own, or for a pop-up (a menu, a drop-down list, a
+// submenu) the window of the control that opened it.
+QWidget* inputWindowOf(QObject* o) {
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w) return nullptr;
+    QWidget* top = w->window();
+    while (top->windowType() == Qt::Popup && top->parentWidget()) top = top->parentWidget()->window();
+    return top;
+}
+
 // Tab and Shift+Tab leave every field of the program, as Enter does. A date box would walk its day,
 // month and year with them first (Left and Right do that; Up and Down change the part the cursor is
 // in), and a multi-line box would type them: both are left instead.
@@ -120,6 +152,13 @@ public:
     using QObject::QObject;
 
     bool eventFilter(QObject* watched, QEvent* event) override {
+        // A window at its long work starts nothing else and stays open: whatever reaches it meanwhile,
+        // from the user or from a timer, is dropped.
+        if (isInput(event->type()) && LongWork::holds(inputWindowOf(watched))) return true;
+        if (event->type() == QEvent::Close && LongWork::holds(qobject_cast<QWidget*>(watched))) {
+            event->ignore();
+            return true;
+        }
         switch (event->type()) {
             case QEvent::KeyPress: {
                 QWidget* focus = QApplication::focusWidget();
@@ -351,8 +390,10 @@ QList<QPushButton*> BaseWindow::addButtonRow(QBoxLayout* layout, const QList<Row
     return made;
 }
 
+bool BaseWindow::busy() const { return LongWork::holds(this); }
+
 void BaseWindow::done(int result) {
-    if (!canClose()) return;
+    if (busy() || !canClose()) return;
     closing();
     QDialog::done(result);
 }

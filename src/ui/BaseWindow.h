@@ -29,6 +29,8 @@ namespace tessaly::ui {
 // - F12 downloads (when needed), checks and starts the remote-support tool (RemoteSupport()).
 // - Esc closes the window unless escapeCloses is turned off or handleKey() takes it.
 // - Closing clears the window's own query models (QSqlQueryModel children) and asks canClose().
+// - While a long work of the window runs (LongWork) the window is busy: it takes no keys, clicks or
+//   menus and does not close.
 //
 // A window is created by its opener, shown with exec() and destroyed by the opener afterwards.
 class BaseWindow : public QDialog {
@@ -42,6 +44,8 @@ public:
 
     void setEscapeCloses(bool on) { escapeCloses_ = on; }
     bool escapeCloses() const { return escapeCloses_; }
+    // True while a long work of the window runs (LongWork).
+    bool busy() const;
 
     // The key preview of the window: every key pressed in one of its controls comes here first.
     // Returns true when the key was used (it then goes no further).

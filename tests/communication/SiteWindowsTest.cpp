@@ -13,7 +13,10 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +77,51 @@ TEST_F(SiteWindows, ExportAsksWritesIntoTheFolderAndReports) {
               QString::fromUtf8("Não foi possível gravar o arquivo %1: %1 é uma pasta, não um arquivo.").arg(blocked));
     EXPECT_FALSE(w.findChild<QProgressBar*>("Gauge1")->isVisible());
     EXPECT_TRUE(QFileInfo(blocked).isDir());
+}
+
+// While a file of 450 lines is written, a second export (its button), Esc, "Sair", a close and reject()
+// arrive from a timer that the writing lets run: nothing else starts, the window stays open, and the
+// file is written once.
+TEST_F(SiteWindows, AnExportStartsNothingElseAndStaysOpenWhileItWrites) {
+    Clock::setFixed(QDateTime(QDate(2025, 3, 4), QTime(9, 0)));
+    db().exec(
+        "insert into caddisciplina (coddisciplina, disciplina) "
+        "select seq, concat('DISCIPLINA ', seq) from seq_1_to_450");
+    communication::TfrmGerarArqSite w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto* button = w.findChild<QPushButton*>("btnDisciplinas");
+    auto* gauge = w.findChild<QProgressBar*>("Gauge1");
+    ASSERT_TRUE(button && gauge);
+    ui::ScriptedDialogs dialogs;
+    dialogs.answerYes();
+    dialogs.answerYes();  // for a second export, were one asked
+    bool fired = false, stayed = false;
+    int firedAt = -1;
+    QTimer::singleShot(0, &w, [&] {
+        fired = true;
+        firedAt = gauge->value();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTest::keyClick(&w, Qt::Key_Escape);
+        QTest::mouseClick(w.findChild<QPushButton*>("btnSair"), Qt::LeftButton);
+        w.close();
+        w.reject();
+        stayed = w.isVisible();
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(fired) << "the writing let no timer run";
+    EXPECT_GT(firedAt, 0);
+    EXPECT_LT(firedAt, 450);
+    EXPECT_TRUE(stayed);
+    EXPECT_TRUE(w.isVisible());
+    const QString path = QDir(dir.path() + "/site").filePath("Disciplinas.txt");
+    EXPECT_EQ(dialogs.texts().join(" | ").toStdString(),
+              ("Deseja gerar o arquivo agora? | Arquivo " + QDir::toNativeSeparators(path) + " gravado com sucesso.")
+                  .toStdString());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().count('\n'), 450);
 }
 
 TEST_F(SiteWindows, LoginRegistryRefusalsAndTheHiddenPassword) {

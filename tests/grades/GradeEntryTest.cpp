@@ -20,18 +20,21 @@
 #include "ui/Session.h"
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QImage>
 #include <QItemSelectionModel>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTableView>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <latch>
@@ -711,6 +714,34 @@ namespace {
 
 // ---- per-student entry
 
+// Every transcript line written (added or updated) while it lives, by student.
+class TranscriptWrites {
+public:
+    explicit TranscriptWrites(db::Database& db) : db_(db) {
+        db_.exec("create table zz_escritas (codcli int)");
+        db_.exec(
+            "create trigger zz_linha_nova before insert on cadhistorico for each row "
+            "insert into zz_escritas values (new.codcli)");
+        db_.exec(
+            "create trigger zz_linha before update on cadhistorico for each row "
+            "insert into zz_escritas values (new.codcli)");
+    }
+    ~TranscriptWrites() {
+        db_.exec("drop trigger zz_linha_nova");
+        db_.exec("drop trigger zz_linha");
+        db_.exec("drop table zz_escritas");
+    }
+    QList<int> students() {
+        QList<int> out;
+        for (const db::Row& r : db_.rows("select codcli from zz_escritas order by codcli"))
+            out << r.value("codcli").toInt();
+        return out;
+    }
+
+private:
+    db::Database& db_;
+};
+
 class StudentEntry : public GradeEntry {
 protected:
     void SetUp() override {
@@ -1143,6 +1174,78 @@ TEST_F(StudentEntry, RecalculationAddsAMissingRowOnceWhileAnotherWorkstationAdds
         EXPECT_EQ(shown.last().text, "Recálculo feito com sucesso!!!");
     });
     EXPECT_EQ(count("notas", "codcli = :c and coddisciplina = :d", {{"c", ana.codcli}, {"d", mat}}), 1);
+}
+
+// While a recalculation of a class of 110 runs, what would start it again or close the window arrives
+// from a timer that its loop lets run: the command again (its key and its button), Esc, "Sair [ESC]", a
+// close and reject(). Nothing of it starts or closes anything: one question, one closing message, the
+// bar advancing once from the first student to the last, and each student's transcript line written
+// once, as one run writes them.
+TEST_F(StudentEntry, ARecalculationStartsNothingElseAndStaysOpenWhileItRuns) {
+    for (int i = int(students.size()); i < 110; ++i) {
+        const int c = addStudent(QStringLiteral("ALUNO %1").arg(i + 1, 3, 10, QLatin1Char('0')));
+        students << StudentRef{c, enrol(c, classA, "Cursando", i + 1)};
+    }
+    FillStudentGradeRows(db(), 2025, classA, students);
+    QList<int> everyStudent;
+    for (const StudentRef& s : students) everyStudent << s.codcli;
+    std::sort(everyStudent.begin(), everyStudent.end());
+    QList<int> oneRun;
+    for (int i = 1; i <= 110; ++i) oneRun << i;
+
+    const struct Case {
+        const char* button;
+        Qt::Key key;  // Qt::Key_unknown: the button has no key and is clicked
+        const char* question;
+        const char* done;
+    } cases[] = {
+        {"btnRecalcularHistorico", Qt::Key_unknown, "Deseja recalcular o histórico?", "Recalculo feito com sucesso!!!"},
+        {"btnRecalcular", Qt::Key_F5, "Deseja recalcular as notas?", "Recálculo feito com sucesso!!!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        openStudent(mat, [&](TfrmNotas& w) {
+            QPushButton* command = w.button(c.button);
+            auto* bar = w.findChild<QProgressBar*>();
+            ASSERT_TRUE(command && bar);
+            const auto start = [&] {
+                if (c.key == Qt::Key_unknown)
+                    QTest::mouseClick(command, Qt::LeftButton);
+                else
+                    pressKey(w, c.key);
+            };
+            QList<int> steps;
+            QObject::connect(bar, &QProgressBar::valueChanged, &w, [&](int v) {
+                if (v > 0) steps << v;
+            });
+            TranscriptWrites writes(db());
+            shown.clear();
+            bool fired = false, stayed = false;
+            int firedAt = -1;
+            QTimer::singleShot(0, &w, [&] {
+                fired = true;
+                firedAt = bar->value();
+                start();
+                QTest::mouseClick(command, Qt::LeftButton);
+                pressKey(w, Qt::Key_Escape);
+                QTest::mouseClick(w.button("btnSair"), Qt::LeftButton);
+                w.close();
+                w.reject();
+                stayed = w.isVisible();
+            });
+            start();
+            ASSERT_TRUE(fired) << "the loop let no timer run";
+            EXPECT_GT(firedAt, 0);
+            EXPECT_LT(firedAt, 110);
+            EXPECT_TRUE(stayed);
+            EXPECT_TRUE(w.isVisible());
+            QStringList texts;
+            for (const ui::ShownDialog& d : shown) texts << d.text;
+            EXPECT_EQ(texts.join(" | ").toStdString(), std::string(c.question) + " | " + c.done);
+            EXPECT_EQ(steps, oneRun);
+            EXPECT_EQ(writes.students(), everyStudent);
+        });
+    }
 }
 
 }  // namespace

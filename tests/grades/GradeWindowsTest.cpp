@@ -7,13 +7,14 @@
 #include "grades/TfrmRelDisciplinas.h"
 #include "print/PageReport.h"
 #include "print/PrintSink.h"
+#include "support/ModalKeys.h"
 #include "support/Typing.h"
 #include "ui/ActionRegistry.h"
 #include "ui/Grid.h"
 #include "ui/Session.h"
 
 #include <QAction>
-#include <QProgressBar>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -94,6 +96,32 @@ protected:
     void selectStudent(TfrmManutencaoNotas& hub, int codcli) {
         for (int r = 0; r < hub.studentModel()->rowCount(); ++r)
             if (hub.studentModel()->value(r, QStringLiteral("codcli")).toInt() == codcli) hub.selectStudent(r);
+    }
+
+    // The hub shown and active on class A, which lists ANA and DORA: 108 more 'Cursando' students, none
+    // with grade rows, make it a class of 110.
+    std::unique_ptr<TfrmManutencaoNotas> openHubOnAClassOf110() {
+        for (int i = 0; i < 108; ++i)
+            enrol(addStudent(QStringLiteral("ALUNO %1").arg(i + 1, 3, 10, QLatin1Char('0'))), classA, "Cursando",
+                  5 + i);
+        auto hub = openHub();
+        hub->show();
+        QApplication::setActiveWindow(hub.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(hub.get()));
+        return hub;
+    }
+    // An item of the student list's popup chosen by keys: Shift+F10 on the list, Down to the item,
+    // Enter. False when no menu opened.
+    static bool chooseFromPopup(TfrmManutencaoNotas& hub, const QString& objectName) {
+        hub.studentView()->setFocus();
+        test::PressKey(&hub, Qt::Key_F10, Qt::ShiftModifier);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return false;
+        QAction* item = hub.popupAction(objectName);
+        for (int i = 0; i < 30 && menu->activeAction() != item; ++i) QTest::keyClick(menu, Qt::Key_Down);
+        EXPECT_EQ(menu->activeAction(), item) << objectName.toStdString();
+        QTest::keyClick(menu, menu->activeAction() == item ? Qt::Key_Return : Qt::Key_Escape);
+        return true;
     }
 
     int ana = 0, bia = 0, caio = 0, dora = 0;
@@ -472,33 +500,67 @@ TEST_F(GradeWindows, ConceptWindowSavesBrowsesAndKeepsTypedText) {
     EXPECT_EQ(concepts.memo()->toPlainText(), "Outro texto");
 }
 
-// "Verificar as disciplinas desta turma" from the hub's menu: the student bar, as long as the list,
-// advances as each pass of students ends (a class this small is one pass), and is hidden at the end.
+// "Verificar as disciplinas desta turma" chosen by keys from the hub's menu, on a class of 110 whose
+// students all lack their rows: forty to a pass, so three passes. The student bar, as long as the list,
+// stands after each pass at the students done, exactly those whose rows are written by then, and is
+// hidden at the end.
 TEST_F(GradeWindows, CheckingTheClassAdvancesTheStudentBarAsItsPassesEnd) {
-    auto hub = openHub();
-    hub->show();
+    auto hub = openHubOnAClassOf110();
     auto* bar = hub->findChild<QProgressBar*>("pbAlunos");
     ASSERT_NE(bar, nullptr);
-    QList<int> steps;
+    ASSERT_EQ(hub->studentModel()->rowCount(), 110);
+    QList<int> steps, withRows;
     int maximum = 0;
     QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) {
         steps << value;
         maximum = bar->maximum();
+        withRows
+            << db().scalar("select count(distinct codcli) from notas where codturma = :t", {{"t", classA}}).toInt();
     });
-    QAction* check = nullptr;
-    for (QAction* a : hub->popup()->findChildren<QAction*>())
-        if (a->objectName() == "Verificarasdisciplinasdestaturma1") check = a;
-    ASSERT_NE(check, nullptr);
-    check->trigger();
-    const int students = hub->studentModel()->rowCount();
-    ASSERT_GE(students, 2);
-    EXPECT_EQ(maximum, students);
-    EXPECT_EQ(steps, (QList<int>{0, students}));
+    ASSERT_TRUE(chooseFromPopup(*hub, "Verificarasdisciplinasdestaturma1"));
+    EXPECT_EQ(maximum, 110);
+    EXPECT_EQ(steps, (QList<int>{0, 40, 80, 110}));
+    EXPECT_EQ(withRows, (QList<int>{0, 40, 80, 110}));
     EXPECT_FALSE(bar->isVisible());
     EXPECT_TRUE(wasShown("Processo concluído com sucesso!!!"));
     const int disciplines = count("disciplinas", "codturma = :t", {{"t", classA}});
-    for (int r = 0; r < students; ++r)
+    for (int r = 0; r < 110; ++r)
         EXPECT_EQ(count("notas", "codcli = :c and codturma = :t",
                         {{"c", hub->studentModel()->value(r, "codcli")}, {"t", classA}}),
                   disciplines);
+}
+
+// While the class check runs, a second "Verificar" (by the menu's keys, and as its menu item triggers
+// it), Esc, a close and reject() arrive from a timer that its loop lets run. The check goes on alone:
+// no menu opens, the hub stays open, one question and one closing message, and the bar advances once.
+TEST_F(GradeWindows, TheClassCheckStartsNothingElseAndStaysOpenWhileItRuns) {
+    auto hub = openHubOnAClassOf110();
+    auto* bar = hub->findChild<QProgressBar*>("pbAlunos");
+    ASSERT_NE(bar, nullptr);
+    QList<int> steps;
+    QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) { steps << value; });
+    bool fired = false, menuOpened = true, stayed = false;
+    int firedAt = -1;
+    QTimer::singleShot(0, hub.get(), [&] {
+        fired = true;
+        firedAt = bar->value();
+        menuOpened = chooseFromPopup(*hub, "Verificarasdisciplinasdestaturma1");
+        hub->popupAction("Verificarasdisciplinasdestaturma1")->trigger();  // as its menu item does
+        test::PressKey(hub.get(), Qt::Key_Escape);
+        hub->close();
+        hub->reject();
+        stayed = hub->isVisible();
+    });
+    shown.clear();
+    ASSERT_TRUE(chooseFromPopup(*hub, "Verificarasdisciplinasdestaturma1"));
+    ASSERT_TRUE(fired) << "the check let no timer run";
+    EXPECT_EQ(firedAt, 40);
+    EXPECT_FALSE(menuOpened);
+    EXPECT_TRUE(stayed);
+    EXPECT_TRUE(hub->isVisible());
+    EXPECT_EQ(steps, (QList<int>{0, 40, 80, 110}));
+    QStringList texts;
+    for (const ui::ShownDialog& d : shown) texts << d.text;
+    EXPECT_EQ(texts.join(" | ").toStdString(),
+              "Deseja verificar as disciplinas desta turma? | Processo concluído com sucesso!!!");
 }

@@ -4,18 +4,21 @@
 #include "ui/Grid.h"
 #include "ui/Helpers.h"
 #include "ui/ListQuery.h"
+#include "ui/LongWork.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
-#include <QScreen>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -121,6 +124,52 @@ TEST(BaseWindow, F12AndEscAndClosing) {
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(w.model->rowCount(), 0);  // the window's queries are closed
     Settings::useFile({});
+}
+
+// While a long work holds a window nothing reaches it, from a timer that the work's step lets run:
+// typed keys, a click, the keys of its pop-up menu, Esc, close(), reject() and accept(); a second long
+// work of the window is refused. Once the work ends the window takes its keys and closes again.
+TEST(BaseWindow, AWindowAtItsLongWorkTakesNothingAndStaysOpen) {
+    TfrmTeste w;
+    activate(&w);
+    auto* menu = new QMenu(&w);
+    int chosen = 0;
+    menu->addAction("Item", [&] { ++chosen; });
+    w.e1->setFocus();
+    {
+        LongWork work(&w);
+        ASSERT_TRUE(work.started());
+        EXPECT_TRUE(w.busy());
+        EXPECT_FALSE(LongWork(&w).started());
+        bool fired = false, stayed = false, menuShown = false;
+        QTimer::singleShot(0, &w, [&] {
+            fired = true;
+            QTest::keyClicks(w.e1, "abc");
+            QTest::mouseClick(w.ok, Qt::LeftButton);
+            menu->popup(w.mapToGlobal(QPoint(10, 10)));
+            menuShown = menu->isVisible();
+            QTest::keyClick(menu, Qt::Key_Down);
+            QTest::keyClick(menu, Qt::Key_Return);
+            QTest::keyClick(w.e1, Qt::Key_Escape);
+            w.close();
+            w.reject();
+            w.accept();
+            stayed = w.isVisible();
+        });
+        work.step();
+        ASSERT_TRUE(fired) << "the step let no timer run";
+        EXPECT_TRUE(menuShown);
+        EXPECT_TRUE(stayed);
+        EXPECT_TRUE(w.e1->text().isEmpty());
+        EXPECT_EQ(w.clicks, 0);
+        EXPECT_EQ(chosen, 0);
+        menu->hide();
+    }
+    EXPECT_FALSE(w.busy());
+    QTest::keyClicks(w.e1, "abc");
+    EXPECT_EQ(w.e1->text(), "abc");
+    QTest::keyClick(w.e1, Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
 }
 
 // A window that grows after it is shown (rows loaded, a group revealed) still fits the screen with

@@ -10,12 +10,16 @@
 #include "students/lists/ListWindowHelpers.h"
 #include "ui/ActionRegistry.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QDirIterator>
 #include <QImage>
 #include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryFile>
+#include <QTest>
+#include <QTimer>
 #include <QUuid>
 
 #include <sys/stat.h>
@@ -350,6 +354,46 @@ TEST_F(Backup, CancelAndFailuresAreReportedNeverAsSuccess) {
         EXPECT_EQ(dialogs.last().text, c.shown);
         EXPECT_TRUE(QDir(folder).entryList({"*.sql", "*.part"}, QDir::Files).isEmpty());
     }
+}
+
+// While the dump runs, Esc, "Sair", a close and reject() arrive from a timer that the wait for the dump
+// lets run (the dump program here waits for a file the timer makes): the window stays open, and the
+// backup ends as one backup.
+TEST_F(Backup, TheWindowStaysOpenWhileTheDumpRuns) {
+    const QString go = scratch() + "/pode_terminar";
+    const QString program =
+        writeFile("mariadb-dump-lento",
+                  "#!/bin/sh\n"
+                  "for a in \"$@\"; do case \"$a\" in --result-file=*) out=\"${a#--result-file=}\";; esac; done\n"
+                  "while [ ! -e '" +
+                      go.toUtf8() +
+                      "' ]; do sleep 0.02; done\n"
+                      "printf -- '-- Dump completed\\n' > \"$out\"\n");
+    QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    Settings::setValue("programas/mariadb_dump", program);
+    Clock::setFixed(QDateTime(QDate(2012, 3, 5), QTime(14, 7, 9)));
+    dialogs.answerYes();  // "Não existe o diretório deseja criar?"
+    shell::TfrmBackup w(localhost(), nullptr);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    bool fired = false, stayed = false;
+    QTimer::singleShot(0, &w, [&] {
+        fired = true;
+        QTest::keyClick(&w, Qt::Key_Escape);
+        QTest::mouseClick(w.findChild<QPushButton*>("btnSair"), Qt::LeftButton);
+        w.close();
+        w.reject();
+        stayed = w.isVisible();
+        QFile(go).open(QIODevice::WriteOnly);
+    });
+    QTest::mouseClick(w.findChild<QPushButton*>("Button2"), Qt::LeftButton);
+    ASSERT_TRUE(fired) << "the wait for the dump let no timer run";
+    EXPECT_TRUE(stayed);
+    EXPECT_TRUE(w.isVisible());
+    ASSERT_EQ(dialogs.count(), 2) << dialogs.texts().join(" | ").toStdString();
+    EXPECT_NE(dialogs.last().kind, ui::DialogKind::Error) << dialogs.last().text.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(work() + "/05_03_2012_140709/" + databaseName() + ".sql"));
 }
 
 // The option file with the credentials is made in the work folder, this user's alone: a temporary

@@ -2,6 +2,16 @@
 
 #include "shell/UtilitiesUpdate.h"
 
+#include <QMainWindow>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <thread>
+
 using namespace tessaly;
 using utilitiestest::UtilitiesSuite;
 
@@ -69,6 +79,62 @@ TEST_F(DatabaseUpdate, ConvertsEveryTableToInnoDBThenRunsTheVerifiedScriptInOrde
     EXPECT_EQ(rows, (QStringList{"primeira", "segunda"}));
     // The script stays in the work folder after use.
     EXPECT_EQ(readFile(shell::UpdateScriptPath()), script);
+}
+
+// The tables' conversion shows its progress box once it has run a while (here another workstation holds
+// the first table for longer), and the box lets every pending event run as it advances. What arrives
+// then from a timer, Esc on the box, a command of the window under it, a second "Atualiza Banco de
+// Dados" and closing the window, starts nothing and closes nothing: the update runs once, its script once.
+TEST_F(DatabaseUpdate, TheConversionStartsNothingElseAndKeepsTheWindowOpen) {
+    for (const char* table : {"zz_a", "zz_b", "zz_c"})
+        db().exec("create table " + db::Identifier(table) + " (a int) engine=MyISAM");
+    publish(
+        "create table zz_ordem (n int auto_increment primary key, v varchar(10))\n"
+        "insert into zz_ordem (v) values ('uma')\n");
+    QMainWindow window;
+    auto* command = new QPushButton("Comando", &window);
+    window.setCentralWidget(command);
+    int commands = 0;
+    QObject::connect(command, &QPushButton::clicked, [&] { ++commands; });
+    window.show();
+
+    std::atomic<bool> locked = false;
+    std::thread other([&] {
+        db::Database conn(QStringLiteral("atualiza_outra"));
+        if (conn.open(test::TestServer(databaseName()))) {
+            conn.exec("lock tables zz_a write");
+            locked = true;
+            QThread::msleep(700);  // longer than the box waits before it shows
+            conn.exec("unlock tables");
+            conn.close();
+        }
+        locked = true;
+    });
+    while (!locked) QThread::msleep(2);
+
+    bool fired = false, stayed = false;
+    QTimer::singleShot(0, &window, [&] {
+        fired = true;
+        if (auto* box = window.findChild<QProgressDialog*>()) QTest::keyClick(box, Qt::Key_Escape);
+        QTest::mouseClick(command, Qt::LeftButton);
+        dialogs.answerYes();
+        shell::AtualizaBancodeDados1Click(&window);  // as its menu item does
+        window.close();
+        stayed = window.isVisible();
+    });
+    dialogs.answerYes();
+    shell::AtualizaBancodeDados1Click(&window);
+    other.join();
+    ASSERT_TRUE(fired) << "the conversion let no timer run";
+    EXPECT_EQ(commands, 0);
+    EXPECT_TRUE(stayed);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(dialogs.texts().join(" | ").toStdString(), (kAsk + " | " + kSuccess).toStdString());
+    EXPECT_EQ(db().scalar("select count(*) from zz_ordem").toInt(), 1);
+    EXPECT_EQ(db().scalar("select count(*) from information_schema.tables where table_schema = database() "
+                          "and table_name like 'zz%' and engine <> 'InnoDB'")
+                  .toInt(),
+              0);
 }
 
 TEST_F(DatabaseUpdate, AFailingLineIsCountedAndTheFollowingLinesStillRun) {

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+namespace tessaly::ui {
+
+// The long work of a window's command: a loop over a class, a file or a database, with a progress bar.
+//
+//   ui::LongWork work(this);
+//   if (!work.started()) return;  // the window's long work is running: nothing starts
+//   for (...) {
+//       ...
+//       bar->setValue(i);
+//       work.step();
+//   }
+//
+// While it lives the window (the top-level window of the widget given) is busy: the keys, clicks and
+// menus sent to it are dropped, it does not close (Esc, its exit button, a close event; a BaseWindow
+// refuses reject() and done() as well), and a second LongWork on it is refused. So no command of the
+// window runs inside the work, however its keys arrive, even where something else lets every pending
+// event run. The questions and messages the command shows are windows of their own and take their
+// keys. A null window guards nothing: the work starts.
+class LongWork {
+public:
+    explicit LongWork(QWidget* window);
+    ~LongWork();
+    LongWork(const LongWork&) = delete;
+    LongWork& operator=(const LongWork&) = delete;
+
+    // False when the window was busy already: the command does nothing.
+    bool started() const { return started_; }
+
+    // Lets the window repaint (its progress bars advance) and timers run, without taking the user's
+    // keys and clicks.
+    void step() const;
+
+    // True while a long work holds `window`, a top-level window.
+    static bool holds(const QWidget* window);
+
+private:
+    QPointer<QWidget> window_;
+    bool started_ = false;
+};
+
+}  // namespace tessaly::ui
