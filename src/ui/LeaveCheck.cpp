@@ -48,9 +48,9 @@ public:
     }
 
     bool eventFilter(QObject*, QEvent* event) override {
-        // The box finishes its editing only once per change: a step a box over the window kept from
-        // running waits for the user's leaving, after the focus has moved (when the box was typed in
-        // again meanwhile, the editing's own end runs it first).
+        // Qt ends a box's editing once per change: a step that a window over this one kept from running
+        // runs when the user leaves the box, once the focus has moved (a change typed meanwhile has the
+        // editing's own end run it first).
         if (owed_ && LeftByUser(event)) {
             QPointer<EditingFinishedStep> self(this);
             QMetaObject::invokeMethod(
