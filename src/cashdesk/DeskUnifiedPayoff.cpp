@@ -63,8 +63,10 @@ void RunUnifiedPayoff(QWidget* desk, int cashMeans, const std::function<QString(
     const auto cashier = SessionCashier(cashMeans, desk);
     if (!cashier) return;
 
-    auto refuse = [&](const QString& why) {
-        const QString read = readListsAgain ? readListsAgain() : QString();
+    // A typing mistake (a code that names no title, a discount that empties one) changes nothing the
+    // lists show: only a title paid, changed or deleted elsewhere, or a new day, has them read again.
+    auto refuse = [&](const QString& why, bool readAgain) {
+        const QString read = readAgain && readListsAgain ? readListsAgain() : QString();
         ui::Dialogs::warn(read.isEmpty() ? why : why + QStringLiteral("\r\r") + read, ui::Dialogs::attention(), desk);
     };
     db::Database& db = db::Database::main();
@@ -72,10 +74,10 @@ void RunUnifiedPayoff(QWidget* desk, int cashMeans, const std::function<QString(
         // What the cashier confirms is what is settled: the titles as stored now, wherever the
         // desk's lists stand.
         const UnifiedRead shown = ReadUnified(db, *codes, discount);
-        if (!shown.refusal.isEmpty()) return refuse(shown.refusal);
+        if (!shown.refusal.isEmpty()) return refuse(shown.refusal, shown.foundPaid);
         if (!ui::Dialogs::ask(confirmation(shown, paidOn), desk)) return;
         const UnifiedOutcome outcome = SettleUnified(db, shown, paidOn, *cashier);
-        if (!outcome.done) return refuse(outcome.refusal);
+        if (!outcome.done) return refuse(outcome.refusal, outcome.changed || outcome.dayChanged);
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, desk);
         return;

@@ -2,6 +2,7 @@
 
 #include "cashdesk/PayoffWindowParts.h"
 #include "ui/Dialogs.h"
+#include "ui/LeaveCheck.h"
 #include "ui/Session.h"
 
 #include <QFormLayout>
@@ -65,7 +66,7 @@ TfrmBaixaComJuros::TfrmBaixaComJuros(const DeskTitle& title, bool salesTitle, De
     form->addRow(QStringLiteral("Valor em Aberto:"), lblSaldo_);
     btnProcessar_ = PayoffProcessRows(form, title_);
     connect(btnProcessar_, &QPushButton::clicked, this, [this] { btnProcessarClick(); });
-    connect(edtDesconto_, &QLineEdit::editingFinished, this, [this] { edtDescontoExit(); });
+    ui::OnEditingFinished(edtDesconto_, this, [this] { edtDescontoExit(); });
 
     CalculateLateCharges();
     (edtDesconto_->isEnabled() ? static_cast<QWidget*>(edtDesconto_) : btnProcessar_)->setFocus();

@@ -4,8 +4,10 @@
 #include "cashdesk/PayoffWindowParts.h"
 #include "core/Clock.h"
 #include "receivables/ReceivableTitle.h"
+#include "receivables/StudentPicker.h"
 #include "ui/Dialogs.h"
 #include "ui/EditMask.h"
+#include "ui/LeaveCheck.h"
 #include "ui/Picker.h"
 #include "ui/Session.h"
 
@@ -84,17 +86,8 @@ QString RecordAdHocTitle(db::Database& db, const AdHocEntry& e, const AdHocClerk
 }
 
 ui::PickerDefinition TfrmProcuraAlunoLancamento() {
-    ui::PickerDefinition definition;
-    definition.title = QStringLiteral("Procura Aluno");
-    definition.searchCaption = QStringLiteral("Digite o nome do(a) Aluno(a) desejado(a):");
-    definition.list.columns = {{QStringLiteral("codcli"), QStringLiteral("Código")},
-                               {QStringLiteral("cliente"), QStringLiteral("Aluno(a)")}};
-    definition.list.from = QStringLiteral("cadcliente");
-    definition.list.searchColumns = {QStringLiteral("cliente")};
-    definition.list.match = ui::SearchMatch::StartsWith;
-    definition.list.orderBy = QStringLiteral("cliente");
-    definition.keyColumn = QStringLiteral("codcli");
-    return definition;
+    return receivables::StudentPickerDefinition(QStringLiteral("Procura Aluno"),
+                                                QStringLiteral("Digite o nome do(a) Aluno(a) desejado(a):"));
 }
 
 TfrmRecebimentoAvulso::TfrmRecebimentoAvulso(QWidget* parent) : ui::BaseWindow(parent) {
@@ -168,7 +161,7 @@ TfrmRecebimentoAvulso::TfrmRecebimentoAvulso(QWidget* parent) : ui::BaseWindow(p
     form->addRow(QStringLiteral("Tipo:"), cmbTipo_);
     form->addRow(QStringLiteral("Opção:"), option);
 
-    connect(edtAluno_, &QLineEdit::editingFinished, this, [this] { edtAlunoExit(); });
+    ui::OnEditingFinished(edtAluno_, this, [this] { edtAlunoExit(); });
     connect(edtValor_, &QLineEdit::editingFinished, this, [this] {
         if (edtValor_->text().trimmed().isEmpty()) edtValor_->setText(QStringLiteral("0"));
     });

@@ -41,7 +41,7 @@ struct AdHocClerk {
 // out of the open cash session.
 QString RecordAdHocTitle(db::Database& db, const AdHocEntry& entry, const AdHocClerk& clerk);
 
-// "Procura Aluno": anyone of the student registry, enrolled or not, by name.
+// "Procura Aluno": the program's student picker (anyone of the student registry, enrolled or not).
 ui::PickerDefinition TfrmProcuraAlunoLancamento();
 
 // "Inserir Contas Receber Avulso", opened from the cash hub's "Fazer Lançamento Avulso".

@@ -271,17 +271,10 @@ void TfrmRecebimentoCaixa::buildPage(DeskTab tab) {
             refresh(tab);
             UpdateTabTotals();
         });
-    // Text is typed in capitals; every change of it reads the list's first page again (once: the
-    // text is put in capitals first), and the total does not depend on it.
-    connect(p.search, &QLineEdit::textChanged, this, [this, tab](const QString& text) {
-        if (text != text.toUpper()) {
-            const int at = page(tab).search->cursorPosition();
-            page(tab).search->setText(text.toUpper());
-            page(tab).search->setCursorPosition(at);
-            return;
-        }
-        applySearch(tab);
-    });
+    // Text is typed in capitals; every change of it reads the list's first page again, and the total
+    // does not depend on it.
+    ui::TypeInUpperCase(p.search);
+    connect(p.search, &QLineEdit::textChanged, this, [this, tab] { applySearch(tab); });
     auto relabel = [this, tab, t] {
         page(tab).searchLabel->setText(
             QString::fromUtf8(page(tab).byCode->isChecked() ? kCodeLabels[t] : kNameLabels[t]));

@@ -5,7 +5,9 @@
 #include "core/AmountInWords.h"
 #include "core/Clock.h"
 #include "print/PrintSink.h"
+#include "receivables/StudentPicker.h"
 #include "ui/Dialogs.h"
+#include "ui/LeaveCheck.h"
 #include "ui/Picker.h"
 #include "ui/Session.h"
 
@@ -138,20 +140,12 @@ std::unique_ptr<print::PageReport> StandAloneReceiptReport(db::Database& db, con
 }
 
 ui::PickerDefinition TfrmPesquisaClienteAvulso() {
-    ui::PickerDefinition definition;
-    definition.title = QStringLiteral("Pesquisa Aluno Recibo Avulso");
-    definition.searchCaption = QStringLiteral("Digite o nome do aluno desejado:");
-    definition.list.columns = {{QStringLiteral("codcli"), QStringLiteral("Código")},
-                               {QStringLiteral("cliente"), QStringLiteral("Aluno")},
-                               {QStringLiteral("endereco"), QString(), ui::ColumnFormat::Text, {}, true},
-                               {QStringLiteral("bairro"), QString(), ui::ColumnFormat::Text, {}, true},
-                               {QStringLiteral("cidade"), QString(), ui::ColumnFormat::Text, {}, true},
-                               {QStringLiteral("uf"), QString(), ui::ColumnFormat::Text, {}, true}};
-    definition.list.from = QStringLiteral("cadcliente");
-    definition.list.searchColumns = {QStringLiteral("cliente")};
-    definition.list.match = ui::SearchMatch::StartsWith;
-    definition.list.orderBy = QStringLiteral("cliente");
-    definition.keyColumn = QStringLiteral("codcli");
+    ui::PickerDefinition definition = receivables::StudentPickerDefinition(
+        QStringLiteral("Pesquisa Aluno Recibo Avulso"), QStringLiteral("Digite o nome do aluno desejado:"));
+    definition.list.columns[1].title = QStringLiteral("Aluno");
+    // The payer's address, which the receipt takes from the chosen row.
+    for (const char* column : {"endereco", "bairro", "cidade", "uf"})
+        definition.list.columns << ui::ListColumn(QString::fromLatin1(column), QString(), ui::ColumnFormat::Text, {}, true);
     return definition;
 }
 
@@ -199,7 +193,7 @@ TfrmReciboAvulso::TfrmReciboAvulso(QWidget* parent) : ui::BaseWindow(parent) {
     form->addRow(QStringLiteral("Cidade:"), edtCidade_);
     form->addRow(QStringLiteral("UF"), edtUF_);
     form->addRow(QStringLiteral("Referente a:"), edtReferente_);
-    connect(edtValor_, &QLineEdit::editingFinished, this, [this] { edtValorExit(); });
+    ui::OnEditingFinished(edtValor_, this, [this] { edtValorExit(); });
 }
 
 bool TfrmReciboAvulso::eventFilter(QObject* watched, QEvent* event) {

@@ -33,8 +33,8 @@ struct StandAloneReceipt {
 std::unique_ptr<print::TextPage> StandAloneReceiptPage(db::Database& db, const StandAloneReceipt& r);
 std::unique_ptr<print::PageReport> StandAloneReceiptReport(db::Database& db, const StandAloneReceipt& r);
 
-// "Pesquisa Aluno Recibo Avulso": the payer, anyone of the student registry by name, with the address
-// the receipt takes.
+// "Pesquisa Aluno Recibo Avulso": the payer, from the program's student picker, with the address the
+// receipt takes.
 ui::PickerDefinition TfrmPesquisaClienteAvulso();
 
 // "Emissão de Recibo Avulso": a receipt for any payer and amount.

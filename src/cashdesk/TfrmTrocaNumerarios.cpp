@@ -8,6 +8,7 @@
 #include "print/PrintSink.h"
 #include "ui/Dialogs.h"
 #include "ui/EditMask.h"
+#include "ui/LeaveCheck.h"
 #include "ui/Picker.h"
 #include "ui/Session.h"
 
@@ -144,8 +145,8 @@ TfrmTrocaNumerarios::TfrmTrocaNumerarios(const QList<qint64>& selected, const De
     lblSaldo_ = totals.balance;
 
     connect(btnAdicionar_, &QPushButton::clicked, this, [this] { btnAdicionarClick(); });
-    connect(edtDesconto_, &QLineEdit::editingFinished, this, [this] { edtDescontoExit(); });
-    connect(edtNumBanco_, &QLineEdit::editingFinished, this, [this] { edtNumBancoExit(); });
+    ui::OnEditingFinished(edtDesconto_, this, [this] { edtDescontoExit(); });
+    ui::OnEditingFinished(edtNumBanco_, this, [this] { edtNumBancoExit(); });
     connect(edtNumCheque_, &QLineEdit::editingFinished, this, [this] {
         if (edtNumCheque_->text().isEmpty()) edtNumCheque_->setText(QStringLiteral("0"));
     });

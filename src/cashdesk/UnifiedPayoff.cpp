@@ -56,6 +56,7 @@ UnifiedRead ReadUnified(db::Database& db, const QList<qint64>& codes, const Mone
         }
         if (!r->value(QStringLiteral("dtquitacao")).isNull()) {
             read.refusal = QStringLiteral("O lançamento %1 já está quitado. Nenhum título foi baixado.").arg(code);
+            read.foundPaid = true;
             return read;
         }
         UnifiedTitle t;

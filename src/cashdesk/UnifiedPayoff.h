@@ -32,13 +32,15 @@ struct UnifiedRead {
     Money discount;              // taken from each title
     QDate readOn;                // the server's date of the read
     QString refusal;             // nothing may be settled: the reason, naming the title
+    bool foundPaid = false;      // refused for a title already paid (perhaps at another workstation
+                                 // since the desk read its lists); the other refusals are the typing's
     Money value() const;         // the titles' values
     Money toSettle() const;      // their values less the discount of each
 };
 
 // Reads the titles of `codes` (each once, in the typed order). Refused, naming the first such title,
-// when one is unknown, already paid, or would be brought to zero or below by the discount; refused
-// when the discount is below zero.
+// when one is unknown, already paid (`foundPaid`), or would be brought to zero or below by the
+// discount; refused when the discount is below zero.
 UnifiedRead ReadUnified(db::Database& db, const QList<qint64>& codes, const Money& discount);
 
 struct UnifiedOutcome {

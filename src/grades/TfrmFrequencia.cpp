@@ -51,7 +51,7 @@ TfrmFrequencia::TfrmFrequencia(QWidget* parent) : ui::BaseWindow(parent) {
         code_->setText(text.toUpper());
         code_->setCursorPosition(at);
     });
-    connect(code_, &QLineEdit::editingFinished, this, [this] {
+    ui::OnEditingFinished(code_, this, [this] {
         if (code_->isModified() || !code_->text().isEmpty()) checkIn();
     });
     form->addRow(QStringLiteral("Código do Aluno:"), code_);
@@ -89,8 +89,6 @@ TfrmFrequencia::TfrmFrequencia(QWidget* parent) : ui::BaseWindow(parent) {
 }
 
 void TfrmFrequencia::checkIn() {
-    if (running_) return;  // the dialog below takes the focus and ends the edit again
-    running_ = true;
     const QString code = code_->text().trimmed().isEmpty() ? QStringLiteral("0") : code_->text().trimmed();
     try {
         const CheckInResult r =
@@ -124,7 +122,6 @@ void TfrmFrequencia::checkIn() {
     code_->setModified(false);
     // The next student's code goes in the same box, also when this one was left by Tab.
     ui::TakeFocusBack(code_);
-    running_ = false;
 }
 
 }  // namespace tessaly::grades

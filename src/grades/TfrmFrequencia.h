@@ -29,7 +29,6 @@ private:
     QListWidget* messages_ = nullptr;
     QLabel* result_ = nullptr;
     QPushButton* search_ = nullptr;
-    bool running_ = false;
 };
 
 }  // namespace tessaly::grades

@@ -36,13 +36,6 @@ QTableView* ListView(QWidget* parent, const QString& objectName, QAbstractItemMo
     view->horizontalHeader()->setStretchLastSection(true);
     return view;
 }
-void UpperCase(QLineEdit* edit) {
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
-        const int at = edit->cursorPosition();
-        edit->setText(text.toUpper());
-        edit->setCursorPosition(at);
-    });
-}
 }  // namespace
 
 TfrmManutencaoFrequencia::TfrmManutencaoFrequencia(QWidget* parent) : ui::BaseWindow(parent) {
@@ -69,7 +62,7 @@ TfrmManutencaoFrequencia::TfrmManutencaoFrequencia(QWidget* parent) : ui::BaseWi
     name_ = new QLineEdit(listTab);
     name_->setObjectName(QStringLiteral("edtNome"));
     name_->setMaxLength(80);
-    UpperCase(name_);
+    ui::TypeInUpperCase(name_);
     byClass_ = new QCheckBox(QStringLiteral("Filtrar por Turma"), listTab);
     byClass_->setObjectName(QStringLiteral("chkTurma"));
     classes_ = new QComboBox(listTab);

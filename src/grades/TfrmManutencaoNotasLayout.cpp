@@ -7,6 +7,7 @@
 #include "ui/ActionRegistry.h"
 #include "ui/Grid.h"
 #include "ui/Helpers.h"
+#include "ui/LeaveCheck.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -238,7 +239,7 @@ void TfrmManutencaoNotas::buildPanels() {
     rollCallEdit_->setObjectName(QStringLiteral("edtNumChamada"));
     students::TypeInUpperCase(rollCallEdit_);
     rl->addWidget(rollCallEdit_);
-    connect(rollCallEdit_, &QLineEdit::editingFinished, this, &TfrmManutencaoNotas::rollCallLeft);
+    ui::OnEditingFinished(rollCallEdit_, this, [this] { rollCallLeft(); });
     connect(close, &QPushButton::clicked, this, &TfrmManutencaoNotas::rollCallLeft);
 }
 

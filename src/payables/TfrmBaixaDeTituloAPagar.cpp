@@ -7,6 +7,7 @@
 #include "print/PrintSink.h"
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
+#include "ui/Helpers.h"
 #include "ui/Session.h"
 
 #include <QAction>
@@ -137,11 +138,7 @@ void TfrmBaixaDeTituloAPagar::build() {
 
     connect(dt1_, &QDateEdit::dateChanged, this, &TfrmBaixaDeTituloAPagar::BuildPayablesQuery);
     connect(dt2_, &QDateEdit::dateChanged, this, &TfrmBaixaDeTituloAPagar::BuildPayablesQuery);
-    connect(edtbusca_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        const int at = edtbusca_->cursorPosition();
-        edtbusca_->setText(text.toUpper());
-        edtbusca_->setCursorPosition(at);
-    });
+    ui::TypeInUpperCase(edtbusca_);
     connect(edtbusca_, &QLineEdit::textChanged, this, &TfrmBaixaDeTituloAPagar::BuildPayablesQuery);
     // The treasurer starts by typing the creditor's name.
     edtbusca_->setFocus();

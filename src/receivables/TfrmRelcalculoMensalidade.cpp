@@ -35,7 +35,7 @@ TfrmRelcalculoMensalidade::TfrmRelcalculoMensalidade(QWidget* parent) : ui::Base
     // Digits and one decimal comma or point; the check on leaving says what is wrong with the rest.
     percentual_->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,6}([.,][0-9]{0,4})?")), percentual_));
-    connect(percentual_, &QLineEdit::editingFinished, this, [this] { edtPercentualExit(); });
+    ui::OnEditingFinished(percentual_, this, [this] { edtPercentualExit(); });
     dataInicial_ = new QLineEdit;
     dataInicial_->setObjectName(QStringLiteral("edtDataInicial"));
     dataInicial_->setInputMask(QStringLiteral("99/99/9999;_"));

@@ -3,7 +3,6 @@
 #include "ui/BaseWindow.h"
 #include "ui/Grid.h"
 #include "ui/Helpers.h"
-#include "ui/Picker.h"
 #include "ui/RegistryWindow.h"
 
 #include <QApplication>
@@ -75,22 +74,6 @@ void CaptionsWithoutKeys(ui::RegistryWindow* window) {
         QPushButton* button = window->button(b);
         button->setText(button->text().section(QStringLiteral(" ["), 0, 0));
     }
-}
-
-ui::PickerDefinition StudentPickerDefinition(const QString& title, const QString& searchCaption) {
-    ui::PickerDefinition definition;
-    definition.title = title;
-    definition.searchCaption = searchCaption;
-    definition.list.columns = {
-        {QStringLiteral("codcli"), QStringLiteral("Código"), ui::ColumnFormat::Code, QStringLiteral("00000")},
-        {QStringLiteral("cliente"), QStringLiteral("Aluno(a)")}};
-    // Every student by name, narrowed to the names that start with what is typed.
-    definition.list.from = QStringLiteral("cadcliente");
-    definition.list.searchColumns = {QStringLiteral("cliente")};
-    definition.list.match = ui::SearchMatch::StartsWith;
-    definition.list.orderBy = QStringLiteral("cliente, codcli");
-    definition.keyColumn = QStringLiteral("codcli");
-    return definition;
 }
 
 }  // namespace tessaly::students

@@ -16,7 +16,6 @@ namespace tessaly::ui {
 class BaseWindow;
 class QueryModel;
 class RegistryWindow;
-struct PickerDefinition;
 }  // namespace tessaly::ui
 
 namespace tessaly::students {
@@ -52,10 +51,5 @@ bool HandleListKey(QKeyEvent* event, QTableView* view, const std::function<void(
 // The record buttons of a registry window captioned without their keys ("Novo", "Editar", "Salvar",
 // "Cancelar", "Excluir"); the keys keep working.
 void CaptionsWithoutKeys(ui::RegistryWindow* window);
-
-// A student picker: "Código" (five digits) and "Aluno(a)" of every student, by name, the typed text
-// the start of the name; the chosen row carries `codcli`. A picker of some students sets its own
-// statement (`list.build`).
-ui::PickerDefinition StudentPickerDefinition(const QString& title, const QString& searchCaption);
 
 }  // namespace tessaly::students

@@ -1,11 +1,11 @@
 #include "students/TfrmImportaDadosAlunos.h"
 
-#include "students/ListWindowParts.h"
+#include "receivables/StudentPicker.h"
 
 namespace tessaly::students {
 
 ui::PickerDefinition TfrmImportaDadosAlunos::Definition() {
-    return StudentPickerDefinition(QStringLiteral("Importa Dados de Alunos"),
+    return receivables::StudentPickerDefinition(QStringLiteral("Importa Dados de Alunos"),
                                    QStringLiteral("Digite o nome do(a) Aluno(a) desejado(a):"));
 }
 

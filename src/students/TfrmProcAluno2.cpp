@@ -1,14 +1,15 @@
 #include "students/TfrmProcAluno2.h"
 
 #include "core/Clock.h"
-#include "students/ListWindowParts.h"
+#include "core/Text.h"
+#include "receivables/StudentPicker.h"
 #include "students/SchoolYears.h"
 
 namespace tessaly::students {
 
 ui::PickerDefinition TfrmProcAluno2::Definition() {
     ui::PickerDefinition definition =
-        StudentPickerDefinition(QStringLiteral("PROCURA DE ALUNOS"), QStringLiteral("Digite o nome do Aluno desejado:"));
+        receivables::StudentPickerDefinition(QStringLiteral("PROCURA DE ALUNOS"), QStringLiteral("Digite o nome do Aluno desejado:"));
     definition.list.build = [](const QString& text) {
         // One line per student, even with two enrolments of the year.
         QString sql = QStringLiteral(
@@ -21,7 +22,7 @@ ui::PickerDefinition TfrmProcAluno2::Definition() {
             sql += QStringLiteral(" and cadcliente.cliente like :busca");
             params.insert("busca", LikeLiteral(text) + QLatin1Char('%'));
         }
-        sql += QStringLiteral(" order by cadcliente.cliente, cadcliente.codcli");
+        sql += QStringLiteral(" order by ") + receivables::StudentPickerOrder();
         return std::make_pair(sql, params);
     };
     return definition;

@@ -4,6 +4,7 @@
 #include "ui/CodeField.h"
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
+#include "ui/LeaveCheck.h"
 #include "ui/ListQuery.h"
 
 #include <QAction>
@@ -72,7 +73,7 @@ TfrmCadastroDependencias::TfrmCadastroDependencias(const TranscriptSelection& se
     grade_->setMaximumWidth(90);
     grade_->setAlignment(Qt::AlignRight);
     el->addRow(QStringLiteral("Nota:"), grade_);
-    connect(grade_, &QLineEdit::editingFinished, this, &TfrmCadastroDependencias::edtNotaExit);
+    ui::OnEditingFinished(grade_, this, [this] { edtNotaExit(); });
 
     auto* lists = new QHBoxLayout;
     disciplines_ = new QTableView(workArea());

@@ -11,6 +11,7 @@
 #include "ui/Dialogs.h"
 #include "ui/EditMask.h"
 #include "ui/Grid.h"
+#include "ui/LeaveCheck.h"
 #include "ui/Session.h"
 
 #include <QAction>
@@ -164,7 +165,7 @@ TfrmEmissaDeclaracao::TfrmEmissaDeclaracao(QWidget* parent) : BaseWindow(parent)
     });
     // One year serves the list and the panel: a new year reads the list anew.
     connect(edtAno_, &QLineEdit::textEdited, this, [this] { refreshList(); });
-    connect(edtAno_, &QLineEdit::editingFinished, this, [this] {
+    ui::OnEditingFinished(edtAno_, this, [this] {
         if (!DeclarationYear(edtAno_->text(), Clock::today())) ui::Dialogs::warn(kYearMessage, ui::Dialogs::attention(), this);
     });
     refreshList();

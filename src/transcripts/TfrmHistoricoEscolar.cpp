@@ -6,6 +6,7 @@
 #include "transcripts/TranscriptLayouts.h"
 #include "ui/ActionRegistry.h"
 #include "ui/Dialogs.h"
+#include "ui/LeaveCheck.h"
 
 #include <QButtonGroup>
 #include <QContextMenuEvent>
@@ -433,7 +434,8 @@ TranscriptSlotPage::TranscriptSlotPage(TfrmHistoricoEscolar* window, int slot)
     workload_->setMaximumWidth(90);
     wl->addRow(QStringLiteral("Carga Horária:"), workload_);
     top->addLayout(wl);
-    connect(workload_, &QLineEdit::editingFinished, this, &TranscriptSlotPage::saveWorkload);
+    // F3 saves the workloads itself: its warning taking the focus does not save this one again.
+    ui::OnEditingFinished(workload_, this, [this] { saveWorkload(); });
     layout->addLayout(top);
 
     list_ = new QTableWidget(this);
@@ -446,6 +448,8 @@ TranscriptSlotPage::TranscriptSlotPage(TfrmHistoricoEscolar* window, int slot)
     list_->setSelectionBehavior(QAbstractItemView::SelectRows);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Whole lines are chosen: Tab and Shift+Tab leave the list instead of going round its cells.
+    list_->setTabKeyNavigation(false);
     list_->verticalHeader()->setVisible(false);
     list_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     list_->setColumnWidth(6, 120);

@@ -16,9 +16,8 @@ TranscriptGradeFields::TranscriptGradeFields(const std::array<QLineEdit*, 4>& m,
 }
 
 void TranscriptGradeFields::alsoOnLeaving(QLineEdit* edit) {
-    connect(edit, &QLineEdit::editingFinished, this, [this] {
-        if (!busy_) apply();
-    });
+    // A save runs the rule itself (current()): its message taking the focus does not run it again.
+    ui::OnEditingFinished(edit, this, [this] { apply(); });
 }
 
 void TranscriptGradeFields::setValues(const std::array<std::optional<Fixed4>, 4>& m,
@@ -32,7 +31,6 @@ void TranscriptGradeFields::setValues(const std::array<std::optional<Fixed4>, 4>
 }
 
 std::optional<TranscriptGrades> TranscriptGradeFields::apply() {
-    busy_ = true;
     std::array<QString, 4> texts;
     for (size_t k = 0; k < 4; ++k) texts[k] = m_[k]->text();
     int refused = -1;
@@ -42,7 +40,6 @@ std::optional<TranscriptGrades> TranscriptGradeFields::apply() {
         m_[size_t(refused)]->setText(accepted_[size_t(refused)]);
         ui::Dialogs::warn(message, ui::Dialogs::attention(), parent_);
         ui::TakeFocusBack(m_[size_t(refused)]);
-        busy_ = false;
         return std::nullopt;
     }
     for (size_t k = 0; k < 4; ++k) {
@@ -51,7 +48,6 @@ std::optional<TranscriptGrades> TranscriptGradeFields::apply() {
     }
     acceptedResult_ = grades->resultado.format(2);
     resultado_->setText(acceptedResult_);
-    busy_ = false;
     return grades;
 }
 

@@ -43,7 +43,6 @@ private:
     FinalResult finalResult_;
     std::array<QString, 4> accepted_;
     QString acceptedResult_;
-    bool busy_ = false;
 };
 
 // A value shown in bold beside its caption in the transcript's editing windows.

@@ -19,6 +19,7 @@
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPointer>
 #include <QProcess>
 #include <QSaveFile>
 #include <QSqlField>
@@ -26,6 +27,7 @@
 #include <QSqlRecord>
 #include <QTranslator>
 #include <QUrl>
+#include <QValidator>
 
 #include <curl/curl.h>
 
@@ -59,20 +61,51 @@ FileOpener& fileOpenerHook() {
 // ---------------------------------------------------------------- edit boxes
 
 namespace {
-void TypeInCase(QLineEdit* edit, bool upper) {
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, upper](const QString& text) {
-        const QString wanted = upper ? text.toUpper() : text.toLower();
-        if (wanted == text) return;
-        const int pos = edit->cursorPosition();
-        edit->setText(wanted);
-        edit->setCursorPosition(pos);
-    });
-}
+// The box checks every change of its text with its validator before it takes it: a validator that
+// converts the text makes the change arrive converted, where setting the text again after the change
+// would change it twice (and run twice whatever follows a change: a search, its messages).
+class LetterCaseValidator : public QValidator {
+public:
+    LetterCaseValidator(LetterCase letterCase, const QValidator* rule, QObject* parent)
+        : QValidator(parent), case_(letterCase), rule_(const_cast<QValidator*>(rule)) {}
+    void setLetterCase(LetterCase letterCase) { case_ = letterCase; }
+
+    State validate(QString& input, int& pos) const override {
+        input = converted(input);
+        pos = qMin(pos, int(input.size()));
+        return rule_ ? rule_->validate(input, pos) : Acceptable;
+    }
+    void fixup(QString& input) const override {
+        if (rule_) rule_->fixup(input);
+        input = converted(input);
+    }
+    QString converted(const QString& text) const {
+        return case_ == LetterCase::Upper ? text.toUpper() : case_ == LetterCase::Lower ? text.toLower() : text;
+    }
+
+private:
+    LetterCase case_;
+    QPointer<QValidator> rule_;  // the box's own rule, when it had one
+};
 }  // namespace
 
-void TypeInUpperCase(QLineEdit* edit) { TypeInCase(edit, true); }
+void SetLetterCase(QLineEdit* edit, LetterCase letterCase) {
+    auto* converting = const_cast<LetterCaseValidator*>(dynamic_cast<const LetterCaseValidator*>(edit->validator()));
+    if (converting) {
+        converting->setLetterCase(letterCase);
+    } else if (letterCase != LetterCase::AsTyped) {
+        converting = new LetterCaseValidator(letterCase, edit->validator(), edit);
+        edit->setValidator(converting);
+    } else {
+        return;
+    }
+    // What the box holds already takes the case too, as everything that comes later will.
+    if (converting->converted(edit->text()) != edit->text()) edit->setText(edit->text());
+}
 
-void TypeInLowerCase(QLineEdit* edit) { TypeInCase(edit, false); }
+void TypeInUpperCase(QLineEdit* edit) { SetLetterCase(edit, LetterCase::Upper); }
+
+void TypeInLowerCase(QLineEdit* edit) { SetLetterCase(edit, LetterCase::Lower); }
 
 QLabel* NewBoldLabel(QWidget* parent, const QString& objectName, int pointsMore) {
     auto* label = new QLabel(parent);

@@ -15,7 +15,12 @@ namespace tessaly::ui {
 
 // ---- edit boxes
 
-// What is typed turns upper (lower) case as it is typed; the cursor stays where it was.
+// What is typed turns upper (lower) case as the box takes it: one key changes the text once, already
+// converted (one textEdited and one textChanged, both with the converted text), and the cursor stays
+// where it was. Text the program puts in the box is converted too. A validator the box already has
+// keeps its rule; one set afterwards replaces the conversion. AsTyped stops converting.
+enum class LetterCase { AsTyped, Upper, Lower };
+void SetLetterCase(QLineEdit* edit, LetterCase letterCase);
 void TypeInUpperCase(QLineEdit* edit);
 void TypeInLowerCase(QLineEdit* edit);
 // A date box "dd/mm/yyyy" (mask "99/99/9999") holding `date`.

@@ -1,5 +1,6 @@
 #include "ui/LeaveCheck.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QMetaObject>
@@ -33,6 +34,69 @@ void TakeFocusBack(QWidget* box, bool selectText) {
                 if (auto* edit = qobject_cast<QLineEdit*>(target.data())) edit->selectAll();
         },
         Qt::QueuedConnection);
+}
+
+namespace {
+
+// The step of one box, owned by the box.
+class EditingFinishedStep : public QObject {
+public:
+    EditingFinishedStep(QLineEdit* box, QObject* context, std::function<void()> step)
+        : QObject(box), box_(box), step_(std::move(step)) {
+        QObject::connect(box, &QLineEdit::editingFinished, context, [this] { finished(); });
+        box->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        // Qt ends a box's editing once per change: a step that a window over this one kept from running
+        // runs when the user leaves the box, once the focus has moved (a change typed meanwhile has the
+        // editing's own end run it first).
+        if (owed_ && LeftByUser(event)) {
+            QPointer<EditingFinishedStep> self(this);
+            QMetaObject::invokeMethod(
+                this, [self] { if (self && self->owed_) self->run(); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    void finished() {
+        if (running_) return;  // its own message took the focus: it is already dealing with the text
+        if (openedOver()) {
+            owed_ = true;
+            return;
+        }
+        run();
+    }
+    // Whether the focus has just gone to a modal window opened over the box's window (a window that
+    // closes gives it back to its opener instead, which is a leaving as before).
+    bool openedOver() const {
+        QWidget* focus = QApplication::focusWidget();
+        QWidget* to = focus ? focus->window() : QApplication::activeWindow();
+        QWidget* own = box_->window();
+        if (!to || to == own || !to->isModal()) return false;
+        for (QWidget* opener = own->parentWidget(); opener; opener = opener->parentWidget())
+            if (opener->window() == to) return false;
+        return true;
+    }
+    void run() {
+        owed_ = false;
+        running_ = true;
+        QPointer<EditingFinishedStep> self(this);
+        step_();
+        if (self) running_ = false;  // the step may have closed the window, and the box with it
+    }
+
+    QLineEdit* box_;
+    std::function<void()> step_;
+    bool running_ = false;
+    bool owed_ = false;
+};
+
+}  // namespace
+
+void OnEditingFinished(QLineEdit* box, QObject* context, std::function<void()> step) {
+    new EditingFinishedStep(box, context, std::move(step));
 }
 
 }  // namespace tessaly::ui

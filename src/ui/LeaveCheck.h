@@ -1,6 +1,10 @@
 #pragma once
 
+#include <functional>
+
 class QEvent;
+class QLineEdit;
+class QObject;
 class QWidget;
 
 namespace tessaly::ui {
@@ -27,5 +31,13 @@ bool LeftByUser(const QEvent* event);
 // the events in hand are handled, as a move of the window. Nothing happens when the box has gone,
 // is hidden or disabled by then.
 void TakeFocusBack(QWidget* box, bool selectText = false);
+
+// Runs `step` when the typing in `box` is finished (QLineEdit::editingFinished: the box left, or Enter,
+// after a change), by rule 1: a message box or a window that opens over the box's window - one the
+// step itself shows, or one of a command run by a key while the box has the focus (F3, F5) - ends
+// the editing as it takes the focus, yet the box is not left, and the step does not run inside it.
+// It runs when the user does leave the box afterwards. A command that needs the typed value runs the
+// step (or its own check) itself; the box never runs it a second time over the command's message.
+void OnEditingFinished(QLineEdit* box, QObject* context, std::function<void()> step);
 
 }  // namespace tessaly::ui

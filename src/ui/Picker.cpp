@@ -2,6 +2,7 @@
 
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
+#include "ui/Helpers.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -35,13 +36,7 @@ Picker::Picker(const PickerDefinition& definition, QWidget* parent) : BaseWindow
 
     connect(exitButton_, &QPushButton::clicked, this, &Picker::close);
     connect(view_, &QTableView::doubleClicked, this, [this](const QModelIndex& index) { chooseRow(index.row()); });
-    connect(searchEdit_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (spec_.upper && text != text.toUpper()) {
-            const int pos = searchEdit_->cursorPosition();
-            searchEdit_->setText(text.toUpper());
-            searchEdit_->setCursorPosition(pos);
-        }
-    });
+    if (spec_.upper) TypeInUpperCase(searchEdit_);
     connect(searchEdit_, &QLineEdit::textChanged, this, [this](const QString& text) { search(text); });
 }
 

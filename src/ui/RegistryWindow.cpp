@@ -2,6 +2,7 @@
 
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
+#include "ui/Helpers.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -98,13 +99,7 @@ void RegistryWindow::buildLayout() {
     tabs_->addTab(listPage_, QStringLiteral("Listagem"));
     tabs_->addTab(detailPage_, QStringLiteral("Detalhes"));
 
-    connect(searchEdit_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (searchUpper_ && text != text.toUpper()) {
-            const int pos = searchEdit_->cursorPosition();
-            searchEdit_->setText(text.toUpper());
-            searchEdit_->setCursorPosition(pos);
-        }
-    });
+    TypeInUpperCase(searchEdit_);
     connect(searchEdit_, &QLineEdit::textChanged, this, [this] {
         if (started_) refreshList();
     });
@@ -136,7 +131,7 @@ void RegistryWindow::useAccelerators() {
     }
 }
 
-void RegistryWindow::setSearchUpper(bool on) { searchUpper_ = on; }
+void RegistryWindow::setSearchUpper(bool on) { SetLetterCase(searchEdit_, on ? LetterCase::Upper : LetterCase::AsTyped); }
 
 Field& RegistryWindow::addField(const Field& field) {
     Field& f = binder_.add(field);

@@ -233,7 +233,6 @@ private:
     bool refreshAfterChanges_ = true;
     bool startOnDetails_ = false;
     bool startOnFirstRow_ = false;
-    bool searchUpper_ = true;
     bool started_ = false;
     bool editAfterSave_ = false;
     bool markEveryRequired_ = false;

@@ -163,5 +163,56 @@ TEST_F(UnifiedPayoffKeys, ATitleHeldByTheOtherListGoesThroughAtTheNextTry) {
     EXPECT_EQ(heldRow(DeskTab::Sales, sale), -1) << "the sales list was read again";
 }
 
+// A typing mistake is refused alone: the lists stay as they were read (a change another workstation
+// made meanwhile is not shown yet) and the refusal says nothing of them. A title found paid may have
+// been paid at another workstation: the lists are read again and the refusal says so.
+TEST_F(UnifiedPayoffKeys, ATypingMistakeLeavesTheListsAsReadAndATitleFoundPaidReadsThemAgain) {
+    const int year = today().year();
+    const qint64 open = addTitle(addStudent("ANA SOUZA"), "10.00", QDate(year, 12, 30));
+    const qint64 watched = addTitle(addStudent("BIA LIMA"), "30.00", QDate(year, 12, 31));
+    const qint64 paid = addTitle(addStudent("CAIO ROCHA"), "50.00", QDate(year, 12, 29));
+    db().exec("update contasreceber set dtquitacao = current_date where codrec = :c", {{"c", paid}});
+    const qint64 unknown = paid + 1000;
+    const struct {
+        const char* what;
+        QString codes, discount, refusal;
+        bool readAgain;
+    } cases[] = {
+        {"an unknown code", QStringLiteral("%1,%2").arg(open).arg(unknown), "1",
+         QStringLiteral("O lançamento %1 não foi encontrado. Nenhum título foi baixado.").arg(unknown), false},
+        {"a discount that empties a title", QString::number(open), "10,00",
+         QStringLiteral("O desconto zera o valor do lançamento %1. Nenhum título foi baixado.").arg(open), false},
+        {"a discount beyond a title", QString::number(open), "10,01",
+         QStringLiteral("O desconto zera o valor do lançamento %1. Nenhum título foi baixado.").arg(open), false},
+        {"a title found paid", QStringLiteral("%1,%2").arg(open).arg(paid), "1",
+         QStringLiteral("O lançamento %1 já está quitado. Nenhum título foi baixado.").arg(paid), true},
+    };
+    int value = 30;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        openDesk();
+        ModalKeys modal;
+        PressKey(desk.get(), Qt::Key_Return);
+        ASSERT_EQ(desk->rowAt(DeskTab::Tuition, heldRow(DeskTab::Tuition, watched)).value("vlliq").toString(),
+                  QStringLiteral("%1.00").arg(value));
+        value += 5;
+        changeElsewhere(watched, QByteArray::number(value).append(".00").constData());
+
+        modal.input("Digite os lançamentos separados por vírgula!", c.codes);
+        modal.input("Digite o valor do desconto!", c.discount);
+        modal.input("Digite a data de quitação DD/MM/YYYY", today().toString("dd/MM/yyyy"));
+        modal.box(c.readAgain ? c.refusal + "\r\r" + kListsRead : c.refusal);
+        chooseUnified();
+        modal.expectDone();
+        EXPECT_EQ(modal.seen().size(), 4) << modal.seen().join(" | ").toStdString();
+        EXPECT_EQ(desk->rowAt(DeskTab::Tuition, heldRow(DeskTab::Tuition, watched)).value("vlliq").toString(),
+                  QStringLiteral("%1.00").arg(c.readAgain ? value : value - 5))
+            << "the tuition list " << (c.readAgain ? "was read again" : "stayed as read");
+        EXPECT_EQ(column(open, "dtquitacao"), QString());
+        EXPECT_EQ(column(open, "vlliq"), "10.00");
+        desk.reset();
+    }
+}
+
 }  // namespace
 }  // namespace tessaly::test

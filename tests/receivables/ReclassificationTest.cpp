@@ -5,10 +5,12 @@
 #include "ui/Grid.h"
 #include "ui/ScriptedDialogs.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTest>
 
 using namespace tessaly;
 using namespace tessaly::receivables;
@@ -120,6 +122,31 @@ TEST_F(ReclassificationTest, WindowMovesOneTitleAtOnceOrEveryListedTitleAtClose)
     w.btnFecharClick();
     EXPECT_EQ(count("contasreceber", "codconta = 962"), 4);
     EXPECT_EQ(count("contasreceber", "codconta = 961"), 0);
+    EXPECT_EQ(w.model()->rowCount(), 0);
+}
+
+// The name box is typed in capitals and searches at every key: with a period that is no date, a key
+// typed in lower case says so once, as one typed in capitals does.
+TEST_F(ReclassificationTest, AKeyInTheNameBoxWithAWrongPeriodWarnsOnce) {
+    addTitles(addStudent("ANA SOUZA"), 1);
+    TfrmRecalssificacao w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::mouseClick(w.periodStart(), Qt::LeftButton);
+    QTest::keyClick(w.periodStart(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w.periodStart(), "31022025");
+    ASSERT_EQ(w.periodStart()->text(), "31/02/2025");
+    QTest::mouseClick(w.nameBox(), Qt::LeftButton);
+    ASSERT_EQ(w.focusWidget(), w.nameBox());
+    const QString wrong = QStringLiteral("Informe um período válido (DD/MM/AAAA).");
+    for (const char* key : {"a", "N"}) {
+        SCOPED_TRACE(key);
+        dialogs.clear();
+        QTest::keyClicks(w.nameBox(), key);
+        EXPECT_EQ(dialogs.texts(), QStringList{wrong});
+    }
+    EXPECT_EQ(w.nameBox()->text(), "AN");
     EXPECT_EQ(w.model()->rowCount(), 0);
 }
 

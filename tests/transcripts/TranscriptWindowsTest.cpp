@@ -1,6 +1,7 @@
 #include "core/Clock.h"
 #include "print/PageReport.h"
 #include "print/PrintSink.h"
+#include "support/ModalKeys.h"
 #include "support/SharedDatabaseTest.h"
 #include "transcripts/TfrmHistorico.h"
 #include "transcripts/TfrmHistoricoEscolar.h"
@@ -9,11 +10,13 @@
 #include "ui/ActionRegistry.h"
 #include "ui/ScriptedDialogs.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -227,6 +230,41 @@ TEST_F(TranscriptWindowsTest, PrintTakesEachSlotsYearFromItsCurrentLine) {
         EXPECT_TRUE(dump.contains(QStringLiteral("1ª Série - %1").arg(year))) << dump.toStdString();
         EXPECT_FALSE(dump.contains(QStringLiteral("1ª Série - %1").arg(year == 2019 ? 2020 : 2019)));
     }
+}
+
+// Shift+Tab from the first button, through the slot's list (which lets it go), to the workload; a
+// workload typed wrong and F3 at once, with real message boxes answered by Enter: the print saves the
+// workloads first and says once that this one was not saved; the box, which the warning takes the focus
+// from, does not say it again. The print goes on with the saved workload.
+TEST_F(TranscriptWindowsTest, F3WithAWrongWorkloadWarnsOnce) {
+    line(ana, 1, 1, 2020, "8.00");
+    TfrmHistoricoEscolar w(ana);
+    print::CapturePrintSink capture;
+    w.headerEdit("edtValidade")->setText("10/12/2025");  // valid today: no question
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto* workload = w.slotPage(1)->findChild<QLineEdit*>("edtCargaHoraria");
+    ASSERT_EQ(w.focusWidget()->objectName(), "btnMapNotas");
+    test::PressKey(&w, Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_EQ(w.focusWidget(), w.slotPage(1)->findChild<QTableWidget*>("DBGrid1"));
+    test::PressKey(&w, Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_EQ(w.focusWidget(), workload);
+    test::TypeKeys(&w, "1m");
+    ASSERT_EQ(workload->text(), "1m");
+
+    test::ModalKeys modal;
+    modal.box(QStringLiteral("A carga horária deve ser um número inteiro de horas (0 a 99999); \"1m\" não foi "
+                             "gravada."));
+    test::PressKey(&w, Qt::Key_F3);
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    modal.expectDone();
+    EXPECT_EQ(modal.seen().size(), 1) << modal.seen().join(" | ").toStdString();
+    EXPECT_EQ(capture.count(), 1);
+    EXPECT_EQ(workload->text(), "0");
+    EXPECT_EQ(count("cadhistoricoaux", "codcli = :c and seriehistorico = 1 and grauhistorico = 1 and cargahoraria = 0",
+                    {{"c", ana}}),
+              1);
 }
 
 TEST_F(TranscriptWindowsTest, HubRowsListEditAndWalk) {

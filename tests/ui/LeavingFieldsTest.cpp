@@ -1,6 +1,7 @@
 // Leaving a field by keys, as every window of the program does it: Tab, Shift+Tab and Enter leave a
 // date box and a multi-line box as they leave a line; a box whose check refuses it gets the focus
-// back once, with one message, even when the box the user went to refuses too.
+// back once, with one message, even when the box the user went to refuses too; a command's message box
+// does not run a box's leaving step inside it.
 #include "support/ModalKeys.h"
 #include "ui/BaseWindow.h"
 #include "ui/Dialogs.h"
@@ -9,6 +10,7 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -194,4 +196,95 @@ TEST(LeavingFields, ABoxRefusedGetsTheFocusBackWithOneMessage) {
         EXPECT_EQ(w.refusals, 2);
         EXPECT_TRUE(w.isVisible());
     }
+}
+
+namespace {
+
+// A box whose leaving step refuses what is not a whole number (its message, the text put back), and
+// F3, a command that runs the step itself and then says it printed; F4 says something of its own.
+class TfrmCarga : public BaseWindow {
+public:
+    TfrmCarga() {
+        auto* layout = new QVBoxLayout(workArea());
+        first = new QLineEdit(workArea());
+        hours = new QLineEdit(QStringLiteral("0"), workArea());
+        last = new QLineEdit(workArea());
+        for (QLineEdit* e : {first, hours, last}) layout->addWidget(e);
+        OnEditingFinished(hours, this, [this] { saveHours(); });
+    }
+    void saveHours() {
+        ++steps;
+        bool ok = false;
+        hours->text().toInt(&ok);
+        if (!ok) {
+            Dialogs::warn(QStringLiteral("A carga horária deve ser um número inteiro."), Dialogs::attention(), this);
+            hours->setText(saved);
+            return;
+        }
+        saved = hours->text();
+    }
+    bool handleKey(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_F3) {
+            saveHours();
+            Dialogs::info(QStringLiteral("Impresso."), Dialogs::information(), this);
+            return true;
+        }
+        if (event->key() == Qt::Key_F4) {
+            Dialogs::info(QStringLiteral("Nada a fazer."), Dialogs::information(), this);
+            return true;
+        }
+        return false;
+    }
+    QLineEdit* first;
+    QLineEdit* hours;
+    QLineEdit* last;
+    QString saved = QStringLiteral("0");
+    int steps = 0;
+};
+
+}  // namespace
+
+// A command run by a key while a box is being typed in: its message boxes, taking the focus, do not run
+// the box's leaving step inside them. F3 runs the step itself: one refusal, then its own message. F4
+// leaves it alone: its message only, and the step runs when the user leaves the box.
+TEST(LeavingFields, ACommandsMessageDoesNotRunTheBoxsStepAgain) {
+    TfrmCarga w;
+    showLeavingWindow(&w);
+    w.hours->setFocus(Qt::OtherFocusReason);
+    w.hours->selectAll();
+    TypeKeys(&w, "1m");
+    {
+        ModalKeys modal;
+        modal.box(QStringLiteral("A carga horária deve ser um número inteiro."));
+        modal.box(QStringLiteral("Impresso."));
+        PressKey(&w, Qt::Key_F3);
+        settleKeys();
+        modal.expectDone();
+        EXPECT_EQ(modal.seen().size(), 2) << modal.seen().join(" | ").toStdString();
+    }
+    EXPECT_EQ(w.steps, 1);
+    EXPECT_EQ(w.hours->text(), "0");
+
+    w.hours->setFocus(Qt::OtherFocusReason);
+    w.hours->selectAll();
+    TypeKeys(&w, "12");
+    {
+        ModalKeys modal;
+        modal.box(QStringLiteral("Nada a fazer."));
+        PressKey(&w, Qt::Key_F4);
+        settleKeys();
+        modal.expectDone();
+        EXPECT_EQ(modal.seen().size(), 1) << modal.seen().join(" | ").toStdString();
+    }
+    EXPECT_EQ(w.steps, 1) << "the step ran inside F4's message";
+    EXPECT_EQ(w.focusWidget(), w.hours);
+    PressKey(&w, Qt::Key_Tab);
+    settleKeys();
+    EXPECT_EQ(w.steps, 2) << "leaving the box runs the step it owes";
+    EXPECT_EQ(w.saved, "12");
+    EXPECT_EQ(w.focusWidget(), w.last);
+    PressKey(&w, Qt::Key_Tab, Qt::ShiftModifier);
+    PressKey(&w, Qt::Key_Tab);
+    settleKeys();
+    EXPECT_EQ(w.steps, 2) << "nothing typed since: nothing owed";
 }

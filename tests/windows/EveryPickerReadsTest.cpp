@@ -13,10 +13,10 @@
 #include "payables/TfrmPesquisaFornecedores.h"
 #include "payables/staff/TfrmFolhaPgto.h"
 #include "payables/staff/TfrmInclusaoVale.h"
+#include "receivables/StudentPicker.h"
 #include "receivables/TfrmProcuraAluno.h"
 #include "receivables/sales/SalePickers.h"
 #include "shell/Login.h"
-#include "students/ListWindowParts.h"
 #include "students/TfrmImportaDadosAlunos.h"
 #include "students/TfrmProcAluno2.h"
 #include "students/TfrmProcDisciplina.h"
@@ -80,8 +80,8 @@ TEST_F(EveryPicker, EachPickerOfItsOwnReadsItsList) {
         return [definition] { return std::make_unique<ui::Picker>(definition); };
     };
     const QList<QPair<const char*, Make>> pickers = {
-        {"TfrmProcAluno (matrícula)", of(students::StudentPickerDefinition(QStringLiteral("Procura de Aluno"),
-                                                                           QStringLiteral("Digite o nome do Aluno:")))},
+        {"TfrmProcAluno (matrícula)", of(receivables::StudentPickerDefinition(QStringLiteral("Procura de Aluno"),
+                                                                              QStringLiteral("Digite o nome do Aluno:")))},
         {"TfrmProcAluno2", [] { return std::make_unique<students::TfrmProcAluno2>(); }},
         {"TfrmImportaDadosAlunos", [] { return std::make_unique<students::TfrmImportaDadosAlunos>(nullptr); }},
         {"TfrmProcuraPeriodo", [] { return std::make_unique<students::TfrmProcuraPeriodo>(); }},

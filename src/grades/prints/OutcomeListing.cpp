@@ -136,8 +136,7 @@ QRadioButton* OutcomeListWindow::kindButton(RecoveryKind kind) const {
 
 void OutcomeListWindow::chooseClass(int) {
     className_->setText(classes_->currentText());
-    loadDisciplines();
-    listStudents();
+    if (loadDisciplines()) listStudents();
 }
 
 void OutcomeListWindow::chooseDiscipline(int) {

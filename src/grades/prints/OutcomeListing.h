@@ -80,10 +80,12 @@ protected:
 
     // The filter of the window's choices; nullopt when nothing can be listed (a message was shown).
     virtual std::optional<RecoveryFilter> currentFilter() = 0;
-    virtual void loadDisciplines() = 0;
+    // False when a choice was refused (its message shown): nothing more follows the class chosen.
+    virtual bool loadDisciplines() = 0;
     virtual void listStudents() = 0;
 
-    // The year typed; nullopt (refusal shown, grid emptied) for a bad one.
+    // The year typed; nullopt (refusal shown, grid emptied) for a bad one. A handler checks it once:
+    // whatever follows a refusal in the same handler goes without the year, and without a message.
     std::optional<int> checkedYear();
     std::optional<int> chosenClass() const;
     std::optional<int> chosenDiscipline() const;

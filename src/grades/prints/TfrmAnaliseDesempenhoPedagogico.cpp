@@ -7,6 +7,7 @@
 #include "grades/prints/HubPrints.h"
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
+#include "ui/LeaveCheck.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -78,7 +79,8 @@ TfrmAnaliseDesempenhoPedagogico::TfrmAnaliseDesempenhoPedagogico(QWidget* parent
     count_->setObjectName(QStringLiteral("lblQtde"));
     targetRow->addWidget(count_);
     qobject_cast<QVBoxLayout*>(performances->layout())->insertLayout(1, targetRow);
-    connect(target_, &QLineEdit::editingFinished, this, &TfrmAnaliseDesempenhoPedagogico::targetExit);
+    // F5 runs the list with the target itself: its message taking the focus does not run it again.
+    ui::OnEditingFinished(target_, this, [this] { targetExit(); });
 
     try {
         const GradeParameters p = GradeParameters::fromRow(ui::Parameters::read(db::Database::main()));

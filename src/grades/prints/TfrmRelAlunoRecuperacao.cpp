@@ -56,10 +56,11 @@ void TfrmRelAlunoRecuperacao::loadClasses() {
     showClasses([&] { return RecoveryClasses(db::Database::main(), *f); });
 }
 
-void TfrmRelAlunoRecuperacao::loadDisciplines() {
+bool TfrmRelAlunoRecuperacao::loadDisciplines() {
     const auto f = filter(true);
-    if (!f) return;
+    if (!f) return false;
     showDisciplines([&] { return RecoveryDisciplines(db::Database::main(), *f, allDisciplines_->isChecked()); });
+    return true;
 }
 
 void TfrmRelAlunoRecuperacao::rebuildListing() {
@@ -70,8 +71,7 @@ void TfrmRelAlunoRecuperacao::rebuildListing() {
 
 void TfrmRelAlunoRecuperacao::btnImprimirClick() {
     rebuildListing();
-    const auto f = filter(true);
-    if (f) previewClassList(f, QStringLiteral("Não há alunos para listar."));
+    if (listed_) previewClassList(listed_, QStringLiteral("Não há alunos para listar."));
 }
 
 void TfrmRelAlunoRecuperacao::btnMecanografiaClick() {

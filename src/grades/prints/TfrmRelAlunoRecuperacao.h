@@ -16,7 +16,7 @@ public:
     QCheckBox* allDisciplines() const { return allDisciplines_; }
 
     void loadClasses();                // the class combo pressed
-    void loadDisciplines() override;   // the discipline combo pressed, "Mostar Todas as Disciplinas"
+    bool loadDisciplines() override;   // the discipline combo pressed, "Mostar Todas as Disciplinas"
     void rebuildListing();
     void btnImprimirClick();
     void btnSinteticoClick() { previewSummary(); }

@@ -26,30 +26,42 @@ TfrmRelAlunosPremio::TfrmRelAlunosPremio(QWidget* parent)
     BuildPrizeOutcomeLists();
 }
 
-std::optional<RecoveryFilter> TfrmRelAlunosPremio::filter() {
-    const auto year = checkedYear();
-    if (!year) return std::nullopt;
+std::optional<RecoveryFilter> TfrmRelAlunosPremio::filter(int year) {
     const auto c = chosenClass();
     const auto d = chosenDiscipline();
-    if (!c || !d) {
-        model()->close();  // no class, or a class without grade rows: nothing to list
-        return std::nullopt;
-    }
-    return RecoveryFilter{kind_, *year, *c, *d};
+    if (!c || !d) return std::nullopt;  // no class, or a class without grade rows: nothing to list
+    return RecoveryFilter{kind_, year, *c, *d};
 }
 
-void TfrmRelAlunosPremio::loadDisciplines() {
+std::optional<RecoveryFilter> TfrmRelAlunosPremio::currentFilter() {
+    const auto year = checkedYear();
+    return year ? filter(*year) : std::nullopt;
+}
+
+void TfrmRelAlunosPremio::showFilter(const std::optional<RecoveryFilter>& f) {
+    if (f)
+        showListing(*f);
+    else
+        model()->close();
+}
+
+bool TfrmRelAlunosPremio::loadDisciplines() {
     const auto c = chosenClass();
     showDisciplines([&] { return c ? ClassDisciplinesWithGrades(db::Database::main(), *c) : QList<db::Row>(); });
+    return true;
 }
 
 void TfrmRelAlunosPremio::BuildPrizeOutcomeLists() {
-    if (const auto f = filter()) showListing(*f);
+    if (const auto year = checkedYear()) showFilter(filter(*year));
 }
 
 void TfrmRelAlunosPremio::imprimirClick() {
-    BuildPrizeOutcomeLists();
-    previewClassList(filter(), QStringLiteral("Não há alunos que passaram por prêmio ainda."));
+    // A refused year is all this key says: nothing is listed, nothing is printed.
+    const auto year = checkedYear();
+    if (!year) return;
+    const auto f = filter(*year);
+    showFilter(f);
+    previewClassList(f, QStringLiteral("Não há alunos que passaram por prêmio ainda."));
 }
 
 }  // namespace tessaly::grades::prints

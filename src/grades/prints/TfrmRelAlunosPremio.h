@@ -16,13 +16,16 @@ public:
     void sinteticoClick() { previewSummary(); }  // "Sintético"
 
 protected:
-    std::optional<RecoveryFilter> currentFilter() override { return filter(); }
-    void loadDisciplines() override;
+    std::optional<RecoveryFilter> currentFilter() override;
+    bool loadDisciplines() override;
     void listStudents() override { BuildPrizeOutcomeLists(); }
 
 private:
-    // Nothing to list without a year, a class and a discipline (the grid is emptied).
-    std::optional<RecoveryFilter> filter();
+    // The filter of the year (checked) and the choices: nothing to list without a class and a
+    // discipline (the grid is emptied).
+    std::optional<RecoveryFilter> filter(int year);
+    // The grid of the filter; emptied without one.
+    void showFilter(const std::optional<RecoveryFilter>& f);
 };
 
 }  // namespace tessaly::grades::prints

@@ -1,6 +1,7 @@
 #include "receivables/sales/SalePickers.h"
 
 #include "core/Text.h"
+#include "receivables/StudentPicker.h"
 
 #include <QBoxLayout>
 #include <QGroupBox>
@@ -28,16 +29,12 @@ ui::PickerDefinition namedPicker(const QString& title, const QString& caption, c
 }  // namespace
 
 ui::PickerDefinition TfrmProcuraClientes::Definition() {
+    // The program's student picker, showing what the counter needs to tell a student from another.
     ui::PickerDefinition d =
-        namedPicker(QStringLiteral("Procura de Aluno"), QStringLiteral("Digite o nome do aluno desejado:"),
-                    {{"codcli", QStringLiteral("Código")},
-                     {"cliente", QStringLiteral("Cliente")},
-                     {"endereco", QStringLiteral("Endereço")},
-                     {"bairro", QStringLiteral("Bairro")},
-                     {"cidade", QStringLiteral("Cidade")},
-                     {"cpf", QStringLiteral("CPF")}},
-                    QStringLiteral("cadcliente"), QStringLiteral("cliente"), QStringLiteral("codcli"));
-    d.list.orderBy = QStringLiteral("cliente, codcli");
+        StudentPickerDefinition(QStringLiteral("Procura de Aluno"), QStringLiteral("Digite o nome do aluno desejado:"));
+    d.list.columns = {{"codcli", QStringLiteral("Código")},       {"cliente", QStringLiteral("Cliente")},
+                      {"endereco", QStringLiteral("Endereço")}, {"bairro", QStringLiteral("Bairro")},
+                      {"cidade", QStringLiteral("Cidade")},     {"cpf", QStringLiteral("CPF")}};
     return d;
 }
 

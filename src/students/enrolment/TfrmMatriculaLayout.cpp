@@ -1,12 +1,14 @@
 #include "students/enrolment/TfrmMatricula.h"
 
 #include "core/Clock.h"
+#include "receivables/StudentPicker.h"
 #include "students/ListWindowParts.h"
 #include "students/TfrmProcuraPeriodo.h"
 #include "students/enrolment/TfrmDocumentos.h"
 #include "students/enrolment/TfrmMatriculaFields.h"
 #include "ui/ActionRegistry.h"
 #include "ui/CodeField.h"
+#include "ui/LeaveCheck.h"
 #include "ui/Picker.h"
 #include "ui/RereadingComboBox.h"
 
@@ -118,7 +120,7 @@ void TfrmMatricula::buildStudentPage(QWidget* page) {
     aluno_->setNotFoundQuestion(
         QStringLiteral("Não foi encontrado esse aluno em nossos registros. Deja procurar em uma lista?"));
     aluno_->setKeepFocusWhenDeclined(true);
-    aluno_->setPicker(StudentPickerDefinition(QStringLiteral("Procura de Aluno"), QStringLiteral("Digite o nome do Aluno:")));
+    aluno_->setPicker(receivables::StudentPickerDefinition(QStringLiteral("Procura de Aluno"), QStringLiteral("Digite o nome do Aluno:")));
     codeRow->addRow(QStringLiteral("Cód. Aluno:"), aluno_);
     addField(ui::Field::code(QStringLiteral("codcli"), aluno_));
     connect(aluno_, &ui::CodeField::found, this, [this] { studentExit(); });
@@ -400,9 +402,10 @@ void TfrmMatricula::buildEnrolmentPage(QWidget* page) {
     connect(timer, &QTimer::timeout, page, refresh);
     timer->start(1000);
 
-    connect(parcelas_, &QLineEdit::editingFinished, this, &TfrmMatricula::instalmentsExit);
-    connect(mensalidade_, &QLineEdit::editingFinished, this, &TfrmMatricula::monthlyFeeExit);
-    connect(vlMatricula_, &QLineEdit::editingFinished, this, &TfrmMatricula::enrolmentFeeExit);
+    // The save checks the fee itself: its message taking the focus does not check it again.
+    ui::OnEditingFinished(parcelas_, this, [this] { instalmentsExit(); });
+    ui::OnEditingFinished(mensalidade_, this, [this] { monthlyFeeExit(); });
+    ui::OnEditingFinished(vlMatricula_, this, [this] { enrolmentFeeExit(); });
 }
 
 }  // namespace tessaly::students

@@ -7,6 +7,7 @@
 #include "students/timetable/TfrmDisponibilidadeProfessor.h"
 #include "students/timetable/TimetableWidgets.h"
 #include "ui/Dialogs.h"
+#include "ui/LeaveCheck.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -104,7 +105,7 @@ TfrmMontagemAulas::TfrmMontagemAulas(QWidget* parent) : ui::BaseWindow(parent) {
     grid_ = NewTimetableGrid(workArea(), [this](int row, int column) { deleteCell(row, column); });
     layout->addWidget(grid_, 1);
 
-    connect(ano_, &QLineEdit::editingFinished, this, &TfrmMontagemAulas::yearChanged);
+    ui::OnEditingFinished(ano_, this, [this] { yearChanged(); });
     connect(turmas_, &QComboBox::activated, this, &TfrmMontagemAulas::LoadClassTimetable);
     connect(horarios_, &QComboBox::currentIndexChanged, this, &TfrmMontagemAulas::showSlot);
     connect(professores_, &QComboBox::currentIndexChanged, this, &TfrmMontagemAulas::showTeacher);

@@ -3,11 +3,16 @@
 #include "../GradesFixture.h"
 #include "grades/prints/DeviationAnalysis.h"
 #include "grades/prints/TfrmAnaliseDesempenhoPedagogico.h"
+#include "support/ModalKeys.h"
 #include "ui/Grid.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -303,6 +308,32 @@ TEST_F(PedagogicalAnalysisTest, WindowShowsTheFirstBimesterUntilOneIsChosen) {
     ASSERT_EQ(shown.size(), 1);
     for (auto tab : {Window::BestGradesTab, Window::MostAbsencesTab, Window::PerformancesTab})
         EXPECT_EQ(w.model(tab)->rowCount(), 0);
+}
+
+// F5 while "Média Pretendida:" holds a text that is no number, with real message boxes answered by
+// Enter: the list says once which target to give and takes the pass grade; the box, which the message
+// takes the focus from, does not say it again.
+TEST_F(PedagogicalAnalysisTest, F5WithATargetThatIsNoNumberSaysItOnce) {
+    ui::Dialogs::setAnswerer(nullptr);  // real message boxes
+    Window w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto* tabs = w.findChild<QTabWidget*>("PageControl1");
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(tabs->count() - 1).center());
+    ASSERT_TRUE(w.targetEdit()->isVisible());
+    QTest::mouseClick(w.targetEdit(), Qt::LeftButton);
+    QTest::keyClick(w.targetEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w.targetEdit(), "sete");
+
+    ModalKeys modal;
+    modal.box(QStringLiteral("Informe a média pretendida como um número, por exemplo 7,00."));
+    PressKey(&w, Qt::Key_F5);
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    modal.expectDone();
+    EXPECT_EQ(modal.seen().size(), 1) << modal.seen().join(" | ").toStdString();
+    EXPECT_EQ(w.targetEdit()->text(), "7,00");
+    EXPECT_EQ(w.countLabel()->text(), "Alunos Listados: 01");
 }
 
 }  // namespace

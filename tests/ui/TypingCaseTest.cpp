@@ -1,0 +1,148 @@
+// Boxes typed in one letter case: a key changes the text once, already in its case, so whatever follows
+// a change of the text (a search, its messages) runs once per key, as for a key typed in that case.
+#include "support/ModalKeys.h"
+#include "support/TestDatabase.h"
+#include "ui/BaseWindow.h"
+#include "ui/Helpers.h"
+#include "ui/Picker.h"
+#include "ui/RegistryWindow.h"
+#include "ui/ScriptedDialogs.h"
+
+#include <QApplication>
+#include <QHash>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace tessaly;
+using namespace tessaly::ui;
+using tessaly::test::TypeKeys;
+
+namespace {
+
+void showCaseWindow(QWidget* w) {
+    w->show();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+}
+
+// A box of each case and one of codes that keeps its own rule (digits only).
+class TfrmCaixas : public BaseWindow {
+public:
+    TfrmCaixas() {
+        auto* layout = new QVBoxLayout(workArea());
+        upper = new QLineEdit(workArea());
+        lower = new QLineEdit(workArea());
+        digits = new QLineEdit(workArea());
+        digits->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,4}")), digits));
+        TypeInUpperCase(upper);
+        TypeInLowerCase(lower);
+        TypeInUpperCase(digits);
+        for (QLineEdit* e : {upper, lower, digits}) {
+            layout->addWidget(e);
+            connect(e, &QLineEdit::textChanged, this, [this, e](const QString& text) { changes[e] << text; });
+            connect(e, &QLineEdit::textEdited, this, [this, e](const QString& text) { edits[e] << text; });
+        }
+    }
+    QLineEdit* upper;
+    QLineEdit* lower;
+    QLineEdit* digits;
+    QHash<QLineEdit*, QStringList> changes, edits;
+};
+
+// A registry list over a scratch table; its search box is typed in upper case.
+class TfrmListaCaixa : public RegistryWindow {
+public:
+    TfrmListaCaixa() {
+        setTable("teste_caixa", "codigo");
+        setList({{"codigo", "Código"}, {"nome", "Nome"}}, {"nome"});
+        setSearchCaption("Digite o nome desejado:");
+        addField(Field::text("nome").label("Nome:").upper());
+    }
+};
+
+}  // namespace
+
+// Each key, typed in either case, anywhere in the box: one change, carrying the box's case; text the
+// program puts in is converted too; a box's own rule still refuses what it refused.
+TEST(TypingCase, OneKeyChangesTheTextOnceInTheBoxsCase) {
+    TfrmCaixas w;
+    showCaseWindow(&w);
+    const struct {
+        const char* what;
+        QLineEdit* box;
+        QString typed, shown;
+        QStringList changes;
+    } cases[] = {
+        {"upper", w.upper, "joão", "JOÃO", {"J", "JO", "JOÃ", "JOÃO"}},
+        {"upper, typed in capitals", w.upper, "AB", "AB", {"A", "AB"}},
+        {"lower", w.lower, "Ana@X", "ana@x", {"a", "an", "ana", "ana@", "ana@x"}},
+        {"digits only", w.digits, "1a2", "12", {"1", "12"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.box->clear();
+        w.changes.clear();
+        w.edits.clear();
+        c.box->setFocus(Qt::OtherFocusReason);
+        TypeKeys(&w, c.typed);
+        EXPECT_EQ(c.box->text(), c.shown);
+        EXPECT_EQ(w.changes.value(c.box), c.changes);
+        EXPECT_EQ(w.edits.value(c.box), c.changes);
+    }
+    // A letter typed in the middle stays where it was typed, and the cursor after it.
+    w.upper->setText("AC");
+    w.upper->setCursorPosition(1);
+    w.changes.clear();
+    w.upper->setFocus(Qt::OtherFocusReason);
+    TypeKeys(&w, "b");
+    EXPECT_EQ(w.upper->text(), "ABC");
+    EXPECT_EQ(w.upper->cursorPosition(), 2);
+    EXPECT_EQ(w.changes.value(w.upper), QStringList{"ABC"});
+    w.lower->setText("Maria@Escola.COM");
+    EXPECT_EQ(w.lower->text(), "maria@escola.com");
+}
+
+// A picker's and a registry list's search run their statement once for a key typed in lower case, as
+// for one typed in capitals.
+TEST(TypingCase, ASearchRunsOncePerKeyWhateverItsCase) {
+    test::TestDatabase t;
+    t.db().exec("create table teste_caixa (codigo int primary key, nome varchar(60)) engine=InnoDB");
+    t.db().exec("insert into teste_caixa values (1, 'ANA LIMA'), (2, 'BRUNO REIS')");
+    ScriptedDialogs dialogs;
+    PickerDefinition d;
+    d.title = QStringLiteral("Procura");
+    d.searchCaption = QStringLiteral("Digite o nome:");
+    d.list.columns = {{"codigo", "Código"}, {"nome", "Nome"}};
+    d.list.from = QStringLiteral("teste_caixa");
+    d.list.searchColumns = {"nome"};
+    d.list.match = SearchMatch::StartsWith;
+    d.list.orderBy = QStringLiteral("nome");
+    d.keyColumn = QStringLiteral("codigo");
+    Picker picker(d);
+    TfrmListaCaixa registry;
+    const struct {
+        const char* what;
+        QWidget* window;
+        QLineEdit* search;
+    } windows[] = {{"picker", &picker, picker.searchEdit()}, {"registry list", &registry, registry.searchEdit()}};
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.what);
+        showCaseWindow(w.window);
+        w.search->setFocus(Qt::OtherFocusReason);
+        qint64 before = t.db().statementCount();
+        TypeKeys(w.window, "B");
+        const qint64 capital = t.db().statementCount() - before;
+        ASSERT_GE(capital, 1);
+        before = t.db().statementCount();
+        TypeKeys(w.window, "r");
+        EXPECT_EQ(t.db().statementCount() - before, capital);
+        EXPECT_EQ(w.search->text(), "BR");
+        w.window->hide();
+    }
+    EXPECT_EQ(picker.model()->rowCount(), 1);
+    EXPECT_TRUE(dialogs.empty()) << dialogs.texts().join(" | ").toStdString();
+}
