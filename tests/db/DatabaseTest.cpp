@@ -1,4 +1,5 @@
 #include "support/TestDatabase.h"
+#include "support/Workstation.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -34,6 +35,13 @@ void killConnection(db::Database& victim, const QString& database) {
 }
 
 int rowsOf(db::Database& db) { return db.scalar("select count(*) from probe").toInt(); }
+
+// Opens `db` on `database` with a read timeout of one second.
+bool openImpatient(db::Database& db, const QString& database) {
+    db::ConnectionSettings s = test::TestServer(database);
+    s.readTimeoutSeconds = 1;
+    return db.open(s);
+}
 
 // A database of its own with one small table, `probe`.
 class ProbeTable : public ::testing::Test {
@@ -198,10 +206,8 @@ TEST_F(ProbeTable, ATransactionInsideAnotherJoinsIt) {
 TEST(Database, AReadPastTheTimeoutIsGivenUpOnceAndTheNextStatementRuns) {
     test::TestDatabase t(false);
     t.db().exec("create table probe (id int primary key, nome varchar(20))");
-    db::ConnectionSettings s = test::TestServer(t.name());
-    s.readTimeoutSeconds = 1;
     db::Database db("slow_probe");
-    ASSERT_TRUE(db.open(s));
+    ASSERT_TRUE(openImpatient(db, t.name()));
     int asked = 0;
     db.setConnectionLostHandlers([&] { return ++asked, false; }, [](const QString&) {});
     const QString slow = QStringLiteral("select sleep(2.5) as demorado_%1").arg(t.name());
@@ -255,10 +261,8 @@ TEST(Database, AReadPastTheTimeoutIsGivenUpOnceAndTheNextStatementRuns) {
 TEST(Database, AnOperationCutOffSaysWhetherAnythingOfItWasRecorded) {
     test::TestDatabase t(false);
     t.db().exec("create table probe (id int primary key, nome varchar(20)) engine=InnoDB");
-    db::ConnectionSettings s = test::TestServer(t.name());
-    s.readTimeoutSeconds = 1;
     db::Database db("cut_probe");
-    ASSERT_TRUE(db.open(s));
+    ASSERT_TRUE(openImpatient(db, t.name()));
     db.setConnectionLostHandlers([] { return false; }, [](const QString&) {});
     using Recorded = db::DbError::Recorded;
     const QString nothing = QStringLiteral("Nada dela foi gravado");
@@ -329,14 +333,7 @@ TEST(Database, AnOperationCutOffSaysWhetherAnythingOfItWasRecorded) {
         EXPECT_FALSE(db.inTransaction());
         if (c.held) holder.rollback();
         // The server ends what the connection cut off left behind before the rows are read.
-        for (int waited = 0;
-             t.db()
-                 .scalar("select count(*) from information_schema.PROCESSLIST where ID = :id", {{"id", connection}})
-                 .toInt() > 0;
-             waited += 50) {
-            ASSERT_LT(waited, 20000) << "the cut-off connection never ended";
-            QThread::msleep(50);
-        }
+        ASSERT_TRUE(test::WaitForConnectionEnd(t.db(), connection)) << "the cut-off connection never ended";
         QStringList rows;
         for (const db::Row& r : t.db().rows("select id, nome from probe order by id"))
             rows << r.value("id").toString() + ":" + r.value("nome").toString();

@@ -17,7 +17,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
-#include <QThread>
 
 using namespace tessaly;
 using namespace tessaly::payables;
@@ -179,13 +178,7 @@ TEST_F(PayablesKeyboardTest, FullPaymentGivenUpOnAHeldTitleRecordsNothingAndTheN
 
     other->rollback();
     // The server ends the payment the program gave up before the title is read.
-    for (int waited = 0;
-         db().scalar("select count(*) from information_schema.PROCESSLIST where ID = :id", {{"id", connection}})
-             .toInt() > 0;
-         waited += 50) {
-        ASSERT_LT(waited, 20000) << "the given-up payment never ended";
-        QThread::msleep(50);
-    }
+    ASSERT_TRUE(test::WaitForConnectionEnd(db(), connection)) << "the given-up payment never ended";
     EXPECT_TRUE(payable(alfa).value("dtpagamento").isNull());
     EXPECT_TRUE(payable(alfa).value("vlpago").isNull());
 
