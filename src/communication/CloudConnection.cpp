@@ -27,7 +27,7 @@ std::optional<db::ConnectionSettings> NamedConnectionSettings(const QString& sec
     return s;
 }
 
-bool OpenNamedConnection(db::Database& db, const QString& section, QString* error) {
+bool OpenNamedConnection(db::Database& db, const QString& section, QString* error, QString* details) {
     QString message;
     const auto settings = NamedConnectionSettings(section, &message);
     if (!settings) {
@@ -35,7 +35,7 @@ bool OpenNamedConnection(db::Database& db, const QString& section, QString* erro
         return false;
     }
     QString reason;
-    if (!db.open(*settings, &reason)) {
+    if (!db.open(*settings, &reason, details)) {
         if (error)
             *error = QStringLiteral("Não foi possível conectar ao banco \"%1\" (%2).\r%3")
                          .arg(section, settings->host, reason);

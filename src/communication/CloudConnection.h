@@ -14,8 +14,9 @@ namespace tessaly::communication {
 // message names the section, never a password).
 std::optional<db::ConnectionSettings> NamedConnectionSettings(const QString& section, QString* missing = nullptr);
 
-// Opens `db` on the named connection. False with a Portuguese message in `error` (not configured,
-// or the server's text). The program runs no schema upkeep on these databases.
-bool OpenNamedConnection(db::Database& db, const QString& section, QString* error);
+// Opens `db` on the named connection. False with a Portuguese message in `error` (not configured, or
+// why the server could not be reached) and the driver's own words, for support, in `details`. The
+// program runs no schema upkeep on these databases.
+bool OpenNamedConnection(db::Database& db, const QString& section, QString* error, QString* details = nullptr);
 
 }  // namespace tessaly::communication

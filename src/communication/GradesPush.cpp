@@ -146,6 +146,7 @@ GradesPushResult PushCloudGrades(db::Database& cloud, const QString& cnpjDigits,
                     if (rowError.connectionLost()) throw;
                     ++result.failed;
                     result.failedStatements << cloudGradeStatementText(rows.at(r));
+                    result.failedWords << db::ServerWords(rowError);
                 }
             }
         }

@@ -32,6 +32,8 @@ struct GradesPushResult {
     int failed = 0;
     // Each refused row's statement with its values, for the memo.
     QStringList failedStatements;
+    // The cloud server's words for each refused row (db::ServerWords), for support.
+    QStringList failedWords;
 };
 
 // The cloud columns, in the order they are set.

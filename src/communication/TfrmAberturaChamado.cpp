@@ -47,6 +47,8 @@ TfrmResponsaveis::TfrmResponsaveis(qint64 ticket, QWidget* parent) : ui::BaseWin
 
 bool TfrmResponsaveis::load() {
     grid_->setRowCount(0);
+    error_.clear();
+    errorDetails_.clear();
     if (!VendorConnection::configured()) {
         error_ = QStringLiteral("A conexão com o banco de dados do suporte não está configurada (seção [vendor] do "
                                 "tessaly.ini). O chamado fica sem responsável.");
@@ -54,7 +56,7 @@ bool TfrmResponsaveis::load() {
     }
     db::Database vendor(QStringLiteral("tessaly_vendor_%1").arg(++gVendorConnections));
     QString reason;
-    if (!vendor.open(VendorConnection::settings(), &reason)) {
+    if (!vendor.open(VendorConnection::settings(), &reason, &errorDetails_)) {
         error_ = QStringLiteral(
                      "Não foi possível conectar ao banco de dados do suporte. O chamado fica sem "
                      "responsável.\r%1")
@@ -74,6 +76,7 @@ bool TfrmResponsaveis::load() {
     } catch (const db::DbError& e) {
         error_ = QStringLiteral("Não foi possível ler os usuários do suporte. O chamado fica sem responsável.\r(%1)")
                      .arg(Dialogs::errorText(e));
+        errorDetails_ = db::ServerWords(e);
         return false;
     }
     if (grid_->rowCount() > 0) grid_->selectRow(0);
@@ -303,7 +306,7 @@ void TfrmAberturaChamado::btnSalvarClick() {
 void TfrmAberturaChamado::openPicker() {
     TfrmResponsaveis picker(ticket_, this);
     if (!picker.load()) {
-        Dialogs::error(picker.error(), Dialogs::attention(), this);
+        Dialogs::error(picker.error(), Dialogs::attention(), this, picker.errorDetails());
         return;
     }
     pickerDriver_(picker);

@@ -22,9 +22,11 @@ class TfrmResponsaveis : public ui::BaseWindow {
 public:
     TfrmResponsaveis(qint64 ticket, QWidget* parent = nullptr);
 
-    // Reads the users through the vendor connection; false with the reason in error().
+    // Reads the users through the vendor connection; false with the reason in error() and the
+    // server's or the driver's own words, for support, in errorDetails().
     bool load();
     QString error() const { return error_; }
+    QString errorDetails() const { return errorDetails_; }
     QTableWidget* grid() const { return grid_; }
     // Assigns the user of a grid row to the ticket and closes; false for a row that is not there.
     bool chooseRow(int row);
@@ -37,6 +39,7 @@ private:
     qint64 ticket_;
     QTableWidget* grid_ = nullptr;
     QString error_;
+    QString errorDetails_;
     int chosen_ = 0;
 };
 

@@ -58,8 +58,9 @@ bool TfrmAtualizaNotas::btnGerarClick() {
     if (!ui::Dialogs::ask(QStringLiteral("Deseja gerar agora as notas?"), ui::Dialogs::attention(), this)) return false;
     db::Database cloud(QStringLiteral("cloud"));
     QString error;
-    if (!OpenNamedConnection(cloud, QStringLiteral("cloud"), &error)) {
-        ui::Dialogs::error(error, ui::Dialogs::attention(), this);
+    QString details;
+    if (!OpenNamedConnection(cloud, QStringLiteral("cloud"), &error, &details)) {
+        ui::Dialogs::error(error, ui::Dialogs::attention(), this, details);
         return false;
     }
     btnGerar_->setEnabled(false);
@@ -87,13 +88,16 @@ bool TfrmAtualizaNotas::btnGerarClick() {
     btnGerar_->setEnabled(true);
     if (!finished) return false;
     if (chkEncerrar_->isChecked()) QCoreApplication::quit();
+    // The same refusal of many rows is told once.
+    QStringList words = result.failedWords;
+    words.removeDuplicates();
     if (result.failed == 0)
         ui::Dialogs::info(QStringLiteral("Processo concluído com sucesso"), ui::Dialogs::attention(), this);
     else
         ui::Dialogs::warn(QStringLiteral("Processo concluído: %1 nota(s) enviada(s), %2 não enviada(s) (veja a lista).")
                               .arg(result.rows)
                               .arg(result.failed),
-                          ui::Dialogs::attention(), this);
+                          ui::Dialogs::attention(), this, words.join(QLatin1Char('\n')));
     return true;
 }
 

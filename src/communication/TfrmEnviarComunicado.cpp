@@ -145,8 +145,9 @@ void TfrmEnviarComunicado::retirarComunicado() {
 void TfrmEnviarComunicado::btnAtualizarClick() {
     db::Database cloud(QStringLiteral("cloud_comunicado"));
     QString error;
-    if (!OpenNamedConnection(cloud, QStringLiteral("cloud"), &error)) {
-        ui::Dialogs::error(error, ui::Dialogs::attention(), this);
+    QString details;
+    if (!OpenNamedConnection(cloud, QStringLiteral("cloud"), &error, &details)) {
+        ui::Dialogs::error(error, ui::Dialogs::attention(), this, details);
         return;
     }
     try {

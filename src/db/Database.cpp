@@ -129,6 +129,24 @@ DbError::DbError(const QString& message, const QString& sql, const QString& nati
 DbError DbError::fromServer(const QString& serverText, const QString& sql, const QString& nativeCode) {
     DbError e(serverText, sql, nativeCode);
     e.serverText_ = true;
+    e.words_ = serverText;
+    return e;
+}
+
+DbError DbError::withoutSecret(const QString& secret) const {
+    if (secret.isEmpty()) return *this;
+    DbError e = *this;
+    const QString blot = QStringLiteral("******");
+    e.message_.replace(secret, blot);
+    e.words_.replace(secret, blot);
+    e.sql_.replace(secret, blot);
+    return e;
+}
+
+DbError DbError::toldAs(const QString& message) const {
+    DbError e = *this;
+    e.message_ = message;
+    e.serverText_ = false;
     return e;
 }
 
@@ -136,11 +154,7 @@ bool DbError::connectionLost() const { return isLostConnectionCode(code_); }
 
 bool DbError::lockConflict() const { return code_ == QLatin1String("1213") || code_ == QLatin1String("1205"); }
 
-QString LockConflictMessage() {
-    return QStringLiteral("Outro usuário está alterando estes registros. Tente novamente.");
-}
-
-void detail::RaiseLockConflict(const DbError& e) { throw DbError(LockConflictMessage(), e.sql(), e.nativeCode()); }
+void detail::RaiseLockConflict(const DbError& e) { throw e.toldAs(LockConflictMessage()); }
 
 QString Where(const QStringList& conditions) {
     if (conditions.isEmpty()) return QStringLiteral(" ");
@@ -204,7 +218,8 @@ QSqlDatabase Database::handle() const { return QSqlDatabase::database(name_, fal
 
 bool Database::isOpen() const { return handle().isOpen(); }
 
-bool Database::openHandle(const ConnectionSettings& settings, int readTimeoutSeconds, QString* error) {
+bool Database::openHandle(const ConnectionSettings& settings, int readTimeoutSeconds, QString* error,
+                          QString* details) {
     QSqlDatabase db = handle();
     if (db.isOpen()) db.close();
     db.setHostName(settings.host);
@@ -224,57 +239,21 @@ bool Database::openHandle(const ConnectionSettings& settings, int readTimeoutSec
     db.setConnectOptions(options);
     if (!db.open()) {
         const QSqlError e = db.lastError();
-        // The driver's words (English) are for support; the password is no part of them.
-        qWarning("tessaly::db: connection \"%s\" to %s port %d, database \"%s\", user \"%s\" failed: error %s: %s",
+        // The driver's words (English) are for support, never with the password.
+        const DbError refused =
+            DbError::fromServer(e.databaseText().isEmpty() ? e.text() : e.databaseText(), {}, e.nativeErrorCode())
+                .withoutSecret(settings.password);
+        qWarning("tessaly::db: connection \"%s\" to %s port %d, database \"%s\", user \"%s\" failed: %s",
                  qUtf8Printable(name_), qUtf8Printable(settings.host), settings.port, qUtf8Printable(settings.database),
-                 qUtf8Printable(settings.user), qUtf8Printable(e.nativeErrorCode()), qUtf8Printable(e.text()));
+                 qUtf8Printable(settings.user), qUtf8Printable(ServerWords(refused)));
         if (error) *error = ConnectFailureText(e.nativeErrorCode(), settings);
+        if (details) *details = ServerWords(refused);
         return false;
     }
     return true;
 }
 
-QString ConnectFailureText(const QString& code, const ConnectionSettings& s) {
-    const QString number = code.trimmed();
-    const QString port = QString::number(s.port);
-    if (number == QLatin1String("2005"))
-        return QStringLiteral(
-                   "O servidor do banco de dados \"%1\" não foi encontrado na rede (erro 2005). Confira o "
-                   "nome do servidor e a rede deste computador.")
-            .arg(s.host);
-    if (isLostConnectionCode(number))
-        return QStringLiteral(
-                   "O servidor do banco de dados %1 (porta %2) não respondeu (erro %3). Confira se ele está "
-                   "ligado e se a rede deste computador está funcionando.")
-            .arg(s.host, port, number);
-    if (number == QLatin1String("1045"))
-        return QStringLiteral(
-                   "O servidor do banco de dados %1 recusou o usuário \"%2\" ou a sua senha (erro 1045). "
-                   "Confira o usuário e a senha configurados para esta conexão.")
-            .arg(s.host, s.user);
-    if (number == QLatin1String("1049"))
-        return QStringLiteral(
-                   "O banco de dados \"%1\" não existe no servidor %2 (erro 1049). Confira o nome do banco "
-                   "de dados configurado para esta conexão.")
-            .arg(s.database, s.host);
-    if (number == QLatin1String("1044"))
-        return QStringLiteral(
-                   "O usuário \"%1\" não tem acesso ao banco de dados \"%2\" do servidor %3 (erro 1044). "
-                   "Peça ao responsável pelo servidor que libere o acesso.")
-            .arg(s.user, s.database, s.host);
-    if (number == QLatin1String("1130"))
-        return QStringLiteral(
-                   "O servidor do banco de dados %1 não aceita conexões deste computador (erro 1130). Peça "
-                   "ao responsável pelo servidor que libere o acesso.")
-            .arg(s.host);
-    if (number.isEmpty())
-        return QStringLiteral("Não foi possível conectar ao servidor do banco de dados %1 (porta %2).")
-            .arg(s.host, port);
-    return QStringLiteral("Não foi possível conectar ao servidor do banco de dados %1 (porta %2) (erro %3).")
-        .arg(s.host, port, number);
-}
-
-bool Database::open(const ConnectionSettings& settings, QString* error) {
+bool Database::open(const ConnectionSettings& settings, QString* error, QString* details) {
     settings_ = settings;
     // A connection opened anew has no transaction of the old one.
     transactionDepth_ = 0;
@@ -284,7 +263,7 @@ bool Database::open(const ConnectionSettings& settings, QString* error) {
     // The upkeep of this connection may have given the indexes their names.
     missingIndexes_.clear();
     const int readTimeout = longDepth_ > 0 ? settings.longReadTimeoutSeconds : settings.readTimeoutSeconds;
-    if (!openHandle(settings, readTimeout, error)) return false;
+    if (!openHandle(settings, readTimeout, error, details)) return false;
     if (afterConnect_ && !inAfterConnect_) {
         inAfterConnect_ = true;
         try {
@@ -362,7 +341,7 @@ QSqlQuery Database::run(const QString& sql, const Params& params) {
         const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
         if (!handle().isOpen() && text.trimmed().isEmpty())
             throw DbError(QStringLiteral("Sem conexão com o banco de dados"), sql, e.nativeErrorCode());
-        throw DbError::fromServer(text, sql, e.nativeErrorCode());
+        throw DbError::fromServer(text, sql, e.nativeErrorCode()).withoutSecret(settings_.password);
     }
     return q;
 }
@@ -386,87 +365,12 @@ QSqlQuery Database::runNamingIndexes(const QString& sql, const Params& params) {
     }
 }
 
-namespace {
-QString brokenTransactionText() {
-    return QStringLiteral(
-        "A conexão com o banco de dados caiu durante esta operação e nada dela foi gravado. "
-        "Tente novamente.");
-}
-}  // namespace
-
-QString ConnectionLostMessage(const DbError& e) {
-    if (e.timedOut() || e.message() == brokenTransactionText()) return e.message();
-    return QStringLiteral(
-        "A conexão com o banco de dados foi interrompida e esta operação pode não ter sido "
-        "concluída. Confira e, se preciso, tente novamente.");
-}
-
-QString UserText(const DbError& e) {
-    // Two workstations on the same rows: the server's text would only confuse (and is English).
-    if (e.lockConflict()) return LockConflictMessage();
-    // The server gone or out of reach: its text is English and says nothing the user can act on.
-    if (e.connectionLost()) return ConnectionLostMessage(e);
-    // The program's own words, in Portuguese already.
-    if (!e.serverText()) return e.message();
-    // The server's words are English: they go to the log for support, the user reads the number.
-    const QString code = e.nativeCode().trimmed();
-    qWarning("tessaly::db: the server refused a statement: error %s: %s", qUtf8Printable(code),
-             qUtf8Printable(e.message()));
-    struct Known {
-        int code;
-        const char* text;  // "%1": the error's number
-    };
-    static const Known known[] = {
-        {1062, "Já existe um registro com este código (erro %1)."},  // duplicate key
-        {1586, "Já existe um registro com este código (erro %1)."},  // duplicate key (with the key's name)
-        {1406, "O texto digitado é maior do que o campo permite (erro %1)."},
-        {1264, "Um valor digitado está fora dos limites permitidos (erro %1)."},
-        {1265, "Um valor digitado não é válido para o campo (erro %1)."},  // data truncated
-        {1292, "Um valor digitado não é válido para o campo (erro %1)."},  // incorrect date or number
-        {1366, "Um valor digitado não é válido para o campo (erro %1)."},  // incorrect value for the column
-        {1048, "Existe um campo obrigatório sem valor (erro %1)."},
-        {1451, "Este registro não pode ser excluído: outros registros dependem dele (erro %1)."},
-        {1217, "Este registro não pode ser excluído: outros registros dependem dele (erro %1)."},
-        {1452, "O código informado não existe no cadastro de origem (erro %1)."},
-        {1216, "O código informado não existe no cadastro de origem (erro %1)."},
-        // A table or column the program uses is missing: the database is older than the program, and
-        // the upkeep of the next connect brings it up.
-        {1054,
-         "O banco de dados ainda não tem uma coluna que esta versão do programa usa (erro %1). Saia do sistema "
-         "e o acesse de novo para que o banco seja atualizado; se o erro continuar, informe o suporte."},
-        {1146,
-         "O banco de dados ainda não tem uma tabela que esta versão do programa usa (erro %1). Saia do sistema "
-         "e o acesse de novo para que o banco seja atualizado; se o erro continuar, informe o suporte."},
-        {1142,
-         "O usuário do banco de dados não tem permissão para esta operação (erro %1). Informe o responsável "
-         "pelo sistema."},
-        {1143,
-         "O usuário do banco de dados não tem permissão para esta operação (erro %1). Informe o responsável "
-         "pelo sistema."},
-        {1044,
-         "O usuário do banco de dados não tem permissão para esta operação (erro %1). Informe o responsável "
-         "pelo sistema."},
-        {1045,
-         "O servidor do banco de dados recusou o usuário ou a senha configurados (erro %1). Informe o "
-         "responsável pelo sistema."},
-    };
-    bool ok = false;
-    const int number = code.toInt(&ok);
-    if (ok)
-        for (const Known& k : known)
-            if (k.code == number) return QString::fromUtf8(k.text).arg(code);
-    if (code.isEmpty())
-        return QStringLiteral(
-            "O servidor do banco de dados recusou esta operação. Se o erro continuar, informe o "
-            "suporte.");
-    return QStringLiteral(
-               "O servidor do banco de dados recusou esta operação (erro %1). Se o erro continuar, informe "
-               "o suporte.")
-        .arg(code);
-}
-
 void Database::refuseBrokenTransaction() const {
-    if (transactionDepth_ > 0 && transactionBroken_) throw DbError(brokenTransactionText(), {}, QStringLiteral("2013"));
+    if (transactionDepth_ <= 0 || !transactionBroken_) return;
+    DbError broken(QString(), {}, QStringLiteral("2013"));
+    broken.recorded_ = DbError::Recorded::Nothing;
+    broken.message_ = ConnectionLostMessage(broken);
+    throw broken;
 }
 
 int Database::currentReadTimeout() const {
@@ -481,40 +385,46 @@ void Database::reconnectIfLeft() {
     if (isOpen()) reconnectFirst_ = false;
 }
 
+DbError Database::lostConnection(const DbError& e, DbError::Recorded recorded, qint64 waitedMs) {
+    DbError lost = e;
+    lost.recorded_ = recorded;
+    // A server that stayed silent for the whole read timeout is slow (or hung), not gone: the client
+    // gave the connection up with the same code as a dropped one. Sending the statement again would
+    // make the user wait as long once more, so it is given up here, and the next statement opens a
+    // new connection first. The server ends what this connection left open: a transaction not yet
+    // committed is rolled back.
+    const int timeout = currentReadTimeout();
+    if (e.nativeCode() == QLatin1String("2013") && waitedMs >= qint64(timeout) * 900) {
+        close();
+        reconnectFirst_ = true;
+        lost.message_ = detail::GivenUpText(recorded, timeout);
+        lost.serverText_ = false;
+        lost.timedOut_ = true;
+    }
+    return lost;
+}
+
 QSqlQuery Database::execute(const QString& sql, const Params& params, bool mayRunAgain) {
     refuseBrokenTransaction();
     if (!inAfterConnect_) reconnectIfLeft();
-    QElapsedTimer waited;
-    waited.start();
-    try {
-        return runNamingIndexes(sql, params);
-    } catch (const DbError& e) {
-        if (!e.connectionLost() || inAfterConnect_) throw;
-        const bool inTransaction = transactionDepth_ > 0;
-        if (inTransaction) transactionBroken_ = true;
-        // A server that stayed silent for the whole read timeout is slow (or hung), not gone: the
-        // client gave the connection up with the same code as a dropped one. Sending the statement
-        // again would make the user wait as long once more, so it is given up here, and the next
-        // statement opens a new connection first.
-        const int timeout = currentReadTimeout();
-        if (e.nativeCode() == QLatin1String("2013") && waited.elapsed() >= qint64(timeout) * 900) {
-            close();
-            reconnectFirst_ = true;
-            const QString seconds = timeout == 1 ? QStringLiteral("1 segundo") : QStringLiteral("%1 segundos").arg(timeout);
-            const QString text =
-                mayRunAgain
-                    ? QStringLiteral("O servidor do banco de dados demorou mais de %1 para responder e a consulta foi "
-                                     "interrompida. Tente novamente em instantes; se a demora continuar, procure o "
-                                     "responsável pelo sistema.")
-                    : QStringLiteral("O servidor do banco de dados demorou mais de %1 para responder e esta operação "
-                                     "foi interrompida: ela pode não ter sido concluída. Confira e, se preciso, tente "
-                                     "novamente.");
-            throw DbError(text.arg(seconds), sql, e.nativeCode(), true);
+    for (int attempt = 1;; ++attempt) {
+        QElapsedTimer waited;
+        waited.start();
+        try {
+            return runNamingIndexes(sql, params);
+        } catch (const DbError& e) {
+            if (!e.connectionLost() || inAfterConnect_) throw;
+            const bool inTransaction = transactionDepth_ > 0;
+            if (inTransaction) transactionBroken_ = true;
+            using Recorded = DbError::Recorded;
+            const DbError lost = lostConnection(
+                e, inTransaction ? Recorded::Nothing : (mayRunAgain ? Recorded::ReadOnly : Recorded::Maybe),
+                waited.elapsed());
+            if (lost.timedOut() || attempt > 1) throw lost;
+            handleLostConnection();
+            if (inTransaction || !isOpen() || !mayRunAgain) throw lost;
         }
-        handleLostConnection();
-        if (inTransaction || !isOpen() || !mayRunAgain) throw;
     }
-    return runNamingIndexes(sql, params);
 }
 
 QSqlQuery Database::exec(const QString& sql, const Params& params) { return execute(sql, params, false); }
@@ -601,13 +511,17 @@ void Database::commit() {
         throw DbError(QStringLiteral("Uma parte desta operação falhou; nada dela foi gravado."),
                       QStringLiteral("COMMIT"), {});
     }
+    QElapsedTimer waited;
+    waited.start();
     try {
         run(QStringLiteral("COMMIT"), {});
     } catch (const DbError& e) {
-        // Whether the server got the COMMIT is unknown; the caller hears it failed.
+        // Whether the server got the COMMIT is unknown: the caller hears it may have been recorded.
         transactionDepth_ = 0;
-        if (e.connectionLost() && !inAfterConnect_) handleLostConnection();
-        throw;
+        if (!e.connectionLost() || inAfterConnect_) throw;
+        const DbError lost = lostConnection(e, DbError::Recorded::Maybe, waited.elapsed());
+        if (!lost.timedOut()) handleLostConnection();
+        throw lost;
     }
     transactionDepth_ = 0;
 }

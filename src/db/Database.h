@@ -51,16 +51,28 @@ struct ConnectionSettings {
 };
 
 // A statement failed. message() is the program's own Portuguese text, shown as it stands, unless
-// serverText(): then it is the server's or the driver's own words (English as a rule), kept for the
-// log and never shown; the user reads a Portuguese sentence chosen by nativeCode() instead
-// (UserText).
+// serverText(): then it is the server's or the driver's own words (English as a rule), never shown to
+// a clerk; the user reads a Portuguese sentence chosen by nativeCode() instead (UserText), and the
+// words stay in the box's details for support (ServerWords).
 class DbError : public std::runtime_error {
 public:
+    // What a connection lost or given up in the middle of a statement left of the operation
+    // (connectionLost()).
+    enum class Recorded {
+        Maybe,     // a COMMIT, or a write outside a transaction: the server may have applied it
+        Nothing,   // inside a transaction, before its COMMIT: the server rolls the transaction back
+        ReadOnly,  // a read outside a transaction: there was nothing to record
+    };
+
     DbError(const QString& message, const QString& sql, const QString& nativeCode, bool timedOut = false);
     // A refusal in the server's (or the driver's) own words, as Database raises it.
     static DbError fromServer(const QString& serverText, const QString& sql, const QString& nativeCode);
     QString message() const { return message_; }
     bool serverText() const { return serverText_; }
+    // The server's or the driver's own words, kept for support also when message() is the program's
+    // Portuguese text in their place (a statement given up, a lock conflict); empty when the program
+    // itself refused.
+    QString serverWords() const { return words_; }
     QString sql() const { return sql_; }
     QString nativeCode() const { return code_; }
     bool connectionLost() const;
@@ -68,17 +80,27 @@ public:
     // the connection with it (a lost connection too: connectionLost()). message() is the Portuguese
     // text for the user; the next statement reconnects first.
     bool timedOut() const { return timedOut_; }
+    // Meaningful for a lost connection: whether anything of the operation may have been recorded.
+    Recorded recorded() const { return recorded_; }
     // The server gave the statement up on a row another connection holds: a deadlock (1213, the
     // whole transaction is rolled back) or a lock wait timeout (1205). Run from the start, the
     // transaction may well go through.
     bool lockConflict() const;
+    // The same error with `secret` (a password the statement or the connection was given) blotted out
+    // of every text it carries, so that no box, details or log can show it.
+    DbError withoutSecret(const QString& secret) const;
+    // The same error, told by the program's own Portuguese `message`; the server's words stay with it.
+    DbError toldAs(const QString& message) const;
 
 private:
+    friend class Database;
     QString message_;
     QString sql_;
     QString code_;
+    QString words_;
     bool timedOut_ = false;
     bool serverText_ = false;
+    Recorded recorded_ = Recorded::Maybe;
 };
 
 // Values bound to ":name" placeholders.
@@ -93,8 +115,9 @@ public:
     Database& operator=(const Database&) = delete;
 
     // Opens the connection and runs the after-connect steps. False when the connection cannot be
-    // made: `error` receives ConnectFailureText() and the driver's own text goes to the log.
-    bool open(const ConnectionSettings& settings, QString* error = nullptr);
+    // made: `error` receives ConnectFailureText(), `details` the driver's own words with their number
+    // for support (ServerWords; never the password).
+    bool open(const ConnectionSettings& settings, QString* error = nullptr, QString* details = nullptr);
     void close();
     bool isOpen() const;
     const ConnectionSettings& settings() const { return settings_; }
@@ -164,7 +187,11 @@ private:
     // run(), with the index hints that name an index the table does not have taken out.
     QSqlQuery runNamingIndexes(const QString& sql, const Params& params);
     QSqlQuery execute(const QString& sql, const Params& params, bool mayRunAgain);
-    bool openHandle(const ConnectionSettings& settings, int readTimeoutSeconds, QString* error);
+    bool openHandle(const ConnectionSettings& settings, int readTimeoutSeconds, QString* error,
+                    QString* details = nullptr);
+    // The statement met a lost connection: the error as the caller hears it, saying what became of
+    // the operation; a statement the server kept silent past the read timeout is given up here.
+    DbError lostConnection(const DbError& e, DbError::Recorded recorded, qint64 waitedMs);
     bool reconnect();
     void handleLostConnection();
     // Reconnects before a statement when the last one left the connection behind (a timeout).
@@ -229,12 +256,26 @@ QString ConnectFailureText(const QString& code, const ConnectionSettings& settin
 // What the user reads when a transaction kept meeting another workstation on the same rows.
 QString LockConflictMessage();  // "Outro usuário está alterando estes registros. Tente novamente."
 // What the user reads of a failed statement, in Portuguese: the lock and lost-connection messages
-// above, the program's own text as it stands, or, for the server's words (which go to the log), a
-// sentence chosen by the error's number, ending with the number for support. ui::Dialogs shows it.
+// above, the program's own text as it stands, or, for the server's words, a sentence chosen by the
+// error's number, with the number for support (NumberedSentence). ui::Dialogs shows it, with
+// ServerWords() in the box's details.
 QString UserText(const DbError& e);
-// What the user reads of a lost connection (DbError::connectionLost): the rest of a transaction
-// refused after it, or a statement that met it; a statement the server did not answer in time says so.
+// What the user reads of a lost connection (DbError::connectionLost), by what it left of the
+// operation (DbError::recorded): nothing recorded inside a transaction before its COMMIT (try again);
+// a COMMIT or a write on its own that may have been recorded (check first); a read that did not end.
+// A statement the server did not answer in time says so.
 QString ConnectionLostMessage(const DbError& e);
+
+// The program's one rule for a refusal in the server's (or the driver's) own words, English as a
+// rule: the person reads a Portuguese sentence with the number the refusal is known by, and support
+// reads the words themselves, with that number, in the box's details.
+//
+// `sentence` with its "%1" replaced by " (erro N)", or by nothing when the error has no number:
+//   NumberedSentence("O servidor recusou o comando%1.", e) == "O servidor recusou o comando (erro 1064)."
+QString NumberedSentence(const QString& sentence, const DbError& e);
+// The server's or the driver's own words with their number, for support: "Erro 1064: You have an
+// error in your SQL syntax; ..." Empty when the error carries none (the program's own refusal).
+QString ServerWords(const DbError& e);
 
 // Runs `work`, a whole transaction (it begins and commits its own Transaction), and when the server
 // gives it up on a lock conflict (DbError::lockConflict) runs it once more from the start: its rows
@@ -264,6 +305,8 @@ QString Identifier(const QString& name);
 
 namespace detail {
 [[noreturn]] void RaiseLockConflict(const DbError& e);
+// What the user reads of a statement given up after `seconds` of the server's silence.
+QString GivenUpText(DbError::Recorded recorded, int seconds);
 }
 
 template <typename Work>

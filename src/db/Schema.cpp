@@ -393,15 +393,12 @@ namespace {
 
 bool isLockTimeout(const DbError& e) { return e.nativeCode() == QLatin1String("1205"); }
 
-// A failure as the report keeps it: what was being done, then the program's own text or, for the
-// server's words, only their number (the report reaches the person starting the program); the words
-// themselves go to the log.
-QString failure(const QString& what, const DbError& e) {
+// A failure as the report lists it: what was being done, then the program's own text or, for the
+// server's words, only their number (the list reaches the person starting the program).
+QString failureLine(const QString& what, const DbError& e) {
     if (!e.serverText()) return what + QStringLiteral(": ") + e.message();
-    qWarning("tessaly::db: upkeep: %s: error %s: %s", qUtf8Printable(what), qUtf8Printable(e.nativeCode()),
-             qUtf8Printable(e.message()));
     if (e.nativeCode().trimmed().isEmpty()) return what + QStringLiteral(" (recusado pelo servidor)");
-    return what + QStringLiteral(" (erro %1)").arg(e.nativeCode().trimmed());
+    return NumberedSentence(what + QStringLiteral("%1"), e);
 }
 
 // The definition a widened or converted column is given: the program's, except that a column
@@ -432,6 +429,12 @@ struct PresentIndex {
 
 UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, int lockWaitSeconds) {
     UpkeepReport report;
+    // A refusal goes on the list by its line; the server's words are kept beside it for support.
+    auto failure = [&report](const QString& what, const DbError& e) {
+        const QString line = failureLine(what, e);
+        if (const QString words = ServerWords(e); !words.isEmpty()) report.serverWords.insert(line, words);
+        return line;
+    };
 
     // Table changes run with the long read timeout and a short wait for locks: a table that
     // another workstation holds is left for the next start instead of blocking this one (and

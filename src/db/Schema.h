@@ -3,6 +3,7 @@
 #include "db/Database.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -52,9 +53,10 @@ QList<TableDef> ProgramSchema();
 struct UpkeepReport {
     QStringList createdTables;
     QStringList changes;   // statements run that changed something
-    // "statement (erro N)" for a refusal of the server (its words go to the log), "statement: text"
-    // for the program's own
+    // "statement (erro N)" for a refusal of the server, "statement: text" for the program's own
     QStringList failures;
+    // The server's words of a line of `failures` (ServerWords), for support.
+    QHash<QString, QString> serverWords;
     // Tables whose changes could not get their lock within the short wait (another workstation
     // was using them): nothing of theirs was changed, and the next upkeep tries again.
     QStringList postponed;

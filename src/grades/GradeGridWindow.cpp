@@ -124,7 +124,7 @@ bool GradeGridWindow::SaveGradeGrid() {
     } catch (const GridConflict& e) {
         ui::Dialogs::warn(e.message(), ui::Dialogs::attention(), this);
     } catch (const GridSaveError& e) {
-        ui::Dialogs::error(e.message(), ui::Dialogs::attention(), this);
+        ui::Dialogs::error(e.message(), ui::Dialogs::attention(), this, e.words);
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
     }

@@ -236,12 +236,12 @@ void SaveGradeGrid(db::Database& db, const QList<GridColumn>& columns, int codtu
         for (const GridRowEdit& r : rows)
             if ((step.codnota && r.codnota == step.codnota) || (step.codcli && r.codcli == step.codcli))
                 student = r.student;
-        throw GridSaveError(student, db::UserText(e));
+        throw GridSaveError(student, db::UserText(e), db::ServerWords(e));
     }
 }
 
-GridSaveError::GridSaveError(QString s, QString c)
-    : std::runtime_error("grade save failed"), student(std::move(s)), cause(std::move(c)) {}
+GridSaveError::GridSaveError(QString s, QString c, QString w)
+    : std::runtime_error("grade save failed"), student(std::move(s)), cause(std::move(c)), words(std::move(w)) {}
 
 QString GridSaveError::message() const {
     return QStringLiteral("As notas não foram gravadas (nada foi alterado): erro ao gravar o aluno %1.\n%2")

@@ -98,11 +98,11 @@ GradeChanges MergeGridRow(const QList<GridColumn>& columns, const db::Row& store
                           const GridContext& ctx);
 
 // A save that failed on a row or a transcript line: the student and the cause, in Portuguese
-// (db::UserText).
+// (db::UserText), and the server's own words for support (db::ServerWords).
 class GridSaveError : public std::runtime_error {
 public:
-    GridSaveError(QString student, QString cause);
-    QString student, cause;
+    GridSaveError(QString student, QString cause, QString words = {});
+    QString student, cause, words;
     QString message() const;
 };
 

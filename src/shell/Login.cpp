@@ -37,14 +37,19 @@ namespace {
 // A stored value that is not a hash yet: the old AES form or the password in clear. The server
 // compares them as the old login did (the clear text without regard to letter case).
 bool matchesLegacyPassword(db::Database& db, const QVariant& userCode, const QString& password) {
-    return db.scalar(
-                 "select count(*) from cadusuario where codusur = :codusur "
-                 "and (senha = AES_ENCRYPT(:senha_aes, :chave) or senha = :senha_clara)",
-                 {{"codusur", userCode},
-                  {"senha_aes", password},
-                  {"chave", LegacyPasswordKey()},
-                  {"senha_clara", password}})
-               .toInt() > 0;
+    try {
+        return db.scalar(
+                     "select count(*) from cadusuario where codusur = :codusur "
+                     "and (senha = AES_ENCRYPT(:senha_aes, :chave) or senha = :senha_clara)",
+                     {{"codusur", userCode},
+                      {"senha_aes", password},
+                      {"chave", LegacyPasswordKey()},
+                      {"senha_clara", password}})
+                   .toInt() > 0;
+    } catch (const db::DbError& e) {
+        // The server may quote a value it was given: the typed password never reaches a box's details.
+        throw e.withoutSecret(password);
+    }
 }
 
 // A hash no typed password matches (the hash of a random text longer than the login box takes).
@@ -275,20 +280,23 @@ QString BranchCode(db::Database& db) {
     }
 }
 
-bool EnsureConnected(db::Database& db, QString* reason) {
+bool EnsureConnected(db::Database& db, QString* reason, QString* details) {
     if (db.isOpen()) return true;
     QString error;
+    QString words;
     QList<db::SettingsProblem> problems;
     const db::ConnectionSettings settings = db::ConnectionSettings::fromFiles(db.settings(), &problems);
     // A file spoiled since the start: the values already in force still hold for this connect.
     bool ok = false;
     try {
-        ok = db.open(settings, &error);
+        ok = db.open(settings, &error, &words);
     } catch (const db::DbError& e) {
         ok = db.isOpen();
         error = db::UserText(e);
+        words = db::ServerWords(e);
     }
     if (!ok && reason) *reason = error;
+    if (!ok && details) *details = words;
     return ok;
 }
 

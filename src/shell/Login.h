@@ -116,7 +116,7 @@ QString BranchCode(db::Database& db);
 
 // Opens the connection again when it was closed (the start closes it before the login). The
 // connection files are read again, as at every connect. False when the server cannot be reached;
-// `reason` then says why, in Portuguese.
-bool EnsureConnected(db::Database& db, QString* reason = nullptr);
+// `reason` then says why, in Portuguese, and `details` gives the driver's own words for support.
+bool EnsureConnected(db::Database& db, QString* reason = nullptr, QString* details = nullptr);
 
 }  // namespace tessaly::shell

@@ -27,6 +27,10 @@ QString& lastUpkeepNotice() {
     static QString text;
     return text;
 }
+QString& lastUpkeepDetails() {
+    static QString text;
+    return text;
+}
 }  // namespace
 
 QString UpkeepNotice(const db::UpkeepReport& report) {
@@ -54,7 +58,16 @@ QString UpkeepNotice(const db::UpkeepReport& report) {
     return parts.join(QStringLiteral("\n\n"));
 }
 
+QString UpkeepNoticeDetails(const db::UpkeepReport& report) {
+    QStringList blocks;
+    for (const QString& f : report.failures)
+        if (const QString words = report.serverWords.value(f); !words.isEmpty()) blocks << f + '\n' + words;
+    return blocks.join(QStringLiteral("\n\n"));
+}
+
 QString LastUpkeepNotice() { return lastUpkeepNotice(); }
+
+QString LastUpkeepDetails() { return lastUpkeepDetails(); }
 
 void KeepFilesPrivate() {
     ::umask(S_IRWXG | S_IRWXO);
@@ -78,15 +91,17 @@ void InstallConnectSteps(db::Database& db) {
             std::fprintf(stderr, "tessaly: upkeep: %s was in use; its changes wait for the next start\n",
                          qPrintable(table));
         for (const QString& failure : report.failures)
-            std::fprintf(stderr, "tessaly: upkeep: %s\n", qPrintable(failure));
+            std::fprintf(stderr, "tessaly: upkeep: %s %s\n", qPrintable(failure),
+                         qPrintable(report.serverWords.value(failure)));
         lastUpkeepNotice() = UpkeepNotice(report);
+        lastUpkeepDetails() = UpkeepNoticeDetails(report);
         for (const QString& notice : report.notices)
             std::fprintf(stderr, "tessaly: upkeep: %s\n", qPrintable(notice));
         CacheCompanyLogo(d);
     });
 }
 
-StartOutcome ConnectAtStart(db::Database& db, QString* reason, QStringList* warnings) {
+StartOutcome ConnectAtStart(db::Database& db, QString* reason, QStringList* warnings, QString* details) {
     if (!ConfigFileExists("sys.txt")) return StartOutcome::MissingConfig;
     QList<db::SettingsProblem> problems;
     const db::ConnectionSettings settings = db::ConnectionSettings::fromFiles(db::ConnectionSettings{}, &problems);
@@ -102,15 +117,18 @@ StartOutcome ConnectAtStart(db::Database& db, QString* reason, QStringList* warn
         return StartOutcome::BadSettings;
     }
     QString error;
+    QString words;
     bool ok = false;
     try {
-        ok = db.open(settings, &error);
+        ok = db.open(settings, &error, &words);
     } catch (const db::DbError& e) {
         error = db::UserText(e);
+        words = db::ServerWords(e);
         ok = false;
     }
     if (!ok) {
         if (reason) *reason = error;
+        if (details) *details = words;
         return StartOutcome::ConnectFailed;
     }
     return StartOutcome::Connected;

@@ -35,13 +35,18 @@ void InstallConnectSteps(db::Database& db);
 // the tables it left for the next start and the changes the server refused. Empty when all went in.
 QString LastUpkeepNotice();
 QString UpkeepNotice(const db::UpkeepReport& report);
+// The server's words of the changes it refused, each under its line, for the notice's details.
+QString LastUpkeepDetails();
+QString UpkeepNoticeDetails(const db::UpkeepReport& report);
 
 // The start of the program: looks up sys.txt, builds the connection settings from
 // the one-line files and tessaly.ini, connects (running the connect steps).
 // `reason` receives why the connect failed, in Portuguese (ConnectFailed: db::ConnectFailureText, or
 // what the connect steps met), or the messages of the bad values (BadSettings); `warnings` the
-// messages of values replaced by their defaults.
-StartOutcome ConnectAtStart(db::Database& db, QString* reason = nullptr, QStringList* warnings = nullptr);
+// messages of values replaced by their defaults; `details` the driver's or the server's own words of a
+// failed connect, for support (db::ServerWords).
+StartOutcome ConnectAtStart(db::Database& db, QString* reason = nullptr, QStringList* warnings = nullptr,
+                            QString* details = nullptr);
 
 // The folder of the photo and logo files: the parameter `cadparametos.fotos` when it
 // names a folder of this machine, otherwise the work folder's "fotos". Ends with "/".

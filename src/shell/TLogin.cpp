@@ -151,10 +151,11 @@ void TLogin::BitBtn1Click() {
     const QString name = valorNome_->text();
     const QString password = valorSenha_->text();
     QString reason;
-    if (!EnsureConnected(db_, &reason)) {
+    QString details;
+    if (!EnsureConnected(db_, &reason, &details)) {
         ui::Dialogs::warn(
             reason.isEmpty() ? ConnectFailedMessage() : ConnectFailedMessage() + QStringLiteral("\r\r") + reason,
-            ui::Dialogs::attention(), this);
+            ui::Dialogs::attention(), this, details);
         return;
     }
     std::optional<ui::NamedRow> row;

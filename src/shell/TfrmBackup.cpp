@@ -118,7 +118,7 @@ void TfrmBackup::Button2Click() {
 
     if (!dump.ok) {
         ui::Dialogs::error(QStringLiteral("Não foi possível fazer o backup do banco de dados.\r\r") + dump.error,
-                           ui::Dialogs::attention(), this);
+                           ui::Dialogs::attention(), this, dump.details);
         return;
     }
     QStringList notes;

@@ -43,7 +43,8 @@ bool TfrmExecutorComando::Button1Click() {
         db_.exec(statement);
         return true;
     } catch (const db::DbError& e) {
-        ui::Dialogs::dbError(e, this);
+        // He typed the statement: the server's own reason, with its number, is what he needs.
+        ui::Dialogs::serverError(e, this);
         return false;
     }
 }

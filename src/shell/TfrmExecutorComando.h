@@ -9,8 +9,8 @@ class QPushButton;
 namespace tessaly::shell {
 
 // "EXECUTOR DE COMANDOS": the administrator (user 1) runs one statement of his own against the
-// school database. A statement the server rejects shows the server's text; one that succeeds shows
-// nothing. Any other user can neither open the window nor run a statement from it.
+// school database. A statement the server rejects shows the server's own words with its number; one
+// that succeeds shows nothing. Any other user can neither open the window nor run a statement from it.
 class TfrmExecutorComando : public ui::BaseWindow {
     Q_OBJECT
 public:

@@ -356,7 +356,8 @@ void TfrmPincipal::FormCreate() {
 bool TfrmPincipal::ConnectAtStart() {
     QString text;
     QStringList warnings;
-    const StartOutcome outcome = shell::ConnectAtStart(db_, &text, &warnings);
+    QString details;
+    const StartOutcome outcome = shell::ConnectAtStart(db_, &text, &warnings, &details);
     const QString replaced = warnings.join(QStringLiteral("\n\n"));
     if (outcome == StartOutcome::BadSettings) {
         // Everything wrong in the files at once, what stops the start first.
@@ -376,13 +377,13 @@ bool TfrmPincipal::ConnectAtStart() {
             // Why, under the sentence every start shows: the server out of reach, the password refused...
             ui::Dialogs::warn(
                 text.isEmpty() ? ConnectFailedMessage() : ConnectFailedMessage() + QStringLiteral("\r\r") + text,
-                ui::Dialogs::attention());
+                ui::Dialogs::attention(), nullptr, details);
             return false;
         case StartOutcome::Connected:
             break;
     }
     if (const QString notice = LastUpkeepNotice(); !notice.isEmpty())
-        ui::Dialogs::warn(notice, ui::Dialogs::attention());
+        ui::Dialogs::warn(notice, ui::Dialogs::attention(), nullptr, LastUpkeepDetails());
     return true;
 }
 

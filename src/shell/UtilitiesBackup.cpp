@@ -36,14 +36,16 @@ QString optionValue(const QString& value) {
     return out;
 }
 
-// What the user reads of the dump program's complaint, whose words (English) go to the log: a failed
-// connection by its number, as every connection says it, or the server's number alone.
-QString dumpFailureText(const QString& said, const db::ConnectionSettings& c) {
-    qWarning("tessaly::shell: the database dump failed: %s", qUtf8Printable(said));
+// What the user reads of the dump program's complaint: a failed connection by its number, as every
+// connection says it, or the server's number alone. Its words (English), which relay the server's or
+// the driver's, stay for support in `details`, never with the password.
+QString dumpFailureText(const QString& said, const db::ConnectionSettings& c, QString* details) {
     static const QRegularExpression gotError(QStringLiteral("Got error: ([0-9]+)"));
     static const QRegularExpression trailing(QStringLiteral("\\(([0-9]+)\\)\\s*$"));
     QString code = gotError.match(said).captured(1);
     if (code.isEmpty()) code = trailing.match(said).captured(1);
+    const db::DbError refused = db::DbError::fromServer(said, {}, code).withoutSecret(c.password);
+    *details = db::ServerWords(refused);
     if (said.contains(QLatin1String("when trying to connect")) ||
         said.contains(QLatin1String("when selecting the database")))
         return db::ConnectFailureText(code, c);
@@ -51,10 +53,9 @@ QString dumpFailureText(const QString& said, const db::ConnectionSettings& c) {
         return QStringLiteral(
             "O programa de cópia do banco de dados informou um erro. Se o erro continuar, informe o "
             "suporte.");
-    return QStringLiteral(
-               "O servidor do banco de dados recusou a cópia (erro %1). Se o erro continuar, informe o "
-               "suporte.")
-        .arg(code);
+    return db::NumberedSentence(
+        QStringLiteral("O servidor do banco de dados recusou a cópia%1. Se o erro continuar, informe o suporte."),
+        refused);
 }
 
 // True when the dump file ends with the line the dump program writes after the last table.
@@ -187,7 +188,7 @@ DumpResult DumpDatabase(const db::ConnectionSettings& c, const QString& targetFi
     if (!finished || !dumpCompleted(partial)) {
         QFile::remove(partial);
         if (!said.isEmpty())
-            result.error = dumpFailureText(said, c);
+            result.error = dumpFailureText(said, c, &result.details);
         else if (process.exitStatus() != QProcess::NormalExit)
             result.error = QStringLiteral("O programa de cópia foi interrompido.");
         else if (process.exitCode() != 0)

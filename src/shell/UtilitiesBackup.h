@@ -27,7 +27,8 @@ QString DumpProgram();
 
 struct DumpResult {
     bool ok = false;
-    QString error;  // what the dump program said (never holds the password)
+    QString error;    // why, in Portuguese
+    QString details;  // what the dump program said, for support (never the password)
 };
 // Dumps the database of `connection` into `targetFile` (tables, rows and triggers), with
 // the credentials passed through a private option file that is removed afterwards. The file

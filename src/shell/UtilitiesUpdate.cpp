@@ -21,14 +21,12 @@ const char* const kScriptSha256Key = "atualizacao/sha256_script";
 QString restartAdvice() { return QStringLiteral("Preferivelmente saia do sistema e o acesse logo em seguida."); }
 
 // One refused statement in a list the user reads: the program's own words, or the server's error
-// number; the server's words go to the log.
-QString refusal(const db::DbError& e) {
-    if (!e.serverText()) return e.message();
-    if (e.lockConflict() || e.connectionLost()) return db::UserText(e);
-    qWarning("tessaly::shell: database update: error %s: %s", qUtf8Printable(e.nativeCode()),
-             qUtf8Printable(e.message()));
-    if (e.nativeCode().trimmed().isEmpty()) return QStringLiteral("o servidor recusou o comando");
-    return QStringLiteral("o servidor recusou o comando (erro %1)").arg(e.nativeCode().trimmed());
+// number (its words go to the list's details, `words`, under `what`).
+QString refusal(const QString& what, const db::DbError& e, QStringList* words) {
+    if (const QString said = db::ServerWords(e); !said.isEmpty()) *words << what + QStringLiteral(": ") + said;
+    if (!e.serverText()) return what + QStringLiteral(": ") + e.message();
+    if (e.lockConflict() || e.connectionLost()) return what + QStringLiteral(": ") + db::UserText(e);
+    return what + db::NumberedSentence(QStringLiteral(": o servidor recusou o comando%1"), e);
 }
 
 }  // namespace
@@ -46,7 +44,7 @@ EngineConversion ConvertTablesToInnoDB(db::Database& db, const std::function<voi
             db.exec(QStringLiteral("ALTER TABLE ") + db::Identifier(table) + QStringLiteral(" ENGINE = InnoDB"));
             ++result.converted;
         } catch (const db::DbError& e) {
-            result.failed << table + QStringLiteral(": ") + refusal(e);
+            result.failed << refusal(table, e, &result.details);
         }
         if (progress) progress(++done, int(tables.size()));
     }
@@ -83,7 +81,7 @@ ScriptRun RunScriptLines(db::Database& db, const QString& path) {
             db.exec(statement);
         } catch (const db::DbError& e) {
             ++run.failed;
-            run.errors << QStringLiteral("linha %1: %2").arg(i + 1).arg(refusal(e));
+            run.errors << refusal(QStringLiteral("linha %1").arg(i + 1), e, &run.details);
         }
     }
     return run;
@@ -153,7 +151,7 @@ ScriptRun RunUpdateScript(db::Database& db, QWidget* parent) {
     text += run.errors.mid(0, 5).join(QLatin1Char('\r'));
     if (run.errors.size() > 5) text += QStringLiteral("\r...");
     text += QStringLiteral("\r\r") + restartAdvice();
-    Dialogs::warn(text, Dialogs::attention(), parent);
+    Dialogs::warn(text, Dialogs::attention(), parent, run.details.join(QLatin1Char('\n')));
     return run;
 }
 
@@ -186,7 +184,7 @@ void AtualizaBancodeDados1Click(QWidget* owner) {
         Dialogs::warn(
             QStringLiteral("Não foi possível converter %1 tabela(s) para InnoDB:\r").arg(conversion.failed.size()) +
                 conversion.failed.join(QLatin1Char('\r')),
-            Dialogs::attention(), owner);
+            Dialogs::attention(), owner, conversion.details.join(QLatin1Char('\n')));
     RunUpdateScript(db, owner);
 }
 

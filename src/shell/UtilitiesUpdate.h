@@ -17,7 +17,8 @@ namespace tessaly::shell {
 
 struct EngineConversion {
     int converted = 0;
-    QStringList failed;  // "table: server text"
+    QStringList failed;   // "table: o servidor recusou o comando (erro N)", or the program's own text
+    QStringList details;  // "table: Erro N: the server's words", for support
 };
 // Converts the base tables of the connected database whose engine is not InnoDB, one statement per
 // table; a table that cannot be converted is listed and the next one is tried.
@@ -36,7 +37,8 @@ struct ScriptRun {
     Outcome outcome = Outcome::Ran;
     int statements = 0;  // statements tried (blank and comment lines are not statements)
     int failed = 0;
-    QStringList errors;  // "line N: server text"
+    QStringList errors;   // "linha N: o servidor recusou o comando (erro N)", or the program's own text
+    QStringList details;  // "linha N: Erro N: the server's words", for support
 };
 
 // Where the script is kept after use: work folder + "/at2.txt".

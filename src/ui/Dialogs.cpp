@@ -76,7 +76,8 @@ QString Dialogs::displayText(const QString& text) {
 void Dialogs::setAnswerer(Answerer answerer) { dialogAnswerer() = std::move(answerer); }
 bool Dialogs::hasAnswerer() { return bool(dialogAnswerer()); }
 
-void Dialogs::show(DialogKind kind, const QString& text, const QString& caption, QWidget* parent) {
+void Dialogs::show(DialogKind kind, const QString& text, const QString& caption, QWidget* parent,
+                   const QString& details) {
     if (kind == DialogKind::Question) {
         ask(text, caption, parent);
         return;
@@ -85,35 +86,50 @@ void Dialogs::show(DialogKind kind, const QString& text, const QString& caption,
         input(caption, text, {}, kind == DialogKind::Password, parent);
         return;
     }
+    // Where the program's start was kept, support finds the words there too.
+    if (!details.isEmpty())
+        qWarning("tessaly: %s | %s", qUtf8Printable(displayText(text).replace(QLatin1Char('\n'), QLatin1Char(' '))),
+                 qUtf8Printable(details));
     if (dialogAnswerer()) {
-        dialogAnswerer()(ShownDialog{kind, caption, text, {}});
+        dialogAnswerer()(ShownDialog{kind, caption, text, {}, details});
         return;
     }
     QMessageBox box(messageIcon(kind), caption, displayText(text), QMessageBox::Ok, dialogParent(parent));
     box.setStyleSheet(QLatin1String(kReadableBox));
+    // Behind Qt's own "Mostrar detalhes..." button (its Portuguese translation, LoadQtTranslations).
+    if (!details.isEmpty()) box.setDetailedText(details);
     box.exec();
 }
 
-void Dialogs::info(const QString& text, const QString& caption, QWidget* parent) {
-    show(DialogKind::Information, text, caption, parent);
+void Dialogs::info(const QString& text, const QString& caption, QWidget* parent, const QString& details) {
+    show(DialogKind::Information, text, caption, parent, details);
 }
 
-void Dialogs::warn(const QString& text, const QString& caption, QWidget* parent) {
-    show(DialogKind::Warning, text, caption, parent);
+void Dialogs::warn(const QString& text, const QString& caption, QWidget* parent, const QString& details) {
+    show(DialogKind::Warning, text, caption, parent, details);
 }
 
-void Dialogs::error(const QString& text, const QString& caption, QWidget* parent) {
-    show(DialogKind::Error, text, caption, parent);
+void Dialogs::error(const QString& text, const QString& caption, QWidget* parent, const QString& details) {
+    show(DialogKind::Error, text, caption, parent, details);
 }
 
 QString Dialogs::errorText(const db::DbError& e) { return db::UserText(e); }
 
 void Dialogs::dbError(const db::DbError& e, QWidget* parent) {
-    show(DialogKind::Error, errorText(e), attention(), parent);
+    show(DialogKind::Error, errorText(e), attention(), parent, db::ServerWords(e));
+}
+
+void Dialogs::serverError(const db::DbError& e, QWidget* parent) {
+    const QString words = db::ServerWords(e);
+    if (!e.serverText() || e.connectionLost() || words.isEmpty()) {
+        dbError(e, parent);
+        return;
+    }
+    show(DialogKind::Error, words, attention(), parent);
 }
 
 bool Dialogs::ask(const QString& text, const QString& caption, QWidget* parent, bool defaultYes) {
-    if (dialogAnswerer()) return dialogAnswerer()(ShownDialog{DialogKind::Question, caption, text, {}}).yes;
+    if (dialogAnswerer()) return dialogAnswerer()(ShownDialog{DialogKind::Question, caption, text, {}, {}}).yes;
     QMessageBox box(QMessageBox::Question, caption, displayText(text), QMessageBox::Yes | QMessageBox::No,
                     dialogParent(parent));
     box.button(QMessageBox::Yes)->setText(QStringLiteral("Sim"));
@@ -127,8 +143,8 @@ bool Dialogs::ask(const QString& text, const QString& caption, QWidget* parent, 
 std::optional<QString> Dialogs::input(const QString& caption, const QString& prompt, const QString& value,
                                       bool password, QWidget* parent) {
     if (dialogAnswerer()) {
-        const DialogAnswer a =
-            dialogAnswerer()(ShownDialog{password ? DialogKind::Password : DialogKind::Input, caption, prompt, value});
+        const DialogAnswer a = dialogAnswerer()(
+            ShownDialog{password ? DialogKind::Password : DialogKind::Input, caption, prompt, value, {}});
         if (!a.yes) return std::nullopt;
         return a.text;
     }
@@ -159,7 +175,7 @@ QString TableQuestion::plainText() const {
 
 bool Dialogs::ask(const TableQuestion& q, QWidget* parent) {
     const QString whole = q.plainText();
-    if (dialogAnswerer()) return dialogAnswerer()(ShownDialog{DialogKind::Question, q.caption, whole, {}}).yes;
+    if (dialogAnswerer()) return dialogAnswerer()(ShownDialog{DialogKind::Question, q.caption, whole, {}, {}}).yes;
 
     QDialog box(dialogParent(parent));
     box.setObjectName(QStringLiteral("tableQuestion"));

@@ -29,8 +29,9 @@ enum class DialogKind {
 struct ShownDialog {
     DialogKind kind = DialogKind::Information;
     QString caption;
-    QString text;   // as given by the caller ("\r" not yet turned into line breaks)
-    QString value;  // input boxes: the value offered
+    QString text;     // as given by the caller ("\r" not yet turned into line breaks)
+    QString value;    // input boxes: the value offered
+    QString details;  // message boxes: what "Mostrar detalhes..." shows (empty: no such button)
 };
 
 // The answer a scripted answerer gives: `yes` for questions (and OK/Cancel of input
@@ -67,20 +68,32 @@ public:
     static QString deletedMeanwhile();
 
     // Message boxes. "\r" in the text breaks the line. `parent` null: the active window.
-    static void info(const QString& text, const QString& caption = information(), QWidget* parent = nullptr);
-    static void warn(const QString& text, const QString& caption = attention(), QWidget* parent = nullptr);
-    static void error(const QString& text, const QString& caption = attention(), QWidget* parent = nullptr);
-    // A failed statement, caption "Atenção", critical icon: errorText().
+    // `details`: the server's or a driver's own words that the Portuguese text stands for, kept for
+    // support behind the box's "Mostrar detalhes..." button, shown only when asked (and written to
+    // standard error).
+    static void info(const QString& text, const QString& caption = information(), QWidget* parent = nullptr,
+                     const QString& details = {});
+    static void warn(const QString& text, const QString& caption = attention(), QWidget* parent = nullptr,
+                     const QString& details = {});
+    static void error(const QString& text, const QString& caption = attention(), QWidget* parent = nullptr,
+                      const QString& details = {});
+    // A failed statement, caption "Atenção", critical icon: errorText(), with the server's words
+    // (db::ServerWords) in the box's details.
     static void dbError(const db::DbError& e, QWidget* parent = nullptr);
+    // A statement the user typed himself (the SQL command window, the administrator's alone): a
+    // refusal reads in the server's own words with its number (db::ServerWords), since they are the
+    // answer he needs; a lost connection and the program's own refusals as dbError() tells them.
+    static void serverError(const db::DbError& e, QWidget* parent = nullptr);
     // What a failed statement tells the user, always in Portuguese: a lock conflict with another
     // workstation (deadlock, lock wait timeout) db::LockConflictMessage(); a lost connection
     // db::ConnectionLostMessage(); the program's own text (db::DbError::serverText() false) as it
     // stands; a refusal of the server a sentence chosen by its number (a key that exists already, a
     // text too long, a table the database does not have yet, no permission...), or a general one,
-    // with "(erro N)" for support. The server's own words go to the log, never to the user.
+    // with "(erro N)" for support. The server's own words go to the box's details, never to its text.
     // The text is db::UserText()'s, which services use where no window shows it.
     static QString errorText(const db::DbError& e);
-    static void show(DialogKind kind, const QString& text, const QString& caption, QWidget* parent = nullptr);
+    static void show(DialogKind kind, const QString& text, const QString& caption, QWidget* parent = nullptr,
+                     const QString& details = {});
 
     // Yes/No question, question icon; true on Yes. `defaultYes` picks the button Enter presses.
     static bool ask(const QString& text, const QString& caption = question(), QWidget* parent = nullptr,

@@ -166,11 +166,13 @@ void PagedModel::tell(const db::DbError& e) {
                              "Não foi possível ler o restante desta lista. As linhas já mostradas continuam "
                              "na tela.\r\r") +
                          Dialogs::errorText(e);
+    const QString details = db::ServerWords(e);
     // Told once the event that asked for the page is over: a message box opened from inside the
     // view's scrolling would run the view's events again before it is done.
     QPointer<QWidget> window = qobject_cast<QWidget*>(QObject::parent());
     QMetaObject::invokeMethod(
-        this, [text, window] { Dialogs::warn(text, Dialogs::attention(), window.data()); }, Qt::QueuedConnection);
+        this, [text, details, window] { Dialogs::warn(text, Dialogs::attention(), window.data(), details); },
+        Qt::QueuedConnection);
 }
 
 void PagedModel::clear() {

@@ -48,8 +48,15 @@ void Picker::showEvent(QShowEvent* event) {
     searchEdit_->setFocus(Qt::OtherFocusReason);
 }
 
-QString Picker::UnreadableListMessage() {
-    return QStringLiteral("Não foi possível ler esta lista. Tente novamente; se o erro continuar, informe o suporte.");
+QString Picker::UnreadableListMessage() { return UnreadableListMessage(db::DbError(QString(), {}, {})); }
+
+QString Picker::UnreadableListMessage(const db::DbError& e) {
+    // A lost connection or a lock has the toolkit's Portuguese words; any other refusal says nothing
+    // the user can act on: the number for support, and the server's words in the details.
+    if (e.connectionLost() || e.lockConflict()) return Dialogs::errorText(e);
+    return db::NumberedSentence(
+        QStringLiteral("Não foi possível ler esta lista%1. Tente novamente; se o erro continuar, informe o suporte."),
+        e);
 }
 
 void Picker::search(const QString& text) {
@@ -58,7 +65,7 @@ void Picker::search(const QString& text) {
         // Nothing to read from: a statement without its table would only bring the server's complaint.
         qWarning("tessaly::ui: the list of \"%s\" names no table", qUtf8Printable(spec_.title));
         model_->close();
-        tellUnreadable(UnreadableListMessage());
+        tellUnreadable(UnreadableListMessage(), {});
         return;
     }
     const auto [sql, params] = spec_.list.statement(text);
@@ -68,22 +75,14 @@ void Picker::search(const QString& text) {
         if (model_->rowCount() > 0) view_->setCurrentIndex(model_->index(0, 0));
         unreadable_ = false;
     } catch (const db::DbError& e) {
-        // A lost connection or a lock has the toolkit's Portuguese words; any other refusal says
-        // nothing the user can act on: its words go to the log for support.
-        if (!e.connectionLost() && !e.lockConflict()) {
-            qWarning("tessaly::ui: the list of \"%s\" was not read: error %s: %s", qUtf8Printable(spec_.title),
-                     qUtf8Printable(e.nativeCode()), qUtf8Printable(e.message()));
-            tellUnreadable(UnreadableListMessage());
-        } else {
-            tellUnreadable(Dialogs::errorText(e));
-        }
+        tellUnreadable(UnreadableListMessage(e), db::ServerWords(e));
     }
 }
 
-void Picker::tellUnreadable(const QString& message) {
+void Picker::tellUnreadable(const QString& message, const QString& details) {
     if (unreadable_) return;
     unreadable_ = true;
-    Dialogs::error(message, Dialogs::attention(), this);
+    Dialogs::error(message, Dialogs::attention(), this, details);
 }
 
 bool Picker::chooseRow(int row) {

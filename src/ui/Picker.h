@@ -23,8 +23,8 @@ class QueryModel;
 //
 // The list must name what it reads (`list.from` or `list.build`): a definition without it runs
 // nothing and tells UnreadableListMessage(). A list the server cannot read tells it in Portuguese
-// (UnreadableListMessage(), or the toolkit's words for a lost connection or a lock), once until the
-// list reads again; the server's own text never reaches the user.
+// (UnreadableListMessage(e), or the toolkit's words for a lost connection or a lock), once until the
+// list reads again; the server's own text stays in the box's details, for support.
 struct PickerDefinition {
     QString title;          // window caption, "Procura de Aluno"
     QString searchCaption;  // "Digite o nome do Aluno:"
@@ -62,16 +62,20 @@ public:
     // Whether the last search could not read the list (the box then told the user).
     bool unreadable() const { return unreadable_; }
 
-    // "Não foi possível ler esta lista. ..."
+    // "Não foi possível ler esta lista. ..." (a list that names no table)
     static QString UnreadableListMessage();
+    // The same for a list the server refused, with the refusal's number ("... lista (erro 1146). ..."),
+    // or the toolkit's words for a lost connection or a lock.
+    static QString UnreadableListMessage(const db::DbError& e);
 
 protected:
     bool handleKey(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
-    // Tells once that the list cannot be read; the keys typed after it search again quietly.
-    void tellUnreadable(const QString& message);
+    // Tells once that the list cannot be read (the server's words in the box's details); the keys
+    // typed after it search again quietly.
+    void tellUnreadable(const QString& message, const QString& details);
 
     PickerDefinition spec_;
     std::function<void(const db::Row&)> callback_;

@@ -16,6 +16,7 @@ namespace tessaly::ui {
 //   dialogs.answerYes();                  // the next question gets Yes
 //   window.btnSalvarClick();
 //   EXPECT_EQ(dialogs.last().text, "Registro salvo com sucesso.");
+//   EXPECT_TRUE(dialogs.last().details.isEmpty());  // what "Mostrar detalhes..." would have shown
 //
 // Questions and input boxes take the queued answers in order; with the queue empty a question
 // gets No, an input box is cancelled, and unanswered() counts it.

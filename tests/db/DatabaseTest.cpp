@@ -1,7 +1,11 @@
 #include "support/TestDatabase.h"
+#include "support/Workstation.h"
 
 #include <QElapsedTimer>
 #include <QThread>
+
+#include <functional>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +35,13 @@ void killConnection(db::Database& victim, const QString& database) {
 }
 
 int rowsOf(db::Database& db) { return db.scalar("select count(*) from probe").toInt(); }
+
+// Opens `db` on `database` with a read timeout of one second.
+bool openImpatient(db::Database& db, const QString& database) {
+    db::ConnectionSettings s = test::TestServer(database);
+    s.readTimeoutSeconds = 1;
+    return db.open(s);
+}
 
 // A database of its own with one small table, `probe`.
 class ProbeTable : public ::testing::Test {
@@ -195,10 +206,8 @@ TEST_F(ProbeTable, ATransactionInsideAnotherJoinsIt) {
 TEST(Database, AReadPastTheTimeoutIsGivenUpOnceAndTheNextStatementRuns) {
     test::TestDatabase t(false);
     t.db().exec("create table probe (id int primary key, nome varchar(20))");
-    db::ConnectionSettings s = test::TestServer(t.name());
-    s.readTimeoutSeconds = 1;
     db::Database db("slow_probe");
-    ASSERT_TRUE(db.open(s));
+    ASSERT_TRUE(openImpatient(db, t.name()));
     int asked = 0;
     db.setConnectionLostHandlers([&] { return ++asked, false; }, [](const QString&) {});
     const QString slow = QStringLiteral("select sleep(2.5) as demorado_%1").arg(t.name());
@@ -242,6 +251,96 @@ TEST(Database, AReadPastTheTimeoutIsGivenUpOnceAndTheNextStatementRuns) {
     }
     db.exec("insert into probe values (5, 'depois')");
     EXPECT_EQ(db.scalar("select group_concat(id order by id) from probe").toString(), "1,2,5");
+}
+
+// An operation cut off in the middle (the server kept silent past the read timeout while another
+// workstation held the row, or the connection dropped) tells what became of it. Inside a transaction,
+// before its COMMIT, nothing of it was recorded (the server rolls the transaction back): try again. A
+// COMMIT, or a write on its own, may have been recorded (the server applies the write once the row is
+// free): check first. A read on its own recorded nothing to begin with.
+TEST(Database, AnOperationCutOffSaysWhetherAnythingOfItWasRecorded) {
+    test::TestDatabase t(false);
+    t.db().exec("create table probe (id int primary key, nome varchar(20)) engine=InnoDB");
+    db::Database db("cut_probe");
+    ASSERT_TRUE(openImpatient(db, t.name()));
+    db.setConnectionLostHandlers([] { return false; }, [](const QString&) {});
+    using Recorded = db::DbError::Recorded;
+    const QString nothing = QStringLiteral("Nada dela foi gravado");
+    const QString maybe = QStringLiteral("pode ter sido gravada");
+    const struct {
+        const char* what;
+        bool held;         // another workstation holds row 1 past the read timeout
+        bool transaction;  // the statement runs inside a transaction that already inserted row 10
+        std::function<void(db::Database&)> statement;
+        Recorded recorded;
+        QString says;
+        const char* afterwards;  // the rows once everything ended
+    } cases[] = {
+        {"a write inside a transaction, given up", true, true,
+         [](db::Database& d) { d.exec("update probe set nome = 'novo' where id = 1"); }, Recorded::Nothing, nothing,
+         "1:velho"},
+        {"a locking read inside a transaction, given up", true, true,
+         [](db::Database& d) { d.first("select nome from probe where id = 1 for update"); }, Recorded::Nothing, nothing,
+         "1:velho"},
+        {"a write on its own, given up", true, false,
+         [](db::Database& d) { d.exec("update probe set nome = 'novo' where id = 1"); }, Recorded::Maybe, maybe,
+         "1:novo"},
+        {"a read on its own, given up", true, false,
+         [](db::Database& d) { d.scalar("select nome from probe where id = 1 for update"); }, Recorded::ReadOnly,
+         QStringLiteral("a consulta foi interrompida"), "1:velho"},
+        {"a write inside a transaction, the connection dropped", false, true,
+         [&](db::Database& d) {
+             killConnection(d, t.name());
+             d.exec("update probe set nome = 'novo' where id = 1");
+         },
+         Recorded::Nothing, QStringLiteral("caiu durante esta operação e nada dela foi gravado"), "1:velho"},
+        {"the COMMIT, the connection dropped", false, true,
+         [&](db::Database& d) {
+             d.exec("update probe set nome = 'novo' where id = 1");
+             killConnection(d, t.name());
+             d.commit();
+         },
+         Recorded::Maybe, QStringLiteral("pode ter sido gravada ou não"), "1:velho"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        t.db().exec("delete from probe");
+        t.db().exec("insert into probe values (1, 'velho')");
+        db::Database holder("holder");
+        ASSERT_TRUE(holder.open(test::TestServer(t.name())));
+        if (c.held) {
+            holder.begin();
+            holder.first("select nome from probe where id = 1 for update");
+        }
+        const qint64 connection = db.scalar("select connection_id()").toLongLong();
+        try {
+            std::optional<db::Transaction> tx;
+            if (c.transaction) {
+                tx.emplace(db);
+                db.exec("insert into probe values (10, 'junto')");
+            }
+            c.statement(db);
+            if (tx) tx->commit();
+            ADD_FAILURE() << "the operation went through";
+        } catch (const db::DbError& e) {
+            EXPECT_TRUE(e.connectionLost()) << e.message().toStdString();
+            EXPECT_EQ(e.timedOut(), c.held);
+            EXPECT_EQ(int(e.recorded()), int(c.recorded));
+            const QString shown = db::UserText(e);
+            EXPECT_TRUE(shown.contains(c.says)) << shown.toStdString();
+            EXPECT_FALSE(db::ServerWords(e).isEmpty());
+        }
+        EXPECT_FALSE(db.inTransaction());
+        if (c.held) holder.rollback();
+        // The server ends what the connection cut off left behind before the rows are read.
+        ASSERT_TRUE(test::WaitForConnectionEnd(t.db(), connection)) << "the cut-off connection never ended";
+        QStringList rows;
+        for (const db::Row& r : t.db().rows("select id, nome from probe order by id"))
+            rows << r.value("id").toString() + ":" + r.value("nome").toString();
+        EXPECT_EQ(rows.join(',').toStdString(), std::string(c.afterwards));
+        // The next statement runs, on a new connection.
+        EXPECT_EQ(db.scalar("select count(*) from probe where id = 1").toInt(), 1);
+    }
 }
 
 // A statement that names an index the table holds under another name (an older database) runs

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -132,6 +133,64 @@ TEST_F(PayablesKeyboardTest, FullPaymentOfATitleChangedElsewhereIsRefused) {
     modal.expectDone();
     EXPECT_EQ(payable(gamma).value("vlpago").toString(), "800.00");
     EXPECT_TRUE(payable(alfa).value("dtpagamento").isNull());
+}
+
+// "Baixa Total" of a title another workstation holds (its own payment of it under way) past the read
+// timeout: the program gives the payment up inside its transaction and closes the connection, so the
+// server rolls it back. The treasurer reads that nothing of it was recorded and that it can be tried
+// again (the server's own words wait in the box's details), and nothing was, also once the other
+// workstation lets go. The next "Baixa Total" pays the title, once.
+TEST_F(PayablesKeyboardTest, FullPaymentGivenUpOnAHeldTitleRecordsNothingAndTheNextOnePays) {
+    db::ConnectionSettings settings = test::TestServer(shared().name());
+    settings.readTimeoutSeconds = 1;
+    db::Database clerk(QStringLiteral("clerk_short_wait"));
+    ASSERT_TRUE(clerk.open(settings));
+    db::Database::setMain(&clerk);
+    struct Restore {
+        db::Database& shared;
+        ~Restore() { db::Database::setMain(&shared); }
+    } restore{db()};
+    const qint64 connection = clerk.scalar("select connection_id()").toLongLong();
+    std::unique_ptr<db::Database> other = secondConnection();
+    other->begin();
+    other->first("select coddebito from contaspagar where coddebito = :id for update", {{"id", alfa}});
+
+    const QString nothingRecorded = QStringLiteral(
+        "O servidor do banco de dados demorou mais de 1 segundo para responder e esta operação foi interrompida. "
+        "Nada dela foi gravado: tente novamente em instantes; se a demora continuar, procure o responsável pelo "
+        "sistema.");
+    ModalKeys modal;
+    TfrmBaixaDeTituloAPagar w;
+    modal.box("Baixar Despesa?");
+    modal.when([&](QWidget* box) { return test::BoxText(box) == nothingRecorded; },
+               [](QWidget* box) {
+                   auto* message = qobject_cast<QMessageBox*>(box);
+                   ASSERT_NE(message, nullptr);
+                   EXPECT_TRUE(message->detailedText().startsWith("Erro 2013: "))
+                       << message->detailedText().toStdString();
+                   PressKey(box, Qt::Key_Return);
+               },
+               QStringLiteral("the box that says nothing was recorded"));
+    pointMenuAt(w, "ALFA", 1);
+    PressMenuKey(Qt::Key_Return);
+    modal.expectDone();
+    EXPECT_EQ(modal.seen().size(), 2) << modal.seen().join('|').toStdString();
+
+    other->rollback();
+    // The server ends the payment the program gave up before the title is read.
+    ASSERT_TRUE(test::WaitForConnectionEnd(db(), connection)) << "the given-up payment never ended";
+    EXPECT_TRUE(payable(alfa).value("dtpagamento").isNull());
+    EXPECT_TRUE(payable(alfa).value("vlpago").isNull());
+
+    modal.box("Baixar Despesa?");
+    PressKey(&w, Qt::Key_F10, Qt::ShiftModifier);
+    PressMenuKey(Qt::Key_Down);
+    PressMenuKey(Qt::Key_Return);
+    modal.expectDone();
+    EXPECT_EQ(payable(alfa).value("vlpago").toString(), "100.00");
+    EXPECT_FALSE(payable(alfa).value("dtpagamento").isNull());
+    EXPECT_EQ(count("contaspagar", "dtpagamento is not null"), 1);
+    EXPECT_EQ(count("contaspagar"), 2);
 }
 
 // "Baixa Parcial" of 150,00 on a title shown at 400,00 that another workstation changed to 300,00

@@ -6,6 +6,7 @@
 #include "ui/RecordBinder.h"
 #include "ui/ScriptedDialogs.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -222,6 +223,47 @@ TEST_F(PayablesFixture, GroupIsEditedOnlyAfterEditar) {
     EXPECT_EQ(count("cadgrupoconta"), 0);
     EXPECT_EQ(db().scalar("select codgrupoconta from cadcontagerencial where codconta = :c", {{"c", account}}).toLongLong(),
               group);
+}
+
+// A save the server refuses (here a rule of the school's server, as a trigger): by keys, F1, the
+// description, F5. The clerk reads the Portuguese sentence with the refusal's number; the server's
+// own words, with the number, wait in the box's details for support; nothing typed is lost and the
+// next F5, once the server takes it, saves.
+TEST_F(PayablesFixture, ARefusedSaveKeepsTheServersWordsForSupport) {
+    db().exec("drop trigger if exists recusa_grupo");
+    db().exec(
+        "create trigger recusa_grupo before insert on cadgrupoconta for each row "
+        "signal sqlstate '45000' set message_text = 'Group rejected by a server rule'");
+    struct DropTrigger {
+        db::Database& db;
+        ~DropTrigger() { db.exec("drop trigger if exists recusa_grupo"); }
+    } dropTrigger{db()};
+    TfrmCadastoGrupoContas w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ScriptedDialogs dialogs;
+    press(&w, Qt::Key_F1);
+    ASSERT_EQ(w.state(), RegistryWindow::State::Inserting);
+    QLineEdit* descricao = lineEdit(w.binder(), "descricao");
+    descricao->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(descricao, "despesas fixas");
+    press(&w, Qt::Key_F5);
+    ASSERT_EQ(dialogs.count(), 1) << dialogs.texts().join('|').toStdString();
+    EXPECT_EQ(dialogs.last().kind, ui::DialogKind::Error);
+    EXPECT_EQ(
+        dialogs.last().text.toStdString(),
+        "O servidor do banco de dados recusou esta operação (erro 1644). Se o erro continuar, informe o suporte.");
+    EXPECT_EQ(dialogs.last().details.toStdString(), "Erro 1644: Group rejected by a server rule");
+    EXPECT_EQ(w.state(), RegistryWindow::State::Inserting);
+    EXPECT_EQ(descricao->text(), "DESPESAS FIXAS");
+    EXPECT_EQ(count("cadgrupoconta"), 0);
+
+    db().exec("drop trigger recusa_grupo");
+    press(&w, Qt::Key_F5);
+    EXPECT_EQ(dialogs.last().text, "Registro salvo com sucesso.");
+    EXPECT_TRUE(dialogs.last().details.isEmpty());
+    EXPECT_EQ(count("cadgrupoconta", "descricao = 'DESPESAS FIXAS'"), 1);
 }
 
 }  // namespace tessaly::test

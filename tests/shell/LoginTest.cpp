@@ -352,8 +352,8 @@ TEST_F(Login, ReconnectsAClosedConnection) {
 }
 
 // The connection closed before the login cannot be made again (the password of tessaly.ini is
-// wrong): the window says why in Portuguese, with the server's number and none of its words, and
-// logs in once the setting is right.
+// wrong): the window says why in Portuguese, with the server's number; the driver's words wait in the
+// box's details for support, never with the password; it logs in once the setting is right.
 TEST_F(Login, AClosedConnectionThatCannotBeMadeAgainSaysWhyInPortuguese) {
     const QString right = db().settings().password;
     db().close();
@@ -373,6 +373,10 @@ TEST_F(Login, AClosedConnectionThatCannotBeMadeAgainSaysWhyInPortuguese) {
                                        .arg(db().settings().host, db().settings().user))
                                       .toStdString());
     EXPECT_FALSE(text.contains("Access denied") || text.contains("senha-errada")) << text.toStdString();
+    const QString details = dialogs.last().details;
+    EXPECT_TRUE(details.startsWith(QStringLiteral("Erro 1045: Access denied for user '%1'").arg(db().settings().user)))
+        << details.toStdString();
+    EXPECT_FALSE(details.contains("senha-errada")) << details.toStdString();
 
     Settings::setValue("database/password", right);
     typeLogin(w, "ADMIN", "942");

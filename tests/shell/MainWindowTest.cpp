@@ -378,7 +378,7 @@ TEST_F(MainWindow, KeysExitAndLogoff) {
 }
 
 // A server that refuses the password stops the start with the sentence every failed start shows and,
-// under it, why in Portuguese with the server's number; none of the driver's words.
+// under it, why in Portuguese with the server's number; the driver's words only in the box's details.
 TEST_F(MainWindow, ARefusedPasswordStopsTheStartSayingWhy) {
     const QString folder = WorkFolder();
     auto write = [&](const QString& name, const QString& line) {
@@ -406,6 +406,11 @@ TEST_F(MainWindow, ARefusedPasswordStopsTheStartSayingWhy) {
             text.contains(QStringLiteral("recusou o usuário \"%1\" ou a sua senha (erro 1045)").arg(server.user)))
             << text.toStdString();
         EXPECT_FALSE(text.contains("Access denied") || text.contains("senha-errada")) << text.toStdString();
+        // The driver's words for support, in the box's details, without the password.
+        const QString details = dialogs.last().details;
+        EXPECT_TRUE(details.startsWith(QStringLiteral("Erro 1045: Access denied for user '%1'").arg(server.user)))
+            << details.toStdString();
+        EXPECT_FALSE(details.contains("senha-errada")) << details.toStdString();
         EXPECT_FALSE(probe.isOpen());
     }
     for (const char* name : {"sys.txt", "porta.txt", "banco.txt"}) QFile::remove(folder + "/" + name);

@@ -117,7 +117,8 @@ TEST(ProgramStart, MissingConfigurationAndUnreachableServerStopTheStart) {
 }
 
 // What the upkeep could not do reaches the person starting the program as the statements with the
-// server's number, kept when a long statement is cut; the server's English words are not shown.
+// server's number, kept when a long statement is cut; the server's English words are not shown but
+// kept, under the whole statement, for the box's details.
 TEST(ProgramStart, TheUpkeepNoticeGivesTheServersRefusalsByTheirNumber) {
     test::TestDatabase t(false);
     QString columns;
@@ -141,6 +142,9 @@ TEST(ProgramStart, TheUpkeepNoticeGivesTheServersRefusalsByTheirNumber) {
     EXPECT_TRUE(notice.contains("..." + tail + "\n") || notice.endsWith("..." + tail)) << notice.toStdString();
     for (const char* english : {"error", "Unknown", "syntax", "data type"})
         EXPECT_FALSE(notice.contains(QLatin1String(english))) << notice.toStdString();
+    const QString details = shell::UpkeepNoticeDetails(report);
+    EXPECT_TRUE(details.startsWith(failure + "\nErro " + tail.mid(7, 4) + ": ")) << details.toStdString();
+    EXPECT_TRUE(details.contains("tipo_que_nao_existe")) << details.toStdString();
 }
 
 TEST(ProgramStart, ConnectsAndRunsTheUpkeepOnEveryConnect) {

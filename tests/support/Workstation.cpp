@@ -52,4 +52,16 @@ bool WaitForStatement(db::Database& db, const QString& pattern, int waitMs) {
     return true;
 }
 
+bool WaitForConnectionEnd(db::Database& db, qint64 connection, int waitMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (db.scalar(QStringLiteral("select count(*) from information_schema.PROCESSLIST where ID = :id"),
+                     {{QStringLiteral("id"), connection}})
+               .toInt() > 0) {
+        if (clock.elapsed() > waitMs) return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
 }  // namespace tessaly::test

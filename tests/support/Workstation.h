@@ -44,4 +44,9 @@ QString AtAnotherWorkstation(const QString& database, std::function<void(db::Dat
 // none did within `waitMs`.
 bool WaitForStatement(db::Database& db, const QString& pattern, int waitMs = 10000);
 
+// Waits (polling) until the server has ended the connection `connection` (its connection_id()), as
+// `db` sees the server: what a connection given up left running there is over. False when it did not
+// end within `waitMs`.
+bool WaitForConnectionEnd(db::Database& db, qint64 connection, int waitMs = 20000);
+
 }  // namespace tessaly::test

@@ -1,3 +1,4 @@
+#include "db/Database.h"
 #include "print/PreviewDialog.h"
 #include "print/TextPage.h"
 #include "ui/BaseWindow.h"
@@ -16,6 +17,7 @@
 #include <QScreen>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -137,6 +139,47 @@ TEST(DialogsLook, QtsOwnDialogsSpeakPortuguese) {
     for (QAbstractButton* b : buttons->buttons()) captions << b->text().remove(QLatin1Char('&'));
     EXPECT_TRUE(captions.contains(QStringLiteral("Salvar"))) << captions.join('|').toStdString();
     EXPECT_TRUE(captions.contains(QStringLiteral("Cancelar"))) << captions.join('|').toStdString();
+}
+
+// A box that stands for the server's words says its Portuguese sentence and keeps the words, with
+// their number, behind Qt's own "Mostrar detalhes..." button: hidden until the button is pressed
+// (by keys: Tab onto it, Space), then there to read and copy for support.
+TEST(DialogsLook, TheServersWordsWaitBehindShowDetails) {
+    ASSERT_TRUE(LoadQtTranslations()) << "qt6-translations-l10n is not installed";
+    const db::DbError refused = db::DbError::fromServer(
+        QStringLiteral("You have an error in your SQL syntax; check the manual near 'selec' at line 1"),
+        QStringLiteral("selec 1"), QStringLiteral("1064"));
+    whileShown([&] { Dialogs::dbError(refused); },
+               [](QWidget* box) {
+                   auto* message = qobject_cast<QMessageBox*>(box);
+                   ASSERT_NE(message, nullptr);
+                   EXPECT_EQ(message->text(), QStringLiteral("O servidor do banco de dados recusou esta operação (erro "
+                                                             "1064). Se o erro continuar, informe o suporte."));
+                   QPushButton* details = nullptr;
+                   for (QPushButton* b : box->findChildren<QPushButton*>())
+                       if (b->text().remove(QLatin1Char('&')) == QStringLiteral("Mostrar detalhes...")) details = b;
+                   ASSERT_NE(details, nullptr) << "no \"Mostrar detalhes...\" button";
+                   auto* words = box->findChild<QTextEdit*>();
+                   ASSERT_NE(words, nullptr);
+                   EXPECT_FALSE(words->isVisible());
+                   QApplication::setActiveWindow(box);
+                   for (int tabs = 0; box->focusWidget() != details; ++tabs) {
+                       ASSERT_LT(tabs, 5) << "Tab never reached the button";
+                       QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Tab);
+                   }
+                   QTest::keyClick(details, Qt::Key_Space);
+                   EXPECT_TRUE(words->isVisible());
+                   EXPECT_EQ(
+                       words->toPlainText().toStdString(),
+                       "Erro 1064: You have an error in your SQL syntax; check the manual near 'selec' at line 1");
+               });
+    // A box of the program's own text has no such button.
+    whileShown([] { Dialogs::error(QStringLiteral("Selecione um Registro")); },
+               [](QWidget* box) {
+                   EXPECT_EQ(box->findChild<QTextEdit*>(), nullptr);
+                   for (QPushButton* b : box->findChildren<QPushButton*>())
+                       EXPECT_FALSE(b->text().contains(QStringLiteral("detalhes"))) << b->text().toStdString();
+               });
 }
 
 // A question over a list: the rows under their titles, amounts to the right, as tall as its rows up

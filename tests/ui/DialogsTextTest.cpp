@@ -1,5 +1,4 @@
 #include "db/Database.h"
-#include "support/LogCapture.h"
 #include "support/TestDatabase.h"
 #include "ui/Dialogs.h"
 #include "ui/GuardedApplication.h"
@@ -19,8 +18,6 @@
 using namespace tessaly;
 
 namespace {
-
-using test::LogCapture;
 
 // Words of the server's and the driver's texts that no Portuguese sentence of the program holds.
 bool hasEnglish(const QString& text) {
@@ -50,7 +47,8 @@ QString driverText(const db::ConnectionSettings& s) {
 }  // namespace
 
 // What a failed statement tells the user: two workstations meeting on the same rows, or a connection
-// that dropped, never show the server's (English) text, whatever path the error took to the window.
+// that dropped, never show the server's (English) text, whatever path the error took to the window;
+// the words, with their number, are kept for the box's details.
 TEST(DialogsText, LockConflictsAndLostConnectionsReadAsPortugueseSentences) {
     const struct {
         const char* code;
@@ -62,14 +60,14 @@ TEST(DialogsText, LockConflictsAndLostConnectionsReadAsPortugueseSentences) {
         {"1205", "Lock wait timeout exceeded; try restarting transaction",
          "Outro usuário está alterando estes registros. Tente novamente."},
         {"2013", "Lost connection to server during query",
-         "A conexão com o banco de dados foi interrompida e esta operação pode não ter sido concluída. Confira e, se "
-         "preciso, tente novamente."},
+         "A conexão com o banco de dados foi interrompida e esta operação pode ter sido gravada ou não. Confira se ela "
+         "foi gravada antes de tentar novamente."},
         {"2006", "MySQL server has gone away",
-         "A conexão com o banco de dados foi interrompida e esta operação pode não ter sido concluída. Confira e, se "
-         "preciso, tente novamente."},
+         "A conexão com o banco de dados foi interrompida e esta operação pode ter sido gravada ou não. Confira se ela "
+         "foi gravada antes de tentar novamente."},
         {"2003", "Can't connect to MySQL server on '127.0.0.1' (111)",
-         "A conexão com o banco de dados foi interrompida e esta operação pode não ter sido concluída. Confira e, se "
-         "preciso, tente novamente."},
+         "A conexão com o banco de dados foi interrompida e esta operação pode ter sido gravada ou não. Confira se ela "
+         "foi gravada antes de tentar novamente."},
         {"1406", "Data too long for column 'nome' at row 1",
          "O texto digitado é maior do que o campo permite (erro 1406)."},
         {"1142", "INSERT command denied to user 'x'@'localhost' for table 'cadbanco'",
@@ -91,12 +89,15 @@ TEST(DialogsText, LockConflictsAndLostConnectionsReadAsPortugueseSentences) {
         const db::DbError e = db::DbError::fromServer(QString::fromUtf8(c.server), QStringLiteral("update x set y = 1"),
                                                       QString::fromLatin1(c.code));
         EXPECT_EQ(ui::Dialogs::errorText(e).toStdString(), std::string(c.shown));
+        const QString number = QString::fromLatin1(c.code);
+        EXPECT_EQ(db::ServerWords(e), (number.isEmpty() ? QString() : "Erro " + number + ": ") + c.server);
     }
 }
 
 // Real refusals of the server and real failed connections: the user reads a Portuguese sentence with
-// the error's number, never the server's or the driver's words, which go to the log (without the
-// password); the program's own Portuguese texts are shown as they stand.
+// the error's number, never the server's or the driver's words, which are kept with the number for
+// the box's details (never with the password); the program's own Portuguese texts are shown as they
+// stand, with no details.
 TEST(DialogsText, RealServerAndConnectionErrorsReadInPortugueseWithTheirNumber) {
     test::TestDatabase t(false);
     db::Database& db = t.db();
@@ -107,7 +108,6 @@ TEST(DialogsText, RealServerAndConnectionErrorsReadInPortugueseWithTheirNumber) 
     db.exec("insert into pai values (1)");
     db.exec("insert into filho values (1, 1, 'ANA')");
 
-    LogCapture log;
     const struct {
         const char* what;
         const char* sql;
@@ -155,7 +155,6 @@ TEST(DialogsText, RealServerAndConnectionErrorsReadInPortugueseWithTheirNumber) 
     };
     for (const auto& c : statements) {
         SCOPED_TRACE(c.what);
-        log.clear();
         try {
             db.exec(QString::fromUtf8(c.sql), c.params);
             ADD_FAILURE() << "the server took it";
@@ -167,7 +166,7 @@ TEST(DialogsText, RealServerAndConnectionErrorsReadInPortugueseWithTheirNumber) 
             EXPECT_FALSE(e.message().isEmpty());
             EXPECT_FALSE(shown.contains(e.message())) << shown.toStdString();
             EXPECT_FALSE(hasEnglish(shown)) << shown.toStdString();
-            EXPECT_TRUE(log.text().contains(e.message())) << log.text().toStdString();
+            EXPECT_EQ(db::ServerWords(e), "Erro " + e.nativeCode() + ": " + e.message());
         }
     }
 
@@ -209,6 +208,15 @@ TEST(DialogsText, RealServerAndConnectionErrorsReadInPortugueseWithTheirNumber) 
                         "banco de dados configurado para esta conexão.")
                  .arg(s.database, s.host);
          }},
+        // A password that the driver's words quote (it is part of the database's name): blotted out.
+        {"password in the database's name", [&](db::ConnectionSettings& s) { s.database = "escola_" + s.password; },
+         "1049",
+         [](const db::ConnectionSettings& s) {
+             return QStringLiteral(
+                        "O banco de dados \"%1\" não existe no servidor %2 (erro 1049). Confira o nome do "
+                        "banco de dados configurado para esta conexão.")
+                 .arg(s.database, s.host);
+         }},
         {"database closed to the user",
          [&](db::ConnectionSettings& s) {
              s.user = stranger;
@@ -229,17 +237,19 @@ TEST(DialogsText, RealServerAndConnectionErrorsReadInPortugueseWithTheirNumber) 
         c.change(s);
         const QString driver = driverText(s);
         ASSERT_FALSE(driver.isEmpty());
-        log.clear();
+        ASSERT_FALSE(s.password.isEmpty());
         db::Database probe(QStringLiteral("failing_probe"));
         QString reason;
-        EXPECT_FALSE(probe.open(s, &reason));
+        QString details;
+        EXPECT_FALSE(probe.open(s, &reason, &details));
         EXPECT_EQ(reason.toStdString(), c.shown(s).toStdString());
         EXPECT_TRUE(reason.contains(QStringLiteral("(erro %1)").arg(QLatin1String(c.code)))) << reason.toStdString();
         EXPECT_FALSE(reason.contains(driver)) << reason.toStdString();
         EXPECT_FALSE(hasEnglish(reason)) << reason.toStdString();
-        // The driver's words are for support, in the log; never a password.
-        EXPECT_TRUE(log.text().contains(driver)) << log.text().toStdString();
-        EXPECT_FALSE(log.text().contains(s.password) && !s.password.isEmpty()) << log.text().toStdString();
+        // The driver's words are for support, with their number; never a password.
+        const QString words = QString(driver).replace(s.password, QStringLiteral("******"));
+        EXPECT_EQ(details.toStdString(), QStringLiteral("Erro %1: %2").arg(QLatin1String(c.code), words).toStdString());
+        EXPECT_FALSE(details.contains(s.password)) << details.toStdString();
     }
     db.exec(QStringLiteral("drop user '%1'@'127.0.0.1'").arg(stranger));
 
@@ -249,6 +259,7 @@ TEST(DialogsText, RealServerAndConnectionErrorsReadInPortugueseWithTheirNumber) 
         ADD_FAILURE() << "a bad name was taken";
     } catch (const db::DbError& e) {
         EXPECT_EQ(ui::Dialogs::errorText(e), QStringLiteral("Nome inválido: nome; drop table pai"));
+        EXPECT_TRUE(db::ServerWords(e).isEmpty());
     }
     const db::DbError own(QStringLiteral("O aluno 7 não está cadastrado."), QString(), QString());
     EXPECT_EQ(ui::Dialogs::errorText(own), QStringLiteral("O aluno 7 não está cadastrado."));

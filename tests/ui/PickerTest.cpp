@@ -38,7 +38,8 @@ void showPickerActive(QWidget* w) {
 }  // namespace
 
 // A list without its table (nothing is sent to the server) and a list the server refuses: one
-// Portuguese box when it opens, none for the keys typed after it, none of the server's words.
+// Portuguese box when it opens, with the refusal's number, none for the keys typed after it; the
+// server's words only in the box's details.
 TEST(PickerTest, AListThatCannotBeReadSaysSoInPortugueseOnce) {
     test::TestDatabase t;
     t.db().exec("create table teste_aluno (codcli int primary key, cliente varchar(60)) engine=InnoDB");
@@ -47,8 +48,15 @@ TEST(PickerTest, AListThatCannotBeReadSaysSoInPortugueseOnce) {
         const char* name;
         QString table;
         bool sent;  // a statement reaches the server
+        QString shown;
+        QString details;
     };
-    for (const Case& c : {Case{"sem tabela", QString(), false}, Case{"tabela que não existe", "teste_sumida", true}}) {
+    const QString missing = QStringLiteral("Erro 1146: Table '%1.teste_sumida' doesn't exist").arg(t.name());
+    for (const Case& c : {Case{"sem tabela", QString(), false, Picker::UnreadableListMessage(), QString()},
+                          Case{"tabela que não existe", "teste_sumida", true,
+                               QStringLiteral("Não foi possível ler esta lista (erro 1146). Tente novamente; se o erro "
+                                              "continuar, informe o suporte."),
+                               missing}}) {
         SCOPED_TRACE(c.name);
         ScriptedDialogs dialogs;
         const qint64 before = t.db().statementCount();
@@ -59,7 +67,8 @@ TEST(PickerTest, AListThatCannotBeReadSaysSoInPortugueseOnce) {
         ASSERT_EQ(dialogs.count(), 1) << dialogs.texts().join(" | ").toStdString();
         EXPECT_EQ(dialogs.last().kind, DialogKind::Error);
         EXPECT_EQ(dialogs.last().caption, QStringLiteral("Atenção"));
-        EXPECT_EQ(dialogs.last().text, Picker::UnreadableListMessage());
+        EXPECT_EQ(dialogs.last().text.toStdString(), c.shown.toStdString());
+        EXPECT_EQ(dialogs.last().details.toStdString(), c.details.toStdString());
         EXPECT_TRUE(picker.unreadable());
         EXPECT_EQ(picker.model()->rowCount(), 0);
         EXPECT_TRUE(picker.isVisible()) << "the clerk leaves it with \"Sair\"";
@@ -79,5 +88,6 @@ TEST(PickerTest, AListThatCannotBeReadSaysSoInPortugueseOnce) {
     t.db().exec("drop table teste_volta");
     test::TypeKeys(&picker, QStringLiteral("r"));
     EXPECT_EQ(dialogs.count(), 2);
-    EXPECT_EQ(dialogs.last().text, Picker::UnreadableListMessage());
+    EXPECT_TRUE(dialogs.last().text.startsWith(QStringLiteral("Não foi possível ler esta lista (erro 1146)")))
+        << dialogs.last().text.toStdString();
 }

@@ -445,10 +445,15 @@ TEST_F(Backup, CredentialsTravelThroughAPrivateOptionFile) {
     const QString other = scratch() + "/dump/outra.sql";
     const shell::DumpResult bad = shell::DumpDatabase(s, other);
     EXPECT_FALSE(bad.ok);
-    // Said in Portuguese, as every refused connection is; the dump program's English goes to the log.
+    // Said in Portuguese, as every refused connection is; the dump program's English is kept, with
+    // the number, for the box's details, never with the password.
     EXPECT_EQ(bad.error, db::ConnectFailureText("1045", s)) << bad.error.toStdString();
     EXPECT_FALSE(bad.error.contains("Access denied")) << bad.error.toStdString();
     EXPECT_FALSE(bad.error.contains("wrong-secret"));
+    EXPECT_TRUE(bad.details.startsWith("Erro 1045: ")) << bad.details.toStdString();
+    EXPECT_TRUE(bad.details.contains(QStringLiteral("Access denied for user '%1'").arg(user)))
+        << bad.details.toStdString();
+    EXPECT_FALSE(bad.details.contains("wrong-secret")) << bad.details.toStdString();
     EXPECT_FALSE(QFileInfo::exists(other));
     EXPECT_FALSE(QFileInfo::exists(other + ".part"));
     // No option file is left behind in the temporary folder.

@@ -151,10 +151,13 @@ TEST_F(DatabaseUpdate, AFailingLineIsCountedAndTheFollowingLinesStillRun) {
     EXPECT_TRUE(
         dialogs.last().text.contains(QString::fromUtf8("1 de 3 comando(s) do script não puderam ser executados")))
         << dialogs.last().text.toStdString();
-    // The server's number for support, not its English words.
+    // The server's number for support, not its English words: those are in the box's details.
     EXPECT_TRUE(dialogs.last().text.contains("linha 1: o servidor recusou o comando (erro 1146)"))
         << dialogs.last().text.toStdString();
     EXPECT_FALSE(dialogs.last().text.contains("doesn't exist")) << dialogs.last().text.toStdString();
+    EXPECT_EQ(
+        dialogs.last().details.toStdString(),
+        QStringLiteral("linha 1: Erro 1146: Table '%1.zz_nao_existe' doesn't exist").arg(databaseName()).toStdString());
 }
 
 TEST_F(DatabaseUpdate, AScriptThatCannotBeVerifiedRunsNothingAndSaysSo) {

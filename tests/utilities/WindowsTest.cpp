@@ -5,6 +5,7 @@
 #include "shell/TfrmInformes.h"
 #include "ui/ActionRegistry.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -51,16 +52,58 @@ TEST_F(Executor, RunsTheAdministratorsStatementAndIsUnreachableForAnyoneElse) {
     EXPECT_TRUE(dialogs.empty());
 }
 
-// The server's refusal is said in Portuguese with its number, as everywhere; its English words go to
-// the log.
+// The administrator typed the statement: a refusal reads in the server's own words with its number,
+// exactly as the server gave them, since they are what he needs to mend it; the window stays as it
+// was. A statement the server runs shows nothing. All by keys: typed, Tab onto "EXECUTAR", Enter.
 TEST_F(Executor, ARejectedStatementShowsTheServersNumber) {
+    db().exec("update cadparametos set fotos = 'antes'");
     shell::TfrmExecutorComando w(db(), nullptr);
-    w.Memo1()->setPlainText("update tabela_que_nao_existe set a = 1");
-    EXPECT_FALSE(w.Button1Click());
-    ASSERT_EQ(dialogs.count(), 1);
-    EXPECT_EQ(dialogs.last().kind, ui::DialogKind::Error);
-    EXPECT_TRUE(dialogs.last().text.contains("(erro 1146)")) << dialogs.last().text.toStdString();
-    EXPECT_FALSE(dialogs.last().text.contains("doesn't exist")) << dialogs.last().text.toStdString();
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto run = [&](const QString& statement) {
+        w.Memo1()->setFocus(Qt::OtherFocusReason);
+        w.Memo1()->selectAll();
+        QTest::keyClick(w.Memo1(), Qt::Key_Delete);
+        QTest::keyClicks(w.Memo1(), statement);
+        QTest::keyClick(w.Memo1(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), w.btnExecutar());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    };
+    // The server's own words for a statement, as the server gives them to any client.
+    auto serverSays = [&](const QString& statement) -> QString {
+        try {
+            db().exec(statement);
+        } catch (const db::DbError& e) {
+            return "Erro " + e.nativeCode() + ": " + e.message();
+        }
+        return {};
+    };
+    const struct {
+        const char* what;
+        const char* statement;
+        const char* code;
+    } refused[] = {
+        {"syntax", "updat cadparametos set fotos = 'x'", "1064"},
+        {"missing table", "update tabela_que_nao_existe set a = 1", "1146"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        dialogs.clear();
+        const QString words = serverSays(QString::fromLatin1(c.statement));
+        ASSERT_TRUE(words.startsWith(QStringLiteral("Erro %1: ").arg(QLatin1String(c.code)))) << words.toStdString();
+        run(QString::fromLatin1(c.statement));
+        ASSERT_EQ(dialogs.count(), 1);
+        EXPECT_EQ(dialogs.last().kind, ui::DialogKind::Error);
+        EXPECT_EQ(dialogs.last().caption, "Atenção");
+        EXPECT_EQ(dialogs.last().text.toStdString(), words.toStdString());
+        EXPECT_EQ(w.Memo1()->toPlainText(), QString::fromLatin1(c.statement));
+        EXPECT_TRUE(w.isVisible());
+    }
+    dialogs.clear();
+    run("update cadparametos set fotos = '/srv/fotos'");
+    EXPECT_TRUE(dialogs.empty()) << dialogs.texts().join('|').toStdString();
+    EXPECT_EQ(fotos(), "/srv/fotos");
 }
 
 class Bible : public UtilitiesSuite {

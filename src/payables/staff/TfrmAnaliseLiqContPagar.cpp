@@ -152,7 +152,7 @@ void TfrmAnaliseLiqContPagar::CheckBox1Click() {
                 account_->addItem(r.value(QStringLiteral("descricao")).toString(), r.value(QStringLiteral("codconta")));
             account_->setCurrentIndex(qMax(0, account_->findData(keep)));
         } catch (const db::DbError& e) {
-            ui::Dialogs::error(ui::Dialogs::errorText(e), ui::Dialogs::attention(), this);
+            ui::Dialogs::dbError(e, this);
         }
         accountName_->setText(account_->currentText());
     } else {
@@ -187,7 +187,7 @@ bool TfrmAnaliseLiqContPagar::btnPesquisarClick() {
             }
         }
     } catch (const db::DbError& e) {
-        ui::Dialogs::error(ui::Dialogs::errorText(e), ui::Dialogs::attention(), this);
+        ui::Dialogs::dbError(e, this);
         return false;
     }
     return true;

@@ -108,7 +108,7 @@ void TfrmBaixaVales::Edit1Change(const QString& text) {
         ui::ApplyColumns(list_, model_, settlementColumns());
         ShowOverdueVouchersInRed(list_, model_);
     } catch (const db::DbError& e) {
-        ui::Dialogs::error(ui::Dialogs::errorText(e), ui::Dialogs::attention(), this);
+        ui::Dialogs::dbError(e, this);
     }
 }
 
@@ -147,7 +147,7 @@ bool TfrmBaixaVales::btnQuitarClick() {
         result = SettleVoucher(db::Database::main(), shown_, shownValue_, ui::Session::CurrentUserCode(),
                                ui::Session::CurrentLogin());
     } catch (const db::DbError& e) {
-        ui::Dialogs::error(ui::Dialogs::errorText(e), ui::Dialogs::attention(), this);
+        ui::Dialogs::dbError(e, this);
         return false;
     }
     Edit1Change(edit1_->text());

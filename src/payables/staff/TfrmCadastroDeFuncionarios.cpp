@@ -147,7 +147,7 @@ void TfrmCadastroDeFuncionarios::btnImprimirClick() {
         const auto rows = database().rows(statement.first, statement.second);
         print::Preview(StaffListReport(rows));
     } catch (const db::DbError& e) {
-        ui::Dialogs::error(ui::Dialogs::errorText(e), ui::Dialogs::attention(), this);
+        ui::Dialogs::dbError(e, this);
     }
 }
 
@@ -177,7 +177,7 @@ bool TfrmCadastroDeFuncionarios::edtCpfFuncionarioExit() {
     try {
         duplicate = CpfInUse(database(), text, rowStored() ? currentKey() : QVariant());
     } catch (const db::DbError& e) {
-        ui::Dialogs::error(ui::Dialogs::errorText(e), ui::Dialogs::attention(), this);
+        ui::Dialogs::dbError(e, this);
     }
     if (duplicate) ui::Dialogs::info(QString::fromUtf8(kDuplicateCpf), ui::Dialogs::attention(), this);
     button(Button::Save)->setEnabled(!duplicate);

@@ -254,7 +254,7 @@ void TfrmFolhaPgto::btnNovoFolhaClick() {
     try {
         account = ui::Parameters::read(database()).text(QStringLiteral("CodContFolha")).toInt();
     } catch (const db::DbError& e) {
-        ui::Dialogs::error(ui::Dialogs::errorText(e), ui::Dialogs::attention(), this);
+        ui::Dialogs::dbError(e, this);
         return;
     }
     if (account == 0) {
@@ -320,7 +320,7 @@ void TfrmFolhaPgto::loadVouchers() {
             }
             sum = VoucherSum(open);
         } catch (const db::DbError& e) {
-            ui::Dialogs::error(ui::Dialogs::errorText(e), ui::Dialogs::attention(), this);
+            ui::Dialogs::dbError(e, this);
         }
     }
     voucherSum_->setText(sum.format());
@@ -420,7 +420,7 @@ void TfrmFolhaPgto::ImprimirHoleritedesteFuncionrio1Click() {
                                    {{QStringLiteral("id"), listModel()->value(current.row(), QStringLiteral("coddebito"))}});
         printRows(rows);
     } catch (const db::DbError& e) {
-        ui::Dialogs::error(ui::Dialogs::errorText(e), ui::Dialogs::attention(), this);
+        ui::Dialogs::dbError(e, this);
     }
 }
 
@@ -429,7 +429,7 @@ void TfrmFolhaPgto::ImprimirTodos1Click() {
         const auto q = PayslipListQuery(d1_->date(), d2_->date(), openOnly_->isChecked(), true);
         printRows(database().rows(q.first, q.second));
     } catch (const db::DbError& e) {
-        ui::Dialogs::error(ui::Dialogs::errorText(e), ui::Dialogs::attention(), this);
+        ui::Dialogs::dbError(e, this);
     }
 }
 

@@ -157,7 +157,7 @@ TfrmFormularioComissao::TfrmFormularioComissao(QWidget* parent) : ui::BaseWindow
                 box->addItem(s.value(QStringLiteral("nome")).toString(), s.value(QStringLiteral("codfunc")));
         }
     } catch (const db::DbError& e) {
-        ui::Dialogs::error(ui::Dialogs::errorText(e), ui::Dialogs::attention(), this);
+        ui::Dialogs::dbError(e, this);
     }
     reload();
 }
@@ -194,7 +194,7 @@ void TfrmFormularioComissao::reload() {
         byProduct_->load(product.first, product.second);
         ui::ApplyColumns(productView_, byProduct_, byProductColumns());
     } catch (const db::DbError& e) {
-        ui::Dialogs::error(ui::Dialogs::errorText(e), ui::Dialogs::attention(), this);
+        ui::Dialogs::dbError(e, this);
     }
 }
 
@@ -216,7 +216,7 @@ bool TfrmFormularioComissao::btnGerarComissaoClick() {
         payment = PayCommission(db::Database::main(), shown.codfunc, shown.total, ui::Session::CurrentUserCode(),
                                 ui::Session::CurrentLogin());
     } catch (const db::DbError& e) {
-        ui::Dialogs::error(ui::Dialogs::errorText(e), ui::Dialogs::attention(), this);
+        ui::Dialogs::dbError(e, this);
         return false;
     }
     reload();

@@ -152,7 +152,7 @@ void TfrmInclusaoVale::refreshList() {
         ui::ApplyColumns(list_, model_, voucherEntryColumns());
         ShowOverdueVouchersInRed(list_, model_);
     } catch (const db::DbError& e) {
-        ui::Dialogs::error(ui::Dialogs::errorText(e), ui::Dialogs::attention(), this);
+        ui::Dialogs::dbError(e, this);
     }
 }
 
@@ -255,7 +255,7 @@ bool TfrmInclusaoVale::btnSalvarClick() {
         const qint64 codvale = IssueVoucher(db::Database::main(), issue);
         codvale_->setText(QString::number(codvale));
     } catch (const db::DbError& e) {
-        ui::Dialogs::error(ui::Dialogs::errorText(e), ui::Dialogs::attention(), this);
+        ui::Dialogs::dbError(e, this);
         return false;  // nothing written; the entry stays open
     }
     setEntering(false);

@@ -103,7 +103,7 @@ bool TfrmRelacaoContasAPagar::btnPesquisarClick() {
         total_->setText(model_->rowCount() == 0 ? QString()
                                                 : OpenSupplierTitlesTotal(db, from_->date(), to_->date()).format());
     } catch (const db::DbError& e) {
-        ui::Dialogs::error(ui::Dialogs::errorText(e), ui::Dialogs::attention(), this);
+        ui::Dialogs::dbError(e, this);
         return false;
     }
     return true;

@@ -130,7 +130,7 @@ bool TfrmRelacaoContasPagas::btnPesquisarClick() {
         if (accounts.isEmpty()) totals_[Synthetic]->clear();
         loadTab(tabs_->currentIndex());
     } catch (const db::DbError& e) {
-        ui::Dialogs::error(ui::Dialogs::errorText(e), ui::Dialogs::attention(), this);
+        ui::Dialogs::dbError(e, this);
         return false;
     }
     return true;
@@ -148,7 +148,7 @@ void TfrmRelacaoContasPagas::loadTab(int tab) {
         if (models_[tab]->rowCount() == 0) totals_[tab]->clear();
         stale_[tab] = false;
     } catch (const db::DbError& e) {
-        ui::Dialogs::error(ui::Dialogs::errorText(e), ui::Dialogs::attention(), this);
+        ui::Dialogs::dbError(e, this);
     }
 }
 
