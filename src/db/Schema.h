@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace tessaly::db {
 
 struct ColumnDef {
@@ -51,7 +53,7 @@ QList<TableDef> ProgramSchema();
 
 struct UpkeepReport {
     QStringList createdTables;
-    QStringList changes;   // statements run that changed something
+    QStringList changes;  // statements run that changed something
     // "statement (erro N)" for a refusal of the server (its words go to the log), "statement: text"
     // for the program's own
     QStringList failures;
@@ -65,6 +67,10 @@ struct UpkeepReport {
 // How long a change of the upkeep waits for a table (or a row) that another workstation holds.
 inline constexpr int kUpkeepLockWaitSeconds = 5;
 
+// Sends one change of the upkeep (never its reads) to the server: db.exec unless a test puts the
+// answer of another server in its place (an older one that does not know a statement, say).
+using UpkeepStatementRunner = std::function<void(Database& db, const QString& sql, const Params& params)>;
+
 // Brings the connected database up to the program's tables: creates the missing
 // tables (and gives a new database its seed rows), adds missing columns and indexes,
 // widens a column narrower than its definition (longer char/varchar/text, larger integer or
@@ -75,8 +81,12 @@ inline constexpr int kUpkeepLockWaitSeconds = 5;
 // with the rest of its table's changes and named in `postponed`. Table changes run with the long
 // read timeout (LongStatements). On a database that is up to date it costs a fixed handful of
 // statements.
+// Several workstations may run it at the same moment: a change the server refuses is looked for
+// again in the table, and one another workstation made meanwhile (a table, a column or an index
+// added, an index renamed) counts as made, not as a failure. Indexes are renamed with RENAME INDEX;
+// where the server does not know it, dropped and added again under their new names in one statement.
 UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema = ProgramSchema(),
-                             int lockWaitSeconds = kUpkeepLockWaitSeconds);
+                             int lockWaitSeconds = kUpkeepLockWaitSeconds, const UpkeepStatementRunner& runner = {});
 
 // A column type as written in a definition or in the catalogue ("varchar(50)", "int(11) unsigned",
 // "decimal(15,2)"), and whether `wanted` holds every value of `present` and more.
