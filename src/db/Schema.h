@@ -64,8 +64,12 @@ struct UpkeepReport {
     int statements = 0;   // statements sent, the read-only ones included
 };
 
-// How long a change of the upkeep waits for a table (or a row) that another workstation holds.
-inline constexpr int kUpkeepLockWaitSeconds = 5;
+// How long a change of the upkeep waits for a table (or a row) that another workstation holds. Every
+// workstation that reads or writes the table meanwhile waits behind the change as long (and a start
+// runs the upkeep twice): a few times the longest the program's own work holds a table (a cash
+// closing of 5,000 movements, a quarter of a second), so that this work never postpones a change,
+// and no more.
+inline constexpr int kUpkeepLockWaitSeconds = 2;
 
 // Sends one change of the upkeep (never its reads) to the server: db.exec unless a test puts the
 // answer of another server in its place (an older one that does not know a statement, say).
