@@ -4,12 +4,24 @@
 
 #include <sodium.h>
 
+#include <mutex>
+
 namespace tessaly {
 
 namespace {
 bool SodiumReady() {
     static const bool ready = sodium_init() >= 0;
     return ready;
+}
+
+std::mutex& hashWorkMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+PasswordHashWork& hashWork() {
+    static PasswordHashWork work;
+    return work;
 }
 }  // namespace
 
@@ -28,7 +40,17 @@ bool VerifyPassword(const QString& hash, const QString& password) {
     const QByteArray stored = hash.toLatin1();
     if (stored.size() >= qsizetype(crypto_pwhash_STRBYTES)) return false;
     const QByteArray bytes = password.toUtf8();
+    {
+        const std::lock_guard<std::mutex> lock(hashWorkMutex());
+        ++hashWork().computed;
+        hashWork().lastCost = hash.section(QLatin1Char('$'), 0, 3);
+    }
     return crypto_pwhash_str_verify(stored.constData(), bytes.constData(), quint64(bytes.size())) == 0;
+}
+
+PasswordHashWork PasswordHashWorkSoFar() {
+    const std::lock_guard<std::mutex> lock(hashWorkMutex());
+    return hashWork();
 }
 
 bool IsPasswordHash(const QString& value) { return value.startsWith(QLatin1String("$argon2id$")); }

@@ -15,4 +15,13 @@ bool VerifyPassword(const QString& hash, const QString& password);
 // True for a value in the "$argon2id$" form, so a stored legacy value can be told apart.
 bool IsPasswordHash(const QString& value);
 
+// The hashes VerifyPassword has computed in this process: how many, and the algorithm and cost of the
+// last one as its hash states them ("$argon2id$v=19$m=65536,t=2,p=1"). A refused login computes one of
+// the stored hashes' cost whatever was wrong, so that its wait does not tell a name from a password.
+struct PasswordHashWork {
+    qint64 computed = 0;
+    QString lastCost;
+};
+PasswordHashWork PasswordHashWorkSoFar();
+
 }  // namespace tessaly

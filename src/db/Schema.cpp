@@ -1,10 +1,9 @@
 #include "db/Schema.h"
 
 #include "core/Clock.h"
+#include "db/SchemaNames.h"
 #include "db/Seed.h"
 
-#include <QDir>
-#include <QFile>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -14,285 +13,9 @@
 
 namespace tessaly::db {
 
-namespace {
-
-QString unquote(QString s) {
-    s = s.trimmed();
-    if (s.size() >= 2 && s.front() == '`' && s.back() == '`') s = s.mid(1, s.size() - 2);
-    return s;
-}
-
-// Splits at commas that are not inside brackets or quotes.
-QStringList splitTopLevel(const QString& body) {
-    QStringList parts;
-    int depth = 0;
-    QChar quote;
-    QString cur;
-    for (int i = 0; i < body.size(); ++i) {
-        const QChar c = body[i];
-        if (!quote.isNull()) {
-            cur += c;
-            if (c == quote) quote = QChar();
-            continue;
-        }
-        if (c == '\'' || c == '"' || c == '`') {
-            quote = c;
-        } else if (c == '(') {
-            ++depth;
-        } else if (c == ')') {
-            --depth;
-        } else if (c == ',' && depth == 0) {
-            parts << cur.trimmed();
-            cur.clear();
-            continue;
-        }
-        cur += c;
-    }
-    if (!cur.trimmed().isEmpty()) parts << cur.trimmed();
-    return parts;
-}
-
-QStringList indexColumns(const QString& item) {
-    const int open = item.indexOf('(');
-    const int close = item.lastIndexOf(')');
-    QStringList cols;
-    if (open < 0 || close < open) return cols;
-    for (QString c : splitTopLevel(item.mid(open + 1, close - open - 1))) {
-        c = c.trimmed();
-        const int paren = c.indexOf('(');
-        if (paren > 0) c = c.left(paren);
-        c = unquote(c.section(' ', 0, 0));
-        cols << c;
-    }
-    return cols;
-}
-
-// Finds the parenthesised body that follows position `from`.
-bool bodyOf(const QString& stmt, int from, int* start, int* end) {
-    const int open = stmt.indexOf('(', from);
-    if (open < 0) return false;
-    int depth = 0;
-    QChar quote;
-    for (int i = open; i < stmt.size(); ++i) {
-        const QChar c = stmt[i];
-        if (!quote.isNull()) {
-            if (c == quote) quote = QChar();
-            continue;
-        }
-        if (c == '\'' || c == '"' || c == '`')
-            quote = c;
-        else if (c == '(')
-            ++depth;
-        else if (c == ')' && --depth == 0) {
-            *start = open + 1;
-            *end = i;
-            return true;
-        }
-    }
-    return false;
-}
-
-QString lower(const QString& s) { return s.toLower(); }
-
-// Back-quotes a table or column name taken from the program's own definitions or from the
-// server's catalogue. Unlike Identifier() it accepts a leading digit (`2telefone`), which
-// MySQL allows for names that are not all digits.
-QString quoteName(const QString& name) {
-    static const QRegularExpression ok("^[A-Za-z0-9_$]+$");
-    static const QRegularExpression digits("^[0-9]+$");
-    if (!ok.match(name).hasMatch() || digits.match(name).hasMatch())
-        throw DbError(QStringLiteral("Nome inválido: %1").arg(name), {}, {});
-    return '`' + name + '`';
-}
-
-// Writes a table definition back as one CREATE TABLE statement, keeping the table options
-// (engine, character set) of the statement it came from.
-QString rebuildCreate(const TableDef& t) {
-    QString options;
-    int b = 0, e = 0;
-    if (bodyOf(t.createStatement, 0, &b, &e)) options = t.createStatement.mid(e + 1).trimmed();
-    QStringList items;
-    for (const ColumnDef& c : t.columns) items << "  " + quoteName(c.name) + ' ' + c.definition;
-    for (const IndexDef& ix : t.indexes) items << "  " + ix.definition;
-    QString sql = "CREATE TABLE " + quoteName(t.name) + " (\n" + items.join(",\n") + "\n)";
-    if (!options.isEmpty()) sql += ' ' + options;
-    return sql;
-}
-
-QStringList lowered(const QStringList& names) {
-    QStringList out;
-    for (const QString& n : names) out << lower(n);
-    return out;
-}
-
-// Adds the columns and indexes of `extra` that `whole` lacks. A new column goes right after
-// the column that precedes it in `extra` when `whole` has that one, else at the end; an index
-// whose columns `whole` already indexes is left out. True when something was added.
-bool mergeInto(TableDef& whole, const TableDef& extra) {
-    bool changed = false;
-    QString anchor;
-    for (const ColumnDef& c : extra.columns) {
-        int at = -1;
-        int anchorAt = -1;
-        for (int i = 0; i < whole.columns.size(); ++i) {
-            if (lower(whole.columns[i].name) == lower(c.name)) at = i;
-            if (!anchor.isEmpty() && lower(whole.columns[i].name) == lower(anchor)) anchorAt = i;
-        }
-        if (at < 0) {
-            whole.columns.insert(anchorAt >= 0 ? anchorAt + 1 : whole.columns.size(), c);
-            changed = true;
-        }
-        anchor = c.name;
-    }
-    for (const IndexDef& ix : extra.indexes) {
-        bool have = false;
-        for (const IndexDef& w : whole.indexes) have = have || lowered(w.columns) == lowered(ix.columns);
-        if (!have) {
-            whole.indexes << ix;
-            changed = true;
-        }
-    }
-    return changed;
-}
-
-}  // namespace
-
-QList<TableDef> ParseSchema(const QString& sqlText) {
-    QList<TableDef> tables;
-    // Statements end with ";" at the end of a line; "-- extend" marks the next one.
-    QString current;
-    bool extendNext = false;
-    bool currentExtends = false;
-    bool keepLowestNext = false;
-    bool currentKeepsLowest = false;
-    QString mergeByNext;
-    QString currentMergeBy;
-    static const QRegularExpression createRe(R"(^\s*CREATE\s+TABLE\s+(?:IF\s+NOT\s+EXISTS\s+)?(`[^`]+`|\w+))",
-                                             QRegularExpression::CaseInsensitiveOption);
-    auto flush = [&]() {
-        const QString stmt = current.trimmed();
-        current.clear();
-        if (stmt.isEmpty()) return;
-        const auto m = createRe.match(stmt);
-        if (!m.hasMatch()) return;
-        TableDef t;
-        t.name = unquote(m.captured(1));
-        t.createStatement = stmt;
-        t.extendOnly = currentExtends;
-        t.uniqueKeepsLowest = currentKeepsLowest;
-        t.mergeRepeatsBy = currentMergeBy;
-        int b = 0, e = 0;
-        if (!bodyOf(stmt, m.capturedEnd(), &b, &e)) return;
-        static const QRegularExpression indexRe(
-            R"(^(PRIMARY\s+KEY|UNIQUE(\s+KEY|\s+INDEX)?|KEY|INDEX|FULLTEXT(\s+KEY|\s+INDEX)?|CONSTRAINT)\b)",
-            QRegularExpression::CaseInsensitiveOption);
-        for (const QString& item : splitTopLevel(stmt.mid(b, e - b))) {
-            const auto im = indexRe.match(item);
-            if (im.hasMatch()) {
-                IndexDef ix;
-                ix.definition = item;
-                ix.primary = im.captured(1).startsWith("PRIMARY", Qt::CaseInsensitive);
-                ix.columns = indexColumns(item);
-                static const QRegularExpression nameRe(
-                    R"(^(?:UNIQUE\s+|FULLTEXT\s+)?(?:KEY|INDEX)\s+(`[^`]+`|\w+)\s*\()",
-                    QRegularExpression::CaseInsensitiveOption);
-                const auto nm = nameRe.match(item);
-                if (nm.hasMatch()) ix.name = unquote(nm.captured(1));
-                t.indexes << ix;
-            } else {
-                ColumnDef c;
-                QString rest = item;
-                if (rest.startsWith('`')) {
-                    const int close = rest.indexOf('`', 1);
-                    c.name = rest.mid(1, close - 1);
-                    c.definition = rest.mid(close + 1).trimmed();
-                } else {
-                    c.name = rest.section(QRegularExpression("\\s+"), 0, 0);
-                    c.definition = rest.section(QRegularExpression("\\s+"), 1).trimmed();
-                }
-                t.columns << c;
-            }
-        }
-        tables << t;
-    };
-    for (const QString& rawLine : sqlText.split('\n')) {
-        const QString line = rawLine.trimmed();
-        if (line.startsWith("--")) {
-            if (line.mid(2).trimmed().compare("extend", Qt::CaseInsensitive) == 0) extendNext = true;
-            if (line.mid(2).trimmed().compare("keep lowest", Qt::CaseInsensitive) == 0) keepLowestNext = true;
-            static const QString mergeMarker = QStringLiteral("merge repeats by:");
-            if (line.mid(2).trimmed().startsWith(mergeMarker, Qt::CaseInsensitive))
-                mergeByNext = line.mid(2).trimmed().mid(mergeMarker.size()).trimmed();
-            continue;
-        }
-        if (line.isEmpty()) continue;
-        if (current.isEmpty()) {
-            currentExtends = extendNext;
-            extendNext = false;
-            currentKeepsLowest = keepLowestNext;
-            keepLowestNext = false;
-            currentMergeBy = mergeByNext;
-            mergeByNext.clear();
-        }
-        current += rawLine + '\n';
-        if (line.endsWith(';')) {
-            current.chop(1);  // the newline
-            current.chop(1);  // the semicolon
-            flush();
-        }
-    }
-    flush();
-    return tables;
-}
-
-namespace {
-
-QList<TableDef> readProgramSchema() {
-    QList<TableDef> merged;
-    QHash<QString, int> byName;
-    QDir dir(":/schema");
-    const QStringList files = dir.entryList({"*.sql"}, QDir::Files, QDir::Name);
-    QList<TableDef> extends;
-    for (const QString& f : files) {
-        QFile file(dir.filePath(f));
-        if (!file.open(QIODevice::ReadOnly)) continue;
-        for (const TableDef& t : ParseSchema(QString::fromUtf8(file.readAll()))) {
-            // A second whole definition of a table only adds what the first one lacks.
-            if (t.extendOnly || byName.contains(lower(t.name))) {
-                extends << t;
-                continue;
-            }
-            byName.insert(lower(t.name), merged.size());
-            merged << t;
-        }
-    }
-    QSet<QString> rebuilt;
-    for (const TableDef& x : extends) {
-        const auto it = byName.constFind(lower(x.name));
-        if (it == byName.constEnd()) {
-            byName.insert(lower(x.name), merged.size());
-            TableDef only = x;
-            only.extendOnly = true;
-            merged << only;
-            continue;
-        }
-        TableDef& whole = merged[*it];
-        if (mergeInto(whole, x) && !whole.extendOnly) rebuilt.insert(lower(whole.name));
-    }
-    // A table created from scratch gets the added columns and indexes at once, so the next
-    // upkeep finds nothing to do.
-    for (TableDef& t : merged)
-        if (rebuilt.contains(lower(t.name))) t.createStatement = rebuildCreate(t);
-    return merged;
-}
-
-}  // namespace
-
-QList<TableDef> ProgramSchema() {
-    // The definitions travel inside the program and never change while it runs: read them once.
-    static const QList<TableDef> schema = readProgramSchema();
-    return schema;
-}
+using detail::lower;
+using detail::lowered;
+using detail::quoteName;
 
 namespace {
 
@@ -423,11 +146,13 @@ struct PresentIndex {
     QString name;
     QStringList columns;  // lower case, in the index's order
     bool unique = false;
+    QList<QPair<QString, int>> parts;  // each column as the catalogue names it, with its prefix length (0: none)
 };
 
 }  // namespace
 
-UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, int lockWaitSeconds) {
+UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, int lockWaitSeconds,
+                             const UpkeepStatementRunner& runner) {
     UpkeepReport report;
     // A refusal goes on the list by its line; the server's words are kept beside it for support.
     auto failure = [&report](const QString& what, const DbError& e) {
@@ -458,51 +183,78 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, int lo
         useShortWaits();
     };
 
-    enum class Outcome { Done, Failed, Postponed };
-    auto attempt = [&](const QString& sql, const Params& params = {}) {
+    // Found: refused, but another workstation's upkeep had made the change (see attemptOrFind).
+    enum class Outcome { Done, Found, Failed, Postponed };
+    // One change, sent once; a refusal of the server is left in `refused` for the caller to judge.
+    auto send = [&](const QString& sql, const Params& params, std::optional<DbError>& refused) {
         try {
             prepareForChanges();
             ++report.statements;
-            db.exec(sql, params);
+            if (runner)
+                runner(db, sql, params);
+            else
+                db.exec(sql, params);
             report.changes << sql;
             return Outcome::Done;
         } catch (const DbError& e) {
             if (isLockTimeout(e)) return Outcome::Postponed;
-            report.failures << failure(sql, e);
+            refused = e;
             return Outcome::Failed;
         }
     };
+    auto attempt = [&](const QString& sql, const Params& params = {}) {
+        std::optional<DbError> refused;
+        const Outcome outcome = send(sql, params, refused);
+        if (outcome == Outcome::Failed) report.failures << failure(sql, *refused);
+        return outcome;
+    };
 
-    // What the database has: three reads, whatever its size.
+    // What the database has: three reads, whatever its size. `only` names one table to read again
+    // (another workstation's upkeep may have changed it a moment ago); empty reads them all.
     QHash<QString, QString> engines;  // lower table name -> engine
     QHash<QString, QString> realNames;
-    ++report.statements;
-    for (const Row& r : db.rows("select TABLE_NAME, ENGINE from information_schema.TABLES "
-                                "where TABLE_SCHEMA = database() and TABLE_TYPE = 'BASE TABLE'")) {
-        const QString name = r.value("TABLE_NAME").toString();
-        engines.insert(lower(name), r.value("ENGINE").toString());
-        realNames.insert(lower(name), name);
-    }
     QHash<QString, QStringList> columns;                           // lower table -> column names in order
     QHash<QString, QHash<QString, PresentColumn>> presentColumns;  // lower table -> lower column -> column
-    ++report.statements;
-    for (const Row& r :
-         db.rows("select TABLE_NAME, COLUMN_NAME, COLUMN_TYPE, IS_NULLABLE from information_schema.COLUMNS "
-                 "where TABLE_SCHEMA = database() order by TABLE_NAME, ORDINAL_POSITION")) {
-        const QString table = lower(r.value("TABLE_NAME").toString());
-        const QString name = r.value("COLUMN_NAME").toString();
-        columns[table] << name;
-        presentColumns[table].insert(lower(name), {name, ColumnType::parse(r.value("COLUMN_TYPE").toString()),
-                                                   r.value("IS_NULLABLE").toString() == QLatin1String("YES")});
-    }
-    QHash<QString, QList<PresentIndex>> indexes;  // lower table -> its indexes
-    {
+    QHash<QString, QList<PresentIndex>> indexes;                   // lower table -> its indexes
+    auto readCatalogue = [&](const QString& only) {
+        QString which = QStringLiteral("TABLE_SCHEMA = database()");
+        Params params;
+        if (!only.isEmpty()) {
+            which += QStringLiteral(" and TABLE_NAME = :tabela");
+            params.insert(QStringLiteral("tabela"), only);
+            const QString key = lower(only);
+            engines.remove(key);
+            realNames.remove(key);
+            columns[key].clear();
+            presentColumns[key].clear();
+            indexes[key].clear();
+        }
+        ++report.statements;
+        for (const Row& r : db.rows("select TABLE_NAME, ENGINE from information_schema.TABLES where " + which +
+                                        " and TABLE_TYPE = 'BASE TABLE'",
+                                    params)) {
+            const QString name = r.value("TABLE_NAME").toString();
+            engines.insert(lower(name), r.value("ENGINE").toString());
+            realNames.insert(lower(name), name);
+        }
+        ++report.statements;
+        for (const Row& r : db.rows("select TABLE_NAME, COLUMN_NAME, COLUMN_TYPE, IS_NULLABLE from "
+                                    "information_schema.COLUMNS where " +
+                                        which + " order by TABLE_NAME, ORDINAL_POSITION",
+                                    params)) {
+            const QString table = lower(r.value("TABLE_NAME").toString());
+            const QString name = r.value("COLUMN_NAME").toString();
+            columns[table] << name;
+            presentColumns[table].insert(lower(name), {name, ColumnType::parse(r.value("COLUMN_TYPE").toString()),
+                                                       r.value("IS_NULLABLE").toString() == QLatin1String("YES")});
+        }
         ++report.statements;
         QHash<QString, PresentIndex> byIndex;
         QStringList order;
-        for (const Row& r :
-             db.rows("select TABLE_NAME, INDEX_NAME, NON_UNIQUE, COLUMN_NAME from information_schema.STATISTICS "
-                     "where TABLE_SCHEMA = database() order by TABLE_NAME, INDEX_NAME, SEQ_IN_INDEX")) {
+        for (const Row& r : db.rows("select TABLE_NAME, INDEX_NAME, NON_UNIQUE, COLUMN_NAME, SUB_PART from "
+                                    "information_schema.STATISTICS where " +
+                                        which + " order by TABLE_NAME, INDEX_NAME, SEQ_IN_INDEX",
+                                    params)) {
             const QString name = r.value("INDEX_NAME").toString();
             const QString key = lower(r.value("TABLE_NAME").toString()) + '\x1f' + name;
             if (!byIndex.contains(key)) {
@@ -511,12 +263,28 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, int lo
                 byIndex[key].unique = r.value("NON_UNIQUE").toInt() == 0;
             }
             byIndex[key].columns << lower(r.value("COLUMN_NAME").toString());
+            byIndex[key].parts << qMakePair(r.value("COLUMN_NAME").toString(), r.value("SUB_PART").toInt());
         }
         for (const QString& key : order) indexes[key.section('\x1f', 0, 0)] << byIndex.value(key);
-    }
+    };
+    readCatalogue({});
+
+    // A change that another workstation's upkeep, started at the same moment, may have made first: the
+    // server then refuses this one (the table, the column or the index is there already, an index's old
+    // name is gone). Refused, the table is read again, and the change counts as made when `made` holds.
+    auto attemptOrFind = [&](const QString& sql, const QString& table, const std::function<bool()>& made) {
+        std::optional<DbError> refused;
+        const Outcome outcome = send(sql, {}, refused);
+        if (outcome != Outcome::Failed) return outcome;
+        readCatalogue(table);
+        if (made()) return Outcome::Found;
+        report.failures << failure(sql, *refused);
+        return Outcome::Failed;
+    };
 
     // Texts of a column about to become a date, rewritten as the server reads dates; what no
-    // format reads becomes NULL. One read and one update, whatever the number of rows.
+    // format reads becomes NULL. One read and one update, whatever the number of rows. A value the
+    // read did not see (another workstation's upkeep converted it meanwhile) is left as it is.
     auto convertTexts = [&](const QString& table, const ColumnDef& c, const PresentColumn& present) {
         const QString column = quoteName(present.name);
         ++report.statements;
@@ -538,7 +306,7 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, int lo
                                        : QVariant(QMetaType(QMetaType::QString)));
         }
         return attempt("update " + table + " set " + column + " = case binary " + column + ' ' + whens.join(' ') +
-                           " else null end",
+                           " else " + column + " end",
                        params);
     };
 
@@ -570,7 +338,8 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, int lo
     // Rows that repeat the columns of a key about to be added (tables marked "merge repeats by"):
     // the first row of each group in the marked order is set aside, the group's rows are replaced by
     // it in one transaction, then the key is added. Returns the outcome of adding the key.
-    auto mergeRepeatedRows = [&](const TableDef& t, const QString& table, const QString& key, const IndexDef& ix) {
+    auto mergeRepeatedRows = [&](const TableDef& t, const QString& table, const QString& key, const IndexDef& ix,
+                                 const std::function<bool()>& covered) {
         QStringList keyColumns, same, all;
         for (const QString& c : ix.columns) {
             keyColumns << quoteName(c);
@@ -583,24 +352,27 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, int lo
                 .toInt();
         if (repeated > 0) {
             const QString kept = QStringLiteral("`tessaly_kept_rows`");
-            Outcome step = attempt(
-                QStringLiteral("CREATE TEMPORARY TABLE %1 AS SELECT %2 FROM (SELECT f.*, ROW_NUMBER() OVER "
-                               "(PARTITION BY %3 ORDER BY %4) tessaly_rank, COUNT(*) OVER (PARTITION BY %3) "
-                               "tessaly_rows FROM %5 f) r WHERE tessaly_rank = 1 AND tessaly_rows > 1")
-                    .arg(kept, all.join(", "), keyColumns.join(", "), t.mergeRepeatsBy, table));
+            Outcome step =
+                attempt(QStringLiteral("CREATE TEMPORARY TABLE %1 AS SELECT %2 FROM (SELECT f.*, ROW_NUMBER() OVER "
+                                       "(PARTITION BY %3 ORDER BY %4) tessaly_rank, COUNT(*) OVER (PARTITION BY %3) "
+                                       "tessaly_rows FROM %5 f) r WHERE tessaly_rank = 1 AND tessaly_rows > 1")
+                            .arg(kept, all.join(", "), keyColumns.join(", "), t.mergeRepeatsBy, table));
             if (step != Outcome::Done) return step;
             {
                 Transaction transaction(db);
-                step = attempt(QStringLiteral("DELETE a FROM %1 a JOIN %2 b ON %3").arg(table, kept, same.join(" AND ")));
+                step =
+                    attempt(QStringLiteral("DELETE a FROM %1 a JOIN %2 b ON %3").arg(table, kept, same.join(" AND ")));
                 if (step == Outcome::Done)
-                    step = attempt(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(table, all.join(", "), kept));
+                    step = attempt(
+                        QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(table, all.join(", "), kept));
                 if (step == Outcome::Done) transaction.commit();
             }
             attempt(QStringLiteral("DROP TEMPORARY TABLE %1").arg(kept));
             if (step != Outcome::Done) return step;
         }
-        const Outcome added = attempt("ALTER TABLE " + table + " ADD " + ix.definition);
-        if (added == Outcome::Done && repeated > 0)
+        const Outcome added =
+            attemptOrFind("ALTER TABLE " + table + " ADD " + ix.definition, realNames.value(key), covered);
+        if ((added == Outcome::Done || added == Outcome::Found) && repeated > 0)
             report.notices << QStringLiteral("%1: %2 linha(s) repetida(s) reunida(s) antes da chave %3")
                                   .arg(t.name)
                                   .arg(repeated)
@@ -609,12 +381,14 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, int lo
     };
 
     // Adds what one existing table lacks: its missing columns in one statement, each after its
-    // neighbour; then widens and converts the columns narrower than their definition; then adds
-    // the missing indexes. Stops at the first change that cannot get the table's lock.
+    // neighbour; then widens and converts the columns narrower than their definition; then gives the
+    // program's names to its indexes and adds the missing ones. Stops at the first change that cannot
+    // get the table's lock.
+    bool renameUnknown = false;  // the server refused RENAME INDEX as unknown syntax
     auto bringUp = [&](const TableDef& t, const QString& key) {
-        const QString table = quoteName(realNames.value(key));
-        QSet<QString> have;
-        for (const QString& c : columns.value(key)) have.insert(lower(c));
+        const QString realName = realNames.value(key);
+        const QString table = quoteName(realName);
+        auto hasColumn = [&](const QString& name) { return presentColumns.value(key).contains(lower(name)); };
         auto addColumn = [&](const ColumnDef& c, const QString& after) {
             QString add = "ADD COLUMN " + quoteName(c.name) + ' ' + c.definition;
             if (!after.isEmpty()) add += " AFTER " + quoteName(after);
@@ -623,25 +397,28 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, int lo
         QStringList adds;
         QString previous;
         for (const ColumnDef& c : t.columns) {
-            if (!have.contains(lower(c.name))) adds << addColumn(c, previous);
+            if (!hasColumn(c.name)) adds << addColumn(c, previous);
             previous = c.name;
         }
         if (!adds.isEmpty()) {
-            const Outcome all = attempt("ALTER TABLE " + table + ' ' + adds.join(", "));
+            std::optional<DbError> refused;
+            const Outcome all = send("ALTER TABLE " + table + ' ' + adds.join(", "), {}, refused);
             if (all == Outcome::Postponed) return false;
             if (all == Outcome::Failed) {
-                // One column at a time shows which one the server refuses; the others still go in,
-                // each after the nearest neighbour that the table really has.
-                report.failures.removeLast();
+                // One column at a time shows which one the server refuses (none, when another
+                // workstation added them meanwhile); the others still go in, each after the nearest
+                // neighbour that the table really has.
+                readCatalogue(realName);
                 QString anchor;
                 for (const ColumnDef& c : t.columns) {
-                    if (have.contains(lower(c.name))) {
+                    if (hasColumn(c.name)) {
                         anchor = c.name;
                         continue;
                     }
-                    const Outcome one = attempt("ALTER TABLE " + table + ' ' + addColumn(c, anchor));
+                    const Outcome one = attemptOrFind("ALTER TABLE " + table + ' ' + addColumn(c, anchor), realName,
+                                                      [&] { return hasColumn(c.name); });
                     if (one == Outcome::Postponed) return false;
-                    if (one == Outcome::Done) anchor = c.name;
+                    if (one != Outcome::Failed) anchor = c.name;
                 }
             }
         }
@@ -665,7 +442,7 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, int lo
             const Outcome all = attempt("ALTER TABLE " + table + ' ' + modifies.join(", "));
             if (all == Outcome::Postponed) return false;
             if (all == Outcome::Failed && modifies.size() > 1) {
-                report.failures.removeLast();
+                report.serverWords.remove(report.failures.takeLast());
                 for (const QString& m : modifies)
                     if (attempt("ALTER TABLE " + table + ' ' + m) == Outcome::Postponed) return false;
             }
@@ -674,64 +451,100 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, int lo
         // Indexes the program names that the table has under another name (an older upkeep added its
         // indexes unnamed, and they took their first column's name; a technician may have added
         // others): renamed to the program's names in one statement, so that a statement naming one
-        // finds it. A name another index of the table already has is left alone.
-        QList<PresentIndex> present = indexes.value(key);
-        auto hasName = [&](const QString& name) {
-            return std::any_of(present.cbegin(), present.cend(),
-                               [&](const PresentIndex& p) { return lower(p.name) == lower(name); });
-        };
+        // finds it. A name another index of the table already has is left alone. Each pair: the
+        // present index (its place in the table's list) and the program's name for it.
         QSet<QString> programNames;
         for (const IndexDef& ix : t.indexes)
             if (!ix.name.isEmpty()) programNames.insert(lower(ix.name));
-        QStringList renames;
-        QList<QPair<int, QString>> renamed;
-        for (const IndexDef& ix : t.indexes) {
-            if (ix.primary || ix.name.isEmpty() || hasName(ix.name)) continue;
-            if (ix.definition.startsWith("FULLTEXT", Qt::CaseInsensitive) ||
-                ix.definition.startsWith("SPATIAL", Qt::CaseInsensitive))
-                continue;
-            const bool wantsUnique = ix.definition.startsWith("UNIQUE", Qt::CaseInsensitive);
-            for (int i = 0; i < present.size(); ++i) {
-                const PresentIndex& p = present.at(i);
-                // A unique index serves where a plain one is named; a plain one is no unique key.
-                if (p.columns != lowered(ix.columns) || (wantsUnique && !p.unique)) continue;
-                if (p.name.compare(QLatin1String("PRIMARY"), Qt::CaseInsensitive) == 0) continue;
-                if (programNames.contains(lower(p.name))) continue;
-                if (std::any_of(renamed.cbegin(), renamed.cend(), [i](const auto& r) { return r.first == i; })) continue;
-                renames << "RENAME INDEX " + quoteName(p.name) + " TO " + quoteName(ix.name);
-                renamed << qMakePair(i, ix.name);
+        auto misnamed = [&]() {
+            const QList<PresentIndex>& present = indexes[key];
+            QList<QPair<int, QString>> pairs;
+            for (const IndexDef& ix : t.indexes) {
+                if (ix.primary || ix.name.isEmpty()) continue;
+                if (std::any_of(present.cbegin(), present.cend(),
+                                [&](const PresentIndex& p) { return lower(p.name) == lower(ix.name); }))
+                    continue;
+                if (ix.definition.startsWith("FULLTEXT", Qt::CaseInsensitive) ||
+                    ix.definition.startsWith("SPATIAL", Qt::CaseInsensitive))
+                    continue;
+                const bool wantsUnique = ix.definition.startsWith("UNIQUE", Qt::CaseInsensitive);
+                for (int i = 0; i < present.size(); ++i) {
+                    const PresentIndex& p = present.at(i);
+                    // A unique index serves where a plain one is named; a plain one is no unique key.
+                    if (p.columns != lowered(ix.columns) || (wantsUnique && !p.unique)) continue;
+                    if (p.name.compare(QLatin1String("PRIMARY"), Qt::CaseInsensitive) == 0) continue;
+                    if (programNames.contains(lower(p.name))) continue;
+                    if (std::any_of(pairs.cbegin(), pairs.cend(), [i](const auto& r) { return r.first == i; }))
+                        continue;
+                    pairs << qMakePair(i, ix.name);
+                    break;
+                }
+            }
+            return pairs;
+        };
+        for (auto pairs = misnamed(); !pairs.isEmpty();) {
+            QStringList renames, rebuilds;
+            for (const auto& [i, name] : pairs) {
+                const PresentIndex& p = indexes[key].at(i);
+                renames << "RENAME INDEX " + quoteName(p.name) + " TO " + quoteName(name);
+                QStringList parts;
+                for (const auto& [column, length] : p.parts)
+                    parts << quoteName(column) + (length > 0 ? QStringLiteral("(%1)").arg(length) : QString());
+                rebuilds << "DROP INDEX " + quoteName(p.name)
+                         << (p.unique ? "ADD UNIQUE INDEX " : "ADD INDEX ") + quoteName(name) + " (" +
+                                parts.join(", ") + ')';
+            }
+            // A server older than RENAME INDEX (MariaDB 10.5.2, MySQL 5.7) refuses it as unknown syntax:
+            // there each index is dropped and added again, under the program's name, of its kind and on
+            // its columns, in one statement.
+            const QString sql = "ALTER TABLE " + table + ' ' + (renameUnknown ? rebuilds : renames).join(", ");
+            std::optional<DbError> refused;
+            const Outcome outcome = send(sql, {}, refused);
+            if (outcome == Outcome::Postponed) return false;
+            if (outcome == Outcome::Done) {
+                for (const auto& [i, name] : pairs) indexes[key][i].name = name;
+                db.forgetMissingIndexes();
                 break;
             }
-        }
-        if (!renames.isEmpty()) {
-            const Outcome all = attempt("ALTER TABLE " + table + ' ' + renames.join(", "));
-            if (all == Outcome::Postponed) return false;
-            if (all == Outcome::Done) {
-                for (const auto& r : renamed) present[r.first].name = r.second;
-                db.forgetMissingIndexes();
+            if (!renameUnknown && refused->nativeCode() == QLatin1String("1064")) {
+                renameUnknown = true;
+                continue;
             }
+            // Another workstation's upkeep may have given them their names a moment ago (the old name
+            // is gone): read the table again and go on with what is left, if less is left.
+            readCatalogue(realName);
+            const auto left = misnamed();
+            if (left.size() < pairs.size()) db.forgetMissingIndexes();
+            if (left.isEmpty()) break;
+            if (left.size() >= pairs.size()) {
+                report.failures << failure(sql, *refused);
+                break;
+            }
+            pairs = left;
         }
 
         // Missing indexes: an index counts as present when one with the same columns exists.
         for (const IndexDef& ix : t.indexes) {
-            QStringList want;
-            for (const QString& c : ix.columns) want << lower(c);
-            if (std::any_of(present.cbegin(), present.cend(),
-                            [&](const PresentIndex& p) { return p.columns == want; }))
-                continue;
+            const QStringList want = lowered(ix.columns);
+            auto covered = [&]() {
+                const QList<PresentIndex>& present = indexes[key];
+                return std::any_of(present.cbegin(), present.cend(),
+                                   [&](const PresentIndex& p) { return p.columns == want; });
+            };
+            if (covered()) continue;
             if (!t.mergeRepeatsBy.isEmpty() &&
                 (ix.primary || ix.definition.startsWith("UNIQUE", Qt::CaseInsensitive))) {
-                const Outcome added = mergeRepeatedRows(t, table, key, ix);
+                const Outcome added = mergeRepeatedRows(t, table, key, ix, covered);
                 if (added == Outcome::Postponed) return false;
-                if (added == Outcome::Done) present << PresentIndex{ix.name, want, true};
+                if (added == Outcome::Done) indexes[key] << PresentIndex{ix.name, want, true, {}};
                 continue;
             }
             if (ix.primary) continue;  // a primary key is never added to a table that has rows of its own shape
             if (t.uniqueKeepsLowest && ix.definition.startsWith("UNIQUE", Qt::CaseInsensitive))
                 removeRepeatedRows(t, table, ix);
-            const Outcome added = attempt("ALTER TABLE " + table + " ADD " + ix.definition);
+            const Outcome added = attemptOrFind("ALTER TABLE " + table + " ADD " + ix.definition, realName, covered);
             if (added == Outcome::Postponed) return false;
-            if (added == Outcome::Done) present << PresentIndex{ix.name, want, false};
+            if (added == Outcome::Done) indexes[key] << PresentIndex{ix.name, want, false, {}};
         }
         return true;
     };
@@ -743,15 +556,17 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, int lo
     QStringList created;
     for (const TableDef& t : schema) {
         const QString key = lower(t.name);
-        if (!engines.contains(key)) {
-            if (t.extendOnly) continue;
-            if (attempt(t.createStatement) == Outcome::Done) {
-                created << t.name;
-                report.createdTables << t.name;
-            }
-            continue;
-        }
         try {
+            if (!engines.contains(key)) {
+                if (t.extendOnly) continue;
+                // Created a moment ago by another workstation's upkeep, it is brought up as any table.
+                const Outcome made = attemptOrFind(t.createStatement, t.name, [&] { return engines.contains(key); });
+                if (made == Outcome::Done) {
+                    created << t.name;
+                    report.createdTables << t.name;
+                }
+                if (made != Outcome::Found) continue;
+            }
             if (!bringUp(t, key)) postpone(realNames.value(key));
         } catch (const DbError& e) {
             // A name that cannot be quoted: the other tables still go on.

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace tessaly::db {
 
 struct ColumnDef {
@@ -64,8 +66,16 @@ struct UpkeepReport {
     int statements = 0;   // statements sent, the read-only ones included
 };
 
-// How long a change of the upkeep waits for a table (or a row) that another workstation holds.
-inline constexpr int kUpkeepLockWaitSeconds = 5;
+// How long a change of the upkeep waits for a table (or a row) that another workstation holds. Every
+// workstation that reads or writes the table meanwhile waits behind the change as long (and a start
+// runs the upkeep twice): a few times the longest the program's own work holds a table (a cash
+// closing of 5,000 movements, a quarter of a second), so that this work never postpones a change,
+// and no more.
+inline constexpr int kUpkeepLockWaitSeconds = 2;
+
+// Sends one change of the upkeep (never its reads) to the server: db.exec unless a test puts the
+// answer of another server in its place (an older one that does not know a statement, say).
+using UpkeepStatementRunner = std::function<void(Database& db, const QString& sql, const Params& params)>;
 
 // Brings the connected database up to the program's tables: creates the missing
 // tables (and gives a new database its seed rows), adds missing columns and indexes,
@@ -77,8 +87,12 @@ inline constexpr int kUpkeepLockWaitSeconds = 5;
 // with the rest of its table's changes and named in `postponed`. Table changes run with the long
 // read timeout (LongStatements). On a database that is up to date it costs a fixed handful of
 // statements.
+// Several workstations may run it at the same moment: a change the server refuses is looked for
+// again in the table, and one another workstation made meanwhile (a table, a column or an index
+// added, an index renamed) counts as made, not as a failure. Indexes are renamed with RENAME INDEX;
+// where the server does not know it, dropped and added again under their new names in one statement.
 UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema = ProgramSchema(),
-                             int lockWaitSeconds = kUpkeepLockWaitSeconds);
+                             int lockWaitSeconds = kUpkeepLockWaitSeconds, const UpkeepStatementRunner& runner = {});
 
 // A column type as written in a definition or in the catalogue ("varchar(50)", "int(11) unsigned",
 // "decimal(15,2)"), and whether `wanted` holds every value of `present` and more.

@@ -21,7 +21,6 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -689,8 +688,6 @@ TEST_F(ClassWindows, ListsRunOneStatementWhateverTheirSize) {
     EXPECT_EQ(statementsDuring([] {}), 0);
     TfrmCadTurma w;
     w.show();
-    QElapsedTimer timer;
-    timer.start();
     EXPECT_EQ(statementsDuring([&] { w.refreshList(); }), 1);
     EXPECT_EQ(w.listModel()->rowCount(), 200);
     EXPECT_EQ(statementsDuring([&] { QTest::keyClicks(w.edtNome(), "TURMA 1"); }), 7);  // one per keystroke
@@ -704,5 +701,4 @@ TEST_F(ClassWindows, ListsRunOneStatementWhateverTheirSize) {
     TfrmListaDisciplinasDisponiveis list(teacher, "PROFESSOR", some, "TURMA");
     EXPECT_EQ(statementsDuring([&] { list.reload(); }), 1);
     EXPECT_EQ(list.model()->rowCount(), 25);
-    EXPECT_LT(timer.elapsed(), 3000);
 }

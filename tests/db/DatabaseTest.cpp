@@ -1,7 +1,6 @@
 #include "support/TestDatabase.h"
 #include "support/Workstation.h"
 
-#include <QElapsedTimer>
 #include <QThread>
 
 #include <functional>
@@ -218,8 +217,7 @@ TEST(Database, AReadPastTheTimeoutIsGivenUpOnceAndTheNextStatementRuns) {
     };
     for (const bool asRead : {true, false}) {
         SCOPED_TRACE(asRead ? "read" : "exec");
-        QElapsedTimer clock;
-        clock.start();
+        const qint64 sentBefore = db.statementCount();
         try {
             if (asRead)
                 db.scalar(slow);
@@ -234,7 +232,7 @@ TEST(Database, AReadPastTheTimeoutIsGivenUpOnceAndTheNextStatementRuns) {
                 << e.message().toStdString();
             EXPECT_EQ(db::ConnectionLostMessage(e), e.message());
         }
-        EXPECT_LT(clock.elapsed(), 1900) << "the statement was waited for twice";
+        EXPECT_EQ(db.statementCount() - sentBefore, 1) << "the statement was sent, and waited for, twice";
         EXPECT_LE(sentTimes(), 1) << "the statement was sent again";
         // The next statement, a write, reconnects and runs.
         db.exec("insert into probe values (:id, 'depois')", {{"id", asRead ? 1 : 2}});

@@ -3,14 +3,18 @@
 #include "core/Paths.h"
 #include "db/Schema.h"
 #include "support/TestDatabase.h"
+#include "support/Workstation.h"
 
 #include <QDate>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <latch>
+#include <memory>
+#include <vector>
 
 using namespace tessaly;
 
@@ -67,6 +71,36 @@ int singleColumnIndexes(db::Database& db, const QString& table, const QString& c
 
 int count(db::Database& db, const QString& table) {
     return db.scalar("select count(*) from " + db::Identifier(table)).toInt();
+}
+
+// A change the upkeep sent, with the wait for locks in force on its connection when it went.
+struct SentChange {
+    QString sql;
+    int lockWait = 0;
+};
+
+// Sends the upkeep's changes as it would, keeping each in `sent`.
+db::UpkeepStatementRunner recording(QList<SentChange>& sent) {
+    return [&sent](db::Database& d, const QString& sql, const db::Params& params) {
+        sent << SentChange{sql, d.scalar("select @@session.lock_wait_timeout").toInt()};
+        d.exec(sql, params);
+    };
+}
+
+QList<SentChange> touching(const QList<SentChange>& sent, const QString& table) {
+    QList<SentChange> out;
+    for (const SentChange& c : sent)
+        if (c.sql.contains('`' + table + '`')) out << c;
+    return out;
+}
+
+// Statements of the database's connections that wait for a table another connection holds.
+int waitingForATable(db::Database& db) {
+    return db
+        .scalar(
+            "select count(*) from information_schema.PROCESSLIST where DB = database() "
+            "and STATE = 'Waiting for table metadata lock'")
+        .toInt();
 }
 
 // The columns of the profile that the actions of the main window read (the action's own name,
@@ -460,35 +494,42 @@ TEST_F(SchemaUpkeep, NarrowColumnsAreWidenedNeverNarrowedAndTextsBecomeDates) {
 TEST_F(SchemaUpkeep, ATableInUseIsLeftForTheNextStartWithoutWaiting) {
     test::TestDatabase t;
     auto& db = t.db();
-    db.exec("alter table cadbanco drop column numbancoCob");
+    // Two changes to make: a column to add, a column to widen.
+    db.exec("alter table cadbanco drop column numbancoCob, modify banco varchar(30)");
     // Another workstation in the middle of a transaction that read the table.
     db::Database other("other_workstation");
     ASSERT_TRUE(other.open(test::TestServer(t.name())));
     auto holding = std::make_unique<db::Transaction>(other);
     other.exec("select count(*) from cadbanco");
 
-    QElapsedTimer clock;
-    clock.start();
-    const db::UpkeepReport report = db::RunSchemaUpkeep(db, db::ProgramSchema(), 1);
-    EXPECT_LT(clock.elapsed(), 4000);
+    QList<SentChange> sent;
+    const db::UpkeepReport report = db::RunSchemaUpkeep(db, db::ProgramSchema(), 1, recording(sent));
     EXPECT_EQ(joined(report.postponed), "cadbanco");
     EXPECT_TRUE(report.failures.isEmpty()) << joined(report.failures);
     EXPECT_FALSE(columnsOf(db, "cadbanco").contains("numbancoCob"));
-
-    // Nobody queues behind a pending change: a third workstation reads the table at once.
-    db::ConnectionSettings third = test::TestServer(t.name());
-    third.readTimeoutSeconds = 2;
-    db::Database reader("third_workstation");
-    ASSERT_TRUE(reader.open(third));
-    EXPECT_EQ(reader.scalar("select count(*) from cadbanco").toInt(), 1);
+    // One wait for the table, the short one; its other change was not tried (and waited for) after it.
+    const QList<SentChange> onTable = touching(sent, "cadbanco");
+    ASSERT_EQ(onTable.size(), 1);
+    EXPECT_TRUE(onTable.front().sql.contains("ADD COLUMN `numbancoCob`")) << onTable.front().sql.toStdString();
+    EXPECT_EQ(onTable.front().lockWait, 1);
     EXPECT_EQ(db.scalar("select @@session.lock_wait_timeout").toInt(),
               db.scalar("select @@global.lock_wait_timeout").toInt());
 
-    // Once the other workstation is done, the next start adds the column.
+    // Nobody queues behind a pending change: nothing waits for the table, and a third workstation reads it.
+    db::Database reader("third_workstation");
+    ASSERT_TRUE(reader.open(test::TestServer(t.name())));
+    EXPECT_EQ(waitingForATable(reader), 0);
+    EXPECT_EQ(reader.scalar("select count(*) from cadbanco").toInt(), 1);
+
+    // Once the other workstation is done, the next start makes both changes.
     holding->commit();
     const db::UpkeepReport next = db::RunSchemaUpkeep(db, db::ProgramSchema(), 1);
     EXPECT_TRUE(next.postponed.isEmpty()) << joined(next.postponed);
     EXPECT_TRUE(columnsOf(db, "cadbanco").contains("numbancoCob"));
+    EXPECT_EQ(db.scalar("select CHARACTER_MAXIMUM_LENGTH from information_schema.COLUMNS where TABLE_SCHEMA = "
+                        "database() and TABLE_NAME = 'cadbanco' and COLUMN_NAME = 'banco'")
+                  .toInt(),
+              50);
 }
 
 namespace {
@@ -535,21 +576,26 @@ TEST_F(SchemaUpkeep, IndexesUnderOtherNamesTakeTheProgramsNames) {
     const QHash<QString, QStringList> older = indexNames(db);
     ASSERT_NE(older, programs);
     EXPECT_TRUE(older.value("contasreceber").contains("codcli: codcli"));
-    EXPECT_TRUE(older.value("contasreceber").contains("dtquitacao_2: dtquitacao,dtvencimento,codrec,moeda,codcli,"
-                                                      "codusur,dtfaturamento,vlliq") ||
-                older.value("contasreceber").contains("dtquitacao_3: dtquitacao,dtvencimento,codrec,moeda,codcli,"
-                                                      "codusur,dtfaturamento,vlliq"));
+    EXPECT_TRUE(older.value("contasreceber")
+                    .contains("dtquitacao_2: dtquitacao,dtvencimento,codrec,moeda,codcli,"
+                              "codusur,dtfaturamento,vlliq") ||
+                older.value("contasreceber")
+                    .contains("dtquitacao_3: dtquitacao,dtvencimento,codrec,moeda,codcli,"
+                              "codusur,dtfaturamento,vlliq"));
 
     db::Database other("other_workstation");
     ASSERT_TRUE(other.open(test::TestServer(t.name())));
     auto holding = std::make_unique<db::Transaction>(other);
     other.exec("select count(*) from contasreceber");
-    QElapsedTimer clock;
-    clock.start();
-    const db::UpkeepReport busy = db::RunSchemaUpkeep(db, db::ProgramSchema(), 1);
-    EXPECT_LT(clock.elapsed(), 4000);
+    QList<SentChange> sent;
+    const db::UpkeepReport busy = db::RunSchemaUpkeep(db, db::ProgramSchema(), 1, recording(sent));
     EXPECT_EQ(joined(busy.postponed), "contasreceber");
     EXPECT_TRUE(busy.failures.isEmpty()) << joined(busy.failures);
+    // One wait for the table, the short one.
+    const QList<SentChange> onTable = touching(sent, "contasreceber");
+    ASSERT_EQ(onTable.size(), 1);
+    EXPECT_EQ(onTable.front().lockWait, 1);
+    EXPECT_EQ(waitingForATable(other), 0);
     QHash<QString, QStringList> now = indexNames(db);
     EXPECT_EQ(now.value("contasreceber"), older.value("contasreceber"));
     now.remove("contasreceber");
@@ -570,4 +616,199 @@ TEST_F(SchemaUpkeep, IndexesUnderOtherNamesTakeTheProgramsNames) {
     db.exec("alter table cadcliente add index (cliente)");
     EXPECT_TRUE(db::RunSchemaUpkeep(db).changes.isEmpty());
     EXPECT_EQ(indexNames(db).value("cadcliente").filter(": cliente").size(), 2);
+}
+
+namespace {
+
+// What an older version left, as the workstations find it on the first morning after an update: the
+// indexes of the tables `renamed` names under the names an older upkeep gave them, one of the titles'
+// indexes missing, a table and two
+// columns missing, a table still MyISAM, the last backup's date still a text, and repeated rows where
+// keys are still to come (a student's day of attendance twice, a transcript slot twice).
+void shapeAsAnOlderVersionLeftIt(db::Database& db, const QHash<QString, QStringList>& renamed) {
+    db.exec("delete from frequencia");
+    db.exec("delete from cadhistoricoaux");
+    nameIndexesAsAnOlderUpkeep(db, renamed);
+    const QString slotKey = db.scalar(
+                                  "select INDEX_NAME from information_schema.STATISTICS where TABLE_SCHEMA = "
+                                  "database() and TABLE_NAME = 'cadhistoricoaux' and NON_UNIQUE = 0 and "
+                                  "INDEX_NAME <> 'PRIMARY' limit 1")
+                                .toString();
+    ASSERT_FALSE(slotKey.isEmpty());
+    db.exec("alter table cadhistoricoaux drop index " + db::Identifier(slotKey));
+    const char* const older[] = {
+        "drop table cadsangria",
+        "alter table cadbanco drop column numbancoCob, drop column numbanco, engine=MyISAM",
+        "alter table contasreceber drop index codcli",
+        "alter table cadparametos modify UltBackup varchar(20)",
+        "update cadparametos set UltBackup = '05/03/2012 14:07:09'",
+        "alter table frequencia drop primary key",
+        "insert into frequencia (codcli, data, tipo) values (1, '2025-06-02', 'FALTOU'), (1, '2025-06-02', 'PRESENTE')",
+        "insert into cadhistoricoaux (codcli, seriehistorico, grauhistorico, status) values (1, 1, 1, 'A'), "
+        "(1, 1, 1, 'B')",
+    };
+    for (const char* sql : older) db.exec(QString::fromUtf8(sql));
+}
+
+// Every table's indexes, one "table: index: columns" a line, for a readable difference.
+std::string listed(const QHash<QString, QStringList>& indexes) {
+    QStringList lines;
+    for (auto it = indexes.cbegin(); it != indexes.cend(); ++it)
+        for (const QString& ix : it.value()) lines << it.key() + ": " + ix;
+    lines.sort();
+    return lines.join('\n').toStdString();
+}
+
+// The program's shape again, nothing of the older one lost.
+void expectBroughtUp(db::Database& db, const QHash<QString, QStringList>& programs) {
+    EXPECT_EQ(listed(indexNames(db)), listed(programs));
+    EXPECT_EQ(engines(db).value("cadbanco"), "InnoDB");
+    EXPECT_TRUE(engines(db).contains("cadsangria"));
+    EXPECT_TRUE(columnsOf(db, "cadbanco").contains("numbanco"));
+    EXPECT_TRUE(columnsOf(db, "cadbanco").contains("numbancoCob"));
+    EXPECT_EQ(db.scalar("select UltBackup from cadparametos").toDateTime().toString(Qt::ISODate).toStdString(),
+              "2012-03-05T14:07:09");
+    EXPECT_EQ(db.scalar("select group_concat(tipo) from frequencia").toString(), "PRESENTE");
+    EXPECT_EQ(db.scalar("select group_concat(status) from cadhistoricoaux").toString(), "A");
+    EXPECT_THROW(db.exec("insert into frequencia (codcli, data, tipo) values (1, '2025-06-02', 'FALTOU')"),
+                 db::DbError);
+}
+
+}  // namespace
+
+// Two workstations starting at once: the other one's upkeep makes its changes a moment before this
+// one's, so this one works from what it read before. What the other made is no refusal here, and
+// nothing it converted or merged is undone.
+TEST_F(SchemaUpkeep, AChangeAnotherWorkstationMadeAMomentBeforeIsNoRefusal) {
+    test::TestDatabase t;
+    auto& db = t.db();
+    const QHash<QString, QStringList> programs = indexNames(db);
+    const struct {
+        const char* before;  // the other workstation's upkeep runs right before this one's first change containing it
+        const char* meaning;
+    } cases[] = {
+        {"", "every change of this one was made already"},
+        {"case binary", "texts read here are converted to dates there first"},
+        {"ADD PRIMARY KEY", "rows merged here, the key added there first"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.meaning);
+        const char* kind = c.before;
+        shapeAsAnOlderVersionLeftIt(db, programs);
+        db::UpkeepReport others;
+        QString otherError;
+        bool otherRan = false;
+        const db::UpkeepReport report = db::RunSchemaUpkeep(
+            db, db::ProgramSchema(), 60, [&](db::Database& d, const QString& sql, const db::Params& params) {
+                if (!otherRan && sql.contains(QLatin1String(kind))) {
+                    otherRan = true;
+                    otherError = test::AtAnotherWorkstation(
+                        t.name(), [&](db::Database& o) { others = db::RunSchemaUpkeep(o, db::ProgramSchema(), 60); });
+                }
+                d.exec(sql, params);
+            });
+        ASSERT_TRUE(otherRan);
+        EXPECT_TRUE(otherError.isEmpty()) << otherError.toStdString();
+        EXPECT_TRUE(others.failures.isEmpty()) << joined(others.failures);
+        EXPECT_TRUE(report.failures.isEmpty()) << joined(report.failures);
+        EXPECT_TRUE(report.postponed.isEmpty()) << joined(report.postponed);
+        expectBroughtUp(db, programs);
+    }
+}
+
+// The first morning after an update: two workstations start at the same instant on a database whose
+// indexes carry the names an older upkeep gave them. Neither reports a refusal, and the database ends
+// in the program's shape.
+TEST_F(SchemaUpkeep, TwoWorkstationsStartingAtOnceBringAnOlderDatabaseUpWithoutARefusal) {
+    test::TestDatabase t;
+    auto& db = t.db();
+    const QHash<QString, QStringList> programs = indexNames(db);
+    // The tables of the older shape, those with the most indexes among them: the upkeeps bring these up.
+    const QStringList tables = {"contasreceber", "notas",    "contaspagar", "cadcliente",   "cadhistoricoaux",
+                                "bancos",        "cadbanco", "cadsangria",  "cadparametos", "frequencia"};
+    QList<db::TableDef> schema;
+    for (const db::TableDef& d : db::ProgramSchema())
+        if (tables.contains(d.name.toLower())) schema << d;
+    ASSERT_EQ(schema.size(), tables.size());
+    QHash<QString, QStringList> renamed;
+    for (const QString& table : tables) renamed.insert(table, programs.value(table));
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        shapeAsAnOlderVersionLeftIt(db, renamed);
+        std::latch together(2);
+        db::UpkeepReport reports[2];
+        std::vector<std::unique_ptr<test::Workstation>> stations;
+        for (int i = 0; i < 2; ++i) {
+            stations.push_back(std::make_unique<test::Workstation>(
+                QStringLiteral("start_%1").arg(i), t.name(), [&together, &reports, &schema, i](db::Database& ws) {
+                    together.arrive_and_wait();  // both connected: released together
+                    // A wait long enough that neither postpones a table because of the other's changes.
+                    reports[i] = db::RunSchemaUpkeep(ws, schema, 60);
+                }));
+            stations.back()->start();
+        }
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_TRUE(stations[i]->finished(120000));
+            EXPECT_TRUE(stations[i]->error().isEmpty()) << stations[i]->error().toStdString();
+            EXPECT_TRUE(reports[i].failures.isEmpty()) << "workstation " << i << ": " << joined(reports[i].failures);
+            EXPECT_TRUE(reports[i].postponed.isEmpty()) << "workstation " << i << ": " << joined(reports[i].postponed);
+        }
+        expectBroughtUp(db, programs);
+        if (HasFailure()) break;
+    }
+}
+
+// A server older than RENAME INDEX refuses it as unknown syntax: the indexes are dropped and added
+// under the program's names instead, each of its kind and on its columns, and the start says nothing.
+TEST_F(SchemaUpkeep, AServerWithoutRenameIndexGetsTheNamesByDropAndAddSilently) {
+    test::TestDatabase t;
+    auto& db = t.db();
+    const QHash<QString, QStringList> programs = indexNames(db);
+    auto keyShape = [&db]() {  // "table.index: unique, columns with their prefix lengths", sorted
+        QStringList out;
+        for (const db::Row& r :
+             db.rows("select TABLE_NAME, INDEX_NAME, NON_UNIQUE, group_concat(concat(COLUMN_NAME, '(', "
+                     "coalesce(SUB_PART, '-'), ')') order by SEQ_IN_INDEX) cols from information_schema.STATISTICS "
+                     "where TABLE_SCHEMA = database() group by TABLE_NAME, INDEX_NAME, NON_UNIQUE"))
+            out << QStringLiteral("%1.%2: %3 %4")
+                       .arg(r.value("TABLE_NAME").toString().toLower(), r.value("INDEX_NAME").toString().toLower(),
+                            r.value("NON_UNIQUE").toInt() == 0 ? "unique" : "plain", r.value("cols").toString());
+        out.sort();
+        return out;
+    };
+    const QStringList programShape = keyShape();
+    ASSERT_TRUE(
+        programShape.contains("cadhistoricoaux.ux_cadhistoricoaux_slot: unique "
+                              "codcli(-),seriehistorico(-),grauhistorico(-)"));
+    ASSERT_TRUE(programShape.contains("cadsangria.index_pk: plain pktemp(10)"));
+    nameIndexesAsAnOlderUpkeep(db, programs);
+    // A unique index where the program names a plain one serves it, and stays unique.
+    db.exec("alter table bancos drop index banco, add unique index (banco)");
+    ASSERT_NE(keyShape(), programShape);
+
+    QStringList refused;
+    auto olderServer = [&refused](db::Database& d, const QString& sql, const db::Params& params) {
+        if (sql.contains(QLatin1String("RENAME INDEX"))) {
+            refused << sql;
+            throw db::DbError::fromServer(
+                "You have an error in your SQL syntax; check the manual that corresponds "
+                "to your MariaDB server version for the right syntax to use near 'INDEX'",
+                sql, "1064");
+        }
+        d.exec(sql, params);
+    };
+    const db::UpkeepReport report = db::RunSchemaUpkeep(db, db::ProgramSchema(), 60, olderServer);
+    EXPECT_TRUE(report.failures.isEmpty()) << joined(report.failures);
+    EXPECT_TRUE(report.postponed.isEmpty()) << joined(report.postponed);
+    EXPECT_TRUE(report.notices.isEmpty()) << joined(report.notices);
+    EXPECT_EQ(refused.size(), 1) << "asked once, not for every table";
+    QStringList expected = programShape;
+    expected.replaceInStrings("bancos.ix_bancos_banco: plain", "bancos.ix_bancos_banco: unique");
+    EXPECT_EQ(keyShape().join('\n').toStdString(), expected.join('\n').toStdString());
+
+    // The next start finds nothing more to do.
+    refused.clear();
+    const db::UpkeepReport again = db::RunSchemaUpkeep(db, db::ProgramSchema(), 60, olderServer);
+    EXPECT_TRUE(again.changes.isEmpty()) << joined(again.changes);
+    EXPECT_TRUE(refused.isEmpty());
 }

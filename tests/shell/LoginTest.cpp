@@ -8,13 +8,9 @@
 #include "ui/ScriptedDialogs.h"
 #include "ui/Session.h"
 
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QSettings>
 #include <QTest>
-
-#include <algorithm>
-#include <limits>
 
 using namespace tessaly;
 using shelltest::ShellSuite;
@@ -87,22 +83,26 @@ TEST_F(Login, AProfileCodeNamesOnlyTheProfileOfItsNumber) {
 }
 
 TEST_F(Login, AnUnknownNameTakesAsLongToRefuseAsAWrongPassword) {
-    // The wait must not tell which of the two was wrong: both check one hash (~150 ms), where a
-    // name nobody has would otherwise be refused after one quick statement.
-    const auto fastest = [this](const QString& name) {
-        qint64 best = std::numeric_limits<qint64>::max();
-        for (int i = 0; i < 3; ++i) {
-            QElapsedTimer timer;
-            timer.start();
-            EXPECT_FALSE(shell::FindLogin(db(), name, "943").has_value());
-            best = std::min(best, timer.elapsed());
-        }
-        return best;
-    };
-    shell::FindLogin(db(), "NINGUEM", "943");  // the first refusal of the program prepares its hash
-    const qint64 wrongPassword = fastest("ADMIN");
-    const qint64 unknownName = fastest("NINGUEM");
-    EXPECT_GE(unknownName * 4, wrongPassword) << unknownName << " ms against " << wrongPassword << " ms";
+    // The wait must not tell which of the two was wrong: every refusal computes one password hash of
+    // the cost the stored ones have (~150 ms), where a name nobody has, or a password kept in an old
+    // form, would otherwise be refused after one quick statement.
+    const int clear = addUser("ANTIGA", "XYZ12");
+    const QString storedCost = storedPassword(1).section(QLatin1Char('$'), 0, 3);
+    ASSERT_TRUE(storedCost.startsWith(QLatin1String("$argon2id$"))) << storedCost.toStdString();
+    const struct {
+        const char* name;
+        const char* wrong;
+    } cases[] = {{"ADMIN", "its password"}, {"NINGUEM", "the name"}, {"ANTIGA", "its password, kept in clear"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ": wrong " + c.wrong);
+        const PasswordHashWork before = PasswordHashWorkSoFar();
+        EXPECT_FALSE(shell::FindLogin(db(), c.name, "943").has_value());
+        const PasswordHashWork after = PasswordHashWorkSoFar();
+        EXPECT_EQ(after.computed - before.computed, 1);
+        EXPECT_EQ(after.lastCost, storedCost);
+    }
+    EXPECT_FALSE(IsPasswordHash(storedPassword(clear)));  // a refusal stores nothing
+    db().exec("delete from cadusuario where codusur = :c", {{"c", clear}});
 }
 
 TEST_F(Login, LegacyPasswordsLogInOnceAndAreThenStoredHashed) {

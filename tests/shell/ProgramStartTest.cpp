@@ -7,7 +7,6 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -234,8 +233,8 @@ TEST(ProgramStart, LostConnectionAsksOnceThenGivesUp) {
     }
 }
 
-// A bad value of the connection files or of tessaly.ini is named with its file within seconds:
-// a file value stops the start, a timeout falls back to its default and says so.
+// A bad value of the connection files or of tessaly.ini is named with its file: a file value stops
+// the start before it connects, a timeout falls back to its default and says so.
 TEST(ProgramStart, BadSettingsAreNamedAndStopTheStartOrFallBack) {
     test::TestDatabase t(false);
     using shell::StartOutcome;
@@ -274,17 +273,23 @@ TEST(ProgramStart, BadSettingsAreNamedAndStopTheStartOrFallBack) {
         db::Database database("settings_probe");
         QString text;
         QStringList warnings;
-        QElapsedTimer clock;
-        clock.start();
         EXPECT_EQ(shell::ConnectAtStart(database, &text, &warnings), c.outcome);
-        EXPECT_LT(clock.elapsed(), 5000);
         const QString message = c.outcome == StartOutcome::Connected ? warnings.join('\n') : text;
         EXPECT_TRUE(message.contains(QString::fromUtf8(c.says))) << message.toStdString();
+        const db::ConnectionSettings defaults;
         if (c.outcome == StartOutcome::Connected) {
             EXPECT_EQ(warnings.size(), 1);
+            // The connection runs with the default of the value refused, never with that value.
+            const db::ConnectionSettings& used = database.settings();
+            if (where == "connect_timeout") EXPECT_EQ(used.connectTimeoutSeconds, defaults.connectTimeoutSeconds);
+            if (where == "read_timeout") EXPECT_EQ(used.readTimeoutSeconds, defaults.readTimeoutSeconds);
+            if (where == "long_read_timeout") EXPECT_EQ(used.longReadTimeoutSeconds, defaults.longReadTimeoutSeconds);
         } else {
             EXPECT_TRUE(message.contains(QString::fromUtf8("o programa não pode continuar"))) << message.toStdString();
             EXPECT_FALSE(database.isOpen());
+            // Stopped before any connection was tried (none waits for a server that is not there).
+            EXPECT_EQ(database.settings().host, defaults.host);
+            EXPECT_EQ(database.settings().database, defaults.database);
         }
     }
 }
