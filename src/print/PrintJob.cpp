@@ -52,11 +52,13 @@ QString OrientationName(QPageLayout::Orientation orientation) {
 }
 
 // The print dialog puts the queue's default paper on the printer, in the orientation the printer
-// had: that is not a choice of the user.
+// had: that is not a choice of the user. A queue without a driver (a raw queue) declares no paper at
+// all, and the dialog puts one of its own on the printer: nothing the queue said either.
 bool DialogDefault(const QPrinter& printer, const QPageLayout& document) {
     if (printer.outputFormat() != QPrinter::NativeFormat) return false;
     const QPrinterInfo queue = QPrinterInfo::printerInfo(printer.printerName());
     if (queue.isNull()) return false;
+    if (queue.supportedPageSizes().isEmpty()) return true;
     const QPageLayout carried = printer.pageLayout();
     return SameSize(carried.pageSize(), queue.defaultPageSize()) && carried.orientation() == document.orientation();
 }

@@ -29,7 +29,8 @@ QString PaperQuestion(const QPageLayout& document, const QPageLayout& printer);
 // - a printer that does not take jobs now, or a job that the print system did not receive, is
 //   told through `warn` naming the printer, and the answer is false: nothing counts as printed;
 // - the pages go on the document's own paper and orientation, whatever the queue proposes: the
-//   print dialog puts the queue's default paper on the printer, and that is taken back. Another
+//   print dialog puts the queue's default paper on the printer, and that is taken back; a queue
+//   without a driver, which declares no paper, takes the document's own paper as it is. Another
 //   paper (or orientation) that the user chose in the dialog, or a printer that cannot take the
 //   document's paper, brings PaperQuestion through `ask`; on yes the pages go on the printer's
 //   paper at its top left, never enlarged, reduced only when larger; on no nothing is printed;

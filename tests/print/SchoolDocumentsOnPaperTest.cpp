@@ -434,3 +434,35 @@ TEST(PrintToFile, TakesTheDocumentsPaperAndAsksNothing) {
         EXPECT_NEAR(first.height() * 25.4 / 100, sheet.height(), 1.0);
     }
 }
+
+TEST_F(SchoolDocumentsOnPaper, AQueueWithoutADriverTakesEachDocumentOnItsOwnPaperWithoutAsking) {
+    // A raw queue: no driver, so no paper and no border declared; nothing there says Letter or A4.
+    const QString queue = QStringLiteral("PDF-Sem-Driver");
+    const TextPage leaves = FormLeaves();
+    const TextPage card = ReportCardA5();
+    QTemporaryDir dir;
+    for (const Document* document : {static_cast<const Document*>(&leaves), static_cast<const Document*>(&card)}) {
+        SCOPED_TRACE(document->title().toStdString());
+        PreviewDialog preview(*document);
+        const int before = int(heldJobs(queue).size());
+        QStringList asked;
+        const int answered = WithModals(
+            [&] { QTest::mouseClick(preview.findChild<QPushButton*>(QStringLiteral("btnImprimir")), Qt::LeftButton); },
+            {[&](QWidget* modal) { ChoosePrinter(modal, queue); },
+             [&](QWidget* modal) {
+                 auto* box = qobject_cast<QMessageBox*>(modal);
+                 asked << (box ? box->text() : QString::fromLatin1(modal->metaObject()->className()));
+                 QTest::keyClick(modal, Qt::Key_Escape);
+             }});
+        EXPECT_EQ(answered, 1) << asked.join(' ').toStdString();
+        ASSERT_EQ(heldJobs(queue).size(), before + 1);
+        const QString sent = dir.filePath(QStringLiteral("job.pdf"));
+        JobOptions options;
+        ASSERT_TRUE(newestJob(queue, sent, &options));
+        const QImage page = PdfPage(sent, 100);
+        ASSERT_FALSE(page.isNull());
+        const QSizeF sheet = document->sheetSizeMm(0);
+        EXPECT_NEAR(page.width() * 25.4 / 100, sheet.width(), 1.0);
+        EXPECT_NEAR(page.height() * 25.4 / 100, sheet.height(), 1.0);
+    }
+}
