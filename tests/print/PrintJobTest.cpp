@@ -143,25 +143,28 @@ TEST(PrintLayout, PagesKeepInsideTheMinimumMarginAndMoveNoMoreThanNeeded) {
 }
 
 TEST(PrintLayout, APrinterBorderMovesTheDrawingAndReducesOnlyWhatDoesNotFit) {
-    // A driver whose border differs side to side: left 3, top 12, right 9, bottom 5 mm.
+    // A driver whose border differs side to side: left 3, top 12, right 9, bottom 5 mm; the drawing keeps
+    // the allowance for the driver's paper further off each.
     const QMarginsF border(3, 12, 9, 5);
-    const QRectF printable = QRectF(0, 0, 210, 297).marginsRemoved(border);
+    const double a = kPaperAllowanceMm;
+    const QRectF printable = QRectF(0, 0, 210, 297).marginsRemoved(border + a);
     struct Case {
         const char* name;
-        QRectF box;        // millimetres on an A4 sheet, inside the preview's 5 mm
-        double scale;      // the same both ways
-        QPointF placedAt;  // where the box goes when it fits
+        QRectF box;      // millimetres on an A4 sheet; its 0.3 mm line reaches 0.15 mm past it
+        double scale;    // the same both ways
+        QPointF inkAt;   // where the line's outer edge goes
     };
-    // The box's 0.3 mm line reaches 0.15 mm past it; a drawing is reduced to the printable height.
-    const double tall = 280.0 / 285.3;
-    const double both = 280.0 / 287.3;
     const Case cases[] = {
-        {"clear of the border: where the preview shows it", QRectF(15, 15, 180, 260), 1.0, QPointF(15, 15)},
-        {"in the top border, room below: moved down, same size", QRectF(20, 6, 150, 200), 1.0, QPointF(20, 12.15)},
-        {"in the right border, room on the left: moved left", QRectF(30, 30, 175, 100), 1.0, QPointF(25.85, 30)},
-        {"in the left and top borders: moved right and down", QRectF(5, 5, 100, 100), 1.0, QPointF(5.15, 12.15)},
-        {"taller than the printable area: reduced alike both ways", QRectF(20, 6, 150, 285), tall, QPointF()},
-        {"wider and taller: the smaller factor", QRectF(5, 5, 200, 287), both, QPointF()},
+        {"clear of the border: where the preview shows it", QRectF(15, 15, 180, 260), 1.0, QPointF(14.85, 14.85)},
+        {"in the top border, room below: moved down, same size", QRectF(20, 6, 150, 200), 1.0, QPointF(19.85, 12 + a)},
+        {"in the right border, room on the left: moved left", QRectF(30, 30, 175, 100), 1.0,
+         QPointF(201 - a - 175.3, 29.85)},
+        {"the preview's margin in the top border: moved down", QRectF(5, 5, 100, 100), 1.0, QPointF(5, 12 + a)},
+        {"taller than the printable area: reduced alike both ways, its left side (clear) where it was",
+         QRectF(20, 6, 150, 285), (280 - 2 * a) / 285.3, QPointF(19.85, 12 + a)},
+        {"wider than the printable area: reduced, its top (clear) where it was", QRectF(6, 20, 198, 180),
+         (198 - 2 * a) / 198.3, QPointF(3 + a, 19.85)},
+        {"wider and taller: the smaller factor", QRectF(5, 5, 200, 287), (280 - 2 * a) / 287.3, QPointF(5, 12 + a)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -169,16 +172,13 @@ TEST(PrintLayout, APrinterBorderMovesTheDrawingAndReducesOnlyWhatDoesNotFit) {
         report.setMargins(0);
         report.band(297).box(c.box.left(), c.box.top(), c.box.width(), c.box.height(), 0.3);
         const QTransform t = report.printerPlacement(0, QSizeF(210, 297), border);
-        EXPECT_NEAR(t.m11(), c.scale, 0.002);
-        EXPECT_NEAR(t.m22(), c.scale, 0.002);
-        const QRectF ink = t.mapRect(report.inkBox(0));
-        EXPECT_TRUE(printable.adjusted(-0.2, -0.2, 0.2, 0.2).contains(ink))
+        EXPECT_NEAR(t.m11(), c.scale, 0.0005);
+        EXPECT_NEAR(t.m22(), c.scale, 0.0005);
+        const QRectF ink = t.mapRect(report.markBox(0));
+        EXPECT_TRUE(printable.adjusted(-0.01, -0.01, 0.01, 0.01).contains(ink))
             << ink.left() << " " << ink.top() << " " << ink.right() << " " << ink.bottom();
-        if (c.scale == 1.0) {
-            const QRectF placed = t.mapRect(c.box);
-            EXPECT_NEAR(placed.left(), c.placedAt.x(), 0.2);
-            EXPECT_NEAR(placed.top(), c.placedAt.y(), 0.2);
-        }
+        EXPECT_NEAR(ink.left(), c.inkAt.x(), 0.01);
+        EXPECT_NEAR(ink.top(), c.inkAt.y(), 0.01);
     }
 }
 
