@@ -71,12 +71,12 @@ TextPage ReportCardA5() {
     return page;
 }
 
-// The cash conference statement of a day whose amounts fill the value column.
-TextPage CashStatementA4() {
+// The cash conference statement of a day of `receipts` receipts whose amounts fill the value column.
+TextPage CashStatementA4(int receipts = 20) {
     using namespace tessaly::cashdesk;
     CashStatement s;
     const QDate day(2026, 12, 14);
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < receipts; ++i)
         s.receipts.append({5000 + i, false, QStringLiteral("ALUNO %1 DOS SANTOS").arg(i), QStringLiteral("3/12"),
                            QStringLiteral("DINHEIRO"), day, Money::fromCents(12345678)});
     s.perCurrency = {{1, QStringLiteral("DINHEIRO"), Money::fromCents(246913560)}};
@@ -202,6 +202,22 @@ Margins MarginsOf(const QImage& page) {
     const double mm = 1000.0 / page.dotsPerMeterX();
     const QSizeF paper(page.width() * mm, page.height() * mm);
     return {ink.left(), ink.top(), paper.width() - ink.right(), paper.height() - ink.bottom(), paper};
+}
+
+// The box (millimetres) of the first line of a page's marks: from its first marked row of pixels to the
+// blank row under it.
+QRectF FirstLine(const QImage& page) {
+    const QImage rgb = page.convertToFormat(QImage::Format_RGB32);
+    int top = -1, bottom = -1;
+    for (int y = 0; y < rgb.height() && bottom < 0; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        bool marked = false;
+        for (int x = 0; x < rgb.width() && !marked; ++x) marked = qGray(row[x]) < 250;
+        if (marked && top < 0) top = y;
+        if (!marked && top >= 0) bottom = y;
+    }
+    if (top < 0) return {};
+    return DarkBox(rgb.copy(0, 0, rgb.width(), bottom < 0 ? rgb.height() : bottom), 250);
 }
 
 // The margins of a page as they lie on the paper once the print system has turned it `turn` degrees
@@ -464,5 +480,73 @@ TEST_F(SchoolDocumentsOnPaper, AQueueWithoutADriverTakesEachDocumentOnItsOwnPape
         const QSizeF sheet = document->sheetSizeMm(0);
         EXPECT_NEAR(page.width() * 25.4 / 100, sheet.width(), 1.0);
         EXPECT_NEAR(page.height() * 25.4 / 100, sheet.height(), 1.0);
+    }
+}
+
+TEST_F(SchoolDocumentsOnPaper, EveryPageOfADocumentIsPlacedAlikeAndASideClearOfTheBorderStaysWhereItWas) {
+    // A narrow top border (2 mm) and a wide bottom one (11 mm), 8 mm on the left, 4 mm on the right.
+    const QString queue = QStringLiteral("PDF-Margens-Rodape");
+    const QMarginsF border(8, 2, 4, 11);
+    // The conference statement of a busy day: full pages, then a short one; its heading opens every page.
+    const TextPage statement = CashStatementA4(150);
+    const int pages = statement.pageCount();
+    ASSERT_GE(pages, 3);
+    ASSERT_LT(statement.markBox(pages - 1).bottom(), statement.markBox(0).bottom() - 20) << "no short last page";
+
+    PreviewDialog preview(statement);
+    const int before = int(heldJobs(queue).size());
+    const int answered = WithModals(
+        [&] { QTest::mouseClick(preview.findChild<QPushButton*>(QStringLiteral("btnImprimir")), Qt::LeftButton); },
+        {[&](QWidget* modal) { ChoosePrinter(modal, queue); },
+         [](QWidget* modal) {
+             ADD_FAILURE() << "unexpected window: " << modal->windowTitle().toStdString();
+             modal->close();
+         }});
+    ASSERT_EQ(answered, 1);
+    ASSERT_EQ(heldJobs(queue).size(), before + 1);
+    QTemporaryDir dir;
+    const QString sent = dir.filePath(QStringLiteral("job.pdf"));
+    const QString sheets = dir.filePath(QStringLiteral("sheets.pdf"));
+    const QString previewed = dir.filePath(QStringLiteral("preview.pdf"));
+    JobOptions options;
+    ASSERT_TRUE(newestJob(queue, sent, &options));
+    ASSERT_TRUE(onPaper(queue, options, sent, sheets));
+    ASSERT_TRUE(statement.writePdf(previewed));
+
+    constexpr int kDpi = 300;
+    const double pixel = 25.4 / kDpi;
+    QRectF first;
+    for (int page = 1; page <= pages; ++page) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        const QImage paper = PdfPage(sheets, kDpi, page);
+        const QImage shown = PdfPage(previewed, kDpi, page);
+        ASSERT_FALSE(paper.isNull());
+        ASSERT_FALSE(shown.isNull());
+        // No mark inside the border, on any page (the slack as where each side is checked above).
+        const Margins printed = MarginsOf(paper);
+        EXPECT_GE(printed.left, border.left() - 0.15);
+        EXPECT_GE(printed.top, border.top() - 0.15);
+        EXPECT_GE(printed.right, border.right() - 0.15);
+        EXPECT_GE(printed.bottom, border.bottom() - 0.15);
+
+        const QRectF heading = FirstLine(paper);
+        const QRectF headingShown = FirstLine(shown);
+        ASSERT_FALSE(heading.isNull());
+        // The heading stands at one place on every page, as it does in the preview.
+        if (page == 1) first = heading;
+        EXPECT_NEAR(heading.top(), first.top(), pixel);
+        EXPECT_NEAR(heading.left(), first.left(), pixel);
+        EXPECT_NEAR(heading.right(), first.right(), pixel);
+        // Its top clears the narrow top border in the preview: it is not moved (the print system centres the
+        // page on its driver's A4, 0.04 mm taller).
+        ASSERT_GT(headingShown.top(), border.top() + 1);
+        EXPECT_NEAR(heading.top(), headingShown.top(), pixel + 0.05);
+        RecordProperty("page " + std::to_string(page),
+                       QStringLiteral("heading top %1 left %2 (preview %3 %4)")
+                           .arg(heading.top(), 0, 'f', 2)
+                           .arg(heading.left(), 0, 'f', 2)
+                           .arg(headingShown.top(), 0, 'f', 2)
+                           .arg(headingShown.left(), 0, 'f', 2)
+                           .toStdString());
     }
 }
