@@ -8,8 +8,12 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
+
+#include <memory>
 
 namespace tessaly::print {
 
@@ -65,8 +69,30 @@ bool DialogDefault(const QPrinter& printer, const QPageLayout& document) {
 
 }  // namespace
 
+QString PrintProgressFormat() { return QStringLiteral("Enviando à impressora: %v de %m páginas"); }
+
 PrintPrompts BoxPrompts(QWidget* parent) {
     PrintPrompts prompts;
+    // The window is made at the first page of a long job and goes when the last is sent.
+    auto shown = std::make_shared<std::unique_ptr<QProgressDialog>>();
+    prompts.progress = [parent, shown](int sent, int total) {
+        if (total <= kPagesWithoutProgress) return;
+        std::unique_ptr<QProgressDialog>& box = *shown;
+        if (!box) {
+            box = std::make_unique<QProgressDialog>(BoxParent(parent));
+            box->setWindowTitle(QStringLiteral("Imprimindo"));
+            box->setLabelText(QStringLiteral("Enviando o documento à impressora..."));
+            box->setCancelButton(nullptr);
+            box->setMinimumDuration(0);
+            auto* bar = new QProgressBar(box.get());
+            bar->setFormat(PrintProgressFormat());
+            box->setBar(bar);
+            box->setRange(0, total);
+        }
+        box->setValue(sent);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (sent >= total) box.reset();
+    };
     prompts.ask = [parent](const QString& question) {
         QMessageBox box(QMessageBox::Question, QStringLiteral("Pergunta"), question,
                         QMessageBox::Yes | QMessageBox::No, BoxParent(parent));
@@ -134,7 +160,7 @@ bool SendToPrinter(const Document& document, QPrinter& printer, const PrintPromp
     }
 
     if (!toFile) spool.starting(printer);
-    const bool painted = document.print(printer, paper);
+    const bool painted = document.print(printer, paper, prompts.progress);
     if (toFile) {
         const QFileInfo file(printer.outputFileName());
         if (painted && file.exists() && file.size() > 0) return true;

@@ -5,12 +5,15 @@
 #include "print/PrintSpool.h"
 #include "print/TextPage.h"
 
+#include <QCloseEvent>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -150,9 +153,9 @@ TEST(PrintLayout, APrinterBorderMovesTheDrawingAndReducesOnlyWhatDoesNotFit) {
     const QRectF printable = QRectF(0, 0, 210, 297).marginsRemoved(border + a);
     struct Case {
         const char* name;
-        QRectF box;      // millimetres on an A4 sheet; its 0.3 mm line reaches 0.15 mm past it
-        double scale;    // the same both ways
-        QPointF inkAt;   // where the line's outer edge goes
+        QRectF box;     // millimetres on an A4 sheet; its 0.3 mm line reaches 0.15 mm past it
+        double scale;   // the same both ways
+        QPointF inkAt;  // where the line's outer edge goes
     };
     const Case cases[] = {
         {"clear of the border: where the preview shows it", QRectF(15, 15, 180, 260), 1.0, QPointF(14.85, 14.85)},
@@ -365,4 +368,62 @@ TEST_F(CupsQueue, ThePreviewSaysWhenThePrinterRefusedTheJob) {
     EXPECT_EQ(answered, 2);
     EXPECT_EQ(shown, QStringLiteral("Atenção: A impressora PDF não está aceitando trabalhos: o documento não foi impresso."));
     EXPECT_EQ(heldJobs(QStringLiteral("PDF")).count(card.title()), before);
+}
+
+TEST_F(CupsQueue, ALongPrintoutShowsItsProgressAndTheWindowRefusesASecondPrintAndClosingMeanwhile) {
+    TextPage listing(66, 96);
+    listing.setTitle(QStringLiteral("Relação longa"));
+    listing.setPageHeader([](TextPage& p) { p.text(1, 1, QStringLiteral("RELAÇÃO DE ALUNOS")); });
+    listing.setBody(3, 66);
+    for (int row = 1; row <= 64 * 80; ++row) listing.text(listing.nextLine(), 1, QStringLiteral("ALUNO %1").arg(row));
+    ASSERT_EQ(listing.pageCount(), 80);
+    PreviewDialog preview(listing);
+    preview.show();
+    auto* bar = preview.findChild<QProgressBar*>(QStringLiteral("pbImpressao"));
+    auto* print = preview.findChild<QPushButton*>(QStringLiteral("btnImprimir"));
+    const qsizetype before = heldJobs(QStringLiteral("PDF")).count(listing.title());
+    // Keys go where the window's focus is.
+    auto keysTo = [&preview]() -> QWidget* { return preview.focusWidget() ? preview.focusWidget() : &preview; };
+
+    // Halfway through the job the clerk presses Esc, clicks "Imprimir" and presses Enter, and the window
+    // system asks the window to close.
+    struct Seen {
+        bool progress = false;
+        int value = 0;
+        int maximum = 0;
+        QString text;
+        bool stillOpen = false;
+    } meanwhile;
+    QTimer clerk;
+    clerk.setInterval(5);
+    QObject::connect(&clerk, &QTimer::timeout, [&] {
+        if (meanwhile.progress || !bar || !bar->isVisible() || bar->value() <= 0 || bar->value() >= bar->maximum())
+            return;
+        meanwhile = {true, bar->value(), bar->maximum(), bar->text(), false};
+        QTest::keyClick(keysTo(), Qt::Key_Escape);
+        QTest::mouseClick(print, Qt::LeftButton);
+        QTest::keyClick(keysTo(), Qt::Key_Return);
+        QCloseEvent close;
+        QApplication::sendEvent(&preview, &close);
+        meanwhile.stillOpen = preview.isVisible();
+    });
+    clerk.start();
+    const int answered = WithModals([&] { QTest::mouseClick(print, Qt::LeftButton); },
+                                    {AcceptPrintDialog, [](QWidget* modal) {
+                                         ADD_FAILURE()
+                                             << "a second window during the job: " << modal->metaObject()->className();
+                                         modal->close();
+                                     }});
+    clerk.stop();
+    EXPECT_EQ(answered, 1);
+    EXPECT_TRUE(meanwhile.progress) << "no progress shown while the job ran";
+    EXPECT_EQ(meanwhile.maximum, 80);
+    EXPECT_EQ(meanwhile.text, QStringLiteral("Enviando à impressora: %1 de 80 páginas").arg(meanwhile.value));
+    EXPECT_TRUE(meanwhile.stillOpen);
+    EXPECT_TRUE(preview.isVisible());
+    EXPECT_EQ(heldJobs(QStringLiteral("PDF")).count(listing.title()), before + 1);
+    // Once the job is over the bar goes and the window closes again.
+    EXPECT_FALSE(bar->isVisible());
+    QTest::keyClick(keysTo(), Qt::Key_Escape);
+    EXPECT_FALSE(preview.isVisible());
 }

@@ -541,12 +541,11 @@ TEST_F(SchoolDocumentsOnPaper, EveryPageOfADocumentIsPlacedAlikeAndASideClearOfT
         // page on its driver's A4, 0.04 mm taller).
         ASSERT_GT(headingShown.top(), border.top() + 1);
         EXPECT_NEAR(heading.top(), headingShown.top(), pixel + 0.05);
-        RecordProperty("page " + std::to_string(page),
-                       QStringLiteral("heading top %1 left %2 (preview %3 %4)")
-                           .arg(heading.top(), 0, 'f', 2)
-                           .arg(heading.left(), 0, 'f', 2)
-                           .arg(headingShown.top(), 0, 'f', 2)
-                           .arg(headingShown.left(), 0, 'f', 2)
-                           .toStdString());
+        RecordProperty("page " + std::to_string(page), QStringLiteral("heading top %1 left %2 (preview %3 %4)")
+                                                           .arg(heading.top(), 0, 'f', 2)
+                                                           .arg(heading.left(), 0, 'f', 2)
+                                                           .arg(headingShown.top(), 0, 'f', 2)
+                                                           .arg(headingShown.left(), 0, 'f', 2)
+                                                           .toStdString());
     }
 }
