@@ -10,7 +10,9 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -51,6 +53,17 @@ PageReport A4List() {
     report.setTitle(QStringLiteral("Relação A4"));
     report.band(10).text(0, 0, 100, 8, QStringLiteral("Relação de Alunos"));
     return report;
+}
+
+// A listing of `pages` pages.
+TextPage LongListing(int pages) {
+    TextPage listing(66, 96);
+    listing.setTitle(QStringLiteral("Relação longa"));
+    listing.setPageHeader([](TextPage& p) { p.text(1, 1, QStringLiteral("RELAÇÃO DE ALUNOS")); });
+    listing.setBody(3, 66);
+    for (int row = 1; row <= 64 * pages; ++row)
+        listing.text(listing.nextLine(), 1, QStringLiteral("ALUNO %1").arg(row));
+    return listing;
 }
 
 // A sheet whose border runs `edge` millimetres from every side of an A4 sheet.
@@ -371,11 +384,7 @@ TEST_F(CupsQueue, ThePreviewSaysWhenThePrinterRefusedTheJob) {
 }
 
 TEST_F(CupsQueue, ALongPrintoutShowsItsProgressAndTheWindowRefusesASecondPrintAndClosingMeanwhile) {
-    TextPage listing(66, 96);
-    listing.setTitle(QStringLiteral("Relação longa"));
-    listing.setPageHeader([](TextPage& p) { p.text(1, 1, QStringLiteral("RELAÇÃO DE ALUNOS")); });
-    listing.setBody(3, 66);
-    for (int row = 1; row <= 64 * 80; ++row) listing.text(listing.nextLine(), 1, QStringLiteral("ALUNO %1").arg(row));
+    const TextPage listing = LongListing(80);
     ASSERT_EQ(listing.pageCount(), 80);
     PreviewDialog preview(listing);
     preview.show();
@@ -426,4 +435,35 @@ TEST_F(CupsQueue, ALongPrintoutShowsItsProgressAndTheWindowRefusesASecondPrintAn
     EXPECT_FALSE(bar->isVisible());
     QTest::keyClick(keysTo(), Qt::Key_Escape);
     EXPECT_FALSE(preview.isVisible());
+}
+
+TEST_F(CupsQueue, APrintWithoutThePreviewShowsItsProgressInAWindowOfItsOwn) {
+    // As the program prints straight to the default printer (a class's report cards, say).
+    const TextPage listing = LongListing(40);
+    QPrinter printer(QPrinter::HighResolution);
+    listing.setUpPrinter(printer);
+    printer.setPrinterName(QStringLiteral("PDF"));
+    auto progressShown = [] {
+        QStringList texts;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QProgressDialog*>(w); box && box->isVisible())
+                if (auto* bar = box->findChild<QProgressBar*>()) texts << bar->text();
+        return texts;
+    };
+    QStringList seen;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] { seen << progressShown(); });
+    watch.start();
+    Recorded user;
+    PrintPrompts prompts = BoxPrompts(nullptr);
+    prompts.ask = user.prompts().ask;
+    prompts.warn = user.prompts().warn;
+    EXPECT_TRUE(SendToPrinter(listing, printer, prompts));
+    watch.stop();
+    EXPECT_TRUE(user.asked.isEmpty() && user.warned.isEmpty()) << (user.asked + user.warned).join(' ').toStdString();
+    ASSERT_FALSE(seen.isEmpty()) << "no progress shown while the job ran";
+    static const QRegularExpression text(QStringLiteral("^Enviando à impressora: (\\d+) de 40 páginas$"));
+    for (const QString& t : seen) EXPECT_TRUE(text.match(t).hasMatch()) << t.toStdString();
+    EXPECT_TRUE(progressShown().isEmpty()) << "the progress stays after the job";
 }

@@ -29,6 +29,7 @@
 #pragma GCC diagnostic pop
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace tessaly::print;
@@ -187,6 +188,23 @@ void ChooseFile(QWidget* dialog, const QString& path) {
     QTest::keyClick(file, Qt::Key_Return);
 }
 
+// Prints `document` from its preview as the clerk does: "Imprimir", then `choose` in the print dialog.
+// Returns the texts of the windows that come after it (a question, a warning), each closed with Esc, or
+// "no print dialog".
+QStringList PrintFromPreview(const Document& document, const std::function<void(QWidget*)>& choose) {
+    PreviewDialog preview(document);
+    QStringList after;
+    const int answered = WithModals(
+        [&] { QTest::mouseClick(preview.findChild<QPushButton*>(QStringLiteral("btnImprimir")), Qt::LeftButton); },
+        {choose, [&](QWidget* modal) {
+             auto* box = qobject_cast<QMessageBox*>(modal);
+             after << (box ? box->text() : QString::fromLatin1(modal->metaObject()->className()));
+             QTest::keyClick(modal, Qt::Key_Escape);
+         }});
+    if (answered == 0) after << QStringLiteral("no print dialog");
+    return after;
+}
+
 // The distances (millimetres) from the paper's edges to the first and last marks of a page, and the
 // paper's size.
 struct Margins {
@@ -338,19 +356,10 @@ TEST_F(SchoolDocumentsOnPaper, EachSideKeepsClearOfTheBorderOfThePapersEdgeItLan
         for (const Document* document : documents) {
             const std::string what = document->title().toStdString() + " on " + queue.name.toStdString();
             SCOPED_TRACE(what);
-            PreviewDialog preview(*document);
             const int before = int(heldJobs(queue.name).size());
             // The clerk picks the printer in the dialog's list of printers with the arrow keys and prints.
-            const int answered = WithModals(
-                [&] {
-                    QTest::mouseClick(preview.findChild<QPushButton*>(QStringLiteral("btnImprimir")), Qt::LeftButton);
-                },
-                {[&](QWidget* modal) { ChoosePrinter(modal, queue.name); },
-                 [](QWidget* modal) {
-                     ADD_FAILURE() << "unexpected window: " << modal->windowTitle().toStdString();
-                     modal->close();
-                 }});
-            ASSERT_EQ(answered, 1);
+            ASSERT_EQ(PrintFromPreview(*document, [&](QWidget* modal) { ChoosePrinter(modal, queue.name); }),
+                      QStringList());
             ASSERT_EQ(heldJobs(queue.name).size(), before + 1);
             const QString sent = dir.filePath(QStringLiteral("job.pdf"));
             const QString sheet = dir.filePath(QStringLiteral("sheet.pdf"));
@@ -432,17 +441,7 @@ TEST(PrintToFile, TakesTheDocumentsPaperAndAsksNothing) {
     for (const Document* document : {static_cast<const Document*>(&card), static_cast<const Document*>(&leaves)}) {
         SCOPED_TRACE(document->title().toStdString());
         const QString path = dir.filePath(QStringLiteral("arquivo%1.pdf").arg(document == &card ? 1 : 2));
-        PreviewDialog preview(*document);
-        QStringList asked;
-        const int answered = WithModals(
-            [&] { QTest::mouseClick(preview.findChild<QPushButton*>(QStringLiteral("btnImprimir")), Qt::LeftButton); },
-            {[&](QWidget* modal) { ChooseFile(modal, path); },
-             [&](QWidget* modal) {
-                 auto* box = qobject_cast<QMessageBox*>(modal);
-                 asked << (box ? box->text() : QString::fromLatin1(modal->metaObject()->className()));
-                 QTest::keyClick(modal, Qt::Key_Escape);
-             }});
-        EXPECT_EQ(answered, 1) << asked.join(' ').toStdString();
+        EXPECT_EQ(PrintFromPreview(*document, [&](QWidget* modal) { ChooseFile(modal, path); }), QStringList());
         const QImage first = PdfPage(path, 100);
         ASSERT_FALSE(first.isNull());
         const QSizeF sheet = document->sheetSizeMm(0);
@@ -459,18 +458,8 @@ TEST_F(SchoolDocumentsOnPaper, AQueueWithoutADriverTakesEachDocumentOnItsOwnPape
     QTemporaryDir dir;
     for (const Document* document : {static_cast<const Document*>(&leaves), static_cast<const Document*>(&card)}) {
         SCOPED_TRACE(document->title().toStdString());
-        PreviewDialog preview(*document);
         const int before = int(heldJobs(queue).size());
-        QStringList asked;
-        const int answered = WithModals(
-            [&] { QTest::mouseClick(preview.findChild<QPushButton*>(QStringLiteral("btnImprimir")), Qt::LeftButton); },
-            {[&](QWidget* modal) { ChoosePrinter(modal, queue); },
-             [&](QWidget* modal) {
-                 auto* box = qobject_cast<QMessageBox*>(modal);
-                 asked << (box ? box->text() : QString::fromLatin1(modal->metaObject()->className()));
-                 QTest::keyClick(modal, Qt::Key_Escape);
-             }});
-        EXPECT_EQ(answered, 1) << asked.join(' ').toStdString();
+        EXPECT_EQ(PrintFromPreview(*document, [&](QWidget* modal) { ChoosePrinter(modal, queue); }), QStringList());
         ASSERT_EQ(heldJobs(queue).size(), before + 1);
         const QString sent = dir.filePath(QStringLiteral("job.pdf"));
         JobOptions options;
@@ -493,16 +482,8 @@ TEST_F(SchoolDocumentsOnPaper, EveryPageOfADocumentIsPlacedAlikeAndASideClearOfT
     ASSERT_GE(pages, 3);
     ASSERT_LT(statement.markBox(pages - 1).bottom(), statement.markBox(0).bottom() - 20) << "no short last page";
 
-    PreviewDialog preview(statement);
     const int before = int(heldJobs(queue).size());
-    const int answered = WithModals(
-        [&] { QTest::mouseClick(preview.findChild<QPushButton*>(QStringLiteral("btnImprimir")), Qt::LeftButton); },
-        {[&](QWidget* modal) { ChoosePrinter(modal, queue); },
-         [](QWidget* modal) {
-             ADD_FAILURE() << "unexpected window: " << modal->windowTitle().toStdString();
-             modal->close();
-         }});
-    ASSERT_EQ(answered, 1);
+    ASSERT_EQ(PrintFromPreview(statement, [&](QWidget* modal) { ChoosePrinter(modal, queue); }), QStringList());
     ASSERT_EQ(heldJobs(queue).size(), before + 1);
     QTemporaryDir dir;
     const QString sent = dir.filePath(QStringLiteral("job.pdf"));
