@@ -199,7 +199,7 @@ private:
     }
 
     const Document& document_;
-    const PrintProgress& progress_;
+    const PrintProgress progress_;
     const int total_;
     std::vector<std::optional<QTransform>> shown_;
     QList<Placed> placed_;

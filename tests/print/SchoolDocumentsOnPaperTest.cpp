@@ -205,6 +205,15 @@ QStringList PrintFromPreview(const Document& document, const std::function<void(
     return after;
 }
 
+// The first page of `pdf` is on the paper of `document`'s first page.
+void ExpectItsOwnPaper(const QString& pdf, const Document& document) {
+    const QImage first = PdfPage(pdf, 100);
+    ASSERT_FALSE(first.isNull());
+    const QSizeF sheet = document.sheetSizeMm(0);
+    EXPECT_NEAR(first.width() * 25.4 / 100, sheet.width(), 1.0);
+    EXPECT_NEAR(first.height() * 25.4 / 100, sheet.height(), 1.0);
+}
+
 // The distances (millimetres) from the paper's edges to the first and last marks of a page, and the
 // paper's size.
 struct Margins {
@@ -442,11 +451,7 @@ TEST(PrintToFile, TakesTheDocumentsPaperAndAsksNothing) {
         SCOPED_TRACE(document->title().toStdString());
         const QString path = dir.filePath(QStringLiteral("arquivo%1.pdf").arg(document == &card ? 1 : 2));
         EXPECT_EQ(PrintFromPreview(*document, [&](QWidget* modal) { ChooseFile(modal, path); }), QStringList());
-        const QImage first = PdfPage(path, 100);
-        ASSERT_FALSE(first.isNull());
-        const QSizeF sheet = document->sheetSizeMm(0);
-        EXPECT_NEAR(first.width() * 25.4 / 100, sheet.width(), 1.0);
-        EXPECT_NEAR(first.height() * 25.4 / 100, sheet.height(), 1.0);
+        ExpectItsOwnPaper(path, *document);
     }
 }
 
@@ -464,11 +469,7 @@ TEST_F(SchoolDocumentsOnPaper, AQueueWithoutADriverTakesEachDocumentOnItsOwnPape
         const QString sent = dir.filePath(QStringLiteral("job.pdf"));
         JobOptions options;
         ASSERT_TRUE(newestJob(queue, sent, &options));
-        const QImage page = PdfPage(sent, 100);
-        ASSERT_FALSE(page.isNull());
-        const QSizeF sheet = document->sheetSizeMm(0);
-        EXPECT_NEAR(page.width() * 25.4 / 100, sheet.width(), 1.0);
-        EXPECT_NEAR(page.height() * 25.4 / 100, sheet.height(), 1.0);
+        ExpectItsOwnPaper(sent, *document);
     }
 }
 
