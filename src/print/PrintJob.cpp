@@ -81,7 +81,8 @@ PrintPrompts BoxPrompts(QWidget* parent) {
         if (!box) {
             box = std::make_unique<QProgressDialog>(BoxParent(parent));
             box->setWindowTitle(QStringLiteral("Imprimindo"));
-            box->setLabelText(QStringLiteral("Enviando o documento à impressora..."));
+            box->setLabelText(QStringLiteral("Aguarde o fim da impressão."));
+            box->setMinimumWidth(400);
             box->setCancelButton(nullptr);
             box->setMinimumDuration(0);
             auto* bar = new QProgressBar(box.get());
