@@ -31,7 +31,6 @@ public:
     // The printer dialog, then the pages chosen there. False when cancelled or failed, or while a
     // print job runs already.
     bool printDocument();
-    bool printing() const { return printing_; }
     // Asks for a file name and writes the PDF. False when cancelled or failed.
     bool savePdf();
     bool savePdfTo(const QString& path);
