@@ -1,9 +1,26 @@
 // The report layers at full size: a 200-page character listing and a 200-page banded
 // report, each laid out and written to PDF; "s/page" is the time per page.
+//
+// BM_DeskListOnABorderedPrinter: the receiving desk's whole tuition list of 70,771 titles ("Relação de
+// Simples Conferência do Caixa", 1,200 A4 pages, laid out once) printed through Document::print on the
+// test print system's "PDF-Margens" queue, whose driver declares a border that differs side to side
+// (left 3, top 12, right 9, bottom 5 mm), against the same document through the same path on its "PDF"
+// queue, which declares none (the reference, printed right after it in every iteration). scripts/bench
+// starts that print system (scripts/localcups, its jobs held) and names it in TESSALY_TEST_CUPS; the
+// held jobs are cancelled between measurements, outside the timing. Reported: `pages`, `ratio` (goal:
+// at most 1.2) and `placed_against_border`, the pages the bordered run placed by the marks of the
+// document (every page; none in the reference).
+#include "bench/BenchDatabase.h"
+#include "cashdesk/DeskListPrint.h"
 #include "print/PageReport.h"
 #include "print/TextPage.h"
 
+#include <QPrinter>
 #include <QTemporaryDir>
+
+#include <optional>
+
+#include <cups/cups.h>
 
 #include <benchmark/benchmark.h>
 
@@ -104,5 +121,91 @@ void BM_BandedReport200PagesToPdf(benchmark::State& state) {
     SecondsPerPage(state);
 }
 BENCHMARK(BM_BandedReport200PagesToPdf)->Unit(benchmark::kMillisecond);
+
+// --- A long printout on a printer with a border
+
+constexpr int kDeskPages = 1200;
+// Full pages of 59 titles, and a last one of 30 with the total.
+constexpr int kDeskTitles = (kDeskPages - 1) * 59 + 30;
+
+const TextPage& DeskTuitionList() {
+    static const TextPage page = [] {
+        qsizetype at = 0;
+        const QStringList surnames{QStringLiteral("DA CONCEIÇÃO"), QStringLiteral("SANTOS"), QStringLiteral("ARAÚJO"),
+                                   QStringLiteral("FALCÃO"), QStringLiteral("GONÇALVES")};
+        return tessaly::cashdesk::DeskListPrint(
+            [&]() -> std::optional<tessaly::db::Row> {
+                if (at >= kDeskTitles) return std::nullopt;
+                const int i = int(at++);
+                return tessaly::db::Row{
+                    {QStringLiteral("codrec"), 100000 + i},
+                    {QStringLiteral("cliente"),
+                     QStringLiteral("ALUNO %1 %2").arg(i / 12).arg(surnames.at(i % surnames.size()))},
+                    {QStringLiteral("moeda"), QStringLiteral("CARNÊ")},
+                    {QStringLiteral("dtvencimento"), QDate(2026, 1 + i % 12, 10)},
+                    {QStringLiteral("dtquitacao"), QVariant()},
+                    {QStringLiteral("atraso"), i % 40 - 20},
+                    {QStringLiteral("Vldescontado"), QStringLiteral("%1.50").arg(300 + i % 700)},
+                    {QStringLiteral("vlliq"), QStringLiteral("%1.50").arg(300 + i % 700)},
+                };
+            },
+            tessaly::cashdesk::DeskTab::Tuition, QStringLiteral("Recebimento de Títulos"),
+            tessaly::Money::fromCents(1234567890), QDateTime(QDate(2026, 12, 14), QTime(17, 5, 9)));
+    }();
+    return page;
+}
+
+// Prints `document` whole on `queue`; what the run did, or nothing when it was not printed.
+std::optional<PrintRun> PrintOn(const Document& document, const char* queue) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPrinterName(QString::fromLatin1(queue));
+    if (printer.printerName() != QLatin1String(queue)) return std::nullopt;
+    printer.setDocName(document.title());
+    PrintRun run;
+    if (!document.print(printer, Document::Paper::Own, {}, &run)) return std::nullopt;
+    return run;
+}
+
+void BM_DeskListOnABorderedPrinter(benchmark::State& state) {
+    if (qEnvironmentVariableIsEmpty("TESSALY_TEST_CUPS")) {
+        state.SkipWithError("no print system: scripts/bench starts one and names it in TESSALY_TEST_CUPS");
+        return;
+    }
+    if (!tessaly::bench::SharedDatabaseOrSkip(state)) return;
+    const TextPage& list = DeskTuitionList();
+    if (list.pageCount() != kDeskPages) {
+        state.SkipWithError("the list is not 1,200 pages long");
+        return;
+    }
+    const char* bordered = "PDF-Margens";
+    const char* borderless = "PDF";
+    int placed = -1, placedInReference = -1;
+    bool printed = true;
+    tessaly::bench::TimeBesideReference(
+        state,
+        [&] {
+            // The held jobs of the run before go, so that the queues hold one job at a time.
+            for (const char* queue : {bordered, borderless})
+                cupsCancelJob2(CUPS_HTTP_DEFAULT, queue, CUPS_JOBID_ALL, 1);
+        },
+        [&] {
+            const std::optional<PrintRun> run = PrintOn(list, bordered);
+            printed = printed && run && run->pages == kDeskPages;
+            placed = run ? run->againstBorder : -1;
+        },
+        [&] {
+            const std::optional<PrintRun> run = PrintOn(list, borderless);
+            printed = printed && run && run->pages == kDeskPages;
+            placedInReference = run ? run->againstBorder : -1;
+        });
+    for (const char* queue : {bordered, borderless}) cupsCancelJob2(CUPS_HTTP_DEFAULT, queue, CUPS_JOBID_ALL, 1);
+    if (!printed || placedInReference != 0) {
+        state.SkipWithError("the list was not printed whole on both queues");
+        return;
+    }
+    state.counters["pages"] = kDeskPages;
+    state.counters["placed_against_border"] = placed;
+}
+BENCHMARK(BM_DeskListOnABorderedPrinter)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,11 +1,15 @@
 #include "print/Document.h"
 
+#include "print/Marks.h"
 #include "print/PrintSpool.h"
 
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+
+#include <optional>
+#include <vector>
 
 namespace tessaly::print {
 
@@ -53,32 +57,6 @@ void PaintPlaced(const Document& document, QPainter& painter, int index, double 
     painter.restore();
 }
 
-// The box (millimetres on the sheet, as laid out) of the marks page `index` paints: every pixel that is
-// not white on a picture of the page, so the bearings of letters and the blanks of a text box count
-// as nothing. At 150 dpi a side is found within 0.17 mm, never inside the marks.
-QRectF MarkBox(const Document& document, int index) {
-    constexpr double kDpi = 150;
-    const QImage image = document.renderPage(index, kDpi);
-    int left = image.width(), right = -1, top = -1, bottom = -1;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        int first = -1, last = -1;
-        for (int x = 0; x < image.width(); ++x)
-            if (row[x] != 0xffffffffu) {
-                if (first < 0) first = x;
-                last = x;
-            }
-        if (first < 0) continue;
-        if (top < 0) top = y;
-        bottom = y;
-        left = qMin(left, first);
-        right = qMax(right, last);
-    }
-    if (right < 0) return {};
-    const double mm = kMmPerInch / kDpi;
-    return QRectF(QPointF(left * mm, top * mm), QPointF((right + 1) * mm, (bottom + 1) * mm));
-}
-
 QImage Render(const Document& document, int index, double dpi, bool placed) {
     QImage image = BlankPicture(document.sheetSizeMm(index), qMax(1, qRound(dpi)));
     QPainter painter(&image);
@@ -90,11 +68,11 @@ QImage Render(const Document& document, int index, double dpi, bool placed) {
     return image;
 }
 
-}  // namespace
-
-QTransform Document::placement(int index, const QSizeF& paperMm, const QMarginsF& margins) const {
+// Where a drawing whose laid-out box is `ink` goes on a sheet of `paperMm` to stay inside `margins`:
+// where it is when it lies inside already; otherwise moved as little as needed, and reduced only when
+// it is larger than the area.
+QTransform PlaceInside(const QRectF& ink, const QSizeF& paperMm, const QMarginsF& margins) {
     const QRectF area = QRectF(QPointF(0, 0), paperMm).marginsRemoved(margins);
-    const QRectF ink = inkBox(index);
     if (ink.isNull() || area.width() <= 0 || area.height() <= 0) return {};
     double scale = 1.0;
     if (ink.width() > area.width()) scale = area.width() / ink.width();
@@ -110,35 +88,131 @@ QTransform Document::placement(int index, const QSizeF& paperMm, const QMarginsF
     return QTransform(scale, 0, 0, scale, dx, dy);
 }
 
-QTransform Document::printerPlacement(int index, const QSizeF& paperMm, const QMarginsF& border) const {
-    const QTransform shown = placement(index, sheetSizeMm(index), AtLeastMinimum(QMarginsF()));
-    const QRectF printable = QRectF(QPointF(0, 0), paperMm).marginsRemoved(border);
-    // The laid-out box holds every mark: when it keeps off the border (always on a printer that
-    // prints to the edge) the page goes as shown, and the marks need not be measured.
-    const QRectF laidOut = shown.mapRect(inkBox(index));
-    if (laidOut.isNull() || printable.contains(laidOut)) return shown;
-    const QRectF ink = shown.mapRect(MarkBox(*this, index));
-    if (ink.isNull() || printable.width() <= 0 || printable.height() <= 0) return shown;
+// Along one axis: the offset that, with `scale`, takes the marks' span [low, high] into the printable
+// [areaLow, areaHigh]. A side clear of its border stays where it is (the low one first) as far as the
+// other side's border allows; when both sides cross their borders the span is reduced about its middle.
+// Then it moves no further than needed to lie inside.
+double AlongAxis(double low, double high, double areaLow, double areaHigh, double scale) {
+    double preferred = (low + high) / 2 * (1 - scale);
+    if (low >= areaLow)
+        preferred = low * (1 - scale);
+    else if (high <= areaHigh)
+        preferred = high * (1 - scale);
+    return qMax(areaLow - low * scale, qMin(preferred, areaHigh - high * scale));
+}
+
+// The placement that takes `marks` (millimetres on the paper, where the preview puts them) inside the
+// printable part of `paperMm` in a printer that cannot print `border`: none when they lie inside. The
+// print system lays the page on its driver's paper, whose size in whole points may fall short of the
+// standard's by a fraction of a millimetre (A4 and A5 are 0.1 mm shorter): the marks keep
+// kPaperAllowanceMm more off every border.
+QTransform BorderPlacement(const QRectF& marks, const QSizeF& paperMm, const QMarginsF& border) {
+    const QRectF printable = QRectF(QPointF(0, 0), paperMm).marginsRemoved(border + kPaperAllowanceMm);
+    if (marks.isNull() || printable.width() <= 0 || printable.height() <= 0 || Inside(marks, printable)) return {};
     // Reduced only when larger than the printable area, and by one factor on both axes.
     double scale = 1.0;
-    if (ink.width() > printable.width()) scale = printable.width() / ink.width();
-    if (ink.height() > printable.height()) scale = qMin(scale, printable.height() / ink.height());
-    // Along one axis: the offset that takes the drawing's span [low, high], reduced about its middle,
-    // into [areaLow, areaHigh] moving it no further than needed.
-    auto offset = [scale](double low, double high, double areaLow, double areaHigh) {
-        const double middle = (low + high) / 2;
-        const double from = middle + (low - middle) * scale;
-        const double to = middle + (high - middle) * scale;
-        double shift = 0.0;
-        if (from < areaLow)
-            shift = areaLow - from;
-        else if (to > areaHigh)
-            shift = qMax(areaHigh - to, areaLow - from);
-        return from + shift - low * scale;
+    if (marks.width() > printable.width()) scale = printable.width() / marks.width();
+    if (marks.height() > printable.height()) scale = qMin(scale, printable.height() / marks.height());
+    return QTransform(scale, 0, 0, scale,
+                      AlongAxis(marks.left(), marks.right(), printable.left(), printable.right(), scale),
+                      AlongAxis(marks.top(), marks.bottom(), printable.top(), printable.bottom(), scale));
+}
+
+bool Borderless(const QMarginsF& border) {
+    return border.left() <= 0 && border.top() <= 0 && border.right() <= 0 && border.bottom() <= 0;
+}
+
+// The same paper size and orientation.
+bool SameLaidOutSheet(const QPageLayout& a, const QPageLayout& b) {
+    if (a.orientation() != b.orientation()) return false;
+    const QSizeF x = a.fullRect(QPageLayout::Millimeter).size();
+    const QSizeF y = b.fullRect(QPageLayout::Millimeter).size();
+    return qAbs(x.width() - y.width()) < 0.01 && qAbs(x.height() - y.height()) < 0.01;
+}
+
+bool SameMargins(const QMarginsF& a, const QMarginsF& b) {
+    return qAbs(a.left() - b.left()) < 0.001 && qAbs(a.top() - b.top()) < 0.001 &&
+           qAbs(a.right() - b.right()) < 0.001 && qAbs(a.bottom() - b.bottom()) < 0.001;
+}
+
+// The placements of a print run: one for all the pages of the document laid out on one paper size,
+// found when the first of them is printed, from all of them (not only those the run prints, so that a
+// page reprinted alone goes where it went in the whole).
+class SheetPlacements {
+public:
+    SheetPlacements(const Document& document, const PrintProgress& progress, int total)
+        : document_(document), progress_(progress), total_(total), shown_(document.pageCount()) {}
+
+    // Page `index` on its own paper in a printer that cannot print `border`; `againstBorder` says
+    // whether the border was measured against.
+    QTransform onOwnPaper(int index, const QSizeF& paperMm, const QMarginsF& border, bool* againstBorder = nullptr) {
+        if (againstBorder) *againstBorder = !Borderless(border);
+        if (Borderless(border)) return shown(index);
+        return shown(index) * known(index, paperMm, border, true);
+    }
+
+    // Page `index` on the printer's paper, inside `margins`, by the laid-out boxes of its paper size.
+    QTransform onPrinterPaper(int index, const QSizeF& paperMm, const QMarginsF& margins) {
+        return known(index, paperMm, margins, false);
+    }
+
+private:
+    struct Placed {
+        QPageLayout sheet;
+        QSizeF paper;
+        QMarginsF border;
+        bool byMarks = false;
+        QTransform placement;
     };
-    const double dx = offset(ink.left(), ink.right(), printable.left(), printable.right());
-    const double dy = offset(ink.top(), ink.bottom(), printable.top(), printable.bottom());
-    return shown * QTransform(scale, 0, 0, scale, dx, dy);
+
+    // Where the preview puts page `index`: on its own sheet, inside the minimum margin.
+    QTransform shown(int index) {
+        std::optional<QTransform>& t = shown_[index];
+        if (!t) t = document_.placement(index, document_.sheetSizeMm(index), AtLeastMinimum(QMarginsF()));
+        return *t;
+    }
+
+    QTransform known(int index, const QSizeF& paperMm, const QMarginsF& border, bool byMarks) {
+        const QPageLayout sheet = document_.pageLayout(index);
+        for (const Placed& p : placed_)
+            if (p.byMarks == byMarks && SameLaidOutSheet(p.sheet, sheet) &&
+                qAbs(p.paper.width() - paperMm.width()) < 0.01 && qAbs(p.paper.height() - paperMm.height()) < 0.01 &&
+                SameMargins(p.border, border))
+                return p.placement;
+        // Every page of that paper size: the marks where the preview puts them, or the laid-out boxes.
+        QRectF box;
+        const int pages = document_.pageCount();
+        for (int i = 0; i < pages; ++i) {
+            if (!SameLaidOutSheet(document_.pageLayout(i), sheet)) continue;
+            if (byMarks) {
+                const QTransform t = shown(i);
+                Widen(box, t.mapRect(document_.markBox(i, t.inverted().mapRect(box))));
+                if (progress_) progress_(0, total_);
+            } else {
+                Widen(box, document_.inkBox(i));
+            }
+        }
+        const QTransform placement =
+            byMarks ? BorderPlacement(box, paperMm, border) : PlaceInside(box, paperMm, border);
+        placed_.append({sheet, paperMm, border, byMarks, placement});
+        return placement;
+    }
+
+    const Document& document_;
+    const PrintProgress progress_;
+    const int total_;
+    std::vector<std::optional<QTransform>> shown_;
+    QList<Placed> placed_;
+};
+
+}  // namespace
+
+QTransform Document::placement(int index, const QSizeF& paperMm, const QMarginsF& margins) const {
+    return PlaceInside(inkBox(index), paperMm, margins);
+}
+
+QTransform Document::printerPlacement(int index, const QSizeF& paperMm, const QMarginsF& border) const {
+    return SheetPlacements(*this, {}, 0).onOwnPaper(index, paperMm, border);
 }
 
 QImage Document::renderPage(int index, double dpi) const { return Render(*this, index, dpi, false); }
@@ -163,8 +237,7 @@ bool Document::writePdf(const QString& path, QString* error) const {
             writer.setPageLayout(pageLayout(i));
             writer.newPage();
         }
-        PaintPlaced(*this, painter, i, writer.resolution(),
-                    placement(i, sheetSizeMm(i), AtLeastMinimum(QMarginsF())));
+        PaintPlaced(*this, painter, i, writer.resolution(), placement(i, sheetSizeMm(i), AtLeastMinimum(QMarginsF())));
     }
     painter.end();
     if (!QFileInfo(path).exists() || QFileInfo(path).size() == 0) {
@@ -188,7 +261,7 @@ void Document::setUpPrinter(QPrinter& printer) const {
     printer.setCreator(author().isEmpty() ? QStringLiteral("Tessaly") : author());
 }
 
-bool Document::print(QPrinter& printer, Paper paper) const {
+bool Document::print(QPrinter& printer, Paper paper, const PrintProgress& progress, PrintRun* run) const {
     const int pages = pageCount();
     int from = printer.fromPage();
     int to = printer.toPage();
@@ -207,9 +280,11 @@ bool Document::print(QPrinter& printer, Paper paper) const {
     const LandscapeTurn turn = printer.outputFormat() == QPrinter::NativeFormat
                                    ? PrintSpool::current().landscapeTurn(printer.printerName())
                                    : LandscapeTurn::None;
+    if (run) *run = {};
     QPainter painter;
     if (!painter.begin(&printer)) return false;
     const double dpi = printer.resolution();
+    SheetPlacements placements(*this, progress, to - from + 1);
     for (int page = from; page <= to; ++page) {
         if (page > from) {
             if (paper == Paper::Own) SetFullPageLayout(printer, pageLayout(page - 1));
@@ -219,9 +294,15 @@ bool Document::print(QPrinter& printer, Paper paper) const {
         sheet.setUnits(QPageLayout::Millimeter);
         const QSizeF paperMm = sheet.fullRect().size();
         const QMarginsF border = PageBorder(sheet.minimumMargins(), sheet.orientation(), turn);
+        bool againstBorder = false;
         PaintPlaced(*this, painter, page - 1, dpi,
-                    paper == Paper::Own ? printerPlacement(page - 1, paperMm, border)
-                                        : placement(page - 1, paperMm, AtLeastMinimum(border)));
+                    paper == Paper::Own ? placements.onOwnPaper(page - 1, paperMm, border, &againstBorder)
+                                        : placements.onPrinterPaper(page - 1, paperMm, AtLeastMinimum(border)));
+        if (run) {
+            ++run->pages;
+            if (againstBorder) ++run->againstBorder;
+        }
+        if (progress) progress(page - from + 1, to - from + 1);
     }
     return painter.end();
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTransform>
 
+#include <functional>
 #include <memory>
 
 class QPainter;
@@ -17,6 +18,9 @@ namespace tessaly::print {
 inline constexpr double kMmPerInch = 25.4;
 // The edge of a sheet that a printer is not trusted to print on, whatever it reports (millimetres).
 inline constexpr double kMinimumMarginMm = 5.0;
+// How much further than its driver's border a page keeps off each edge of the paper of a printer that
+// declares one (millimetres): the driver's paper may be that much short of the standard size.
+inline constexpr double kPaperAllowanceMm = 0.2;
 
 // Which way the print system turns a landscape page onto the paper of a printer that takes its paper
 // standing (portrait), as the printer's driver says.
@@ -35,6 +39,17 @@ QMarginsF PageBorder(const QMarginsF& paperBorder, QPageLayout::Orientation orie
 // fonts painted on it take their size from `dpi`.
 QImage BlankPicture(const QSizeF& sizeMm, double dpi, QImage::Format format = QImage::Format_ARGB32_Premultiplied);
 
+// Told as a print run goes: `sent` pages of the `total` to send painted so far (0 while the pages are
+// measured, before the first is sent).
+using PrintProgress = std::function<void(int sent, int total)>;
+
+// What a print run did: the pages it painted, and how many of them it placed against a printer's border
+// (by the marks of the pages of their paper size).
+struct PrintRun {
+    int pages = 0;
+    int againstBorder = 0;
+};
+
 // A finished printout: a number of laid-out pages that can be painted on any device
 // (preview, printer, PDF) and dumped as text for tests. TextPage and PageReport are
 // the two kinds; the preview window, the printer and the PDF writer work on this.
@@ -49,9 +64,15 @@ public:
     // `dpi` is the logical resolution of the painter's device (fonts use the same one);
     // a transform already set on the painter scales everything alike.
     virtual void paintPage(QPainter& painter, int index, double dpi) const = 0;
-    // The box (millimetres on the sheet) that page `index`'s drawing covers; a null box for a
-    // blank page.
+    // The box (millimetres on the sheet) that page `index`'s drawing covers as laid out (whole text
+    // lines, boxes as drawn); a null box for a blank page.
     virtual QRectF inkBox(int index) const = 0;
+    // The box (millimetres on the sheet, as laid out) of the marks page `index` leaves on the paper:
+    // the outlines of its letters, its lines with their pen, the inked part of its pictures; so the
+    // bearings of letters and the blank of a box count as nothing. Found from what the page draws,
+    // without painting it. United with `known`: what surely lies inside `known` is not measured, so the
+    // marks of many pages come fast one after another.
+    virtual QRectF markBox(int index, const QRectF& known = QRectF()) const = 0;
     // The laid-out text of every page, for tests and raw printers (format per kind).
     virtual QString dumpText() const = 0;
     virtual std::unique_ptr<Document> clone() const = 0;
@@ -71,11 +92,16 @@ public:
     // millimetres of the page to millimetres of the paper.
     QTransform placement(int index, const QSizeF& paperMm, const QMarginsF& margins) const;
     // Where page `index` goes on its own paper (`paperMm`, as the page lies) in a printer that cannot
-    // print `border` (millimetres from each side of the page): exactly where the preview shows it
-    // when its marks keep clear of the border; otherwise, along each axis where the drawing fits
-    // between the borders, moved just as far as the border requires, keeping its size, so a form's
-    // fields keep their places and their sizes. Only a drawing larger than the printable area is
-    // reduced, by one factor on both axes so that nothing printed is distorted, and then moved in.
+    // print `border` (millimetres from each side of the page). Every page of the document laid out on
+    // the same paper size is placed alike, by the marks of them all (markBox, where the preview puts
+    // each page), so a line that stands at one place on every page of the preview stands at one place
+    // on every printed page: exactly where the preview shows them when those marks keep clear of the
+    // border; otherwise, along each axis where the drawing fits between the borders, moved just as
+    // far as the border requires, keeping its size, so a form's fields keep their places and their
+    // sizes. Only a drawing larger than the printable area is reduced, by one factor on both axes so
+    // that nothing printed is distorted, and toward the side that has room: a side that keeps clear of
+    // its border in the preview stays where the preview has it whenever the other side's border
+    // allows it.
     QTransform printerPlacement(int index, const QSizeF& paperMm, const QMarginsF& border) const;
     // The page as a picture at `dpi` exactly as laid out (tests); white background.
     QImage renderPage(int index, double dpi) const;
@@ -92,10 +118,13 @@ public:
     };
     // Prints the pages the printer's range asks for (all by default), drawn from the paper's own
     // corner: on their own paper where the preview shows them (printerPlacement); on the printer's
-    // paper kept inside its declared border, at least kMinimumMarginMm. A landscape page keeps clear
-    // of the border of the paper's edge each of its sides lands on, as the print system turns it
-    // (PrintSpool::landscapeTurn). False when painting failed.
-    bool print(QPrinter& printer, Paper paper = Paper::Own) const;
+    // paper kept inside its declared border, at least kMinimumMarginMm, the pages of one paper size
+    // alike. A landscape page keeps clear of the border of the paper's edge each of its sides lands
+    // on, as the print system turns it (PrintSpool::landscapeTurn). `progress` is told after every
+    // page (and while the pages are measured); `run`, when given, says what was done. False when
+    // painting failed.
+    bool print(QPrinter& printer, Paper paper = Paper::Own, const PrintProgress& progress = {},
+               PrintRun* run = nullptr) const;
     // Makes the printer's paper and orientation those of the first page, full page.
     void setUpPrinter(QPrinter& printer) const;
 

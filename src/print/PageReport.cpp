@@ -1,5 +1,7 @@
 #include "print/PageReport.h"
 
+#include "print/Marks.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPen>
@@ -24,22 +26,10 @@ QFont ReportQFont(const ReportFont& f) {
     return font;
 }
 
-// Layout measures on a 1200 dpi picture so that they scale to every device alike.
-constexpr int kReportMeasureDpi = 1200;
+// Layout measures on the measuring device, so that they scale to every device alike.
+QFontMetricsF ReportMetrics(const ReportFont& font) { return QFontMetricsF(ReportQFont(font), &MeasureDevice()); }
 
-const QImage& ReportMeasureDevice() {
-    static const QImage device = [] {
-        QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
-        image.setDotsPerMeterX(qRound(kReportMeasureDpi / 0.0254));
-        image.setDotsPerMeterY(qRound(kReportMeasureDpi / 0.0254));
-        return image;
-    }();
-    return device;
-}
-
-QFontMetricsF ReportMetrics(const ReportFont& font) { return QFontMetricsF(ReportQFont(font), &ReportMeasureDevice()); }
-
-constexpr double kReportPxToMm = kMmPerInch / kReportMeasureDpi;
+constexpr double kReportPxToMm = kMmPerInch / kMeasureDpi;
 
 QString ReportNumber(double value) { return QString::number(value, 'f', 1).rightJustified(6, QLatin1Char(' ')); }
 
@@ -361,73 +351,174 @@ QPageLayout PageReport::pageLayout(int) const { return QPageLayout(QPageSize(pap
 
 namespace {
 
+// A text item's own frame: its box turned with the text, which runs along x from the frame's left with
+// its line across y. `toSheet` maps millimetres of the frame to millimetres of the sheet, as paintPage
+// turns the painter.
+struct TextFrame {
+    QSizeF size;
+    QTransform toSheet;
+};
+
+TextFrame FrameOf(const ReportItem& item) {
+    const QRectF& r = item.rect;
+    QTransform t;
+    switch (item.rotation) {
+        case 90:  // reads upwards from the bottom left
+            t.translate(r.left(), r.bottom());
+            t.rotate(-90);
+            return {r.size().transposed(), t};
+        case 270:  // reads downwards from the top right
+            t.translate(r.right(), r.top());
+            t.rotate(90);
+            return {r.size().transposed(), t};
+        case 180:
+            t.translate(r.right(), r.bottom());
+            t.rotate(180);
+            return {r.size(), t};
+        default:
+            t.translate(r.left(), r.top());
+            return {r.size(), t};
+    }
+}
+
+// `frame` (millimetres) as it maps device pixels of `k` a millimetre: the same turn, the shift in pixels.
+QTransform InPixels(const QTransform& frame, double k) {
+    return QTransform(frame.m11(), frame.m12(), frame.m21(), frame.m22(), frame.dx() * k, frame.dy() * k);
+}
+
+// A text item is one line: its line breaks are blanks.
+QString OneLine(const QString& text) {
+    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')) && !text.contains(QChar::LineSeparator))
+        return text;
+    QString line = text;
+    for (QChar& c : line)
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::LineSeparator) c = QLatin1Char(' ');
+    return line;
+}
+
+// Where a line of text `width` millimetres wide starts in a frame of `size`: the left end of its
+// baseline, as its alignment puts it (a text without a vertical alignment at the top).
+QPointF LineOrigin(Qt::Alignment align, const QSizeF& size, double width, const QFontMetricsF& metrics) {
+    const double height = metrics.height() * kReportPxToMm;
+    double x = 0;
+    if (align & Qt::AlignRight)
+        x = size.width() - width;
+    else if (align & Qt::AlignHCenter)
+        x = (size.width() - width) / 2;
+    double y = 0;
+    if (align & Qt::AlignVCenter)
+        y = (size.height() - height) / 2;
+    else if (align & Qt::AlignBottom)
+        y = size.height() - height;
+    return {x, y + metrics.ascent() * kReportPxToMm};
+}
+
 // Where a text item's letters lie on the sheet: its line placed in the box as paintPage aligns it
 // (a text may run past its box unless it is clipped), turned with the item.
 QRectF TextInk(const ReportItem& item, const QString& text) {
-    const QRectF& r = item.rect;
-    if (item.justify) return r;
-    const bool turned = item.rotation == 90 || item.rotation == 270;
-    const double along = turned ? r.height() : r.width();
-    const double across = turned ? r.width() : r.height();
-    const double w = PageReport::textWidth(text, item.font);
-    const double h = PageReport::lineHeight(item.font);
-    double a = 0;  // from the start of the line, in the text's own direction
-    if (item.align & Qt::AlignRight)
-        a = along - w;
-    else if (item.align & Qt::AlignHCenter)
-        a = (along - w) / 2;
-    double c = 0;  // from the top of the line; Qt puts a text without a vertical alignment at the top
-    if (item.align & Qt::AlignVCenter)
-        c = (across - h) / 2;
-    else if (item.align & Qt::AlignBottom)
-        c = across - h;
-    QRectF ink;
-    switch (item.rotation) {
-        case 90:  // reads upwards from the bottom left
-            ink = QRectF(r.left() + c, r.bottom() - a - w, h, w);
-            break;
-        case 270:  // reads downwards from the top right
-            ink = QRectF(r.right() - c - h, r.top() + a, h, w);
-            break;
-        case 180:
-            ink = QRectF(r.right() - a - w, r.bottom() - c - h, w, h);
-            break;
-        default:
-            ink = QRectF(r.left() + a, r.top() + c, w, h);
-    }
-    return item.clip ? ink.intersected(r) : ink;
+    if (item.justify) return item.rect;
+    const TextFrame frame = FrameOf(item);
+    const FontInk& ink = FontInk::of(ReportQFont(item.font));
+    const double width = ink.advance(OneLine(text)) * kReportPxToMm;
+    const QPointF at = LineOrigin(item.align, frame.size, width, ink.metrics());
+    const QRectF line(at.x(), at.y() - ink.metrics().ascent() * kReportPxToMm, width,
+                      ink.metrics().height() * kReportPxToMm);
+    const QRectF box = frame.toSheet.mapRect(line);
+    return item.clip ? box.intersected(item.rect) : box;
 }
 
-// A justified line: its words spread from the left to the right edge of `box`. Words are never
-// closer than a blank apart: when they do not fit with one blank between them, the font is reduced
-// until they do, so a line wider than its box shrinks into it instead of running its words together.
-void DrawJustified(QPainter& painter, const QRectF& box, const QString& text) {
+// A justified line: its words spread from the left to the right edge of a frame of `size`
+// (millimetres). Words are never closer than a blank apart: when they do not fit with one blank
+// between them, the font is reduced until they do, so a line wider than its box shrinks into it
+// instead of running its words together.
+struct JustifiedLine {
+    QFont font;
+    bool reduced = false;
+    double baseline = 0;
+    QList<std::pair<double, QString>> words;  // where each word starts
+};
+
+JustifiedLine LayJustified(const QSizeF& size, const QString& text, const QFont& font) {
+    JustifiedLine line;
+    line.font = font;
     const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (words.isEmpty()) return;
-    QFont font = painter.font();
+    if (words.isEmpty()) return line;
     double wordsWidth = 0, blank = 0;
     auto measure = [&] {
-        const QFontMetricsF fm(font, painter.device());
+        const QFontMetricsF fm(line.font, &MeasureDevice());
         wordsWidth = 0;
-        for (const QString& w : words) wordsWidth += fm.horizontalAdvance(w);
-        blank = fm.horizontalAdvance(QLatin1Char(' '));
+        for (const QString& w : words) wordsWidth += fm.horizontalAdvance(w) * kReportPxToMm;
+        blank = fm.horizontalAdvance(QLatin1Char(' ')) * kReportPxToMm;
         return wordsWidth + blank * double(words.size() - 1);
     };
     // Text widths follow the point size closely but not exactly: a few rounds settle it.
     double natural = measure();
-    for (int round = 0; round < 6 && natural > box.width() && box.width() > 0; ++round) {
-        font.setPointSizeF(font.pointSizeF() * box.width() / natural * 0.998);
+    for (int round = 0; round < 6 && natural > size.width() && size.width() > 0; ++round) {
+        line.font.setPointSizeF(line.font.pointSizeF() * size.width() / natural * 0.998);
+        line.reduced = true;
         natural = measure();
     }
-    painter.setFont(font);
-    const QFontMetricsF fm(font, painter.device());
-    const double gap = words.size() > 1 ? qMax(blank, (box.width() - wordsWidth) / double(words.size() - 1)) : 0;
-    const double baseline = box.top() + (box.height() + fm.ascent() - fm.descent()) / 2;
-    double x = box.left();
+    const QFontMetricsF fm(line.font, &MeasureDevice());
+    const double gap = words.size() > 1 ? qMax(blank, (size.width() - wordsWidth) / double(words.size() - 1)) : 0;
+    line.baseline = (size.height() + (fm.ascent() - fm.descent()) * kReportPxToMm) / 2;
+    double x = 0;
     for (const QString& w : words) {
-        painter.drawText(QPointF(x, baseline), w);
-        x += fm.horizontalAdvance(w) + gap;
+        line.words.append({x, w});
+        x += fm.horizontalAdvance(w) * kReportPxToMm + gap;
     }
+    return line;
+}
+
+// The marks of a text item on the sheet; `marks` is what is known so far, and a text whose line, an
+// em wider all round, lies inside it adds nothing and is not measured.
+QRectF TextMarks(const ReportItem& item, const QString& text, const QRectF& marks) {
+    if (!Inks(item.colour)) return {};
+    const TextFrame frame = FrameOf(item);
+    const QFont font = ReportQFont(item.font);
+    const FontInk& ink = FontInk::of(font);
+    const double em = font.pointSizeF() / 72.0 * kMmPerInch;
+    auto onSheet = [&](const QRectF& inFrame) {
+        const QRectF box = frame.toSheet.mapRect(inFrame);
+        return item.clip ? box.intersected(item.rect) : box;
+    };
+    QRectF found;
+    if (item.justify) {
+        if (Inside(onSheet(QRectF(QPointF(0, 0), frame.size).adjusted(-em, -em, em, em)), marks)) return {};
+        const JustifiedLine line = LayJustified(frame.size, text, font);
+        for (const auto& [x, word] : line.words) {
+            const QRectF box = line.reduced ? FontInk::laidOutInk(line.font, word) : ink.ink(word);
+            if (!box.isNull())
+                Widen(found, QRectF(x + box.left() * kReportPxToMm, line.baseline + box.top() * kReportPxToMm,
+                                    box.width() * kReportPxToMm, box.height() * kReportPxToMm));
+        }
+    } else {
+        const QString one = OneLine(text);
+        const double width = ink.advance(one) * kReportPxToMm;
+        const QPointF at = LineOrigin(item.align, frame.size, width, ink.metrics());
+        const QRectF laidOut(at.x() - em, at.y() - ink.metrics().ascent() * kReportPxToMm - em / 2, width + 2 * em,
+                             ink.metrics().height() * kReportPxToMm + em);
+        if (Inside(onSheet(laidOut), marks)) return {};
+        const QRectF box = ink.ink(one);
+        if (!box.isNull())
+            found = QRectF(at.x() + box.left() * kReportPxToMm, at.y() + box.top() * kReportPxToMm,
+                           box.width() * kReportPxToMm, box.height() * kReportPxToMm);
+    }
+    return found.isNull() ? QRectF() : onSheet(found);
+}
+
+// Where a picture item's picture lies: fitted in its box with its proportions, placed by its alignment.
+QRectF PicturePlace(const ReportItem& item) {
+    const QSizeF size = QSizeF(item.image.size()).scaled(item.rect.size(), Qt::KeepAspectRatio);
+    QPointF at = item.rect.topLeft();
+    if (item.align & Qt::AlignHCenter)
+        at.rx() += (item.rect.width() - size.width()) / 2;
+    else if (item.align & Qt::AlignRight)
+        at.rx() += item.rect.width() - size.width();
+    if (item.align & Qt::AlignVCenter)
+        at.ry() += (item.rect.height() - size.height()) / 2;
+    else if (item.align & Qt::AlignBottom)
+        at.ry() += item.rect.height() - size.height();
+    return QRectF(at, size);
 }
 
 }  // namespace
@@ -448,20 +539,9 @@ QRectF PageReport::inkBox(int index) const {
                 ink |= QRectF(item.rect.topLeft(), item.rect.bottomRight()).normalized().adjusted(-pen, -pen, pen, pen);
                 break;
             }
-            case ReportItem::Picture: {
-                const QSizeF size = QSizeF(item.image.size()).scaled(item.rect.size(), Qt::KeepAspectRatio);
-                QPointF at = item.rect.topLeft();
-                if (item.align & Qt::AlignHCenter)
-                    at.rx() += (item.rect.width() - size.width()) / 2;
-                else if (item.align & Qt::AlignRight)
-                    at.rx() += item.rect.width() - size.width();
-                if (item.align & Qt::AlignVCenter)
-                    at.ry() += (item.rect.height() - size.height()) / 2;
-                else if (item.align & Qt::AlignBottom)
-                    at.ry() += item.rect.height() - size.height();
-                ink |= QRectF(at, size);
+            case ReportItem::Picture:
+                ink |= PicturePlace(item);
                 break;
-            }
             case ReportItem::Text: {
                 const QString text = printedText(index, item);
                 if (!text.isEmpty()) ink |= TextInk(item, text);
@@ -470,6 +550,37 @@ QRectF PageReport::inkBox(int index) const {
         }
     }
     return ink;
+}
+
+QRectF PageReport::markBox(int index, const QRectF& known) const {
+    const QList<ReportItem>& list = items(index);
+    index = qBound(0, index, int(pages_.size()) - 1);
+    QRectF marks = known;
+    for (const ReportItem& item : list) {
+        switch (item.kind) {
+            case ReportItem::Box: {
+                const QRectF r = item.rect.normalized();
+                if (item.fill.isValid() && Inks(item.fill)) Widen(marks, r);
+                const double pen = item.penWidth / 2;
+                if (pen > 0 && Inks(item.colour)) Widen(marks, r.adjusted(-pen, -pen, pen, pen));
+                break;
+            }
+            case ReportItem::Line:
+                if (Inks(item.colour))
+                    Widen(marks,
+                          LineMarks(QLineF(item.rect.topLeft(), item.rect.bottomRight()), qMax(0.05, item.penWidth)));
+                break;
+            case ReportItem::Picture:
+                Widen(marks, PictureMarks(item.image, PicturePlace(item)));
+                break;
+            case ReportItem::Text: {
+                const QString text = printedText(index, item);
+                if (!text.isEmpty()) Widen(marks, TextMarks(item, text, marks));
+                break;
+            }
+        }
+    }
+    return marks;
 }
 
 void PageReport::paintPage(QPainter& painter, int index, double dpi) const {
@@ -502,46 +613,30 @@ void PageReport::paintPage(QPainter& painter, int index, double dpi) const {
                                  QPointF(item.rect.right() * k, item.rect.bottom() * k));
                 break;
             }
-            case ReportItem::Picture: {
-                const QRectF box = px(item.rect);
-                const QSizeF size = QSizeF(item.image.size()).scaled(box.size(), Qt::KeepAspectRatio);
-                double left = box.left(), top = box.top();
-                if (item.align & Qt::AlignHCenter)
-                    left += (box.width() - size.width()) / 2;
-                else if (item.align & Qt::AlignRight)
-                    left += box.width() - size.width();
-                if (item.align & Qt::AlignVCenter)
-                    top += (box.height() - size.height()) / 2;
-                else if (item.align & Qt::AlignBottom)
-                    top += box.height() - size.height();
-                painter.drawImage(QRectF(QPointF(left, top), size), item.image);
+            case ReportItem::Picture:
+                painter.drawImage(px(PicturePlace(item)), item.image);
                 break;
-            }
             case ReportItem::Text: {
                 const QString text = printedText(index, item);
                 if (text.isEmpty()) break;
+                const QFont font = ReportQFont(item.font);
                 painter.save();
-                painter.setFont(ReportQFont(item.font));
                 painter.setPen(item.colour);
-                QRectF r = px(item.rect);
-                if (item.clip) painter.setClipRect(r, Qt::IntersectClip);
-                if (item.rotation == 90) {
-                    painter.translate(r.left(), r.bottom());
-                    painter.rotate(-90);
-                    r = QRectF(0, 0, r.height(), r.width());
-                } else if (item.rotation == 270) {
-                    painter.translate(r.right(), r.top());
-                    painter.rotate(90);
-                    r = QRectF(0, 0, r.height(), r.width());
-                } else if (item.rotation == 180) {
-                    painter.translate(r.right(), r.bottom());
-                    painter.rotate(180);
-                    r = QRectF(0, 0, r.width(), r.height());
-                }
+                if (item.clip) painter.setClipRect(px(item.rect), Qt::IntersectClip);
+                const TextFrame frame = FrameOf(item);
+                painter.setTransform(InPixels(frame.toSheet, k), true);
                 if (item.justify) {
-                    DrawJustified(painter, r, text);
+                    const JustifiedLine line = LayJustified(frame.size, text, font);
+                    painter.setFont(line.font);
+                    for (const auto& [x, word] : line.words) painter.drawText(QPointF(x * k, line.baseline * k), word);
                 } else {
-                    painter.drawText(r, int(item.align) | Qt::TextDontClip | Qt::TextSingleLine, text);
+                    // Placed by the layout's measures, so that the line stands where its marks are found.
+                    const QString one = OneLine(text);
+                    const FontInk& ink = FontInk::of(font);
+                    const QPointF at =
+                        LineOrigin(item.align, frame.size, ink.advance(one) * kReportPxToMm, ink.metrics());
+                    painter.setFont(font);
+                    painter.drawText(at * k, one);
                 }
                 painter.restore();
                 break;

@@ -170,6 +170,7 @@ public:
     QPageLayout pageLayout(int index) const override;
     void paintPage(QPainter& painter, int index, double dpi) const override;
     QRectF inkBox(int index) const override;
+    QRectF markBox(int index, const QRectF& known = QRectF()) const override;
     QString dumpText() const override;
     std::unique_ptr<Document> clone() const override;
 

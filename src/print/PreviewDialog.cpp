@@ -3,6 +3,7 @@
 #include "print/PrintJob.h"
 
 #include <QAbstractButton>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -14,8 +15,10 @@
 #include <QPixmap>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -61,9 +64,9 @@ PreviewDialog::PreviewDialog(const Document& document, QWidget* parent) : QDialo
     zoomBox_->setCurrentIndex(2);
     bar->addWidget(zoomBox_);
     bar->addStretch();
-    QPushButton* printButton = button(QStringLiteral("btnImprimir"), QStringLiteral("Imprimir"), QString());
-    QPushButton* pdfButton = button(QStringLiteral("btnSalvarPdf"), QStringLiteral("Salvar PDF"), QString());
-    QPushButton* closeButton = button(QStringLiteral("btnFechar"), QStringLiteral("Fechar"), QStringLiteral("[Esc]"));
+    print_ = button(QStringLiteral("btnImprimir"), QStringLiteral("Imprimir"), QString());
+    pdf_ = button(QStringLiteral("btnSalvarPdf"), QStringLiteral("Salvar PDF"), QString());
+    close_ = button(QStringLiteral("btnFechar"), QStringLiteral("Fechar"), QStringLiteral("[Esc]"));
 
     pageView_ = new QLabel;
     pageView_->setObjectName(QStringLiteral("lblPaginaVisualizada"));
@@ -74,18 +77,24 @@ PreviewDialog::PreviewDialog(const Document& document, QWidget* parent) : QDialo
     scroll_->setAlignment(Qt::AlignCenter);
     scroll_->setBackgroundRole(QPalette::Dark);
 
+    progress_ = new QProgressBar(this);
+    progress_->setObjectName(QStringLiteral("pbImpressao"));
+    progress_->setFormat(PrintProgressFormat());
+    progress_->hide();
+
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addWidget(scroll_, 1);
+    layout->addWidget(progress_);
 
     connect(first_, &QPushButton::clicked, this, [this] { showPage(0); });
     connect(previous_, &QPushButton::clicked, this, [this] { showPage(page_ - 1); });
     connect(next_, &QPushButton::clicked, this, [this] { showPage(page_ + 1); });
     connect(last_, &QPushButton::clicked, this, [this] { showPage(document_.pageCount() - 1); });
     connect(zoomBox_, &QComboBox::currentIndexChanged, this, &PreviewDialog::zoomChosen);
-    connect(printButton, &QPushButton::clicked, this, [this] { printDocument(); });
-    connect(pdfButton, &QPushButton::clicked, this, [this] { savePdf(); });
-    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(print_, &QPushButton::clicked, this, [this] { printDocument(); });
+    connect(pdf_, &QPushButton::clicked, this, [this] { savePdf(); });
+    connect(close_, &QPushButton::clicked, this, &QDialog::reject);
 
     render();
 }
@@ -123,15 +132,50 @@ void PreviewDialog::render() {
 }
 
 bool PreviewDialog::printDocument() {
+    // One job at a time, from the print dialog to the last page sent.
+    if (printing_) return false;
+    printing_ = true;
+    for (QPushButton* b : {print_, pdf_, close_}) b->setEnabled(false);
+    const auto over = qScopeGuard([this] {
+        progress_->hide();
+        for (QPushButton* b : {print_, pdf_, close_}) b->setEnabled(true);
+        printing_ = false;
+    });
     QPrinter printer(QPrinter::HighResolution);
     document_.setUpPrinter(printer);
     QPrintDialog dialog(&printer, this);
     dialog.setMinMax(1, document_.pageCount());
     if (dialog.exec() != QDialog::Accepted) return false;
-    return SendToPrinter(document_, printer, BoxPrompts(this));
+    PrintPrompts prompts = BoxPrompts(this);
+    prompts.progress = [this](int sent, int total) { showProgress(sent, total); };
+    return SendToPrinter(document_, printer, prompts);
+}
+
+void PreviewDialog::showProgress(int sent, int total) {
+    if (total > kPagesWithoutProgress) {
+        if (progress_->maximum() != total) progress_->setRange(0, total);
+        progress_->setValue(sent);
+        progress_->show();
+    }
+    // The window (and the program's others) repaint; the user's keys and clicks wait for the job.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void PreviewDialog::done(int result) {
+    if (printing_) return;
+    QDialog::done(result);
+}
+
+void PreviewDialog::closeEvent(QCloseEvent* event) {
+    if (printing_) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 bool PreviewDialog::savePdf() {
+    if (printing_) return false;
     QString name = document_.title().isEmpty() ? QStringLiteral("relatorio") : document_.title();
     name.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);

@@ -8,8 +8,12 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
+
+#include <memory>
 
 namespace tessaly::print {
 
@@ -52,19 +56,44 @@ QString OrientationName(QPageLayout::Orientation orientation) {
 }
 
 // The print dialog puts the queue's default paper on the printer, in the orientation the printer
-// had: that is not a choice of the user.
+// had: that is not a choice of the user. A queue without a driver (a raw queue) declares no paper at
+// all, and the dialog puts one of its own on the printer: nothing the queue said either.
 bool DialogDefault(const QPrinter& printer, const QPageLayout& document) {
     if (printer.outputFormat() != QPrinter::NativeFormat) return false;
     const QPrinterInfo queue = QPrinterInfo::printerInfo(printer.printerName());
     if (queue.isNull()) return false;
+    if (queue.supportedPageSizes().isEmpty()) return true;
     const QPageLayout carried = printer.pageLayout();
     return SameSize(carried.pageSize(), queue.defaultPageSize()) && carried.orientation() == document.orientation();
 }
 
 }  // namespace
 
+QString PrintProgressFormat() { return QStringLiteral("Enviando à impressora: %v de %m páginas"); }
+
 PrintPrompts BoxPrompts(QWidget* parent) {
     PrintPrompts prompts;
+    // The window is made at the first page of a long job and goes when the last is sent.
+    auto shown = std::make_shared<std::unique_ptr<QProgressDialog>>();
+    prompts.progress = [parent, shown](int sent, int total) {
+        if (total <= kPagesWithoutProgress) return;
+        std::unique_ptr<QProgressDialog>& box = *shown;
+        if (!box) {
+            box = std::make_unique<QProgressDialog>(BoxParent(parent));
+            box->setWindowTitle(QStringLiteral("Imprimindo"));
+            box->setLabelText(QStringLiteral("Aguarde o fim da impressão."));
+            box->setMinimumWidth(400);
+            box->setCancelButton(nullptr);
+            box->setMinimumDuration(0);
+            auto* bar = new QProgressBar(box.get());
+            bar->setFormat(PrintProgressFormat());
+            box->setBar(bar);
+            box->setRange(0, total);
+        }
+        box->setValue(sent);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (sent >= total) box.reset();
+    };
     prompts.ask = [parent](const QString& question) {
         QMessageBox box(QMessageBox::Question, QStringLiteral("Pergunta"), question,
                         QMessageBox::Yes | QMessageBox::No, BoxParent(parent));
@@ -132,7 +161,7 @@ bool SendToPrinter(const Document& document, QPrinter& printer, const PrintPromp
     }
 
     if (!toFile) spool.starting(printer);
-    const bool painted = document.print(printer, paper);
+    const bool painted = document.print(printer, paper, prompts.progress);
     if (toFile) {
         const QFileInfo file(printer.outputFileName());
         if (painted && file.exists() && file.size() > 0) return true;

@@ -1,5 +1,7 @@
 #include "print/TextPage.h"
 
+#include "print/Marks.h"
+
 #include <algorithm>
 
 #include <QFontMetricsF>
@@ -37,6 +39,42 @@ struct TextPageFont {
     double descent = 0;
     QFontMetricsF metrics{QFont()};
 };
+
+// The pen of the rules, millimetres.
+constexpr double kTextPageRuleMm = 0.25;
+
+// The fonts of a page's texts by their bold, italic and underline: eight at most.
+unsigned TextPageFontKey(unsigned flags) {
+    return (flags & Bold ? 1u : 0u) | (flags & Italic ? 2u : 0u) | (flags & Underline ? 4u : 0u);
+}
+
+// The typeface of a page's texts: the glyphs' height follows the line spacing; the width of each
+// character is set by the pitch (the text is drawn stretched to it).
+QFont TextPageQFont(const TextPage::Geometry& g, unsigned key) {
+    QFont font(g.fontFamily);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setPointSizeF(qMin(10.0, 0.85 * 72.0 / g.linesPerInch));
+    font.setBold(key & 1u);
+    font.setItalic(key & 2u);
+    font.setUnderline(key & 4u);
+    return font;
+}
+
+// The advance of each character of text `t` at its pitch (any unit).
+double TextPageAdvance(const TextPage::Text& t, int cpi, double unitsPerInch) {
+    const double advance = unitsPerInch / (t.style.cpi > 0 ? t.style.cpi : cpi);
+    return t.style.has(Expanded) ? 2 * advance : advance;
+}
+
+// Where text `t`, `length` characters `width` wide at `advance` a character, starts on its line (in the
+// unit of `cellW`, a column at the page's pitch): at its column, ending at it, or with its middle
+// character (right of the middle) on it, as the dump places it.
+double TextPageLeft(const TextPage::Text& t, qsizetype length, double width, double advance, double cellW) {
+    if (t.align == Align::Right) return t.column * cellW - width;
+    if (t.align == Align::Centre) return (t.column - 0.5) * cellW - width / 2 - (length % 2 == 0 ? advance / 2 : 0);
+    return (t.column - 1) * cellW;
+}
 
 }  // namespace
 
@@ -381,20 +419,80 @@ QRectF TextPage::inkBox(int index) const {
         const QString s = printedText(index, t);
         if (s.isEmpty()) continue;
         // Every character takes the advance of its pitch, as paintPage draws it.
-        double advance = kMmPerInch / (t.style.cpi > 0 ? t.style.cpi : g.cpi);
-        if (t.style.has(Expanded)) advance *= 2;
+        const double advance = TextPageAdvance(t, g.cpi, kMmPerInch);
         const double width = s.size() * advance;
-        double x = (t.column - 1) * cellW;
-        if (t.align == Align::Right)
-            x = t.column * cellW - width;
-        else if (t.align == Align::Centre)
-            x = (t.column - 0.5) * cellW - width / 2 - (s.size() % 2 == 0 ? advance / 2 : 0);
-        grid |= QRectF(x, (t.line - 1) * lineH, width, lineH);
+        grid |= QRectF(TextPageLeft(t, s.size(), width, advance, cellW), (t.line - 1) * lineH, width, lineH);
     }
     if (grid.isNull()) return {};
     const double scale = gridScale(index);
     return QRectF(g.margins.left() + grid.left() * scale, g.margins.top() + grid.top() * scale,
                   grid.width() * scale, grid.height() * scale);
+}
+
+QRectF TextPage::markBox(int index, const QRectF& known) const {
+    const Page& pg = page(index);
+    index = qBound(0, index, int(pages_.size()) - 1);
+    const Geometry& g = pg.geometry;
+    const double scale = gridScale(index);
+    const double cellW = kMmPerInch / g.cpi;
+    const double lineH = kMmPerInch / g.linesPerInch;
+    const double mmPerPx = kMmPerInch / kMeasureDpi;
+    // Millimetres of the grid to millimetres of the sheet, as paintPage places the grid.
+    auto onSheet = [&](const QRectF& r) {
+        return QRectF(g.margins.left() + r.left() * scale, g.margins.top() + r.top() * scale, r.width() * scale,
+                      r.height() * scale);
+    };
+    QRectF marks = known;
+    for (const Picture& p : pg.pictures) {
+        const QRectF box((p.column - 1) * cellW, (p.line - 1) * lineH, p.columns * cellW, p.lines * lineH);
+        Widen(marks,
+              onSheet(PictureMarks(
+                  p.image, QRectF(box.topLeft(), QSizeF(p.image.size()).scaled(box.size(), Qt::KeepAspectRatio)))));
+    }
+    for (const Rule& r : pg.rules) {
+        const QLineF line =
+            r.horizontal
+                ? QLineF((r.from - 1) * cellW, (r.at - 0.5) * lineH, r.to * cellW, (r.at - 0.5) * lineH)
+                : QLineF((r.at - 0.5) * cellW, (r.from - 0.5) * lineH, (r.at - 0.5) * cellW, (r.to - 0.5) * lineH);
+        Widen(marks, onSheet(LineMarks(line, kTextPageRuleMm)));
+    }
+    struct Font {
+        const FontInk* ink = nullptr;
+        double digit = 1;     // natural advance of a digit, measuring pixels
+        double baseline = 0;  // from the top of the line, millimetres
+        double em = 0;        // millimetres
+    };
+    std::array<Font, 8> fonts{};
+    for (const Text& t : pg.texts) {
+        if (t.line < 1 || t.line > g.lines) continue;
+        const QString s = printedText(index, t);
+        if (s.isEmpty()) continue;
+        Font& f = fonts[TextPageFontKey(t.style.flags)];
+        if (!f.ink) {
+            f.ink = &FontInk::of(TextPageQFont(g, TextPageFontKey(t.style.flags)));
+            const QFontMetricsF& m = f.ink->metrics();
+            f.digit = qMax(0.01, m.horizontalAdvance(QLatin1Char('0')));
+            f.baseline = (lineH + (m.ascent() - m.descent()) * mmPerPx) / 2;
+            f.em = f.ink->font().pointSizeF() / 72.0 * kMmPerInch;
+        }
+        const double advance = TextPageAdvance(t, g.cpi, kMmPerInch);
+        const double sx = advance / (f.digit * mmPerPx);
+        const double top = (t.line - 1) * lineH;
+        // Letters keep within an em of their cells: a text whose cells, so widened, lie inside what is
+        // known already adds nothing.
+        const double laidOut = s.size() * advance;
+        const double reach = f.em * qMax(1.0, sx);
+        const QRectF cells(TextPageLeft(t, s.size(), laidOut, advance, cellW), top, laidOut, lineH);
+        if (Inside(onSheet(cells.adjusted(-reach, -f.em / 2, reach, f.em / 2)), marks)) continue;
+        const QRectF ink = f.ink->ink(s);
+        if (ink.isNull()) continue;
+        const double width = f.ink->advance(s) * mmPerPx * sx;
+        const double x = TextPageLeft(t, s.size(), width, advance, cellW);
+        const double baseline = top + f.baseline;
+        Widen(marks, onSheet(QRectF(QPointF(x + ink.left() * mmPerPx * sx, baseline + ink.top() * mmPerPx),
+                                    QPointF(x + ink.right() * mmPerPx * sx, baseline + ink.bottom() * mmPerPx))));
+    }
+    return marks;
 }
 
 void TextPage::paintPage(QPainter& painter, int index, double dpi) const {
@@ -417,7 +515,7 @@ void TextPage::paintPage(QPainter& painter, int index, double dpi) const {
     }
 
     QPen rulePen(Qt::black);
-    rulePen.setWidthF(0.25 * k);
+    rulePen.setWidthF(kTextPageRuleMm * k);
     rulePen.setCapStyle(Qt::FlatCap);
     painter.setPen(rulePen);
     for (const Rule& r : pg.rules) {
@@ -430,22 +528,14 @@ void TextPage::paintPage(QPainter& painter, int index, double dpi) const {
         }
     }
 
-    // Glyph height follows the line spacing; the width of each character is set by the pitch.
     std::array<std::unique_ptr<TextPageFont>, 8> fonts;
     auto fontFor = [&](unsigned flags) -> const TextPageFont& {
-        const unsigned key = (flags & Bold ? 1u : 0u) | (flags & Italic ? 2u : 0u) | (flags & Underline ? 4u : 0u);
+        const unsigned key = TextPageFontKey(flags);
         auto& slot = fonts[key];
         if (!slot) {
             slot = std::make_unique<TextPageFont>();
-            QFont font(g.fontFamily);
-            font.setStyleHint(QFont::TypeWriter);
-            font.setHintingPreference(QFont::PreferNoHinting);
-            font.setPointSizeF(qMin(10.0, 0.85 * 72.0 / g.linesPerInch));
-            font.setBold(key & 1u);
-            font.setItalic(key & 2u);
-            font.setUnderline(key & 4u);
-            slot->font = font;
-            slot->metrics = QFontMetricsF(font, painter.device());
+            slot->font = TextPageQFont(g, key);
+            slot->metrics = QFontMetricsF(slot->font, painter.device());
             slot->advance = qMax(0.01, slot->metrics.horizontalAdvance(QLatin1Char('0')));
             slot->ascent = slot->metrics.ascent();
             slot->descent = slot->metrics.descent();
@@ -458,15 +548,10 @@ void TextPage::paintPage(QPainter& painter, int index, double dpi) const {
         const QString s = printedText(index, t);
         if (s.isEmpty()) continue;
         const TextPageFont& f = fontFor(t.style.flags);
-        double advance = kMmPerInch / (t.style.cpi > 0 ? t.style.cpi : g.cpi) * k;
-        if (t.style.has(Expanded)) advance *= 2;
+        const double advance = TextPageAdvance(t, g.cpi, kMmPerInch * k);
         const double sx = advance / f.advance;
         const double width = f.metrics.horizontalAdvance(s) * sx;
-        double x = (t.column - 1) * cellW;
-        if (t.align == Align::Right)
-            x = t.column * cellW - width;
-        else if (t.align == Align::Centre)  // the middle character (right of the middle) on the column, as in the dump
-            x = (t.column - 0.5) * cellW - width / 2 - (s.size() % 2 == 0 ? advance / 2 : 0);
+        const double x = TextPageLeft(t, s.size(), width, advance, cellW);
         const double baseline = (t.line - 1) * lineH + (lineH + f.ascent - f.descent) / 2;
         painter.save();
         painter.setFont(f.font);

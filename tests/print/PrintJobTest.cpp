@@ -5,12 +5,17 @@
 #include "print/PrintSpool.h"
 #include "print/TextPage.h"
 
+#include <QCloseEvent>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +53,17 @@ PageReport A4List() {
     report.setTitle(QStringLiteral("Relação A4"));
     report.band(10).text(0, 0, 100, 8, QStringLiteral("Relação de Alunos"));
     return report;
+}
+
+// A listing of `pages` pages.
+TextPage LongListing(int pages) {
+    TextPage listing(66, 96);
+    listing.setTitle(QStringLiteral("Relação longa"));
+    listing.setPageHeader([](TextPage& p) { p.text(1, 1, QStringLiteral("RELAÇÃO DE ALUNOS")); });
+    listing.setBody(3, 66);
+    for (int row = 1; row <= 64 * pages; ++row)
+        listing.text(listing.nextLine(), 1, QStringLiteral("ALUNO %1").arg(row));
+    return listing;
 }
 
 // A sheet whose border runs `edge` millimetres from every side of an A4 sheet.
@@ -143,25 +159,28 @@ TEST(PrintLayout, PagesKeepInsideTheMinimumMarginAndMoveNoMoreThanNeeded) {
 }
 
 TEST(PrintLayout, APrinterBorderMovesTheDrawingAndReducesOnlyWhatDoesNotFit) {
-    // A driver whose border differs side to side: left 3, top 12, right 9, bottom 5 mm.
+    // A driver whose border differs side to side: left 3, top 12, right 9, bottom 5 mm; the drawing keeps
+    // the allowance for the driver's paper further off each.
     const QMarginsF border(3, 12, 9, 5);
-    const QRectF printable = QRectF(0, 0, 210, 297).marginsRemoved(border);
+    const double a = kPaperAllowanceMm;
+    const QRectF printable = QRectF(0, 0, 210, 297).marginsRemoved(border + a);
     struct Case {
         const char* name;
-        QRectF box;        // millimetres on an A4 sheet, inside the preview's 5 mm
-        double scale;      // the same both ways
-        QPointF placedAt;  // where the box goes when it fits
+        QRectF box;     // millimetres on an A4 sheet; its 0.3 mm line reaches 0.15 mm past it
+        double scale;   // the same both ways
+        QPointF inkAt;  // where the line's outer edge goes
     };
-    // The box's 0.3 mm line reaches 0.15 mm past it; a drawing is reduced to the printable height.
-    const double tall = 280.0 / 285.3;
-    const double both = 280.0 / 287.3;
     const Case cases[] = {
-        {"clear of the border: where the preview shows it", QRectF(15, 15, 180, 260), 1.0, QPointF(15, 15)},
-        {"in the top border, room below: moved down, same size", QRectF(20, 6, 150, 200), 1.0, QPointF(20, 12.15)},
-        {"in the right border, room on the left: moved left", QRectF(30, 30, 175, 100), 1.0, QPointF(25.85, 30)},
-        {"in the left and top borders: moved right and down", QRectF(5, 5, 100, 100), 1.0, QPointF(5.15, 12.15)},
-        {"taller than the printable area: reduced alike both ways", QRectF(20, 6, 150, 285), tall, QPointF()},
-        {"wider and taller: the smaller factor", QRectF(5, 5, 200, 287), both, QPointF()},
+        {"clear of the border: where the preview shows it", QRectF(15, 15, 180, 260), 1.0, QPointF(14.85, 14.85)},
+        {"in the top border, room below: moved down, same size", QRectF(20, 6, 150, 200), 1.0, QPointF(19.85, 12 + a)},
+        {"in the right border, room on the left: moved left", QRectF(30, 30, 175, 100), 1.0,
+         QPointF(201 - a - 175.3, 29.85)},
+        {"the preview's margin in the top border: moved down", QRectF(5, 5, 100, 100), 1.0, QPointF(5, 12 + a)},
+        {"taller than the printable area: reduced alike both ways, its left side (clear) where it was",
+         QRectF(20, 6, 150, 285), (280 - 2 * a) / 285.3, QPointF(19.85, 12 + a)},
+        {"wider than the printable area: reduced, its top (clear) where it was", QRectF(6, 20, 198, 180),
+         (198 - 2 * a) / 198.3, QPointF(3 + a, 19.85)},
+        {"wider and taller: the smaller factor", QRectF(5, 5, 200, 287), (280 - 2 * a) / 287.3, QPointF(5, 12 + a)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -169,16 +188,13 @@ TEST(PrintLayout, APrinterBorderMovesTheDrawingAndReducesOnlyWhatDoesNotFit) {
         report.setMargins(0);
         report.band(297).box(c.box.left(), c.box.top(), c.box.width(), c.box.height(), 0.3);
         const QTransform t = report.printerPlacement(0, QSizeF(210, 297), border);
-        EXPECT_NEAR(t.m11(), c.scale, 0.002);
-        EXPECT_NEAR(t.m22(), c.scale, 0.002);
-        const QRectF ink = t.mapRect(report.inkBox(0));
-        EXPECT_TRUE(printable.adjusted(-0.2, -0.2, 0.2, 0.2).contains(ink))
+        EXPECT_NEAR(t.m11(), c.scale, 0.0005);
+        EXPECT_NEAR(t.m22(), c.scale, 0.0005);
+        const QRectF ink = t.mapRect(report.markBox(0));
+        EXPECT_TRUE(printable.adjusted(-0.01, -0.01, 0.01, 0.01).contains(ink))
             << ink.left() << " " << ink.top() << " " << ink.right() << " " << ink.bottom();
-        if (c.scale == 1.0) {
-            const QRectF placed = t.mapRect(c.box);
-            EXPECT_NEAR(placed.left(), c.placedAt.x(), 0.2);
-            EXPECT_NEAR(placed.top(), c.placedAt.y(), 0.2);
-        }
+        EXPECT_NEAR(ink.left(), c.inkAt.x(), 0.01);
+        EXPECT_NEAR(ink.top(), c.inkAt.y(), 0.01);
     }
 }
 
@@ -365,4 +381,89 @@ TEST_F(CupsQueue, ThePreviewSaysWhenThePrinterRefusedTheJob) {
     EXPECT_EQ(answered, 2);
     EXPECT_EQ(shown, QStringLiteral("Atenção: A impressora PDF não está aceitando trabalhos: o documento não foi impresso."));
     EXPECT_EQ(heldJobs(QStringLiteral("PDF")).count(card.title()), before);
+}
+
+TEST_F(CupsQueue, ALongPrintoutShowsItsProgressAndTheWindowRefusesASecondPrintAndClosingMeanwhile) {
+    const TextPage listing = LongListing(80);
+    ASSERT_EQ(listing.pageCount(), 80);
+    PreviewDialog preview(listing);
+    preview.show();
+    auto* bar = preview.findChild<QProgressBar*>(QStringLiteral("pbImpressao"));
+    auto* print = preview.findChild<QPushButton*>(QStringLiteral("btnImprimir"));
+    const qsizetype before = heldJobs(QStringLiteral("PDF")).count(listing.title());
+    // Keys go where the window's focus is.
+    auto keysTo = [&preview]() -> QWidget* { return preview.focusWidget() ? preview.focusWidget() : &preview; };
+
+    // Halfway through the job the clerk presses Esc, clicks "Imprimir" and presses Enter, and the window
+    // system asks the window to close.
+    struct Seen {
+        bool progress = false;
+        int value = 0;
+        int maximum = 0;
+        QString text;
+        bool stillOpen = false;
+    } meanwhile;
+    QTimer clerk;
+    clerk.setInterval(5);
+    QObject::connect(&clerk, &QTimer::timeout, [&] {
+        if (meanwhile.progress || !bar || !bar->isVisible() || bar->value() <= 0 || bar->value() >= bar->maximum())
+            return;
+        meanwhile = {true, bar->value(), bar->maximum(), bar->text(), false};
+        QTest::keyClick(keysTo(), Qt::Key_Escape);
+        QTest::mouseClick(print, Qt::LeftButton);
+        QTest::keyClick(keysTo(), Qt::Key_Return);
+        QCloseEvent close;
+        QApplication::sendEvent(&preview, &close);
+        meanwhile.stillOpen = preview.isVisible();
+    });
+    clerk.start();
+    const int answered = WithModals([&] { QTest::mouseClick(print, Qt::LeftButton); },
+                                    {AcceptPrintDialog, [](QWidget* modal) {
+                                         ADD_FAILURE()
+                                             << "a second window during the job: " << modal->metaObject()->className();
+                                         modal->close();
+                                     }});
+    clerk.stop();
+    EXPECT_EQ(answered, 1);
+    EXPECT_TRUE(meanwhile.progress) << "no progress shown while the job ran";
+    EXPECT_EQ(meanwhile.maximum, 80);
+    EXPECT_EQ(meanwhile.text, QStringLiteral("Enviando à impressora: %1 de 80 páginas").arg(meanwhile.value));
+    EXPECT_TRUE(meanwhile.stillOpen);
+    EXPECT_TRUE(preview.isVisible());
+    EXPECT_EQ(heldJobs(QStringLiteral("PDF")).count(listing.title()), before + 1);
+    // Once the job is over the bar goes and the window closes again.
+    EXPECT_FALSE(bar->isVisible());
+    QTest::keyClick(keysTo(), Qt::Key_Escape);
+    EXPECT_FALSE(preview.isVisible());
+}
+
+TEST_F(CupsQueue, APrintWithoutThePreviewShowsItsProgressInAWindowOfItsOwn) {
+    // As the program prints straight to the default printer (a class's report cards, say).
+    const TextPage listing = LongListing(40);
+    QPrinter printer(QPrinter::HighResolution);
+    listing.setUpPrinter(printer);
+    printer.setPrinterName(QStringLiteral("PDF"));
+    auto progressShown = [] {
+        QStringList texts;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QProgressDialog*>(w); box && box->isVisible())
+                if (auto* bar = box->findChild<QProgressBar*>()) texts << bar->text();
+        return texts;
+    };
+    QStringList seen;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] { seen << progressShown(); });
+    watch.start();
+    Recorded user;
+    PrintPrompts prompts = BoxPrompts(nullptr);
+    prompts.ask = user.prompts().ask;
+    prompts.warn = user.prompts().warn;
+    EXPECT_TRUE(SendToPrinter(listing, printer, prompts));
+    watch.stop();
+    EXPECT_TRUE(user.asked.isEmpty() && user.warned.isEmpty()) << (user.asked + user.warned).join(' ').toStdString();
+    ASSERT_FALSE(seen.isEmpty()) << "no progress shown while the job ran";
+    static const QRegularExpression text(QStringLiteral("^Enviando à impressora: (\\d+) de 40 páginas$"));
+    for (const QString& t : seen) EXPECT_TRUE(text.match(t).hasMatch()) << t.toStdString();
+    EXPECT_TRUE(progressShown().isEmpty()) << "the progress stays after the job";
 }

@@ -41,13 +41,14 @@ inline QRectF DarkBox(const QImage& image, int below = 160) {
     return QRectF(QPointF(left * mm, top * mm), QPointF((right + 1) * mm, (bottom + 1) * mm));
 }
 
-// The first page of a PDF as a picture at `dpi` (poppler's pdftoppm, which turns a page as the PDF
+// Page `page` (from 1) of a PDF as a picture at `dpi` (poppler's pdftoppm, which turns a page as the PDF
 // says); a null picture when it cannot be read.
-inline QImage PdfPage(const QString& pdf, int dpi) {
+inline QImage PdfPage(const QString& pdf, int dpi, int page = 1) {
     QProcess p;
     const QString prefix = pdf + QStringLiteral(".page");
     p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
-                                         QStringLiteral("-singlefile"), pdf, prefix});
+                                         QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                         QString::number(page), QStringLiteral("-singlefile"), pdf, prefix});
     if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
     QImage image(prefix + QStringLiteral(".png"));
     image.setDotsPerMeterX(qRound(dpi / 0.0254));

@@ -29,6 +29,7 @@
 #pragma GCC diagnostic pop
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace tessaly::print;
@@ -71,12 +72,12 @@ TextPage ReportCardA5() {
     return page;
 }
 
-// The cash conference statement of a day whose amounts fill the value column.
-TextPage CashStatementA4() {
+// The cash conference statement of a day of `receipts` receipts whose amounts fill the value column.
+TextPage CashStatementA4(int receipts = 20) {
     using namespace tessaly::cashdesk;
     CashStatement s;
     const QDate day(2026, 12, 14);
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < receipts; ++i)
         s.receipts.append({5000 + i, false, QStringLiteral("ALUNO %1 DOS SANTOS").arg(i), QStringLiteral("3/12"),
                            QStringLiteral("DINHEIRO"), day, Money::fromCents(12345678)});
     s.perCurrency = {{1, QStringLiteral("DINHEIRO"), Money::fromCents(246913560)}};
@@ -187,6 +188,32 @@ void ChooseFile(QWidget* dialog, const QString& path) {
     QTest::keyClick(file, Qt::Key_Return);
 }
 
+// Prints `document` from its preview as the clerk does: "Imprimir", then `choose` in the print dialog.
+// Returns the texts of the windows that come after it (a question, a warning), each closed with Esc, or
+// "no print dialog".
+QStringList PrintFromPreview(const Document& document, const std::function<void(QWidget*)>& choose) {
+    PreviewDialog preview(document);
+    QStringList after;
+    const int answered = WithModals(
+        [&] { QTest::mouseClick(preview.findChild<QPushButton*>(QStringLiteral("btnImprimir")), Qt::LeftButton); },
+        {choose, [&](QWidget* modal) {
+             auto* box = qobject_cast<QMessageBox*>(modal);
+             after << (box ? box->text() : QString::fromLatin1(modal->metaObject()->className()));
+             QTest::keyClick(modal, Qt::Key_Escape);
+         }});
+    if (answered == 0) after << QStringLiteral("no print dialog");
+    return after;
+}
+
+// The first page of `pdf` is on the paper of `document`'s first page.
+void ExpectItsOwnPaper(const QString& pdf, const Document& document) {
+    const QImage first = PdfPage(pdf, 100);
+    ASSERT_FALSE(first.isNull());
+    const QSizeF sheet = document.sheetSizeMm(0);
+    EXPECT_NEAR(first.width() * 25.4 / 100, sheet.width(), 1.0);
+    EXPECT_NEAR(first.height() * 25.4 / 100, sheet.height(), 1.0);
+}
+
 // The distances (millimetres) from the paper's edges to the first and last marks of a page, and the
 // paper's size.
 struct Margins {
@@ -202,6 +229,22 @@ Margins MarginsOf(const QImage& page) {
     const double mm = 1000.0 / page.dotsPerMeterX();
     const QSizeF paper(page.width() * mm, page.height() * mm);
     return {ink.left(), ink.top(), paper.width() - ink.right(), paper.height() - ink.bottom(), paper};
+}
+
+// The box (millimetres) of the first line of a page's marks: from its first marked row of pixels to the
+// blank row under it.
+QRectF FirstLine(const QImage& page) {
+    const QImage rgb = page.convertToFormat(QImage::Format_RGB32);
+    int top = -1, bottom = -1;
+    for (int y = 0; y < rgb.height() && bottom < 0; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        bool marked = false;
+        for (int x = 0; x < rgb.width() && !marked; ++x) marked = qGray(row[x]) < 250;
+        if (marked && top < 0) top = y;
+        if (!marked && top >= 0) bottom = y;
+    }
+    if (top < 0) return {};
+    return DarkBox(rgb.copy(0, 0, rgb.width(), bottom < 0 ? rgb.height() : bottom), 250);
 }
 
 // The margins of a page as they lie on the paper once the print system has turned it `turn` degrees
@@ -322,19 +365,10 @@ TEST_F(SchoolDocumentsOnPaper, EachSideKeepsClearOfTheBorderOfThePapersEdgeItLan
         for (const Document* document : documents) {
             const std::string what = document->title().toStdString() + " on " + queue.name.toStdString();
             SCOPED_TRACE(what);
-            PreviewDialog preview(*document);
             const int before = int(heldJobs(queue.name).size());
             // The clerk picks the printer in the dialog's list of printers with the arrow keys and prints.
-            const int answered = WithModals(
-                [&] {
-                    QTest::mouseClick(preview.findChild<QPushButton*>(QStringLiteral("btnImprimir")), Qt::LeftButton);
-                },
-                {[&](QWidget* modal) { ChoosePrinter(modal, queue.name); },
-                 [](QWidget* modal) {
-                     ADD_FAILURE() << "unexpected window: " << modal->windowTitle().toStdString();
-                     modal->close();
-                 }});
-            ASSERT_EQ(answered, 1);
+            ASSERT_EQ(PrintFromPreview(*document, [&](QWidget* modal) { ChoosePrinter(modal, queue.name); }),
+                      QStringList());
             ASSERT_EQ(heldJobs(queue.name).size(), before + 1);
             const QString sent = dir.filePath(QStringLiteral("job.pdf"));
             const QString sheet = dir.filePath(QStringLiteral("sheet.pdf"));
@@ -416,21 +450,84 @@ TEST(PrintToFile, TakesTheDocumentsPaperAndAsksNothing) {
     for (const Document* document : {static_cast<const Document*>(&card), static_cast<const Document*>(&leaves)}) {
         SCOPED_TRACE(document->title().toStdString());
         const QString path = dir.filePath(QStringLiteral("arquivo%1.pdf").arg(document == &card ? 1 : 2));
-        PreviewDialog preview(*document);
-        QStringList asked;
-        const int answered = WithModals(
-            [&] { QTest::mouseClick(preview.findChild<QPushButton*>(QStringLiteral("btnImprimir")), Qt::LeftButton); },
-            {[&](QWidget* modal) { ChooseFile(modal, path); },
-             [&](QWidget* modal) {
-                 auto* box = qobject_cast<QMessageBox*>(modal);
-                 asked << (box ? box->text() : QString::fromLatin1(modal->metaObject()->className()));
-                 QTest::keyClick(modal, Qt::Key_Escape);
-             }});
-        EXPECT_EQ(answered, 1) << asked.join(' ').toStdString();
-        const QImage first = PdfPage(path, 100);
-        ASSERT_FALSE(first.isNull());
-        const QSizeF sheet = document->sheetSizeMm(0);
-        EXPECT_NEAR(first.width() * 25.4 / 100, sheet.width(), 1.0);
-        EXPECT_NEAR(first.height() * 25.4 / 100, sheet.height(), 1.0);
+        EXPECT_EQ(PrintFromPreview(*document, [&](QWidget* modal) { ChooseFile(modal, path); }), QStringList());
+        ExpectItsOwnPaper(path, *document);
+    }
+}
+
+TEST_F(SchoolDocumentsOnPaper, AQueueWithoutADriverTakesEachDocumentOnItsOwnPaperWithoutAsking) {
+    // A raw queue: no driver, so no paper and no border declared; nothing there says Letter or A4.
+    const QString queue = QStringLiteral("PDF-Sem-Driver");
+    const TextPage leaves = FormLeaves();
+    const TextPage card = ReportCardA5();
+    QTemporaryDir dir;
+    for (const Document* document : {static_cast<const Document*>(&leaves), static_cast<const Document*>(&card)}) {
+        SCOPED_TRACE(document->title().toStdString());
+        const int before = int(heldJobs(queue).size());
+        EXPECT_EQ(PrintFromPreview(*document, [&](QWidget* modal) { ChoosePrinter(modal, queue); }), QStringList());
+        ASSERT_EQ(heldJobs(queue).size(), before + 1);
+        const QString sent = dir.filePath(QStringLiteral("job.pdf"));
+        JobOptions options;
+        ASSERT_TRUE(newestJob(queue, sent, &options));
+        ExpectItsOwnPaper(sent, *document);
+    }
+}
+
+TEST_F(SchoolDocumentsOnPaper, EveryPageOfADocumentIsPlacedAlikeAndASideClearOfTheBorderStaysWhereItWas) {
+    // A narrow top border (2 mm) and a wide bottom one (11 mm), 8 mm on the left, 4 mm on the right.
+    const QString queue = QStringLiteral("PDF-Margens-Rodape");
+    const QMarginsF border(8, 2, 4, 11);
+    // The conference statement of a busy day: full pages, then a short one; its heading opens every page.
+    const TextPage statement = CashStatementA4(150);
+    const int pages = statement.pageCount();
+    ASSERT_GE(pages, 3);
+    ASSERT_LT(statement.markBox(pages - 1).bottom(), statement.markBox(0).bottom() - 20) << "no short last page";
+
+    const int before = int(heldJobs(queue).size());
+    ASSERT_EQ(PrintFromPreview(statement, [&](QWidget* modal) { ChoosePrinter(modal, queue); }), QStringList());
+    ASSERT_EQ(heldJobs(queue).size(), before + 1);
+    QTemporaryDir dir;
+    const QString sent = dir.filePath(QStringLiteral("job.pdf"));
+    const QString sheets = dir.filePath(QStringLiteral("sheets.pdf"));
+    const QString previewed = dir.filePath(QStringLiteral("preview.pdf"));
+    JobOptions options;
+    ASSERT_TRUE(newestJob(queue, sent, &options));
+    ASSERT_TRUE(onPaper(queue, options, sent, sheets));
+    ASSERT_TRUE(statement.writePdf(previewed));
+
+    constexpr int kDpi = 300;
+    const double pixel = 25.4 / kDpi;
+    QRectF first;
+    for (int page = 1; page <= pages; ++page) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        const QImage paper = PdfPage(sheets, kDpi, page);
+        const QImage shown = PdfPage(previewed, kDpi, page);
+        ASSERT_FALSE(paper.isNull());
+        ASSERT_FALSE(shown.isNull());
+        // No mark inside the border, on any page (the slack as where each side is checked above).
+        const Margins printed = MarginsOf(paper);
+        EXPECT_GE(printed.left, border.left() - 0.15);
+        EXPECT_GE(printed.top, border.top() - 0.15);
+        EXPECT_GE(printed.right, border.right() - 0.15);
+        EXPECT_GE(printed.bottom, border.bottom() - 0.15);
+
+        const QRectF heading = FirstLine(paper);
+        const QRectF headingShown = FirstLine(shown);
+        ASSERT_FALSE(heading.isNull());
+        // The heading stands at one place on every page, as it does in the preview.
+        if (page == 1) first = heading;
+        EXPECT_NEAR(heading.top(), first.top(), pixel);
+        EXPECT_NEAR(heading.left(), first.left(), pixel);
+        EXPECT_NEAR(heading.right(), first.right(), pixel);
+        // Its top clears the narrow top border in the preview: it is not moved (the print system centres the
+        // page on its driver's A4, 0.04 mm taller).
+        ASSERT_GT(headingShown.top(), border.top() + 1);
+        EXPECT_NEAR(heading.top(), headingShown.top(), pixel + 0.05);
+        RecordProperty("page " + std::to_string(page), QStringLiteral("heading top %1 left %2 (preview %3 %4)")
+                                                           .arg(heading.top(), 0, 'f', 2)
+                                                           .arg(heading.left(), 0, 'f', 2)
+                                                           .arg(headingShown.top(), 0, 'f', 2)
+                                                           .arg(headingShown.left(), 0, 'f', 2)
+                                                           .toStdString());
     }
 }
