@@ -123,6 +123,9 @@ TEST_F(MainWindow, LogsInAndShowsEveryMenu) {
     QCoreApplication::processEvents();
     w.statusPanel(1)->setText(shell::TodayPanelText(QDate(2024, 9, 11)));  // the longest weekday and month
     QCoreApplication::processEvents();
+    // The clock's tick may have set its panel's text inside that processEvents, after its layout
+    // request went by: the bar lays the panels out again before they are measured.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     for (int i = 0; i < 6; ++i) {
         const QLabel* panel = w.statusPanel(i);
         EXPECT_LE(panel->fontMetrics().horizontalAdvance(panel->text()), panel->contentsRect().width())
