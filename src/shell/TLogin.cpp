@@ -13,10 +13,12 @@
 #include <QFocusEvent>
 #include <QFont>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -112,6 +114,25 @@ TLogin::TLogin(db::Database& db, QWidget* parent) : QDialog(parent), db_(db) {
 
     valorNome_->installEventFilter(this);
     valorSenha_->installEventFilter(this);
+}
+
+void TLogin::setVisible(bool visible) {
+    // A window without a frame is placed by the program before it first appears, over the window that
+    // opened it or in the middle of the screen. Left to the window manager, the window does not learn
+    // where it went, and the boxes it opens (the first login's new password, a refusal) are centred
+    // over the screen's corner instead of over it.
+    if (visible && !isVisible() && !testAttribute(Qt::WA_Moved)) {
+        adjustSize();
+        const QWidget* opener = parentWidget() && parentWidget()->isVisible() ? parentWidget()->window() : nullptr;
+        QScreen* on = opener ? opener->screen() : QGuiApplication::primaryScreen();
+        QRect placed(QPoint(0, 0), size());
+        if (opener)
+            placed.moveCenter(opener->frameGeometry().center());
+        else if (on)
+            placed.moveCenter(on->availableGeometry().center());
+        move(placed.topLeft());
+    }
+    QDialog::setVisible(visible);
 }
 
 void TLogin::showEvent(QShowEvent* event) {

@@ -41,6 +41,7 @@ public:
     // "Cancelar" (Esc).
     void BitBtn2Click();
     void reject() override;
+    void setVisible(bool visible) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -8,9 +8,17 @@
 #include "ui/ScriptedDialogs.h"
 #include "ui/Session.h"
 
+#include "support/Modal.h"
+
+#include <QGuiApplication>
+#include <QInputDialog>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QScreen>
 #include <QSettings>
 #include <QTest>
+
+#include <optional>
 
 using namespace tessaly;
 using shelltest::ShellSuite;
@@ -299,6 +307,52 @@ TEST_F(Login, DefaultPasswordOffersAMaskedChange) {
     EXPECT_TRUE(IsPasswordHash(storedPassword(code)));
     EXPECT_FALSE(shell::FindLogin(db(), "NOVATO", "942").has_value());
     EXPECT_TRUE(shell::FindLogin(db(), "NOVATO", "nova7").has_value());  // as the login box types it
+}
+
+// The login has no frame: the window manager would place it without telling it where, and the boxes
+// it opens would be centred over where it believes it is (the screen's corner). It places itself,
+// before it appears, and its boxes open over it.
+TEST_F(Login, TheWindowPlacesItselfAndTheFirstLoginsPasswordBoxesOpenOverIt) {
+    addUser("NOVATO", shell::HashUserPassword("942"));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    shell::TLogin w(db());
+    w.show();
+    EXPECT_TRUE(w.testAttribute(Qt::WA_Moved));  // its place is the program's, not left to the manager
+    EXPECT_LE((w.geometry().center() - screen.center()).manhattanLength(), 2);
+
+    QStringList captions;
+    auto over = [&](QWidget& box) {
+        captions << box.windowTitle();
+        EXPECT_TRUE(w.geometry().contains(box.geometry().center())) << qPrintable(box.windowTitle());
+    };
+    auto typeIn = [&](QInputDialog& box, const QString& text) {
+        over(box);
+        QTest::keyClicks(QApplication::focusWidget(), text);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    };
+    // Two different entries: the first box, the second, then the refusal.
+    std::optional<test::ModalWatch> second, refusal;
+    test::ModalWatch first = test::WhenModal<QInputDialog>([&](QInputDialog& box) {
+        second = test::WhenModal<QInputDialog>([&](QInputDialog& again) {
+            refusal = test::WhenModal<QMessageBox>([&](QMessageBox& m) {
+                over(m);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            });
+            typeIn(again, "nova2");
+        });
+        typeIn(box, "nova1");
+    });
+    typeLogin(w, "NOVATO", "942");
+    EXPECT_TRUE(first.ran() && second && second->ran() && refusal && refusal->ran());
+    EXPECT_EQ(captions, (QStringList{"NOVA SENHA", "NOVA SENHA", QStringLiteral("Atenção")}));
+
+    // Opened again over the main window after a logoff, it is placed over that window.
+    QWidget main;
+    main.setGeometry(screen.left() + 40, screen.top() + 40, 900, 600);
+    main.show();
+    shell::TLogin again(db(), &main);
+    again.show();
+    EXPECT_LE((again.frameGeometry().center() - main.frameGeometry().center()).manhattanLength(), 2);
 }
 
 TEST_F(Login, InactiveUserAndUserWithoutCashDesk) {
