@@ -1,9 +1,10 @@
 // The class windows on a year of 200 classes with 25 disciplines each (5,000 class disciplines, half of
 // them a teacher's): the registry's list, a name typed into its search box (one statement a keystroke),
 // a class's disciplines, the teacher's classes and the disciplines of a class open to her. Each list
-// runs one statement whatever its size (the class window tests count them); measured here is what those
-// statements cost beside a plain read of the rows they show, read right after them in every iteration
-// (`ratio`, which has no goal).
+// runs one statement whatever its size (the class window tests count them). The reference sends the
+// very statements the windows sent, with the same values, recorded from one pass of the work, and reads
+// every row of each to the end: `ratio` is what the windows add to their statements (models, grids,
+// the row shown), and `statements` how many they sent in one pass.
 #include "bench/BenchDatabase.h"
 
 #include "students/TfrmCadTurma.h"
@@ -58,15 +59,11 @@ bool EnsureYear(benchmark::State& state, Year& year) {
     return true;
 }
 
-// The reference: the rows the lists show, read plainly.
-void ReadTheRows(db::Database& db, const Year& year) {
-    benchmark::DoNotOptimize(bench::ReadEveryValue(
-        db.read(QStringLiteral("select * from cadturmas where codperiodoletivo = :a"), {{"a", kYear}})));
-    benchmark::DoNotOptimize(bench::ReadEveryValue(
-        db.read(QStringLiteral("select * from disciplinas where codturma = :c"), {{"c", year.someClass}})));
-    benchmark::DoNotOptimize(bench::ReadEveryValue(
-        db.read(QStringLiteral("select * from listadisciplina where CodFunc = :f"), {{"f", year.teacher}})));
-}
+struct Statement {
+    QString sql;
+    db::Params params;
+    bool read = false;
+};
 
 void BM_ClassListsOfAYear(benchmark::State& state) {
     Year year;
@@ -77,20 +74,37 @@ void BM_ClassListsOfAYear(benchmark::State& state) {
     students::TfrmListaTurmas teacherClasses(year.teacher, kTeacher);
     students::TfrmListaDisciplinasDisponiveis open(year.teacher, kTeacher, year.someClass, QStringLiteral("TURMA"));
     const QString typed = QStringLiteral("TURMA 1");
-    bench::TimeBesideReference(
-        state, [&] { registry.edtNome()->clear(); },
-        [&] {
-            registry.refreshList();
-            for (int i = 1; i <= typed.size(); ++i) registry.edtNome()->setText(typed.left(i));
-            registry.loadRow(year.someClass);
-            registry.reopenDisciplineList();
-            teacherClasses.rgTurmas()->button(1)->click();
-            teacherClasses.pesquisar();
-            open.reload();
-            benchmark::DoNotOptimize(registry.listModel()->rowCount() + registry.disciplineModel()->rowCount() +
-                                     teacherClasses.model()->rowCount() + open.model()->rowCount());
-        },
-        [&] { ReadTheRows(db, year); });
+    const auto prepare = [&] { registry.edtNome()->clear(); };
+    const auto work = [&] {
+        registry.refreshList();
+        for (int i = 1; i <= typed.size(); ++i) registry.edtNome()->setText(typed.left(i));
+        registry.loadRow(year.someClass);
+        registry.reopenDisciplineList();
+        teacherClasses.rgTurmas()->button(1)->click();
+        teacherClasses.pesquisar();
+        open.reload();
+        benchmark::DoNotOptimize(registry.listModel()->rowCount() + registry.disciplineModel()->rowCount() +
+                                 teacherClasses.model()->rowCount() + open.model()->rowCount());
+    };
+
+    // What one pass of the work sends, as it sends it.
+    QList<Statement> sent;
+    prepare();
+    db.setStatementTrace([&](const QString& sql, const db::Params& params, bool read) {
+        sent.append({sql, params, read});
+    });
+    work();
+    db.setStatementTrace({});
+    for (const Statement& s : sent)
+        if (!s.read) {
+            state.SkipWithError("the class lists wrote to the database");
+            return;
+        }
+
+    bench::TimeBesideReference(state, prepare, work, [&] {
+        for (const Statement& s : sent) benchmark::DoNotOptimize(bench::ReadEveryValue(db.read(s.sql, s.params)));
+    });
+    state.counters["statements"] = double(sent.size());
 }
 BENCHMARK(BM_ClassListsOfAYear)->Unit(benchmark::kMillisecond);
 

@@ -147,6 +147,11 @@ public:
     // Statements sent on this connection so far (a report's count must not grow with its rows).
     qint64 statementCount() const { return statements_; }
 
+    // Hears every statement a caller sends on this connection, with its values and whether the caller
+    // vouched for it as a read, before it runs (benchmarks replay what a window sent). Empty: none.
+    using StatementTrace = std::function<void(const QString& sql, const Params& params, bool read)>;
+    void setStatementTrace(StatementTrace trace) { trace_ = std::move(trace); }
+
     // The indexes of the database were given new names (the upkeep): statements name them again.
     void forgetMissingIndexes() { missingIndexes_.clear(); }
 
@@ -205,6 +210,7 @@ private:
     std::function<void(Database&)> afterConnect_;
     std::function<bool()> askRetry_;
     std::function<void(const QString&)> giveUp_;
+    StatementTrace trace_;
     bool inAfterConnect_ = false;
     int transactionDepth_ = 0;
     qint64 statements_ = 0;
