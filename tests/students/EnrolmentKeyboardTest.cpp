@@ -76,11 +76,12 @@ protected:
     }
     // Each e-mail column of the student as `expected` has it, byte for byte.
     void expectEmails(qint64 codcli, const db::Row& expected) {
-        const auto row = db().first("select email, emailPae, emailMae, emailResponsavel from cadcliente where codcli = :c",
-                                    {{"c", codcli}});
+        const auto row = db().first(
+            "select email, emailPae, emailMae, emailResponsavel from cadcliente where codcli = :c", {{"c", codcli}});
         ASSERT_TRUE(row);
         for (auto it = expected.constBegin(); it != expected.constEnd(); ++it)
-            EXPECT_EQ(row->value(it.key()).toString().toStdString(), it.value().toString().toStdString()) << it.key().toStdString();
+            EXPECT_EQ(row->value(it.key()).toString().toStdString(), it.value().toString().toStdString())
+                << it.key().toStdString();
     }
 
     int turma = 0;
@@ -295,8 +296,9 @@ TEST_F(EnrolmentKeyboardTest, StudentPanelSaveKeepsTheStoredEmailsAndStoresAType
     EXPECT_TRUE(modal.seen().isEmpty()) << modal.seen().join(" | ").toStdString();
 }
 
-// A student with such e-mails enrolled anew: Novo, the student's code, the class, "Salvar". Untouched, each stored e-mail stays as it was; the guardian's e-mail typed in the student's
-// data before "Salvar" is stored in lower case.
+// A student with such e-mails enrolled anew: Novo, the student's code, the class, "Salvar". Untouched,
+// each stored e-mail stays as it was; the guardian's e-mail typed in the student's data before
+// "Salvar" is stored in lower case.
 TEST_F(EnrolmentKeyboardTest, NewEnrolmentSaveKeepsTheStoredEmailsAndStoresATypedOneInLowerCase) {
     for (const bool typed : {false, true}) {
         SCOPED_TRACE(typed ? "the guardian's e-mail typed" : "nothing typed");

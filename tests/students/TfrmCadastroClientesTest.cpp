@@ -317,13 +317,15 @@ TEST_F(RegistryTest, SaveKeepsTheStoredEmailsAndStoresATypedOneInLowerCase) {
             test::TypeKeys(window.get(), "Nova@Escola.COM");
         }
         test::PressKey(window.get(), Qt::Key_F5);
-        ASSERT_FALSE(button(ui::RegistryWindow::Button::Save)->isEnabled()) << dialogs.texts().join(" | ").toStdString();
+        ASSERT_FALSE(button(ui::RegistryWindow::Button::Save)->isEnabled())
+            << dialogs.texts().join(" | ").toStdString();
         db::Row expected = stored;
         if (round == 1) expected.insert("email", "nova@escola.com");
         const auto row = db().first("select * from cadcliente where codcli = :c", {{"c", ana}});
         ASSERT_TRUE(row);
         for (auto it = expected.constBegin(); it != expected.constEnd(); ++it)
-            EXPECT_EQ(row->value(it.key()).toString().toStdString(), it.value().toString().toStdString()) << it.key().toStdString();
+            EXPECT_EQ(row->value(it.key()).toString().toStdString(), it.value().toString().toStdString())
+                << it.key().toStdString();
     }
     EXPECT_TRUE(dialogs.empty()) << dialogs.texts().join(" | ").toStdString();
 }

@@ -21,6 +21,7 @@
 
 using namespace tessaly;
 using namespace tessaly::ui;
+using tessaly::test::PressKey;
 using tessaly::test::TypeKeys;
 
 namespace {
@@ -168,9 +169,18 @@ TEST(TypingCase, AStoredValueLeftAloneIsGivenBackAsStored) {
         std::function<void()> keys;
         QString text;
     } edits[] = {
-        {"a letter typed", [box] { QTest::keyClick(box, Qt::Key_X); }, "ana.souza@escola.comx"},
-        {"typed and taken back", [box] { QTest::keyClicks(box, "X\b"); }, "ana.souza@escola.com"},
-        {"undone", [box] { QTest::keyClick(box, Qt::Key_X); QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier); },
+        {"a letter typed", [&w] { TypeKeys(&w, "x"); }, "ana.souza@escola.comx"},
+        {"typed and taken back",
+         [&w] {
+             TypeKeys(&w, "X");
+             PressKey(&w, Qt::Key_Backspace);
+         },
+         "ana.souza@escola.com"},
+        {"undone",
+         [&w] {
+             TypeKeys(&w, "x");
+             PressKey(&w, Qt::Key_Z, Qt::ControlModifier);
+         },
          "ana.souza@escola.com"},
     };
     for (const auto& e : edits) {
