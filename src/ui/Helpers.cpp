@@ -33,6 +33,7 @@
 
 
 #include <mutex>
+#include <optional>
 
 namespace tessaly::ui {
 
@@ -64,10 +65,18 @@ namespace {
 // The box checks every change of its text with its validator before it takes it: a validator that
 // converts the text makes the change arrive converted, where setting the text again after the change
 // would change it twice (and run twice whatever follows a change: a search, its messages).
+// It also tells the user's changes from the program's: a change the user makes arrives as textEdited
+// and then textChanged with the same text (the conversion included); any other change is the program's.
 class LetterCaseValidator : public QValidator {
 public:
-    LetterCaseValidator(LetterCase letterCase, const QValidator* rule, QObject* parent)
-        : QValidator(parent), case_(letterCase), rule_(const_cast<QValidator*>(rule)) {}
+    LetterCaseValidator(LetterCase letterCase, QLineEdit* edit)
+        : QValidator(edit), case_(letterCase), rule_(const_cast<QValidator*>(edit->validator())) {
+        connect(edit, &QLineEdit::textEdited, this, [this](const QString& text) { typed_ = text; });
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) {
+            editedByUser_ = typed_.has_value() && *typed_ == text;
+            typed_.reset();
+        });
+    }
     void setLetterCase(LetterCase letterCase) { case_ = letterCase; }
 
     State validate(QString& input, int& pos) const override {
@@ -82,25 +91,42 @@ public:
     QString converted(const QString& text) const {
         return case_ == LetterCase::Upper ? text.toUpper() : case_ == LetterCase::Lower ? text.toLower() : text;
     }
+    // The last change of the text was the user's (typed, pasted, deleted, undone).
+    bool editedByUser() const { return editedByUser_; }
 
 private:
     LetterCase case_;
     QPointer<QValidator> rule_;  // the box's own rule, when it had one
+    std::optional<QString> typed_;
+    bool editedByUser_ = false;
 };
+
+const LetterCaseValidator* letterCaseOf(const QLineEdit* edit) {
+    return dynamic_cast<const LetterCaseValidator*>(edit->validator());
+}
 }  // namespace
 
 void SetLetterCase(QLineEdit* edit, LetterCase letterCase) {
-    auto* converting = const_cast<LetterCaseValidator*>(dynamic_cast<const LetterCaseValidator*>(edit->validator()));
+    auto* converting = const_cast<LetterCaseValidator*>(letterCaseOf(edit));
     if (converting) {
         converting->setLetterCase(letterCase);
     } else if (letterCase != LetterCase::AsTyped) {
-        converting = new LetterCaseValidator(letterCase, edit->validator(), edit);
+        converting = new LetterCaseValidator(letterCase, edit);
         edit->setValidator(converting);
     } else {
         return;
     }
     // What the box holds already takes the case too, as everything that comes later will.
     if (converting->converted(edit->text()) != edit->text()) edit->setText(edit->text());
+}
+
+QString TextToStore(const QLineEdit* edit, const QString& stored) {
+    const LetterCaseValidator* converting = letterCaseOf(edit);
+    // The box takes at most its length and then converts it, as it did when the program put `stored` in.
+    if (converting && !converting->editedByUser() &&
+        converting->converted(stored.left(edit->maxLength())) == edit->text())
+        return stored;
+    return edit->text();
 }
 
 void TypeInUpperCase(QLineEdit* edit) { SetLetterCase(edit, LetterCase::Upper); }

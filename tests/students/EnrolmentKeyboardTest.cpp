@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -52,6 +53,35 @@ protected:
             ASSERT_LT(presses, 80) << "Tab never reached " << target->objectName().toStdString();
             PressKey(window.get(), Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
         }
+    }
+
+    // A click on the student box (on its tab of the student's pages first), Ctrl+A and the text typed.
+    void retypeStudentBox(const QString& column, const QString& text) {
+        QLineEdit* box = window->studentEdit(column);
+        QTabWidget* tabs = window->PageControl3();
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->widget(i)->isAncestorOf(box))
+                QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
+        QTest::mouseClick(box, Qt::LeftButton);
+        ASSERT_EQ(window->focusWidget(), box) << column.toStdString();
+        PressKey(window.get(), Qt::Key_A, Qt::ControlModifier);
+        TypeKeys(window.get(), text);
+    }
+    // The e-mail columns the window shows, stored with capitals, as the columns of a new student.
+    static db::Row storedEmails() {
+        return {{"email", "Ana.Souza@Escola.com.br"},
+                {"emailPae", "Pai.Lima@Exemplo.Com.BR"},
+                {"emailMae", "Mae@Example.ORG"},
+                {"emailResponsavel", "Resp@Escola.COM.br"}};
+    }
+    // Each e-mail column of the student as `expected` has it, byte for byte.
+    void expectEmails(qint64 codcli, const db::Row& expected) {
+        const auto row = db().first(
+            "select email, emailPae, emailMae, emailResponsavel from cadcliente where codcli = :c", {{"c", codcli}});
+        ASSERT_TRUE(row);
+        for (auto it = expected.constBegin(); it != expected.constEnd(); ++it)
+            EXPECT_EQ(row->value(it.key()).toString().toStdString(), it.value().toString().toStdString())
+                << it.key().toStdString();
     }
 
     int turma = 0;
@@ -229,4 +259,81 @@ TEST_F(EnrolmentKeyboardTest, StudentPanelSaveOfAStudentDeletedElsewhereIsRefuse
     EXPECT_FALSE(w.ImageAluno()->pixmap().isNull());
     EXPECT_TRUE(w.btnSalvarAluno()->isEnabled());
     EXPECT_TRUE(w.isEditing());
+}
+
+// A student whose e-mails were stored with capitals: the enrolment opened from the list, "Editar",
+// "EDITAR DADOS DO ALUNO" (the boxes show the e-mails in lower case), "SALVAR DADOS DO ALUNO" with
+// nothing typed keeps every stored e-mail as it was; then the mother's e-mail typed with capitals is
+// stored in lower case and the others still stay as they were.
+TEST_F(EnrolmentKeyboardTest, StudentPanelSaveKeepsTheStoredEmailsAndStoresATypedOneInLowerCase) {
+    db::Row columns = storedEmails();
+    columns.insert("cliente", "ANA");
+    columns.insert("bolsista", "N");
+    const qint64 ana = addStudent(columns);
+    addEnrolment(ana, turma, 2025);
+    ModalKeys modal;
+    TfrmMatricula& w = open();
+    ASSERT_NO_FATAL_FAILURE(tabTo(w.listView()));
+    PressKey(&w, Qt::Key_Return);
+    ASSERT_TRUE(w.hasRow());
+    ASSERT_NO_FATAL_FAILURE(tabTo(w.button(Button::Edit)));
+    PressKey(&w, Qt::Key_Return);
+    ASSERT_TRUE(w.isEditing());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "nothing typed" : "the mother's e-mail typed");
+        QTest::mouseClick(w.btnEditarAluno(), Qt::LeftButton);
+        ASSERT_TRUE(w.btnSalvarAluno()->isEnabled());
+        for (auto it = columns.constBegin(); it != columns.constEnd(); ++it)
+            if (it.key().startsWith("email"))
+                EXPECT_EQ(w.studentEdit(it.key())->text(), it.value().toString().toLower()) << it.key().toStdString();
+        if (round == 1) ASSERT_NO_FATAL_FAILURE(retypeStudentBox("emailMae", "Nova.Mae@Exemplo.COM"));
+        QTest::mouseClick(w.btnSalvarAluno(), Qt::LeftButton);
+        ASSERT_FALSE(w.btnSalvarAluno()->isEnabled());
+        db::Row expected = storedEmails();
+        if (round == 1) expected.insert("emailMae", "nova.mae@exemplo.com");
+        expectEmails(ana, expected);
+    }
+    EXPECT_TRUE(modal.seen().isEmpty()) << modal.seen().join(" | ").toStdString();
+}
+
+// A student with such e-mails enrolled anew: Novo, the student's code, the class, "Salvar". Untouched,
+// each stored e-mail stays as it was; the guardian's e-mail typed in the student's data before
+// "Salvar" is stored in lower case.
+TEST_F(EnrolmentKeyboardTest, NewEnrolmentSaveKeepsTheStoredEmailsAndStoresATypedOneInLowerCase) {
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "the guardian's e-mail typed" : "nothing typed");
+        db::Row columns = storedEmails();
+        columns.insert("bolsista", "N");
+        const qint64 student = addStudent(columns);
+        ModalKeys modal;
+        TfrmMatricula& w = open();
+        ASSERT_NO_FATAL_FAILURE(tabTo(w.button(Button::New), true));
+        PressKey(&w, Qt::Key_Return);
+        ASSERT_EQ(w.focusWidget(), w.edtCodAluno()->edit());
+        TypeKeys(&w, QString::number(student));
+        PressKey(&w, Qt::Key_Return);
+        ASSERT_EQ(w.studentEdit("emailMae")->text(), QStringLiteral("mae@example.org"));
+        if (typed) {
+            QTest::mouseClick(w.btnEditarAluno(), Qt::LeftButton);
+            ASSERT_TRUE(w.btnSalvarAluno()->isEnabled());
+            ASSERT_NO_FATAL_FAILURE(retypeStudentBox("emailResponsavel", "Novo.Resp@Escola.COM"));
+            QTabBar* pages = w.PageControl2()->tabBar();
+            QTest::mouseClick(pages, Qt::LeftButton, {}, pages->tabRect(1).center());
+        } else {
+            PressKey(&w, Qt::Key_Tab, Qt::ControlModifier);
+        }
+        ASSERT_EQ(w.PageControl2()->currentIndex(), 1);
+        ASSERT_NO_FATAL_FAILURE(tabTo(w.edtCodTurma()->edit()));
+        TypeKeys(&w, QString::number(turma));
+        PressKey(&w, Qt::Key_Return);
+        ASSERT_NO_FATAL_FAILURE(tabTo(w.button(Button::Save)));
+        PressKey(&w, Qt::Key_Return);  // no enrolment fee: no question about its title
+        ASSERT_FALSE(w.isEditing()) << modal.seen().join(" | ").toStdString();
+        EXPECT_TRUE(modal.seen().isEmpty()) << modal.seen().join(" | ").toStdString();
+        EXPECT_EQ(count("cadmatricula", "codcli = :c", {{"c", student}}), 1);
+        db::Row expected = storedEmails();
+        if (typed) expected.insert("emailResponsavel", "novo.resp@escola.com");
+        expectEmails(student, expected);
+        window.reset();
+    }
 }

@@ -1,4 +1,5 @@
 #include "StudentsFixture.h"
+#include "support/ModalKeys.h"
 #include "support/Typing.h"
 
 #include "print/PrintSink.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -280,6 +282,52 @@ TEST_F(RegistryTest, MotherDataFillsTheGuardian) {
     EXPECT_EQ(r->value("resp_parentesco").toString(), QStringLiteral("MÃE"));
     // The father's address: the student's, which is empty.
     EXPECT_EQ(r->value("enderecopai").toString(), "");
+}
+
+// A student whose e-mails were stored with capitals, opened from the list: Editar and Salvar by
+// their keys keep every e-mail as it was (the boxes show them in lower case); the student's e-mail
+// typed with capitals is stored in lower case and the others still stay as they were.
+TEST_F(RegistryTest, SaveKeepsTheStoredEmailsAndStoresATypedOneInLowerCase) {
+    const db::Row stored{{"email", "Ana.Souza@Escola.com"},
+                         {"emailPae", "Pai.Lima@Exemplo.Com.BR"},
+                         {"emailMae", "Mae@Example.ORG"},
+                         {"emailResponsavel", "Resp@Escola.COM.br"}};
+    db::Row columns = stored;
+    columns.insert("cliente", "ANA");
+    const qint64 ana = addStudent(columns);
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    search("ANA");
+    ASSERT_EQ(listNames(), QStringList{"ANA"});
+    QTabBar* tabs = window->tabs()->tabBar();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "nothing typed" : "the student's e-mail typed");
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(TfrmCadastroClientes::Listagem).center());
+        window->listView()->setFocus(Qt::OtherFocusReason);
+        window->listView()->setCurrentIndex(window->listModel()->index(0, 0));
+        test::PressKey(window.get(), Qt::Key_Return);
+        ASSERT_EQ(edit("edtEmail")->text(), "ana.souza@escola.com");
+        test::PressKey(window.get(), Qt::Key_F2);
+        ASSERT_TRUE(button(ui::RegistryWindow::Button::Save)->isEnabled());
+        if (round == 1) {
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(TfrmCadastroClientes::Detalhes).center());
+            QTest::mouseClick(edit("edtEmail"), Qt::LeftButton);
+            ASSERT_EQ(window->focusWidget(), edit("edtEmail"));
+            test::PressKey(window.get(), Qt::Key_A, Qt::ControlModifier);
+            test::TypeKeys(window.get(), "Nova@Escola.COM");
+        }
+        test::PressKey(window.get(), Qt::Key_F5);
+        ASSERT_FALSE(button(ui::RegistryWindow::Button::Save)->isEnabled())
+            << dialogs.texts().join(" | ").toStdString();
+        db::Row expected = stored;
+        if (round == 1) expected.insert("email", "nova@escola.com");
+        const auto row = db().first("select * from cadcliente where codcli = :c", {{"c", ana}});
+        ASSERT_TRUE(row);
+        for (auto it = expected.constBegin(); it != expected.constEnd(); ++it)
+            EXPECT_EQ(row->value(it.key()).toString().toStdString(), it.value().toString().toStdString())
+                << it.key().toStdString();
+    }
+    EXPECT_TRUE(dialogs.empty()) << dialogs.texts().join(" | ").toStdString();
 }
 
 TEST_F(RegistryTest, DeleteIsRefusedWhileAReceivableExists) {

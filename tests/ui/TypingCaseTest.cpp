@@ -17,8 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace tessaly;
 using namespace tessaly::ui;
+using tessaly::test::PressKey;
 using tessaly::test::TypeKeys;
 
 namespace {
@@ -145,4 +148,60 @@ TEST(TypingCase, ASearchRunsOncePerKeyWhateverItsCase) {
     }
     EXPECT_EQ(picker.model()->rowCount(), 1);
     EXPECT_TRUE(dialogs.empty()) << dialogs.texts().join(" | ").toStdString();
+}
+
+// A box the program fills with a stored value shows it in the box's case and gives the stored value
+// back byte for byte (TextToStore) until the user changes the box; then it gives what the box shows.
+TEST(TypingCase, AStoredValueLeftAloneIsGivenBackAsStored) {
+    TfrmCaixas w;
+    showCaseWindow(&w);
+    QLineEdit* box = w.lower;
+    box->setFocus(Qt::OtherFocusReason);
+    box->setText("Ana.Souza@Escola.COM");
+    EXPECT_EQ(box->text(), "ana.souza@escola.com");
+    EXPECT_TRUE(box->hasAcceptableInput());  // the box checks its shown text again: nothing changes
+    EXPECT_EQ(TextToStore(box, "Ana.Souza@Escola.COM"), "Ana.Souza@Escola.COM");
+    EXPECT_EQ(TextToStore(w.upper, "Tia Ana"), "");  // a box that does not show the value gives what it shows
+
+    // Each change by keys counts, also one that ends on the text the program had put in.
+    const struct {
+        const char* what;
+        std::function<void()> keys;
+        QString text;
+    } edits[] = {
+        {"a letter typed", [&w] { TypeKeys(&w, "x"); }, "ana.souza@escola.comx"},
+        {"typed and taken back",
+         [&w] {
+             TypeKeys(&w, "X");
+             PressKey(&w, Qt::Key_Backspace);
+         },
+         "ana.souza@escola.com"},
+        {"undone",
+         [&w] {
+             TypeKeys(&w, "x");
+             PressKey(&w, Qt::Key_Z, Qt::ControlModifier);
+         },
+         "ana.souza@escola.com"},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.what);
+        box->setText("Ana.Souza@Escola.COM");
+        e.keys();
+        EXPECT_EQ(box->text(), e.text);
+        EXPECT_EQ(TextToStore(box, "Ana.Souza@Escola.COM"), e.text);
+    }
+
+    // The program filling it again: the stored value of the new fill, also when the box already shows
+    // it (two students whose e-mails differ in case only), also after the user's change.
+    box->setText("Mae@Example.ORG");
+    EXPECT_EQ(TextToStore(box, "Mae@Example.ORG"), "Mae@Example.ORG");
+    box->setText("mae@example.org");
+    EXPECT_EQ(TextToStore(box, "mae@example.org"), "mae@example.org");
+    box->setText("MAE@EXAMPLE.ORG");
+    EXPECT_EQ(TextToStore(box, "MAE@EXAMPLE.ORG"), "MAE@EXAMPLE.ORG");
+    // A stored value longer than the box takes.
+    box->setMaxLength(8);
+    box->setText("Mae@Example.ORG");
+    EXPECT_EQ(box->text(), "mae@exam");
+    EXPECT_EQ(TextToStore(box, "Mae@Example.ORG"), "Mae@Example.ORG");
 }

@@ -107,7 +107,7 @@ private:
     void showStudent();
     void setStudentEditing(bool on);
     db::Row studentChanges() const;
-    QString studentText(const QString& column) const;  // a masked box's value as stored
+    QString studentText(const QString& column) const;  // a box's value as it is to be stored
     bool studentBoxesComplete();                        // refuses a partly typed masked box or a bad date
     void reloadSchools(const QVariant& chosen);  // keeps `chosen` (a codcolegio) selected
     void showSchool();

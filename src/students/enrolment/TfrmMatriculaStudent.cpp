@@ -4,6 +4,7 @@
 #include "students/enrolment/TfrmMatriculaFields.h"
 #include "ui/CodeField.h"
 #include "ui/Dialogs.h"
+#include "ui/Helpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -127,7 +128,9 @@ QString TfrmMatricula::studentText(const QString& column) const {
     const QLineEdit* edit = studentEdits_.value(column);
     if (!edit) return {};
     const auto mask = studentMasks_.constFind(column);
-    return mask == studentMasks_.constEnd() ? edit->text() : mask->stored(edit->displayText());
+    if (mask != studentMasks_.constEnd()) return mask->stored(edit->displayText());
+    // An e-mail box shows the stored text in lower case: left alone, it gives the stored text back.
+    return ui::TextToStore(edit, shownStudentValue(column, student_.value(column)));
 }
 
 bool TfrmMatricula::studentBoxesComplete() {
