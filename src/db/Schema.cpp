@@ -4,9 +4,11 @@
 #include "db/SchemaNames.h"
 #include "db/Seed.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <QThread>
 
 #include <algorithm>
 #include <optional>
@@ -140,13 +142,36 @@ struct PresentColumn {
     QString name;
     ColumnType type;
     bool nullable = true;
+    QString charset, collation;  // of a text column; empty for others
 };
+
+// A text column as it stands, only made to accept NULL: same type, character set and collation.
+QString nullableText(const PresentColumn& c) {
+    static const QRegularExpression word(QStringLiteral("^[A-Za-z0-9_]+$"));
+    QString def = c.type.base + (c.type.length >= 0 ? QStringLiteral("(%1)").arg(c.type.length) : QString());
+    if (word.match(c.charset).hasMatch() && word.match(c.collation).hasMatch())
+        def += QStringLiteral(" CHARACTER SET %1 COLLATE %2").arg(c.charset, c.collation);
+    return def + QStringLiteral(" NULL");
+}
+
+// What an index is for, beside its columns: "FULLTEXT", "SPATIAL", or empty for an ordinary (B-tree
+// or hash) one, plain or unique. One kind never stands for another.
+QString programIndexKind(const IndexDef& ix) {
+    for (const char* kind : {"FULLTEXT", "SPATIAL"})
+        if (ix.definition.startsWith(QLatin1String(kind), Qt::CaseInsensitive)) return QLatin1String(kind);
+    return {};
+}
+QString presentIndexKind(const QString& indexType) {
+    const QString type = indexType.trimmed().toUpper();
+    return type == QLatin1String("FULLTEXT") || type == QLatin1String("SPATIAL") ? type : QString();
+}
 
 struct PresentIndex {
     QString name;
     QStringList columns;  // lower case, in the index's order
     bool unique = false;
     QList<QPair<QString, int>> parts;  // each column as the catalogue names it, with its prefix length (0: none)
+    QString kind;                      // presentIndexKind
 };
 
 }  // namespace
@@ -238,20 +263,22 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, int lo
             realNames.insert(lower(name), name);
         }
         ++report.statements;
-        for (const Row& r : db.rows("select TABLE_NAME, COLUMN_NAME, COLUMN_TYPE, IS_NULLABLE from "
-                                    "information_schema.COLUMNS where " +
+        for (const Row& r : db.rows("select TABLE_NAME, COLUMN_NAME, COLUMN_TYPE, IS_NULLABLE, CHARACTER_SET_NAME, "
+                                    "COLLATION_NAME from information_schema.COLUMNS where " +
                                         which + " order by TABLE_NAME, ORDINAL_POSITION",
                                     params)) {
             const QString table = lower(r.value("TABLE_NAME").toString());
             const QString name = r.value("COLUMN_NAME").toString();
             columns[table] << name;
-            presentColumns[table].insert(lower(name), {name, ColumnType::parse(r.value("COLUMN_TYPE").toString()),
-                                                       r.value("IS_NULLABLE").toString() == QLatin1String("YES")});
+            presentColumns[table].insert(
+                lower(name), {name, ColumnType::parse(r.value("COLUMN_TYPE").toString()),
+                              r.value("IS_NULLABLE").toString() == QLatin1String("YES"),
+                              r.value("CHARACTER_SET_NAME").toString(), r.value("COLLATION_NAME").toString()});
         }
         ++report.statements;
         QHash<QString, PresentIndex> byIndex;
         QStringList order;
-        for (const Row& r : db.rows("select TABLE_NAME, INDEX_NAME, NON_UNIQUE, COLUMN_NAME, SUB_PART from "
+        for (const Row& r : db.rows("select TABLE_NAME, INDEX_NAME, NON_UNIQUE, COLUMN_NAME, SUB_PART, INDEX_TYPE from "
                                     "information_schema.STATISTICS where " +
                                         which + " order by TABLE_NAME, INDEX_NAME, SEQ_IN_INDEX",
                                     params)) {
@@ -261,6 +288,7 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, int lo
                 order << key;
                 byIndex[key].name = name;
                 byIndex[key].unique = r.value("NON_UNIQUE").toInt() == 0;
+                byIndex[key].kind = presentIndexKind(r.value("INDEX_TYPE").toString());
             }
             byIndex[key].columns << lower(r.value("COLUMN_NAME").toString());
             byIndex[key].parts << qMakePair(r.value("COLUMN_NAME").toString(), r.value("SUB_PART").toInt());
@@ -283,29 +311,50 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, int lo
     };
 
     // Texts of a column about to become a date, rewritten as the server reads dates; what no
-    // format reads becomes NULL. One read and one update, whatever the number of rows. A value the
-    // read did not see (another workstation's upkeep converted it meanwhile) is left as it is.
-    auto convertTexts = [&](const QString& table, const ColumnDef& c, const PresentColumn& present) {
+    // format reads becomes NULL. Every spelling stored is read, and rewritten, by its bytes: spellings
+    // that the column's collation holds equal ('abc' beside 'ABC', a trailing blank) and accents of a
+    // column in another character set than the connection's each get their value. A column that
+    // refuses NULL is first made to accept it (nothing else of it changes) when a text is unreadable,
+    // so that it is emptied as in a nullable column; `nullable` then says so. One read and one update,
+    // whatever the number of rows. A value the read did not see (another workstation's upkeep
+    // converted it meanwhile) is left as it is.
+    auto convertTexts = [&](const QString& realName, const ColumnDef& c, const PresentColumn& present, bool* nullable) {
+        const QString table = quoteName(realName);
         const QString column = quoteName(present.name);
         ++report.statements;
-        const QList<Row> values =
-            db.rows("select distinct " + column + " v from " + table + " where " + column + " is not null");
-        if (values.isEmpty()) return Outcome::Done;
+        const QList<Row> values = db.rows(QStringLiteral("select hex(%1) h, min(%1) v from %2 where %1 is not null "
+                                                         "group by hex(%1)")
+                                              .arg(column, table));
         const bool withTime = ColumnType::parse(c.definition).base == QLatin1String("datetime");
         QStringList whens;
         Params params;
+        bool emptiesSome = false;
         for (int i = 0; i < values.size(); ++i) {
-            const QString old = values[i].value("v").toString();
-            const QDateTime when = ParseStoredDateTime(old);
+            // Read as a date, the column is one already (another workstation's upkeep converted it).
+            const QVariant text = values[i].value("v");
+            if (text.typeId() != QMetaType::QString) continue;
+            const QDateTime when = ParseStoredDateTime(text.toString());
+            emptiesSome = emptiesSome || !when.isValid();
             const QString n = QString::number(i);
             whens << QStringLiteral("when :o%1 then :n%1").arg(n);
-            params.insert("o" + n, old);
+            params.insert("o" + n, values[i].value("h").toString());
             params.insert("n" + n, when.isValid()
                                        ? QVariant(when.toString(withTime ? QStringLiteral("yyyy-MM-dd HH:mm:ss")
                                                                          : QStringLiteral("yyyy-MM-dd")))
                                        : QVariant(QMetaType(QMetaType::QString)));
         }
-        return attempt("update " + table + " set " + column + " = case binary " + column + ' ' + whens.join(' ') +
+        if (whens.isEmpty()) return Outcome::Done;
+        if (emptiesSome && !present.nullable) {
+            // Refused, it may be that another workstation's upkeep has converted the column meanwhile.
+            const Outcome opened = attemptOrFind(
+                "ALTER TABLE " + table + " MODIFY COLUMN " + column + ' ' + nullableText(present), realName, [&] {
+                    const PresentColumn now = presentColumns.value(lower(realName)).value(lower(c.name));
+                    return now.nullable || textCapacity(now.type) < 0;
+                });
+            if (opened == Outcome::Postponed || opened == Outcome::Failed) return opened;
+            *nullable = true;
+        }
+        return attempt("update " + table + " set " + column + " = case hex(" + column + ") " + whens.join(' ') +
                            " else " + column + " end",
                        params);
     };
@@ -426,17 +475,19 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, int lo
         // Columns narrower than their definition, never made narrower; texts that should be dates.
         QStringList modifies;
         for (const ColumnDef& c : t.columns) {
-            const auto it = presentColumns.value(key).constFind(lower(c.name));
-            if (it == presentColumns.value(key).constEnd()) continue;
+            if (!hasColumn(c.name)) continue;
+            // A copy: the table may be read again meanwhile.
+            const PresentColumn present = presentColumns.value(key).value(lower(c.name));
             const ColumnType wanted = ColumnType::parse(c.definition);
-            const bool textToDate = isDateType(wanted) && textCapacity(it->type) >= 0;
-            if (!textToDate && !IsWider(wanted, it->type)) continue;
+            const bool textToDate = isDateType(wanted) && textCapacity(present.type) >= 0;
+            if (!textToDate && !IsWider(wanted, present.type)) continue;
+            bool nullable = present.nullable;
             if (textToDate) {
-                const Outcome converted = convertTexts(table, c, *it);
+                const Outcome converted = convertTexts(realName, c, present, &nullable);
                 if (converted == Outcome::Postponed) return false;
                 if (converted == Outcome::Failed) continue;
             }
-            modifies << "MODIFY COLUMN " + quoteName(it->name) + ' ' + modifiedDefinition(c, it->nullable);
+            modifies << "MODIFY COLUMN " + quoteName(present.name) + ' ' + modifiedDefinition(c, nullable);
         }
         if (!modifies.isEmpty()) {
             const Outcome all = attempt("ALTER TABLE " + table + ' ' + modifies.join(", "));
@@ -464,14 +515,14 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, int lo
                 if (std::any_of(present.cbegin(), present.cend(),
                                 [&](const PresentIndex& p) { return lower(p.name) == lower(ix.name); }))
                     continue;
-                if (ix.definition.startsWith("FULLTEXT", Qt::CaseInsensitive) ||
-                    ix.definition.startsWith("SPATIAL", Qt::CaseInsensitive))
-                    continue;
+                if (!programIndexKind(ix).isEmpty()) continue;
                 const bool wantsUnique = ix.definition.startsWith("UNIQUE", Qt::CaseInsensitive);
                 for (int i = 0; i < present.size(); ++i) {
                     const PresentIndex& p = present.at(i);
-                    // A unique index serves where a plain one is named; a plain one is no unique key.
-                    if (p.columns != lowered(ix.columns) || (wantsUnique && !p.unique)) continue;
+                    // Only an ordinary index stands for the program's (a full-text one on the same column
+                    // keeps its name and kind). A unique index serves where a plain one is named; a plain
+                    // one is no unique key.
+                    if (p.columns != lowered(ix.columns) || !p.kind.isEmpty() || (wantsUnique && !p.unique)) continue;
                     if (p.name.compare(QLatin1String("PRIMARY"), Qt::CaseInsensitive) == 0) continue;
                     if (programNames.contains(lower(p.name))) continue;
                     if (std::any_of(pairs.cbegin(), pairs.cend(), [i](const auto& r) { return r.first == i; }))
@@ -523,34 +574,65 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, int lo
             pairs = left;
         }
 
-        // Missing indexes: an index counts as present when one with the same columns exists.
+        // Missing indexes: an index counts as present when one of its kind with the same columns exists.
         for (const IndexDef& ix : t.indexes) {
             const QStringList want = lowered(ix.columns);
+            const QString kind = programIndexKind(ix);
             auto covered = [&]() {
                 const QList<PresentIndex>& present = indexes[key];
                 return std::any_of(present.cbegin(), present.cend(),
-                                   [&](const PresentIndex& p) { return p.columns == want; });
+                                   [&](const PresentIndex& p) { return p.columns == want && p.kind == kind; });
             };
             if (covered()) continue;
             if (!t.mergeRepeatsBy.isEmpty() &&
                 (ix.primary || ix.definition.startsWith("UNIQUE", Qt::CaseInsensitive))) {
                 const Outcome added = mergeRepeatedRows(t, table, key, ix, covered);
                 if (added == Outcome::Postponed) return false;
-                if (added == Outcome::Done) indexes[key] << PresentIndex{ix.name, want, true, {}};
+                if (added == Outcome::Done) indexes[key] << PresentIndex{ix.name, want, true, {}, {}};
                 continue;
             }
             if (ix.primary) continue;  // a primary key is never added to a table that has rows of its own shape
             if (t.uniqueKeepsLowest && ix.definition.startsWith("UNIQUE", Qt::CaseInsensitive))
                 removeRepeatedRows(t, table, ix);
-            const Outcome added = attemptOrFind("ALTER TABLE " + table + " ADD " + ix.definition, realName, covered);
+            // Its name held by an index of another kind on the same columns (a full-text one): that one
+            // keeps it, and this one goes in under the name the server gives an unnamed index.
+            QString definition = ix.definition;
+            const QList<PresentIndex>& present = indexes[key];
+            if (!ix.name.isEmpty() && std::any_of(present.cbegin(), present.cend(), [&](const PresentIndex& p) {
+                    return lower(p.name) == lower(ix.name) && p.columns == want && p.kind != kind;
+                })) {
+                static const QRegularExpression named(R"(^((?:UNIQUE\s+)?(?:KEY|INDEX))\s+(`[^`]+`|\w+)\s*\()",
+                                                      QRegularExpression::CaseInsensitiveOption);
+                definition.replace(named, QStringLiteral("\\1 ("));
+            }
+            const Outcome added = attemptOrFind("ALTER TABLE " + table + " ADD " + definition, realName, covered);
             if (added == Outcome::Postponed) return false;
-            if (added == Outcome::Done) indexes[key] << PresentIndex{ix.name, want, false, {}};
+            if (added == Outcome::Done) indexes[key] << PresentIndex{ix.name, want, false, {}, kind};
         }
         return true;
     };
 
+    // What the upkeep knows of a table (its engine, columns and indexes), to tell whether it changed.
+    auto tableState = [&](const QString& key) {
+        QStringList lines{engines.value(key)};
+        for (const QString& name : columns.value(key)) {
+            const PresentColumn c = presentColumns.value(key).value(lower(name));
+            lines << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
+                         .arg(c.name, c.type.base)
+                         .arg(c.type.length)
+                         .arg(c.type.scale)
+                         .arg(c.type.isUnsigned)
+                         .arg(c.nullable)
+                         .arg(c.charset, c.collation);
+        }
+        for (const PresentIndex& ix : indexes.value(key))
+            lines << QStringLiteral("%1: %2 %3 %4").arg(ix.name, ix.columns.join(',')).arg(ix.unique).arg(ix.kind);
+        return lines.join('\n');
+    };
+    QHash<QString, QString> stateWhenLeft;  // lower table -> tableState when it was postponed
     auto postpone = [&](const QString& name) {
         if (!report.postponed.contains(name, Qt::CaseInsensitive)) report.postponed << name;
+        stateWhenLeft.insert(lower(name), tableState(lower(name)));
     };
 
     QStringList created;
@@ -574,14 +656,65 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, int lo
         }
     }
     // Legacy MyISAM tables become transactional, once.
+    auto isMyIsam = [&](const QString& key) { return engines.value(key).compare("MyISAM", Qt::CaseInsensitive) == 0; };
+    auto makeTransactional = [&](const QString& key) {
+        return attempt("ALTER TABLE " + quoteName(realNames.value(key)) + " ENGINE=InnoDB") != Outcome::Postponed;
+    };
     for (auto it = engines.cbegin(); it != engines.cend(); ++it) {
-        if (it.value().compare("MyISAM", Qt::CaseInsensitive) != 0) continue;
+        if (!isMyIsam(it.key())) continue;
         if (report.postponed.contains(realNames.value(it.key()), Qt::CaseInsensitive)) continue;
         try {
-            if (attempt("ALTER TABLE " + quoteName(realNames.value(it.key())) + " ENGINE=InnoDB") == Outcome::Postponed)
-                postpone(realNames.value(it.key()));
+            if (!makeTransactional(it.key())) postpone(realNames.value(it.key()));
         } catch (const DbError& e) {
             report.failures << failure(realNames.value(it.key()), e);
+        }
+    }
+
+    // A table left because it was held is looked at again before the start says so. Another
+    // workstation's start may hold it, changing it (a large MyISAM table takes seconds to become
+    // InnoDB): while a statement of another connection runs on the table, this one waits for it, queued
+    // for no lock; then the table is read again, and when it changed (or a statement was waited for),
+    // what is still to do is tried again. A transaction left open that holds the table (a window in the
+    // middle of a save) runs no statement: its table stays left for the next start, with no second wait.
+    QElapsedTimer waiting;
+    waiting.start();
+    auto runningOn = [&](const QString& name) {
+        const QRegularExpression word("(?<![A-Za-z0-9_$])" + QRegularExpression::escape(name) + "(?![A-Za-z0-9_$])",
+                                      QRegularExpression::CaseInsensitiveOption);
+        ++report.statements;
+        const QList<Row> running = db.rows(QStringLiteral(
+            "select INFO from information_schema.PROCESSLIST where DB = database() and ID <> connection_id() "
+            "and COMMAND in ('Query', 'Execute') and INFO is not null"));
+        return std::any_of(running.cbegin(), running.cend(),
+                           [&](const Row& r) { return word.match(r.value("INFO").toString()).hasMatch(); });
+    };
+    const qint64 waitLimitMs = qint64(kUpkeepWaitForOthersSeconds) * 1000;
+    for (const QString& name : QStringList(report.postponed)) {
+        const QString key = lower(name);
+        const auto def =
+            std::find_if(schema.cbegin(), schema.cend(), [&](const TableDef& t) { return lower(t.name) == key; });
+        try {
+            // Waiting for a statement that ended allows one more try; after it, only a change does.
+            bool firstLook = true;
+            for (;;) {
+                bool waited = false, running = false;
+                while ((running = runningOn(name)) && waiting.elapsed() < waitLimitMs) {
+                    waited = true;
+                    QThread::msleep(100);
+                }
+                if (running) break;
+                readCatalogue(name);
+                const bool changed = tableState(key) != stateWhenLeft.value(key);
+                if (!engines.contains(key) || !(changed || (waited && firstLook))) break;
+                firstLook = false;
+                stateWhenLeft.insert(key, tableState(key));
+                if ((def == schema.cend() || bringUp(*def, key)) && (!isMyIsam(key) || makeTransactional(key))) {
+                    report.postponed.removeAll(name);
+                    break;
+                }
+            }
+        } catch (const DbError& e) {
+            report.failures << failure(name, e);
         }
     }
 

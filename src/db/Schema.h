@@ -54,13 +54,13 @@ QList<TableDef> ProgramSchema();
 
 struct UpkeepReport {
     QStringList createdTables;
-    QStringList changes;   // statements run that changed something
+    QStringList changes;  // statements run that changed something
     // "statement (erro N)" for a refusal of the server, "statement: text" for the program's own
     QStringList failures;
     // The server's words of a line of `failures` (ServerWords), for support.
     QHash<QString, QString> serverWords;
     // Tables whose changes could not get their lock within the short wait (another workstation
-    // was using them): nothing of theirs was changed, and the next upkeep tries again.
+    // was using them, a transaction left open say) and still lack them: the next upkeep tries again.
     QStringList postponed;
     QStringList notices;  // data the upkeep changed (rows removed before a unique key), for the start report
     int statements = 0;   // statements sent, the read-only ones included
@@ -73,6 +73,11 @@ struct UpkeepReport {
 // and no more.
 inline constexpr int kUpkeepLockWaitSeconds = 2;
 
+// How long, at most, the upkeep waits at its end for statements that other workstations run on a table
+// it had to leave (another start converting a large table): the start waits for that work, queued for
+// no lock, rather than saying that the table was left when it was not.
+inline constexpr int kUpkeepWaitForOthersSeconds = 60;
+
 // Sends one change of the upkeep (never its reads) to the server: db.exec unless a test puts the
 // answer of another server in its place (an older one that does not know a statement, say).
 using UpkeepStatementRunner = std::function<void(Database& db, const QString& sql, const Params& params)>;
@@ -81,16 +86,21 @@ using UpkeepStatementRunner = std::function<void(Database& db, const QString& sq
 // tables (and gives a new database its seed rows), adds missing columns and indexes,
 // widens a column narrower than its definition (longer char/varchar/text, larger integer or
 // decimal, date to datetime; never the other way), turns a text column defined as a date into
-// one (texts such as "05/03/2012 14:07:09" converted, unreadable ones emptied), turns MyISAM
-// tables into InnoDB and rolls the school-year dates forward once a year.
+// one (every stored spelling of a text such as "05/03/2012 14:07:09" converted, unreadable ones
+// emptied, also in a column that refused NULL), turns MyISAM tables into InnoDB and rolls the
+// school-year dates forward once a year.
 // Every change waits at most `lockWaitSeconds` for its table; one that cannot get it is skipped
-// with the rest of its table's changes and named in `postponed`. Table changes run with the long
-// read timeout (LongStatements). On a database that is up to date it costs a fixed handful of
-// statements.
+// with the rest of its table's changes. Before the end such a table is read again (after the
+// statements other workstations run on it, see kUpkeepWaitForOthersSeconds) and what is still to
+// do is tried again; only a table that still lacks a change is named in `postponed`. Table changes
+// run with the long read timeout (LongStatements). On a database that is up to date it costs a
+// fixed handful of statements.
 // Several workstations may run it at the same moment: a change the server refuses is looked for
 // again in the table, and one another workstation made meanwhile (a table, a column or an index
-// added, an index renamed) counts as made, not as a failure. Indexes are renamed with RENAME INDEX;
-// where the server does not know it, dropped and added again under their new names in one statement.
+// added, an index renamed) counts as made, not as a failure. An index of the table stands for one of
+// the program's when it has the same columns and kind (a full-text index never stands for an ordinary
+// one). Indexes are renamed with RENAME INDEX; where the server does not know it, dropped and added
+// again under their new names in one statement.
 UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema = ProgramSchema(),
                              int lockWaitSeconds = kUpkeepLockWaitSeconds, const UpkeepStatementRunner& runner = {});
 

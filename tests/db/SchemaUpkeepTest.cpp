@@ -688,7 +688,7 @@ TEST_F(SchemaUpkeep, AChangeAnotherWorkstationMadeAMomentBeforeIsNoRefusal) {
         const char* meaning;
     } cases[] = {
         {"", "every change of this one was made already"},
-        {"case binary", "texts read here are converted to dates there first"},
+        {"case hex", "texts read here are converted to dates there first"},
         {"ADD PRIMARY KEY", "rows merged here, the key added there first"},
     };
     for (const auto& c : cases) {

@@ -4,6 +4,7 @@
 #include "db/Schema.h"
 #include "shell/ProgramStart.h"
 #include "support/TestDatabase.h"
+#include "support/Workstation.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -14,6 +15,10 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <latch>
+#include <memory>
+#include <vector>
 
 using namespace tessaly;
 
@@ -144,6 +149,64 @@ TEST(ProgramStart, TheUpkeepNoticeGivesTheServersRefusalsByTheirNumber) {
     const QString details = shell::UpkeepNoticeDetails(report);
     EXPECT_TRUE(details.startsWith(failure + "\nErro " + tail.mid(7, 4) + ": ")) << details.toStdString();
     EXPECT_TRUE(details.contains("tipo_que_nao_existe")) << details.toStdString();
+}
+
+// An older database whose titles are a large MyISAM table. Held by a transaction a window left open,
+// the table is left for the next start, and the start says so. Two workstations starting at once: one
+// converts it (it takes longer than the wait for a lock) while the other waits for that, and neither
+// start gives a notice.
+TEST(ProgramStart, TwoStartsAtOnceOnALargeMyIsamTableGiveNoNotice) {
+    test::TestDatabase t;
+    auto& db = t.db();
+    db.exec(
+        "insert into contasreceber (codcli, codfunc, numped, codmatricula, parcela, vltotal, vlliq, dtfaturamento, "
+        "dtvencimento, dtquitacao, moeda, codusur, historico, CodUni) "
+        "select seq mod 900, seq mod 7, seq div 12, seq mod 900, concat(seq mod 12 + 1, '/12'), 420, 420, "
+        "'2024-01-10' + interval (seq mod 365) day, '2024-02-10' + interval (seq mod 365) day, "
+        "if(seq mod 3 = 0, null, '2024-02-09' + interval (seq mod 365) day), 1 + seq mod 2, 1, "
+        "concat('MENSALIDADE ', seq), seq div 12 from seq_1_to_200000");
+    db.exec("alter table contasreceber engine=MyISAM");
+    auto engine = [&db]() {
+        return db
+            .scalar(
+                "select ENGINE from information_schema.TABLES where TABLE_SCHEMA = database() and "
+                "TABLE_NAME = 'contasreceber'")
+            .toString()
+            .toStdString();
+    };
+
+    {
+        db::Database window("open_window");
+        ASSERT_TRUE(window.open(test::TestServer(t.name())));
+        db::Transaction open(window);
+        window.exec("select count(*) from contasreceber where codcli = 7");
+        const db::UpkeepReport held = db::RunSchemaUpkeep(db, db::ProgramSchema(), 1);
+        EXPECT_EQ(shell::UpkeepNotice(held).toStdString(),
+                  "Outra estação estava usando a tabela contasreceber; as alterações dela ficaram para a "
+                  "próxima vez que o programa for aberto.");
+        EXPECT_EQ(engine(), "MyISAM");
+    }
+
+    std::latch together(2);
+    db::UpkeepReport reports[2];
+    std::vector<std::unique_ptr<test::Workstation>> stations;
+    for (int i = 0; i < 2; ++i) {
+        stations.push_back(std::make_unique<test::Workstation>(
+            QStringLiteral("start_%1").arg(i), t.name(), [&together, &reports, i](db::Database& ws) {
+                together.arrive_and_wait();  // both connected: released together
+                // A short wait for locks, so that the conversion of the other outlasts it.
+                reports[i] = db::RunSchemaUpkeep(ws, db::ProgramSchema(), 1);
+            }));
+        stations.back()->start();
+    }
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(stations[i]->finished(180000));
+        EXPECT_TRUE(stations[i]->error().isEmpty()) << stations[i]->error().toStdString();
+        EXPECT_EQ(shell::UpkeepNotice(reports[i]).toStdString(), "") << "workstation " << i;
+    }
+    EXPECT_EQ(engine(), "InnoDB");
+    EXPECT_EQ(db.scalar("select count(*) from contasreceber").toInt(), 200000);
+    EXPECT_TRUE(db::RunSchemaUpkeep(db).changes.isEmpty());
 }
 
 TEST(ProgramStart, ConnectsAndRunsTheUpkeepOnEveryConnect) {
