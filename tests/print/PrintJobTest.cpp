@@ -364,6 +364,37 @@ TEST_F(CupsQueue, TheDriverSaysWhichWayALandscapePageIsTurned) {
     admin(IPP_OP_CUPS_DELETE_PRINTER, QStringLiteral("Balcao"));
 }
 
+// A run tells how many pages it placed by their marks measured against the printer's border: every page
+// of a document on a printer that has a border, none on a printer without one, none of a page that
+// leaves no mark (there is nothing to measure).
+TEST_F(CupsQueue, ARunCountsThePagesPlacedByTheirMarksAgainstTheBorder) {
+    PageReport blank(QPageSize::A4);
+    blank.setTitle(QStringLiteral("Em branco"));
+    const TextPage listing = LongListing(3);
+    struct Case {
+        const char* what;
+        const Document* document;
+        const char* queue;
+        int placed;
+    };
+    const Case cases[] = {
+        {"a listing on a printer with a border", &listing, "PDF-Margens", 3},
+        {"a listing on a printer without a border", &listing, "PDF", 0},
+        {"a blank page on a printer with a border", &blank, "PDF-Margens", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QPrinter printer(QPrinter::HighResolution);
+        c.document->setUpPrinter(printer);
+        printer.setPrinterName(QString::fromLatin1(c.queue));
+        ASSERT_EQ(printer.printerName(), QString::fromLatin1(c.queue));
+        PrintRun run;
+        ASSERT_TRUE(c.document->print(printer, Document::Paper::Own, {}, &run));
+        EXPECT_EQ(run.pages, c.document->pageCount());
+        EXPECT_EQ(run.againstBorder, c.placed);
+    }
+}
+
 TEST_F(CupsQueue, ThePreviewSaysWhenThePrinterRefusedTheJob) {
     const PageReport card = A5Card();
     PreviewDialog preview(card);
