@@ -9,7 +9,7 @@
 // starts that print system (scripts/localcups, its jobs held) and names it in TESSALY_TEST_CUPS; the
 // held jobs are cancelled between measurements, outside the timing. Reported: `pages`, `ratio` (goal:
 // at most 1.2) and `placed_against_border`, the pages the bordered run placed by the marks of the
-// document (every page; none in the reference).
+// document measured against the border (every page; none in the reference).
 #include "bench/BenchDatabase.h"
 #include "cashdesk/DeskListPrint.h"
 #include "print/PageReport.h"

@@ -144,16 +144,18 @@ public:
         : document_(document), progress_(progress), total_(total), shown_(document.pageCount()) {}
 
     // Page `index` on its own paper in a printer that cannot print `border`; `againstBorder` says
-    // whether the border was measured against.
+    // whether its place was found by measuring the marks of its paper size against that border.
     QTransform onOwnPaper(int index, const QSizeF& paperMm, const QMarginsF& border, bool* againstBorder = nullptr) {
-        if (againstBorder) *againstBorder = !Borderless(border);
+        if (againstBorder) *againstBorder = false;
         if (Borderless(border)) return shown(index);
-        return shown(index) * known(index, paperMm, border, true);
+        const Placed placed = known(index, paperMm, border, true);
+        if (againstBorder) *againstBorder = placed.measured;
+        return shown(index) * placed.placement;
     }
 
     // Page `index` on the printer's paper, inside `margins`, by the laid-out boxes of its paper size.
     QTransform onPrinterPaper(int index, const QSizeF& paperMm, const QMarginsF& margins) {
-        return known(index, paperMm, margins, false);
+        return known(index, paperMm, margins, false).placement;
     }
 
 private:
@@ -163,6 +165,7 @@ private:
         QMarginsF border;
         bool byMarks = false;
         QTransform placement;
+        bool measured = false;  // by marks found on the pages, against the border
     };
 
     // Where the preview puts page `index`: on its own sheet, inside the minimum margin.
@@ -172,13 +175,13 @@ private:
         return *t;
     }
 
-    QTransform known(int index, const QSizeF& paperMm, const QMarginsF& border, bool byMarks) {
+    Placed known(int index, const QSizeF& paperMm, const QMarginsF& border, bool byMarks) {
         const QPageLayout sheet = document_.pageLayout(index);
         for (const Placed& p : placed_)
             if (p.byMarks == byMarks && SameLaidOutSheet(p.sheet, sheet) &&
                 qAbs(p.paper.width() - paperMm.width()) < 0.01 && qAbs(p.paper.height() - paperMm.height()) < 0.01 &&
                 SameMargins(p.border, border))
-                return p.placement;
+                return p;
         // Every page of that paper size: the marks where the preview puts them, or the laid-out boxes.
         QRectF box;
         const int pages = document_.pageCount();
@@ -194,8 +197,8 @@ private:
         }
         const QTransform placement =
             byMarks ? BorderPlacement(box, paperMm, border) : PlaceInside(box, paperMm, border);
-        placed_.append({sheet, paperMm, border, byMarks, placement});
-        return placement;
+        placed_.append({sheet, paperMm, border, byMarks, placement, byMarks && !box.isNull()});
+        return placed_.last();
     }
 
     const Document& document_;

@@ -31,6 +31,19 @@ QFontMetricsF ReportMetrics(const ReportFont& font) { return QFontMetricsF(Repor
 
 constexpr double kReportPxToMm = kMmPerInch / kMeasureDpi;
 
+// A text item is one line, measured and drawn alike: its line breaks and tabs (pasted or imported
+// text) are blanks; a tab would otherwise run to a tab stop, far wider than the layout meant.
+QString OneLine(const QString& text) {
+    const auto breaks = [](QChar c) {
+        return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t') || c == QChar::LineSeparator;
+    };
+    if (std::none_of(text.cbegin(), text.cend(), breaks)) return text;
+    QString line = text;
+    for (QChar& c : line)
+        if (breaks(c)) c = QLatin1Char(' ');
+    return line;
+}
+
 QString ReportNumber(double value) { return QString::number(value, 'f', 1).rightJustified(6, QLatin1Char(' ')); }
 
 }  // namespace
@@ -177,7 +190,7 @@ ReportItem& PageReport::add(const ReportItem& item) {
 }
 
 double PageReport::textWidth(const QString& text, const ReportFont& font) {
-    return ReportMetrics(font).horizontalAdvance(text) * kReportPxToMm;
+    return ReportMetrics(font).horizontalAdvance(OneLine(text)) * kReportPxToMm;
 }
 
 double PageReport::lineHeight(const ReportFont& font) { return ReportMetrics(font).height() * kReportPxToMm; }
@@ -386,16 +399,6 @@ QTransform InPixels(const QTransform& frame, double k) {
     return QTransform(frame.m11(), frame.m12(), frame.m21(), frame.m22(), frame.dx() * k, frame.dy() * k);
 }
 
-// A text item is one line: its line breaks are blanks.
-QString OneLine(const QString& text) {
-    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')) && !text.contains(QChar::LineSeparator))
-        return text;
-    QString line = text;
-    for (QChar& c : line)
-        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::LineSeparator) c = QLatin1Char(' ');
-    return line;
-}
-
 // Where a line of text `width` millimetres wide starts in a frame of `size`: the left end of its
 // baseline, as its alignment puts it (a text without a vertical alignment at the top).
 QPointF LineOrigin(Qt::Alignment align, const QSizeF& size, double width, const QFontMetricsF& metrics) {
@@ -441,7 +444,7 @@ struct JustifiedLine {
 JustifiedLine LayJustified(const QSizeF& size, const QString& text, const QFont& font) {
     JustifiedLine line;
     line.font = font;
-    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList words = OneLine(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (words.isEmpty()) return line;
     double wordsWidth = 0, blank = 0;
     auto measure = [&] {

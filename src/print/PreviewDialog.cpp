@@ -139,6 +139,8 @@ bool PreviewDialog::printDocument() {
     const auto over = qScopeGuard([this] {
         progress_->hide();
         for (QPushButton* b : {print_, pdf_, close_}) b->setEnabled(true);
+        // Disabled, the button lost the focus: it takes it back for the next copy.
+        print_->setFocus(Qt::OtherFocusReason);
         printing_ = false;
     });
     QPrinter printer(QPrinter::HighResolution);
@@ -157,8 +159,6 @@ void PreviewDialog::showProgress(int sent, int total) {
         progress_->setValue(sent);
         progress_->show();
     }
-    // The window (and the program's others) repaint; the user's keys and clicks wait for the job.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void PreviewDialog::done(int result) {

@@ -15,7 +15,8 @@ namespace tessaly::print {
 // The preview of a printout: page navigation, zoom, "Imprimir" (printer dialog) and
 // "Salvar PDF". The document must outlive the window. While a print job runs the window keeps
 // repainting and shows the job's progress (a job of more than kPagesWithoutProgress pages), and it
-// refuses another print, a PDF and its own closing, whoever asks.
+// refuses another print, a PDF and its own closing, whoever asks; the keys and clicks of the user
+// meanwhile are dropped (SendToPrinter). When the print ends "Imprimir" has the focus again.
 class PreviewDialog : public QDialog {
     Q_OBJECT
 

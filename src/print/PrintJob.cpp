@@ -2,6 +2,8 @@
 
 #include "print/PrintSpool.h"
 
+#include "core/BusyEvents.h"
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -91,7 +93,6 @@ PrintPrompts BoxPrompts(QWidget* parent) {
             box->setRange(0, total);
         }
         box->setValue(sent);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         if (sent >= total) box.reset();
     };
     prompts.ask = [parent](const QString& question) {
@@ -161,14 +162,22 @@ bool SendToPrinter(const Document& document, QPrinter& printer, const PrintPromp
     }
 
     if (!toFile) spool.starting(printer);
-    const bool painted = document.print(printer, paper, prompts.progress);
+    // The program stays alive while the pages go, and takes nothing the user does meanwhile: what was
+    // pressed while the job ran is dropped once more at its end, before anything can take it.
+    const PrintProgress step = [&prompts](int sent, int total) {
+        if (prompts.progress) prompts.progress(sent, total);
+        RunEventsDroppingInput();
+    };
+    const bool painted = document.print(printer, paper, step);
+    // The scheduler's word on the job is read before anything else may ask it something.
+    const QString outcome = toFile ? QString() : spool.delivered(printer);
+    RunEventsDroppingInput();
     if (toFile) {
         const QFileInfo file(printer.outputFileName());
         if (painted && file.exists() && file.size() > 0) return true;
         prompts.warn(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(file.absoluteFilePath()));
         return false;
     }
-    const QString outcome = spool.delivered(printer);
     if (!outcome.isEmpty() || !painted) {
         prompts.warn(outcome.isEmpty()
                          ? QStringLiteral("Não foi possível imprimir o documento na impressora %1.").arg(name)

@@ -20,11 +20,10 @@ QString PrintProgressFormat();
 struct PrintPrompts {
     std::function<bool(const QString& question)> ask;  // yes / no; true = yes
     std::function<void(const QString& message)> warn;
-    PrintProgress progress;  // as the pages go; keeps the program alive
+    PrintProgress progress;  // as the pages go
 };
 // Message boxes over `parent`: "Pergunta" (Sim / Não, Não by default) and "Atenção"; the progress of a job
-// of more than kPagesWithoutProgress pages in a window of its own over `parent` (nothing to press in it),
-// the program's windows repainted meanwhile without taking the user's keys and clicks.
+// of more than kPagesWithoutProgress pages in a window of its own over `parent` (nothing to press in it).
 PrintPrompts BoxPrompts(QWidget* parent);
 
 // The question put when the printer carries another paper (or orientation) than the document
@@ -43,7 +42,10 @@ QString PaperQuestion(const QPageLayout& document, const QPageLayout& printer);
 //   document's paper, brings PaperQuestion through `ask`; on yes the pages go on the printer's
 //   paper at its top left, never enlarged, reduced only when larger; on no nothing is printed;
 // - printed to a file, the pages take the document's own paper and nothing is asked;
-// - `progress` is told as the pages are measured and sent.
+// - `progress` is told as the pages are measured and sent;
+// - meanwhile the program's windows repaint and its timers run, and what the user does is dropped,
+//   not kept for the end of the job: keys, clicks, a window's closing (RunEventsDroppingInput), up to
+//   the answer of the print system.
 bool SendToPrinter(const Document& document, QPrinter& printer, const PrintPrompts& prompts);
 
 }  // namespace tessaly::print

@@ -1,9 +1,8 @@
 #include "ui/LongWork.h"
 
+#include "core/BusyEvents.h"
 #include "ui/BaseWindow.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QVariant>
 
 namespace tessaly::ui {
@@ -31,7 +30,7 @@ LongWork::~LongWork() {
     if (window_) window_->setProperty(kBusy, QVariant());
 }
 
-void LongWork::step() const { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+void LongWork::step() const { RunEventsDroppingInput(); }
 
 bool LongWork::holds(const QWidget* window) { return window && window->property(kBusy).toBool(); }
 

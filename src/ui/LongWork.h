@@ -31,8 +31,9 @@ public:
     // False when the window was busy already: the command does nothing.
     bool started() const { return started_; }
 
-    // Lets the window repaint (its progress bars advance) and timers run, without taking the user's
-    // keys and clicks.
+    // Lets the window repaint (its progress bars advance) and timers run; the keys and clicks the user
+    // gave the program's windows meanwhile are dropped, not kept for when the work ends
+    // (RunEventsDroppingInput).
     void step() const;
 
     // True while a long work holds `window`, a top-level window.

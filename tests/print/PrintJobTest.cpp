@@ -1,4 +1,5 @@
 #include "PrintQueue.h"
+#include "support/WindowSystemInput.h"
 #include "print/PageReport.h"
 #include "print/PreviewDialog.h"
 #include "print/PrintJob.h"
@@ -6,6 +7,7 @@
 #include "print/TextPage.h"
 
 #include <QCloseEvent>
+#include <QDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -25,6 +27,10 @@ using namespace tessaly::print;
 using tessaly::test::CupsQueue;
 using tessaly::test::DarkBox;
 using tessaly::test::PdfPage;
+using tessaly::test::QueueClick;
+using tessaly::test::QueueClose;
+using tessaly::test::QueueKey;
+using tessaly::test::TakeQueuedInput;
 using tessaly::test::WithModals;
 
 namespace {
@@ -364,6 +370,37 @@ TEST_F(CupsQueue, TheDriverSaysWhichWayALandscapePageIsTurned) {
     admin(IPP_OP_CUPS_DELETE_PRINTER, QStringLiteral("Balcao"));
 }
 
+// A run tells how many pages it placed by their marks measured against the printer's border: every page
+// of a document on a printer that has a border, none on a printer without one, none of a page that
+// leaves no mark (there is nothing to measure).
+TEST_F(CupsQueue, ARunCountsThePagesPlacedByTheirMarksAgainstTheBorder) {
+    PageReport blank(QPageSize::A4);
+    blank.setTitle(QStringLiteral("Em branco"));
+    const TextPage listing = LongListing(3);
+    struct Case {
+        const char* what;
+        const Document* document;
+        const char* queue;
+        int placed;
+    };
+    const Case cases[] = {
+        {"a listing on a printer with a border", &listing, "PDF-Margens", 3},
+        {"a listing on a printer without a border", &listing, "PDF", 0},
+        {"a blank page on a printer with a border", &blank, "PDF-Margens", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QPrinter printer(QPrinter::HighResolution);
+        c.document->setUpPrinter(printer);
+        printer.setPrinterName(QString::fromLatin1(c.queue));
+        ASSERT_EQ(printer.printerName(), QString::fromLatin1(c.queue));
+        PrintRun run;
+        ASSERT_TRUE(c.document->print(printer, Document::Paper::Own, {}, &run));
+        EXPECT_EQ(run.pages, c.document->pageCount());
+        EXPECT_EQ(run.againstBorder, c.placed);
+    }
+}
+
 TEST_F(CupsQueue, ThePreviewSaysWhenThePrinterRefusedTheJob) {
     const PageReport card = A5Card();
     PreviewDialog preview(card);
@@ -395,25 +432,33 @@ TEST_F(CupsQueue, ALongPrintoutShowsItsProgressAndTheWindowRefusesASecondPrintAn
     auto keysTo = [&preview]() -> QWidget* { return preview.focusWidget() ? preview.focusWidget() : &preview; };
 
     // Halfway through the job the clerk presses Esc, clicks "Imprimir" and presses Enter, and the window
-    // system asks the window to close.
+    // system asks the window to close; and the program itself asks for a PDF, a second print and the
+    // window's closing, as a command or a timer may while the job runs: "Imprimir" disabled stops no
+    // caller, the window's own refusal does.
     struct Seen {
         bool progress = false;
         int value = 0;
         int maximum = 0;
         QString text;
         bool stillOpen = false;
+        bool pdf = true;
+        bool secondPrint = true;
     } meanwhile;
     QTimer clerk;
     clerk.setInterval(5);
     QObject::connect(&clerk, &QTimer::timeout, [&] {
         if (meanwhile.progress || !bar || !bar->isVisible() || bar->value() <= 0 || bar->value() >= bar->maximum())
             return;
-        meanwhile = {true, bar->value(), bar->maximum(), bar->text(), false};
+        meanwhile = {true, bar->value(), bar->maximum(), bar->text(), false, true, true};
         QTest::keyClick(keysTo(), Qt::Key_Escape);
         QTest::mouseClick(print, Qt::LeftButton);
         QTest::keyClick(keysTo(), Qt::Key_Return);
         QCloseEvent close;
         QApplication::sendEvent(&preview, &close);
+        meanwhile.pdf = preview.savePdf();
+        meanwhile.secondPrint = preview.printDocument();
+        preview.reject();
+        preview.close();
         meanwhile.stillOpen = preview.isVisible();
     });
     clerk.start();
@@ -429,6 +474,8 @@ TEST_F(CupsQueue, ALongPrintoutShowsItsProgressAndTheWindowRefusesASecondPrintAn
     EXPECT_EQ(meanwhile.maximum, 80);
     EXPECT_EQ(meanwhile.text, QStringLiteral("Enviando à impressora: %1 de 80 páginas").arg(meanwhile.value));
     EXPECT_TRUE(meanwhile.stillOpen);
+    EXPECT_FALSE(meanwhile.pdf);
+    EXPECT_FALSE(meanwhile.secondPrint);
     EXPECT_TRUE(preview.isVisible());
     EXPECT_EQ(heldJobs(QStringLiteral("PDF")).count(listing.title()), before + 1);
     // Once the job is over the bar goes and the window closes again.
@@ -437,8 +484,57 @@ TEST_F(CupsQueue, ALongPrintoutShowsItsProgressAndTheWindowRefusesASecondPrintAn
     EXPECT_FALSE(preview.isVisible());
 }
 
+// What the clerk presses while a long job runs reaches the program as the window system hands it over:
+// it waits until the program next takes its events. Esc, Alt+F4 (the window system's request to close)
+// and a click on "Fechar" given during the job are dropped, not applied when the last page is sent; the
+// focus is back on "Imprimir" for a second copy.
+TEST_F(CupsQueue, KeysAndClicksGivenDuringALongPrintAreDroppedAndImprimirHasTheFocusAfterIt) {
+    const TextPage listing = LongListing(40);
+    PreviewDialog preview(listing);
+    preview.show();
+    QApplication::setActiveWindow(&preview);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&preview));
+    auto* print = preview.findChild<QPushButton*>(QStringLiteral("btnImprimir"));
+    auto* close = preview.findChild<QPushButton*>(QStringLiteral("btnFechar"));
+    auto* bar = preview.findChild<QProgressBar*>(QStringLiteral("pbImpressao"));
+    print->setFocus();
+    const qsizetype before = heldJobs(QStringLiteral("PDF")).count(listing.title());
+
+    bool pressed = false;
+    QTimer clerk;
+    clerk.setInterval(5);
+    QObject::connect(&clerk, &QTimer::timeout, [&] {
+        if (pressed || !bar->isVisible() || bar->value() <= 0 || bar->value() >= bar->maximum()) return;
+        pressed = true;
+        QueueKey(&preview, Qt::Key_Escape);
+        QueueKey(&preview, Qt::Key_F4, Qt::AltModifier);
+        QueueClose(&preview);  // what Alt+F4 asks of the window manager
+        QueueClick(close);
+    });
+    clerk.start();
+    const int answered = WithModals([&] { QTest::keyClick(print, Qt::Key_Return); }, {AcceptPrintDialog});
+    clerk.stop();
+    ASSERT_EQ(answered, 1);
+    ASSERT_TRUE(pressed) << "the job ended before the clerk pressed anything";
+    EXPECT_EQ(heldJobs(QStringLiteral("PDF")).count(listing.title()), before + 1);
+    // The program takes its events again, as it does once the job is over.
+    TakeQueuedInput();
+    EXPECT_TRUE(preview.isVisible()) << "a key or click given during the job closed the preview after it";
+    EXPECT_EQ(preview.focusWidget(), print);
+    // And the window works as before: Esc closes it.
+    QTest::keyClick(preview.focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(preview.isVisible());
+}
+
 TEST_F(CupsQueue, APrintWithoutThePreviewShowsItsProgressInAWindowOfItsOwn) {
-    // As the program prints straight to the default printer (a class's report cards, say).
+    // As a window of the program prints straight to the default printer (a class's report cards, say).
+    QDialog window;
+    auto* command = new QPushButton(QStringLiteral("Imprimir boletins"), &window);
+    int commands = 0;
+    QObject::connect(command, &QPushButton::clicked, [&] { ++commands; });
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     const TextPage listing = LongListing(40);
     QPrinter printer(QPrinter::HighResolution);
     listing.setUpPrinter(printer);
@@ -450,13 +546,23 @@ TEST_F(CupsQueue, APrintWithoutThePreviewShowsItsProgressInAWindowOfItsOwn) {
                 if (auto* bar = box->findChild<QProgressBar*>()) texts << bar->text();
         return texts;
     };
+    // While the progress shows, the clerk clicks the window's command again, presses Esc and asks the
+    // window system to close the window: all of it dropped, none applied once the job is over.
     QStringList seen;
     QTimer watch;
     watch.setInterval(5);
-    QObject::connect(&watch, &QTimer::timeout, [&] { seen << progressShown(); });
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const QStringList shown = progressShown();
+        if (!shown.isEmpty() && seen.isEmpty()) {
+            QueueClick(command);
+            QueueKey(&window, Qt::Key_Escape);
+            QueueClose(&window);
+        }
+        seen << shown;
+    });
     watch.start();
     Recorded user;
-    PrintPrompts prompts = BoxPrompts(nullptr);
+    PrintPrompts prompts = BoxPrompts(&window);
     prompts.ask = user.prompts().ask;
     prompts.warn = user.prompts().warn;
     EXPECT_TRUE(SendToPrinter(listing, printer, prompts));
@@ -466,4 +572,7 @@ TEST_F(CupsQueue, APrintWithoutThePreviewShowsItsProgressInAWindowOfItsOwn) {
     static const QRegularExpression text(QStringLiteral("^Enviando à impressora: (\\d+) de 40 páginas$"));
     for (const QString& t : seen) EXPECT_TRUE(text.match(t).hasMatch()) << t.toStdString();
     EXPECT_TRUE(progressShown().isEmpty()) << "the progress stays after the job";
+    TakeQueuedInput();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(commands, 0);
 }

@@ -8,6 +8,7 @@
 #include "print/TextPage.h"
 #include "receivables/BookletPrints.h"
 #include "students/lists/StudentListPrints.h"
+#include "support/PageInk.h"
 #include "transcripts/TranscriptLayouts.h"
 #include "transcripts/TranscriptRules.h"
 
@@ -154,6 +155,17 @@ PageReport BirthdayList() {
                      {QStringLiteral("dtnascimento"), QDate(2012, 12, 14 + i % 10)}});
     return tessaly::students::BirthdayReport(rows, QStringLiteral("14/12/2026"), QStringLiteral("24/12/2026"),
                                              QStringLiteral("TODAS"));
+}
+
+// A line of report text and a table's cell holding `text`, pasted or imported into a report.
+PageReport PastedText(const QString& text) {
+    PageReport report(QPageSize::A4);
+    report.setTitle(QStringLiteral("Texto colado"));
+    report.band(10).text(0, 0, 150, 8, text, {9});
+    ReportTable table(report, {{QStringLiteral("Nome"), 30}});
+    table.setRuled(false);
+    table.row({text});
+    return report;
 }
 
 // In the print dialog: the printer `name` picked from the top of the list with the arrow keys, then Enter.
@@ -529,5 +541,65 @@ TEST_F(SchoolDocumentsOnPaper, EveryPageOfADocumentIsPlacedAlikeAndASideClearOfT
                                                            .arg(headingShown.top(), 0, 'f', 2)
                                                            .arg(headingShown.left(), 0, 'f', 2)
                                                            .toStdString());
+    }
+}
+
+// A tab in report text (pasted or imported data) prints as a blank: the line and the table's cell that hold
+// it have the width of the same text with a blank, in the preview, where its marks are measured, and on
+// the paper; the cell's text after the tab is not cut.
+TEST_F(SchoolDocumentsOnPaper, ATabInReportTextPrintsAsABlank) {
+    const QString tabbed = QStringLiteral("col\tcom tab");
+    const QString blank = QStringLiteral("col com tab");
+    EXPECT_DOUBLE_EQ(PageReport::textWidth(tabbed, {9}), PageReport::textWidth(blank, {9}));
+    constexpr int kDpi = 300;
+    QTemporaryDir dir;
+    // The line, and the cell; each as its text stands on a page of the preview and of the paper.
+    struct Printed {
+        QRectF marks;
+        QList<QRectF> preview, paper;
+    };
+    auto printed = [&](const PageReport& report) {
+        Printed out;
+        out.marks = report.markBox(0);
+        const QImage shown = report.renderPrintable(0, kDpi);
+        const int before = int(heldJobs(QStringLiteral("PDF")).size());
+        EXPECT_EQ(PrintFromPreview(report, [](QWidget* modal) { ChoosePrinter(modal, QStringLiteral("PDF")); }),
+                  QStringList());
+        EXPECT_EQ(heldJobs(QStringLiteral("PDF")).size(), before + 1);
+        const QString sent = dir.filePath(QStringLiteral("job.pdf"));
+        const QString sheet = dir.filePath(QStringLiteral("sheet.pdf"));
+        JobOptions options;
+        EXPECT_TRUE(newestJob(QStringLiteral("PDF"), sent, &options));
+        EXPECT_TRUE(onPaper(QStringLiteral("PDF"), options, sent, sheet));
+        const QImage paper = PdfPage(sheet, kDpi);
+        EXPECT_FALSE(paper.isNull());
+        for (const ReportItem& item : report.items(0)) {
+            if (item.kind != ReportItem::Text) continue;
+            out.preview << tessaly::test::InkOfLine(shown, kDpi, item.rect, 1.0).ink;
+            if (!paper.isNull()) out.paper << tessaly::test::InkOfLine(paper, kDpi, item.rect, 1.0).ink;
+        }
+        return out;
+    };
+    const Printed withTab = printed(PastedText(tabbed));
+    const Printed withBlank = printed(PastedText(blank));
+    ASSERT_EQ(withBlank.preview.size(), 2);
+    ASSERT_EQ(withTab.preview.size(), 2);
+    ASSERT_EQ(withTab.paper.size(), 2);
+    ASSERT_EQ(withBlank.paper.size(), 2);
+    const double pixel = 25.4 / kDpi;
+    // The page's marks, by which a printer with a border places it, are the same.
+    EXPECT_NEAR(withTab.marks.left(), withBlank.marks.left(), 0.01);
+    EXPECT_NEAR(withTab.marks.right(), withBlank.marks.right(), 0.01);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i == 0 ? "the line" : "the cell");
+        ASSERT_FALSE(withBlank.preview.at(i).isNull());
+        EXPECT_NEAR(withTab.preview.at(i).left(), withBlank.preview.at(i).left(), pixel);
+        EXPECT_NEAR(withTab.preview.at(i).width(), withBlank.preview.at(i).width(), pixel);
+        EXPECT_NEAR(withTab.paper.at(i).left(), withBlank.paper.at(i).left(), pixel);
+        EXPECT_NEAR(withTab.paper.at(i).width(), withBlank.paper.at(i).width(), pixel);
+        RecordProperty(i == 0 ? "text line" : "table cell", QStringLiteral("with a tab %1 mm on paper, with a blank %2 mm")
+                                                     .arg(withTab.paper.at(i).width(), 0, 'f', 2)
+                                                     .arg(withBlank.paper.at(i).width(), 0, 'f', 2)
+                                                     .toStdString());
     }
 }

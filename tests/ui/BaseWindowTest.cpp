@@ -1,5 +1,6 @@
 #include "core/Paths.h"
 #include "support/TestDatabase.h"
+#include "support/WindowSystemInput.h"
 #include "ui/BaseWindow.h"
 #include "ui/Grid.h"
 #include "ui/Helpers.h"
@@ -170,6 +171,33 @@ TEST(BaseWindow, AWindowAtItsLongWorkTakesNothingAndStaysOpen) {
     EXPECT_EQ(w.e1->text(), "abc");
     QTest::keyClick(w.e1, Qt::Key_Escape);
     EXPECT_FALSE(w.isVisible());
+}
+
+// Keys, a click and a request to close that reach the program during a long work as the window system
+// hands them over (they wait until the program next takes its events) are dropped: none of them is
+// applied when the work ends.
+TEST(BaseWindow, WhatTheUserDoesDuringALongWorkIsDroppedNotAppliedWhenItEnds) {
+    TfrmTeste w;
+    activate(&w);
+    w.e1->setFocus();
+    {
+        LongWork work(&w);
+        ASSERT_TRUE(work.started());
+        bool fired = false;
+        QTimer::singleShot(0, &w, [&] {
+            fired = true;
+            test::QueueKey(&w, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+            test::QueueClick(w.ok);
+            test::QueueKey(&w, Qt::Key_Escape);
+            test::QueueClose(&w);
+        });
+        work.step();
+        ASSERT_TRUE(fired) << "the step let no timer run";
+    }
+    test::TakeQueuedInput();  // as the program does once the work is over
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.e1->text().isEmpty());
+    EXPECT_EQ(w.clicks, 0);
 }
 
 // A window that grows after it is shown (rows loaded, a group revealed) still fits the screen with

@@ -1,0 +1,75 @@
+#include "core/BusyEvents.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QObject>
+#include <QThread>
+
+namespace tessaly {
+
+namespace {
+
+// The events by which the user works the program.
+bool UserInput(QEvent::Type type) {
+    switch (type) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+        case QEvent::TabletMove:
+        case QEvent::InputMethod:
+            return true;
+        default:
+            return false;
+    }
+}
+
+class InputDrop : public QObject {
+public:
+    explicit InputDrop(int loopLevel) : loopLevel_(loopLevel) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // A window opened inside the work runs an event loop of its own, and takes its input there.
+        if (QThread::currentThread()->loopLevel() != loopLevel_) return QObject::eventFilter(watched, event);
+        const QEvent::Type type = event->type();
+        if (type == QEvent::ShortcutOverride) {
+            // Taken, so that no shortcut is looked up for the key: the key itself comes next, and goes.
+            event->accept();
+            return true;
+        }
+        if (UserInput(type)) return true;
+        if (type == QEvent::Close && event->spontaneous()) {
+            event->ignore();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    const int loopLevel_;
+};
+
+}  // namespace
+
+void RunEventsDroppingInput() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return;
+    InputDrop drop(QThread::currentThread()->loopLevel());
+    app->installEventFilter(&drop);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    app->removeEventFilter(&drop);
+}
+
+}  // namespace tessaly

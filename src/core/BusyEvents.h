@@ -1,0 +1,16 @@
+#pragma once
+
+namespace tessaly {
+
+// Lets the program's pending events run in the middle of a long piece of work that holds the event
+// loop (a print job, a loop over a class): its windows repaint, progress bars advance, timers fire.
+// What the user did meanwhile is dropped rather than kept: keys (and the shortcuts they would
+// trigger), clicks, the wheel, touches, context menus, typed text, and a window's closing asked
+// through the window system (Alt+F4, the title bar's button). The loop's own way of leaving input out,
+// QEventLoop::ExcludeUserInputEvents, only holds it back: every key pressed during the work would
+// reach the windows when the work ends and do then what it asks (an Esc closing the window whose job
+// just finished). A window opened inside the work (a question, in an event loop of its own) takes its
+// input as usual, and what the program itself sends (a close from code) goes through.
+void RunEventsDroppingInput();
+
+}  // namespace tessaly
