@@ -10,11 +10,38 @@ namespace tessaly {
 
 namespace {
 
-// The events by which the user works the program.
-bool UserInput(QEvent::Type type) {
+class InputDrop : public QObject {
+public:
+    explicit InputDrop(int loopLevel) : loopLevel_(loopLevel) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // A window opened inside the work runs an event loop of its own, and takes its input there.
+        if (QThread::currentThread()->loopLevel() != loopLevel_) return QObject::eventFilter(watched, event);
+        const QEvent::Type type = event->type();
+        if (type == QEvent::ShortcutOverride) {
+            // Taken, so that no shortcut is looked up for the key: the key itself comes next, and goes.
+            event->accept();
+            return true;
+        }
+        if (IsUserInput(type)) return true;
+        if (type == QEvent::Close && event->spontaneous()) {
+            event->ignore();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    const int loopLevel_;
+};
+
+}  // namespace
+
+bool IsUserInput(QEvent::Type type) {
     switch (type) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
         case QEvent::Shortcut:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
@@ -35,33 +62,6 @@ bool UserInput(QEvent::Type type) {
             return false;
     }
 }
-
-class InputDrop : public QObject {
-public:
-    explicit InputDrop(int loopLevel) : loopLevel_(loopLevel) {}
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        // A window opened inside the work runs an event loop of its own, and takes its input there.
-        if (QThread::currentThread()->loopLevel() != loopLevel_) return QObject::eventFilter(watched, event);
-        const QEvent::Type type = event->type();
-        if (type == QEvent::ShortcutOverride) {
-            // Taken, so that no shortcut is looked up for the key: the key itself comes next, and goes.
-            event->accept();
-            return true;
-        }
-        if (UserInput(type)) return true;
-        if (type == QEvent::Close && event->spontaneous()) {
-            event->ignore();
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    const int loopLevel_;
-};
-
-}  // namespace
 
 void RunEventsDroppingInput() {
     QCoreApplication* app = QCoreApplication::instance();

@@ -1,6 +1,12 @@
 #pragma once
 
+#include <QEvent>
+
 namespace tessaly {
+
+// The events by which the user works the program: keys (and the shortcut look-up and shortcuts they
+// bring), clicks, the pointer, the wheel, touches, tablets, context menus and typed text.
+bool IsUserInput(QEvent::Type type);
 
 // Lets the program's pending events run in the middle of a long piece of work that holds the event
 // loop (a print job, a loop over a class): its windows repaint, progress bars advance, timers fire.

@@ -1,5 +1,6 @@
 #include "ui/BaseWindow.h"
 
+#include "core/BusyEvents.h"
 #include "ui/Helpers.h"
 #include "ui/LongWork.h"
 
@@ -98,27 +99,6 @@ BaseWindow* baseWindowOf(QObject* o) {
     return qobject_cast<BaseWindow*>(w->window());
 }
 
-// The events by which a window is used: keys, clicks, the wheel, touches and context menus.
-bool isInput(QEvent::Type type) {
-    switch (type) {
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-        case QEvent::Wheel:
-        case QEvent::ContextMenu:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // The window a control takes its input for: its own, or for a pop-up (a menu, a drop-down list, a
 // submenu) the window of the control that opened it.
 QWidget* inputWindowOf(QObject* o) {
@@ -154,7 +134,7 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         // A window at its long work starts nothing else and stays open: whatever reaches it meanwhile,
         // from the user or from a timer, is dropped.
-        if (isInput(event->type()) && LongWork::holds(inputWindowOf(watched))) return true;
+        if (IsUserInput(event->type()) && LongWork::holds(inputWindowOf(watched))) return true;
         if (event->type() == QEvent::Close && LongWork::holds(qobject_cast<QWidget*>(watched))) {
             event->ignore();
             return true;
