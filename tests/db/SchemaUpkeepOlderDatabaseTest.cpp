@@ -1,24 +1,20 @@
 // The upkeep at the edges of an older school's database: text dates in columns that refuse NULL or
 // spelled several ways, full-text indexes beside the program's. (Two starts at once on a large MyISAM
 // table: tests/shell, by the notice of the start.)
-#include "core/Clock.h"
-#include "core/Paths.h"
-#include "db/Schema.h"
 #include "support/TestDatabase.h"
+#include "UpkeepSuite.h"
 
 #include <QDateTime>
 #include <QHash>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <iterator>
 
 using namespace tessaly;
+using test::joined;
 
 namespace {
-
-std::string oneALine(const QStringList& list) { return list.join("\n").toStdString(); }
 
 // "type nullable" of a column, as the catalogue gives it.
 std::string columnShape(db::Database& db, const QString& table, const QString& column) {
@@ -43,15 +39,7 @@ QHash<QString, QString> rowWithout(db::Database& db, const QString& select, cons
 
 }  // namespace
 
-class SchemaUpkeepOlderDatabase : public ::testing::Test {
-protected:
-    void SetUp() override { Settings::useFile(dir_.path() + "/tessaly.ini"); }
-    void TearDown() override {
-        Clock::reset();
-        Settings::useFile({});
-    }
-    QTemporaryDir dir_;
-};
+class SchemaUpkeepOlderDatabase : public test::UpkeepSuite {};
 
 // The last backup's date kept as a text that refuses NULL (a backup program that never ran left it
 // empty or zeroed): it becomes a date in one start, an unreadable text emptied as in a nullable
@@ -72,8 +60,8 @@ TEST_F(SchemaUpkeepOlderDatabase, ATextDateThatRefusesNullBecomesADateInOneStart
         ASSERT_FALSE(others.isEmpty());
 
         const db::UpkeepReport report = db::RunSchemaUpkeep(db);
-        EXPECT_TRUE(report.failures.isEmpty()) << oneALine(report.failures);
-        EXPECT_TRUE(report.postponed.isEmpty()) << oneALine(report.postponed);
+        EXPECT_TRUE(report.failures.isEmpty()) << joined(report.failures);
+        EXPECT_TRUE(report.postponed.isEmpty()) << joined(report.postponed);
         EXPECT_EQ(columnShape(db, "cadparametos", "UltBackup"), "datetime YES");
         const QVariant now = db.scalar("select UltBackup from cadparametos");
         EXPECT_EQ(now.isNull() ? std::string() : now.toDateTime().toString(Qt::ISODate).toStdString(), c.expected);
@@ -81,7 +69,7 @@ TEST_F(SchemaUpkeepOlderDatabase, ATextDateThatRefusesNullBecomesADateInOneStart
         EXPECT_EQ(rowWithout(db, "select * from cadparametos", "UltBackup"), others);
 
         const db::UpkeepReport again = db::RunSchemaUpkeep(db);
-        EXPECT_TRUE(again.changes.isEmpty()) << oneALine(again.changes);
+        EXPECT_TRUE(again.changes.isEmpty()) << joined(again.changes);
     }
 }
 
@@ -119,7 +107,7 @@ TEST_F(SchemaUpkeepOlderDatabase, EverySpellingOfATextDateIsRewrittenInTheSameSt
         db.exec("insert into datas (quando) values (null)");
 
         const db::UpkeepReport report = db::RunSchemaUpkeep(db, schema);
-        EXPECT_TRUE(report.failures.isEmpty()) << oneALine(report.failures);
+        EXPECT_TRUE(report.failures.isEmpty()) << joined(report.failures);
         EXPECT_EQ(columnShape(db, "datas", "quando"), "datetime YES");
         int id = 0;
         for (const auto& r : rows) {
@@ -130,8 +118,8 @@ TEST_F(SchemaUpkeepOlderDatabase, EverySpellingOfATextDateIsRewrittenInTheSameSt
         EXPECT_EQ(db.scalar("select count(*) from datas").toInt(), int(std::size(rows)) + 1);
 
         const db::UpkeepReport again = db::RunSchemaUpkeep(db, schema);
-        EXPECT_TRUE(again.changes.isEmpty()) << oneALine(again.changes);
-        EXPECT_TRUE(again.failures.isEmpty()) << oneALine(again.failures);
+        EXPECT_TRUE(again.changes.isEmpty()) << joined(again.changes);
+        EXPECT_TRUE(again.failures.isEmpty()) << joined(again.failures);
     }
 }
 
@@ -139,14 +127,7 @@ TEST_F(SchemaUpkeepOlderDatabase, EverySpellingOfATextDateIsRewrittenInTheSameSt
 // whether the server renames indexes or they are dropped and added again; the program's ordinary
 // index takes the program's name (or, where the full-text index holds that name, the server's).
 TEST_F(SchemaUpkeepOlderDatabase, AFullTextIndexNeverStandsForAnOrdinaryOne) {
-    auto olderServer = [](db::Database& d, const QString& sql, const db::Params& params) {
-        if (sql.contains(QLatin1String("RENAME INDEX")))
-            throw db::DbError::fromServer(
-                "You have an error in your SQL syntax; check the manual that corresponds "
-                "to your MariaDB server version for the right syntax to use near 'INDEX'",
-                sql, "1064");
-        d.exec(sql, params);
-    };
+    const db::UpkeepStatementRunner olderServer = test::WithoutRenameIndex();
     const struct {
         const char* shape;  // what the table has besides its other indexes
         const char* meaning;
@@ -167,8 +148,8 @@ TEST_F(SchemaUpkeepOlderDatabase, AFullTextIndexNeverStandsForAnOrdinaryOne) {
             db.exec(QStringLiteral("alter table cadcliente ") + QLatin1String(c.shape));
             const db::UpkeepReport report =
                 db::RunSchemaUpkeep(db, db::ProgramSchema(), 60, renames ? db::UpkeepStatementRunner{} : olderServer);
-            EXPECT_TRUE(report.failures.isEmpty()) << oneALine(report.failures);
-            EXPECT_TRUE(report.notices.isEmpty()) << oneALine(report.notices);
+            EXPECT_TRUE(report.failures.isEmpty()) << joined(report.failures);
+            EXPECT_TRUE(report.notices.isEmpty()) << joined(report.notices);
             EXPECT_EQ(db.scalar("select group_concat(concat(INDEX_NAME, ' ', INDEX_TYPE) order by INDEX_NAME "
                                 "separator ', ') from information_schema.STATISTICS where TABLE_SCHEMA = database() "
                                 "and TABLE_NAME = 'cadcliente' and COLUMN_NAME = 'cliente'")
@@ -177,8 +158,8 @@ TEST_F(SchemaUpkeepOlderDatabase, AFullTextIndexNeverStandsForAnOrdinaryOne) {
                       c.expected);
             const db::UpkeepReport again =
                 db::RunSchemaUpkeep(db, db::ProgramSchema(), 60, renames ? db::UpkeepStatementRunner{} : olderServer);
-            EXPECT_TRUE(again.changes.isEmpty()) << oneALine(again.changes);
-            EXPECT_TRUE(again.failures.isEmpty()) << oneALine(again.failures);
+            EXPECT_TRUE(again.changes.isEmpty()) << joined(again.changes);
+            EXPECT_TRUE(again.failures.isEmpty()) << joined(again.failures);
         }
     }
 }

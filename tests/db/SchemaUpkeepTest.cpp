@@ -4,11 +4,11 @@
 #include "db/Schema.h"
 #include "support/TestDatabase.h"
 #include "support/Workstation.h"
+#include "UpkeepSuite.h"
 
 #include <QDate>
 #include <QHash>
 #include <QSet>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -17,10 +17,9 @@
 #include <vector>
 
 using namespace tessaly;
+using test::joined;
 
 namespace {
-
-std::string joined(const QStringList& list) { return list.join("\n").toStdString(); }
 
 QStringList wholeTables() {
     QStringList names;
@@ -125,16 +124,7 @@ const char* const kActionRights[] = {
 
 }  // namespace
 
-// Keeps the default password of the settings at its built-in value and the clock real.
-class SchemaUpkeep : public ::testing::Test {
-protected:
-    void SetUp() override { Settings::useFile(dir_.path() + "/tessaly.ini"); }
-    void TearDown() override {
-        Clock::reset();
-        Settings::useFile({});
-    }
-    QTemporaryDir dir_;
-};
+class SchemaUpkeep : public test::UpkeepSuite {};
 
 TEST_F(SchemaUpkeep, EmptyDatabaseGetsEveryTableAndItsSeedRows) {
     test::TestDatabase t(false);
@@ -787,16 +777,7 @@ TEST_F(SchemaUpkeep, AServerWithoutRenameIndexGetsTheNamesByDropAndAddSilently) 
     ASSERT_NE(keyShape(), programShape);
 
     QStringList refused;
-    auto olderServer = [&refused](db::Database& d, const QString& sql, const db::Params& params) {
-        if (sql.contains(QLatin1String("RENAME INDEX"))) {
-            refused << sql;
-            throw db::DbError::fromServer(
-                "You have an error in your SQL syntax; check the manual that corresponds "
-                "to your MariaDB server version for the right syntax to use near 'INDEX'",
-                sql, "1064");
-        }
-        d.exec(sql, params);
-    };
+    const db::UpkeepStatementRunner olderServer = test::WithoutRenameIndex(&refused);
     const db::UpkeepReport report = db::RunSchemaUpkeep(db, db::ProgramSchema(), 60, olderServer);
     EXPECT_TRUE(report.failures.isEmpty()) << joined(report.failures);
     EXPECT_TRUE(report.postponed.isEmpty()) << joined(report.postponed);

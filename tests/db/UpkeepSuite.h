@@ -1,0 +1,45 @@
+#pragma once
+
+// What the upkeep's test files share: their fixture, a list as lines, and an older server.
+#include "core/Clock.h"
+#include "core/Paths.h"
+#include "db/Schema.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tessaly::test {
+
+// Keeps the default password of the settings at its built-in value and the clock real.
+class UpkeepSuite : public ::testing::Test {
+protected:
+    void SetUp() override { Settings::useFile(dir_.path() + "/tessaly.ini"); }
+    void TearDown() override {
+        Clock::reset();
+        Settings::useFile({});
+    }
+    QTemporaryDir dir_;
+};
+
+inline std::string joined(const QStringList& list) { return list.join("\n").toStdString(); }
+
+// A server older than RENAME INDEX: it refuses the statement as unknown syntax (each refused statement
+// goes to `refused`, when given) and runs every other one.
+inline db::UpkeepStatementRunner WithoutRenameIndex(QStringList* refused = nullptr) {
+    return [refused](db::Database& d, const QString& sql, const db::Params& params) {
+        if (sql.contains(QLatin1String("RENAME INDEX"))) {
+            if (refused) *refused << sql;
+            throw db::DbError::fromServer(
+                "You have an error in your SQL syntax; check the manual that corresponds "
+                "to your MariaDB server version for the right syntax to use near 'INDEX'",
+                sql, "1064");
+        }
+        d.exec(sql, params);
+    };
+}
+
+}  // namespace tessaly::test
