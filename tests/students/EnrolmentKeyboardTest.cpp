@@ -54,6 +54,15 @@ protected:
             PressKey(window.get(), Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
         }
     }
+    // The first enrolment of the list chosen by Tab and Enter, then "Editar" the same way.
+    void editFirstOfTheList() {
+        ASSERT_NO_FATAL_FAILURE(tabTo(window->listView()));
+        PressKey(window.get(), Qt::Key_Return);
+        ASSERT_TRUE(window->hasRow());
+        ASSERT_NO_FATAL_FAILURE(tabTo(window->button(Button::Edit)));
+        PressKey(window.get(), Qt::Key_Return);
+        ASSERT_TRUE(window->isEditing());
+    }
 
     // A click on the student box (on its tab of the student's pages first), Ctrl+A and the text typed.
     void retypeStudentBox(const QString& column, const QString& text) {
@@ -221,12 +230,7 @@ TEST_F(EnrolmentKeyboardTest, StudentPanelSaveOfAStudentDeletedElsewhereIsRefuse
     }
     ModalKeys modal;
     TfrmMatricula& w = open();
-    ASSERT_NO_FATAL_FAILURE(tabTo(w.listView()));
-    PressKey(&w, Qt::Key_Return);
-    ASSERT_TRUE(w.hasRow());
-    ASSERT_NO_FATAL_FAILURE(tabTo(w.button(Button::Edit)));
-    PressKey(&w, Qt::Key_Return);
-    ASSERT_TRUE(w.isEditing());
+    ASSERT_NO_FATAL_FAILURE(editFirstOfTheList());
     ASSERT_NO_FATAL_FAILURE(tabTo(w.btnEditarAluno()));
     PressKey(&w, Qt::Key_Return);
     ASSERT_TRUE(w.btnSalvarAluno()->isEnabled());
@@ -273,12 +277,7 @@ TEST_F(EnrolmentKeyboardTest, StudentPanelSaveKeepsTheStoredEmailsAndStoresAType
     addEnrolment(ana, turma, 2025);
     ModalKeys modal;
     TfrmMatricula& w = open();
-    ASSERT_NO_FATAL_FAILURE(tabTo(w.listView()));
-    PressKey(&w, Qt::Key_Return);
-    ASSERT_TRUE(w.hasRow());
-    ASSERT_NO_FATAL_FAILURE(tabTo(w.button(Button::Edit)));
-    PressKey(&w, Qt::Key_Return);
-    ASSERT_TRUE(w.isEditing());
+    ASSERT_NO_FATAL_FAILURE(editFirstOfTheList());
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round == 0 ? "nothing typed" : "the mother's e-mail typed");
         QTest::mouseClick(w.btnEditarAluno(), Qt::LeftButton);
