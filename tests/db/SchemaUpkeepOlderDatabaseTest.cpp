@@ -26,6 +26,11 @@ std::string columnShape(db::Database& db, const QString& table, const QString& c
     return (row->value("COLUMN_TYPE").toString() + ' ' + row->value("IS_NULLABLE").toString()).toStdString();
 }
 
+// A date and time as ISO text; empty for NULL.
+std::string isoOrEmpty(const QVariant& value) {
+    return value.isNull() ? std::string() : value.toDateTime().toString(Qt::ISODate).toStdString();
+}
+
 // Every column of the row but `except`, as text.
 QHash<QString, QString> rowWithout(db::Database& db, const QString& select, const QString& except) {
     QHash<QString, QString> out;
@@ -64,7 +69,7 @@ TEST_F(SchemaUpkeepOlderDatabase, ATextDateThatRefusesNullBecomesADateInOneStart
         EXPECT_TRUE(report.postponed.isEmpty()) << joined(report.postponed);
         EXPECT_EQ(columnShape(db, "cadparametos", "UltBackup"), "datetime YES");
         const QVariant now = db.scalar("select UltBackup from cadparametos");
-        EXPECT_EQ(now.isNull() ? std::string() : now.toDateTime().toString(Qt::ISODate).toStdString(), c.expected);
+        EXPECT_EQ(isoOrEmpty(now), c.expected);
         EXPECT_EQ(db.scalar("select count(*) from cadparametos").toInt(), 1);
         EXPECT_EQ(rowWithout(db, "select * from cadparametos", "UltBackup"), others);
 
@@ -112,7 +117,7 @@ TEST_F(SchemaUpkeepOlderDatabase, EverySpellingOfATextDateIsRewrittenInTheSameSt
         int id = 0;
         for (const auto& r : rows) {
             const QVariant now = db.scalar("select quando from datas where id = :id", {{"id", ++id}});
-            EXPECT_EQ(now.isNull() ? std::string() : now.toDateTime().toString(Qt::ISODate).toStdString(), r.expected)
+            EXPECT_EQ(isoOrEmpty(now), r.expected)
                 << "'" << r.stored << "'";
         }
         EXPECT_EQ(db.scalar("select count(*) from datas").toInt(), int(std::size(rows)) + 1);
