@@ -65,18 +65,10 @@ namespace {
 // The box checks every change of its text with its validator before it takes it: a validator that
 // converts the text makes the change arrive converted, where setting the text again after the change
 // would change it twice (and run twice whatever follows a change: a search, its messages).
-// It also tells the user's changes from the program's: a change the user makes arrives as textEdited
-// and then textChanged with the same text (the conversion included); any other change is the program's.
 class LetterCaseValidator : public QValidator {
 public:
     LetterCaseValidator(LetterCase letterCase, QLineEdit* edit)
-        : QValidator(edit), case_(letterCase), rule_(const_cast<QValidator*>(edit->validator())) {
-        connect(edit, &QLineEdit::textEdited, this, [this](const QString& text) { typed_ = text; });
-        connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) {
-            editedByUser_ = typed_.has_value() && *typed_ == text;
-            typed_.reset();
-        });
-    }
+        : QValidator(edit), case_(letterCase), rule_(const_cast<QValidator*>(edit->validator())) {}
     void setLetterCase(LetterCase letterCase) { case_ = letterCase; }
 
     State validate(QString& input, int& pos) const override {
@@ -91,14 +83,10 @@ public:
     QString converted(const QString& text) const {
         return case_ == LetterCase::Upper ? text.toUpper() : case_ == LetterCase::Lower ? text.toLower() : text;
     }
-    // The last change of the text was the user's (typed, pasted, deleted, undone).
-    bool editedByUser() const { return editedByUser_; }
 
 private:
     LetterCase case_;
     QPointer<QValidator> rule_;  // the box's own rule, when it had one
-    std::optional<QString> typed_;
-    bool editedByUser_ = false;
 };
 
 const LetterCaseValidator* letterCaseOf(const QLineEdit* edit) {
@@ -118,15 +106,6 @@ void SetLetterCase(QLineEdit* edit, LetterCase letterCase) {
     }
     // What the box holds already takes the case too, as everything that comes later will.
     if (converting->converted(edit->text()) != edit->text()) edit->setText(edit->text());
-}
-
-QString TextToStore(const QLineEdit* edit, const QString& stored) {
-    const LetterCaseValidator* converting = letterCaseOf(edit);
-    // The box takes at most its length and then converts it, as it did when the program put `stored` in.
-    if (converting && !converting->editedByUser() &&
-        converting->converted(stored.left(edit->maxLength())) == edit->text())
-        return stored;
-    return edit->text();
 }
 
 void TypeInUpperCase(QLineEdit* edit) { SetLetterCase(edit, LetterCase::Upper); }

@@ -17,20 +17,13 @@ namespace tessaly::ui {
 
 // What is typed turns upper (lower) case as the box takes it: one key changes the text once, already
 // converted (one textEdited and one textChanged, both with the converted text), and the cursor stays
-// where it was. Text the program puts in the box is shown converted too (see TextToStore for writing
-// it back). A validator the box already has keeps its rule; one set afterwards replaces the conversion.
-// AsTyped stops converting.
+// where it was. Text the program puts in the box is shown converted too (ShownValue.h: how a window
+// writes back a stored value it showed so). A validator the box already has keeps its rule; one set
+// afterwards replaces the conversion. AsTyped stops converting.
 enum class LetterCase { AsTyped, Upper, Lower };
 void SetLetterCase(QLineEdit* edit, LetterCase letterCase);
 void TypeInUpperCase(QLineEdit* edit);
 void TypeInLowerCase(QLineEdit* edit);
-// What a window writes back (or compares with the stored value) for a box it filled with `stored`:
-// `stored` itself, byte for byte, while the box still shows it (in the box's case) and the last change
-// of the box's text was not the user's; otherwise what the box shows, in its case. So a value read
-// from the database and left alone is never rewritten in another case, and one the user edits is
-// stored as the box shows it. The window passes the stored value because a box cannot tell on its own:
-// setting the text a box already shows changes nothing in it. A box of no letter case gives its text.
-QString TextToStore(const QLineEdit* edit, const QString& stored);
 // A date box "dd/mm/yyyy" (mask "99/99/9999") holding `date`.
 QLineEdit* NewDateBox(QWidget* parent, const QString& objectName, const QDate& date);
 

@@ -7,6 +7,7 @@
 #include "ui/CodeField.h"
 #include "ui/EditMask.h"
 #include "ui/Grid.h"
+#include "ui/ShownValue.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,8 +22,6 @@
 namespace tessaly::ui {
 
 namespace {
-
-const char* const kShownText = "tessalyShownText";
 
 bool hasLetterOrDigit(const QString& text) {
     for (QChar c : text)
@@ -326,8 +325,12 @@ void RecordBinder::show(const Field& f, const QVariant& value) {
     const bool null = value.isNull() || !value.isValid();
     switch (s.kind) {
         case FieldKind::Text:
-        case FieldKind::Masked:
             if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->setText(null ? QString() : value.toString());
+            break;
+        case FieldKind::Masked:
+            // A stored text the mask cannot hold (an older phone, a CPF without its dots) is shown as stored.
+            if (auto* edit = qobject_cast<QLineEdit*>(w))
+                ShowMaskedText(edit, EditMask(s.mask), null ? QString() : value.toString());
             break;
         case FieldKind::Integer:
             if (auto* edit = qobject_cast<QLineEdit*>(w))
@@ -399,7 +402,7 @@ void RecordBinder::load(const db::Row& row) {
         show(*f, RowValue(row, f->column()));
         // What the box showed: a value the user leaves alone is written back exactly as it was
         // stored (a legacy text that does not fit the mask, lower case, the time of a date-time).
-        if (auto* edit = qobject_cast<QLineEdit*>(f->widget())) edit->setProperty(kShownText, edit->text());
+        if (auto* edit = qobject_cast<QLineEdit*>(f->widget())) MarkShown(edit);
     }
     baseline_.clear();
     if (!read(baseline_)) baseline_.clear();
@@ -423,8 +426,7 @@ bool RecordBinder::readOne(const Field& f, QVariant& out, QString* message) cons
     auto* edit = s.kind == FieldKind::Custom ? nullptr : qobject_cast<QLineEdit*>(w);
     if (edit) {
         const QVariant stored = RowValue(shown_, s.column);
-        const QVariant shown = edit->property(kShownText);
-        if (!stored.isNull() && stored.isValid() && shown.isValid() && edit->text() == shown.toString()) {
+        if (!stored.isNull() && stored.isValid() && !EditedSinceShown(edit)) {
             out = stored;
             return true;
         }
@@ -442,12 +444,12 @@ bool RecordBinder::readOne(const Field& f, QVariant& out, QString* message) cons
                     return true;
                 }
                 // Half a CPF or a phone without its last digits is no value: refused, never stored.
-                if (mask.fill(edit->displayText()) == EditMask::Fill::Partial) {
+                const std::optional<QString> text = MaskedTypedText(edit, mask);
+                if (!text) {
                     if (message) *message = messageFor(f, QStringLiteral("Preenchimento incompleto"));
                     return false;
                 }
-                const QString text = mask.stored(edit->displayText());
-                out = s.upper ? text.toUpper() : text;
+                out = s.upper ? text->toUpper() : *text;
             }
             return true;
         case FieldKind::Integer: {
@@ -585,7 +587,7 @@ void RecordBinder::setValue(const QString& column, const QVariant& value) {
     if (!f) return;
     show(*f, value);
     shown_.insert(f->column(), value);
-    if (auto* edit = qobject_cast<QLineEdit*>(f->widget())) edit->setProperty(kShownText, edit->text());
+    if (auto* edit = qobject_cast<QLineEdit*>(f->widget())) MarkShown(edit);
 }
 
 bool RecordBinder::isEmpty(const Field& f) const {

@@ -60,7 +60,8 @@ TEST(RecordBinder, ShowsAndReadsBackEveryKind) {
         {"tipo", QStringLiteral("CH"), "", QStringLiteral("CH")},
         // Left as shown: written back exactly as stored, even where typing would change it.
         {"nome", QStringLiteral("São João"), "São João", QStringLiteral("São João")},
-        {"cep", QStringLiteral("29100000"), "29.100-000", QStringLiteral("29100000")},
+        // A stored text the mask cannot give back as it is (no punctuation) is shown as stored.
+        {"cep", QStringLiteral("29100000"), "29100000", QStringLiteral("29100000")},
         {"dia", QDateTime(QDate(2023, 12, 31), QTime(10, 0)), "31/12/2023",
          QDateTime(QDate(2023, 12, 31), QTime(10, 0))},
         {"obs", QStringLiteral("linha 1\nlinha 2"), "", QStringLiteral("linha 1\nlinha 2")},

@@ -7,6 +7,7 @@
 #include "ui/Picker.h"
 #include "ui/RegistryWindow.h"
 #include "ui/ScriptedDialogs.h"
+#include "ui/ShownValue.h"
 
 #include <QApplication>
 #include <QHash>
@@ -150,58 +151,60 @@ TEST(TypingCase, ASearchRunsOncePerKeyWhateverItsCase) {
     EXPECT_TRUE(dialogs.empty()) << dialogs.texts().join(" | ").toStdString();
 }
 
-// A box the program fills with a stored value shows it in the box's case and gives the stored value
-// back byte for byte (TextToStore) until the user changes the box; then it gives what the box shows.
-TEST(TypingCase, AStoredValueLeftAloneIsGivenBackAsStored) {
+// A box the program fills with a stored value shows it in the box's case; left alone, it counts as not
+// edited (the window writes the stored value back untouched) until the user's keys change its text.
+TEST(TypingCase, AStoredValueLeftAloneCountsAsNotEdited) {
     TfrmCaixas w;
     showCaseWindow(&w);
     QLineEdit* box = w.lower;
     box->setFocus(Qt::OtherFocusReason);
-    box->setText("Ana.Souza@Escola.COM");
+    ShowText(box, "Ana.Souza@Escola.COM");
     EXPECT_EQ(box->text(), "ana.souza@escola.com");
     EXPECT_TRUE(box->hasAcceptableInput());  // the box checks its shown text again: nothing changes
-    EXPECT_EQ(TextToStore(box, "Ana.Souza@Escola.COM"), "Ana.Souza@Escola.COM");
-    EXPECT_EQ(TextToStore(w.upper, "Tia Ana"), "");  // a box that does not show the value gives what it shows
+    EXPECT_FALSE(EditedSinceShown(box));
+    EXPECT_TRUE(EditedSinceShown(w.upper));  // a box the program never marked counts as typed
 
-    // Each change by keys counts, also one that ends on the text the program had put in.
+    // Keys that leave another text count; keys that end on the text shown leave the stored value.
     const struct {
         const char* what;
         std::function<void()> keys;
         QString text;
+        bool edited;
     } edits[] = {
-        {"a letter typed", [&w] { TypeKeys(&w, "x"); }, "ana.souza@escola.comx"},
+        {"a letter typed", [&w] { TypeKeys(&w, "x"); }, "ana.souza@escola.comx", true},
+        {"a letter deleted", [&w] { PressKey(&w, Qt::Key_Backspace); }, "ana.souza@escola.co", true},
         {"typed and taken back",
          [&w] {
              TypeKeys(&w, "X");
              PressKey(&w, Qt::Key_Backspace);
          },
-         "ana.souza@escola.com"},
+         "ana.souza@escola.com", false},
         {"undone",
          [&w] {
              TypeKeys(&w, "x");
              PressKey(&w, Qt::Key_Z, Qt::ControlModifier);
          },
-         "ana.souza@escola.com"},
+         "ana.souza@escola.com", false},
     };
     for (const auto& e : edits) {
         SCOPED_TRACE(e.what);
-        box->setText("Ana.Souza@Escola.COM");
+        ShowText(box, "Ana.Souza@Escola.COM");
+        box->end(false);
         e.keys();
         EXPECT_EQ(box->text(), e.text);
-        EXPECT_EQ(TextToStore(box, "Ana.Souza@Escola.COM"), e.text);
+        EXPECT_EQ(EditedSinceShown(box), e.edited);
     }
 
-    // The program filling it again: the stored value of the new fill, also when the box already shows
-    // it (two students whose e-mails differ in case only), also after the user's change.
-    box->setText("Mae@Example.ORG");
-    EXPECT_EQ(TextToStore(box, "Mae@Example.ORG"), "Mae@Example.ORG");
-    box->setText("mae@example.org");
-    EXPECT_EQ(TextToStore(box, "mae@example.org"), "mae@example.org");
-    box->setText("MAE@EXAMPLE.ORG");
-    EXPECT_EQ(TextToStore(box, "MAE@EXAMPLE.ORG"), "MAE@EXAMPLE.ORG");
+    // The program filling it again after the user's change: the new fill is what was shown, also when
+    // the box already shows it (two students whose e-mails differ in case only).
+    TypeKeys(&w, "x");
+    ShowText(box, "Mae@Example.ORG");
+    EXPECT_FALSE(EditedSinceShown(box));
+    ShowText(box, "mae@example.org");
+    EXPECT_FALSE(EditedSinceShown(box));
     // A stored value longer than the box takes.
     box->setMaxLength(8);
-    box->setText("Mae@Example.ORG");
+    ShowText(box, "Mae@Example.ORG");
     EXPECT_EQ(box->text(), "mae@exam");
-    EXPECT_EQ(TextToStore(box, "Mae@Example.ORG"), "Mae@Example.ORG");
+    EXPECT_FALSE(EditedSinceShown(box));
 }

@@ -4,7 +4,8 @@
 #include "students/enrolment/TfrmMatriculaFields.h"
 #include "ui/CodeField.h"
 #include "ui/Dialogs.h"
-#include "ui/Helpers.h"
+#include "ui/EditMask.h"
+#include "ui/ShownValue.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -66,8 +67,10 @@ void TfrmMatricula::loadStudent(qint64 codcli) {
 }
 
 void TfrmMatricula::showStudent() {
+    // Each box remembers what it showed: a value nobody edits is never written back (a CPF or phone
+    // stored without its punctuation or in an older form, an e-mail in capitals, NULL).
     for (auto it = studentEdits_.constBegin(); it != studentEdits_.constEnd(); ++it)
-        it.value()->setText(shownStudentValue(it.key(), student_.value(it.key())));
+        ui::ShowMaskedText(it.value(), studentMasks_.value(it.key()), shownStudentValue(it.key(), student_.value(it.key())));
     for (auto it = studentChecks_.constBegin(); it != studentChecks_.constEnd(); ++it)
         it.value()->setChecked(student_.value(it.key()).toString() == QLatin1String("S"));
     for (auto it = studentMarital_.constBegin(); it != studentMarital_.constEnd(); ++it) {
@@ -127,18 +130,21 @@ void TfrmMatricula::setStudentEditing(bool on) {
 QString TfrmMatricula::studentText(const QString& column) const {
     const QLineEdit* edit = studentEdits_.value(column);
     if (!edit) return {};
+    // Left alone, a box gives the stored value back byte for byte, whatever it shows of it.
+    if (!ui::EditedSinceShown(edit)) return shownStudentValue(column, student_.value(column));
     const auto mask = studentMasks_.constFind(column);
-    if (mask != studentMasks_.constEnd()) return mask->stored(edit->displayText());
-    // An e-mail box shows the stored text in lower case: left alone, it gives the stored text back.
-    return ui::TextToStore(edit, shownStudentValue(column, student_.value(column)));
+    if (mask != studentMasks_.constEnd()) return ui::MaskedTypedText(edit, *mask).value_or(QString());
+    return edit->text();
 }
 
 bool TfrmMatricula::studentBoxesComplete() {
     for (const EnrolmentStudentColumn& c : kEnrolmentStudentColumns) {
         const QString column = QString::fromLatin1(c.column);
         QLineEdit* edit = studentEdits_.value(column);
+        // Only what the user typed is checked: a stored value left alone never blocks a save.
+        if (!ui::EditedSinceShown(edit)) continue;
         const auto mask = studentMasks_.constFind(column);
-        bool refused = mask != studentMasks_.constEnd() && mask->fill(edit->displayText()) == ui::EditMask::Fill::Partial;
+        bool refused = mask != studentMasks_.constEnd() && !ui::MaskedTypedText(edit, *mask);
         const QString text = studentText(column);
         if (isEnrolmentDateColumn(column) && !text.isEmpty() &&
             !QDate::fromString(text, QStringLiteral("dd/MM/yyyy")).isValid())
