@@ -76,21 +76,30 @@ protected:
         PressKey(window.get(), Qt::Key_A, Qt::ControlModifier);
         TypeKeys(window.get(), text);
     }
-    // The e-mail columns the window shows, stored with capitals, as the columns of a new student.
-    static db::Row storedEmails() {
+    // Columns the window shows in another form than stored, as the columns of a new student: e-mails
+    // with capitals (the boxes show lower case), CPF, CEP and phones without their punctuation or in an
+    // older form the masks cannot hold, NULL in a masked box.
+    static db::Row storedValues() {
         return {{"email", "Ana.Souza@Escola.com.br"},
                 {"emailPae", "Pai.Lima@Exemplo.Com.BR"},
                 {"emailMae", "Mae@Example.ORG"},
-                {"emailResponsavel", "Resp@Escola.COM.br"}};
+                {"emailResponsavel", "Resp@Escola.COM.br"},
+                {"cpf", "52998224725"},
+                {"cep", "50000000"},
+                {"tel1", "(81)3333-4444"},
+                {"tel2", "8133334444"},
+                {"resp_cpf", "529.982.247-25"},
+                {"telmae", QVariant(QMetaType(QMetaType::QString))}};
     }
-    // Each e-mail column of the student as `expected` has it, byte for byte.
-    void expectEmails(qint64 codcli, const db::Row& expected) {
-        const auto row = db().first(
-            "select email, emailPae, emailMae, emailResponsavel from cadcliente where codcli = :c", {{"c", codcli}});
+    // Each of those columns of the student as `expected` has it, byte for byte (NULL apart from empty).
+    void expectStored(qint64 codcli, const db::Row& expected) {
+        const auto row = db().first("select * from cadcliente where codcli = :c", {{"c", codcli}});
         ASSERT_TRUE(row);
-        for (auto it = expected.constBegin(); it != expected.constEnd(); ++it)
+        for (auto it = expected.constBegin(); it != expected.constEnd(); ++it) {
             EXPECT_EQ(row->value(it.key()).toString().toStdString(), it.value().toString().toStdString())
                 << it.key().toStdString();
+            EXPECT_EQ(row->value(it.key()).isNull(), it.value().isNull()) << it.key().toStdString();
+        }
     }
 
     int turma = 0;
@@ -265,12 +274,14 @@ TEST_F(EnrolmentKeyboardTest, StudentPanelSaveOfAStudentDeletedElsewhereIsRefuse
     EXPECT_TRUE(w.isEditing());
 }
 
-// A student whose e-mails were stored with capitals: the enrolment opened from the list, "Editar",
-// "EDITAR DADOS DO ALUNO" (the boxes show the e-mails in lower case), "SALVAR DADOS DO ALUNO" with
-// nothing typed keeps every stored e-mail as it was; then the mother's e-mail typed with capitals is
-// stored in lower case and the others still stay as they were.
-TEST_F(EnrolmentKeyboardTest, StudentPanelSaveKeepsTheStoredEmailsAndStoresATypedOneInLowerCase) {
-    db::Row columns = storedEmails();
+// A student whose e-mails were stored with capitals and whose CPF, CEP and phones are stored in forms
+// the masks cannot hold: the enrolment opened from the list, "Editar", "EDITAR DADOS DO ALUNO" (the
+// boxes show the e-mails in lower case, the phones as stored), "SALVAR DADOS DO ALUNO" with nothing
+// typed keeps every stored value as it was; then the mother's e-mail typed with capitals is stored in
+// lower case and a phone typed over an older one in the mask's form, the others still as they were; a
+// CEP typed only in part is refused and nothing is written.
+TEST_F(EnrolmentKeyboardTest, StudentPanelSaveKeepsTheStoredValuesAndStoresTypedOnesInTheBoxsForm) {
+    db::Row columns = storedValues();
     columns.insert("cliente", "ANA");
     columns.insert("bolsista", "N");
     const qint64 ana = addStudent(columns);
@@ -279,29 +290,47 @@ TEST_F(EnrolmentKeyboardTest, StudentPanelSaveKeepsTheStoredEmailsAndStoresAType
     TfrmMatricula& w = open();
     ASSERT_NO_FATAL_FAILURE(editFirstOfTheList());
     for (int round = 0; round < 2; ++round) {
-        SCOPED_TRACE(round == 0 ? "nothing typed" : "the mother's e-mail typed");
+        SCOPED_TRACE(round == 0 ? "nothing typed" : "the mother's e-mail and a phone typed");
         QTest::mouseClick(w.btnEditarAluno(), Qt::LeftButton);
         ASSERT_TRUE(w.btnSalvarAluno()->isEnabled());
         for (auto it = columns.constBegin(); it != columns.constEnd(); ++it)
             if (it.key().startsWith("email"))
                 EXPECT_EQ(w.studentEdit(it.key())->text(), it.value().toString().toLower()) << it.key().toStdString();
-        if (round == 1) ASSERT_NO_FATAL_FAILURE(retypeStudentBox("emailMae", "Nova.Mae@Exemplo.COM"));
+        EXPECT_EQ(w.studentEdit("tel1")->text(), QStringLiteral("(81)3333-4444"));
+        EXPECT_EQ(w.studentEdit("cpf")->text(), QStringLiteral("52998224725"));
+        if (round == 1) {
+            ASSERT_NO_FATAL_FAILURE(retypeStudentBox("emailMae", "Nova.Mae@Exemplo.COM"));
+            ASSERT_NO_FATAL_FAILURE(retypeStudentBox("tel1", "81999994444"));
+        }
         QTest::mouseClick(w.btnSalvarAluno(), Qt::LeftButton);
-        ASSERT_FALSE(w.btnSalvarAluno()->isEnabled());
-        db::Row expected = storedEmails();
-        if (round == 1) expected.insert("emailMae", "nova.mae@exemplo.com");
-        expectEmails(ana, expected);
+        ASSERT_FALSE(w.btnSalvarAluno()->isEnabled()) << modal.seen().join(" | ").toStdString();
+        db::Row expected = storedValues();
+        if (round == 1) {
+            expected.insert("emailMae", "nova.mae@exemplo.com");
+            expected.insert("tel1", "(81)99999-4444");
+        }
+        expectStored(ana, expected);
     }
     EXPECT_TRUE(modal.seen().isEmpty()) << modal.seen().join(" | ").toStdString();
+
+    // Half a CEP typed over the stored one: refused, nothing written, the box keeps what was typed.
+    QTest::mouseClick(w.btnEditarAluno(), Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(retypeStudentBox("cep", "5000"));
+    modal.box(QStringLiteral("O campo \"CEP\" do aluno está incompleto ou inválido. Complete-o ou apague-o antes de "
+                             "salvar."));
+    QTest::mouseClick(w.btnSalvarAluno(), Qt::LeftButton);
+    modal.expectDone();
+    EXPECT_TRUE(w.btnSalvarAluno()->isEnabled());
+    EXPECT_EQ(db().scalar("select cep from cadcliente where codcli = :c", {{"c", ana}}).toString(), "50000000");
 }
 
-// A student with such e-mails enrolled anew: Novo, the student's code, the class, "Salvar". Untouched,
-// each stored e-mail stays as it was; the guardian's e-mail typed in the student's data before
+// A student with such values enrolled anew: Novo, the student's code, the class, "Salvar". Untouched,
+// each stored value stays as it was (a phone the mask cannot hold does not block the save); the guardian's e-mail typed in the student's data before
 // "Salvar" is stored in lower case.
-TEST_F(EnrolmentKeyboardTest, NewEnrolmentSaveKeepsTheStoredEmailsAndStoresATypedOneInLowerCase) {
+TEST_F(EnrolmentKeyboardTest, NewEnrolmentSaveKeepsTheStoredValuesAndStoresATypedEmailInLowerCase) {
     for (const bool typed : {false, true}) {
         SCOPED_TRACE(typed ? "the guardian's e-mail typed" : "nothing typed");
-        db::Row columns = storedEmails();
+        db::Row columns = storedValues();
         columns.insert("bolsista", "N");
         const qint64 student = addStudent(columns);
         ModalKeys modal;
@@ -330,9 +359,9 @@ TEST_F(EnrolmentKeyboardTest, NewEnrolmentSaveKeepsTheStoredEmailsAndStoresAType
         ASSERT_FALSE(w.isEditing()) << modal.seen().join(" | ").toStdString();
         EXPECT_TRUE(modal.seen().isEmpty()) << modal.seen().join(" | ").toStdString();
         EXPECT_EQ(count("cadmatricula", "codcli = :c", {{"c", student}}), 1);
-        db::Row expected = storedEmails();
+        db::Row expected = storedValues();
         if (typed) expected.insert("emailResponsavel", "novo.resp@escola.com");
-        expectEmails(student, expected);
+        expectStored(student, expected);
         window.reset();
     }
 }
