@@ -11,8 +11,10 @@
 #include "ui/Dialogs.h"
 #include "ui/EditMask.h"
 #include "ui/Grid.h"
+#include "ui/Helpers.h"
 #include "ui/LeaveCheck.h"
 #include "ui/Session.h"
+#include "ui/ShownValue.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -34,16 +36,6 @@
 namespace tessaly::transcripts {
 
 namespace {
-QString upperKeepingCursor(QLineEdit* edit, const QString& text) {
-    const QString upper = text.toUpper();
-    if (upper != text) {
-        const int pos = edit->cursorPosition();
-        edit->setText(upper);
-        edit->setCursorPosition(pos);
-    }
-    return upper;
-}
-
 const QString kYearMessage = QStringLiteral("Informe o ano letivo com quatro dígitos.");
 }  // namespace
 
@@ -111,8 +103,7 @@ TfrmEmissaDeclaracao::TfrmEmissaDeclaracao(QWidget* parent) : BaseWindow(parent)
     edtAnoLetivo_->setEnabled(false);
     edtCPF_ = addField(form, 7, 0, QStringLiteral("CPF:"), "edtCPF");
     edtCPF_->setInputMask(ui::EditMask(QStringLiteral("999.999.999-99;1;_")).inputMask());
-    for (QLineEdit* e : {edtAluno_, edtMae_, edtPai_, edtResponsavel_, edtSerie_})
-        connect(e, &QLineEdit::textEdited, e, [e](const QString& t) { upperKeepingCursor(e, t); });
+    for (QLineEdit* e : {edtAluno_, edtMae_, edtPai_, edtResponsavel_, edtSerie_}) ui::TypeInUpperCase(e);
 
     auto* group = new QGroupBox(QStringLiteral("Tipo:"), panel_);
     group->setObjectName(QStringLiteral("RadioGroup1"));
@@ -159,10 +150,8 @@ TfrmEmissaDeclaracao::TfrmEmissaDeclaracao(QWidget* parent) : BaseWindow(parent)
     outer->addWidget(panel_);
     panel_->setVisible(false);
 
-    connect(edt_, &QLineEdit::textEdited, this, [this](const QString& t) {
-        upperKeepingCursor(edt_, t);
-        refreshList();
-    });
+    ui::TypeInUpperCase(edt_);
+    connect(edt_, &QLineEdit::textEdited, this, [this] { refreshList(); });
     // One year serves the list and the panel: a new year reads the list anew.
     connect(edtAno_, &QLineEdit::textEdited, this, [this] { refreshList(); });
     ui::OnEditingFinished(edtAno_, this, [this] {
@@ -256,16 +245,17 @@ bool TfrmEmissaDeclaracao::openPanel() {
         edtDisciplinas_->clear();
         kinds_->button(Aprovacao)->setEnabled(!blocked);
         if (blocked && kind() == Aprovacao) kinds_->button(Estudante)->setChecked(true);
-        edtAluno_->setText(student->value("cliente").toString().toUpper());
-        edtMae_->setText(student->value("mae").toString().toUpper());
-        edtPai_->setText(student->value("pai").toString().toUpper());
-        edtResponsavel_->setText(row.value("reponsavel").toString().toUpper());
+        // The names show in capitals; "Fechar" writes back only those the user changed.
+        ui::ShowText(edtAluno_, student->value("cliente").toString());
+        ui::ShowText(edtMae_, student->value("mae").toString());
+        ui::ShowText(edtPai_, student->value("pai").toString());
+        edtResponsavel_->setText(row.value("reponsavel").toString());
         edtCPF_->setText(row.value("resp_cpf").toString());
         edtValor_->setText(expense.format());
         edtAnoLetivo_->setText(row.value("periodoletivo").toString());
         if (const auto level = LevelText(row.value("grauhistorico").toInt())) edtNivel_->setText(*level);
         if (const auto series = SeriesText(row.value("seriehistorico").toInt(), row.value("turma").toString()))
-            edtSerie_->setText(series->toUpper());
+            edtSerie_->setText(*series);
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
         return false;
@@ -364,8 +354,11 @@ bool TfrmEmissaDeclaracao::printDeclaration() {
 void TfrmEmissaDeclaracao::closePanel() {
     if (!panelOpen()) return;
     try {
+        const auto changed = [](const QLineEdit* e) {
+            return ui::EditedSinceShown(e) ? std::optional<QString>(e->text()) : std::nullopt;
+        };
         if (SaveDeclarationStudent(db::Database::main(), row_.value("codcli").toInt(),
-                                   {edtAluno_->text(), edtMae_->text(), edtPai_->text()}) == 0) {
+                                   {changed(edtAluno_), changed(edtMae_), changed(edtPai_)}) == 0) {
             // Deleted at another workstation: the panel stays open with the names as typed.
             ui::Dialogs::warn(ui::Dialogs::deletedMeanwhile(), ui::Dialogs::attention(), this);
             return;

@@ -21,8 +21,9 @@ class QueryModel;
 namespace tessaly::transcripts {
 
 // "Emissão de Declaração": the students enrolled in a school year and, for the chosen one, a panel
-// that prints one of nine declarations. The panel may correct the student's and the parents'
-// names: printed at once, written to the student's row by "Fechar", dropped by "Sair [ESC]".
+// that prints one of nine declarations. The panel shows the student's and the parents' names in
+// capitals and may correct them: printed at once, the names changed written to the student's row by
+// "Fechar" (the others keep their stored bytes), dropped by "Sair [ESC]".
 class TfrmEmissaDeclaracao : public ui::BaseWindow {
     Q_OBJECT
 public:
@@ -39,7 +40,7 @@ public:
     int kind() const;
     // Prints the chosen declaration (btnImprimirClick); false when a message stopped it.
     bool printDeclaration();
-    // Writes the name corrections and goes back to the list (Button1Click).
+    // Writes the names changed and goes back to the list (Button1Click).
     void closePanel();
 
 protected:

@@ -10,6 +10,8 @@
 #include "ui/Dialogs.h"
 #include "ui/EditMask.h"
 #include "ui/Grid.h"
+#include "ui/Helpers.h"
+#include "ui/ShownValue.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -40,14 +42,9 @@ QString dateText(const QVariant& value) {
     return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 
-void upperCase(QLineEdit* e) {
-    QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-        const QString upper = t.toUpper();
-        if (upper == t) return;
-        const int pos = e->cursorPosition();
-        e->setText(upper);
-        e->setCursorPosition(pos);
-    });
+// What "X" writes of a box of the student panel: its text when the user changed it, else nothing.
+std::optional<QString> changedText(const QLineEdit* e) {
+    return ui::EditedSinceShown(e) ? std::optional<QString>(e->text()) : std::nullopt;
 }
 }  // namespace
 
@@ -199,8 +196,10 @@ TfrmEmissaoDiploma::TfrmEmissaoDiploma(QWidget* parent) : BaseWindow(parent) {
         panelLayout->addWidget(new QLabel(caption, editPanel_), row, 0);
         auto* e = new QLineEdit(editPanel_);
         e->setObjectName(QString::fromLatin1(name));
-        if (!mask.isEmpty()) e->setInputMask(ui::EditMask(mask).inputMask());
-        upperCase(e);
+        if (mask.isEmpty())
+            ui::TypeInUpperCase(e);
+        else
+            e->setInputMask(ui::EditMask(mask).inputMask());
         panelLayout->addWidget(e, row, 1, 1, 3);
         boxes_.insert(QString::fromLatin1(name), e);
     };
@@ -383,10 +382,11 @@ bool TfrmEmissaoDiploma::openStudentEdit() {
             loadStudents();
             return false;
         }
-        box("edtAluno")->setText(row->value("cliente").toString().toUpper());
-        box("edtNascimento")->setText(dateText(row->value("dtnascimento")));
-        box("edtNaturalidade")->setText(row->value("naturalidade").toString().toUpper());
-        box("edtEstado")->setText(row->value("EstadoOrigem").toString().toUpper());
+        // Shown in capitals (a date the box cannot show, empty); "X" writes back only what was changed.
+        ui::ShowText(box("edtAluno"), row->value("cliente").toString());
+        ui::ShowText(box("edtNascimento"), dateText(row->value("dtnascimento")));
+        ui::ShowText(box("edtNaturalidade"), row->value("naturalidade").toString());
+        ui::ShowText(box("edtEstado"), row->value("EstadoOrigem").toString());
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
         return false;
@@ -402,17 +402,20 @@ bool TfrmEmissaoDiploma::openStudentEdit() {
 
 bool TfrmEmissaoDiploma::saveStudentEdit() {
     if (!studentEditOpen()) return false;
-    CertificateStudent student{box("edtAluno")->text(), box("edtNaturalidade")->text(), box("edtEstado")->text(), {}};
-    const QString typed = box("edtNascimento")->text();
-    const bool empty = std::none_of(typed.begin(), typed.end(), [](QChar c) { return c.isDigit(); });
-    if (!empty) {  // an empty box clears the date
-        const auto date = TypedDate(typed);
-        if (!date) {
+    CertificateStudent student{changedText(box("edtAluno")), changedText(box("edtNaturalidade")),
+                               changedText(box("edtEstado")), std::nullopt};
+    // The birth date left alone stays as stored, also one the box cannot show (a zero date).
+    if (QLineEdit* birth = box("edtNascimento"); ui::EditedSinceShown(birth)) {
+        const QString typed = birth->text();
+        if (std::none_of(typed.begin(), typed.end(), [](QChar c) { return c.isDigit(); })) {
+            student.dtnascimento = QDate();  // emptied: the date is cleared
+        } else if (const auto date = TypedDate(typed)) {
+            student.dtnascimento = *date;
+        } else {
             ui::Dialogs::warn(QStringLiteral("Data de nascimento inválida. Informe a data como dd/mm/aaaa."), ui::Dialogs::attention(), this);
-            box("edtNascimento")->setFocus();
+            birth->setFocus();
             return false;
         }
-        student.dtnascimento = *date;
     }
     try {
         if (SaveCertificateStudent(db::Database::main(), editing_, student) == 0) {

@@ -19,7 +19,8 @@ namespace tessaly::transcripts {
 
 // "Emissão de Certificados": period, class and student, the header of the certificate (read from
 // the establishment and the parameters, correctable before printing), the front of the chosen
-// student and the back. A small panel corrects the student's name, birth date, birthplace and state.
+// student and the back. A small panel corrects the student's name, birth date, birthplace and state;
+// its "X" writes back only the values changed.
 class TfrmEmissaoDiploma : public ui::BaseWindow {
     Q_OBJECT
 public:

@@ -5,6 +5,7 @@
 #include "ui/ActionRegistry.h"
 #include "ui/CodeField.h"
 #include "ui/Dialogs.h"
+#include "ui/ShownValue.h"
 
 #include <QFormLayout>
 #include <limits>
@@ -121,10 +122,11 @@ TfrmManutencaoNotasHistorico::TfrmManutencaoNotasHistorico(const TranscriptSelec
     serie->setText(row->value("seriehistorico").toString());
     grades_->setValues({StoredGrade(*row, "m1"), StoredGrade(*row, "m2"), StoredGrade(*row, "m3"), StoredGrade(*row, "m4")},
                        StoredGrade(*row, "resultadofinal"));
-    ch_->setText(row->value("ch").toString());
-    frequencia_->setText(row->value("frequencia").toString());
-    school_->setCode(row->value("codcolegio").isNull() ? QVariant(0) : row->value("codcolegio"),
-                     ui::CodeField::Check::Quiet);
+    // Each box remembers what it showed: a save writes back only what was changed (a NULL stays NULL).
+    ui::ShowText(ch_, row->value("ch").toString());
+    ui::ShowText(frequencia_, row->value("frequencia").toString());
+    school_->setCode(row->value("codcolegio"), ui::CodeField::Check::Quiet);
+    ui::MarkShown(school_->edit());
     showSchool(school_->row().value_or(db::Row{}));
     connect(school_, &ui::CodeField::found, this, [this](const db::Row& found) {
         showSchool(found);
@@ -149,7 +151,7 @@ bool TfrmManutencaoNotasHistorico::saveAndClose() {
         BaseWindow::done(Rejected);
         return true;
     }
-    const auto grades = grades_->current();
+    const auto grades = grades_->changes();
     if (!grades) return false;
     LineEdit edit;
     edit.m = grades->m;
@@ -157,10 +159,11 @@ bool TfrmManutencaoNotasHistorico::saveAndClose() {
     const struct {
         QLineEdit* box;
         int max;
-        int* into;
+        std::optional<int>* into;
         const char* what;
     } numbers[] = {{ch_, 99999, &edit.ch, "A carga horária"}, {frequencia_, 100, &edit.frequencia, "A frequência"}};
     for (const auto& n : numbers) {
+        if (!ui::EditedSinceShown(n.box)) continue;  // a stored value left alone is kept as it is
         const auto v = WholeNumberText(n.box->text(), n.max);
         if (!v) {
             ui::Dialogs::warn(QStringLiteral("%1 deve ser um número inteiro de 0 a %2.").arg(QString::fromUtf8(n.what)).arg(n.max),
@@ -170,17 +173,24 @@ bool TfrmManutencaoNotasHistorico::saveAndClose() {
         }
         *n.into = *v;
     }
+    const bool schoolChanged = ui::EditedSinceShown(school_->edit());
     const auto code = WholeNumberText(school_->code(), std::numeric_limits<int>::max());
     try {
-        if (!code || (*code != 0 && !FindSchool(db::Database::main(), *code))) {
-            ui::Dialogs::warn(QStringLiteral("Não foi encontrado esse colégio com esse código: informe um colégio "
-                                             "cadastrado ou 0."),
-                              ui::Dialogs::attention(), this);
-            school_->edit()->setFocus(Qt::OtherFocusReason);
-            return false;
+        db::Database& db = db::Database::main();
+        const bool known = code && *code != 0 && FindSchool(db, *code).has_value();
+        if (schoolChanged) {
+            if (!code || (*code != 0 && !known)) {
+                ui::Dialogs::warn(QStringLiteral("Não foi encontrado esse colégio com esse código: informe um colégio "
+                                                 "cadastrado ou 0."),
+                                  ui::Dialogs::attention(), this);
+                school_->edit()->setFocus(Qt::OtherFocusReason);
+                return false;
+            }
+            edit.codcolegio = *code;
         }
-        edit.codcolegio = *code;
-        if (!SaveLineEdit(db::Database::main(), selection_.codhistorico(), edit))
+        // The line's school, typed or stored, goes to every line of its series.
+        if (known) edit.slotSchool = *code;
+        if (!SaveLineEdit(db, selection_.codhistorico(), edit))
             ui::Dialogs::warn(QStringLiteral("Esta linha do histórico foi excluída em outra estação."),
                               ui::Dialogs::attention(), this);
     } catch (const db::DbError& e) {

@@ -18,9 +18,10 @@ namespace tessaly::transcripts {
 class TranscriptGradeFields;
 
 // "Manutenção de Histórico": one transcript line's grades, workload, attendance and school. Every
-// way out saves (there is no cancel); leaving the school box with a known school saves and closes
-// at once, an unknown code offers the school search. The school chosen is given to every line of the
-// slot, in the same transaction as the line. The transcript window is refreshed afterwards.
+// way out saves what was changed (there is no cancel; a value left alone keeps its stored bytes, NULL
+// included); leaving the school box with a known school saves and closes at once, an unknown code
+// offers the school search. The line's school is given to every line of the slot, in the same
+// transaction as the line. The transcript window is refreshed afterwards.
 class TfrmManutencaoNotasHistorico : public ui::BaseWindow {
     Q_OBJECT
 public:

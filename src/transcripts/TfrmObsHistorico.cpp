@@ -3,6 +3,7 @@
 #include "transcripts/TranscriptEditing.h"
 #include "transcripts/TranscriptGradeFields.h"
 #include "ui/Dialogs.h"
+#include "ui/ShownValue.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,14 +33,15 @@ TfrmObsHistorico::TfrmObsHistorico(int codcli, TranscriptHost* host, QWidget* pa
     layout->addLayout(head);
     memo_ = new QPlainTextEdit(workArea());
     memo_->setObjectName(QStringLiteral("ObsHistorico"));
-    memo_->setPlainText(row ? row->value("ObsHistorico").toString() : QString());
+    ui::ShowText(memo_, row ? row->value("ObsHistorico").toString() : QString());
     layout->addWidget(memo_, 1);
 }
 
 void TfrmObsHistorico::reject() {
     if (closing_) return;
     try {
-        SaveRemarks(db::Database::main(), codcli_, memo_->toPlainText());
+        // Left alone, the remarks keep their stored bytes (CR LF line breaks, NULL).
+        if (ui::EditedSinceShown(memo_)) SaveRemarks(db::Database::main(), codcli_, memo_->toPlainText());
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
         return;  // the text stays in the window

@@ -8,7 +8,7 @@ class QPlainTextEdit;
 namespace tessaly::transcripts {
 
 // "Observação do Histórico": the remarks printed on the student's transcript. Every way out saves
-// them (line breaks kept) and refreshes the transcript window.
+// them when they were changed (line breaks kept) and refreshes the transcript window.
 class TfrmObsHistorico : public ui::BaseWindow {
     Q_OBJECT
 public:

@@ -58,21 +58,28 @@ bool SaveLineEdit(db::Database& db, int codhistorico, const LineEdit& edit) {
                                               "where codhistorico = :k for update"),
                                {{QStringLiteral("k"), codhistorico}});
     if (!line) return false;
-    db.exec(QStringLiteral("update cadhistorico set m1 = :m1, m2 = :m2, m3 = :m3, m4 = :m4, resultadofinal = :rf, "
-                           "ch = :ch, frequencia = :fr, codcolegio = :col where codhistorico = :k"),
-            {{QStringLiteral("m1"), edit.m[0].toSql(2)},
-             {QStringLiteral("m2"), edit.m[1].toSql(2)},
-             {QStringLiteral("m3"), edit.m[2].toSql(2)},
-             {QStringLiteral("m4"), edit.m[3].toSql(2)},
-             {QStringLiteral("rf"), edit.resultado.toSql(2)},
-             {QStringLiteral("ch"), edit.ch},
-             {QStringLiteral("fr"), edit.frequencia},
-             {QStringLiteral("col"), edit.codcolegio},
-             {QStringLiteral("k"), codhistorico}});
-    if (edit.codcolegio != 0)
+    QStringList sets;
+    db::Params params{{QStringLiteral("k"), codhistorico}};
+    const auto set = [&](const char* column, const QVariant& value) {
+        const QString name = QStringLiteral("v%1").arg(sets.size());
+        sets << QString::fromLatin1(column) + QStringLiteral(" = :") + name;
+        params.insert(name, value);
+    };
+    const char* const grades[] = {"m1", "m2", "m3", "m4"};
+    for (size_t k = 0; k < 4; ++k)
+        if (edit.m[k]) set(grades[k], edit.m[k]->toSql(2));
+    if (edit.resultado) set("resultadofinal", edit.resultado->toSql(2));
+    if (edit.ch) set("ch", *edit.ch);
+    if (edit.frequencia) set("frequencia", *edit.frequencia);
+    if (edit.codcolegio) set("codcolegio", *edit.codcolegio);
+    if (!sets.isEmpty())
+        db.exec(QStringLiteral("update cadhistorico set ") + sets.join(QStringLiteral(", ")) +
+                    QStringLiteral(" where codhistorico = :k"),
+                params);
+    if (edit.slotSchool != 0)
         db.exec(QStringLiteral("update cadhistorico set codcolegio = :col where codcli <=> :c and "
                                "seriehistorico <=> :s and grauhistorico <=> :g"),
-                {{QStringLiteral("col"), edit.codcolegio},
+                {{QStringLiteral("col"), edit.slotSchool},
                  {QStringLiteral("c"), line->value(QStringLiteral("codcli"))},
                  {QStringLiteral("s"), line->value(QStringLiteral("seriehistorico"))},
                  {QStringLiteral("g"), line->value(QStringLiteral("grauhistorico"))}});

@@ -26,16 +26,20 @@ std::unique_ptr<ui::Picker> NewSchoolPicker(QWidget* parent);
 
 // ---- one transcript line (row editor)
 
+// The columns of the line the user changed (the others keep their stored bytes, NULL included) and
+// the school the save gives to the line's slot.
 struct LineEdit {
-    std::array<Fixed4, 4> m;
-    Fixed4 resultado;
-    int ch = 0;
-    int frequencia = 0;
-    int codcolegio = 0;
+    std::array<std::optional<Fixed4>, 4> m;
+    std::optional<Fixed4> resultado;
+    std::optional<int> ch;
+    std::optional<int> frequencia;
+    std::optional<int> codcolegio;
+    // Given to every line of the line's slot (student, series and level), the line too; 0 for none.
+    int slotSchool = 0;
 };
-// Writes the line and, when the school is not 0, gives that school to the other lines of the
-// line's slot (student, series and level), in one transaction. False when the line is gone
-// (nothing written).
+// Writes the changed columns of the line and, when `slotSchool` is not 0, gives that school to every
+// line of the slot, in one transaction. False when the line is gone (nothing written), whether or
+// not there was anything to write.
 bool SaveLineEdit(db::Database& db, int codhistorico, const LineEdit& edit);
 
 // ---- lines of one slot (series disciplines)

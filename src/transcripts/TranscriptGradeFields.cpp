@@ -2,6 +2,7 @@
 
 #include "ui/Dialogs.h"
 #include "ui/LeaveCheck.h"
+#include "ui/ShownValue.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -24,10 +25,10 @@ void TranscriptGradeFields::setValues(const std::array<std::optional<Fixed4>, 4>
                                       const std::optional<Fixed4>& resultado) {
     for (size_t k = 0; k < 4; ++k) {
         accepted_[k] = m[k] ? m[k]->format(2) : QString();
-        m_[k]->setText(accepted_[k]);
+        ui::ShowText(m_[k], accepted_[k]);
     }
     acceptedResult_ = resultado ? resultado->format(2) : QString();
-    resultado_->setText(acceptedResult_);
+    ui::ShowText(resultado_, acceptedResult_);
 }
 
 std::optional<TranscriptGrades> TranscriptGradeFields::apply() {
@@ -51,12 +52,22 @@ std::optional<TranscriptGrades> TranscriptGradeFields::apply() {
     return grades;
 }
 
-std::optional<TranscriptGrades> TranscriptGradeFields::current() {
+std::optional<TranscriptGradeFields::Changes> TranscriptGradeFields::changes() {
     bool typed = finalResult_ == FinalResult::Computed && resultado_->isModified();
     for (QLineEdit* e : m_) typed = typed || e->isModified();
-    if (typed) return apply();
-    TranscriptGrades g;
-    for (size_t k = 0; k < 4; ++k) g.m[k] = Fixed4::parse(m_[k]->text());
+    std::optional<TranscriptGrades> ruled;
+    if (typed) {
+        ruled = apply();
+        if (!ruled) return std::nullopt;
+    }
+    Changes out;
+    for (size_t k = 0; k < 4; ++k)
+        if (ui::EditedSinceShown(m_[k])) out.m[k] = ruled ? ruled->m[k] : Fixed4::parse(m_[k]->text());
+    if (!ui::EditedSinceShown(resultado_)) return out;
+    if (ruled) {
+        out.resultado = ruled->resultado;
+        return out;
+    }
     // A final result typed by hand is taken as a grade: blank is 0, above 10 is 10.
     QString message;
     const auto resultado = TranscriptGrade(resultado_->text(), &message);
@@ -66,8 +77,8 @@ std::optional<TranscriptGrades> TranscriptGradeFields::current() {
         resultado_->setFocus(Qt::OtherFocusReason);
         return std::nullopt;
     }
-    g.resultado = *resultado;
-    return g;
+    out.resultado = *resultado;
+    return out;
 }
 
 QLabel* TranscriptValueLabel(QWidget* parent, const QString& objectName, const QString& text) {

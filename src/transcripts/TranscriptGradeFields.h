@@ -29,10 +29,17 @@ public:
     void setValues(const std::array<std::optional<Fixed4>, 4>& m, const std::optional<Fixed4>& resultado);
     // The rule on the boxes as they are; nothing after a refusal (shown).
     std::optional<TranscriptGrades> apply();
-    // What a save stores: the rule again when a grade box (or, with FinalResult::Computed, the final
-    // result box) was typed in since it last ran, else the values shown (a stored or typed final result
-    // is kept until a grade is changed).
-    std::optional<TranscriptGrades> current();
+    // What a save of the stored values writes, box by box: the value of each box whose text is no longer
+    // what setValues showed (typed, or set by the rule when a box was left), nothing for a box left as
+    // shown (a NULL grade stays NULL, a stored final result stays until a grade is changed). The rule
+    // runs again first when a grade box (or, with FinalResult::Computed, the final result box) was typed
+    // in since it last ran; a final result typed by hand is taken as a grade. Nothing after a refusal
+    // (shown).
+    struct Changes {
+        std::array<std::optional<Fixed4>, 4> m;
+        std::optional<Fixed4> resultado;
+    };
+    std::optional<Changes> changes();
     // Boxes that run the rule when left besides the grades (attendance, the final result).
     void alsoOnLeaving(QLineEdit* edit);
 

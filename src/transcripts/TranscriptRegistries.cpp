@@ -8,6 +8,7 @@
 #include "ui/Dialogs.h"
 #include "ui/LeaveCheck.h"
 #include "ui/Session.h"
+#include "ui/ShownValue.h"
 
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -172,13 +173,17 @@ bool TfrmCadastroColegio::edtCnpjExit() {
 }
 
 bool TfrmCadastroColegio::checkRow(db::Row& values, bool isNew) {
-    // Looked at again at every save: F5 and a save reached any other way pass here too.
-    const QString cnpj = StoredCnpj(qobject_cast<QLineEdit*>(binder().widget(QStringLiteral("cnpj"))));
+    // A CNPJ typed is looked at again at every save: F5 and a save reached any other way pass here
+    // too. One left as stored is kept as it is ('', 'ISENTO', a number another school has as well).
+    auto* box = qobject_cast<QLineEdit*>(binder().widget(QStringLiteral("cnpj")));
+    if (!isNew && !ui::EditedSinceShown(box)) return true;
+    const QString cnpj = StoredCnpj(box);
     if (cnpjTaken(cnpj, isNew ? 0 : currentKey().toLongLong())) {
         ui::Dialogs::warn(QString::fromUtf8(kCnpjTaken), ui::Dialogs::attention(), this);
-        binder().widget(QStringLiteral("cnpj"))->setFocus(Qt::OtherFocusReason);
+        box->setFocus(Qt::OtherFocusReason);
         return false;
     }
+    // A new school without one, or one emptied, has none.
     if (cnpj.isEmpty()) values.insert(QStringLiteral("cnpj"), QVariant());
     // The stamps are shown read-only, so the binder leaves them out of the row it saves.
     if (isNew) newRowValues(values);
