@@ -485,7 +485,8 @@ QList<WindowCase> UntouchedRegistries::cases() {
          "login"},
         {"TfrmCadastroColegio", "cadcolegio", "codcolegio", {}, {{"colegio", name}}, "colegio"},
         {"TfrmCadastroEmpresa", "cadempresa", "codempresa", {}, {}, {}},
-        {"TfrmParametros", "cadparametos", {}, {}, {}, {}},
+        // A list of codes as older versions stored it, blanks around.
+        {"TfrmParametros", "cadparametos", {}, {}, {{"DisciplinasCiencias", " 1, 2 "}}, {}},
     };
 }
 
