@@ -31,5 +31,10 @@ TEST(StoredBytes, EveryKindOfRowFitsEveryTableAndAChangedByteIsSeen) {
     db.exec("update probe_bytes set nome = upper(nome), dia = null where id = 1");
     EXPECT_EQ(ChangedBytes(before, RowBytes(db, "probe_bytes", "id = 1")).size(), 2);
     EXPECT_TRUE(ChangedBytes(before, RowBytes(db, "probe_bytes", "id = 1"), {"NOME", "dia"}).isEmpty());
+    // A centavo more is a changed byte too, and an amount reads as the text the server keeps.
+    EXPECT_EQ(QByteArray::fromHex(before.value("valor").toLatin1()), QByteArray("12345.67"));
+    db.exec("update probe_bytes set valor = valor + 0.01 where id = 1");
+    EXPECT_EQ(ChangedBytes(before, RowBytes(db, "probe_bytes", "id = 1"), {"NOME", "dia"}),
+              QStringList{"valor: '12345.67' -> '12345.68'"});
     EXPECT_EQ(TableChecksums(db, {"probe_bytes"}), sums);
 }

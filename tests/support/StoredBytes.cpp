@@ -213,7 +213,9 @@ QMap<QString, QString> RowBytes(db::Database& db, const QString& table, const QS
     QStringList picks, order;
     const QList<CatalogueColumn> columns = catalogue(db, table);
     for (int i = 0; i < columns.size(); ++i)
-        picks << QStringLiteral("if(%1 is null, 'NULL', hex(%1)) c%2").arg(quoted(columns[i].name)).arg(i);
+        // hex() of a number is the number in hexadecimal, cut to a whole one: through concat() every
+        // column gives the bytes of its text, the places of a decimal included.
+        picks << QStringLiteral("if(%1 is null, 'NULL', hex(concat(%1))) c%2").arg(quoted(columns[i].name)).arg(i);
     for (const db::Row& r : db.rows(QStringLiteral("select COLUMN_NAME from information_schema.STATISTICS where "
                                                    "TABLE_SCHEMA = database() and TABLE_NAME = :t and INDEX_NAME = "
                                                    "'PRIMARY' order by SEQ_IN_INDEX"),
