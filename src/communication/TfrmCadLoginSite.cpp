@@ -93,9 +93,11 @@ bool TfrmCadLoginSite::canEdit(const db::Row& row) {
     return rowStored() && row.value(QStringLiteral("codusur")).toInt() != 1;
 }
 
+// An e-mail is stored in lower case as it is typed; a stored one nobody retyped stays as it was.
 bool TfrmCadLoginSite::checkRow(db::Row& values, bool isNew) {
     (void)isNew;
-    values[QStringLiteral("email")] = values.value(QStringLiteral("email")).toString().toLower();
+    const QString email = QStringLiteral("email");
+    if (binder().changed(values, email)) values.insert(email, values.value(email).toString().toLower());
     return true;
 }
 

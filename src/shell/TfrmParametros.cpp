@@ -229,6 +229,8 @@ ui::CodeField* TfrmParametros::codeField(const QString& column) const {
     return qobject_cast<ui::CodeField*>(const_cast<TfrmParametros*>(this)->binder().widget(column));
 }
 
+// Only what the user typed is checked and put into its stored form: a stored value nobody touched is
+// written back as it was, even one this window would not accept typed.
 bool TfrmParametros::checkRow(db::Row& values, bool isNew) {
     (void)isNew;
     // An empty interest rate is stored as 0.
@@ -236,9 +238,11 @@ bool TfrmParametros::checkRow(db::Row& values, bool isNew) {
         values.insert(QStringLiteral("PercJuros"), QStringLiteral("0.0000"));
     // Interest, late fees and fines are charged, never given back.
     for (const char* column : {"PercJuros", "VlMora", "VlMulta", "MultaDiaContrato"}) {
-        if (!values.value(QLatin1String(column)).toString().trimmed().startsWith(QLatin1Char('-'))) continue;
-        const ui::Field* field = binder().find(QLatin1String(column));
-        QString label = field ? field->definition().label : QString::fromLatin1(column);
+        const QString name = QLatin1String(column);
+        if (!binder().changed(values, name)) continue;
+        if (!values.value(name).toString().trimmed().startsWith(QLatin1Char('-'))) continue;
+        const ui::Field* field = binder().find(name);
+        QString label = field ? field->definition().label : name;
         label.remove(QLatin1Char(':'));
         pages()->setCurrentIndex(3);
         ui::Dialogs::warn(QStringLiteral("O campo \"%1\" não aceita valor negativo.").arg(label),
@@ -250,17 +254,21 @@ bool TfrmParametros::checkRow(db::Row& values, bool isNew) {
     // actions that need it still find it missing.
     for (ui::CodeField* code : codeFields_) {
         const QString column = code->objectName();
-        if (values.value(column).toString().trimmed() == QLatin1String("0")) values.insert(column, QVariant());
+        if (binder().changed(values, column) && values.value(column).toString().trimmed() == QLatin1String("0"))
+            values.insert(column, QVariant());
     }
-    QList<int> codes;
-    if (!ParseCodeList(values.value(QStringLiteral("DisciplinasCiencias")).toString(), &codes)) {
-        pages()->setCurrentIndex(4);
-        ui::Dialogs::warn(QStringLiteral("Informe os códigos das disciplinas de ciências separados por vírgula."),
-                          ui::Dialogs::attention(), this);
-        if (QWidget* w = binder().widget(QStringLiteral("DisciplinasCiencias"))) w->setFocus(Qt::OtherFocusReason);
-        return false;
+    const QString sciences = QStringLiteral("DisciplinasCiencias");
+    if (binder().changed(values, sciences)) {
+        QList<int> codes;
+        if (!ParseCodeList(values.value(sciences).toString(), &codes)) {
+            pages()->setCurrentIndex(4);
+            ui::Dialogs::warn(QStringLiteral("Informe os códigos das disciplinas de ciências separados por vírgula."),
+                              ui::Dialogs::attention(), this);
+            if (QWidget* w = binder().widget(sciences)) w->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
+        values.insert(sciences, CodeListText(codes));
     }
-    values.insert(QStringLiteral("DisciplinasCiencias"), CodeListText(codes));
     return true;
 }
 

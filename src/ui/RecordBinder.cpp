@@ -574,6 +574,13 @@ db::Row RecordBinder::changedValues(const db::Row& values) const {
     return out;
 }
 
+bool RecordBinder::changed(const db::Row& values, const QString& column) const {
+    const Field* f = find(column);
+    if (!f) return true;
+    const auto before = baseline_.constFind(f->column());
+    return before == baseline_.constEnd() || !SameStoredValue(RowValue(values, column), before.value());
+}
+
 QVariant RecordBinder::value(const QString& column) const {
     Field* f = find(column);
     if (!f) return {};

@@ -160,6 +160,11 @@ public:
     // shown: the columns the user (or a hook) changed. A column the shown row could not give is
     // counted as changed.
     db::Row changedValues(const db::Row& values) const;
+    // Whether the value of `column` among `values` differs from what its field read right after the
+    // row was shown: the user changed it. A hook that puts a value into its stored form (letter
+    // case, a list, an empty code) does it to a changed value only, so a stored value nobody touched
+    // is written back as it was. True for a column no field reads.
+    bool changed(const db::Row& values, const QString& column) const;
 
     // Required fields that are empty, in the order of the fields.
     QList<const Field*> missingRequired() const;

@@ -143,10 +143,7 @@ TEST_F(RecordedAsShown, EveryPaymentRecordsTheAmountItShowedOrNothing) {
     };
     // The payroll saves the payslip with another base salary.
     const auto editPayslip = [this](db::Database& other) {
-        PayslipHeader h;
-        h.codfunc = codfunc_;
-        h.dtvencimento = today().addDays(5);
-        ASSERT_TRUE(UpdateOpenPayslip(other, id_, h, amounts("1200,00")));
+        ASSERT_TRUE(UpdateOpenPayslip(other, id_, {{"SalBase", "1200.00"}}));
     };
     const auto payInFullThere = [this](db::Database& other) { ASSERT_TRUE(payAsListed(other, id_, "3")); };
     const auto deleteTitle = [this](db::Database& other) { ASSERT_TRUE(DeleteOpen(other, id_)); };

@@ -57,6 +57,47 @@ TEST(NetPay, TableOfCases) {
     EXPECT_FALSE(ok);
 }
 
+// A quantity as its box shows and takes it: the decimal comma, thousands grouped by a dot. What is no
+// number is refused (`ok` false), never read as nothing.
+TEST(PayQuantityParse, TableOfCases) {
+    const struct {
+        const char* text;
+        bool ok;
+        qint64 hundredths;
+    } cases[] = {
+        {"1.000,00", true, 100000},  // as the box shows a stored thousand
+        {"1000", true, 100000},
+        {"1.000", true, 100000},
+        {"12,5", true, 1250},
+        {"0,25", true, 25},
+        {"2", true, 200},
+        {" 3 ", true, 300},
+        {"", true, 0},
+        {"1.234.567,89", true, 123456789},
+        {"12.345,5", true, 1234550},
+        {"dois", false, 0},
+        {"1,234", false, 0},  // three decimals
+        {"1.5", false, 0},    // the dot groups thousands
+        {"1.00,0", false, 0},
+        {"12,", false, 0},
+        {"1,2,3", false, 0},
+        {"2 h", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        bool ok = !c.ok;
+        const PayQuantity q = PayQuantity::parse(QString::fromLatin1(c.text), &ok);
+        EXPECT_EQ(ok, c.ok);
+        EXPECT_EQ(q.hundredths, c.hundredths);
+    }
+    // A thousand absences as the box shows them count in the net.
+    PayslipAmounts a;
+    a.amounts.insert("SalBase", M("1.500,00"));
+    a.amounts.insert("VlFaltas", M("0,20"));
+    a.faltas = Q("1.000,00");
+    EXPECT_EQ(ComputeNetPay(a).format(), "1.300,00");
+}
+
 class StaffPayFixture : public PayablesFixture {
 protected:
     void SetUp() override {
@@ -106,15 +147,24 @@ TEST_F(StaffPayFixture, PayslipStoresTheNetAndGuardsChanges) {
 
     PayslipAmounts a = PayslipAmounts::fromRow(row);
     EXPECT_EQ(ComputeNetPay(a).format(), "820,00");  // the stored quantity counts once read back
-    PayslipHeader h{ana, QStringLiteral("O"), today(), QStringLiteral("JUNHO")};
-    ASSERT_TRUE(UpdateOpenPayslip(db(), id, h, a));
+    // A change of the header alone keeps the stored net; a changed amount takes the net of the payslip
+    // as stored, its quantity included.
+    ASSERT_TRUE(UpdateOpenPayslip(db(), id, {{"tipo", "O"}, {"historico", "JUNHO"}}));
+    EXPECT_EQ(payable(id).value("valor").toString(), "920.00");
+    EXPECT_EQ(payable(id).value("historico").toString(), "JUNHO");
+    ASSERT_TRUE(UpdateOpenPayslip(db(), id, {{"INSS", "80.00"}}));
     EXPECT_EQ(payable(id).value("valor").toString(), "820.00");
+    EXPECT_EQ(payable(id).value("vlpago").toString(), "820.00");
+    // The net and the columns the payroll does not edit are never taken from the caller.
+    ASSERT_TRUE(UpdateOpenPayslip(db(), id, {{"valor", "1.00"}, {"olerite", "N"}, {"dtpagamento", today()}}));
+    EXPECT_EQ(payable(id).value("valor").toString(), "820.00");
+    EXPECT_EQ(payable(id).value("olerite").toString(), "S");
+    EXPECT_TRUE(payable(id).value("dtpagamento").isNull());
 
     // Another workstation pays it: the change and the deletion of this one are refused, nothing written.
     auto second = secondConnection();
     ASSERT_TRUE(payAsListed(*second, id, QStringLiteral("3")));
-    a.amounts[QStringLiteral("SalBase")] = M("5000");
-    EXPECT_FALSE(UpdateOpenPayslip(db(), id, h, a));
+    EXPECT_FALSE(UpdateOpenPayslip(db(), id, {{"SalBase", "5000.00"}}));
     EXPECT_FALSE(DeleteOpenPayslip(db(), id));
     EXPECT_EQ(payable(id).value("SalBase").toString(), "1000.00");
 

@@ -13,6 +13,8 @@
 #include "payables/staff/TfrmRelacaoContasAPagar.h"
 #include "payables/staff/TfrmRelacaoContasPagas.h"
 #include "print/PrintSink.h"
+#include "support/ModalKeys.h"
+#include "support/StoredBytes.h"
 #include "ui/CodeField.h"
 #include "ui/Grid.h"
 #include "ui/ScriptedDialogs.h"
@@ -26,12 +28,17 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 
 using namespace tessaly;
 using namespace tessaly::payables;
 using ui::RegistryWindow;
 using ui::ScriptedDialogs;
+using test::ModalKeys;
+using test::PressKey;
+using test::TypeKeys;
 
 namespace tessaly::test {
 
@@ -46,6 +53,50 @@ protected:
     qint64 employee(const QString& nome, const QString& cpf = {}, const char* ativo = "S") {
         db().exec("insert into cadfunc (nome, cpf, ativo) values (:n, :c, :a)", {{"n", nome}, {"c", cpf}, {"a", ativo}});
         return db().lastInsertId();
+    }
+    // A payslip as an older installation, or "Edição de Contas a Pagar", leaves it: `set` over an
+    // open payslip of `codfunc` due today.
+    qint64 storedPayslip(qint64 codfunc, const QString& set) {
+        db().exec("insert into contaspagar (olerite, codfunc, tipo, dtvencimento, dtlancamento, historico, codconta) "
+                  "values ('S', :f, 'A', :d, :d, 'FOLHA', 9)",
+                  {{"f", codfunc}, {"d", Clock::today()}});
+        const qint64 id = db().lastInsertId();
+        db().exec("update contaspagar set " + set + " where coddebito = :id", {{"id", id}});
+        return id;
+    }
+    QMap<QString, QString> stored(qint64 coddebito) {
+        return test::RowBytes(db(), "contaspagar", "coddebito = :id", {{"id", coddebito}});
+    }
+    static void open(TfrmFolhaPgto& w) {
+        w.resize(1366, 700);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    }
+    // The payslip chosen as the office does: the tab "Olerites" clicked, its line clicked, Enter.
+    static void choose(TfrmFolhaPgto& w, qint64 coddebito) {
+        QTabBar* bar = w.tabs()->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(w.tabs()->indexOf(w.listPage())).center());
+        ASSERT_EQ(w.tabs()->currentWidget(), w.listPage());
+        int row = -1;
+        for (int i = 0; i < w.listModel()->rowCount(); ++i)
+            if (w.listModel()->value(i, "coddebito").toLongLong() == coddebito) row = i;
+        ASSERT_GE(row, 0) << "the payslip is not listed";
+        const QRect line = w.listView()->visualRect(w.listView()->model()->index(row, 0));
+        QTest::mouseClick(w.listView()->viewport(), Qt::LeftButton, {}, line.center());
+        ASSERT_EQ(w.focusWidget(), w.listView());
+        PressKey(&w, Qt::Key_Return);
+        ASSERT_EQ(w.tabs()->currentWidget(), w.detailPage());
+        ASSERT_EQ(w.currentKey().toLongLong(), coddebito);
+    }
+    // The amount box of `column` clicked, its text selected and `text` typed over it, then Tab.
+    static void typeAmount(TfrmFolhaPgto& w, const char* column, const QString& text) {
+        QLineEdit* box = lineEdit(w.binder(), column);
+        QTest::mouseClick(box, Qt::LeftButton);
+        ASSERT_EQ(w.focusWidget(), box);
+        PressKey(&w, Qt::Key_A, Qt::ControlModifier);
+        TypeKeys(&w, text);
+        PressKey(&w, Qt::Key_Tab);
     }
     static QStringList column(ui::QueryModel* model, const char* field) {
         model->fetchAll();
@@ -410,6 +461,85 @@ TEST_F(StaffWindowsFixture, PayablesReportWindows) {
     ASSERT_EQ(chart.count(), 1);
     EXPECT_TRUE(chart.last()->dumpText().contains("Tipo: FOLHA"));
     EXPECT_TRUE(chart.last()->dumpText().contains("Impresso por: ANA"));
+}
+
+}  // namespace tessaly::test
+
+namespace tessaly::test {
+
+// "Editar" and "Salvar" by their keys with nothing typed: every stored byte of the payslip comes back,
+// its net too, whether or not it is the net of its amounts; quantities of a thousand are not lost.
+TEST_F(StaffWindowsFixture, APayslipSavedWithNothingTypedKeepsEveryByte) {
+    const qint64 ana = employee("ANA");
+    const QString thousands = "SalBase = 1500, QtHrExtra = 1000, VlHrExtra = 0.10, Faltas = 1000, VlFaltas = 0.20, ";
+    const struct {
+        const char* what;
+        QString set;
+    } cases[] = {
+        {"quantities of a thousand, net of its amounts", thousands + "valor = 1400, vlpago = 1400"},
+        {"a net that is not the one of its amounts", thousands + "valor = 1399.99, vlpago = 1500"},
+        {"empty amounts, mixed case, no kind",
+         "SalBase = 1234.56, VlInsalubridade = null, VlAdNoturno = null, feriasfunc = null, valerefeicao = null, "
+         "valecombustivel = null, FGTS = 98765.43, historico = 'Folha  de março ', tipo = null, "
+         "valor = 1234.56, vlpago = 1234.56"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qint64 id = storedPayslip(ana, c.set);
+        const auto before = stored(id);
+        ModalKeys modal;  // no box opens
+        TfrmFolhaPgto w;
+        open(w);
+        choose(w, id);
+        PressKey(&w, Qt::Key_F2);
+        ASSERT_EQ(w.state(), RegistryWindow::State::Editing);
+        PressKey(&w, Qt::Key_F5);
+        EXPECT_EQ(w.state(), RegistryWindow::State::Browsing);
+        modal.expectDone();
+        EXPECT_TRUE(modal.seen().isEmpty()) << modal.seen().join(" | ").toStdString();
+        EXPECT_EQ(ChangedBytesText(before, stored(id)), "");
+    }
+}
+
+// An amount typed takes the net of the boxes with it, a quantity of a thousand counted; the amounts
+// nobody typed, empty ones too, stay as stored. A quantity that is no number is refused by name.
+TEST_F(StaffWindowsFixture, AnAmountTypedRecomputesTheNetAndLeavesTheRest) {
+    const qint64 ana = employee("ANA");
+    const qint64 id = storedPayslip(ana, "SalBase = 1500, QtHrExtra = 1000, VlHrExtra = 0.10, Faltas = 1000, "
+                                         "VlFaltas = 0.10, VlInsalubridade = null, feriasfunc = null, "
+                                         "historico = 'Folha  de março ', valor = 1499.99, vlpago = 1499.99");
+    const auto before = stored(id);
+    ModalKeys modal;
+    TfrmFolhaPgto w;
+    open(w);
+    choose(w, id);
+    EXPECT_EQ(lineEdit(w.binder(), "Faltas")->text().toStdString(), "1.000,00");
+    EXPECT_EQ(lineEdit(w.binder(), "vlpago")->text().toStdString(), "1.499,99");
+    PressKey(&w, Qt::Key_F2);
+    typeAmount(w, "INSS", "80");
+    // 1.500,00 + 1.000 × 0,10 − 1.000 × 0,10 − 80,00
+    EXPECT_EQ(lineEdit(w.binder(), "vlpago")->text().toStdString(), "1.420,00");
+    typeAmount(w, "Faltas", "2000");
+    EXPECT_EQ(lineEdit(w.binder(), "Faltas")->text().toStdString(), "2.000,00");
+    EXPECT_EQ(lineEdit(w.binder(), "vlpago")->text().toStdString(), "1.320,00");
+    PressKey(&w, Qt::Key_F5);
+    EXPECT_EQ(w.state(), RegistryWindow::State::Browsing);
+    EXPECT_EQ(ChangedBytesText(before, stored(id)), "Faltas: '1000.00' -> '2000.00' | INSS: '0.00' -> '80.00' | "
+                                                    "valor: '1499.99' -> '1320.00' | vlpago: '1499.99' -> '1320.00'");
+
+    const auto saved = stored(id);
+    choose(w, id);
+    PressKey(&w, Qt::Key_F2);
+    typeAmount(w, "Faltas", "dois");
+    EXPECT_EQ(lineEdit(w.binder(), "vlpago")->text().toStdString(), "");  // no net while a box holds no number
+    modal.box(QString::fromUtf8("Número inválido no campo \"Qt. Faltas\"."));
+    PressKey(&w, Qt::Key_F5);
+    modal.expectDone();
+    EXPECT_EQ(w.state(), RegistryWindow::State::Editing);
+    EXPECT_EQ(w.focusWidget(), lineEdit(w.binder(), "Faltas"));
+    EXPECT_EQ(ChangedBytesText(saved, stored(id)), "");
+    PressKey(&w, Qt::Key_F6);
+    EXPECT_EQ(w.state(), RegistryWindow::State::Browsing);
 }
 
 }  // namespace tessaly::test

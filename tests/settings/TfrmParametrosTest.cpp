@@ -8,10 +8,14 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QApplication>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
+#include "support/ModalKeys.h"
+#include "support/StoredBytes.h"
 #include "support/Typing.h"
 
 using namespace tessaly;
@@ -25,6 +29,26 @@ QLineEdit* lineEdit(TfrmParametros& w, const QString& column) {
 }
 
 using test::Retype;
+using test::PressKey;
+using test::TypeKeys;
+
+// The window as the office opens it, at the screen's size, active.
+void open(TfrmParametros& w) {
+    w.resize(1366, 700);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+}
+
+// The page `caption` clicked, then the box clicked: the box has the focus.
+void clickInto(TfrmParametros& w, const QString& caption, QWidget* box) {
+    QTabBar* bar = w.pages()->tabBar();
+    for (int i = 0; i < bar->count(); ++i)
+        if (bar->tabText(i) == caption) QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+    ASSERT_EQ(w.pages()->tabText(w.pages()->currentIndex()), caption);
+    QTest::mouseClick(box, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), box);
+}
 
 const QString kAccountMessage = QString::fromUtf8(
     "Não foi encontrada a conta desejada, por favor, verifique se digitou o código correto e tente de novo.");
@@ -310,4 +334,87 @@ TEST_F(TfrmParametrosTest, KeysActAsTheirButtonsOnlyWhileEnabled) {
     EXPECT_FALSE(w.isEditing());
     QTest::keyClick(&w, Qt::Key_Escape);
     EXPECT_FALSE(w.isVisible());
+}
+
+namespace {
+// The stored row, in the forms an older installation or a hand-made change leaves: blanks, mixed
+// case, NULL against empty, codes 0 and codes of no row, a list of codes with blanks, a negative fine,
+// a zero date, flags and a model the window does not offer.
+void storeUnusualParameters(tessaly::db::Database& db, const QVariant& percJuros, const char* vlMulta = "12.5") {
+    db.exec("set statement sql_mode = '' for update cadparametos set DisciplinasCiencias = ' 1, 2 ', contavale = 0, "
+            "moedacarne = 0, contamatricula = 99999, secretario = 'Ana  de Souza ', diretor = null, mantenedor = '', "
+            "fotos = :fotos, parecer = 'ab 12', PercJuros = :juros, VlMulta = :multa, VlMora = 1234.56, "
+            "pontuacaoanual = 1234.5, maximanota = 10, b1_inicio = '0000-00-00', b4_fim = '2025-12-31', "
+            "UltBackup = '2025-03-01 10:11:12', RETIDO = null, DEPENDENCIA = 's', QtDigNotas = null, "
+            "MolHistorico = 3, codcolegio = 77, permitevenderqqpreco = 'x', DiaLimDesconto = 0, "
+            "AgrupaCiencias = '', UsaLancamentoPorAluno = null",
+            {{"juros", percJuros}, {"multa", vlMulta}, {"fotos", "C:\\Bkp\\ Fotos\\"}});
+}
+}  // namespace
+
+// "Editar" and "Salvar" by their keys with nothing typed: every stored byte comes back; a rate left
+// empty is stored as 0, as the window always did.
+TEST_F(TfrmParametrosTest, SavedWithNothingTypedEveryStoredByteComesBack) {
+    const struct {
+        const char* what;
+        QVariant percJuros;
+        const char* vlMulta;
+        const char* declared;  // what the save writes although nothing was typed
+    } cases[] = {
+        {"every value as stored", "1234.5678", "12.5", ""},
+        {"a negative fine nobody typed", "1.5", "-2.5", ""},
+        {"an empty interest rate", QVariant(), "0", "PercJuros: NULL -> '0.0000'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        storeUnusualParameters(db(), c.percJuros, c.vlMulta);
+        const auto before = test::RowBytes(db(), "cadparametos", "1=1");
+        ASSERT_EQ(before.value("DisciplinasCiencias"), QString::fromLatin1(QByteArray(" 1, 2 ").toHex().toUpper()));
+        TfrmParametros w;
+        open(w);
+        PressKey(&w, Qt::Key_F2);
+        ASSERT_TRUE(w.isEditing());
+        dialogs.clear();
+        PressKey(&w, Qt::Key_F5);
+        EXPECT_FALSE(w.isEditing());
+        EXPECT_EQ(dialogs.texts().join(" | ").toStdString(), "Alterações salvas com sucesso.");
+        EXPECT_EQ(test::ChangedBytesText(before, test::RowBytes(db(), "cadparametos", "1=1")), c.declared);
+    }
+}
+
+// What is typed is still put into its stored form: a list of codes without blanks, a code left empty
+// as no code at all. The stored values beside them stay as they were.
+TEST_F(TfrmParametrosTest, OnlyTypedValuesArePutIntoTheirStoredForm) {
+    storeUnusualParameters(db(), "1.5", "-2.5");
+    db().exec("update cadparametos set contacomissao = 4");
+    const auto before = test::RowBytes(db(), "cadparametos", "1=1");
+    TfrmParametros w;
+    open(w);
+    PressKey(&w, Qt::Key_F2);
+    clickInto(w, "Configurações da Escola", lineEdit(w, "DisciplinasCiencias"));
+    PressKey(&w, Qt::Key_A, Qt::ControlModifier);
+    TypeKeys(&w, " 7; 3 ,3 ");
+    clickInto(w, "Parâmetros Gerais", w.codeField("contacomissao")->edit());
+    PressKey(&w, Qt::Key_A, Qt::ControlModifier);
+    PressKey(&w, Qt::Key_Backspace);
+    PressKey(&w, Qt::Key_Tab);  // left empty: "0", and the account is not found
+    EXPECT_EQ(dialogs.last().text, kAccountMessage);
+    EXPECT_EQ(w.codeField("contacomissao")->code(), "0");
+    dialogs.clear();
+    PressKey(&w, Qt::Key_F5);
+    EXPECT_FALSE(w.isEditing());
+    EXPECT_EQ(dialogs.texts().join(" | ").toStdString(), "Alterações salvas com sucesso.");
+    EXPECT_EQ(test::ChangedBytesText(before, test::RowBytes(db(), "cadparametos", "1=1")),
+              "DisciplinasCiencias: ' 1, 2 ' -> '7,3' | contacomissao: '4' -> NULL");
+
+    // A list typed wrong is refused; the stored one beside the negative fine nobody typed is not.
+    PressKey(&w, Qt::Key_F2);
+    clickInto(w, "Configurações da Escola", lineEdit(w, "DisciplinasCiencias"));
+    PressKey(&w, Qt::Key_A, Qt::ControlModifier);
+    TypeKeys(&w, "7, x");
+    PressKey(&w, Qt::Key_F5);
+    EXPECT_TRUE(w.isEditing());
+    EXPECT_EQ(dialogs.last().text,
+              QString::fromUtf8("Informe os códigos das disciplinas de ciências separados por vírgula."));
+    EXPECT_EQ(parameter("DisciplinasCiencias").toString(), "7,3");
 }

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <string>
+
 namespace tessaly::test {
 
 // Every column of the rows of `table` that `where` picks, in key order: "column" (or "column#n" from
@@ -26,6 +28,11 @@ QMap<QString, QString> TableChecksums(db::Database& db, const QStringList& excep
 // that nobody asked for. Hex is shown as the text it holds where it is printable.
 QStringList ChangedBytes(const QMap<QString, QString>& before, const QMap<QString, QString>& after,
                          const QStringList& declared = {});
+// The same, as one line ("a: 'x' -> 'y' | b: NULL -> '0'"), for a readable failure.
+inline std::string ChangedBytesText(const QMap<QString, QString>& before, const QMap<QString, QString>& after,
+                                    const QStringList& declared = {}) {
+    return ChangedBytes(before, after, declared).join(QStringLiteral(" | ")).toStdString();
+}
 
 // The kinds of stored rows a window should give back untouched.
 enum class Stored {

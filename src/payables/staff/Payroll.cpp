@@ -6,6 +6,8 @@
 
 #include <QLocale>
 
+#include <optional>
+
 namespace tessaly::payables {
 
 PayQuantity PayQuantity::parse(const QString& text, bool* ok) {
@@ -15,7 +17,7 @@ PayQuantity PayQuantity::parse(const QString& text, bool* ok) {
     if (!t.isEmpty()) {
         detail::DecimalSyntax syntax;
         syntax.decimalSep = QLatin1Char(',');
-        syntax.altDecimalSep = QLatin1Char('.');
+        syntax.groupSep = QLatin1Char('.');
         syntax.maxDecimals = 2;
         good = detail::ParseScaled(t, syntax, 2, Rounding::HalfAwayFromZero, &q.hundredths);
         if (!good) q.hundredths = 0;
@@ -98,6 +100,15 @@ Money ComputeNetPay(const PayslipAmounts& a) {
     return net;
 }
 
+bool EntersNetPay(const QString& column) {
+    if (column.compare(QLatin1String("Faltas"), Qt::CaseInsensitive) == 0 ||
+        column.compare(QLatin1String("QtHrExtra"), Qt::CaseInsensitive) == 0)
+        return true;
+    for (const auto& item : PayslipItems())
+        if (column.compare(QLatin1String(item.column), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
 QList<PayslipLine> PayslipLines(const PayslipAmounts& a, const QString& tipo) {
     QList<PayslipLine> lines;
     for (const auto& item : PayslipItems()) {
@@ -163,16 +174,70 @@ qint64 InsertPayslip(db::Database& db, const PayslipHeader& header, const Paysli
     return db.lastInsertId();
 }
 
-bool UpdateOpenPayslip(db::Database& db, qint64 coddebito, const PayslipHeader& header,
-                       const PayslipAmounts& amounts) {
-    db::Params p = payslipValues(header, amounts);
-    QStringList sets;
-    for (auto it = p.cbegin(); it != p.cend(); ++it) sets << QStringLiteral("%1 = :%1").arg(it.key());
-    p.insert(QStringLiteral("id"), coddebito);
-    return db.execAffected(QStringLiteral("update contaspagar set %1 where coddebito = :id and olerite = 'S' "
-                                          "and dtpagamento is null")
-                               .arg(sets.join(QStringLiteral(", "))),
-                           p) == 1;
+namespace {
+
+// The value of `column` in `row`, the name compared without letter case; nothing when absent.
+std::optional<QVariant> columnValue(const db::Row& row, const QString& column) {
+    for (auto it = row.constBegin(); it != row.constEnd(); ++it)
+        if (it.key().compare(column, Qt::CaseInsensitive) == 0) return it.value();
+    return std::nullopt;
+}
+
+// Puts `value` under the row's own spelling of `column` (or `column` when the row has none).
+void setColumn(db::Row& row, const QString& column, const QVariant& value) {
+    for (auto it = row.begin(); it != row.end(); ++it)
+        if (it.key().compare(column, Qt::CaseInsensitive) == 0) {
+            it.value() = value;
+            return;
+        }
+    row.insert(column, value);
+}
+
+}  // namespace
+
+bool UpdateOpenPayslip(db::Database& db, qint64 coddebito, const db::Row& changes) {
+    db::Transaction transaction(db);  // joins the caller's
+    const std::optional<db::Row> stored =
+        db.first(QStringLiteral("select * from contaspagar where coddebito = :id and olerite = 'S' "
+                                "and dtpagamento is null for update"),
+                 {{QStringLiteral("id"), coddebito}});
+    if (!stored) {
+        transaction.commit();  // nothing was written
+        return false;
+    }
+    // Every name written comes from this list, never from outside.
+    QStringList columns = {QStringLiteral("codfunc"), QStringLiteral("tipo"), QStringLiteral("dtvencimento"),
+                           QStringLiteral("historico"), QStringLiteral("Faltas"), QStringLiteral("QtHrExtra")};
+    columns << PayslipMoneyColumns();
+    db::Params p;
+    db::Row after = *stored;
+    bool netChanges = false;
+    for (const QString& column : columns) {
+        std::optional<QVariant> value = columnValue(changes, column);
+        if (!value) continue;
+        // An amount box emptied counts, and is written, as 0.
+        if (EntersNetPay(column) || column == QLatin1String("FGTS"))
+            if (!value->isValid() || value->isNull()) value = QStringLiteral("0.00");
+        p.insert(column, *value);
+        setColumn(after, column, *value);
+        netChanges = netChanges || EntersNetPay(column);
+    }
+    if (netChanges) {
+        const Money net = ComputeNetPay(PayslipAmounts::fromRow(after));
+        p.insert(QStringLiteral("valor"), net.toSql());
+        p.insert(QStringLiteral("vlpago"), net.toSql());
+    }
+    if (!p.isEmpty()) {
+        QStringList sets;
+        for (auto it = p.cbegin(); it != p.cend(); ++it) sets << QStringLiteral("%1 = :%1").arg(it.key());
+        p.insert(QStringLiteral("id"), coddebito);
+        db.exec(QStringLiteral("update contaspagar set %1 where coddebito = :id and olerite = 'S' "
+                               "and dtpagamento is null")
+                    .arg(sets.join(QStringLiteral(", "))),
+                p);
+    }
+    transaction.commit();
+    return true;
 }
 
 bool DeleteOpenPayslip(db::Database& db, qint64 coddebito) {

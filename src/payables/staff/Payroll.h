@@ -18,7 +18,9 @@ namespace tessaly::payables {
 // A quantity of the payslip (absences, overtime hours) in hundredths, as `Faltas` and `QtHrExtra` hold it.
 struct PayQuantity {
     qint64 hundredths = 0;
-    // "2", "1,5", "1.5": empty is zero; `ok` false on anything else (or more than two decimals).
+    // As the box shows and takes it: decimal comma, thousands grouped by a dot ("2", "12,5",
+    // "1.000,00", "1.000" is a thousand); empty is zero. Anything else (or more than two decimals)
+    // gives zero with `ok` false, which the caller must refuse rather than count as nothing.
     static PayQuantity parse(const QString& text, bool* ok = nullptr);
     static PayQuantity fromVariant(const QVariant& value);
     QString toSql() const;
@@ -51,6 +53,8 @@ Money OvertimePay(const PayslipAmounts& a);
 Money AbsenceDeduction(const PayslipAmounts& a);
 // Net pay: `SalBase` − deductions + earnings. `FGTS` takes no part.
 Money ComputeNetPay(const PayslipAmounts& a);
+// Whether a column of the payslip enters the net: every amount but `FGTS`, and the two quantities.
+bool EntersNetPay(const QString& column);
 
 // A line of the printout: the amounts above zero, in code order; lines 03 and 10 carry overtime pay
 // and the absence deduction (quantity × value of one), so earnings − deductions is the net.
@@ -77,9 +81,13 @@ struct PayslipHeader {
 // today's entry date, the user and the branch. Returns its `coddebito`.
 qint64 InsertPayslip(db::Database& db, const PayslipHeader& header, const PayslipAmounts& amounts, int codconta,
                      const QString& login, const QString& userCode, const QString& branchCode);
-// Rewrites an open payslip; false (nothing written) when it was paid or removed meanwhile.
-bool UpdateOpenPayslip(db::Database& db, qint64 coddebito, const PayslipHeader& header,
-                       const PayslipAmounts& amounts);
+// Writes to an open payslip the columns among `changes` that the payroll edits (`codfunc`, `tipo`,
+// `dtvencimento`, `historico`, the amounts and the quantities; any other is left out) and nothing
+// else, so a value nobody edited stays as stored; an amount given empty is written as 0. When a
+// column that enters the net is among them, `valor` and `vlpago` get the net of the payslip as it
+// then stands; otherwise the stored net stays. The row is locked by its key first, in a transaction
+// that joins the caller's. False (nothing written) when it was paid or removed meanwhile.
+bool UpdateOpenPayslip(db::Database& db, qint64 coddebito, const db::Row& changes);
 // Deletes an open payslip; false (nothing deleted) when it was paid or removed meanwhile.
 bool DeleteOpenPayslip(db::Database& db, qint64 coddebito);
 

@@ -27,6 +27,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace tessaly::payables {
 
 ui::PickerDefinition ProcFuncFolhaPicker() {
@@ -198,7 +200,9 @@ TfrmFolhaPgto::TfrmFolhaPgto(QWidget* parent) : ui::RegistryWindow(parent) {
         auto* edit = new QLineEdit(detailPage());
         edit->setObjectName(QString::fromLatin1(box.name));
         edit->setAlignment(Qt::AlignRight);
-        addField(isQuantity(column) ? ui::Field::decimal(column, 2, edit) : ui::Field::money(column, edit));
+        // The caption names the box in the message that refuses what it holds.
+        addField((isQuantity(column) ? ui::Field::decimal(column, 2, edit) : ui::Field::money(column, edit))
+                     .label(QString::fromUtf8(box.caption)));
         QFormLayout* form = earnings;
         if (column == QLatin1String("SalBase")) form = salary;
         for (const char* d : kPayrollDeductions)
@@ -288,21 +292,39 @@ bool TfrmFolhaPgto::eventFilter(QObject* watched, QEvent* event) {
 }
 
 namespace {
-PayslipAmounts amountsOfBoxes(const ui::RecordBinder& binder) {
+// The amounts of the boxes as they show them; nothing when a box holds no number.
+std::optional<PayslipAmounts> amountsOfBoxes(const ui::RecordBinder& binder) {
     db::Row row;
     for (const PayrollBox& box : kPayrollBoxes) {
         const QString column = QString::fromLatin1(box.column);
         auto* edit = qobject_cast<QLineEdit*>(binder.widget(column));
         const QString text = edit ? edit->text().trimmed() : QString();
-        if (isQuantity(column)) row.insert(column, PayQuantity::parse(text).toSql());
-        else row.insert(column, Money::parse(text).toSql());
+        bool ok = false;
+        if (isQuantity(column)) row.insert(column, PayQuantity::parse(text, &ok).toSql());
+        else row.insert(column, Money::parse(text, &ok).toSql());
+        if (!ok) return std::nullopt;
     }
     return PayslipAmounts::fromRow(row);
 }
 }  // namespace
 
+bool TfrmFolhaPgto::netAmountsChanged() {
+    const ui::RecordBinder& fields = binder();
+    for (const PayrollBox& box : kPayrollBoxes) {
+        const QString column = QString::fromLatin1(box.column);
+        if (EntersNetPay(column) && fields.changed({{column, fields.value(column)}}, column)) return true;
+    }
+    return false;
+}
+
 void TfrmFolhaPgto::recomputeNet() {
-    binder().setValue(QStringLiteral("vlpago"), ComputeNetPay(amountsOfBoxes(binder())).toSql());
+    const QString net = QStringLiteral("vlpago");
+    if (!netAmountsChanged()) {
+        binder().setValue(net, ui::RowValue(binder().original(), net));
+        return;
+    }
+    const std::optional<PayslipAmounts> amounts = amountsOfBoxes(binder());
+    binder().setValue(net, amounts ? QVariant(ComputeNetPay(*amounts).toSql()) : QVariant());
 }
 
 void TfrmFolhaPgto::loadVouchers() {
@@ -343,7 +365,6 @@ bool TfrmFolhaPgto::canEdit(const db::Row& row) {
 }
 
 bool TfrmFolhaPgto::checkRow(db::Row& values, bool isNew) {
-    (void)isNew;
     const qint64 codfunc = ui::RowValue(values, QStringLiteral("codfunc")).toLongLong();
     if (codfunc <= 0 || !codFunc_->isFound()) {
         ui::Dialogs::warn(QStringLiteral("Por favor, informe um funcionário cadastrado."), ui::Dialogs::attention(), this);
@@ -351,7 +372,9 @@ bool TfrmFolhaPgto::checkRow(db::Row& values, bool isNew) {
         return false;
     }
     recomputeNet();
-    if (ComputeNetPay(amountsOfBoxes(binder())).isZero()) {
+    // The net is computed from the amounts as they are stored: a box left alone gives its stored value.
+    // A payslip whose amounts nobody changed keeps the net it has.
+    if ((isNew || netAmountsChanged()) && ComputeNetPay(PayslipAmounts::fromRow(values)).isZero()) {
         ui::Dialogs::warn(PayslipZeroNetText(), ui::Dialogs::attention(), this);
         return false;
     }
@@ -359,21 +382,23 @@ bool TfrmFolhaPgto::checkRow(db::Row& values, bool isNew) {
 }
 
 void TfrmFolhaPgto::saveRow(db::Row& values, bool isNew) {
-    PayslipHeader header;
-    header.codfunc = ui::RowValue(values, QStringLiteral("codfunc")).toLongLong();
-    const QString tipo = ui::RowValue(values, QStringLiteral("tipo")).toString();
-    header.tipo = tipo.isEmpty() ? QStringLiteral("A") : tipo;
-    header.dtvencimento = ui::RowValue(values, QStringLiteral("dtvencimento")).toDate();
-    header.historico = ui::RowValue(values, QStringLiteral("historico")).toString();
-    const PayslipAmounts amounts = amountsOfBoxes(binder());
     if (isNew) {
+        PayslipHeader header;
+        header.codfunc = ui::RowValue(values, QStringLiteral("codfunc")).toLongLong();
+        const QString tipo = ui::RowValue(values, QStringLiteral("tipo")).toString();
+        header.tipo = tipo.isEmpty() ? QStringLiteral("A") : tipo;
+        header.dtvencimento = ui::RowValue(values, QStringLiteral("dtvencimento")).toDate();
+        header.historico = ui::RowValue(values, QStringLiteral("historico")).toString();
         const int account = ui::Parameters::read(database()).text(QStringLiteral("CodContFolha")).toInt();
-        values.insert(keyColumn(), InsertPayslip(database(), header, amounts, account, ui::Session::CurrentLogin(),
-                                                 ui::Session::CurrentUserCode(), ui::Session::CurrentBranchCode()));
+        values.insert(keyColumn(), InsertPayslip(database(), header, PayslipAmounts::fromRow(values), account,
+                                                 ui::Session::CurrentLogin(), ui::Session::CurrentUserCode(),
+                                                 ui::Session::CurrentBranchCode()));
         return;
     }
-    // Paid (or removed) at another workstation since it was loaded: nothing is written.
-    if (!UpdateOpenPayslip(database(), currentKey().toLongLong(), header, amounts)) throw ui::RowDeletedMeanwhile{};
+    // Only what the user changed is written. Paid (or removed) at another workstation since it was
+    // loaded: nothing is written.
+    if (!UpdateOpenPayslip(database(), currentKey().toLongLong(), binder().changedValues(values)))
+        throw ui::RowDeletedMeanwhile{};
 }
 
 bool TfrmFolhaPgto::canDelete(const db::Row& row) {

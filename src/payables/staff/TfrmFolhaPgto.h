@@ -19,9 +19,11 @@ namespace tessaly::payables {
 // The payroll picker (`TfrmProcFuncFolha`, "Procura de Funcionário"): the active employees.
 ui::PickerDefinition ProcFuncFolhaPicker();
 
-// Payroll ("Folha de Pagamento"): payslips are payables of the employee with `olerite` 'S'. The net pay
-// is recomputed whenever an amount or quantity box is left and again at "Salvar"; a net of zero is
-// refused. A paid payslip is only shown and printed: its change and deletion are guarded on the payment,
+// Payroll ("Folha de Pagamento"): payslips are payables of the employee with `olerite` 'S'. Leaving an
+// amount or quantity box shows the net of the boxes once one of them differs from the payslip as shown;
+// "Salvar" stores that net with the amounts changed, and a net of zero is refused. A save writes only
+// the columns the user changed: a payslip saved with no amount changed keeps its stored amounts and
+// net. A paid payslip is only shown and printed: its change and deletion are guarded on the payment,
 // so a window that loaded it before another workstation paid it writes nothing.
 class TfrmFolhaPgto : public ui::RegistryWindow {
     Q_OBJECT
@@ -40,7 +42,8 @@ public:
     void btnPesquisaClick();
     // "Novo": refused with a message while the payroll account parameter is not set.
     void btnNovoFolhaClick();
-    // The net of the boxes as they stand, written into "Vl. Líquido:".
+    // "Vl. Líquido:": the net of the boxes as they stand once an amount or a quantity differs from the
+    // payslip as shown (empty while a box holds no number), otherwise the net it was shown with.
     void recomputeNet();
     // The employee's open vouchers beside the payslip.
     void loadVouchers();
@@ -61,6 +64,8 @@ protected:
 
 private:
     void printRows(const QList<db::Row>& rows);
+    // Whether the user changed an amount or a quantity that enters the net since the payslip was shown.
+    bool netAmountsChanged();
 
     QDateEdit* d1_ = nullptr;
     QDateEdit* d2_ = nullptr;
