@@ -2,6 +2,7 @@
 
 #include "transcripts/TranscriptRules.h"
 
+#include <QList>
 #include <QObject>
 
 #include <array>
@@ -27,7 +28,7 @@ public:
                           FinalResult finalResult = FinalResult::Computed);
 
     void setValues(const std::array<std::optional<Fixed4>, 4>& m, const std::optional<Fixed4>& resultado);
-    // The rule on the boxes as they are; nothing after a refusal (shown).
+    // The rule on the boxes as they are, as leaving one of them runs it; nothing after a refusal (shown).
     std::optional<TranscriptGrades> apply();
     // What a save stores: the rule again when a grade box (or, with FinalResult::Computed, the final
     // result box) was typed in since it last ran, else the values shown (a stored or typed final result
@@ -37,12 +38,15 @@ public:
     void alsoOnLeaving(QLineEdit* edit);
 
 private:
+    std::optional<TranscriptGrades> rule();
+
     std::array<QLineEdit*, 4> m_;
     QLineEdit* resultado_;
     QWidget* parent_;
     FinalResult finalResult_;
     std::array<QString, 4> accepted_;
     QString acceptedResult_;
+    QList<QLineEdit*> leaving_;  // the boxes that run the rule when left
 };
 
 // A value shown in bold beside its caption in the transcript's editing windows.

@@ -5,13 +5,20 @@
 // at once instead, so they cannot show what becomes of the input a long piece of work leaves waiting.
 // A test that includes this links Qt6::GuiPrivate.
 
+#include "support/ModalKeys.h"
+
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <qpa/qwindowsysteminterface.h>
+#include <qpa/qwindowsysteminterface_p.h>
 
 namespace tessaly::test {
 
@@ -48,5 +55,55 @@ inline void TakeQueuedInput() {
     QWindowSystemInterface::sendWindowSystemEvents(QEventLoop::AllEvents);
     QCoreApplication::processEvents();
 }
+
+// Boxes answered by a user typing ahead, under a window system that hands the program its focus
+// changes late (a desktop without a window manager): while this lives, a window the program opens is
+// not made the active one, so the focus stays where it was, in the box being typed in. Each modal box
+// is answered by Enter as soon as it shows, and only then does the window system report that the window
+// under it lost the focus. On offscreen a box takes the focus at once instead, before it is answered.
+// Afterwards the window system gives the window its focus back: QWidget::activateWindow().
+class TypedAheadAnswers : public QWindowSystemEventHandler {
+public:
+    TypedAheadAnswers() {
+        QWindowSystemInterfacePrivate::installWindowSystemEventHandler(this);
+        poll_.setInterval(10);
+        QObject::connect(&poll_, &QTimer::timeout, [this] { answerTheBoxShown(); });
+        poll_.start();
+    }
+    ~TypedAheadAnswers() override { QWindowSystemInterfacePrivate::removeWindowSystemEventhandler(this); }
+    TypedAheadAnswers(const TypedAheadAnswers&) = delete;
+    TypedAheadAnswers& operator=(const TypedAheadAnswers&) = delete;
+
+    bool sendEvent(QWindowSystemInterfacePrivate::WindowSystemEvent* event) override {
+        if (event->type == QWindowSystemInterfacePrivate::ActivatedWindow &&
+            static_cast<QWindowSystemInterfacePrivate::ActivatedWindowEvent*>(event)->activated)
+            return true;  // not yet
+        return QWindowSystemEventHandler::sendEvent(event);
+    }
+
+    // The texts of the boxes answered, in order.
+    const QStringList& answered() const { return answered_; }
+
+private:
+    void answerTheBoxShown() {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box || !box->isVisible() || taken_.contains(box)) return;
+        taken_ << box;
+        answered_ << BoxText(box);
+        // In a timer of its own: a box the late focus change brings blocks in it, and is answered too.
+        QPointer<QWidget> target(box);
+        QTimer::singleShot(0, &poll_, [target] {
+            if (!target) return;
+            QueueKey(target, Qt::Key_Return);
+            QWindowSystemInterface::sendWindowSystemEvents(QEventLoop::AllEvents);
+            QWindowSystemInterface::handleWindowActivated<QWindowSystemInterface::SynchronousDelivery>(
+                nullptr, Qt::ActiveWindowFocusReason);
+        });
+    }
+
+    QTimer poll_;
+    QList<QPointer<QWidget>> taken_;
+    QStringList answered_;
+};
 
 }  // namespace tessaly::test
