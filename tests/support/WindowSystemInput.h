@@ -12,11 +12,14 @@
 #include <QEventLoop>
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
+#include <QScreen>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <qpa/qplatformwindow.h>
 #include <qpa/qwindowsysteminterface.h>
 #include <qpa/qwindowsysteminterface_p.h>
 
@@ -104,6 +107,51 @@ private:
     QTimer poll_;
     QList<QPointer<QWidget>> taken_;
     QStringList answered_;
+};
+
+// Where a window is on the screen, as the window system placed it: what the user sees, which the
+// program's own idea of it (QWidget::geometry()) may not be.
+inline QRect PlacedAt(const QWidget* widget) {
+    const QWindow* window = widget->window()->windowHandle();
+    return window && window->handle() ? window->handle()->geometry() : QRect();
+}
+
+// A window manager that places a window shown without a place of its own (one the program did not
+// move, and not a box over a window of the program) at the top left of the screen, and does not tell
+// the program where it went, as one may do with a window without a frame. A window the program placed,
+// and a box, stay where the program put them.
+class SilentWindowManager : public QWindowSystemEventHandler {
+public:
+    SilentWindowManager() { QWindowSystemInterfacePrivate::installWindowSystemEventHandler(this); }
+    ~SilentWindowManager() override { QWindowSystemInterfacePrivate::removeWindowSystemEventhandler(this); }
+    SilentWindowManager(const SilentWindowManager&) = delete;
+    SilentWindowManager& operator=(const SilentWindowManager&) = delete;
+
+    bool sendEvent(QWindowSystemInterfacePrivate::WindowSystemEvent* event) override {
+        if (event->type == QWindowSystemInterfacePrivate::GeometryChange) {
+            QWindow* window = static_cast<QWindowSystemInterfacePrivate::GeometryChangeEvent*>(event)->window;
+            if (window && placed_.contains(window)) return true;  // the program is not told
+            const QWidget* widget = widgetOf(window);
+            if (widget && !widget->testAttribute(Qt::WA_Moved) && !window->transientParent() && window->handle() &&
+                window->screen()) {
+                placed_ << window;
+                window->handle()->setGeometry(
+                    QRect(window->screen()->availableGeometry().topLeft(), window->handle()->geometry().size()));
+                return true;
+            }
+        }
+        return QWindowSystemEventHandler::sendEvent(event);
+    }
+
+private:
+    static const QWidget* widgetOf(const QWindow* window) {
+        if (!window) return nullptr;
+        for (const QWidget* top : QApplication::topLevelWidgets())
+            if (top->windowHandle() == window) return top;
+        return nullptr;
+    }
+
+    QList<QPointer<QWindow>> placed_;
 };
 
 }  // namespace tessaly::test
