@@ -227,7 +227,9 @@ void TfrmReciboAvulso::btnPesquisarClick() {
 }
 
 void TfrmReciboAvulso::btnImprimirClick() {
-    if (!edtValor_->text().startsWith(QStringLiteral("R$")) && !edtValorExit()) return;
+    if (!edtValor_->text().startsWith(QStringLiteral("R$")) &&
+        !ui::RunEditingStep(edtValor_, [this] { return edtValorExit(); }))
+        return;
     if (!ui::Dialogs::ask(QStringLiteral("Deseja imprimir o Recibo agora?"), ui::Dialogs::attention(), this)) return;
     const bool dotMatrix = ui::Dialogs::ask(QStringLiteral("Em formato matricial?"), ui::Dialogs::question(), this);
     const StandAloneReceipt r{amount_,         edtCliente_->text(), edtEndereco_->text(),

@@ -24,7 +24,10 @@ public:
             return true;
         }
         if (IsUserInput(type)) return true;
-        if (type == QEvent::Close && event->spontaneous()) {
+        if (type == QEvent::Close && event->spontaneous() && watched->isWidgetType()) {
+            // Every close reaches a window's platform window from the window system's side, a close()
+            // from code as well; the widget is told apart: only a close the window system asked for
+            // reaches it spontaneous. Refused there, the window stays.
             event->ignore();
             return true;
         }

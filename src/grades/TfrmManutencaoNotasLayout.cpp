@@ -240,7 +240,8 @@ void TfrmManutencaoNotas::buildPanels() {
     students::TypeInUpperCase(rollCallEdit_);
     rl->addWidget(rollCallEdit_);
     ui::OnEditingFinished(rollCallEdit_, this, [this] { rollCallLeft(); });
-    connect(close, &QPushButton::clicked, this, &TfrmManutencaoNotas::rollCallLeft);
+    connect(close, &QPushButton::clicked, this,
+            [this] { ui::RunEditingStep(rollCallEdit_, [this] { rollCallLeft(); }); });
 }
 
 void TfrmManutencaoNotas::buildPopup() {

@@ -44,8 +44,8 @@ QString PaperQuestion(const QPageLayout& document, const QPageLayout& printer);
 // - printed to a file, the pages take the document's own paper and nothing is asked;
 // - `progress` is told as the pages are measured and sent;
 // - meanwhile the program's windows repaint and its timers run, and what the user does is dropped,
-//   not kept for the end of the job: keys, clicks, a window's closing (RunEventsDroppingInput), up to
-//   the answer of the print system.
+//   not kept for the end of the job: keys, clicks, a window's closing asked through the window system
+//   (RunEventsDroppingInput), up to the answer of the print system.
 bool SendToPrinter(const Document& document, QPrinter& printer, const PrintPrompts& prompts);
 
 }  // namespace tessaly::print

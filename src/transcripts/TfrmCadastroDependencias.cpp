@@ -165,7 +165,7 @@ bool TfrmCadastroDependencias::edtNotaExit() {
 }
 
 void TfrmCadastroDependencias::btnIncluirClick() {
-    if (!edtNotaExit()) return;
+    if (!ui::RunEditingStep(grade_, [this] { return edtNotaExit(); })) return;
     OwedEntry entry;
     entry.nota = *TranscriptGrade(grade_->text());
     entry.codhistorico = codhistorico_;

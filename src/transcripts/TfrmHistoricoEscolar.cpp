@@ -434,8 +434,9 @@ TranscriptSlotPage::TranscriptSlotPage(TfrmHistoricoEscolar* window, int slot)
     workload_->setMaximumWidth(90);
     wl->addRow(QStringLiteral("Carga Horária:"), workload_);
     top->addLayout(wl);
-    // F3 saves the workloads itself: its warning taking the focus does not save this one again.
-    ui::OnEditingFinished(workload_, this, [this] { saveWorkload(); });
+    // F3 saves the workloads itself (saveWorkload): neither its warning taking the focus nor a late end
+    // of the editing saves this one again.
+    ui::OnEditingFinished(workload_, this, [this] { workloadLeft(); });
     layout->addLayout(top);
 
     list_ = new QTableWidget(this);
@@ -573,6 +574,10 @@ void TranscriptSlotPage::chooseResult(const QString& stored) {
 }
 
 void TranscriptSlotPage::saveWorkload() {
+    ui::RunEditingStep(workload_, [this] { workloadLeft(); });
+}
+
+void TranscriptSlotPage::workloadLeft() {
     QString text = workload_->text().trimmed();
     if (text.isEmpty()) text = QStringLiteral("0");
     if (text == savedWorkload_) {

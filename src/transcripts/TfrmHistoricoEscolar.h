@@ -82,7 +82,8 @@ public:
     int currentRow() const;
     void setCurrentRow(int row);
     TranscriptSelection selection() const;
-    // Saves a workload still being typed (the window calls it when it closes).
+    // Saves a workload still being typed, as leaving its box does (the window calls it before it
+    // prints and when it closes).
     void saveWorkload();
     void chooseResult(const QString& stored);  // empty: "Nenhum"
 
@@ -97,6 +98,7 @@ public:
 private:
     void openChild(const QString& windowClass, const TranscriptSelection& selection);
     void showLineDetails();
+    void workloadLeft();  // leaving the workload box: saved, or refused and put back
 
     TfrmHistoricoEscolar* window_;
     int slot_;

@@ -17,8 +17,10 @@ TranscriptGradeFields::TranscriptGradeFields(const std::array<QLineEdit*, 4>& m,
 }
 
 void TranscriptGradeFields::alsoOnLeaving(QLineEdit* edit) {
-    // A save runs the rule itself (current()): its message taking the focus does not run it again.
-    ui::OnEditingFinished(edit, this, [this] { apply(); });
+    // A save runs the rule itself (apply(), current()): neither its message taking the focus nor a late
+    // end of the editing runs it again.
+    leaving_ << edit;
+    ui::OnEditingFinished(edit, this, [this] { rule(); });
 }
 
 void TranscriptGradeFields::setValues(const std::array<std::optional<Fixed4>, 4>& m,
@@ -32,6 +34,10 @@ void TranscriptGradeFields::setValues(const std::array<std::optional<Fixed4>, 4>
 }
 
 std::optional<TranscriptGrades> TranscriptGradeFields::apply() {
+    return ui::RunEditingStep(leaving_, [this] { return rule(); });
+}
+
+std::optional<TranscriptGrades> TranscriptGradeFields::rule() {
     std::array<QString, 4> texts;
     for (size_t k = 0; k < 4; ++k) texts[k] = m_[k]->text();
     int refused = -1;

@@ -2,6 +2,7 @@
 
 #include "transcripts/TranscriptRules.h"
 
+#include <QList>
 #include <QObject>
 
 #include <array>
@@ -27,7 +28,7 @@ public:
                           FinalResult finalResult = FinalResult::Computed);
 
     void setValues(const std::array<std::optional<Fixed4>, 4>& m, const std::optional<Fixed4>& resultado);
-    // The rule on the boxes as they are; nothing after a refusal (shown).
+    // The rule on the boxes as they are, as leaving one of them runs it; nothing after a refusal (shown).
     std::optional<TranscriptGrades> apply();
     // What a save of the stored values writes, box by box: the value of each box whose text is no longer
     // what setValues showed (typed, or set by the rule when a box was left), nothing for a box left as
@@ -44,12 +45,15 @@ public:
     void alsoOnLeaving(QLineEdit* edit);
 
 private:
+    std::optional<TranscriptGrades> rule();
+
     std::array<QLineEdit*, 4> m_;
     QLineEdit* resultado_;
     QWidget* parent_;
     FinalResult finalResult_;
     std::array<QString, 4> accepted_;
     QString acceptedResult_;
+    QList<QLineEdit*> leaving_;  // the boxes that run the rule when left
 };
 
 // A value shown in bold beside its caption in the transcript's editing windows.

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMetaObject>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 namespace tessaly::ui {
@@ -38,13 +39,39 @@ void TakeFocusBack(QWidget* box, bool selectText) {
 
 namespace {
 
+const char* const kStepName = "tessalyEditingStep";
+
 // The step of one box, owned by the box.
 class EditingFinishedStep : public QObject {
 public:
     EditingFinishedStep(QLineEdit* box, QObject* context, std::function<void()> step)
         : QObject(box), box_(box), step_(std::move(step)) {
+        setObjectName(QString::fromLatin1(kStepName));
         QObject::connect(box, &QLineEdit::editingFinished, context, [this] { finished(); });
+        // What the user types starts a new editing, whatever a command did with the one before.
+        QObject::connect(box, &QLineEdit::textEdited, this, [this] { byCommand_.clear(); });
         box->installEventFilter(this);
+    }
+
+    static EditingFinishedStep* of(QLineEdit* box) {
+        for (QObject* child : box->children())
+            if (child->objectName() == QLatin1String(kStepName))
+                if (auto* step = dynamic_cast<EditingFinishedStep*>(child)) return step;
+        return nullptr;
+    }
+
+    // A command runs the step itself (RunEditingStep): nothing runs it meanwhile, nor owes it, and
+    // the text it finds and the one it leaves are done with.
+    bool commandBegins() {
+        const bool wasRunning = running_;
+        running_ = true;
+        owed_ = false;
+        foundByCommand_ = box_->text();
+        return wasRunning;
+    }
+    void commandEnds(bool wasRunning) {
+        running_ = wasRunning;
+        byCommand_ = {foundByCommand_, box_->text()};
     }
 
     bool eventFilter(QObject*, QEvent* event) override {
@@ -62,6 +89,12 @@ public:
 private:
     void finished() {
         if (running_) return;  // its own message took the focus: it is already dealing with the text
+        if (!byCommand_.isEmpty()) {
+            // The end of the editing a command ran the step for, delivered late by the window system.
+            const bool done = byCommand_.contains(box_->text());
+            byCommand_.clear();
+            if (done) return;
+        }
         if (openedOver()) {
             owed_ = true;
             return;
@@ -91,12 +124,29 @@ private:
     std::function<void()> step_;
     bool running_ = false;
     bool owed_ = false;
+    QString foundByCommand_;
+    QStringList byCommand_;  // the texts a command ran the step over, while the editing has not ended
 };
 
 }  // namespace
 
 void OnEditingFinished(QLineEdit* box, QObject* context, std::function<void()> step) {
     new EditingFinishedStep(box, context, std::move(step));
+}
+
+EditingStepByCommand::EditingStepByCommand(const QList<QLineEdit*>& boxes) {
+    for (QLineEdit* box : boxes) {
+        EditingFinishedStep* step = box ? EditingFinishedStep::of(box) : nullptr;
+        if (!step || steps_.contains(step)) continue;
+        wereRunning_ << step->commandBegins();
+        steps_ << step;
+    }
+}
+
+EditingStepByCommand::~EditingStepByCommand() {
+    // A step may have closed the window, and its boxes with it.
+    for (qsizetype i = 0; i < steps_.size(); ++i)
+        if (auto* step = static_cast<EditingFinishedStep*>(steps_.at(i).data())) step->commandEnds(wereRunning_.at(i));
 }
 
 }  // namespace tessaly::ui

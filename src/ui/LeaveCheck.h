@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QList>
+#include <QPointer>
+
 #include <functional>
+#include <utility>
 
 class QEvent;
 class QLineEdit;
@@ -37,7 +41,40 @@ void TakeFocusBack(QWidget* box, bool selectText = false);
 // step itself shows, or one of a command run by a key while the box has the focus (F3, F5) - ends
 // the editing as it takes the focus, yet the box is not left, and the step does not run inside it.
 // It runs when the user does leave the box afterwards. A command that needs the typed value runs the
-// step (or its own check) itself; the box never runs it a second time over the command's message.
+// step itself through RunEditingStep (or runs a check of its own).
 void OnEditingFinished(QLineEdit* box, QObject* context, std::function<void()> step);
+
+// The steps of `boxes` run by a command while it lives (RunEditingStep).
+class EditingStepByCommand {
+public:
+    explicit EditingStepByCommand(const QList<QLineEdit*>& boxes);
+    ~EditingStepByCommand();
+    EditingStepByCommand(const EditingStepByCommand&) = delete;
+    EditingStepByCommand& operator=(const EditingStepByCommand&) = delete;
+
+private:
+    QList<QPointer<QObject>> steps_;
+    QList<bool> wereRunning_;
+};
+
+// A command that needs what is typed in a box with a step (a print or a save, by a key or a button)
+// runs the step itself through this, and gets what the step returns:
+//
+//   if (!ui::RunEditingStep(edtValor_, [this] { return edtValorExit(); })) return;
+//
+// The step then runs once for the text it found. The editing of the box is over: neither a message the
+// command shows, nor the editing's end that a window system delivers late (the focus change of a box
+// answered by a user typing ahead, reaching the program once there is no window over the box), runs it
+// again while the box holds the text the step found or left. What the user types afterwards is a new
+// editing, which runs the step when it ends. `boxes`: every box whose step this is.
+template <typename Step>
+decltype(auto) RunEditingStep(const QList<QLineEdit*>& boxes, Step&& step) {
+    const EditingStepByCommand byCommand(boxes);
+    return step();
+}
+template <typename Step>
+decltype(auto) RunEditingStep(QLineEdit* box, Step&& step) {
+    return RunEditingStep(QList<QLineEdit*>{box}, std::forward<Step>(step));
+}
 
 }  // namespace tessaly::ui

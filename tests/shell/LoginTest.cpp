@@ -9,6 +9,7 @@
 #include "ui/Session.h"
 
 #include "support/Modal.h"
+#include "support/WindowSystemInput.h"
 
 #include <QGuiApplication>
 #include <QInputDialog>
@@ -311,19 +312,29 @@ TEST_F(Login, DefaultPasswordOffersAMaskedChange) {
 
 // The login has no frame: the window manager would place it without telling it where, and the boxes
 // it opens would be centred over where it believes it is (the screen's corner). It places itself,
-// before it appears, and its boxes open over it.
+// before it appears, and its boxes open over it, where the user sees it.
 TEST_F(Login, TheWindowPlacesItselfAndTheFirstLoginsPasswordBoxesOpenOverIt) {
     addUser("NOVATO", shell::HashUserPassword("942"));
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const auto text = [](const QRect& r) {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+    };
+    test::SilentWindowManager manager;
     shell::TLogin w(db());
     w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     EXPECT_TRUE(w.testAttribute(Qt::WA_Moved));  // its place is the program's, not left to the manager
-    EXPECT_LE((w.geometry().center() - screen.center()).manhattanLength(), 2);
+    EXPECT_LE((test::PlacedAt(&w).center() - screen.center()).manhattanLength(), 2) << text(test::PlacedAt(&w));
 
     QStringList captions;
+    // Where the user sees a box: over the login, and so in the middle of the screen.
     auto over = [&](QWidget& box) {
         captions << box.windowTitle();
-        EXPECT_TRUE(w.geometry().contains(box.geometry().center())) << qPrintable(box.windowTitle());
+        const QPoint centre = test::PlacedAt(&box).center();
+        EXPECT_TRUE(test::PlacedAt(&w).contains(centre))
+            << qPrintable(box.windowTitle()) << " " << text(test::PlacedAt(&box)) << " over " << text(test::PlacedAt(&w));
+        EXPECT_LE((centre - screen.center()).manhattanLength(), 4)
+            << qPrintable(box.windowTitle()) << " " << text(test::PlacedAt(&box)) << " on " << text(screen);
     };
     auto typeIn = [&](QInputDialog& box, const QString& text) {
         over(box);
@@ -350,9 +361,12 @@ TEST_F(Login, TheWindowPlacesItselfAndTheFirstLoginsPasswordBoxesOpenOverIt) {
     QWidget main;
     main.setGeometry(screen.left() + 40, screen.top() + 40, 900, 600);
     main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
     shell::TLogin again(db(), &main);
     again.show();
-    EXPECT_LE((again.frameGeometry().center() - main.frameGeometry().center()).manhattanLength(), 2);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&again));
+    EXPECT_LE((test::PlacedAt(&again).center() - test::PlacedAt(&main).center()).manhattanLength(), 2)
+        << text(test::PlacedAt(&again)) << " over " << text(test::PlacedAt(&main));
 }
 
 TEST_F(Login, InactiveUserAndUserWithoutCashDesk) {

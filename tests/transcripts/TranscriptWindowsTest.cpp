@@ -3,6 +3,7 @@
 #include "print/PrintSink.h"
 #include "support/ModalKeys.h"
 #include "support/SharedDatabaseTest.h"
+#include "support/WindowSystemInput.h"
 #include "transcripts/TfrmHistorico.h"
 #include "transcripts/TfrmHistoricoEscolar.h"
 #include "transcripts/TfrmManutencaoHistorico.h"
@@ -235,36 +236,61 @@ TEST_F(TranscriptWindowsTest, PrintTakesEachSlotsYearFromItsCurrentLine) {
 // Shift+Tab from the first button, through the slot's list (which lets it go), to the workload; a
 // workload typed wrong and F3 at once, with real message boxes answered by Enter: the print saves the
 // workloads first and says once that this one was not saved; the box, which the warning takes the focus
-// from, does not say it again. The print goes on with the saved workload.
+// from, does not say it again. The print goes on with the saved workload. So it goes whether the warning
+// takes the focus at once (offscreen) or is answered before the window system moves the focus (a clerk
+// typing ahead on a desktop without a window manager: the box's focus change comes once the warning
+// is answered, with no window over the box).
 TEST_F(TranscriptWindowsTest, F3WithAWrongWorkloadWarnsOnce) {
+    const QString refusal =
+        QStringLiteral("A carga horária deve ser um número inteiro de horas (0 a 99999); \"1m\" não foi gravada.");
     line(ana, 1, 1, 2020, "8.00");
-    TfrmHistoricoEscolar w(ana);
-    print::CapturePrintSink capture;
-    w.headerEdit("edtValidade")->setText("10/12/2025");  // valid today: no question
-    w.show();
-    QApplication::setActiveWindow(&w);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    auto* workload = w.slotPage(1)->findChild<QLineEdit*>("edtCargaHoraria");
-    ASSERT_EQ(w.focusWidget()->objectName(), "btnMapNotas");
-    test::PressKey(&w, Qt::Key_Tab, Qt::ShiftModifier);
-    ASSERT_EQ(w.focusWidget(), w.slotPage(1)->findChild<QTableWidget*>("DBGrid1"));
-    test::PressKey(&w, Qt::Key_Tab, Qt::ShiftModifier);
-    ASSERT_EQ(w.focusWidget(), workload);
-    test::TypeKeys(&w, "1m");
-    ASSERT_EQ(workload->text(), "1m");
+    for (const bool typedAhead : {false, true}) {
+        SCOPED_TRACE(typedAhead ? "answered before the focus moves" : "the focus moves at once");
+        TfrmHistoricoEscolar w(ana);
+        print::CapturePrintSink capture;
+        w.headerEdit("edtValidade")->setText("10/12/2025");  // valid today: no question
+        w.show();
+        QApplication::setActiveWindow(&w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        auto* workload = w.slotPage(1)->findChild<QLineEdit*>("edtCargaHoraria");
+        ASSERT_EQ(w.focusWidget()->objectName(), "btnMapNotas");
+        test::PressKey(&w, Qt::Key_Tab, Qt::ShiftModifier);
+        ASSERT_EQ(w.focusWidget(), w.slotPage(1)->findChild<QTableWidget*>("DBGrid1"));
+        test::PressKey(&w, Qt::Key_Tab, Qt::ShiftModifier);
+        ASSERT_EQ(w.focusWidget(), workload);
+        test::TypeKeys(&w, "1m");
+        ASSERT_EQ(workload->text(), "1m");
 
-    test::ModalKeys modal;
-    modal.box(QStringLiteral("A carga horária deve ser um número inteiro de horas (0 a 99999); \"1m\" não foi "
-                             "gravada."));
-    test::PressKey(&w, Qt::Key_F3);
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-    modal.expectDone();
-    EXPECT_EQ(modal.seen().size(), 1) << modal.seen().join(" | ").toStdString();
-    EXPECT_EQ(capture.count(), 1);
-    EXPECT_EQ(workload->text(), "0");
-    EXPECT_EQ(count("cadhistoricoaux", "codcli = :c and seriehistorico = 1 and grauhistorico = 1 and cargahoraria = 0",
-                    {{"c", ana}}),
-              1);
+        QStringList boxes;
+        if (typedAhead) {
+            test::TypedAheadAnswers answers;
+            test::PressKey(&w, Qt::Key_F3);
+            for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+            boxes = answers.answered();
+        } else {
+            test::ModalKeys modal;
+            modal.box(refusal);
+            test::PressKey(&w, Qt::Key_F3);
+            for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+            modal.expectDone();
+            boxes = modal.seen();
+        }
+        EXPECT_EQ(boxes.join(" | ").toStdString(), refusal.toStdString());
+        EXPECT_EQ(capture.count(), 1);
+        EXPECT_EQ(workload->text(), "0");
+        EXPECT_EQ(count("cadhistoricoaux",
+                        "codcli = :c and seriehistorico = 1 and grauhistorico = 1 and cargahoraria = 0", {{"c", ana}}),
+                  1);
+
+        // Back in the window, the box left with nothing typed since says nothing more.
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        ASSERT_EQ(w.focusWidget(), workload);
+        test::ModalKeys none;
+        test::PressKey(&w, Qt::Key_Tab);
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        EXPECT_TRUE(none.seen().isEmpty()) << none.seen().join(" | ").toStdString();
+    }
 }
 
 TEST_F(TranscriptWindowsTest, HubRowsListEditAndWalk) {

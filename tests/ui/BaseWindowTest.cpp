@@ -1,3 +1,4 @@
+#include "core/BusyEvents.h"
 #include "core/Paths.h"
 #include "support/TestDatabase.h"
 #include "support/WindowSystemInput.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -23,6 +25,8 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace tessaly;
 using namespace tessaly::ui;
@@ -198,6 +202,52 @@ TEST(BaseWindow, WhatTheUserDoesDuringALongWorkIsDroppedNotAppliedWhenItEnds) {
     EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(w.e1->text().isEmpty());
     EXPECT_EQ(w.clicks, 0);
+}
+
+// During a long work the program still closes its other windows itself (a box whose time is up, a
+// window its code closes, by close(), reject() or accept()); a close the window system asks for (Alt+F4,
+// the title bar's button) is dropped, as the user's keys and clicks are.
+TEST(BaseWindow, DuringALongWorkOnlyTheWindowSystemsCloseIsDropped) {
+    struct Case {
+        const char* what;
+        std::function<void(QDialog*)> close;
+        bool byProgram;
+    };
+    const QList<Case> cases = {
+        {"close()", [](QDialog* d) { d->close(); }, true},
+        {"reject()", [](QDialog* d) { d->reject(); }, true},
+        {"accept()", [](QDialog* d) { d->accept(); }, true},
+        {"the window system's close", [](QDialog* d) { test::QueueClose(d); }, false},
+    };
+    TfrmTeste w;
+    activate(&w);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDialog other;
+        int closes = 0;
+        QObject::connect(&other, &QDialog::finished, [&] { ++closes; });
+        other.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+        {
+            LongWork work(&w);
+            ASSERT_TRUE(work.started());
+            if (c.byProgram)
+                QTimer::singleShot(0, &other, [&] { c.close(&other); });
+            else
+                c.close(&other);  // waiting for the program when the work takes its events
+            work.step();
+        }
+        test::TakeQueuedInput();
+        EXPECT_EQ(other.isVisible(), !c.byProgram);
+        EXPECT_EQ(closes, c.byProgram ? 1 : 0);
+    }
+    // A plain window closed by code during a print's wait.
+    QWidget plain;
+    plain.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&plain));
+    QTimer::singleShot(0, &plain, [&] { plain.close(); });
+    RunEventsDroppingInput();
+    EXPECT_FALSE(plain.isVisible());
 }
 
 // A window that grows after it is shown (rows loaded, a group revealed) still fits the screen with

@@ -3,6 +3,7 @@
 // back once, with one message, even when the box the user went to refuses too; a command's message box
 // does not run a box's leaving step inside it.
 #include "support/ModalKeys.h"
+#include "support/WindowSystemInput.h"
 #include "ui/BaseWindow.h"
 #include "ui/Dialogs.h"
 #include "ui/LeaveCheck.h"
@@ -225,7 +226,7 @@ public:
     }
     bool handleKey(QKeyEvent* event) override {
         if (event->key() == Qt::Key_F3) {
-            saveHours();
+            RunEditingStep(hours, [this] { saveHours(); });
             Dialogs::info(QStringLiteral("Impresso."), Dialogs::information(), this);
             return true;
         }
@@ -287,4 +288,51 @@ TEST(LeavingFields, ACommandsMessageDoesNotRunTheBoxsStepAgain) {
     PressKey(&w, Qt::Key_Tab);
     settleKeys();
     EXPECT_EQ(w.steps, 2) << "nothing typed since: nothing owed";
+}
+
+// F3 with its boxes answered ahead of the window system's focus changes, as a clerk typing ahead on a
+// desktop without a window manager: the box's focus change reaches the program once its box is
+// answered, with no window over it. The step F3 ran does not run again for that text, refused (one
+// refusal) or saved; what is typed afterwards is a new editing, and runs the step when the box is left.
+TEST(LeavingFields, ACommandsStepRunsOnceWhenTheFocusChangeComesLate) {
+    struct Case {
+        const char* typed;
+        QStringList boxes;
+        const char* saved;
+    };
+    const QList<Case> cases = {
+        {"1m", {QStringLiteral("A carga horária deve ser um número inteiro."), QStringLiteral("Impresso.")}, "0"},
+        {"12", {QStringLiteral("Impresso.")}, "12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TfrmCarga w;
+        showLeavingWindow(&w);
+        w.hours->setFocus(Qt::OtherFocusReason);
+        w.hours->selectAll();
+        TypeKeys(&w, QString::fromLatin1(c.typed));
+        {
+            test::TypedAheadAnswers answers;
+            PressKey(&w, Qt::Key_F3);
+            settleKeys();
+            EXPECT_EQ(answers.answered().join(" | ").toStdString(), c.boxes.join(" | ").toStdString());
+        }
+        EXPECT_EQ(w.steps, 1);
+        EXPECT_EQ(w.saved, c.saved);
+        EXPECT_EQ(w.hours->text(), c.saved);
+
+        w.activateWindow();  // the window system gives the window the focus back
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        ASSERT_EQ(w.focusWidget(), w.hours);
+        PressKey(&w, Qt::Key_Tab);
+        settleKeys();
+        EXPECT_EQ(w.steps, 1) << "nothing typed since F3";
+        PressKey(&w, Qt::Key_Tab, Qt::ShiftModifier);
+        w.hours->selectAll();
+        TypeKeys(&w, "40");
+        PressKey(&w, Qt::Key_Tab);
+        settleKeys();
+        EXPECT_EQ(w.steps, 2);
+        EXPECT_EQ(w.saved, "40");
+    }
 }
