@@ -17,7 +17,7 @@ TranscriptGradeFields::TranscriptGradeFields(const std::array<QLineEdit*, 4>& m,
 }
 
 void TranscriptGradeFields::alsoOnLeaving(QLineEdit* edit) {
-    // A save runs the rule itself (apply(), current()): neither its message taking the focus nor a late
+    // A save runs the rule itself (apply(), changes()): neither its message taking the focus nor a late
     // end of the editing runs it again.
     leaving_ << edit;
     ui::OnEditingFinished(edit, this, [this] { rule(); });
