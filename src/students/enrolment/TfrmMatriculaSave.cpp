@@ -5,6 +5,7 @@
 #include "students/enrolment/TfrmMatriculaFields.h"
 #include "ui/CodeField.h"
 #include "ui/Dialogs.h"
+#include "ui/LeaveCheck.h"
 #include "ui/Session.h"
 
 #include <QLineEdit>
@@ -45,7 +46,8 @@ bool TfrmMatricula::checkRow(db::Row& values, bool isNew) {
         ui::Dialogs::dbError(e, this);
         return false;
     }
-    if (!monthlyFeeExit()) return false;
+    // The save runs the fee box's own check: a late end of its editing does not run it again.
+    if (!ui::RunEditingStep(mensalidade_, [this] { return monthlyFeeExit(); })) return false;
     const auto fee = typedMoney(vlMatricula_);
     if (!fee || *fee < Money()) return refuse(QStringLiteral("Por favor, digite um valor válido para a matrícula."), vlMatricula_);
     // The contract and the fee question come before any write: no box is open while the save holds
