@@ -35,13 +35,28 @@ qint64 SaveAppointment(db::Database& db, qint64 codagenda, const AppointmentFiel
                 insert);
         return db.lastInsertId();
     }
-    db::Params update = values;
-    update.insert(QStringLiteral("codagenda"), codagenda);
-    return db.execAffected(QStringLiteral("update cadagenda set servico = :servico, dtservico = :dia, hrservico = :hora, "
-                                          "codcli = :codcli where codagenda = :codagenda"),
-                           update) > 0
+    return UpdateAppointment(db, codagenda,
+                             {{"dtservico", f.day}, {"hrservico", f.time}, {"codcli", f.codcli}, {"servico", f.service}})
                ? codagenda
                : 0;
+}
+
+bool UpdateAppointment(db::Database& db, qint64 codagenda, const db::Row& changes) {
+    static const QStringList columns{"dtservico", "hrservico", "codcli", "servico"};
+    QStringList sets;
+    db::Params params{{"codagenda", codagenda}};
+    for (const QString& column : columns) {
+        if (!changes.contains(column)) continue;
+        sets << QStringLiteral("%1 = :%1").arg(column);
+        const QVariant v = changes.value(column);
+        params.insert(column, column == QLatin1String("servico") ? QVariant(v.toString().left(1000)) : v);
+    }
+    const QString exists = QStringLiteral("select codagenda from cadagenda where codagenda = :codagenda");
+    if (sets.isEmpty()) return db.first(exists, params).has_value();
+    // The client reports matched rows: a row written with the same values still counts.
+    return db.execAffected(
+               QStringLiteral("update cadagenda set %1 where codagenda = :codagenda").arg(sets.join(QStringLiteral(", "))),
+               params) > 0;
 }
 
 bool SetAppointmentStatus(db::Database& db, qint64 codagenda, const QString& status) {

@@ -39,6 +39,10 @@ struct AppointmentFields {
 // or 0 when the appointment is no longer there.
 qint64 SaveAppointment(db::Database& db, qint64 codagenda, const AppointmentFields& fields, const QDate& today);
 
+// The columns of a stored appointment the user changed (column -> value, among dtservico, hrservico,
+// codcli and servico); nothing changed writes nothing. False when the appointment is no longer there.
+bool UpdateAppointment(db::Database& db, qint64 codagenda, const db::Row& changes);
+
 // Sets the status ("A", "C" or "D"); false when the appointment is no longer there.
 bool SetAppointmentStatus(db::Database& db, qint64 codagenda, const QString& status);
 

@@ -5,6 +5,7 @@
 #include "db/Database.h"
 #include "ui/Dialogs.h"
 #include "ui/Helpers.h"
+#include "ui/ShownValue.h"
 
 #include <QCalendarWidget>
 #include <QFont>
@@ -409,10 +410,11 @@ void TfrmAgendamento::showAppointment(const db::Row& row) {
     edtCodAgenda_->setText(row.value(QStringLiteral("codagenda")).toString());
     edtDtAgenda_->setText(AgendaCellText(row.value(QStringLiteral("dtagendamento"))));
     edtStatus_->setText(row.value(QStringLiteral("status")).toString());
-    edtDtServico_->setText(AgendaCellText(row.value(QStringLiteral("dtservico"))));
-    edtHora_->setText(AgendaTimeText(row.value(QStringLiteral("hrservico"))));
-    edtCodCli_->setText(row.value(QStringLiteral("codcli")).toString());
-    memoServico_->setPlainText(row.value(QStringLiteral("servico")).toString());
+    // Each box remembers what it showed: Salvar writes only what the user changed.
+    ui::ShowText(edtDtServico_, AgendaCellText(row.value(QStringLiteral("dtservico"))));
+    ui::ShowText(edtHora_, AgendaTimeText(row.value(QStringLiteral("hrservico"))));
+    ui::ShowText(edtCodCli_, row.value(QStringLiteral("codcli")).toString());
+    ui::ShowText(memoServico_, row.value(QStringLiteral("servico")).toString());
 }
 
 void TfrmAgendamento::selectRow(int row) {
@@ -499,22 +501,38 @@ void TfrmAgendamento::btnEditarClick() {
 
 void TfrmAgendamento::btnSalvarClick() {
     if (!editing_) return;
+    // A stored appointment is checked and written box by box: a value nobody touched (seconds in the
+    // time, a date the box cannot show, no student) stays as it is stored and blocks nothing.
+    const bool isNew = current_ <= 0;
+    const auto edited = [isNew](const auto* box) { return isNew || ui::EditedSinceShown(box); };
     const auto day = TypedDate(edtDtServico_->text());
-    if (!day) {
+    if (edited(edtDtServico_) && !day) {
         Dialogs::warn(QStringLiteral("Informe uma data de serviço válida (dd/mm/aaaa)."), Dialogs::attention(), this);
         edtDtServico_->setFocus();
         return;
     }
     const auto time = TypedTime(edtHora_->text());
-    if (!time) {
+    if (edited(edtHora_) && !time) {
         Dialogs::warn(QStringLiteral("Informe uma hora de serviço válida (hh:mm)."), Dialogs::attention(), this);
         edtHora_->setFocus();
         return;
     }
-    if (edtCodCli_->text().trimmed().isEmpty()) edtCodCli_->setText(QStringLiteral("0"));
-    AppointmentFields f{*day, *time, edtCodCli_->text().trimmed().toInt(), memoServico_->toPlainText()};
+    if (edited(edtCodCli_) && edtCodCli_->text().trimmed().isEmpty()) edtCodCli_->setText(QStringLiteral("0"));
     try {
-        const qint64 saved = SaveAppointment(db::Database::main(), current_, f, Clock::today());
+        qint64 saved = 0;
+        if (isNew) {
+            saved = SaveAppointment(db::Database::main(), 0,
+                                    AppointmentFields{*day, *time, edtCodCli_->text().trimmed().toInt(),
+                                                      memoServico_->toPlainText()},
+                                    Clock::today());
+        } else {
+            db::Row changes;
+            if (edited(edtDtServico_)) changes.insert(QStringLiteral("dtservico"), *day);
+            if (edited(edtHora_)) changes.insert(QStringLiteral("hrservico"), *time);
+            if (edited(edtCodCli_)) changes.insert(QStringLiteral("codcli"), edtCodCli_->text().trimmed().toInt());
+            if (edited(memoServico_)) changes.insert(QStringLiteral("servico"), memoServico_->toPlainText());
+            if (UpdateAppointment(db::Database::main(), current_, changes)) saved = current_;
+        }
         if (saved == 0) {
             Dialogs::warn(QStringLiteral("Este agendamento não existe mais."), Dialogs::attention(), this);
             return;

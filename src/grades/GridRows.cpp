@@ -8,6 +8,11 @@ namespace {
 
 QString NoteColumn(int note, int bimester) { return QStringLiteral("n%1b%2").arg(note).arg(bimester); }
 QString AverageColumn(int bimester) { return QStringLiteral("m%1").arg(bimester); }
+bool BimesterAverageColumn(const QString& column) {
+    for (int k = 1; k <= 4; ++k)
+        if (column == AverageColumn(k)) return true;
+    return false;
+}
 QString BimesterTitle(int bimester) { return QStringLiteral("%1º BIMESTRE").arg(bimester); }
 
 const QString kPoints = QStringLiteral("pontos");
@@ -198,8 +203,14 @@ GradeChanges MergeGridRow(const QList<GridColumn>& columns, const db::Row& store
         if (kinds.value(it.key()) == CellKind::Word) handWords.insert(it.key());
     }
     const QMap<QString, CellValue> computed = ComputeGridRow(row, ctx, handWords);
-    for (auto it = computed.cbegin(); it != computed.cend(); ++it)
-        if (row.contains(it.key())) row.insert(it.key(), it.value());
+    // A row nobody typed in is written back as stored, but for what the save itself derives: the
+    // three-note save brings the four bimester averages in line with the notes.
+    const bool untouched = edit.typed.isEmpty();
+    for (auto it = computed.cbegin(); it != computed.cend(); ++it) {
+        if (!row.contains(it.key())) continue;
+        if (untouched && !(ctx.mode == EntryMode::ThreeNotes && BimesterAverageColumn(it.key()))) continue;
+        row.insert(it.key(), it.value());
+    }
 
     GradeChanges changes;
     for (auto it = row.cbegin(); it != row.cend(); ++it) {

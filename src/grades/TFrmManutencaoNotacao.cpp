@@ -4,6 +4,7 @@
 #include "grades/Concepts.h"
 #include "grades/GradeStore.h"
 #include "ui/Dialogs.h"
+#include "ui/ShownValue.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -132,7 +133,7 @@ void TFrmManutencaoNotacao::loadConcept() {
     studentLabel_->setText(QStringLiteral("%1[%2]").arg(s.studentName(), QString::number(s.codcli())));
     try {
         const std::optional<QString> text = LoadConcept(db::Database::main(), s.codmatricula(), bimester_);
-        memo_->setPlainText(text.value_or(QString()));
+        ui::ShowText(memo_, text.value_or(QString()));
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
     }
@@ -141,6 +142,12 @@ void TFrmManutencaoNotacao::loadConcept() {
 void TFrmManutencaoNotacao::saveClick() {
     const HubSelection s = hub_.selection();
     if (!s.hasStudent()) return;
+    // The concept as it was shown (its load alone enables the button): nothing to write, whatever the
+    // stored text holds (line breaks, NULL).
+    if (!ui::EditedSinceShown(memo_)) {
+        save_->setEnabled(false);
+        return;
+    }
     try {
         SaveConcept(db::Database::main(), ConceptOwner{s.codmatricula(), s.codcli(), s.year}, bimester_,
                     memo_->toPlainText());

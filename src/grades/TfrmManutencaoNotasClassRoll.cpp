@@ -4,6 +4,7 @@
 #include "grades/HubPanel.h"
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
+#include "ui/ShownValue.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -72,7 +73,7 @@ void TfrmManutencaoNotas::rollCallClick() {
     if (!s.hasStudent()) return;
     rollCallEnrolment_ = s.codmatricula();
     rollCallStudent_->setText(s.studentName());
-    rollCallEdit_->setText(s.student.value(QStringLiteral("numchamada")).toString());
+    ui::ShowText(rollCallEdit_, s.student.value(QStringLiteral("numchamada")).toString());
     studentView_->setEnabled(false);
     Centre(rollCallPanel_, this);
     rollCallEdit_->setFocus();
@@ -82,6 +83,13 @@ void TfrmManutencaoNotas::rollCallClick() {
 void TfrmManutencaoNotas::rollCallLeft() {
     if (rollCallEnrolment_ == 0) return;  // the panel is closed
     const QString typed = rollCallEdit_->text();
+    if (!ui::EditedSinceShown(rollCallEdit_)) {
+        // The number as it was shown: nothing to write, whatever the stored number holds.
+        rollCallEnrolment_ = 0;
+        rollCallPanel_->hide();
+        studentView_->setEnabled(true);
+        return;
+    }
     if (typed.trimmed().isEmpty()) return;  // a blank number keeps the panel open
     try {
         if (!SetRollCallNumber(db::Database::main(), rollCallEnrolment_, typed)) {

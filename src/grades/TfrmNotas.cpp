@@ -750,12 +750,20 @@ void TfrmNotas::showClassGradesClick() {
 
 void TfrmNotas::leaveClick() {
     if (busy()) return;  // the row is the recalculation's until it ends
+    // A field still being typed in is finished as if it were left. Closing the window leaves no field:
+    // the one that has the focus runs no rule when nothing was typed in it.
+    auto* field = qobject_cast<QLineEdit*>(focusWidget());
+    if (field && field->isModified()) {
+        field->setModified(false);
+        Q_EMIT field->editingFinished();
+    }
     try {
         saveWorkingRow();
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
         return;
     }
+    showing_ = true;
     accept();
 }
 
@@ -816,7 +824,9 @@ bool TfrmNotas::handleKey(QKeyEvent* event) {
                                   {Qt::Key_Escape, QStringLiteral("btnSair")}};
     if (!keys.contains(event->key())) return false;
     if (QPushButton* b = button(keys.value(event->key())); b && b->isEnabled()) {
-        if (QWidget* f = focusWidget()) f->clearFocus();  // the field being left runs its exit first
+        // A field with something typed in it is left first, so that its exit runs before the command;
+        // a key leaves no field nobody typed in (its rules run when the user leaves it).
+        if (auto* f = qobject_cast<QLineEdit*>(focusWidget()); f && f->isModified()) f->clearFocus();
         b->click();
     }
     return true;

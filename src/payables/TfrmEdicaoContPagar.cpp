@@ -125,18 +125,16 @@ bool TfrmEdicaoContPagar::save() {
         if (problem.field && problem.field->widget()) problem.field->widget()->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    // The main window deletes payables of value zero: a value that is not above zero would lose the title.
-    if (!PayableValue(qobject_cast<QLineEdit*>(binder_.widget(QStringLiteral("valor")))->text())) {
+    // The columns whose boxes changed since the row was shown: a box left alone keeps its stored value,
+    // NULL included, whatever it shows of it.
+    const db::Row changed = binder_.changedValues(values);
+    // The main window deletes payables of value zero: a value typed that is not above zero would lose
+    // the title. A stored value left alone is not written, so it never stops the user leaving.
+    if (changed.contains(QStringLiteral("valor")) &&
+        !PayableValue(qobject_cast<QLineEdit*>(binder_.widget(QStringLiteral("valor")))->text())) {
         ui::Dialogs::info(InvalidValueText(), ui::Dialogs::attention(), this);
         binder_.widget(QStringLiteral("valor"))->setFocus(Qt::OtherFocusReason);
         return false;
-    }
-    db::Row changed;
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        const QVariant before = ui::RowValue(binder_.original(), it.key());
-        const bool same = (before.isNull() && it.value().isNull()) ||
-                          (!before.isNull() && !it.value().isNull() && before.toString() == it.value().toString());
-        if (!same) changed.insert(it.key(), it.value());
     }
     try {
         if (!changed.isEmpty() &&

@@ -59,18 +59,20 @@ std::optional<EditableTitle> ReadEditableTitle(db::Database& db, qint64 codrec) 
     return FromRow(*row);
 }
 
-QString EditRefusal(const EditableTitle& edited) {
-    if (edited.vlliq <= Money())
+QString EditRefusal(const EditableTitle& listed, const EditableTitle& edited) {
+    if (edited.vlliq != listed.vlliq && edited.vlliq <= Money())
         return QStringLiteral("Informe um valor maior que zero para a parcela.");
-    if (!edited.dtvencimento.isValid()) return QStringLiteral("Informe uma data de vencimento válida.");
-    if (edited.VlDescontado < Money()) return QStringLiteral("O valor descontado não pode ser negativo.");
+    if (edited.dtvencimento != listed.dtvencimento && !edited.dtvencimento.isValid())
+        return QStringLiteral("Informe uma data de vencimento válida.");
+    if (edited.VlDescontado != listed.VlDescontado && edited.VlDescontado < Money())
+        return QStringLiteral("O valor descontado não pode ser negativo.");
     return {};
 }
 
 // One run of SaveEditedTitle; the public function runs it again once after a lock conflict.
 static EditOutcome saveEditedTitleOnce(db::Database& db, const EditableTitle& listed, const EditableTitle& edited) {
     EditOutcome out;
-    const QString refusal = EditRefusal(edited);
+    const QString refusal = EditRefusal(listed, edited);
     if (!refusal.isEmpty()) return {EditOutcome::Kind::Refused, refusal};
     QStringList sets;
     db::Params params{{"c", listed.codrec}};

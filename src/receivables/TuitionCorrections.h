@@ -34,9 +34,10 @@ struct EditOutcome {
     QString message;  // why it was refused, or what changed meanwhile
 };
 
-// The checks of an edited title: a value of zero or less, a negative discounted value or an
-// invalid due date gives the message to show; empty when it may be written.
-QString EditRefusal(const EditableTitle& edited);
+// The checks of what the user changed in a title: a value of zero or less, a negative discounted
+// value or an invalid due date gives the message to show; empty when it may be written. A value left
+// as it was listed is not checked (a stored zero or a missing due date never blocks leaving).
+QString EditRefusal(const EditableTitle& listed, const EditableTitle& edited);
 
 // Writes only the columns that differ between `listed` and `edited`, in one transaction, after
 // locking the title and checking that it is still in the state it was listed in (open or received

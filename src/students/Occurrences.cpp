@@ -35,12 +35,18 @@ qint64 InsertOccurrence(db::Database& db, qint64 codcli, const Occurrence& o) {
     return db.lastInsertId();
 }
 
-bool UpdateOccurrence(db::Database& db, qint64 codocor, const Occurrence& o) {
-    db::Params p = occurrenceValues(o);
-    p.insert("codocor", codocor);
-    db.exec(QStringLiteral("update ocorrencias set Data = :data, Hora = :hora, Ocorrencia = :ocorrencia, "
-                           "Avisou = :avisou, Aplicacao = :aplicacao where CodOcor = :codocor"),
-            p);
+bool UpdateOccurrence(db::Database& db, qint64 codocor, const db::Row& changes) {
+    static const QStringList columns{"Data", "Hora", "Ocorrencia", "Avisou", "Aplicacao"};
+    QStringList sets;
+    db::Params p{{"codocor", codocor}};
+    for (const QString& column : columns) {
+        if (!changes.contains(column)) continue;
+        sets << QStringLiteral("%1 = :%1").arg(column);
+        p.insert(column, changes.value(column));
+    }
+    if (!sets.isEmpty())
+        db.exec(QStringLiteral("update ocorrencias set %1 where CodOcor = :codocor").arg(sets.join(QStringLiteral(", "))),
+                p);
     return db.first(QStringLiteral("select 1 from ocorrencias where CodOcor = :codocor"), {{"codocor", codocor}})
         .has_value();
 }

@@ -30,8 +30,9 @@ QString OccurrenceListSql();
 
 // The new occurrence's code.
 qint64 InsertOccurrence(db::Database& db, qint64 codcli, const Occurrence& o);
-// False when the occurrence is gone.
-bool UpdateOccurrence(db::Database& db, qint64 codocor, const Occurrence& o);
+// The columns of an occurrence the user changed (column -> value, among Data, Hora, Ocorrencia, Avisou
+// and Aplicacao); nothing changed writes nothing. False when the occurrence is gone.
+bool UpdateOccurrence(db::Database& db, qint64 codocor, const db::Row& changes);
 void DeleteOccurrence(db::Database& db, qint64 codocor);
 
 }  // namespace tessaly::students

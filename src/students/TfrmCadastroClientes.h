@@ -134,6 +134,7 @@ private:
     enum class OccurrenceMode { Closed, Browsing, Inserting, Editing };
     OccurrenceMode occurrenceMode_ = OccurrenceMode::Closed;
     qint64 occurrenceKey_ = 0;
+    bool occurrenceToldShown_ = false;  // the check box as the edited occurrence was shown
 
     QTabWidget* responsaveis_ = nullptr;
     QComboBox* colegio_ = nullptr;

@@ -6,6 +6,7 @@
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
 #include "ui/Session.h"
+#include "ui/ShownValue.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -103,17 +104,23 @@ void TfrmCadastroClientes::DBGrid2DblClick() {
     setOccurrenceEditing(true);
     occurrenceMode_ = OccurrenceMode::Editing;
     occurrenceKey_ = row.value("CodOcor").toLongLong();
-    occurrenceText_->setPlainText(row.value("Ocorrencia").toString());
-    measureText_->setPlainText(row.value("Aplicacao").toString());
-    occurrenceDate_->setText(ui::FormatDate(row.value("Data")));
-    occurrenceTime_->setText(row.value("Hora").toString().left(5));
-    occurrenceTold_->setChecked(row.value("Avisou").toString() == QLatin1String("S"));
+    // Each box remembers what it showed: Salvar writes only what the user changed.
+    ui::ShowText(occurrenceText_, row.value("Ocorrencia").toString());
+    ui::ShowText(measureText_, row.value("Aplicacao").toString());
+    ui::ShowText(occurrenceDate_, ui::FormatDate(row.value("Data")));
+    ui::ShowText(occurrenceTime_, row.value("Hora").toString().left(5));
+    occurrenceToldShown_ = row.value("Avisou").toString() == QLatin1String("S");
+    occurrenceTold_->setChecked(occurrenceToldShown_);
     occurrenceText_->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmCadastroClientes::btnSalOcorrClick() {
     if (occurrenceMode_ != OccurrenceMode::Inserting && occurrenceMode_ != OccurrenceMode::Editing) return;
-    if (!OccurrenceTextAcceptable(occurrenceText_->toPlainText())) {
+    const bool inserting = occurrenceMode_ == OccurrenceMode::Inserting;
+    // An edited occurrence is checked and written box by box: a stored value nobody touched (a short
+    // text, a date the box cannot show, seconds in the time) stays as it is and blocks nothing.
+    const auto edited = [inserting](const auto* box) { return inserting || ui::EditedSinceShown(box); };
+    if (edited(occurrenceText_) && !OccurrenceTextAcceptable(occurrenceText_->toPlainText())) {
         ui::Dialogs::info(ShortOccurrenceMessage(), ui::Dialogs::attention(), this);
         occurrenceText_->setFocus(Qt::OtherFocusReason);
         return;
@@ -121,7 +128,7 @@ void TfrmCadastroClientes::btnSalOcorrClick() {
     Occurrence o;
     bool dateOk = true;
     o.data = ParseBrDate(occurrenceDate_->text().remove(QLatin1Char('_')), &dateOk);
-    if (!dateOk || !o.data.isValid()) {
+    if (edited(occurrenceDate_) && (!dateOk || !o.data.isValid())) {
         ui::Dialogs::warn(QStringLiteral("Informe uma data válida para a ocorrência (dd/mm/aaaa)."),
                           ui::Dialogs::attention(), this);
         occurrenceDate_->setFocus(Qt::OtherFocusReason);
@@ -129,7 +136,7 @@ void TfrmCadastroClientes::btnSalOcorrClick() {
     }
     const QString time = occurrenceTime_->text().trimmed();
     o.hora = QTime::fromString(time, QStringLiteral("HH:mm"));
-    if (!o.hora.isValid()) {
+    if (edited(occurrenceTime_) && !o.hora.isValid()) {
         ui::Dialogs::warn(QStringLiteral("Informe uma hora válida para a ocorrência (hh:mm)."),
                           ui::Dialogs::attention(), this);
         occurrenceTime_->setFocus(Qt::OtherFocusReason);
@@ -141,10 +148,18 @@ void TfrmCadastroClientes::btnSalOcorrClick() {
     o.usuario = ui::Session::CurrentLogin();
     o.codUsuario = ui::Session::CurrentUserCode();
     try {
-        if (occurrenceMode_ == OccurrenceMode::Inserting)
+        if (inserting) {
             InsertOccurrence(database(), currentKey().toLongLong(), o);
-        else
-            UpdateOccurrence(database(), occurrenceKey_, o);
+        } else {
+            db::Row changes;
+            if (edited(occurrenceDate_)) changes.insert(QStringLiteral("Data"), o.data);
+            if (edited(occurrenceTime_)) changes.insert(QStringLiteral("Hora"), o.hora.toString(QStringLiteral("HH:mm:ss")));
+            if (edited(occurrenceText_)) changes.insert(QStringLiteral("Ocorrencia"), o.ocorrencia);
+            if (edited(measureText_)) changes.insert(QStringLiteral("Aplicacao"), o.aplicacao);
+            if (o.avisou != occurrenceToldShown_)
+                changes.insert(QStringLiteral("Avisou"), o.avisou ? QStringLiteral("S") : QStringLiteral("N"));
+            UpdateOccurrence(database(), occurrenceKey_, changes);
+        }
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
         return;

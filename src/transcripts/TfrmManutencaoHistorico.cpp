@@ -1,6 +1,7 @@
 #include "transcripts/TfrmManutencaoHistorico.h"
 
 #include "ui/Dialogs.h"
+#include "ui/ShownValue.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -143,8 +144,9 @@ void TfrmManutencaoHistorico::editLine(int row) {
     editing_ = row;
     const HubLine& l = lines_.at(row);
     discipline_->setText(l.disciplinah);
-    edits_[0]->setText(Grade(l.resultado));
-    for (int k = 0; k < 4; ++k) edits_[k + 1]->setText(Grade(l.m[k]));
+    // Each box remembers what it showed: "&Salvar" writes only what the user changed.
+    ui::ShowText(edits_[0], Grade(l.resultado));
+    for (int k = 0; k < 4; ++k) ui::ShowText(edits_[k + 1], Grade(l.m[k]));
     list_->setEnabled(false);
     panel_->show();
     edits_[0]->setFocus();
@@ -152,8 +154,9 @@ void TfrmManutencaoHistorico::editLine(int row) {
 
 void TfrmManutencaoHistorico::btnSalvarClick() {
     if (editing_ < 0) return;
-    Fixed4 values[5];
+    std::optional<Fixed4> values[5];
     for (int k = 0; k < 5; ++k) {
+        if (!ui::EditedSinceShown(edits_[k])) continue;  // left as shown: the stored value stays
         QString message;
         const auto v = TranscriptGrade(edits_[k]->text(), &message);
         if (!v) {

@@ -158,15 +158,20 @@ QList<HubLine> LoadHubLines(db::Database& db, int codcli, int year) {
     return out;
 }
 
-bool SaveHubLine(db::Database& db, int codhistorico, const std::array<Fixed4, 4>& m, Fixed4 resultado) {
-    db.exec(QStringLiteral("update cadhistorico set m1 = :m1, m2 = :m2, m3 = :m3, m4 = :m4, "
-                           "resultadofinal = :resultado where codhistorico = :codhistorico"),
-            {{"m1", bind(m[0])},
-             {"m2", bind(m[1])},
-             {"m3", bind(m[2])},
-             {"m4", bind(m[3])},
-             {"resultado", bind(resultado)},
-             {"codhistorico", codhistorico}});
+bool SaveHubLine(db::Database& db, int codhistorico, const std::array<std::optional<Fixed4>, 4>& m,
+                 std::optional<Fixed4> resultado) {
+    QStringList sets;
+    db::Params params{{"codhistorico", codhistorico}};
+    const auto set = [&](const QString& column, const std::optional<Fixed4>& value) {
+        if (!value) return;
+        sets << QStringLiteral("%1 = :%1").arg(column);
+        params.insert(column, bind(*value));
+    };
+    for (int k = 0; k < 4; ++k) set(QStringLiteral("m%1").arg(k + 1), m[std::size_t(k)]);
+    set(QStringLiteral("resultadofinal"), resultado);
+    if (!sets.isEmpty())
+        db.exec(QStringLiteral("update cadhistorico set %1 where codhistorico = :codhistorico").arg(sets.join(QStringLiteral(", "))),
+                params);
     return db.scalar(QStringLiteral("select 1 from cadhistorico where codhistorico = :codhistorico"),
                      {{"codhistorico", codhistorico}})
         .isValid();

@@ -47,8 +47,10 @@ struct HubLine {
     std::optional<Fixed4> resultado;
 };
 QList<HubLine> LoadHubLines(db::Database& db, int codcli, int year);
-// Writes the four averages and the final result of one line (already through TranscriptGrade).
-// False when the line was gone.
-bool SaveHubLine(db::Database& db, int codhistorico, const std::array<Fixed4, 4>& m, Fixed4 resultado);
+// Writes the averages and the final result of one line that the user changed (already through
+// TranscriptGrade); one left as it was shown (nothing) keeps its stored value. False when the line
+// was gone.
+bool SaveHubLine(db::Database& db, int codhistorico, const std::array<std::optional<Fixed4>, 4>& m,
+                 std::optional<Fixed4> resultado);
 
 }  // namespace tessaly::transcripts

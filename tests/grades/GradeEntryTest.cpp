@@ -580,7 +580,9 @@ TEST_F(GradeEntry, AverageEntryComputesAndAnEmptyClassSaves) {
         EXPECT_TRUE(w.exitButton()->isEnabled());
     });
     EXPECT_TRUE(shown.isEmpty());
-    EXPECT_EQ(stored("media", 0, geo), "0.00");
+    // Nobody typed in the row: its annual average stays as stored, the bimester averages follow the notes.
+    EXPECT_EQ(stored("media", 0, geo), "");
+    EXPECT_EQ(stored("m1", 0, geo), "0.00");
 }
 
 // ---- the class save: two workstations, and a failure partway

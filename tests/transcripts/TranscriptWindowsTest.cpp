@@ -297,6 +297,7 @@ TEST_F(TranscriptWindowsTest, HubRowsListEditAndWalk) {
     const int bruno = db().scalar("select codcli from cadcliente where cliente = 'BRUNO'").toInt();
     db().exec("insert into caddisciplina (disciplina, coddisciplinah) values ('PORT', :d)", {{"d", port}});
     const int first = line(ana, 5, 1, 2025, "6.00");
+    db().exec("update cadhistorico set m2 = 8 where codhistorico = :k", {{"k", first}});
     line(ana, 5, 1, 2025, "9.00");  // same name, folded
     line(bruno, 5, 1, 2025, "5.00");
     grades::HubSelection hub;
@@ -324,6 +325,8 @@ TEST_F(TranscriptWindowsTest, HubRowsListEditAndWalk) {
                           {{"k", first}})
                   .toString(),
               "10.00|0.00");
+    // The boxes left as they were shown keep their stored values, NULL included.
+    EXPECT_TRUE(db().scalar("select m1 from cadhistorico where codhistorico = :k", {{"k", first}}).isNull());
 
     auto* previous = w.findChild<QPushButton*>("btnAnterior");
     auto* next = w.findChild<QPushButton*>("btnProximo");

@@ -29,6 +29,7 @@ Checklist OpenChecklist(db::Database& db, qint64 codcli, int codmatricula, int a
     list.CodDocumento = row->value(QStringLiteral("CodDocumento")).toLongLong();
     for (std::size_t i = 0; i < ChecklistItems().size(); ++i)
         list.pending[i] = row->value(QString::fromLatin1(ChecklistItems()[i].column)).toString() == QLatin1String("S");
+    list.read = list.pending;
     return list;
 }
 
@@ -36,10 +37,12 @@ void SaveChecklist(db::Database& db, const Checklist& checklist) {
     QStringList sets;
     db::Params params{{"cod", checklist.CodDocumento}};
     for (std::size_t i = 0; i < ChecklistItems().size(); ++i) {
+        if (checklist.pending[i] == checklist.read[i]) continue;
         const QString column = QString::fromLatin1(ChecklistItems()[i].column);
         sets << QStringLiteral("%1 = :%2").arg(db::Identifier(column), column);
         params.insert(column, checklist.pending[i] ? QStringLiteral("S") : QStringLiteral("N"));
     }
+    if (sets.isEmpty()) return;
     db.exec(QStringLiteral("update documentos set %1 where CodDocumento = :cod").arg(sets.join(QStringLiteral(", "))),
             params);
 }

@@ -23,11 +23,15 @@ const std::array<ChecklistItem, 6>& ChecklistItems();
 struct Checklist {
     qint64 CodDocumento = 0;
     std::array<bool, 6> pending{};  // in ChecklistItems() order
+    // The flags as they were read (a stored "S" is true, anything else false): a flag still as read is
+    // left as it is stored, whatever it holds ("s", "X", empty, NULL).
+    std::array<bool, 6> read{};
 };
 
 // The student's row of the year, made (all six "N", marked with the enrolment) when there is none.
 // Two workstations opening it at once get the same row.
 Checklist OpenChecklist(db::Database& db, qint64 codcli, int codmatricula, int anoLetivo);
+// Writes the flags that differ from what was read, as "S" or "N"; nothing when none does.
 void SaveChecklist(db::Database& db, const Checklist& checklist);
 
 // The pending list: each enrolment of the year whose student's checklist of that year has a document

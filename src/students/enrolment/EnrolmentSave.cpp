@@ -14,28 +14,33 @@ QVariant enrolmentMoneyValue(const std::optional<Money>& m) { return m ? QVarian
 QVariant enrolmentDateValue(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); }
 QVariant enrolmentTextValue(const QString& s) { return s.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s); }
 
-// Writes the enrolment row; the caller has checked for a duplicate under the lock on the student.
+// Writes the enrolment row (the columns the user left alone stay as stored); the caller has checked for
+// a duplicate under the lock on the student.
 void writeEnrolmentRow(db::Database& db, const EnrolmentValues& e) {
+    const QList<QPair<QString, QVariant>> columns{
+        {QStringLiteral("codcli"), e.codcli},
+        {QStringLiteral("codturma"), e.codturma},
+        {QStringLiteral("periodoletivo"), e.periodoletivo},
+        {QStringLiteral("codcurso"), e.codcurso ? QVariant(*e.codcurso) : QVariant(QMetaType(QMetaType::Int))},
+        {QStringLiteral("turno"), enrolmentTextValue(e.turno)},
+        {QStringLiteral("Colegio"), enrolmentTextValue(e.Colegio)},
+        {QStringLiteral("DocPendente"), enrolmentTextValue(e.DocPendente)},
+        {QStringLiteral("dtvencmatricula"), enrolmentDateValue(e.dtvencmatricula)},
+        {QStringLiteral("vlmatricula"), e.vlmatricula.toSql()},
+        {QStringLiteral("vlmensalidade"), e.vlmensalidade.toSql()},
+        {QStringLiteral("numparcelasmensalidade"), e.numparcelasmensalidade},
+        {QStringLiteral("VlDescontado"), enrolmentMoneyValue(e.VlDescontado)},
+    };
+    QStringList sets{QStringLiteral("vltotal = :vltotal")};
+    db::Params params{{"vltotal", e.vltotal.toSql()}, {"codmatricula", e.codmatricula}};
+    for (const auto& [column, value] : columns) {
+        if (e.untouched.contains(column)) continue;
+        sets << QStringLiteral("%1 = :%1").arg(column);
+        params.insert(column, value);
+    }
     const int changed = db.execAffected(
-        QStringLiteral("update cadmatricula set codcli = :codcli, codturma = :codturma, periodoletivo = :periodoletivo, "
-                       "codcurso = :codcurso, turno = :turno, Colegio = :Colegio, DocPendente = :DocPendente, "
-                       "dtvencmatricula = :dtvenc, vlmatricula = :vlmatricula, vlmensalidade = :vlmensalidade, "
-                       "numparcelasmensalidade = :parcelas, vltotal = :vltotal, VlDescontado = :VlDescontado "
-                       "where codmatricula = :codmatricula"),
-        {{"codcli", e.codcli},
-         {"codturma", e.codturma},
-         {"periodoletivo", e.periodoletivo},
-         {"codcurso", e.codcurso ? QVariant(*e.codcurso) : QVariant(QMetaType(QMetaType::Int))},
-         {"turno", enrolmentTextValue(e.turno)},
-         {"Colegio", enrolmentTextValue(e.Colegio)},
-         {"DocPendente", enrolmentTextValue(e.DocPendente)},
-         {"dtvenc", enrolmentDateValue(e.dtvencmatricula)},
-         {"vlmatricula", e.vlmatricula.toSql()},
-         {"vlmensalidade", e.vlmensalidade.toSql()},
-         {"parcelas", e.numparcelasmensalidade},
-         {"vltotal", e.vltotal.toSql()},
-         {"VlDescontado", enrolmentMoneyValue(e.VlDescontado)},
-         {"codmatricula", e.codmatricula}});
+        QStringLiteral("update cadmatricula set %1 where codmatricula = :codmatricula").arg(sets.join(QStringLiteral(", "))),
+        params);
     // The client reports matched rows, so an unchanged row still counts; none means it is gone.
     if (changed == 0)
         throw db::DbError(QStringLiteral("A matrícula %1 foi excluída por outro usuário.").arg(e.codmatricula), {}, {});
@@ -228,7 +233,7 @@ EnrolmentSaveResult WriteEnrolmentSave(db::Database& db, const EnrolmentSaveRequ
             fee.due = e.dtvencmatricula;
             const QVariant account = student->value(QStringLiteral("contamatricula"));
             if (!account.isNull() && account.isValid()) fee.codconta = account.toInt();
-            fee.colegio = e.Colegio;
+            fee.colegio = e.Colegio.isEmpty() ? QStringLiteral("S") : e.Colegio;
             fee.codusur = request.userCode;
             fee.login = request.login;
             result.feeOrder = receivables::WriteEnrolmentFee(db, fee);

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -27,6 +28,9 @@ struct EnrolmentValues {
     int numparcelasmensalidade = 12;
     Money vltotal;
     std::optional<Money> VlDescontado;
+    // The columns the user left as they were shown: written back as stored, that is not at all. The
+    // total is derived from the fee and the instalments and always written.
+    QSet<QString> untouched;
 };
 
 // The guardian as shown in the window: the payer of a late enrolment.

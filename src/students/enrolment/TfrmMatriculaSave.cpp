@@ -61,7 +61,6 @@ bool TfrmMatricula::checkRow(db::Row& values, bool isNew) {
 }
 
 void TfrmMatricula::saveRow(db::Row& values, bool isNew) {
-    (void)isNew;
     EnrolmentSaveRequest request;
     EnrolmentValues& e = request.enrolment;
     e.codmatricula = currentKey().toInt();
@@ -71,7 +70,6 @@ void TfrmMatricula::saveRow(db::Row& values, bool isNew) {
     e.codcurso = codcurso_;
     e.turno = turno_->text();
     e.Colegio = values.value(QStringLiteral("Colegio")).toString();
-    if (e.Colegio.isEmpty()) e.Colegio = QStringLiteral("S");
     e.DocPendente = values.value(QStringLiteral("DocPendente")).toString();
     e.dtvencmatricula = values.value(QStringLiteral("dtvencmatricula")).toDate();
     e.vlmatricula = typedMoney(vlMatricula_).value_or(Money());
@@ -79,6 +77,18 @@ void TfrmMatricula::saveRow(db::Row& values, bool isNew) {
     e.numparcelasmensalidade = parcelas_->text().toInt();
     e.vltotal = e.vlmensalidade * e.numparcelasmensalidade;
     if (!descontado_->text().trimmed().isEmpty()) e.VlDescontado = typedMoney(descontado_);
+    // What the user (or a rule run as a box was left) changed is written; the rest stays as stored.
+    if (!isNew) {
+        const db::Row changed = binder().changedValues(values);
+        for (const char* column : {"codcli", "codturma", "periodoletivo", "Colegio", "DocPendente", "dtvencmatricula",
+                                   "vlmatricula", "vlmensalidade", "numparcelasmensalidade", "VlDescontado"})
+            if (!changed.contains(QString::fromLatin1(column))) e.untouched.insert(QString::fromLatin1(column));
+        const db::Row& stored = currentRow();
+        if (turno_->text() == stored.value(QStringLiteral("turno")).toString()) e.untouched.insert(QStringLiteral("turno"));
+        const QVariant course = stored.value(QStringLiteral("codcurso"));
+        if (course.isNull() ? !codcurso_ : (codcurso_ && *codcurso_ == course.toInt()))
+            e.untouched.insert(QStringLiteral("codcurso"));
+    }
     request.studentChanges = studentChanges();
     request.photo = pendingPhoto_;
     auto text = [this](const char* column) { return studentEdits_.value(QString::fromLatin1(column))->text(); };

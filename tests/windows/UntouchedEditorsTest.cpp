@@ -1,0 +1,432 @@
+// The windows that fill their boxes from a stored row by hand and write it back: each one opened as a
+// user opens it, the stored row reached with clicks and keys and left the user's way with nothing
+// edited. Every column of the rows it edits must come back byte for byte, and every other table
+// unchanged, but for what a save itself derives, stamps or defaults (the declared changes below).
+#include "UntouchedEditors.h"
+
+#include "communication/TfrmAgendamento.h"
+#include "core/Clock.h"
+#include "payables/TfrmEdicaoContPagar.h"
+#include "payables/staff/TfrmBaixaVales.h"
+#include "payables/staff/TfrmFolhaPgto.h"
+#include "receivables/TfrmEdicaoMensalidades.h"
+#include "receivables/TfrmManutencaoTitulos.h"
+#include "students/TfrmCadastroClientes.h"
+#include "students/enrolment/TfrmDocumentos.h"
+#include "students/enrolment/TfrmMatricula.h"
+#include "students/enrolment/TfrmStatusMatricula.h"
+#include "transcripts/TfrmEmissaDeclaracao.h"
+#include "transcripts/TfrmEmissaoDiploma.h"
+
+#include <QBuffer>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace tessaly;
+using test::EditorCase;
+using test::Stored;
+using test::kStudent;
+using test::kClass;
+using test::kEnrolment;
+using test::kEmployee;
+using test::kSupplier;
+using test::kRow;
+using test::UntouchedEditors;
+
+namespace {
+
+// What a save may change although nobody edited it: only what the window's rules ask a save to derive,
+// stamp or default. `what` is "table.column", or a table the save adds rows to.
+struct DeclaredChange {
+    const char* window;
+    const char* what;
+    const char* rule;
+};
+const DeclaredChange kDeclared[] = {
+    {"TfrmMatricula: Salvar", "cadmatricula.numchamada",
+     "every save of an enrolment gives the student a roll-call number (in the regular period the whole "
+     "class is numbered again by name)"},
+    {"TfrmMatricula: Salvar", "cadmatricula.vltotal",
+     "the total of the instalments without discount is the monthly fee times the number of instalments"},
+    {"TfrmManutencaoTitulos: Alterar Data da Quitação", "log_sistema",
+     "every correction of a title is written to the audit log, with the date it had"},
+    {"TfrmBaixaVales: Quitar", "vale.dtpagamento", "settling a voucher stamps the day it was settled"},
+    {"TfrmBaixaVales: Quitar", "vale.quitado", "settling a voucher marks it settled"},
+    {"TfrmBaixaVales: Quitar", "vale.codusurbaixa", "settling a voucher stamps who settled it"},
+    {"TfrmBaixaVales: Quitar", "vale.nomeusurbaixa", "settling a voucher stamps who settled it"},
+    {"TfrmBaixaVales: Quitar", "contasreceber", "the repayment of a settled voucher is a received title of the cash desk"},
+    {"TfrmLancNotas2: SALVAR, Sair [ESC]", "notas.m1", "the three-note save computes each bimester's average from its notes"},
+    {"TfrmLancNotas2: SALVAR, Sair [ESC]", "notas.m2", "the three-note save computes each bimester's average from its notes"},
+    {"TfrmLancNotas2: SALVAR, Sair [ESC]", "notas.m3", "the three-note save computes each bimester's average from its notes"},
+    {"TfrmLancNotas2: SALVAR, Sair [ESC]", "notas.m4", "the three-note save computes each bimester's average from its notes"},
+    {"TfrmLancNotas2: SALVAR, Sair [ESC]", "notas.aluno", "the class grids name the grade rows that have no name yet"},
+    {"TfrmLancNotas2: SALVAR, Sair [ESC]", "cadhistorico", "the class save rebuilds each student's transcript line"},
+    {"TfrmLancNotas: SALVAR, Sair [ESC]", "notas.aluno", "the class grids name the grade rows that have no name yet"},
+    {"TfrmLancNotas: SALVAR, Sair [ESC]", "cadhistorico", "the class save rebuilds each student's transcript line"},
+};
+
+QStringList declaredFor(const QString& window) {
+    QStringList out;
+    for (const DeclaredChange& d : kDeclared)
+        if (window == QString::fromUtf8(d.window)) out << QString::fromUtf8(d.what);
+    return out;
+}
+
+}  // namespace
+
+QList<EditorCase> UntouchedEditors::officeCases() {
+    using students::TfrmMatricula;
+    QList<EditorCase> all;
+
+    // ---- the enrolment, its side windows and the student registry's side panels
+    all << EditorCase{
+        "TfrmMatricula: SALVAR DADOS DO ALUNO",
+        {"cadcliente"},
+        [this](db::Database& db, Stored kind) {
+            plainSchool(enrolmentYear());
+            test::StoreUnusualRow(db, "cadcliente", kind, student(kind));
+        },
+        [this] {
+            auto w = test::OpenWindow<TfrmMatricula>();
+            ASSERT_NO_FATAL_FAILURE(editEnrolment(*w));
+            ASSERT_NO_FATAL_FAILURE(test::Click(w->btnEditarAluno()));
+            ASSERT_NO_FATAL_FAILURE(test::Click(w->btnSalvarAluno()));
+            EXPECT_FALSE(w->btnSalvarAluno()->isEnabled()) << "the student was not saved";
+            cancelAndLeave(*w);
+        }};
+    all << EditorCase{
+        "TfrmMatricula: Salvar",
+        {"cadcliente", "cadmatricula"},
+        [this](db::Database& db, Stored kind) {
+            plainSchool(enrolmentYear());
+            // In the regular enrolment period: no payer is registered.
+            db.exec("update cadparametos set dataultmatricula = '2999-12-31'");
+            test::StoreUnusualRow(db, "cadcliente", kind, student(kind));
+            test::StoreUnusualRow(db, "cadmatricula", kind,
+                                  {{"codmatricula", kEnrolment},
+                                   {"codcli", kStudent},
+                                   {"codturma", kClass},
+                                   {"periodoletivo", enrolmentYear()}});
+        },
+        [this] {
+            auto w = test::OpenWindow<TfrmMatricula>();
+            ASSERT_NO_FATAL_FAILURE(editEnrolment(*w));
+            ASSERT_NO_FATAL_FAILURE(test::Click(w->button(ui::RegistryWindow::Button::Save)));
+            EXPECT_FALSE(w->isEditing()) << "the enrolment was not saved";
+            cancelAndLeave(*w);
+        }};
+    all << EditorCase{
+        "TfrmDocumentos: Sair [ESC]",
+        {"documentos"},
+        [this](db::Database& db, Stored kind) {
+            plainSchool(enrolmentYear());
+            test::StoreUnusualRow(db, "documentos", kind,
+                                  {{"CodDocumento", kRow},
+                                   {"CodCli", kStudent},
+                                   {"CodMatricula", kEnrolment},
+                                   {"AnoLetivo", enrolmentYear()}});
+        },
+        [this] {
+            auto w = test::OpenWindow<TfrmMatricula>();
+            ASSERT_NO_FATAL_FAILURE(editEnrolment(*w));
+            ASSERT_NO_FATAL_FAILURE(test::ClickTab(w->PageControl2(), QStringLiteral("Dados da Matrícula")));
+            test::ModalKeys modal;
+            bool shown = false;
+            modal.window<students::TfrmDocumentos>([&](students::TfrmDocumentos* d) {
+                shown = true;
+                test::PressKey(d, Qt::Key_Escape);
+            });
+            QRadioButton* yes = nullptr;
+            for (QRadioButton* r : w->rgDocPendente()->findChildren<QRadioButton*>())
+                if (r->text() == QLatin1String("Sim")) yes = r;
+            ASSERT_NO_FATAL_FAILURE(test::Click(yes));
+            modal.expectDone();
+            EXPECT_TRUE(shown);
+            cancelAndLeave(*w);
+        }};
+    all << EditorCase{
+        "TfrmStatusMatricula: Editar [F2], Salvar [F5]",
+        {"cadmatricula"},
+        [this](db::Database& db, Stored kind) {
+            plainSchool(year());
+            test::StoreUnusualRow(db, "cadmatricula", kind,
+                                  {{"codmatricula", kEnrolment},
+                                   {"codcli", kStudent},
+                                   {"codturma", kClass},
+                                   {"periodoletivo", year()},
+                                   {"status", "Cursando"}});
+        },
+        [] {
+            auto w = test::OpenWindow<students::TfrmStatusMatricula>();
+            ASSERT_NO_FATAL_FAILURE(test::OpenRow(w.get(), w->view()));
+            ASSERT_TRUE(w->btnEditar()->isEnabled()) << "the enrolment was not opened";
+            test::PressKey(w.get(), Qt::Key_F2);
+            ASSERT_TRUE(w->btnSalvar()->isEnabled());
+            test::PressKey(w.get(), Qt::Key_F5);
+            EXPECT_FALSE(w->btnSalvar()->isEnabled()) << "the status was not saved";
+            test::PressKey(w.get(), Qt::Key_Escape);
+            EXPECT_FALSE(w->isVisible());
+        }};
+    all << EditorCase{
+        "TfrmCadastroClientes: ocorrência, Salvar",
+        {"ocorrencias"},
+        [this](db::Database& db, Stored kind) {
+            plainSchool(year());
+            test::StoreUnusualRow(db, "ocorrencias", kind, {{"CodOcor", kRow}, {"CodCli", kStudent}});
+        },
+        [this] {
+            auto w = test::OpenWindow<students::TfrmCadastroClientes>();
+            ASSERT_NO_FATAL_FAILURE(showStudent(*w));
+            ASSERT_NO_FATAL_FAILURE(test::ClickTab(w->tabs(), QStringLiteral("Ocorrencias")));
+            auto* grid = w->findChild<QTableView*>(QStringLiteral("DBGrid2"));
+            ASSERT_NO_FATAL_FAILURE(test::OpenRow(w.get(), grid));
+            auto* save = w->findChild<QPushButton*>(QStringLiteral("btnSalOcorr"));
+            ASSERT_TRUE(save->isEnabled()) << "the occurrence was not opened";
+            ASSERT_NO_FATAL_FAILURE(test::Click(save));
+            EXPECT_FALSE(save->isEnabled()) << "the occurrence was not saved";
+            test::PressKey(w.get(), Qt::Key_Escape);
+            EXPECT_FALSE(w->isVisible());
+        }};
+    all << EditorCase{
+        "TfrmCadastroClientes: foto, Editar [F2], Salvar [F5]",
+        {"cadfotoarquivo"},
+        [this](db::Database& db, Stored kind) {
+            plainSchool(year());
+            db::Row fixed{{"codcli", kStudent}};
+            if (kind == Stored::NullOrEmpty)
+                fixed.insert("foto", QVariant(QMetaType(QMetaType::QByteArray)));
+            else if (kind == Stored::EmptyTexts)
+                fixed.insert("foto", QByteArray(""));
+            else
+                fixed.insert("foto", test::JpegPicture());
+            test::StoreUnusualRow(db, "cadfotoarquivo", kind, fixed);
+        },
+        [this] {
+            auto w = test::OpenWindow<students::TfrmCadastroClientes>();
+            ASSERT_NO_FATAL_FAILURE(showStudent(*w));
+            test::PressKey(w.get(), Qt::Key_F2);
+            ASSERT_TRUE(w->isEditing());
+            test::PressKey(w.get(), Qt::Key_F5);
+            EXPECT_FALSE(w->isEditing()) << "the student was not saved";
+            cancelAndLeave(*w);
+        },
+        {Stored::FullText, Stored::NullOrEmpty, Stored::EmptyTexts}};
+
+    // ---- scheduling
+    all << EditorCase{
+        "TfrmAgendamento: Editar, Salvar",
+        {"cadagenda"},
+        [this](db::Database& db, Stored kind) {
+            plainSchool(year());
+            test::StoreUnusualRow(db, "cadagenda", kind, {{"codagenda", kRow}, {"dtservico", Clock::today()}});
+        },
+        [] {
+            auto w = test::OpenWindow<communication::TfrmAgendamento>();
+            ASSERT_NO_FATAL_FAILURE(test::ClickTab(w->pages(), QStringLiteral("Listagem")));
+            ASSERT_NO_FATAL_FAILURE(test::OpenRow(w.get(), w->listView()));
+            ASSERT_EQ(w->current(), kRow) << "the appointment was not opened";
+            ASSERT_NO_FATAL_FAILURE(test::Click(w->findChild<QPushButton*>(QStringLiteral("btnEditar"))));
+            auto* save = w->findChild<QPushButton*>(QStringLiteral("btnSalvar"));
+            ASSERT_NO_FATAL_FAILURE(test::Click(save));
+            EXPECT_FALSE(save->isEnabled()) << "the appointment was not saved";
+            ASSERT_NO_FATAL_FAILURE(test::Click(w->findChild<QPushButton*>(QStringLiteral("btnSair"))));
+            EXPECT_FALSE(w->isVisible());
+        }};
+
+    // ---- title maintenance
+    all << EditorCase{
+        "TfrmManutencaoTitulos: Alterar Data da Quitação",
+        {"contasreceber"},
+        [this](db::Database& db, Stored kind) {
+            plainSchool(year());
+            test::StoreUnusualRow(db, "contasreceber", kind,
+                                  {{"codrec", kRow}, {"codcli", kStudent}, {"dtquitacao", QDate(2024, 3, 15)}});
+        },
+        [this] {
+            auto w = test::OpenWindow<receivables::TfrmManutencaoTitulos>();
+            ASSERT_NO_FATAL_FAILURE(test::ClickRow(w->receivableGrid()));
+            dialogs_->answerYes();                   // "Deseja alterar a data da baixa desse título?"
+            dialogs_->answerInput("15/03/2024");     // the date offered, accepted as it is
+            ASSERT_NO_FATAL_FAILURE(test::MenuCommand(w.get(), QStringLiteral("Alterar Data da Quitação")));
+            EXPECT_EQ(dialogs_->pending(), 0) << "the date was not asked for";
+            ASSERT_NO_FATAL_FAILURE(test::Click(w->findChild<QPushButton*>(QStringLiteral("btnSair"))));
+        }};
+    all << EditorCase{
+        "TfrmEdicaoContPagar: Sair [ESC]",
+        {"contaspagar"},
+        [this](db::Database& db, Stored kind) {
+            plainSchool(year());
+            test::StoreUnusualRow(db, "contaspagar", kind,
+                                  {{"coddebito", kRow},
+                                   {"codfornec", kSupplier},
+                                   {"codfunc", QVariant(QMetaType(QMetaType::Int))},
+                                   {"dtlancamento", Clock::today()}});
+        },
+        [] {
+            auto w = test::OpenWindow<receivables::TfrmManutencaoTitulos>();
+            ASSERT_NO_FATAL_FAILURE(test::ClickTab(w->tabs(), QStringLiteral("Contas a Pagar")));
+            ASSERT_NO_FATAL_FAILURE(test::ClickRow(w->payableGrid()));
+            test::ModalKeys modal;
+            modal.window<payables::TfrmEdicaoContPagar>(
+                [](payables::TfrmEdicaoContPagar* e) { test::PressKey(e, Qt::Key_Escape); });
+            ASSERT_NO_FATAL_FAILURE(test::MenuCommand(w.get(), QStringLiteral("Editar Lançamento")));
+            modal.expectDone();
+            ASSERT_NO_FATAL_FAILURE(test::Click(w->findChild<QPushButton*>(QStringLiteral("btnSair"))));
+        }};
+
+    all << EditorCase{
+        "TfrmEditaMensalidade: Sair [ESC]",
+        {"contasreceber"},
+        [this](db::Database& db, Stored kind) {
+            plainSchool(year());
+            test::StoreUnusualRow(db, "contasreceber", kind,
+                                  {{"codrec", kRow},
+                                   {"codcli", kStudent},
+                                   {"dtquitacao", QVariant(QMetaType(QMetaType::QDate))},
+                                   {"dtvencimento", Clock::today()}});
+        },
+        [] {
+            auto w = test::OpenWindow<receivables::TfrmEdicaoMensalidades>();
+            ASSERT_NO_FATAL_FAILURE(test::Click(w->findChild<QPushButton*>(QStringLiteral("btnPesquisar"))));
+            test::ModalKeys modal;
+            modal.window<receivables::TfrmEditaMensalidade>(
+                [](receivables::TfrmEditaMensalidade* e) { test::PressKey(e, Qt::Key_Escape); });
+            ASSERT_NO_FATAL_FAILURE(test::OpenRow(w.get(), w->findChild<QTableView*>(QStringLiteral("DBGrid1"))));
+            modal.expectDone();
+            ASSERT_NO_FATAL_FAILURE(test::Click(w->findChild<QPushButton*>(QStringLiteral("btnSair"))));
+        }};
+
+    // ---- vouchers
+    all << EditorCase{
+        "TfrmBaixaVales: Quitar",
+        {"vale"},
+        [this](db::Database& db, Stored kind) {
+            plainSchool(year());
+            test::StoreUnusualRow(db, "vale", kind,
+                                  {{"codvale", kRow},
+                                   {"codfunc", kEmployee},
+                                   {"dtpagamento", QVariant(QMetaType(QMetaType::QDate))},
+                                   {"quitado", "N"}});
+        },
+        [this] {
+            auto w = test::OpenWindow<payables::TfrmBaixaVales>();
+            ASSERT_NO_FATAL_FAILURE(test::ClickRow(w->listView()));
+            dialogs_->answerYes();  // "Deseja quitar esse vale?"
+            ASSERT_NO_FATAL_FAILURE(test::Click(w->findChild<QPushButton*>(QStringLiteral("btnQuitar"))));
+            EXPECT_TRUE(dialogs_->contains(QStringLiteral("Vale quitado com sucesso.")));
+            ASSERT_NO_FATAL_FAILURE(test::Click(w->findChild<QPushButton*>(QStringLiteral("SpeedButton1"))));
+        }};
+
+    // ---- the panels of the declarations and certificates
+    all << EditorCase{
+        "TfrmEmissaDeclaracao: painel do aluno, Fechar",
+        {"cadcliente"},
+        [this](db::Database& db, Stored kind) {
+            plainSchool(year());
+            test::StoreUnusualRow(db, "cadcliente", kind, student(kind));
+        },
+        [] {
+            auto w = test::OpenWindow<transcripts::TfrmEmissaDeclaracao>();
+            auto* grid = w->findChild<QTableView*>(QStringLiteral("DBGrid1"));
+            ASSERT_NO_FATAL_FAILURE(test::OpenRow(w.get(), grid));
+            ASSERT_TRUE(w->panelOpen()) << "the student panel did not open";
+            ASSERT_NO_FATAL_FAILURE(test::Click(w->findChild<QPushButton*>(QStringLiteral("Button1"))));
+            EXPECT_FALSE(w->panelOpen()) << "the panel did not close";
+            test::PressKey(w.get(), Qt::Key_Escape);
+        }};
+    all << EditorCase{
+        "TfrmEmissaoDiploma: Editar Aluno, X",
+        {"cadcliente"},
+        [this](db::Database& db, Stored kind) {
+            plainSchool(year());
+            test::StoreUnusualRow(db, "cadcliente", kind, student(kind));
+        },
+        [] {
+            auto w = test::OpenWindow<transcripts::TfrmEmissaoDiploma>();
+            ASSERT_NO_FATAL_FAILURE(test::ChooseInList(w->findChild<QComboBox*>(QStringLiteral("dbAnoler")), year()));
+            ASSERT_NO_FATAL_FAILURE(test::ChooseInList(w->findChild<QComboBox*>(QStringLiteral("rbTuram")), kClass));
+            auto* grid = w->findChild<QTableView*>(QStringLiteral("DBGrid1"));
+            ASSERT_NO_FATAL_FAILURE(test::ClickRow(grid));
+            ASSERT_NO_FATAL_FAILURE(test::MenuCommand(w.get(), QStringLiteral("Editar Aluno")));
+            ASSERT_TRUE(w->studentEditOpen()) << "the student panel did not open";
+            ASSERT_NO_FATAL_FAILURE(test::Click(w->findChild<QPushButton*>(QStringLiteral("Button1"))));
+            EXPECT_FALSE(w->studentEditOpen()) << "the panel did not close";
+            test::PressKey(w.get(), Qt::Key_Escape);
+        }};
+
+    // ---- payroll
+    all << EditorCase{
+        "TfrmFolhaPgto: Editar, Salvar",
+        {"contaspagar"},
+        [this](db::Database& db, Stored kind) {
+            plainSchool(year());
+            test::StoreUnusualRow(db, "contaspagar", kind,
+                                  {{"coddebito", kRow},
+                                   {"codfunc", kEmployee},
+                                   {"codfornec", QVariant(QMetaType(QMetaType::Int))},
+                                   {"olerite", "S"},
+                                   {"dtpagamento", QVariant(QMetaType(QMetaType::QDate))},
+                                   {"dtvencimento", Clock::today()},
+                                   {"SalBase", "1500.00"}});
+        },
+        [this] {
+            auto w = test::OpenWindow<payables::TfrmFolhaPgto>();
+            ASSERT_NO_FATAL_FAILURE(test::ClickTab(w->tabs(), QStringLiteral("Olerites")));
+            ASSERT_NO_FATAL_FAILURE(test::Click(w->findChild<QPushButton*>(QStringLiteral("btnPesquisa"))));
+            ASSERT_NO_FATAL_FAILURE(test::OpenRow(w.get(), w->listView()));
+            ASSERT_TRUE(w->hasRow());
+            ASSERT_NO_FATAL_FAILURE(test::Click(w->button(ui::RegistryWindow::Button::Edit)));
+            ASSERT_NO_FATAL_FAILURE(test::Click(w->button(ui::RegistryWindow::Button::Save)));
+            EXPECT_FALSE(w->isEditing()) << "the payslip was not saved";
+            cancelAndLeave(*w);
+        }};
+    return all;
+}
+
+namespace {
+
+TEST_F(UntouchedEditors, ASaveWithNothingEditedKeepsEveryStoredByte) {
+    for (const EditorCase& c : officeCases() + gradeCases()) {
+        const QStringList declared = declaredFor(c.window);
+        QStringList declaredTables;
+        for (const QString& d : declared)
+            if (!d.contains(QLatin1Char('.'))) declaredTables << d;
+        for (const Stored kind : c.kinds) {
+            SCOPED_TRACE((c.window + QStringLiteral(" / ") + test::StoredName(kind)).toStdString());
+            for (const char* table : test::kCaseTables) db().exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+            c.store(db(), kind);
+            const auto snapshot = [&] {
+                QMap<QString, QString> rows;
+                for (const QString& table : c.edited) {
+                    const auto bytes = test::RowBytes(db(), table, QStringLiteral("1 = 1"));
+                    for (auto it = bytes.cbegin(); it != bytes.cend(); ++it) rows.insert(table + '.' + it.key(), it.value());
+                }
+                return rows;
+            };
+            const auto rowsBefore = snapshot();
+            const auto sumsBefore = test::TableChecksums(db(), c.edited + declaredTables);
+
+            dialogs_ = std::make_unique<ui::ScriptedDialogs>();
+            const int failures = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+            c.leave();
+            const QStringList shown = dialogs_->texts();
+            dialogs_.reset();
+            if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() > failures)
+                ADD_FAILURE() << "the way out failed; boxes shown: " << shown.join(QStringLiteral(" | ")).toStdString();
+
+            const QStringList changed = test::ChangedBytes(rowsBefore, snapshot(), declared);
+            EXPECT_TRUE(changed.isEmpty()) << "rewritten although nobody edited them:\n  "
+                                           << changed.join(QStringLiteral("\n  ")).toStdString()
+                                           << "\nboxes shown: " << shown.join(QStringLiteral(" | ")).toStdString();
+            const QStringList others = test::ChangedBytes(sumsBefore, test::TableChecksums(db(), c.edited + declaredTables));
+            EXPECT_TRUE(others.isEmpty()) << "other tables changed: " << others.join(QStringLiteral(", ")).toStdString()
+                                          << "\nboxes shown: " << shown.join(QStringLiteral(" | ")).toStdString();
+        }
+    }
+}
+
+}  // namespace
