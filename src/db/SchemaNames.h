@@ -3,6 +3,11 @@
 #include <QString>
 #include <QStringList>
 
+namespace tessaly::db {
+class Database;
+struct ColumnType;
+}  // namespace tessaly::db
+
 // Table, column and index names as the schema code compares and writes them: the reading of the
 // program's definitions and the upkeep share them.
 namespace tessaly::db::detail {
@@ -14,5 +19,15 @@ QStringList lowered(const QStringList& names);
 // catalogue. Unlike Identifier() it accepts a leading digit (`2telefone`), which MySQL allows for
 // names that are not all digits. Throws DbError for any other name.
 QString quoteName(const QString& name);
+
+// Characters a text column holds; -1 when the type is no text.
+qint64 TextCapacity(const ColumnType& t);
+bool IsDateType(const ColumnType& t);
+
+// The yearly roll-forward: its update, whether the parameters row is behind (a plain read), and the
+// update itself (the rows it moved).
+QString RollForwardStatement();
+bool SchoolYearBehind(Database& db);
+int RollForward(Database& db);
 
 }  // namespace tessaly::db::detail
