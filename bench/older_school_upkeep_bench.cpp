@@ -18,7 +18,8 @@ namespace {
 
 constexpr int kTitles = 200000;
 
-// The titles as an older installation kept them, made once in `contasreceber_antiga`.
+// The titles as an older installation kept them, made once in `contasreceber_antiga` (InnoDB, so that
+// the upkeep leaves it alone).
 void buildOlderTitles(db::Database& db) {
     db.exec(QStringLiteral("drop table if exists contasreceber_antiga"));
     db.exec(QStringLiteral(
@@ -27,7 +28,7 @@ void buildOlderTitles(db::Database& db) {
         "vlliq decimal(15,2), dtfaturamento varchar(10), dtvencimento varchar(10), dtquitacao varchar(10), "
         "moeda int, codusur int, historico varchar(200), NossoNumero varchar(20), CodUni int, "
         "key codcli (codcli), key codfunc (codfunc), key numped (numped), key codmatricula (codmatricula), "
-        "key dtvencimento (dtvencimento), key CodUni (CodUni)) engine=MyISAM default charset=latin1"));
+        "key dtvencimento (dtvencimento), key CodUni (CodUni)) engine=InnoDB default charset=latin1"));
     db.exec(QStringLiteral(
                 "insert into contasreceber_antiga (numped, codcli, codfunc, codmatricula, parcela, vltotal, vlliq, "
                 "dtfaturamento, dtvencimento, dtquitacao, moeda, codusur, historico, NossoNumero, CodUni) "
@@ -43,6 +44,7 @@ void buildOlderTitles(db::Database& db) {
 void makeOlder(db::Database& db) {
     db.exec(QStringLiteral("drop table if exists contasreceber"));
     db.exec(QStringLiteral("create table contasreceber like contasreceber_antiga"));
+    db.exec(QStringLiteral("alter table contasreceber engine=MyISAM"));
     db.exec(QStringLiteral("alter table contasreceber disable keys"));
     db.exec(QStringLiteral("insert into contasreceber select * from contasreceber_antiga"));
     db.exec(QStringLiteral("alter table contasreceber enable keys"));

@@ -288,11 +288,18 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, const 
         prepareForChanges();
         const QString table = quoteName(realName);
         const QString column = quoteName(present.name);
+        // The different byte strings, each with its text read from the column's character set.
+        static const QRegularExpression word(QStringLiteral("^[A-Za-z0-9_]+$"));
+        const QString read =
+            word.match(present.charset).hasMatch()
+                ? QStringLiteral("select hex(b) h, convert(convert(b using %3) using utf8mb4) v from (select distinct "
+                                 "cast(%1 as binary) b from %2 where %1 is not null) d")
+                      .arg(column, table, present.charset)
+                : QStringLiteral("select hex(%1) h, convert(min(%1) using utf8mb4) v from %2 where %1 is not null "
+                                 "group by hex(%1)")
+                      .arg(column, table);
         ++report.statements;
-        const QList<Row> values =
-            db.rows(QStringLiteral("select hex(%1) h, convert(min(%1) using utf8mb4) v from %2 where %1 is not null "
-                                   "group by hex(%1)")
-                        .arg(column, table));
+        const QList<Row> values = db.rows(read);
         const bool withTime = ColumnType::parse(c.definition).base == QLatin1String("datetime");
         const QString format = withTime ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : QStringLiteral("yyyy-MM-dd");
         QList<QPair<QString, QVariant>> rewrites;  // the stored bytes (hex) and what is written in their place
@@ -437,9 +444,23 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, const 
     // program's names to its indexes and adds the missing ones. Stops at the first change that cannot
     // get the table's lock.
     bool renameUnknown = false;  // the server refused RENAME INDEX as unknown syntax
+    auto isMyIsam = [&](const QString& key) { return engines.value(key).compare("MyISAM", Qt::CaseInsensitive) == 0; };
     auto bringUp = [&](const TableDef& t, const QString& key) {
         const QString realName = realNames.value(key);
         const QString table = quoteName(realName);
+        // A MyISAM table becomes InnoDB in the first of its changes that copies it anyway (columns added or
+        // changed), rather than in a copy of its own at the end.
+        bool engineDue = isMyIsam(key);
+        auto withEngine = [&](const QStringList& items) {
+            return (engineDue ? items + QStringList{QStringLiteral("ENGINE=InnoDB")} : items).join(", ");
+        };
+        auto engineStep = [&](const QString& step) {
+            return engineDue ? step + QStringLiteral(" e convertendo a tabela para InnoDB") : step;
+        };
+        auto engineChanged = [&]() {
+            if (engineDue) engines[key] = QStringLiteral("InnoDB");
+            engineDue = false;
+        };
         auto hasColumn = [&](const QString& name) { return presentColumns.value(key).contains(lower(name)); };
         auto addColumn = [&](const ColumnDef& c, const QString& after) {
             QString add = "ADD COLUMN " + quoteName(c.name) + ' ' + c.definition;
@@ -453,10 +474,11 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, const 
             previous = c.name;
         }
         if (!adds.isEmpty()) {
-            working(realName, QStringLiteral("acrescentando colunas"));
+            working(realName, engineStep(QStringLiteral("acrescentando colunas")));
             std::optional<DbError> refused;
-            const Outcome all = send("ALTER TABLE " + table + ' ' + adds.join(", "), {}, refused);
+            const Outcome all = send("ALTER TABLE " + table + ' ' + withEngine(adds), {}, refused);
             if (all == Outcome::Postponed) return false;
+            if (all == Outcome::Done) engineChanged();
             if (all == Outcome::Failed) {
                 // One column at a time shows which one the server refuses (none, when another
                 // workstation added them meanwhile); the others still go in, each after the nearest
@@ -494,10 +516,12 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, const 
             modifies << "MODIFY COLUMN " + quoteName(present.name) + ' ' + modifiedDefinition(c, nullable);
         }
         if (!modifies.isEmpty()) {
-            working(realName, QStringLiteral("ajustando os tipos das colunas"));
-            const Outcome all = attempt("ALTER TABLE " + table + ' ' + modifies.join(", "));
+            working(realName, engineStep(QStringLiteral("ajustando os tipos das colunas")));
+            const bool folded = engineDue;
+            const Outcome all = attempt("ALTER TABLE " + table + ' ' + withEngine(modifies));
             if (all == Outcome::Postponed) return false;
-            if (all == Outcome::Failed && modifies.size() > 1) {
+            if (all == Outcome::Done) engineChanged();
+            if (all == Outcome::Failed && (modifies.size() > 1 || folded)) {
                 report.serverWords.remove(report.failures.takeLast());
                 for (const QString& m : modifies)
                     if (attempt("ALTER TABLE " + table + ' ' + m) == Outcome::Postponed) return false;
@@ -581,14 +605,27 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, const 
         }
 
         // Missing indexes: an index counts as present when one of its kind with the same columns exists.
-        for (const IndexDef& ix : t.indexes) {
-            const QStringList want = lowered(ix.columns);
-            const QString kind = programIndexKind(ix);
-            auto covered = [&]() {
-                const QList<PresentIndex>& present = indexes[key];
+        // Those that need no rows merged first go in together, in one statement (a MyISAM table is copied
+        // once for all of them); refused, one at a time.
+        auto coveredBy = [&](const QStringList& want, const QString& kind) {
+            return [all = &indexes, key, want, kind]() {
+                const QList<PresentIndex>& present = (*all)[key];
                 return std::any_of(present.cbegin(), present.cend(),
                                    [&](const PresentIndex& p) { return p.columns == want && p.kind == kind; });
             };
+        };
+        struct Pending {
+            QString definition;
+            QString name;
+            QStringList want;
+            QString kind;
+        };
+        QList<Pending> pending;
+        QSet<QString> chosen;  // names given to indexes of this statement
+        for (const IndexDef& ix : t.indexes) {
+            const QStringList want = lowered(ix.columns);
+            const QString kind = programIndexKind(ix);
+            const std::function<bool()> covered = coveredBy(want, kind);
             if (covered()) continue;
             if (!t.mergeRepeatsBy.isEmpty() &&
                 (ix.primary || ix.definition.startsWith("UNIQUE", Qt::CaseInsensitive))) {
@@ -608,14 +645,16 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, const 
             QString definition = ix.definition;
             const QList<PresentIndex>& present = indexes[key];
             auto taken = [&](const QString& name) {
-                return std::any_of(present.cbegin(), present.cend(),
+                return chosen.contains(lower(name)) ||
+                       std::any_of(present.cbegin(), present.cend(),
                                    [&](const PresentIndex& p) { return lower(p.name) == lower(name); });
             };
+            QString name = ix.name;
             if (!ix.name.isEmpty() && !ix.columns.isEmpty() &&
                 std::any_of(present.cbegin(), present.cend(), [&](const PresentIndex& p) {
                     return lower(p.name) == lower(ix.name) && p.columns == want && p.kind != kind;
                 })) {
-                QString name = ix.columns.first();
+                name = ix.columns.first();
                 for (int n = 2; taken(name); ++n) name = ix.columns.first() + QStringLiteral("_%1").arg(n);
                 static const QRegularExpression named(R"(^((?:UNIQUE\s+)?(?:KEY|INDEX))\s+(`[^`]+`|\w+)\s*\()",
                                                       QRegularExpression::CaseInsensitiveOption);
@@ -624,9 +663,27 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, const 
                     definition.replace(m.capturedStart(), m.capturedLength(),
                                        m.captured(1) + ' ' + quoteName(name) + QStringLiteral(" ("));
             }
-            const Outcome added = attemptOrFind("ALTER TABLE " + table + " ADD " + definition, realName, covered);
-            if (added == Outcome::Postponed) return false;
-            if (added == Outcome::Done) indexes[key] << PresentIndex{ix.name, want, false, {}, kind};
+            chosen.insert(lower(name));
+            pending << Pending{definition, name, want, kind};
+        }
+        Outcome together = Outcome::Failed;
+        if (pending.size() > 1) {
+            QStringList adds;
+            for (const Pending& p : pending) adds << "ADD " + p.definition;
+            std::optional<DbError> refused;
+            together = send("ALTER TABLE " + table + ' ' + adds.join(", "), {}, refused);
+            if (together == Outcome::Postponed) return false;
+            if (together == Outcome::Failed) readCatalogue(realName);
+        }
+        for (const Pending& p : pending) {
+            if (together == Outcome::Failed) {
+                const std::function<bool()> covered = coveredBy(p.want, p.kind);
+                if (covered()) continue;
+                const Outcome added = attemptOrFind("ALTER TABLE " + table + " ADD " + p.definition, realName, covered);
+                if (added == Outcome::Postponed) return false;
+                if (added != Outcome::Done) continue;
+            }
+            indexes[key] << PresentIndex{p.name, p.want, false, {}, p.kind};
         }
         return true;
     };
@@ -638,7 +695,6 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, const 
     // One walk over the tables: the program's, then the MyISAM ones left. Looking, it lists the tables to
     // change; otherwise it changes them.
     QStringList created;
-    auto isMyIsam = [&](const QString& key) { return engines.value(key).compare("MyISAM", Qt::CaseInsensitive) == 0; };
     auto walk = [&]() {
         auto toChange = [&](const QString& name) {
             if (!tablesToChange.contains(name, Qt::CaseInsensitive)) tablesToChange << name;

@@ -220,9 +220,8 @@ TEST(StartUpkeep, AStartThatChangesTheDatabaseShowsWhereItStands) {
         EXPECT_EQ(shows.count(), 1);
     }
     EXPECT_EQ(shown.join('\n').toStdString(),
-              "`cadbanco`: Atualizando o banco de dados...\nTabela cadbanco (1 de 2): acrescentando colunas...\n"
-              "`cadbanco`: Atualizando o banco de dados...\nTabela cadbanco (1 de 2): convertendo a tabela para "
-              "InnoDB...\n"
+              "`cadbanco`: Atualizando o banco de dados...\nTabela cadbanco (1 de 2): acrescentando colunas e "
+              "convertendo a tabela para InnoDB...\n"
               "`cadsangria`: Atualizando o banco de dados...\nTabela cadsangria (2 de 2): convertendo a tabela para "
               "InnoDB...");
     EXPECT_EQ(upkeepWindowText(), "");
