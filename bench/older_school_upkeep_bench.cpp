@@ -69,9 +69,8 @@ void BM_FirstStartOnAnOlderSchool(benchmark::State& state) {
             };
             last = db::RunSchemaUpkeep(db, db::ProgramSchema(), options);
             if (!failed && (!last.failures.isEmpty() || !last.postponed.isEmpty())) {
-                state.SkipWithError(("o upkeep não fez tudo: " + (last.failures + last.postponed).join("; "))
-                                        .toUtf8()
-                                        .constData());
+                state.SkipWithError(
+                    ("o upkeep não fez tudo: " + (last.failures + last.postponed).join("; ")).toUtf8().constData());
                 failed = true;
             }
         },

@@ -21,7 +21,6 @@ using detail::lowered;
 using detail::quoteName;
 using detail::TextCapacity;
 
-
 namespace {
 
 bool isLockTimeout(const DbError& e) { return e.nativeCode() == QLatin1String("1205"); }
@@ -292,14 +291,23 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, const 
         static const QRegularExpression word(QStringLiteral("^[A-Za-z0-9_]+$"));
         const QString read =
             word.match(present.charset).hasMatch()
-                ? QStringLiteral("select hex(b) h, convert(convert(b using %3) using utf8mb4) v from (select distinct "
-                                 "cast(%1 as binary) b from %2 where %1 is not null) d")
+                ? QStringLiteral(
+                      "select hex(b) h, convert(convert(b using %3) using utf8mb4) v from (select distinct "
+                      "cast(%1 as binary) b from %2 where %1 is not null) d")
                       .arg(column, table, present.charset)
-                : QStringLiteral("select hex(%1) h, convert(min(%1) using utf8mb4) v from %2 where %1 is not null "
-                                 "group by hex(%1)")
+                : QStringLiteral(
+                      "select hex(%1) h, convert(min(%1) using utf8mb4) v from %2 where %1 is not null "
+                      "group by hex(%1)")
                       .arg(column, table);
         ++report.statements;
-        const QList<Row> values = db.rows(read);
+        QList<Row> values;
+        try {
+            values = db.rows(read);
+        } catch (const DbError& e) {
+            // A MyISAM table that a user's work is writing: left for the next start as for a change.
+            if (isLockTimeout(e)) return Outcome::Postponed;
+            throw;
+        }
         const bool withTime = ColumnType::parse(c.definition).base == QLatin1String("datetime");
         const QString format = withTime ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : QStringLiteral("yyyy-MM-dd");
         QList<QPair<QString, QVariant>> rewrites;  // the stored bytes (hex) and what is written in their place
@@ -308,7 +316,8 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, const 
         qsizetype widestHex = 2;
         for (const Row& r : values) {
             const QVariant v = r.value("v");
-            const QString text = v.typeId() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray()) : v.toString();
+            const QString text =
+                v.typeId() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray()) : v.toString();
             const QString hex = r.value("h").toString();
             const QDateTime when = ParseStoredDateTime(text);
             QVariant written{QMetaType(QMetaType::QString)};
@@ -327,23 +336,24 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, const 
         const bool opens = emptiesSome && !present.nullable;
         if (opens || TextCapacity(present.type) < longest) {
             // Refused, it may be that another workstation's upkeep has converted the column meanwhile.
-            const Outcome made = attemptOrFind(
-                "ALTER TABLE " + table + " MODIFY COLUMN " + column + ' ' +
-                    sameText(present, longest, present.nullable || emptiesSome),
-                realName, [&] {
-                    const PresentColumn now = presentColumns.value(lower(realName)).value(lower(c.name));
-                    return TextCapacity(now.type) < 0 || ((now.nullable || !opens) && TextCapacity(now.type) >= longest);
-                });
+            const Outcome made =
+                attemptOrFind("ALTER TABLE " + table + " MODIFY COLUMN " + column + ' ' +
+                                  sameText(present, longest, present.nullable || emptiesSome),
+                              realName, [&] {
+                                  const PresentColumn now = presentColumns.value(lower(realName)).value(lower(c.name));
+                                  return TextCapacity(now.type) < 0 ||
+                                         ((now.nullable || !opens) && TextCapacity(now.type) >= longest);
+                              });
             if (made == Outcome::Postponed || made == Outcome::Failed) return made;
             if (opens) *nullable = true;
         }
         const QString map = QStringLiteral("`tessaly_text_dates`");
-        Outcome step = attempt(
-            QStringLiteral("CREATE TEMPORARY TABLE %1 (h %2 CHARACTER SET ascii COLLATE ascii_bin NOT NULL, "
-                           "v varchar(19) CHARACTER SET ascii NULL, KEY (h(%3))) ENGINE=InnoDB")
-                .arg(map,
-                     widestHex <= 16000 ? QStringLiteral("varchar(%1)").arg(widestHex) : QStringLiteral("longtext"))
-                .arg(std::min<qsizetype>(widestHex, 1000)));
+        Outcome step =
+            attempt(QStringLiteral("CREATE TEMPORARY TABLE %1 (h %2 CHARACTER SET ascii COLLATE ascii_bin NOT NULL, "
+                                   "v varchar(19) CHARACTER SET ascii NULL, KEY (h(%3))) ENGINE=InnoDB")
+                        .arg(map, widestHex <= 16000 ? QStringLiteral("varchar(%1)").arg(widestHex)
+                                                     : QStringLiteral("longtext"))
+                        .arg(std::min<qsizetype>(widestHex, 1000)));
         if (step != Outcome::Done) return step;
         for (qsizetype from = 0; step == Outcome::Done && from < rewrites.size(); from += kTextDatesPerStatement) {
             QStringList items;
@@ -406,9 +416,16 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, const 
         }
         for (const QString& c : columns.value(key)) all << quoteName(c);
         ++report.statements;
-        const int repeated =
-            db.scalar(QStringLiteral("SELECT COUNT(*) - COUNT(DISTINCT %1) FROM %2").arg(keyColumns.join(", "), table))
-                .toInt();
+        int repeated = 0;
+        try {
+            repeated =
+                db.scalar(
+                      QStringLiteral("SELECT COUNT(*) - COUNT(DISTINCT %1) FROM %2").arg(keyColumns.join(", "), table))
+                    .toInt();
+        } catch (const DbError& e) {
+            if (isLockTimeout(e)) return Outcome::Postponed;
+            throw;
+        }
         if (repeated > 0) {
             const QString kept = QStringLiteral("`tessaly_kept_rows`");
             Outcome step =
@@ -785,8 +802,9 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, const 
     // A database with nothing to change is left at that when no upkeep is running on it (the read may
     // have seen one in its middle: its end, the seed rows of a new database say, is then waited for).
     ++report.statements;
-    const bool running = !tablesToChange.isEmpty() ||
-                         db.scalar(QStringLiteral("select IS_FREE_LOCK(%1)").arg(QLatin1String(kUpkeepLock))).toInt() != 1;
+    const bool running =
+        !tablesToChange.isEmpty() ||
+        db.scalar(QStringLiteral("select IS_FREE_LOCK(%1)").arg(QLatin1String(kUpkeepLock))).toInt() != 1;
     if (running) {
         longScope.emplace(db);
         shortWaits = false;  // the connection may have been opened again

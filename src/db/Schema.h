@@ -59,8 +59,8 @@ struct UpkeepReport {
     QStringList failures;
     // The server's words of a line of `failures` (ServerWords), for support.
     QHash<QString, QString> serverWords;
-    // Tables whose changes could not get their lock within the short wait (another workstation
-    // was using them, a transaction left open say) and still lack them: the next upkeep tries again.
+    // Tables whose changes could not get their lock within the short wait (a user's work held them: a
+    // report, a transaction left open, a backup) and still lack them: the next start tries again.
     QStringList postponed;
     QStringList notices;  // data the upkeep changed (rows removed before a unique key), for the start report
     int statements = 0;   // statements sent, the read-only ones included
@@ -86,8 +86,8 @@ using UpkeepStatementRunner = std::function<void(Database& db, const QString& sq
 struct UpkeepProgress {
     bool waiting = false;  // for the upkeep of another workstation, `waitedSeconds` so far
     int waitedSeconds = 0;
-    QString table;  // the table being changed, as the database names it
-    QString step;   // what is being done to it, in Portuguese ("acrescentando colunas")
+    QString table;        // the table being changed, as the database names it
+    QString step;         // what is being done to it, in Portuguese ("acrescentando colunas")
     int tableNumber = 0;  // its place among the tables to change, from 1
     int tables = 0;       // the tables to change
 };

@@ -8,8 +8,8 @@ class Database;
 struct ColumnType;
 }  // namespace tessaly::db
 
-// Table, column and index names as the schema code compares and writes them: the reading of the
-// program's definitions and the upkeep share them.
+// What the schema code's files share: table, column and index names as they are compared and written
+// (the reading of the program's definitions and the upkeep), column types, the yearly roll-forward.
 namespace tessaly::db::detail {
 
 inline QString lower(const QString& s) { return s.toLower(); }

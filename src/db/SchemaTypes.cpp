@@ -31,9 +31,7 @@ bool SchoolYearBehind(Database& db) {
                .toInt() > 0;
 }
 
-int RollForward(Database& db) {
-    return db.execAffected(RollForwardStatement(), {{"year", Clock::today().year()}});
-}
+int RollForward(Database& db) { return db.execAffected(RollForwardStatement(), {{"year", Clock::today().year()}}); }
 
 }  // namespace detail
 
@@ -89,9 +87,7 @@ qint64 TextCapacity(const ColumnType& t) {
     return -1;
 }
 
-bool IsDateType(const ColumnType& t) {
-    return t.base == QLatin1String("date") || t.base == QLatin1String("datetime");
-}
+bool IsDateType(const ColumnType& t) { return t.base == QLatin1String("date") || t.base == QLatin1String("datetime"); }
 
 }  // namespace detail
 

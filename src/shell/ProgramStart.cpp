@@ -145,8 +145,7 @@ void InstallConnectSteps(db::Database& db) {
                          qPrintable(report.serverWords.value(failure)));
         lastUpkeepNotice() = UpkeepNotice(report);
         lastUpkeepDetails() = UpkeepNoticeDetails(report);
-        for (const QString& notice : report.notices)
-            std::fprintf(stderr, "tessaly: upkeep: %s\n", qPrintable(notice));
+        for (const QString& notice : report.notices) std::fprintf(stderr, "tessaly: upkeep: %s\n", qPrintable(notice));
         CacheCompanyLogo(d);
     });
 }

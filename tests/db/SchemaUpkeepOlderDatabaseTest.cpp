@@ -179,10 +179,11 @@ namespace {
 // The indexes of `table` on the one column `column`, "name KIND" sorted by name.
 std::string indexesOn(db::Database& db, const QString& table, const QString& column) {
     return db
-        .scalar("select group_concat(concat(INDEX_NAME, ' ', INDEX_TYPE) order by INDEX_NAME separator ', ') from "
-                "information_schema.STATISTICS where TABLE_SCHEMA = database() and TABLE_NAME = :t and "
-                "COLUMN_NAME = :c",
-                {{"t", table}, {"c", column}})
+        .scalar(
+            "select group_concat(concat(INDEX_NAME, ' ', INDEX_TYPE) order by INDEX_NAME separator ', ') from "
+            "information_schema.STATISTICS where TABLE_SCHEMA = database() and TABLE_NAME = :t and "
+            "COLUMN_NAME = :c",
+            {{"t", table}, {"c", column}})
         .toString()
         .toStdString();
 }
@@ -191,7 +192,8 @@ std::string indexesOn(db::Database& db, const QString& table, const QString& col
 
 // The same texts in binary collations (whose texts the driver gives as bytes) and in general ones: every
 // column gets, in one start, what the program reads from each text or nothing, never what the server
-// would read from it (to the program "05/03/12" is no date, to the server it is 2005-03-12).
+// would read from it (to the program "05/03/12" is no date, to the server it is 2005-03-12), whether the
+// server refuses a text it cannot read as a date (strict mode) or reads it its own way.
 TEST_F(SchemaUpkeepOlderDatabase, TextDatesInEveryCollationBecomeWhatTheProgramReads) {
     test::TestDatabase t;
     auto& db = t.db();
@@ -222,36 +224,44 @@ TEST_F(SchemaUpkeepOlderDatabase, TextDatesInEveryCollationBecomeWhatTheProgramR
                       .arg(collation.section('_', 0, 0), collation);
         defined << QStringLiteral("  `c%1` datetime DEFAULT NULL,\n").arg(i);
     }
-    db.exec("create table datas (id int not null auto_increment primary key, " + stored.join(", ") +
-            ") engine=MyISAM default charset=latin1");
-    for (const auto& r : rows) {
-        db::Params params;
-        QStringList values;
-        for (const QString& name : names) {
-            values << ':' + name;
-            params.insert(name, QString::fromUtf8(r.stored));
-        }
-        db.exec("insert into datas (" + names.join(", ") + ") values (" + values.join(", ") + ")", params);
-    }
-    db.exec("insert into datas (c0) values (null)");
-    const QList<db::TableDef> schema = db::ParseSchema("CREATE TABLE `datas` (\n  `id` int(11) NOT NULL AUTO_INCREMENT,\n" +
-                                                       defined.join(QString()) + "  PRIMARY KEY (`id`)\n) ENGINE=InnoDB;\n");
-
-    const db::UpkeepReport report = db::RunSchemaUpkeep(db, schema);
-    EXPECT_TRUE(report.failures.isEmpty()) << joined(report.failures);
-    EXPECT_TRUE(report.postponed.isEmpty()) << joined(report.postponed);
-    for (int i = 0; i < int(std::size(collations)); ++i) {
-        SCOPED_TRACE(collations[i]);
-        EXPECT_EQ(columnShape(db, "datas", names[i]), "datetime YES");
-        int id = 0;
+    const QList<db::TableDef> schema =
+        db::ParseSchema("CREATE TABLE `datas` (\n  `id` int(11) NOT NULL AUTO_INCREMENT,\n" + defined.join(QString()) +
+                        "  PRIMARY KEY (`id`)\n) ENGINE=InnoDB;\n");
+    const QString serverMode = db.scalar("select @@session.sql_mode").toString();
+    for (const QString& mode : {serverMode, QStringLiteral("NO_ENGINE_SUBSTITUTION")}) {
+        SCOPED_TRACE("sql_mode '" + mode.toStdString() + "'");
+        db.exec("set session sql_mode = :m", {{"m", mode}});
+        db.exec("drop table if exists datas");
+        db.exec("create table datas (id int not null auto_increment primary key, " + stored.join(", ") +
+                ") engine=MyISAM default charset=latin1");
         for (const auto& r : rows) {
-            const QVariant now = db.scalar("select " + names[i] + " from datas where id = :id", {{"id", ++id}});
-            EXPECT_EQ(isoOrEmpty(now), r.expected) << "'" << r.stored << "'";
+            db::Params params;
+            QStringList values;
+            for (const QString& name : names) {
+                values << ':' + name;
+                params.insert(name, QString::fromUtf8(r.stored));
+            }
+            db.exec("insert into datas (" + names.join(", ") + ") values (" + values.join(", ") + ")", params);
         }
+        db.exec("insert into datas (c0) values (null)");
+
+        const db::UpkeepReport report = db::RunSchemaUpkeep(db, schema);
+        EXPECT_TRUE(report.failures.isEmpty()) << joined(report.failures);
+        EXPECT_TRUE(report.postponed.isEmpty()) << joined(report.postponed);
+        for (int i = 0; i < int(std::size(collations)); ++i) {
+            SCOPED_TRACE(collations[i]);
+            EXPECT_EQ(columnShape(db, "datas", names[i]), "datetime YES");
+            int id = 0;
+            for (const auto& r : rows) {
+                const QVariant now = db.scalar("select " + names[i] + " from datas where id = :id", {{"id", ++id}});
+                EXPECT_EQ(isoOrEmpty(now), r.expected) << "'" << r.stored << "'";
+            }
+        }
+        EXPECT_EQ(db.scalar("select count(*) from datas").toInt(), int(std::size(rows)) + 1);
+        const db::UpkeepReport again = db::RunSchemaUpkeep(db, schema);
+        EXPECT_TRUE(again.changes.isEmpty()) << joined(again.changes);
     }
-    EXPECT_EQ(db.scalar("select count(*) from datas").toInt(), int(std::size(rows)) + 1);
-    const db::UpkeepReport again = db::RunSchemaUpkeep(db, schema);
-    EXPECT_TRUE(again.changes.isEmpty()) << joined(again.changes);
+    db.exec("set session sql_mode = :m", {{"m", serverMode}});
 }
 
 // A date kept in a text shorter than the form the upkeep writes ("yyyy-MM-dd HH:mm:ss" for a date and
@@ -276,13 +286,15 @@ TEST_F(SchemaUpkeepOlderDatabase, ADateKeptInAShortTextBecomesADateInOneStart) {
     }
 
     const struct {
-        const char* stored;   // the column as an older installation made it
-        const char* defined;  // as the program defines it
+        const char* stored;       // the column as an older installation made it
+        const char* defined;      // as the program defines it
         const char* expected[4];  // of the texts below, ISO; empty: NULL
     } cases[] = {
-        {"varchar(10) character set latin1 collate latin1_bin not null", "datetime DEFAULT NULL",
+        {"varchar(10) character set latin1 collate latin1_bin not null",
+         "datetime DEFAULT NULL",
          {"2012-03-05T00:00:00", "2000-01-01T00:00:00", "", ""}},
-        {"char(10) character set utf8mb4 collate utf8mb4_bin", "datetime DEFAULT NULL",
+        {"char(10) character set utf8mb4 collate utf8mb4_bin",
+         "datetime DEFAULT NULL",
          {"2012-03-05T00:00:00", "2000-01-01T00:00:00", "", ""}},
         {"varchar(8) character set latin1", "date DEFAULT NULL", {"2012-03-05", "2000-01-01", "", ""}},
         {"varchar(8) not null default ''", "date DEFAULT NULL", {"2012-03-05", "2000-01-01", "", ""}},
@@ -294,7 +306,8 @@ TEST_F(SchemaUpkeepOlderDatabase, ADateKeptInAShortTextBecomesADateInOneStart) {
         db.exec(QStringLiteral("create table curtas (id int not null auto_increment primary key, quando %1) "
                                "engine=InnoDB default charset=latin1")
                     .arg(QLatin1String(c.stored)));
-        for (const char* text : texts) db.exec("insert into curtas (quando) values (:v)", {{"v", QString::fromUtf8(text)}});
+        for (const char* text : texts)
+            db.exec("insert into curtas (quando) values (:v)", {{"v", QString::fromUtf8(text)}});
         const QList<db::TableDef> schema = db::ParseSchema(
             QStringLiteral("CREATE TABLE `curtas` (\n  `id` int(11) NOT NULL AUTO_INCREMENT,\n  `quando` %1,\n"
                            "  PRIMARY KEY (`id`)\n) ENGINE=InnoDB;\n")
@@ -320,14 +333,17 @@ TEST_F(SchemaUpkeepOlderDatabase, ADateKeptInAShortTextBecomesADateInOneStart) {
 TEST_F(SchemaUpkeepOlderDatabase, FortyThousandDifferentTextDatesBecomeDatesInOneStart) {
     test::TestDatabase t;
     auto& db = t.db();
-    db.exec("create table muitas (id int not null primary key, quando varchar(30), esperado datetime) "
-            "engine=MyISAM default charset=latin1");
+    db.exec(
+        "create table muitas (id int not null primary key, quando varchar(30), esperado datetime) "
+        "engine=MyISAM default charset=latin1");
     // Every other text without its seconds, which the program reads as :00.
-    db.exec("insert into muitas (id, quando, esperado) select seq, date_format(d, if(seq mod 2 = 0, "
-            "'%d/%m/%Y %H:%i:%s', '%d/%m/%Y %H:%i')), if(seq mod 2 = 0, d, d - interval second(d) second) from "
-            "(select seq, timestamp '2001-01-01 00:00:00' + interval seq * 3607 second d from seq_1_to_40000) s");
-    db.exec("insert into muitas (id, quando, esperado) select 40000 + seq, concat('sem data ', seq), null from "
-            "seq_1_to_100");
+    db.exec(
+        "insert into muitas (id, quando, esperado) select seq, date_format(d, if(seq mod 2 = 0, "
+        "'%d/%m/%Y %H:%i:%s', '%d/%m/%Y %H:%i')), if(seq mod 2 = 0, d, d - interval second(d) second) from "
+        "(select seq, timestamp '2001-01-01 00:00:00' + interval seq * 3607 second d from seq_1_to_40000) s");
+    db.exec(
+        "insert into muitas (id, quando, esperado) select 40000 + seq, concat('sem data ', seq), null from "
+        "seq_1_to_100");
     ASSERT_EQ(db.scalar("select count(distinct quando) from muitas").toInt(), 40100);
     const QList<db::TableDef> schema = db::ParseSchema(
         "CREATE TABLE `muitas` (\n  `id` int(11) NOT NULL,\n  `quando` datetime DEFAULT NULL,\n"
@@ -362,11 +378,11 @@ TEST_F(SchemaUpkeepOlderDatabase, AFullTextIndexUnderTheProgramsNameGetsOneOrdin
         db::UpkeepReport reports[2];
         std::vector<std::unique_ptr<test::Workstation>> stations;
         for (int i = 0; i < 2; ++i) {
-            stations.push_back(std::make_unique<test::Workstation>(
-                QStringLiteral("start_%1").arg(i), t.name(), [&together, &reports, &schema, i](db::Database& ws) {
-                    together.arrive_and_wait();
-                    reports[i] = db::RunSchemaUpkeep(ws, schema, 60);
-                }));
+            stations.push_back(std::make_unique<test::Workstation>(QStringLiteral("start_%1").arg(i), t.name(),
+                                                                   [&together, &reports, &schema, i](db::Database& ws) {
+                                                                       together.arrive_and_wait();
+                                                                       reports[i] = db::RunSchemaUpkeep(ws, schema, 60);
+                                                                   }));
             stations.back()->start();
         }
         for (int i = 0; i < 2; ++i) {

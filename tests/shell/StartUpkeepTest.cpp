@@ -1,4 +1,5 @@
 // The upkeep as the program's start runs it: once per run, beside the school's work, with its window.
+#include "StartFiles.h"
 #include "core/Clock.h"
 #include "db/Database.h"
 #include "db/Schema.h"
@@ -6,7 +7,6 @@
 #include "shell/ProgramStart.h"
 #include "support/TestDatabase.h"
 #include "support/Workstation.h"
-#include "StartFiles.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -32,10 +32,10 @@ const char kHeldNotice[] =
     "aberto.";
 
 bool hasColumn(db::Database& db, const QString& table, const QString& column) {
-    return db
-               .scalar("select count(*) from information_schema.COLUMNS where TABLE_SCHEMA = database() and "
-                       "TABLE_NAME = :t and COLUMN_NAME = :c",
-                       {{"t", table}, {"c", column}})
+    return db.scalar(
+                 "select count(*) from information_schema.COLUMNS where TABLE_SCHEMA = database() and "
+                 "TABLE_NAME = :t and COLUMN_NAME = :c",
+                 {{"t", table}, {"c", column}})
                .toInt() > 0;
 }
 
@@ -43,10 +43,10 @@ bool hasColumn(db::Database& db, const QString& table, const QString& column) {
 // do everything on the test database `database`; dropped with the object.
 class RestrictedAccount {
 public:
-    RestrictedAccount(db::Database& admin, const QString& database, const QString& name)
-        : admin_(admin), name_(name) {
+    RestrictedAccount(db::Database& admin, const QString& database, const QString& name) : admin_(admin), name_(name) {
         for (const char* host : {"127.0.0.1", "localhost"}) {
-            admin_.exec(QStringLiteral("create user '%1'@'%2' identified by 'secretaria'").arg(name_, QLatin1String(host)));
+            admin_.exec(
+                QStringLiteral("create user '%1'@'%2' identified by 'secretaria'").arg(name_, QLatin1String(host)));
             admin_.exec(QStringLiteral("grant all privileges on `%1`.* to '%2'@'%3'")
                             .arg(database, name_, QLatin1String(host)));
         }
@@ -111,8 +111,8 @@ TEST(StartUpkeep, AStartALoginAndAReconnectBesideALongReportGoOnAfterTheShortWai
     const struct {
         Connect connect;
         const char* meaning;
-    } connects[] = {{Connect::Start, "a start"}, {Connect::Login, "the login's connect"},
-                    {Connect::Reconnect, "a reconnect"}};
+    } connects[] = {
+        {Connect::Start, "a start"}, {Connect::Login, "the login's connect"}, {Connect::Reconnect, "a reconnect"}};
     for (const bool restricted : {false, true}) {
         for (const auto& c : connects) {
             SCOPED_TRACE(std::string(c.meaning) + (restricted ? ", an account without PROCESS" : ""));
@@ -281,8 +281,9 @@ TEST(StartUpkeep, AStartWaitsForAnotherStartsUpkeepAndSaysSo) {
     goOn = true;
     ASSERT_TRUE(other.finished(60000));
     EXPECT_TRUE(other.error().isEmpty()) << other.error().toStdString();
-    EXPECT_TRUE(waiting.startsWith(QString::fromUtf8("Atualizando o banco de dados...\nAguardando a atualização que "
-                                                      "outra estação está fazendo no banco de dados (")))
+    EXPECT_TRUE(
+        waiting.startsWith(QString::fromUtf8("Atualizando o banco de dados...\nAguardando a atualização que "
+                                             "outra estação está fazendo no banco de dados (")))
         << waiting.toStdString();
     EXPECT_EQ(shell::LastUpkeepNotice().toStdString(), "");
     EXPECT_FALSE(others.changes.isEmpty());
@@ -329,14 +330,15 @@ TEST(StartUpkeep, TwoAndThreeStartsAtOnceOnALargeMyIsamTableGiveNoNotice) {
         std::vector<std::unique_ptr<RestrictedAccount>> accounts;
         if (starts == 3)
             for (int i = 0; i < starts; ++i)
-                accounts.push_back(std::make_unique<RestrictedAccount>(db, t.name(),
-                                                                       QStringLiteral("sec%1_").arg(i) + t.name().right(8)));
+                accounts.push_back(std::make_unique<RestrictedAccount>(
+                    db, t.name(), QStringLiteral("sec%1_").arg(i) + t.name().right(8)));
         std::latch together(starts);
         std::vector<db::UpkeepReport> reports(starts);
         std::vector<int> waits(starts, 0);
         std::vector<std::unique_ptr<test::Workstation>> stations;
         for (int i = 0; i < starts; ++i) {
-            const db::ConnectionSettings settings = accounts.empty() ? test::TestServer(t.name()) : accounts[i]->settings();
+            const db::ConnectionSettings settings =
+                accounts.empty() ? test::TestServer(t.name()) : accounts[i]->settings();
             stations.push_back(std::make_unique<test::Workstation>(
                 QStringLiteral("start_%1").arg(i), settings, [&together, &reports, &waits, i](db::Database& ws) {
                     together.arrive_and_wait();  // all connected: released together
