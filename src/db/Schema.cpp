@@ -8,111 +8,18 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
-#include <QThread>
+#include <QSqlQuery>
 
 #include <algorithm>
 #include <optional>
 
 namespace tessaly::db {
 
+using detail::IsDateType;
 using detail::lower;
 using detail::lowered;
 using detail::quoteName;
-
-namespace {
-
-// The yearly roll-forward: one calendar year, not 365 days, so that a 29 February in between
-// does not pull the dates back a day. It moves the row while the end of the fourth bimester
-// lies in an earlier year than today.
-QString rollForwardStatement() {
-    static const char* columns[] = {
-        "DtDigBimestre1", "DtDigBimestre2",   "DtDigBimestre3", "DtDigBimestre4", "DtDigResultadoFinal",
-        "DtLimDigPremio", "dataultmatricula", "b1_inicio",      "b1_fim",         "b2_inicio",
-        "b2_fim",         "b3_inicio",        "b3_fim",         "b4_inicio",      "b4_fim"};
-    QStringList sets;
-    for (const char* c : columns) sets << QStringLiteral("%1 = adddate(%1, interval 1 year)").arg(QLatin1String(c));
-    return "update cadparametos set " + sets.join(", ") + " where YEAR(b4_fim) < :year";
-}
-
-int rollForward(Database& db) { return db.execAffected(rollForwardStatement(), {{"year", Clock::today().year()}}); }
-
-}  // namespace
-
-void RollSchoolYearForward(Database& db) { rollForward(db); }
-
-// ---------------------------------------------------------------- column types
-
-ColumnType ColumnType::parse(const QString& definition) {
-    static const QRegularExpression re(
-        R"(^\s*([A-Za-z]+)\s*(?:\(\s*(\d+)\s*(?:,\s*(\d+)\s*)?\))?((?:\s+(?:unsigned|signed|zerofill)\b)*))",
-        QRegularExpression::CaseInsensitiveOption);
-    ColumnType t;
-    const auto m = re.match(definition);
-    if (!m.hasMatch()) return t;
-    t.base = m.captured(1).toLower();
-    if (t.base == QLatin1String("integer")) t.base = QStringLiteral("int");
-    if (t.base == QLatin1String("numeric") || t.base == QLatin1String("dec")) t.base = QStringLiteral("decimal");
-    if (!m.captured(2).isEmpty()) t.length = m.captured(2).toInt();
-    if (!m.captured(3).isEmpty()) t.scale = m.captured(3).toInt();
-    t.isUnsigned = m.captured(4).contains(QLatin1String("unsigned"), Qt::CaseInsensitive);
-    return t;
-}
-
-namespace {
-
-// Characters a text column holds; -1 when the type is no text.
-qint64 textCapacity(const ColumnType& t) {
-    if (t.base == QLatin1String("char") || t.base == QLatin1String("varchar")) return t.length < 0 ? 1 : t.length;
-    if (t.base == QLatin1String("tinytext")) return 255;
-    if (t.base == QLatin1String("text")) return 65535;
-    if (t.base == QLatin1String("mediumtext")) return 16777215;
-    if (t.base == QLatin1String("longtext")) return 4294967295LL;
-    return -1;
-}
-
-int integerRank(const QString& base) {
-    static const char* const ranks[] = {"tinyint", "smallint", "mediumint", "int", "bigint"};
-    for (int i = 0; i < 5; ++i)
-        if (base == QLatin1String(ranks[i])) return i + 1;
-    return 0;
-}
-
-bool isDateType(const ColumnType& t) { return t.base == QLatin1String("date") || t.base == QLatin1String("datetime"); }
-
-}  // namespace
-
-bool IsWider(const ColumnType& wanted, const ColumnType& present) {
-    const qint64 wantText = textCapacity(wanted), haveText = textCapacity(present);
-    if (wantText >= 0 && haveText >= 0) return wantText > haveText;
-    const int wantInt = integerRank(wanted.base), haveInt = integerRank(present.base);
-    // A signed type of a larger size holds every unsigned value of a smaller one; an unsigned
-    // one would refuse the negative values.
-    if (wantInt > 0 && haveInt > 0) return wantInt > haveInt && (!wanted.isUnsigned || present.isUnsigned);
-    if (wanted.base == QLatin1String("decimal") && present.base == QLatin1String("decimal")) {
-        const int wantScale = std::max(wanted.scale, 0), haveScale = std::max(present.scale, 0);
-        const int wantDigits = (wanted.length < 0 ? 10 : wanted.length) - wantScale;
-        const int haveDigits = (present.length < 0 ? 10 : present.length) - haveScale;
-        return wantDigits >= haveDigits && wantScale >= haveScale && (wantDigits > haveDigits || wantScale > haveScale);
-    }
-    return wanted.base == QLatin1String("datetime") && present.base == QLatin1String("date");
-}
-
-QDateTime ParseStoredDateTime(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return {};
-    static const char* const formats[] = {"dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm",    "d/M/yyyy H:mm:ss",
-                                          "d/M/yyyy H:mm",       "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm",
-                                          "yyyy-MM-ddTHH:mm:ss"};
-    for (const char* f : formats) {
-        const QDateTime dt = QDateTime::fromString(t, QLatin1String(f));
-        if (dt.isValid()) return dt;
-    }
-    for (const char* f : {"dd/MM/yyyy", "d/M/yyyy", "yyyy-MM-dd"}) {
-        const QDate d = QDate::fromString(t, QLatin1String(f));
-        if (d.isValid()) return QDateTime(d, QTime(0, 0));
-    }
-    return {};
-}
+using detail::TextCapacity;
 
 namespace {
 
@@ -145,13 +52,18 @@ struct PresentColumn {
     QString charset, collation;  // of a text column; empty for others
 };
 
-// A text column as it stands, only made to accept NULL: same type, character set and collation.
-QString nullableText(const PresentColumn& c) {
+// A text column as it stands, of the same type, character set and collation, only made to hold `length`
+// characters (a char or varchar, never fewer than it holds) and to accept NULL when `acceptsNull`.
+QString sameText(const PresentColumn& c, qint64 length, bool acceptsNull) {
     static const QRegularExpression word(QStringLiteral("^[A-Za-z0-9_]+$"));
-    QString def = c.type.base + (c.type.length >= 0 ? QStringLiteral("(%1)").arg(c.type.length) : QString());
+    QString def = c.type.base;
+    if (c.type.base == QLatin1String("char") || c.type.base == QLatin1String("varchar"))
+        def += QStringLiteral("(%1)").arg(std::max(TextCapacity(c.type), length));
+    else if (c.type.length >= 0)
+        def += QStringLiteral("(%1)").arg(c.type.length);
     if (word.match(c.charset).hasMatch() && word.match(c.collation).hasMatch())
         def += QStringLiteral(" CHARACTER SET %1 COLLATE %2").arg(c.charset, c.collation);
-    return def + QStringLiteral(" NULL");
+    return def + (acceptsNull ? QStringLiteral(" NULL") : QStringLiteral(" NOT NULL"));
 }
 
 // What an index is for, beside its columns: "FULLTEXT", "SPATIAL", or empty for an ordinary (B-tree
@@ -174,10 +86,28 @@ struct PresentIndex {
     QString kind;                      // presentIndexKind
 };
 
+// The server's named lock of the connected database's upkeep: one upkeep at a time on a database.
+const char* const kUpkeepLock = "concat('tessaly_upkeep_', md5(coalesce(database(), '')))";
+
+// Values of the mapping of stored texts to dates sent in one statement (two placeholders each).
+constexpr qsizetype kTextDatesPerStatement = 1000;
+
+// A look at the database met a change to make (see RunSchemaUpkeep).
+struct ChangeAhead {};
+
 }  // namespace
 
 UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, int lockWaitSeconds,
                              const UpkeepStatementRunner& runner) {
+    UpkeepOptions options;
+    options.lockWaitSeconds = lockWaitSeconds;
+    options.runner = runner;
+    return RunSchemaUpkeep(db, schema, options);
+}
+
+UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, const UpkeepOptions& options) {
+    const int lockWaitSeconds = options.lockWaitSeconds;
+    const UpkeepStatementRunner& runner = options.runner;
     UpkeepReport report;
     // A refusal goes on the list by its line; the server's words are kept beside it for support.
     auto failure = [&report](const QString& what, const DbError& e) {
@@ -200,11 +130,37 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, int lo
                 {{"espera", lockWaitSeconds}});
         shortWaits = true;
     };
+
+    // The upkeep first looks (`looking`): it reads the catalogue and walks the tables as for the
+    // changes, but the first change a table needs ends that table's walk (ChangeAhead), which then goes
+    // on the list of tables to change. Only when there is one does it take the upkeep's lock and walk
+    // them again, changing them.
+    bool looking = true;
+    QStringList tablesToChange;
+    // Where the changes stand, for `options.progress`: the table and what is being done to it, and the
+    // tables the changes have reached so far, in order.
+    QString currentTable, currentStep, toldTable, toldStep;
+    QStringList reached;
+    auto working = [&](const QString& table, const QString& step) {
+        currentTable = table;
+        currentStep = step;
+    };
+    auto tell = [&]() {
+        if (currentTable.isEmpty()) return;
+        if (!reached.contains(currentTable)) reached << currentTable;
+        if (!options.progress || (currentTable == toldTable && currentStep == toldStep)) return;
+        toldTable = currentTable;
+        toldStep = currentStep;
+        UpkeepProgress p;
+        p.table = currentTable;
+        p.step = currentStep;
+        p.tableNumber = int(reached.indexOf(currentTable)) + 1;
+        p.tables = int(std::max(tablesToChange.size(), reached.size()));
+        options.progress(p);
+    };
     auto prepareForChanges = [&]() {
-        if (!longScope) {
-            longScope.emplace(db);
-            shortWaits = false;  // the connection may have been opened again
-        }
+        if (looking) throw ChangeAhead{};
+        tell();
         useShortWaits();
     };
 
@@ -244,7 +200,13 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, int lo
     auto readCatalogue = [&](const QString& only) {
         QString which = QStringLiteral("TABLE_SCHEMA = database()");
         Params params;
-        if (!only.isEmpty()) {
+        if (only.isEmpty()) {
+            engines.clear();
+            realNames.clear();
+            columns.clear();
+            presentColumns.clear();
+            indexes.clear();
+        } else {
             which += QStringLiteral(" and TABLE_NAME = :tabela");
             params.insert(QStringLiteral("tabela"), only);
             const QString key = lower(only);
@@ -295,7 +257,6 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, int lo
         }
         for (const QString& key : order) indexes[key.section('\x1f', 0, 0)] << byIndex.value(key);
     };
-    readCatalogue({});
 
     // A change that another workstation's upkeep, started at the same moment, may have made first: the
     // server then refuses this one (the table, the column or the index is there already, an index's old
@@ -310,53 +271,108 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, int lo
         return Outcome::Failed;
     };
 
-    // Texts of a column about to become a date, rewritten as the server reads dates; what no
-    // format reads becomes NULL. Every spelling stored is read, and rewritten, by its bytes: spellings
-    // that the column's collation holds equal ('abc' beside 'ABC', a trailing blank) and accents of a
-    // column in another character set than the connection's each get their value. A column that
-    // refuses NULL is first made to accept it (nothing else of it changes) when a text is unreadable,
-    // so that it is emptied as in a nullable column; `nullable` then says so. One read and one update,
-    // whatever the number of rows. A value the read did not see (another workstation's upkeep
-    // converted it meanwhile) is left as it is.
+    // Texts of a column about to become a date, rewritten as the program reads them, in the form the
+    // server reads exactly ("yyyy-MM-dd HH:mm:ss"); what the program reads nothing from becomes NULL.
+    // Nothing is left for the server to read its own way (to the program "05/03/12" is no date).
+    // Every spelling stored is read, and rewritten, by its bytes: spellings that the column's collation
+    // holds equal ('abc' beside 'ABC', a trailing blank), accents of a column in another character set
+    // than the connection's and the texts of a binary collation (which the driver would give as bytes)
+    // each get their value, the server decoding each from the column's character set. A column that
+    // refuses NULL where a text is unreadable, or is narrower than the written form, is first made to
+    // accept it, keeping its character set and collation (`nullable` then says so). The texts go to a
+    // mapping table in batches, and one update joins it on the bytes, whatever their number. A value
+    // the read did not see (written meanwhile) is left as it is.
     auto convertTexts = [&](const QString& realName, const ColumnDef& c, const PresentColumn& present, bool* nullable) {
+        working(realName, QStringLiteral("convertendo as datas da coluna %1").arg(present.name));
+        prepareForChanges();
         const QString table = quoteName(realName);
         const QString column = quoteName(present.name);
+        // The different byte strings, each with its text read from the column's character set.
+        static const QRegularExpression word(QStringLiteral("^[A-Za-z0-9_]+$"));
+        const QString read =
+            word.match(present.charset).hasMatch()
+                ? QStringLiteral(
+                      "select hex(b) h, convert(convert(b using %3) using utf8mb4) v from (select distinct "
+                      "cast(%1 as binary) b from %2 where %1 is not null) d")
+                      .arg(column, table, present.charset)
+                : QStringLiteral(
+                      "select hex(%1) h, convert(min(%1) using utf8mb4) v from %2 where %1 is not null "
+                      "group by hex(%1)")
+                      .arg(column, table);
         ++report.statements;
-        const QList<Row> values = db.rows(QStringLiteral("select hex(%1) h, min(%1) v from %2 where %1 is not null "
-                                                         "group by hex(%1)")
-                                              .arg(column, table));
+        QList<Row> values;
+        try {
+            values = db.rows(read);
+        } catch (const DbError& e) {
+            // A MyISAM table that a user's work is writing: left for the next start as for a change.
+            if (isLockTimeout(e)) return Outcome::Postponed;
+            throw;
+        }
         const bool withTime = ColumnType::parse(c.definition).base == QLatin1String("datetime");
-        QStringList whens;
-        Params params;
+        const QString format = withTime ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : QStringLiteral("yyyy-MM-dd");
+        QList<QPair<QString, QVariant>> rewrites;  // the stored bytes (hex) and what is written in their place
         bool emptiesSome = false;
-        for (int i = 0; i < values.size(); ++i) {
-            // Read as a date, the column is one already (another workstation's upkeep converted it).
-            const QVariant text = values[i].value("v");
-            if (text.typeId() != QMetaType::QString) continue;
-            const QDateTime when = ParseStoredDateTime(text.toString());
-            emptiesSome = emptiesSome || !when.isValid();
-            const QString n = QString::number(i);
-            whens << QStringLiteral("when :o%1 then :n%1").arg(n);
-            params.insert("o" + n, values[i].value("h").toString());
-            params.insert("n" + n, when.isValid()
-                                       ? QVariant(when.toString(withTime ? QStringLiteral("yyyy-MM-dd HH:mm:ss")
-                                                                         : QStringLiteral("yyyy-MM-dd")))
-                                       : QVariant(QMetaType(QMetaType::QString)));
+        qint64 longest = 0;
+        qsizetype widestHex = 2;
+        for (const Row& r : values) {
+            const QVariant v = r.value("v");
+            const QString text =
+                v.typeId() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray()) : v.toString();
+            const QString hex = r.value("h").toString();
+            const QDateTime when = ParseStoredDateTime(text);
+            QVariant written{QMetaType(QMetaType::QString)};
+            if (when.isValid()) {
+                const QString form = when.toString(format);
+                if (QString::fromLatin1(form.toLatin1().toHex().toUpper()) == hex) continue;  // stored so already
+                longest = std::max<qint64>(longest, form.size());
+                written = form;
+            } else {
+                emptiesSome = true;
+            }
+            widestHex = std::max(widestHex, hex.size());
+            rewrites << qMakePair(hex, written);
         }
-        if (whens.isEmpty()) return Outcome::Done;
-        if (emptiesSome && !present.nullable) {
+        if (rewrites.isEmpty()) return Outcome::Done;
+        const bool opens = emptiesSome && !present.nullable;
+        if (opens || TextCapacity(present.type) < longest) {
             // Refused, it may be that another workstation's upkeep has converted the column meanwhile.
-            const Outcome opened = attemptOrFind(
-                "ALTER TABLE " + table + " MODIFY COLUMN " + column + ' ' + nullableText(present), realName, [&] {
-                    const PresentColumn now = presentColumns.value(lower(realName)).value(lower(c.name));
-                    return now.nullable || textCapacity(now.type) < 0;
-                });
-            if (opened == Outcome::Postponed || opened == Outcome::Failed) return opened;
-            *nullable = true;
+            const Outcome made =
+                attemptOrFind("ALTER TABLE " + table + " MODIFY COLUMN " + column + ' ' +
+                                  sameText(present, longest, present.nullable || emptiesSome),
+                              realName, [&] {
+                                  const PresentColumn now = presentColumns.value(lower(realName)).value(lower(c.name));
+                                  return TextCapacity(now.type) < 0 ||
+                                         ((now.nullable || !opens) && TextCapacity(now.type) >= longest);
+                              });
+            if (made == Outcome::Postponed || made == Outcome::Failed) return made;
+            if (opens) *nullable = true;
         }
-        return attempt("update " + table + " set " + column + " = case hex(" + column + ") " + whens.join(' ') +
-                           " else " + column + " end",
-                       params);
+        const QString map = QStringLiteral("`tessaly_text_dates`");
+        Outcome step =
+            attempt(QStringLiteral("CREATE TEMPORARY TABLE %1 (h %2 CHARACTER SET ascii COLLATE ascii_bin NOT NULL, "
+                                   "v varchar(19) CHARACTER SET ascii NULL, KEY (h(%3))) ENGINE=InnoDB")
+                        .arg(map, widestHex <= 16000 ? QStringLiteral("varchar(%1)").arg(widestHex)
+                                                     : QStringLiteral("longtext"))
+                        .arg(std::min<qsizetype>(widestHex, 1000)));
+        if (step != Outcome::Done) return step;
+        for (qsizetype from = 0; step == Outcome::Done && from < rewrites.size(); from += kTextDatesPerStatement) {
+            QStringList items;
+            Params params;
+            const qsizetype to = std::min(from + kTextDatesPerStatement, rewrites.size());
+            for (qsizetype i = from; i < to; ++i) {
+                const QString n = QString::number(i - from);
+                items << QStringLiteral("(:h%1, :v%1)").arg(n);
+                params.insert("h" + n, rewrites.at(i).first);
+                params.insert("v" + n, rewrites.at(i).second);
+            }
+            step = attempt("INSERT INTO " + map + " (h, v) VALUES " + items.join(", "), params);
+        }
+        // Along the table, each row looking its bytes up in the mapping (never the other way round).
+        if (step == Outcome::Done)
+            step = attempt(QStringLiteral("UPDATE %1 STRAIGHT_JOIN %2 m ON m.h = hex(%1.%3) SET %1.%3 = m.v")
+                               .arg(table, map, column));
+        attempt("DROP TEMPORARY TABLE " + map);
+        return step;
     };
 
     // Rows that repeat the columns of a unique key about to be added: the lowest primary key stays,
@@ -370,6 +386,8 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, int lo
         for (const QString& c : ix.columns) same << QStringLiteral("a.%1 = b.%1").arg(quoteName(c));
         const QString sql = QStringLiteral("DELETE a FROM %1 a JOIN %1 b ON %2 AND b.%3 < a.%3")
                                 .arg(table, same.join(" AND "), quoteName(pk.first()));
+        working(realNames.value(lower(t.name), t.name), QStringLiteral("removendo linhas repetidas"));
+        prepareForChanges();
         ++report.statements;
         try {
             const int removed = db.execAffected(sql);
@@ -389,6 +407,8 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, int lo
     // it in one transaction, then the key is added. Returns the outcome of adding the key.
     auto mergeRepeatedRows = [&](const TableDef& t, const QString& table, const QString& key, const IndexDef& ix,
                                  const std::function<bool()>& covered) {
+        working(realNames.value(key), QStringLiteral("reunindo linhas repetidas"));
+        prepareForChanges();
         QStringList keyColumns, same, all;
         for (const QString& c : ix.columns) {
             keyColumns << quoteName(c);
@@ -396,9 +416,16 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, int lo
         }
         for (const QString& c : columns.value(key)) all << quoteName(c);
         ++report.statements;
-        const int repeated =
-            db.scalar(QStringLiteral("SELECT COUNT(*) - COUNT(DISTINCT %1) FROM %2").arg(keyColumns.join(", "), table))
-                .toInt();
+        int repeated = 0;
+        try {
+            repeated =
+                db.scalar(
+                      QStringLiteral("SELECT COUNT(*) - COUNT(DISTINCT %1) FROM %2").arg(keyColumns.join(", "), table))
+                    .toInt();
+        } catch (const DbError& e) {
+            if (isLockTimeout(e)) return Outcome::Postponed;
+            throw;
+        }
         if (repeated > 0) {
             const QString kept = QStringLiteral("`tessaly_kept_rows`");
             Outcome step =
@@ -434,9 +461,23 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, int lo
     // program's names to its indexes and adds the missing ones. Stops at the first change that cannot
     // get the table's lock.
     bool renameUnknown = false;  // the server refused RENAME INDEX as unknown syntax
+    auto isMyIsam = [&](const QString& key) { return engines.value(key).compare("MyISAM", Qt::CaseInsensitive) == 0; };
     auto bringUp = [&](const TableDef& t, const QString& key) {
         const QString realName = realNames.value(key);
         const QString table = quoteName(realName);
+        // A MyISAM table becomes InnoDB in the first of its changes that copies it anyway (columns added or
+        // changed), rather than in a copy of its own at the end.
+        bool engineDue = isMyIsam(key);
+        auto withEngine = [&](const QStringList& items) {
+            return (engineDue ? items + QStringList{QStringLiteral("ENGINE=InnoDB")} : items).join(", ");
+        };
+        auto engineStep = [&](const QString& step) {
+            return engineDue ? step + QStringLiteral(" e convertendo a tabela para InnoDB") : step;
+        };
+        auto engineChanged = [&]() {
+            if (engineDue) engines[key] = QStringLiteral("InnoDB");
+            engineDue = false;
+        };
         auto hasColumn = [&](const QString& name) { return presentColumns.value(key).contains(lower(name)); };
         auto addColumn = [&](const ColumnDef& c, const QString& after) {
             QString add = "ADD COLUMN " + quoteName(c.name) + ' ' + c.definition;
@@ -450,9 +491,11 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, int lo
             previous = c.name;
         }
         if (!adds.isEmpty()) {
+            working(realName, engineStep(QStringLiteral("acrescentando colunas")));
             std::optional<DbError> refused;
-            const Outcome all = send("ALTER TABLE " + table + ' ' + adds.join(", "), {}, refused);
+            const Outcome all = send("ALTER TABLE " + table + ' ' + withEngine(adds), {}, refused);
             if (all == Outcome::Postponed) return false;
+            if (all == Outcome::Done) engineChanged();
             if (all == Outcome::Failed) {
                 // One column at a time shows which one the server refuses (none, when another
                 // workstation added them meanwhile); the others still go in, each after the nearest
@@ -479,7 +522,7 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, int lo
             // A copy: the table may be read again meanwhile.
             const PresentColumn present = presentColumns.value(key).value(lower(c.name));
             const ColumnType wanted = ColumnType::parse(c.definition);
-            const bool textToDate = isDateType(wanted) && textCapacity(present.type) >= 0;
+            const bool textToDate = IsDateType(wanted) && TextCapacity(present.type) >= 0;
             if (!textToDate && !IsWider(wanted, present.type)) continue;
             bool nullable = present.nullable;
             if (textToDate) {
@@ -490,9 +533,12 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, int lo
             modifies << "MODIFY COLUMN " + quoteName(present.name) + ' ' + modifiedDefinition(c, nullable);
         }
         if (!modifies.isEmpty()) {
-            const Outcome all = attempt("ALTER TABLE " + table + ' ' + modifies.join(", "));
+            working(realName, engineStep(QStringLiteral("ajustando os tipos das colunas")));
+            const bool folded = engineDue;
+            const Outcome all = attempt("ALTER TABLE " + table + ' ' + withEngine(modifies));
             if (all == Outcome::Postponed) return false;
-            if (all == Outcome::Failed && modifies.size() > 1) {
+            if (all == Outcome::Done) engineChanged();
+            if (all == Outcome::Failed && (modifies.size() > 1 || folded)) {
                 report.serverWords.remove(report.failures.takeLast());
                 for (const QString& m : modifies)
                     if (attempt("ALTER TABLE " + table + ' ' + m) == Outcome::Postponed) return false;
@@ -534,6 +580,7 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, int lo
             return pairs;
         };
         for (auto pairs = misnamed(); !pairs.isEmpty();) {
+            working(realName, QStringLiteral("dando aos índices os nomes do programa"));
             QStringList renames, rebuilds;
             for (const auto& [i, name] : pairs) {
                 const PresentIndex& p = indexes[key].at(i);
@@ -575,14 +622,27 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, int lo
         }
 
         // Missing indexes: an index counts as present when one of its kind with the same columns exists.
-        for (const IndexDef& ix : t.indexes) {
-            const QStringList want = lowered(ix.columns);
-            const QString kind = programIndexKind(ix);
-            auto covered = [&]() {
-                const QList<PresentIndex>& present = indexes[key];
+        // Those that need no rows merged first go in together, in one statement (a MyISAM table is copied
+        // once for all of them); refused, one at a time.
+        auto coveredBy = [&](const QStringList& want, const QString& kind) {
+            return [all = &indexes, key, want, kind]() {
+                const QList<PresentIndex>& present = (*all)[key];
                 return std::any_of(present.cbegin(), present.cend(),
                                    [&](const PresentIndex& p) { return p.columns == want && p.kind == kind; });
             };
+        };
+        struct Pending {
+            QString definition;
+            QString name;
+            QStringList want;
+            QString kind;
+        };
+        QList<Pending> pending;
+        QSet<QString> chosen;  // names given to indexes of this statement
+        for (const IndexDef& ix : t.indexes) {
+            const QStringList want = lowered(ix.columns);
+            const QString kind = programIndexKind(ix);
+            const std::function<bool()> covered = coveredBy(want, kind);
             if (covered()) continue;
             if (!t.mergeRepeatsBy.isEmpty() &&
                 (ix.primary || ix.definition.startsWith("UNIQUE", Qt::CaseInsensitive))) {
@@ -592,144 +652,183 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, int lo
                 continue;
             }
             if (ix.primary) continue;  // a primary key is never added to a table that has rows of its own shape
+            working(realName, QStringLiteral("criando índices"));
             if (t.uniqueKeepsLowest && ix.definition.startsWith("UNIQUE", Qt::CaseInsensitive))
                 removeRepeatedRows(t, table, ix);
             // Its name held by an index of another kind on the same columns (a full-text one): that one
-            // keeps it, and this one goes in under the name the server gives an unnamed index.
+            // keeps it, and this one goes in under the name the server would give it unnamed (its first
+            // column's, or that followed by _2, _3, ... when taken), always the same: a start that adds it
+            // beside another one is refused the name and finds the other's.
             QString definition = ix.definition;
             const QList<PresentIndex>& present = indexes[key];
-            if (!ix.name.isEmpty() && std::any_of(present.cbegin(), present.cend(), [&](const PresentIndex& p) {
+            auto taken = [&](const QString& name) {
+                return chosen.contains(lower(name)) ||
+                       std::any_of(present.cbegin(), present.cend(),
+                                   [&](const PresentIndex& p) { return lower(p.name) == lower(name); });
+            };
+            QString name = ix.name;
+            if (!ix.name.isEmpty() && !ix.columns.isEmpty() &&
+                std::any_of(present.cbegin(), present.cend(), [&](const PresentIndex& p) {
                     return lower(p.name) == lower(ix.name) && p.columns == want && p.kind != kind;
                 })) {
+                name = ix.columns.first();
+                for (int n = 2; taken(name); ++n) name = ix.columns.first() + QStringLiteral("_%1").arg(n);
                 static const QRegularExpression named(R"(^((?:UNIQUE\s+)?(?:KEY|INDEX))\s+(`[^`]+`|\w+)\s*\()",
                                                       QRegularExpression::CaseInsensitiveOption);
-                definition.replace(named, QStringLiteral("\\1 ("));
+                const QRegularExpressionMatch m = named.match(definition);
+                if (m.hasMatch())
+                    definition.replace(m.capturedStart(), m.capturedLength(),
+                                       m.captured(1) + ' ' + quoteName(name) + QStringLiteral(" ("));
             }
-            const Outcome added = attemptOrFind("ALTER TABLE " + table + " ADD " + definition, realName, covered);
-            if (added == Outcome::Postponed) return false;
-            if (added == Outcome::Done) indexes[key] << PresentIndex{ix.name, want, false, {}, kind};
+            chosen.insert(lower(name));
+            pending << Pending{definition, name, want, kind};
+        }
+        Outcome together = Outcome::Failed;
+        if (pending.size() > 1) {
+            QStringList adds;
+            for (const Pending& p : pending) adds << "ADD " + p.definition;
+            std::optional<DbError> refused;
+            together = send("ALTER TABLE " + table + ' ' + adds.join(", "), {}, refused);
+            if (together == Outcome::Postponed) return false;
+            if (together == Outcome::Failed) readCatalogue(realName);
+        }
+        for (const Pending& p : pending) {
+            if (together == Outcome::Failed) {
+                const std::function<bool()> covered = coveredBy(p.want, p.kind);
+                if (covered()) continue;
+                const Outcome added = attemptOrFind("ALTER TABLE " + table + " ADD " + p.definition, realName, covered);
+                if (added == Outcome::Postponed) return false;
+                if (added != Outcome::Done) continue;
+            }
+            indexes[key] << PresentIndex{p.name, p.want, false, {}, p.kind};
         }
         return true;
     };
 
-    // What the upkeep knows of a table (its engine, columns and indexes), to tell whether it changed.
-    auto tableState = [&](const QString& key) {
-        QStringList lines{engines.value(key)};
-        for (const QString& name : columns.value(key)) {
-            const PresentColumn c = presentColumns.value(key).value(lower(name));
-            lines << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
-                         .arg(c.name, c.type.base)
-                         .arg(c.type.length)
-                         .arg(c.type.scale)
-                         .arg(c.type.isUnsigned)
-                         .arg(c.nullable)
-                         .arg(c.charset, c.collation);
-        }
-        for (const PresentIndex& ix : indexes.value(key))
-            lines << QStringLiteral("%1: %2 %3 %4").arg(ix.name, ix.columns.join(',')).arg(ix.unique).arg(ix.kind);
-        return lines.join('\n');
-    };
-    QHash<QString, QString> stateWhenLeft;  // lower table -> tableState when it was postponed
     auto postpone = [&](const QString& name) {
         if (!report.postponed.contains(name, Qt::CaseInsensitive)) report.postponed << name;
-        stateWhenLeft.insert(lower(name), tableState(lower(name)));
     };
 
+    // One walk over the tables: the program's, then the MyISAM ones left. Looking, it lists the tables to
+    // change; otherwise it changes them.
     QStringList created;
-    for (const TableDef& t : schema) {
-        const QString key = lower(t.name);
-        try {
-            if (!engines.contains(key)) {
-                if (t.extendOnly) continue;
-                // Created a moment ago by another workstation's upkeep, it is brought up as any table.
-                const Outcome made = attemptOrFind(t.createStatement, t.name, [&] { return engines.contains(key); });
-                if (made == Outcome::Done) {
-                    created << t.name;
-                    report.createdTables << t.name;
+    auto walk = [&]() {
+        auto toChange = [&](const QString& name) {
+            if (!tablesToChange.contains(name, Qt::CaseInsensitive)) tablesToChange << name;
+        };
+        for (const TableDef& t : schema) {
+            const QString key = lower(t.name);
+            try {
+                if (!engines.contains(key)) {
+                    if (t.extendOnly) continue;
+                    working(t.name, QStringLiteral("criando a tabela"));
+                    // Created a moment ago by another workstation's upkeep, it is brought up as any table.
+                    const Outcome made =
+                        attemptOrFind(t.createStatement, t.name, [&] { return engines.contains(key); });
+                    if (made == Outcome::Done) {
+                        created << t.name;
+                        report.createdTables << t.name;
+                    }
+                    if (made != Outcome::Found) continue;
                 }
-                if (made != Outcome::Found) continue;
+                if (!bringUp(t, key)) postpone(realNames.value(key));
+            } catch (const ChangeAhead&) {
+                toChange(realNames.value(key, t.name));
+            } catch (const DbError& e) {
+                // A name that cannot be quoted: the other tables still go on.
+                report.failures << failure(t.name, e);
             }
-            if (!bringUp(t, key)) postpone(realNames.value(key));
-        } catch (const DbError& e) {
-            // A name that cannot be quoted: the other tables still go on.
-            report.failures << failure(t.name, e);
         }
-    }
-    // Legacy MyISAM tables become transactional, once.
-    auto isMyIsam = [&](const QString& key) { return engines.value(key).compare("MyISAM", Qt::CaseInsensitive) == 0; };
-    auto makeTransactional = [&](const QString& key) {
-        return attempt("ALTER TABLE " + quoteName(realNames.value(key)) + " ENGINE=InnoDB") != Outcome::Postponed;
+        // Legacy MyISAM tables become transactional, once.
+        QStringList myIsam;
+        for (auto it = engines.cbegin(); it != engines.cend(); ++it)
+            if (isMyIsam(it.key())) myIsam << realNames.value(it.key());
+        myIsam.sort(Qt::CaseInsensitive);
+        for (const QString& name : myIsam) {
+            if (report.postponed.contains(name, Qt::CaseInsensitive)) continue;
+            if (looking) {
+                toChange(name);
+                continue;
+            }
+            try {
+                working(name, QStringLiteral("convertendo a tabela para InnoDB"));
+                if (attempt("ALTER TABLE " + quoteName(name) + " ENGINE=InnoDB") == Outcome::Postponed) postpone(name);
+            } catch (const DbError& e) {
+                report.failures << failure(name, e);
+            }
+        }
     };
-    for (auto it = engines.cbegin(); it != engines.cend(); ++it) {
-        if (!isMyIsam(it.key())) continue;
-        if (report.postponed.contains(realNames.value(it.key()), Qt::CaseInsensitive)) continue;
-        try {
-            if (!makeTransactional(it.key())) postpone(realNames.value(it.key()));
-        } catch (const DbError& e) {
-            report.failures << failure(realNames.value(it.key()), e);
-        }
-    }
 
-    // A table left because it was held is looked at again before the start says so. Another
-    // workstation's start may hold it, changing it (a large MyISAM table takes seconds to become
-    // InnoDB): while a statement of another connection runs on the table, this one waits for it, queued
-    // for no lock; then the table is read again, and when it changed (or a statement was waited for),
-    // what is still to do is tried again. A transaction left open that holds the table (a window in the
-    // middle of a save) runs no statement: its table stays left for the next start, with no second wait.
-    QElapsedTimer waiting;
-    waiting.start();
-    auto runningOn = [&](const QString& name) {
-        const QRegularExpression word("(?<![A-Za-z0-9_$])" + QRegularExpression::escape(name) + "(?![A-Za-z0-9_$])",
-                                      QRegularExpression::CaseInsensitiveOption);
+    // The upkeep's lock, taken for the changes and given back at the end, however the upkeep ends. Held
+    // by another workstation's start, it is waited for, telling `options.progress` every second.
+    bool locked = false;
+    auto lockStatement = [&](const QString& call, const Params& params) {
         ++report.statements;
-        const QList<Row> running = db.rows(QStringLiteral(
-            "select INFO from information_schema.PROCESSLIST where DB = database() and ID <> connection_id() "
-            "and COMMAND in ('Query', 'Execute') and INFO is not null"));
-        return std::any_of(running.cbegin(), running.cend(),
-                           [&](const Row& r) { return word.match(r.value("INFO").toString()).hasMatch(); });
+        QSqlQuery q = db.exec("select " + call, params);  // a lock belongs to the connection: never sent again
+        return q.next() ? q.value(0) : QVariant();
     };
-    const qint64 waitLimitMs = qint64(kUpkeepWaitForOthersSeconds) * 1000;
-    for (const QString& name : QStringList(report.postponed)) {
-        const QString key = lower(name);
-        const auto def =
-            std::find_if(schema.cbegin(), schema.cend(), [&](const TableDef& t) { return lower(t.name) == key; });
-        try {
-            // Waiting for a statement that ended allows one more try; after it, only a change does.
-            bool firstLook = true;
-            for (;;) {
-                bool waited = false, running = false;
-                while ((running = runningOn(name)) && waiting.elapsed() < waitLimitMs) {
-                    waited = true;
-                    QThread::msleep(100);
-                }
-                if (running) break;
-                readCatalogue(name);
-                const bool changed = tableState(key) != stateWhenLeft.value(key);
-                if (!engines.contains(key) || !(changed || (waited && firstLook))) break;
-                firstLook = false;
-                stateWhenLeft.insert(key, tableState(key));
-                if ((def == schema.cend() || bringUp(*def, key)) && (!isMyIsam(key) || makeTransactional(key))) {
-                    report.postponed.removeAll(name);
-                    break;
-                }
+    auto takeLock = [&]() {
+        const QString get = QStringLiteral("GET_LOCK(%1, :espera)").arg(QLatin1String(kUpkeepLock));
+        if (lockStatement(get, {{"espera", 0}}).toInt() == 1) return true;
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < qint64(options.otherStartWaitSeconds) * 1000) {
+            if (options.progress) {
+                UpkeepProgress p;
+                p.waiting = true;
+                p.waitedSeconds = int(waited.elapsed() / 1000);
+                options.progress(p);
             }
-        } catch (const DbError& e) {
-            report.failures << failure(name, e);
+            if (lockStatement(get, {{"espera", 1}}).toInt() == 1) return true;
         }
-    }
-
-    if (!created.isEmpty()) {
+        return false;
+    };
+    struct LockRelease {
+        std::function<void()> release;
+        ~LockRelease() { release(); }
+    } lockRelease{[&] {
+        if (!locked || !db.isOpen()) return;
+        locked = false;
         try {
-            ApplySeed(db, created);
-        } catch (const DbError& e) {
-            report.failures << failure(QStringLiteral("seed"), e);
+            lockStatement(QStringLiteral("RELEASE_LOCK(%1)").arg(QLatin1String(kUpkeepLock)), {});
+        } catch (const DbError&) {
+            // The lock goes with the connection.
+        }
+    }};
+
+    readCatalogue({});
+    walk();
+    looking = false;
+    // A database with nothing to change is left at that when no upkeep is running on it (the read may
+    // have seen one in its middle: its end, the seed rows of a new database say, is then waited for).
+    ++report.statements;
+    const bool running =
+        !tablesToChange.isEmpty() ||
+        db.scalar(QStringLiteral("select IS_FREE_LOCK(%1)").arg(QLatin1String(kUpkeepLock))).toInt() != 1;
+    if (running) {
+        longScope.emplace(db);
+        shortWaits = false;  // the connection may have been opened again
+        locked = takeLock();
+        // What another workstation's upkeep has done meanwhile is found done.
+        readCatalogue({});
+        walk();
+        if (!created.isEmpty()) {
+            try {
+                ApplySeed(db, created);
+            } catch (const DbError& e) {
+                report.failures << failure(QStringLiteral("seed"), e);
+            }
         }
     }
     try {
-        // The parameters row may be held by a workstation that is saving it: wait briefly too.
-        useShortWaits();
+        // The parameters row is written once a year: a plain read first, which waits for nobody. It may be
+        // held by a workstation that is saving it: the update waits briefly too.
         ++report.statements;
-        if (rollForward(db) > 0) report.changes << rollForwardStatement();
+        if (detail::SchoolYearBehind(db)) {
+            useShortWaits();
+            ++report.statements;
+            if (detail::RollForward(db) > 0) report.changes << detail::RollForwardStatement();
+        }
     } catch (const DbError& e) {
         if (isLockTimeout(e))
             postpone(QStringLiteral("cadparametos"));
@@ -744,6 +843,7 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, int lo
             report.failures << failure(QStringLiteral("lock wait"), e);
         }
     }
+    lockRelease.release();
     longScope.reset();
     return report;
 }

@@ -59,48 +59,70 @@ struct UpkeepReport {
     QStringList failures;
     // The server's words of a line of `failures` (ServerWords), for support.
     QHash<QString, QString> serverWords;
-    // Tables whose changes could not get their lock within the short wait (another workstation
-    // was using them, a transaction left open say) and still lack them: the next upkeep tries again.
+    // Tables whose changes could not get their lock within the short wait (a user's work held them: a
+    // report, a transaction left open, a backup) and still lack them: the next start tries again.
     QStringList postponed;
     QStringList notices;  // data the upkeep changed (rows removed before a unique key), for the start report
     int statements = 0;   // statements sent, the read-only ones included
 };
 
 // How long a change of the upkeep waits for a table (or a row) that another workstation holds. Every
-// workstation that reads or writes the table meanwhile waits behind the change as long (and a start
-// runs the upkeep twice): a few times the longest the program's own work holds a table (a cash
-// closing of 5,000 movements, a quarter of a second), so that this work never postpones a change,
-// and no more.
+// workstation that reads or writes the table meanwhile waits behind the change as long: a few times the
+// longest the program's own work holds a table (a cash closing of 5,000 movements, a quarter of a
+// second), so that this work never postpones a change, and no more.
 inline constexpr int kUpkeepLockWaitSeconds = 2;
 
-// How long, at most, the upkeep waits at its end for statements that other workstations run on a table
-// it had to leave (another start converting a large table): the start waits for that work, queued for
-// no lock, rather than saying that the table was left when it was not.
-inline constexpr int kUpkeepWaitForOthersSeconds = 60;
+// How long, at most, a start waits for the upkeep another workstation's start is running (one upkeep at
+// a time runs on a database): long enough for the conversion of a large school's tables. Past it the
+// start goes on with its own upkeep beside the other, whose tables it then finds held or changed.
+inline constexpr int kUpkeepWaitForOtherStartSeconds = 600;
 
 // Sends one change of the upkeep (never its reads) to the server: db.exec unless a test puts the
 // answer of another server in its place (an older one that does not know a statement, say).
 using UpkeepStatementRunner = std::function<void(Database& db, const QString& sql, const Params& params)>;
 
+// Where the upkeep stands, told before each change it sends and while it waits for another
+// workstation's upkeep; never told on a database that is up to date.
+struct UpkeepProgress {
+    bool waiting = false;  // for the upkeep of another workstation, `waitedSeconds` so far
+    int waitedSeconds = 0;
+    QString table;        // the table being changed, as the database names it
+    QString step;         // what is being done to it, in Portuguese ("acrescentando colunas")
+    int tableNumber = 0;  // its place among the tables to change, from 1
+    int tables = 0;       // the tables to change
+};
+using UpkeepProgressReport = std::function<void(const UpkeepProgress&)>;
+
+struct UpkeepOptions {
+    int lockWaitSeconds = kUpkeepLockWaitSeconds;
+    int otherStartWaitSeconds = kUpkeepWaitForOtherStartSeconds;
+    UpkeepStatementRunner runner;
+    UpkeepProgressReport progress;
+};
+
 // Brings the connected database up to the program's tables: creates the missing
 // tables (and gives a new database its seed rows), adds missing columns and indexes,
 // widens a column narrower than its definition (longer char/varchar/text, larger integer or
 // decimal, date to datetime; never the other way), turns a text column defined as a date into
-// one (every stored spelling of a text such as "05/03/2012 14:07:09" converted, unreadable ones
-// emptied, also in a column that refused NULL), turns MyISAM tables into InnoDB and rolls the
-// school-year dates forward once a year.
-// Every change waits at most `lockWaitSeconds` for its table; one that cannot get it is skipped
-// with the rest of its table's changes. Before the end such a table is read again (after the
-// statements other workstations run on it, see kUpkeepWaitForOthersSeconds) and what is still to
-// do is tried again; only a table that still lacks a change is named in `postponed`. Table changes
-// run with the long read timeout (LongStatements). On a database that is up to date it costs a
-// fixed handful of statements.
-// Several workstations may run it at the same moment: a change the server refuses is looked for
-// again in the table, and one another workstation made meanwhile (a table, a column or an index
-// added, an index renamed) counts as made, not as a failure. An index of the table stands for one of
-// the program's when it has the same columns and kind (a full-text index never stands for an ordinary
-// one). Indexes are renamed with RENAME INDEX; where the server does not know it, dropped and added
-// again under their new names in one statement.
+// one (every stored spelling, in any character set and collation, read by the program as it reads a
+// stored text such as "05/03/2012 14:07:09" and written in the server's form, unreadable ones emptied,
+// also in a column that refused NULL or was too narrow for that form), turns MyISAM tables into
+// InnoDB and rolls the school-year dates forward once a year.
+// One upkeep at a time runs on a database: the changes are made under the server's named lock of the
+// database (GET_LOCK, no privilege needed). A start that finds another one's upkeep running waits for
+// it (at most `otherStartWaitSeconds`, telling `progress`), then reads the tables again and finds the
+// work done. Looking costs a fixed handful of reads and takes no lock: a database that is up to date
+// (and no upkeep running) is left at that, with only the roll-forward's read.
+// Every change waits at most `lockWaitSeconds` for its table; one that cannot get it (a user's report,
+// an open transaction, a backup holds the table) is skipped with the rest of its table's changes, and
+// the table is named in `postponed`: the next start tries again. A start never waits for a user's work
+// beyond that. Table changes run with the long read timeout (LongStatements).
+// A change the server refuses is looked for again in the table, and one made meanwhile (by a start
+// that gave up waiting, or an older program) counts as made, not as a failure. An index of the table
+// stands for one of the program's when it has the same columns and kind (a full-text index never stands
+// for an ordinary one). Indexes are renamed with RENAME INDEX; where the server does not know it,
+// dropped and added again under their new names in one statement.
+UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, const UpkeepOptions& options);
 UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema = ProgramSchema(),
                              int lockWaitSeconds = kUpkeepLockWaitSeconds, const UpkeepStatementRunner& runner = {});
 
@@ -119,7 +141,8 @@ bool IsWider(const ColumnType& wanted, const ColumnType& present);
 // invalid when it is none.
 QDateTime ParseStoredDateTime(const QString& text);
 
-// The yearly roll-forward of the parameter dates (part of the upkeep).
-void RollSchoolYearForward(Database& db);
+// The yearly roll-forward of the parameter dates (part of the upkeep), alone: one read, and the update
+// only when the row is behind, waiting at most `lockWaitSeconds` for the row. The rows moved.
+int RollSchoolYearForward(Database& db, int lockWaitSeconds = kUpkeepLockWaitSeconds);
 
 }  // namespace tessaly::db

@@ -2,14 +2,21 @@
 
 #include "core/Paths.h"
 #include "db/Schema.h"
+#include "shell/UpkeepProgressWindow.h"
+
+#include <QApplication>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
+#include <QSet>
+#include <QThread>
 
 #include <cstdio>
+#include <mutex>
+#include <optional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,6 +37,36 @@ QString& lastUpkeepNotice() {
 QString& lastUpkeepDetails() {
     static QString text;
     return text;
+}
+
+// The databases (server, port or socket, name) whose tables this run of the program has brought up.
+std::mutex g_upkeptMutex;
+QSet<QString> g_upkept;
+
+QString databaseKey(const db::ConnectionSettings& s) {
+    return s.host + '\x1f' + QString::number(s.port) + '\x1f' + s.socket + '\x1f' + s.database;
+}
+
+bool upkeptThisRun(const db::ConnectionSettings& s) {
+    const std::lock_guard<std::mutex> hold(g_upkeptMutex);
+    return g_upkept.contains(databaseKey(s));
+}
+
+void markUpkept(const db::ConnectionSettings& s) {
+    const std::lock_guard<std::mutex> hold(g_upkeptMutex);
+    g_upkept.insert(databaseKey(s));
+}
+
+// The upkeep of the first connect, with its window where the program has windows.
+db::UpkeepReport bringTablesUp(db::Database& d) {
+    std::optional<UpkeepProgressWindow> window;
+    db::UpkeepOptions options;
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) &&
+        QThread::currentThread() == QCoreApplication::instance()->thread()) {
+        window.emplace();
+        options.progress = [&window](const db::UpkeepProgress& p) { window->tell(p); };
+    }
+    return db::RunSchemaUpkeep(d, db::ProgramSchema(), options);
 }
 }  // namespace
 
@@ -85,7 +122,20 @@ void InstallConnectSteps(db::Database& db) {
     db.setAfterConnect([](db::Database& d) {
         // The server's clock first: the roll-forward of the upkeep already goes by it.
         db::FollowServerClock(d);
-        const db::UpkeepReport report = db::RunSchemaUpkeep(d);
+        if (upkeptThisRun(d.settings())) {
+            // The login's connect and a reconnect after a dropped connection: the tables were brought up
+            // at the start (what was left waits for the next start), and nobody's work is waited for.
+            try {
+                db::RollSchoolYearForward(d);
+            } catch (const db::DbError& e) {
+                std::fprintf(stderr, "tessaly: upkeep: roll-forward: %s\n",
+                             qPrintable(db::ServerWords(e).isEmpty() ? e.message() : db::ServerWords(e)));
+            }
+            CacheCompanyLogo(d);
+            return;
+        }
+        const db::UpkeepReport report = bringTablesUp(d);
+        markUpkept(d.settings());
         // What the upkeep could not do is reported, never silently dropped.
         for (const QString& table : report.postponed)
             std::fprintf(stderr, "tessaly: upkeep: %s was in use; its changes wait for the next start\n",
@@ -95,8 +145,7 @@ void InstallConnectSteps(db::Database& db) {
                          qPrintable(report.serverWords.value(failure)));
         lastUpkeepNotice() = UpkeepNotice(report);
         lastUpkeepDetails() = UpkeepNoticeDetails(report);
-        for (const QString& notice : report.notices)
-            std::fprintf(stderr, "tessaly: upkeep: %s\n", qPrintable(notice));
+        for (const QString& notice : report.notices) std::fprintf(stderr, "tessaly: upkeep: %s\n", qPrintable(notice));
         CacheCompanyLogo(d);
     });
 }

@@ -27,11 +27,13 @@ QString ConnectFailedMessage();  // "Não foi possível conectar ao banco de dad
 void KeepFilesPrivate();
 
 // Wires the steps every (re)connect of the program's connection runs: the program's clock
-// follows the server's, the schema upkeep with the yearly roll-forward, then the company logo
-// file cache.
+// follows the server's; the schema upkeep with the yearly roll-forward at the first connect of the run
+// to a database (with a small window while it changes the database or waits for another
+// workstation's upkeep), only the roll-forward at the later ones (the login's, a reconnect); then the
+// company logo file cache.
 void InstallConnectSteps(db::Database& db);
 
-// What the last upkeep of the connect steps could not do, for the person starting the program:
+// What the upkeep of the connect steps could not do, for the person starting the program:
 // the tables it left for the next start and the changes the server refused. Empty when all went in.
 QString LastUpkeepNotice();
 QString UpkeepNotice(const db::UpkeepReport& report);

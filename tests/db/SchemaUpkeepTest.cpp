@@ -223,8 +223,8 @@ TEST_F(SchemaUpkeep, SecondRunChangesNothingAndCostsAFixedHandfulOfStatements) {
         EXPECT_TRUE(again.changes.isEmpty()) << joined(again.changes);
         EXPECT_TRUE(again.failures.isEmpty()) << joined(again.failures);
         EXPECT_TRUE(again.createdTables.isEmpty());
-        // three catalogue reads, the roll-forward and the short lock wait set around it
-        EXPECT_LE(again.statements, 6);
+        // three catalogue reads, a look at the upkeep's lock and the roll-forward's read
+        EXPECT_LE(again.statements, 5);
     }
     EXPECT_EQ(count(t.db(), "cadusuario"), 1);
     EXPECT_EQ(count(t.db(), "cadparametos"), 1);
@@ -666,9 +666,9 @@ void expectBroughtUp(db::Database& db, const QHash<QString, QStringList>& progra
 
 }  // namespace
 
-// Two workstations starting at once: the other one's upkeep makes its changes a moment before this
-// one's, so this one works from what it read before. What the other made is no refusal here, and
-// nothing it converted or merged is undone.
+// Two upkeeps at once, the other one making its changes a moment before this one's (it gave up waiting
+// for this one's lock, or it is an older program's), so this one works from what it read before. What
+// the other made is no refusal here, and nothing it converted or merged is undone.
 TEST_F(SchemaUpkeep, AChangeAnotherWorkstationMadeAMomentBeforeIsNoRefusal) {
     test::TestDatabase t;
     auto& db = t.db();
@@ -678,7 +678,7 @@ TEST_F(SchemaUpkeep, AChangeAnotherWorkstationMadeAMomentBeforeIsNoRefusal) {
         const char* meaning;
     } cases[] = {
         {"", "every change of this one was made already"},
-        {"case hex", "texts read here are converted to dates there first"},
+        {"tessaly_text_dates", "texts read here are converted to dates there first"},
         {"ADD PRIMARY KEY", "rows merged here, the key added there first"},
     };
     for (const auto& c : cases) {
@@ -692,8 +692,12 @@ TEST_F(SchemaUpkeep, AChangeAnotherWorkstationMadeAMomentBeforeIsNoRefusal) {
             db, db::ProgramSchema(), 60, [&](db::Database& d, const QString& sql, const db::Params& params) {
                 if (!otherRan && sql.contains(QLatin1String(kind))) {
                     otherRan = true;
-                    otherError = test::AtAnotherWorkstation(
-                        t.name(), [&](db::Database& o) { others = db::RunSchemaUpkeep(o, db::ProgramSchema(), 60); });
+                    db::UpkeepOptions impatient;
+                    impatient.lockWaitSeconds = 60;
+                    impatient.otherStartWaitSeconds = 0;
+                    otherError = test::AtAnotherWorkstation(t.name(), [&](db::Database& o) {
+                        others = db::RunSchemaUpkeep(o, db::ProgramSchema(), impatient);
+                    });
                 }
                 d.exec(sql, params);
             });

@@ -4,7 +4,7 @@
 #include "db/Schema.h"
 #include "shell/ProgramStart.h"
 #include "support/TestDatabase.h"
-#include "support/Workstation.h"
+#include "StartFiles.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -16,51 +16,14 @@
 
 #include <gtest/gtest.h>
 
-#include <latch>
 #include <memory>
-#include <vector>
 
 using namespace tessaly;
+using test::pointAtTestServer;
+using test::ScratchWorkFolder;
+using test::writeLine;
 
 namespace {
-
-void writeLine(const QString& path, const QString& line) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write((line + "\n").toUtf8());
-}
-
-// Points the work folder at a scratch folder for the life of the object and keeps
-// the program's folder free of connection files.
-class ScratchWorkFolder {
-public:
-    ScratchWorkFolder() : old_(qgetenv("TESSALY_WORKDIR")) {
-        qputenv("TESSALY_WORKDIR", dir_.path().toUtf8());
-        for (const char* f : {"sys.txt", "banco.txt", "porta.txt", "tessaly.ini"})
-            QFile::remove(ProgramFolder() + "/" + f);
-        Settings::useFile(dir_.path() + "/tessaly.ini");
-    }
-    ~ScratchWorkFolder() {
-        qputenv("TESSALY_WORKDIR", old_);
-        for (const char* f : {"sys.txt", "banco.txt", "porta.txt"}) QFile::remove(ProgramFolder() + "/" + f);
-        Settings::useFile({});
-    }
-    QString path(const QString& name) const { return dir_.path() + "/" + name; }
-
-private:
-    QTemporaryDir dir_;
-    QByteArray old_;
-};
-
-// The connection files and credentials of `work` name `database` on the test server.
-void pointAtTestServer(const ScratchWorkFolder& work, const QString& database) {
-    const db::ConnectionSettings server = test::TestServer(database);
-    writeLine(work.path("sys.txt"), server.host);
-    writeLine(work.path("porta.txt"), QString::number(server.port));
-    writeLine(work.path("banco.txt"), database);
-    Settings::setValue("database/user", server.user);
-    Settings::setValue("database/password", server.password);
-}
 
 int freePort() {
     // A port nobody listens on: bind, read, release.
@@ -149,88 +112,6 @@ TEST(ProgramStart, TheUpkeepNoticeGivesTheServersRefusalsByTheirNumber) {
     const QString details = shell::UpkeepNoticeDetails(report);
     EXPECT_TRUE(details.startsWith(failure + "\nErro " + tail.mid(7, 4) + ": ")) << details.toStdString();
     EXPECT_TRUE(details.contains("tipo_que_nao_existe")) << details.toStdString();
-}
-
-// An older database whose titles are a large MyISAM table. Held by a transaction a window left open,
-// the table is left for the next start, and the start says so. Two workstations starting at once: one
-// converts it (it takes longer than the wait for a lock) while the other waits for that, and neither
-// start gives a notice.
-TEST(ProgramStart, TwoStartsAtOnceOnALargeMyIsamTableGiveNoNotice) {
-    test::TestDatabase t;
-    auto& db = t.db();
-    db.exec(
-        "insert into contasreceber (codcli, codfunc, numped, codmatricula, parcela, vltotal, vlliq, dtfaturamento, "
-        "dtvencimento, dtquitacao, moeda, codusur, historico, CodUni) "
-        "select seq mod 900, seq mod 7, seq div 12, seq mod 900, concat(seq mod 12 + 1, '/12'), 420, 420, "
-        "'2024-01-10' + interval (seq mod 365) day, '2024-02-10' + interval (seq mod 365) day, "
-        "if(seq mod 3 = 0, null, '2024-02-09' + interval (seq mod 365) day), 1 + seq mod 2, 1, "
-        "concat('MENSALIDADE ', seq), seq div 12 from seq_1_to_200000");
-    db.exec("alter table contasreceber engine=MyISAM");
-    auto engine = [&db]() {
-        return db
-            .scalar(
-                "select ENGINE from information_schema.TABLES where TABLE_SCHEMA = database() and "
-                "TABLE_NAME = 'contasreceber'")
-            .toString()
-            .toStdString();
-    };
-
-    {
-        db::Database window("open_window");
-        ASSERT_TRUE(window.open(test::TestServer(t.name())));
-        db::Transaction open(window);
-        window.exec("select count(*) from contasreceber where codcli = 7");
-        const db::UpkeepReport held = db::RunSchemaUpkeep(db, db::ProgramSchema(), 1);
-        EXPECT_EQ(shell::UpkeepNotice(held).toStdString(),
-                  "Outra estação estava usando a tabela contasreceber; as alterações dela ficaram para a "
-                  "próxima vez que o programa for aberto.");
-        EXPECT_EQ(engine(), "MyISAM");
-    }
-
-    std::latch together(2);
-    db::UpkeepReport reports[2];
-    std::vector<std::unique_ptr<test::Workstation>> stations;
-    for (int i = 0; i < 2; ++i) {
-        stations.push_back(std::make_unique<test::Workstation>(
-            QStringLiteral("start_%1").arg(i), t.name(), [&together, &reports, i](db::Database& ws) {
-                together.arrive_and_wait();  // both connected: released together
-                // A short wait for locks, so that the conversion of the other outlasts it.
-                reports[i] = db::RunSchemaUpkeep(ws, db::ProgramSchema(), 1);
-            }));
-        stations.back()->start();
-    }
-    for (int i = 0; i < 2; ++i) {
-        ASSERT_TRUE(stations[i]->finished(180000));
-        EXPECT_TRUE(stations[i]->error().isEmpty()) << stations[i]->error().toStdString();
-        EXPECT_EQ(shell::UpkeepNotice(reports[i]).toStdString(), "") << "workstation " << i;
-    }
-    EXPECT_EQ(engine(), "InnoDB");
-    EXPECT_EQ(db.scalar("select count(*) from contasreceber").toInt(), 200000);
-    EXPECT_TRUE(db::RunSchemaUpkeep(db).changes.isEmpty());
-}
-
-TEST(ProgramStart, ConnectsAndRunsTheUpkeepOnEveryConnect) {
-    test::TestDatabase t(false);
-    ScratchWorkFolder work;
-    pointAtTestServer(work, t.name());
-
-    db::Database database("start_probe");
-    int connects = 0;
-    shell::InstallConnectSteps(database);
-    auto steps = [&connects](db::Database& d) {
-        ++connects;
-        db::RunSchemaUpkeep(d);
-    };
-    database.setAfterConnect(steps);
-    ASSERT_EQ(shell::ConnectAtStart(database), shell::StartOutcome::Connected);
-    database.close();
-    ASSERT_EQ(shell::ConnectAtStart(database), shell::StartOutcome::Connected);
-    EXPECT_EQ(connects, 2);
-    EXPECT_EQ(database
-                  .scalar("select count(*) from information_schema.TABLES where TABLE_SCHEMA = database() "
-                          "and TABLE_NAME = 'cadsangria'")
-                  .toInt(),
-              1);
 }
 
 TEST(ProgramStart, PhotoPathsStayInsideThePhotoFolder) {

@@ -7,12 +7,16 @@
 namespace tessaly::test {
 
 Workstation::Workstation(const QString& connectionName, const QString& database,
+                         std::function<void(db::Database&)> work)
+    : Workstation(connectionName, TestServer(database), std::move(work)) {}
+
+Workstation::Workstation(const QString& connectionName, const db::ConnectionSettings& settings,
                          std::function<void(db::Database&)> work) {
-    thread_.reset(QThread::create([this, connectionName, database, work = std::move(work)] {
+    thread_.reset(QThread::create([this, connectionName, settings, work = std::move(work)] {
         try {
             db::Database db(connectionName);
             QString error;
-            if (!db.open(TestServer(database), &error)) {
+            if (!db.open(settings, &error)) {
                 error_ = error.isEmpty() ? QStringLiteral("connection refused") : error;
                 return;
             }

@@ -20,6 +20,9 @@ namespace tessaly::test {
 class Workstation {
 public:
     Workstation(const QString& connectionName, const QString& database, std::function<void(db::Database&)> work);
+    // The same, connecting with `settings` (another account, say).
+    Workstation(const QString& connectionName, const db::ConnectionSettings& settings,
+                std::function<void(db::Database&)> work);
     ~Workstation();
     Workstation(const Workstation&) = delete;
     Workstation& operator=(const Workstation&) = delete;

@@ -1,0 +1,371 @@
+// The upkeep as the program's start runs it: once per run, beside the school's work, with its window.
+#include "StartFiles.h"
+#include "core/Clock.h"
+#include "db/Database.h"
+#include "db/Schema.h"
+#include "shell/Login.h"
+#include "shell/ProgramStart.h"
+#include "support/TestDatabase.h"
+#include "support/Workstation.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QLabel>
+#include <QThread>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <latch>
+#include <memory>
+#include <vector>
+
+using namespace tessaly;
+using test::ScratchWorkFolder;
+
+namespace {
+
+const char kHeldNotice[] =
+    "Outra estação estava usando a tabela %1; as alterações dela ficaram para a próxima vez que o programa for "
+    "aberto.";
+
+bool hasColumn(db::Database& db, const QString& table, const QString& column) {
+    return db.scalar(
+                 "select count(*) from information_schema.COLUMNS where TABLE_SCHEMA = database() and "
+                 "TABLE_NAME = :t and COLUMN_NAME = :c",
+                 {{"t", table}, {"c", column}})
+               .toInt() > 0;
+}
+
+// An account of the school without the PROCESS privilege (it sees no other account's statements) that may
+// do everything on the test database `database`; dropped with the object.
+class RestrictedAccount {
+public:
+    RestrictedAccount(db::Database& admin, const QString& database, const QString& name) : admin_(admin), name_(name) {
+        for (const char* host : {"127.0.0.1", "localhost"}) {
+            admin_.exec(
+                QStringLiteral("create user '%1'@'%2' identified by 'secretaria'").arg(name_, QLatin1String(host)));
+            admin_.exec(QStringLiteral("grant all privileges on `%1`.* to '%2'@'%3'")
+                            .arg(database, name_, QLatin1String(host)));
+        }
+        settings_ = test::TestServer(database);
+        settings_.user = name_;
+        settings_.password = QStringLiteral("secretaria");
+    }
+    ~RestrictedAccount() {
+        for (const char* host : {"127.0.0.1", "localhost"}) {
+            try {
+                admin_.exec(QStringLiteral("drop user '%1'@'%2'").arg(name_, QLatin1String(host)));
+            } catch (const db::DbError&) {
+            }
+        }
+    }
+    RestrictedAccount(const RestrictedAccount&) = delete;
+    RestrictedAccount& operator=(const RestrictedAccount&) = delete;
+    const db::ConnectionSettings& settings() const { return settings_; }
+
+private:
+    db::Database& admin_;
+    QString name_;
+    db::ConnectionSettings settings_;
+};
+
+// What the upkeep's window shows now ("heading\nstep"); empty when it is not on the screen.
+QString upkeepWindowText() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() != QLatin1String("frmAtualizandoBanco") || !w->isVisible()) continue;
+        const auto* heading = w->findChild<QLabel*>(QStringLiteral("lblAtualizando"));
+        const auto* step = w->findChild<QLabel*>(QStringLiteral("lblEtapa"));
+        return (heading ? heading->text() : QString()) + '\n' + (step ? step->text() : QString());
+    }
+    return {};
+}
+
+// Counts the times the upkeep's window is shown while it lives.
+class WindowShows : public QObject {
+public:
+    WindowShows() { qApp->installEventFilter(this); }
+    ~WindowShows() override { qApp->removeEventFilter(this); }
+    int count() const { return shows_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->objectName() == QLatin1String("frmAtualizandoBanco")) ++shows_;
+        return false;
+    }
+
+private:
+    int shows_ = 0;
+};
+
+}  // namespace
+
+// A report at another workstation reads a table the upkeep must change, for a long while. A start goes
+// on after the short wait for the table and names it; the login's connect and a reconnect after a
+// dropped connection find the upkeep done at the start and wait for nobody. The same for an account of
+// the school without the PROCESS privilege, whose report the start cannot see.
+TEST(StartUpkeep, AStartALoginAndAReconnectBesideALongReportGoOnAfterTheShortWait) {
+    enum class Connect { Start, Login, Reconnect };
+    const struct {
+        Connect connect;
+        const char* meaning;
+    } connects[] = {
+        {Connect::Start, "a start"}, {Connect::Login, "the login's connect"}, {Connect::Reconnect, "a reconnect"}};
+    for (const bool restricted : {false, true}) {
+        for (const auto& c : connects) {
+            SCOPED_TRACE(std::string(c.meaning) + (restricted ? ", an account without PROCESS" : ""));
+            test::TestDatabase t;
+            std::optional<RestrictedAccount> account;
+            if (restricted) account.emplace(t.db(), t.name(), "sec_" + t.name().right(10));
+            const db::ConnectionSettings settings = account ? account->settings() : test::TestServer(t.name());
+            ScratchWorkFolder work;
+            test::pointAtServer(work, settings);
+            db::Database database("start_probe");
+            shell::InstallConnectSteps(database);
+            if (c.connect != Connect::Start) {
+                ASSERT_EQ(shell::ConnectAtStart(database), shell::StartOutcome::Connected);
+                EXPECT_EQ(shell::LastUpkeepNotice().toStdString(), "");
+                if (c.connect == Connect::Login) database.close();
+            }
+            // The table now lacks a column; the report of a workstation of the same account reads it.
+            t.db().exec("alter table cadbanco drop column numbancoCob");
+            test::Workstation report("relatorio", settings, [](db::Database& r) {
+                r.scalar("select count(*) from cadbanco where sleep(40) = 0");
+            });
+            report.start();
+            ASSERT_TRUE(test::WaitForStatement(t.db(), "%sleep(40)%"));
+
+            switch (c.connect) {
+                case Connect::Start:
+                    ASSERT_EQ(shell::ConnectAtStart(database), shell::StartOutcome::Connected);
+                    EXPECT_EQ(shell::LastUpkeepNotice(), QString::fromUtf8(kHeldNotice).arg("cadbanco"));
+                    break;
+                case Connect::Login:
+                    ASSERT_TRUE(shell::EnsureConnected(database));
+                    break;
+                case Connect::Reconnect: {
+                    const qint64 id = database.scalar("select connection_id()").toLongLong();
+                    t.db().exec("kill connection " + QString::number(id));
+                    ASSERT_TRUE(test::WaitForConnectionEnd(t.db(), id));
+                    EXPECT_EQ(database.scalar("select count(*) from cadbanco").toInt(), 1);
+                    EXPECT_NE(database.scalar("select connection_id()").toLongLong(), id);
+                    break;
+                }
+            }
+            EXPECT_FALSE(report.finished(0)) << "the connect waited for the report to end";
+            EXPECT_FALSE(hasColumn(t.db(), "cadbanco", "numbancoCob"));
+            // The report is ended here: the test does not wait for it either.
+            for (const db::Row& r : t.db().rows("select ID from information_schema.PROCESSLIST where INFO like "
+                                                "'%sleep(40)%' and ID <> connection_id()"))
+                t.db().exec("kill query " + r.value("ID").toString());
+            EXPECT_TRUE(report.finished(20000));
+            // The next start brings the table up.
+            if (c.connect != Connect::Start) continue;
+            EXPECT_TRUE(db::RunSchemaUpkeep(t.db()).postponed.isEmpty());
+            EXPECT_TRUE(hasColumn(t.db(), "cadbanco", "numbancoCob"));
+        }
+    }
+}
+
+// The tables are brought up at the first connect of the run; the login's connect and a reconnect only
+// roll the school year forward: a row two years behind moves once at each of the two connects of a
+// start, and the third finds it in the current year.
+TEST(StartUpkeep, TheFirstConnectBringsTheTablesUpAndEveryConnectRollsTheYearForward) {
+    test::TestDatabase t;
+    ScratchWorkFolder work;
+    test::pointAtTestServer(work, t.name());
+    struct ClockBack {
+        ~ClockBack() { Clock::reset(); }
+    } clockBack;
+    Clock::setFixed(QDateTime(QDate(2025, 3, 10), QTime(9, 0)));
+    t.db().exec("alter table cadbanco drop column numbancoCob");
+    t.db().exec("update cadparametos set b4_fim = '2023-11-30', b1_inicio = '2023-02-06'");
+    db::Database database("start_probe");
+    shell::InstallConnectSteps(database);
+    ASSERT_EQ(shell::ConnectAtStart(database), shell::StartOutcome::Connected);
+    EXPECT_TRUE(hasColumn(t.db(), "cadbanco", "numbancoCob"));
+    EXPECT_EQ(t.db().scalar("select b4_fim from cadparametos").toDate(), QDate(2024, 11, 30));
+
+    t.db().exec("alter table cadbanco drop column numbancoCob");
+    database.close();
+    ASSERT_TRUE(shell::EnsureConnected(database));  // the login's connect
+    EXPECT_FALSE(hasColumn(t.db(), "cadbanco", "numbancoCob"));
+    EXPECT_EQ(t.db().scalar("select b4_fim from cadparametos").toDate(), QDate(2025, 11, 30));
+    EXPECT_EQ(t.db().scalar("select b1_inicio from cadparametos").toDate(), QDate(2025, 2, 6));
+    database.close();
+    ASSERT_TRUE(shell::EnsureConnected(database));
+    EXPECT_EQ(t.db().scalar("select b4_fim from cadparametos").toDate(), QDate(2025, 11, 30));
+}
+
+// A start that changes the database shows it: the heading, the table and how far it has got, as each
+// change goes to the server; it is gone when the start ends. A start on a database that is up to date
+// shows nothing.
+TEST(StartUpkeep, AStartThatChangesTheDatabaseShowsWhereItStands) {
+    test::TestDatabase t;
+    ScratchWorkFolder work;
+    test::pointAtTestServer(work, t.name());
+    t.db().exec("alter table cadbanco drop column numbancoCob, engine=MyISAM");
+    t.db().exec("alter table cadsangria engine=MyISAM");
+    db::Database database("start_probe");
+    shell::InstallConnectSteps(database);
+    QStringList shown;  // the window's text as each change went
+    database.setStatementTrace([&shown](const QString& sql, const db::Params&, bool) {
+        if (sql.startsWith(QLatin1String("ALTER TABLE"))) shown << sql.section(' ', 2, 2) + ": " + upkeepWindowText();
+    });
+    {
+        WindowShows shows;
+        ASSERT_EQ(shell::ConnectAtStart(database), shell::StartOutcome::Connected);
+        EXPECT_EQ(shows.count(), 1);
+    }
+    EXPECT_EQ(shown.join('\n').toStdString(),
+              "`cadbanco`: Atualizando o banco de dados...\nTabela cadbanco (1 de 2): acrescentando colunas e "
+              "convertendo a tabela para InnoDB...\n"
+              "`cadsangria`: Atualizando o banco de dados...\nTabela cadsangria (2 de 2): convertendo a tabela para "
+              "InnoDB...");
+    EXPECT_EQ(upkeepWindowText(), "");
+    EXPECT_EQ(shell::LastUpkeepNotice().toStdString(), "");
+    database.setStatementTrace({});
+    database.close();
+
+    test::TestDatabase upToDate;
+    ScratchWorkFolder other;
+    test::pointAtTestServer(other, upToDate.name());
+    db::Database second("start_probe_2");
+    shell::InstallConnectSteps(second);
+    WindowShows shows;
+    ASSERT_EQ(shell::ConnectAtStart(second), shell::StartOutcome::Connected);
+    EXPECT_EQ(shows.count(), 0);
+}
+
+// Another workstation's start is changing the database: this start says that it waits for it, then
+// finds the work done and gives no notice.
+TEST(StartUpkeep, AStartWaitsForAnotherStartsUpkeepAndSaysSo) {
+    test::TestDatabase t;
+    ScratchWorkFolder work;
+    test::pointAtTestServer(work, t.name());
+    t.db().exec("alter table cadbanco drop column numbancoCob");
+    std::atomic<bool> holding = false, goOn = false;
+    db::UpkeepReport others;
+    test::Workstation other("outra_estacao", t.name(), [&](db::Database& ws) {
+        db::UpkeepOptions options;
+        // Its first change waits until this start has said that it waits (for a minute at most).
+        options.runner = [&](db::Database& d, const QString& sql, const db::Params& params) {
+            holding = true;
+            QElapsedTimer waited;
+            waited.start();
+            while (!goOn && waited.elapsed() < 60000) QThread::msleep(10);
+            d.exec(sql, params);
+        };
+        others = db::RunSchemaUpkeep(ws, db::ProgramSchema(), options);
+    });
+    other.start();
+    QElapsedTimer clock;
+    clock.start();
+    while (!holding && clock.elapsed() < 30000) QThread::msleep(10);
+    ASSERT_TRUE(holding);
+
+    db::Database database("start_probe");
+    shell::InstallConnectSteps(database);
+    QString waiting;
+    database.setStatementTrace([&](const QString&, const db::Params&, bool) {
+        const QString text = upkeepWindowText();
+        if (waiting.isEmpty() && text.contains(QLatin1String("Aguardando"))) {
+            waiting = text;
+            goOn = true;
+        }
+    });
+    ASSERT_EQ(shell::ConnectAtStart(database), shell::StartOutcome::Connected);
+    database.setStatementTrace({});
+    goOn = true;
+    ASSERT_TRUE(other.finished(60000));
+    EXPECT_TRUE(other.error().isEmpty()) << other.error().toStdString();
+    EXPECT_TRUE(
+        waiting.startsWith(QString::fromUtf8("Atualizando o banco de dados...\nAguardando a atualização que "
+                                             "outra estação está fazendo no banco de dados (")))
+        << waiting.toStdString();
+    EXPECT_EQ(shell::LastUpkeepNotice().toStdString(), "");
+    EXPECT_FALSE(others.changes.isEmpty());
+    EXPECT_TRUE(hasColumn(t.db(), "cadbanco", "numbancoCob"));
+}
+
+// An older database whose titles are a large MyISAM table. Held by a transaction a window left open,
+// the table is left for the next start, and the start says so. Two and three workstations starting at
+// once (the three each with an account of its own without the PROCESS privilege): one converts it (it
+// takes longer than the wait for a lock), the others wait for it and then find nothing to do, and no
+// start gives a notice.
+TEST(StartUpkeep, TwoAndThreeStartsAtOnceOnALargeMyIsamTableGiveNoNotice) {
+    test::TestDatabase t;
+    auto& db = t.db();
+    db.exec(
+        "insert into contasreceber (codcli, codfunc, numped, codmatricula, parcela, vltotal, vlliq, dtfaturamento, "
+        "dtvencimento, dtquitacao, moeda, codusur, historico, CodUni) "
+        "select seq mod 900, seq mod 7, seq div 12, seq mod 900, concat(seq mod 12 + 1, '/12'), 420, 420, "
+        "'2024-01-10' + interval (seq mod 365) day, '2024-02-10' + interval (seq mod 365) day, "
+        "if(seq mod 3 = 0, null, '2024-02-09' + interval (seq mod 365) day), 1 + seq mod 2, 1, "
+        "concat('MENSALIDADE ', seq), seq div 12 from seq_1_to_200000");
+    auto engine = [&db]() {
+        return db
+            .scalar(
+                "select ENGINE from information_schema.TABLES where TABLE_SCHEMA = database() and "
+                "TABLE_NAME = 'contasreceber'")
+            .toString()
+            .toStdString();
+    };
+    db.exec("alter table contasreceber engine=MyISAM");
+    {
+        db::Database window("open_window");
+        ASSERT_TRUE(window.open(test::TestServer(t.name())));
+        db::Transaction open(window);
+        window.exec("select count(*) from contasreceber where codcli = 7");
+        const db::UpkeepReport held = db::RunSchemaUpkeep(db, db::ProgramSchema(), 1);
+        EXPECT_EQ(shell::UpkeepNotice(held), QString::fromUtf8(kHeldNotice).arg("contasreceber"));
+        EXPECT_EQ(engine(), "MyISAM");
+    }
+
+    for (const int starts : {2, 3}) {
+        SCOPED_TRACE(std::to_string(starts) + " starts");
+        db.exec("alter table contasreceber engine=MyISAM");
+        std::vector<std::unique_ptr<RestrictedAccount>> accounts;
+        if (starts == 3)
+            for (int i = 0; i < starts; ++i)
+                accounts.push_back(std::make_unique<RestrictedAccount>(
+                    db, t.name(), QStringLiteral("sec%1_").arg(i) + t.name().right(8)));
+        std::latch together(starts);
+        std::vector<db::UpkeepReport> reports(starts);
+        std::vector<int> waits(starts, 0);
+        std::vector<std::unique_ptr<test::Workstation>> stations;
+        for (int i = 0; i < starts; ++i) {
+            const db::ConnectionSettings settings =
+                accounts.empty() ? test::TestServer(t.name()) : accounts[i]->settings();
+            stations.push_back(std::make_unique<test::Workstation>(
+                QStringLiteral("start_%1").arg(i), settings, [&together, &reports, &waits, i](db::Database& ws) {
+                    together.arrive_and_wait();  // all connected: released together
+                    db::UpkeepOptions options;
+                    // A short wait for locks, so that the conversion of another start outlasts it.
+                    options.lockWaitSeconds = 1;
+                    options.progress = [&waits, i](const db::UpkeepProgress& p) {
+                        if (p.waiting) ++waits[i];
+                    };
+                    reports[i] = db::RunSchemaUpkeep(ws, db::ProgramSchema(), options);
+                }));
+            stations.back()->start();
+        }
+        int converted = 0;
+        for (int i = 0; i < starts; ++i) {
+            ASSERT_TRUE(stations[i]->finished(180000));
+            EXPECT_TRUE(stations[i]->error().isEmpty()) << stations[i]->error().toStdString();
+            EXPECT_EQ(shell::UpkeepNotice(reports[i]).toStdString(), "") << "workstation " << i;
+            if (!reports[i].changes.isEmpty()) {
+                ++converted;
+                continue;
+            }
+            EXPECT_GT(waits[i], 0) << "workstation " << i << " did not wait for the one converting";
+        }
+        EXPECT_EQ(converted, 1);
+        EXPECT_EQ(engine(), "InnoDB");
+        EXPECT_EQ(db.scalar("select count(*) from contasreceber").toInt(), 200000);
+        EXPECT_TRUE(db::RunSchemaUpkeep(db).changes.isEmpty());
+    }
+}
