@@ -1,5 +1,7 @@
 #include "communication/Appointments.h"
 
+#include "db/RowStatements.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -43,20 +45,13 @@ qint64 SaveAppointment(db::Database& db, qint64 codagenda, const AppointmentFiel
 
 bool UpdateAppointment(db::Database& db, qint64 codagenda, const db::Row& changes) {
     static const QStringList columns{"dtservico", "hrservico", "codcli", "servico"};
-    QStringList sets;
-    db::Params params{{"codagenda", codagenda}};
+    db::Row written;
     for (const QString& column : columns) {
         if (!changes.contains(column)) continue;
-        sets << QStringLiteral("%1 = :%1").arg(column);
         const QVariant v = changes.value(column);
-        params.insert(column, column == QLatin1String("servico") ? QVariant(v.toString().left(1000)) : v);
+        written.insert(column, column == QLatin1String("servico") ? QVariant(v.toString().left(1000)) : v);
     }
-    const QString exists = QStringLiteral("select codagenda from cadagenda where codagenda = :codagenda");
-    if (sets.isEmpty()) return db.first(exists, params).has_value();
-    // The client reports matched rows: a row written with the same values still counts.
-    return db.execAffected(
-               QStringLiteral("update cadagenda set %1 where codagenda = :codagenda").arg(sets.join(QStringLiteral(", "))),
-               params) > 0;
+    return db::UpdateFoundRow(db, QStringLiteral("cadagenda"), QStringLiteral("codagenda"), codagenda, written);
 }
 
 bool SetAppointmentStatus(db::Database& db, qint64 codagenda, const QString& status) {

@@ -1,5 +1,7 @@
 #include "students/Occurrences.h"
 
+#include "db/RowStatements.h"
+
 namespace tessaly::students {
 
 QString ShortOccurrenceMessage() { return QStringLiteral("O campo de ocorrências não pode ficar em branco"); }
@@ -37,18 +39,10 @@ qint64 InsertOccurrence(db::Database& db, qint64 codcli, const Occurrence& o) {
 
 bool UpdateOccurrence(db::Database& db, qint64 codocor, const db::Row& changes) {
     static const QStringList columns{"Data", "Hora", "Ocorrencia", "Avisou", "Aplicacao"};
-    QStringList sets;
-    db::Params p{{"codocor", codocor}};
-    for (const QString& column : columns) {
-        if (!changes.contains(column)) continue;
-        sets << QStringLiteral("%1 = :%1").arg(column);
-        p.insert(column, changes.value(column));
-    }
-    if (!sets.isEmpty())
-        db.exec(QStringLiteral("update ocorrencias set %1 where CodOcor = :codocor").arg(sets.join(QStringLiteral(", "))),
-                p);
-    return db.first(QStringLiteral("select 1 from ocorrencias where CodOcor = :codocor"), {{"codocor", codocor}})
-        .has_value();
+    db::Row written;
+    for (const QString& column : columns)
+        if (changes.contains(column)) written.insert(column, changes.value(column));
+    return db::UpdateFoundRow(db, QStringLiteral("ocorrencias"), QStringLiteral("CodOcor"), codocor, written);
 }
 
 void DeleteOccurrence(db::Database& db, qint64 codocor) {

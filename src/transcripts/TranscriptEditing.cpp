@@ -1,5 +1,6 @@
 #include "transcripts/TranscriptEditing.h"
 
+#include "db/RowStatements.h"
 #include "grades/GradeStore.h"
 
 #include <QRegularExpression>
@@ -58,24 +59,15 @@ bool SaveLineEdit(db::Database& db, int codhistorico, const LineEdit& edit) {
                                               "where codhistorico = :k for update"),
                                {{QStringLiteral("k"), codhistorico}});
     if (!line) return false;
-    QStringList sets;
-    db::Params params{{QStringLiteral("k"), codhistorico}};
-    const auto set = [&](const char* column, const QVariant& value) {
-        const QString name = QStringLiteral("v%1").arg(sets.size());
-        sets << QString::fromLatin1(column) + QStringLiteral(" = :") + name;
-        params.insert(name, value);
-    };
+    db::Row changes;
     const char* const grades[] = {"m1", "m2", "m3", "m4"};
     for (size_t k = 0; k < 4; ++k)
-        if (edit.m[k]) set(grades[k], edit.m[k]->toSql(2));
-    if (edit.resultado) set("resultadofinal", edit.resultado->toSql(2));
-    if (edit.ch) set("ch", *edit.ch);
-    if (edit.frequencia) set("frequencia", *edit.frequencia);
-    if (edit.codcolegio) set("codcolegio", *edit.codcolegio);
-    if (!sets.isEmpty())
-        db.exec(QStringLiteral("update cadhistorico set ") + sets.join(QStringLiteral(", ")) +
-                    QStringLiteral(" where codhistorico = :k"),
-                params);
+        if (edit.m[k]) changes.insert(QString::fromLatin1(grades[k]), edit.m[k]->toSql(2));
+    if (edit.resultado) changes.insert(QStringLiteral("resultadofinal"), edit.resultado->toSql(2));
+    if (edit.ch) changes.insert(QStringLiteral("ch"), *edit.ch);
+    if (edit.frequencia) changes.insert(QStringLiteral("frequencia"), *edit.frequencia);
+    if (edit.codcolegio) changes.insert(QStringLiteral("codcolegio"), *edit.codcolegio);
+    db::UpdateRow(db, QStringLiteral("cadhistorico"), QStringLiteral("codhistorico"), codhistorico, changes);
     if (edit.slotSchool != 0)
         db.exec(QStringLiteral("update cadhistorico set codcolegio = :col where codcli <=> :c and "
                                "seriehistorico <=> :s and grauhistorico <=> :g"),

@@ -1,5 +1,7 @@
 #include "transcripts/TranscriptStore.h"
 
+#include "db/RowStatements.h"
+
 namespace tessaly::transcripts {
 
 namespace {
@@ -160,21 +162,13 @@ QList<HubLine> LoadHubLines(db::Database& db, int codcli, int year) {
 
 bool SaveHubLine(db::Database& db, int codhistorico, const std::array<std::optional<Fixed4>, 4>& m,
                  std::optional<Fixed4> resultado) {
-    QStringList sets;
-    db::Params params{{"codhistorico", codhistorico}};
+    db::Row changes;
     const auto set = [&](const QString& column, const std::optional<Fixed4>& value) {
-        if (!value) return;
-        sets << QStringLiteral("%1 = :%1").arg(column);
-        params.insert(column, bind(*value));
+        if (value) changes.insert(column, bind(*value));
     };
     for (int k = 0; k < 4; ++k) set(QStringLiteral("m%1").arg(k + 1), m[std::size_t(k)]);
     set(QStringLiteral("resultadofinal"), resultado);
-    if (!sets.isEmpty())
-        db.exec(QStringLiteral("update cadhistorico set %1 where codhistorico = :codhistorico").arg(sets.join(QStringLiteral(", "))),
-                params);
-    return db.scalar(QStringLiteral("select 1 from cadhistorico where codhistorico = :codhistorico"),
-                     {{"codhistorico", codhistorico}})
-        .isValid();
+    return db::UpdateFoundRow(db, QStringLiteral("cadhistorico"), QStringLiteral("codhistorico"), codhistorico, changes);
 }
 
 }  // namespace tessaly::transcripts

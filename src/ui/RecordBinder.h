@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/Database.h"
+#include "db/RowStatements.h"
 
 #include <QColor>
 #include <QList>
@@ -208,14 +209,11 @@ bool SameStoredValue(const QVariant& a, const QVariant& b);
 // invalid when the row has no such column.
 QVariant RowValue(const db::Row& row, const QString& column);
 
-// The statements of a row, one each, values bound and names through db::Identifier.
-// InsertRow returns the key the server gave (LAST_INSERT_ID, 0 when none).
-qint64 InsertRow(db::Database& database, const QString& table, const db::Row& values);
-int UpdateRow(db::Database& database, const QString& table, const QString& keyColumn, const QVariant& key,
-              const db::Row& values);
-// Whether the row of `key` exists (an update that finds its row but stores the values already
-// there reports 0 rows: this tells that apart from a row deleted meanwhile).
-bool RowExists(db::Database& database, const QString& table, const QString& keyColumn, const QVariant& key);
-int DeleteRow(db::Database& database, const QString& table, const QString& keyColumn, const QVariant& key);
+// The statements of a row (db/RowStatements.h), as the toolkit's windows call them.
+using db::DeleteRow;
+using db::InsertRow;
+using db::RowExists;
+using db::UpdateFoundRow;
+using db::UpdateRow;
 
 }  // namespace tessaly::ui

@@ -389,9 +389,7 @@ void RegistryWindow::saveRow(db::Row& values, bool isNew) {
         }
     } else {
         const db::Row changed = binder_.changedValues(values);
-        const int found = changed.isEmpty() ? 0 : UpdateRow(database(), table_, key_, currentKey(), changed);
-        // 0 rows: either nothing needed changing or the row is gone; only then one more look.
-        if (found == 0 && !RowExists(database(), table_, key_, currentKey())) throw RowDeletedMeanwhile{};
+        if (!UpdateFoundRow(database(), table_, key_, currentKey(), changed)) throw RowDeletedMeanwhile{};
     }
 }
 

@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/Decimal.h"
 #include "core/Text.h"
+#include "db/RowStatements.h"
 
 #include <QLocale>
 
@@ -209,7 +210,7 @@ bool UpdateOpenPayslip(db::Database& db, qint64 coddebito, const db::Row& change
     QStringList columns = {QStringLiteral("codfunc"), QStringLiteral("tipo"), QStringLiteral("dtvencimento"),
                            QStringLiteral("historico"), QStringLiteral("Faltas"), QStringLiteral("QtHrExtra")};
     columns << PayslipMoneyColumns();
-    db::Params p;
+    db::Row p;
     db::Row after = *stored;
     bool netChanges = false;
     for (const QString& column : columns) {
@@ -227,15 +228,8 @@ bool UpdateOpenPayslip(db::Database& db, qint64 coddebito, const db::Row& change
         p.insert(QStringLiteral("valor"), net.toSql());
         p.insert(QStringLiteral("vlpago"), net.toSql());
     }
-    if (!p.isEmpty()) {
-        QStringList sets;
-        for (auto it = p.cbegin(); it != p.cend(); ++it) sets << QStringLiteral("%1 = :%1").arg(it.key());
-        p.insert(QStringLiteral("id"), coddebito);
-        db.exec(QStringLiteral("update contaspagar set %1 where coddebito = :id and olerite = 'S' "
-                               "and dtpagamento is null")
-                    .arg(sets.join(QStringLiteral(", "))),
-                p);
-    }
+    // The row is locked above as an open payslip: its key alone finds it.
+    db::UpdateRow(db, QStringLiteral("contaspagar"), QStringLiteral("coddebito"), coddebito, p);
     transaction.commit();
     return true;
 }

@@ -1,6 +1,7 @@
 #include "students/enrolment/EnrolmentDocuments.h"
 
 #include "core/Text.h"
+#include "db/RowStatements.h"
 
 #include <QStringList>
 
@@ -34,17 +35,13 @@ Checklist OpenChecklist(db::Database& db, qint64 codcli, int codmatricula, int a
 }
 
 void SaveChecklist(db::Database& db, const Checklist& checklist) {
-    QStringList sets;
-    db::Params params{{"cod", checklist.CodDocumento}};
-    for (std::size_t i = 0; i < ChecklistItems().size(); ++i) {
-        if (checklist.pending[i] == checklist.read[i]) continue;
-        const QString column = QString::fromLatin1(ChecklistItems()[i].column);
-        sets << QStringLiteral("%1 = :%2").arg(db::Identifier(column), column);
-        params.insert(column, checklist.pending[i] ? QStringLiteral("S") : QStringLiteral("N"));
-    }
-    if (sets.isEmpty()) return;
-    db.exec(QStringLiteral("update documentos set %1 where CodDocumento = :cod").arg(sets.join(QStringLiteral(", "))),
-            params);
+    // Only the flags that changed: one stored in another form ('s', 'X', NULL) and left alone stays.
+    db::Row changes;
+    for (std::size_t i = 0; i < ChecklistItems().size(); ++i)
+        if (checklist.pending[i] != checklist.read[i])
+            changes.insert(QString::fromLatin1(ChecklistItems()[i].column),
+                           checklist.pending[i] ? QStringLiteral("S") : QStringLiteral("N"));
+    db::UpdateRow(db, QStringLiteral("documentos"), QStringLiteral("CodDocumento"), checklist.CodDocumento, changes);
 }
 
 QList<db::Row> PendingDocumentRows(db::Database& db, int anoLetivo, std::optional<int> codturma) {

@@ -1,6 +1,7 @@
 #include "students/enrolment/EnrolmentSave.h"
 
 #include "core/Text.h"
+#include "db/RowStatements.h"
 #include "receivables/ReceivableTitle.h"
 #include "students/StudentPhoto.h"
 
@@ -31,18 +32,11 @@ void writeEnrolmentRow(db::Database& db, const EnrolmentValues& e) {
         {QStringLiteral("numparcelasmensalidade"), e.numparcelasmensalidade},
         {QStringLiteral("VlDescontado"), enrolmentMoneyValue(e.VlDescontado)},
     };
-    QStringList sets{QStringLiteral("vltotal = :vltotal")};
-    db::Params params{{"vltotal", e.vltotal.toSql()}, {"codmatricula", e.codmatricula}};
-    for (const auto& [column, value] : columns) {
-        if (e.untouched.contains(column)) continue;
-        sets << QStringLiteral("%1 = :%1").arg(column);
-        params.insert(column, value);
-    }
-    const int changed = db.execAffected(
-        QStringLiteral("update cadmatricula set %1 where codmatricula = :codmatricula").arg(sets.join(QStringLiteral(", "))),
-        params);
+    db::Row changes{{QStringLiteral("vltotal"), e.vltotal.toSql()}};
+    for (const auto& [column, value] : columns)
+        if (!e.untouched.contains(column)) changes.insert(column, value);
     // The client reports matched rows, so an unchanged row still counts; none means it is gone.
-    if (changed == 0)
+    if (db::UpdateRow(db, QStringLiteral("cadmatricula"), QStringLiteral("codmatricula"), e.codmatricula, changes) == 0)
         throw db::DbError(QStringLiteral("A matrícula %1 foi excluída por outro usuário.").arg(e.codmatricula), {}, {});
 }
 
