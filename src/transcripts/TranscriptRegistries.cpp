@@ -8,7 +8,6 @@
 #include "ui/Dialogs.h"
 #include "ui/LeaveCheck.h"
 #include "ui/Session.h"
-#include "ui/ShownValue.h"
 
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -175,8 +174,8 @@ bool TfrmCadastroColegio::edtCnpjExit() {
 bool TfrmCadastroColegio::checkRow(db::Row& values, bool isNew) {
     // A CNPJ typed is looked at again at every save: F5 and a save reached any other way pass here
     // too. One left as stored is kept as it is ('', 'ISENTO', a number another school has as well).
+    if (!isNew && !binder().changed(values, QStringLiteral("cnpj"))) return true;
     auto* box = qobject_cast<QLineEdit*>(binder().widget(QStringLiteral("cnpj")));
-    if (!isNew && !ui::EditedSinceShown(box)) return true;
     const QString cnpj = StoredCnpj(box);
     if (cnpjTaken(cnpj, isNew ? 0 : currentKey().toLongLong())) {
         ui::Dialogs::warn(QString::fromUtf8(kCnpjTaken), ui::Dialogs::attention(), this);

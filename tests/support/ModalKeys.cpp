@@ -43,6 +43,31 @@ void PressMenuKey(int key) {
     QTest::keyClick(menu, Qt::Key(key));
 }
 
+void MenuCommand(QWidget* window, const QString& caption) {
+    // The menu runs a loop of its own: its keys go from a timer once it is open.
+    bool chosen = false;
+    QTimer keys;
+    keys.setInterval(10);
+    QObject::connect(&keys, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        keys.stop();
+        for (int i = 0; i < 20 && !(menu->activeAction() && menu->activeAction()->text() == caption); ++i)
+            PressMenuKey(Qt::Key_Down);
+        if (menu->activeAction() && menu->activeAction()->text() == caption) {
+            chosen = true;
+            PressMenuKey(Qt::Key_Return);
+        } else {
+            PressMenuKey(Qt::Key_Escape);
+        }
+    });
+    keys.start();
+    PressKey(window, Qt::Key_F10, Qt::ShiftModifier);
+    for (int i = 0; i < 200 && keys.isActive(); ++i) QTest::qWait(10);
+    keys.stop();
+    ASSERT_TRUE(chosen) << "the menu offered no \"" << caption.toStdString() << "\"";
+}
+
 void PressKey(QWidget* window, int key, Qt::KeyboardModifiers modifiers) {
     QTest::keyClick(keyTarget(window), Qt::Key(key), modifiers);
 }

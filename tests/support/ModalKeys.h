@@ -19,6 +19,9 @@ void PressKey(QWidget* window, int key, Qt::KeyboardModifiers modifiers = Qt::No
 void TypeKeys(QWidget* window, const QString& text);
 // A key to the menu that is open (a context menu); a failure when none is.
 void PressMenuKey(int key);
+// The menu of `window`'s focused control (Shift+F10) and its command `caption` chosen with the arrows
+// and Enter; a failure when no menu opens or it offers no such command.
+void MenuCommand(QWidget* window, const QString& caption);
 
 // Answers the windows and boxes that open modally (exec) while a key is being handled, with key
 // events only, the way a user would.

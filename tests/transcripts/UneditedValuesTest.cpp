@@ -11,6 +11,7 @@
 #include "core/Clock.h"
 #include "support/ModalKeys.h"
 #include "support/SharedDatabaseTest.h"
+#include "support/StoredBytes.h"
 #include "support/Workstation.h"
 #include "transcripts/TfrmEmissaDeclaracao.h"
 #include "transcripts/TfrmEmissaoDiploma.h"
@@ -24,14 +25,12 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMap>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -48,31 +47,7 @@ namespace {
 using StoredRow = QMap<QString, QString>;
 
 StoredRow Stored(db::Database& db, const QString& table, const QString& keyColumn, const QVariant& key) {
-    QStringList names, bytes;
-    for (const db::Row& c :
-         db.rows(QStringLiteral("select column_name from information_schema.columns where table_schema = database() "
-                                "and table_name = :t order by ordinal_position"),
-                 {{"t", table}})) {
-        names << c.first().toString();
-        bytes << QStringLiteral("ifnull(hex(concat(%1)), 'NULL') as c%2").arg(db::Identifier(names.last())).arg(names.size());
-    }
-    const auto found = db.first(QStringLiteral("select %1 from %2 where %3 = :k")
-                                    .arg(bytes.join(QStringLiteral(", ")), db::Identifier(table), db::Identifier(keyColumn)),
-                                {{"k", key}});
-    StoredRow row;
-    if (!found) return row;
-    for (int i = 0; i < names.size(); ++i) row[names[i]] = found->value(QStringLiteral("c%1").arg(i + 1)).toString();
-    return row;
-}
-
-// The columns whose bytes are not the ones expected, "column: expected -> found" one a line; empty
-// when every byte is.
-std::string Differences(const StoredRow& expected, const StoredRow& found) {
-    QStringList lines;
-    for (auto it = expected.constBegin(); it != expected.constEnd(); ++it)
-        if (found.value(it.key(), QStringLiteral("(no row)")) != it.value())
-            lines << QStringLiteral("%1: %2 -> %3").arg(it.key(), it.value(), found.value(it.key(), QStringLiteral("(no row)")));
-    return lines.join(QLatin1Char('\n')).toStdString();
+    return test::RowBytes(db, table, db::Identifier(keyColumn) + QStringLiteral(" = :k"), {{"k", key}});
 }
 
 // A value as Stored() gives it: the hex of its UTF-8 bytes, or NULL.
@@ -200,7 +175,7 @@ TEST_F(UneditedValuesTest, DeclarationPanelWritesBackOnlyTheNamesTyped) {
             continue;
         }
         EXPECT_FALSE(w.panelOpen());
-        EXPECT_EQ(Differences(expected, student(codcli)), "");
+        EXPECT_EQ(test::ChangedBytesText(expected, student(codcli)), "");
     }
 }
 
@@ -243,21 +218,7 @@ TEST_F(UneditedValuesTest, CertificatePanelWritesBackOnlyWhatWasTyped) {
         auto* grid = w.findChild<QTableView*>("DBGrid1");
         ASSERT_TRUE(TabTo(&w, grid));
         ASSERT_EQ(grid->model()->rowCount(), 1);
-        // "Editar Aluno" of the grid's menu, which runs its own loop: its keys go once it is open.
-        bool menuAnswered = false;
-        QTimer menuKeys;
-        menuKeys.setInterval(10);
-        QObject::connect(&menuKeys, &QTimer::timeout, [&] {
-            if (!qobject_cast<QMenu*>(QApplication::activePopupWidget())) return;
-            menuKeys.stop();
-            test::PressMenuKey(Qt::Key_Down);
-            test::PressMenuKey(Qt::Key_Down);
-            test::PressMenuKey(Qt::Key_Return);
-            menuAnswered = true;
-        });
-        menuKeys.start();
-        PressKey(&w, Qt::Key_F10, Qt::ShiftModifier);
-        ASSERT_TRUE(menuAnswered);
+        ASSERT_NO_FATAL_FAILURE(test::MenuCommand(&w, QStringLiteral("Editar Aluno")));
         ASSERT_TRUE(w.studentEditOpen());
         EXPECT_EQ(w.findChild<QLineEdit*>("edtAluno")->text(), QString::fromUtf8(c.cliente).toUpper());
         EXPECT_EQ(w.findChild<QLineEdit*>("edtNaturalidade")->text(),
@@ -271,7 +232,7 @@ TEST_F(UneditedValuesTest, CertificatePanelWritesBackOnlyWhatWasTyped) {
         PressKey(&w, Qt::Key_Return);
         modal.expectDone();
         EXPECT_FALSE(w.studentEditOpen());
-        EXPECT_EQ(Differences(expected, student(codcli)), "");
+        EXPECT_EQ(test::ChangedBytesText(expected, student(codcli)), "");
     }
 }
 
@@ -366,9 +327,9 @@ TEST_F(UneditedValuesTest, TranscriptLineEditorWritesBackOnlyWhatWasChanged) {
         PressKey(&w, Qt::Key_Escape);
         modal.expectDone();
         EXPECT_FALSE(w.isVisible());
-        EXPECT_EQ(Differences(expected, Stored(db(), "cadhistorico", "codhistorico", line)), "");
-        EXPECT_EQ(Differences(expectedSibling, Stored(db(), "cadhistorico", "codhistorico", sibling)), "");
-        EXPECT_EQ(Differences(otherSeries, Stored(db(), "cadhistorico", "codhistorico", elsewhere)), "");
+        EXPECT_EQ(test::ChangedBytesText(expected, Stored(db(), "cadhistorico", "codhistorico", line)), "");
+        EXPECT_EQ(test::ChangedBytesText(expectedSibling, Stored(db(), "cadhistorico", "codhistorico", sibling)), "");
+        EXPECT_EQ(test::ChangedBytesText(otherSeries, Stored(db(), "cadhistorico", "codhistorico", elsewhere)), "");
     }
 }
 
@@ -412,7 +373,7 @@ TEST_F(UneditedValuesTest, TranscriptRemarksAreWrittenOnlyWhenEdited) {
         PressKey(&w, Qt::Key_Escape);
         modal.expectDone();
         EXPECT_FALSE(w.isVisible());
-        EXPECT_EQ(Differences(expected, student(codcli)), "");
+        EXPECT_EQ(test::ChangedBytesText(expected, student(codcli)), "");
     }
 }
 
@@ -470,7 +431,7 @@ TEST_F(UneditedValuesTest, SchoolRegistryKeepsAStoredCnpjNobodyTyped) {
         PressKey(&w, Qt::Key_F5);
         modal.expectDone();
         EXPECT_FALSE(w.isEditing());
-        EXPECT_EQ(Differences(expected, Stored(db(), "cadcolegio", "codcolegio", school)), "");
+        EXPECT_EQ(test::ChangedBytesText(expected, Stored(db(), "cadcolegio", "codcolegio", school)), "");
     }
 }
 

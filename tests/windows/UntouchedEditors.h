@@ -17,12 +17,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QRadioButton>
-#include <QMenu>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -99,31 +97,6 @@ inline void ChooseInList(QComboBox* combo, const QVariant& code) {
     for (int i = 0; i < combo->count() && list->currentIndex().row() != row; ++i) QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Return);
     ASSERT_EQ(combo->currentIndex(), row);
-}
-
-// The focused control's menu (Shift+F10) and its command `caption` chosen with the arrows and Enter.
-inline void MenuCommand(QWidget* window, const QString& caption) {
-    bool chosen = false;
-    QTimer keys;
-    keys.setInterval(10);
-    QObject::connect(&keys, &QTimer::timeout, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu) return;
-        keys.stop();
-        for (int i = 0; i < 20 && !(menu->activeAction() && menu->activeAction()->text() == caption); ++i)
-            PressMenuKey(Qt::Key_Down);
-        if (menu->activeAction() && menu->activeAction()->text() == caption) {
-            chosen = true;
-            PressMenuKey(Qt::Key_Return);
-        } else {
-            PressMenuKey(Qt::Key_Escape);
-        }
-    });
-    keys.start();
-    PressKey(window, Qt::Key_F10, Qt::ShiftModifier);
-    for (int i = 0; i < 200 && keys.isActive(); ++i) QTest::qWait(10);
-    keys.stop();
-    ASSERT_TRUE(chosen) << "the menu offered no \"" << caption.toStdString() << "\"";
 }
 
 // ---- the table of windows that a save with nothing edited must leave as stored
