@@ -15,6 +15,7 @@
 #include "print/PrintSink.h"
 #include "support/ModalKeys.h"
 #include "support/StoredBytes.h"
+#include "support/Workstation.h"
 #include "ui/CodeField.h"
 #include "ui/Grid.h"
 #include "ui/ScriptedDialogs.h"
@@ -540,6 +541,49 @@ TEST_F(StaffWindowsFixture, AnAmountTypedRecomputesTheNetAndLeavesTheRest) {
     EXPECT_EQ(ChangedBytesText(saved, stored(id)), "");
     PressKey(&w, Qt::Key_F6);
     EXPECT_EQ(w.state(), RegistryWindow::State::Browsing);
+}
+
+// The payslip chosen and "Editar", then another workstation changes an amount (and the net with it);
+// here one amount is typed and "Salvar" pressed. The net stored is that of the payslip as stored: the
+// other workstation's amount with the one typed here, never the amounts the window showed.
+TEST_F(StaffWindowsFixture, TheNetComesFromThePayslipAsStoredAfterAnotherWorkstationsSave) {
+    const qint64 ana = employee("ANA");
+    const struct {
+        const char* what;
+        const char* elsewhere;
+        const char* box;
+        const char* typed;
+        const char* net;
+    } cases[] = {
+        // 2.000,00 - 200,00
+        {"a deduction changed elsewhere, the base typed here", "INSS = 200, valor = 1300, vlpago = 1300", "SalBase",
+         "2000", "1800.00"},
+        // 1.500,00 - 100,00 + 10 × 12,00
+        {"a quantity changed elsewhere, the value of one typed here", "QtHrExtra = 10, valor = 1400, vlpago = 1400",
+         "VlHrExtra", "12", "1520.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qint64 id = storedPayslip(ana, "SalBase = 1500, INSS = 100, valor = 1400, vlpago = 1400");
+        ModalKeys modal;  // no box opens
+        TfrmFolhaPgto w;
+        open(w);
+        choose(w, id);
+        PressKey(&w, Qt::Key_F2);
+        ASSERT_EQ(w.state(), RegistryWindow::State::Editing);
+        const QString error = test::AtAnotherWorkstation(shared().name(), [&](db::Database& other) {
+            other.exec(QStringLiteral("update contaspagar set %1 where coddebito = :id").arg(QLatin1String(c.elsewhere)),
+                       {{"id", id}});
+        });
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        typeAmount(w, c.box, QString::fromLatin1(c.typed));
+        PressKey(&w, Qt::Key_F5);
+        modal.expectDone();
+        ASSERT_EQ(w.state(), RegistryWindow::State::Browsing) << modal.seen().join(" | ").toStdString();
+        const db::Row row = payable(id);
+        EXPECT_EQ(row.value("valor").toString().toStdString(), c.net);
+        EXPECT_EQ(row.value("vlpago").toString().toStdString(), c.net);
+    }
 }
 
 }  // namespace tessaly::test
