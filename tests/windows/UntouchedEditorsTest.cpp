@@ -248,8 +248,9 @@ QList<EditorCase> UntouchedEditors::officeCases() {
             ASSERT_NO_FATAL_FAILURE(test::Click(w->findChild<QPushButton*>(QStringLiteral("btnSair"))));
             EXPECT_FALSE(w->isVisible());
         },
-        {test::ClickOn("Salvar", "btnSalvar"), test::ClickOn("Cancelar", "btnCancelar"),
-         test::ClickOn("Sair", "btnSair"), test::EscKey(), test::WindowSystemClose()}};
+        // "Sair" is offered once the appointment is saved or cancelled.
+        {test::ClickOn("Salvar", "btnSalvar"), test::ClickOn("Cancelar", "btnCancelar"), test::EscKey(),
+         test::WindowSystemClose()}};
 
     // ---- title maintenance
     all << EditorCase{
