@@ -149,6 +149,39 @@ TEST_F(PayablesFixture, AStoredCpfAnotherEmployeeHasDoesNotHoldTheSaveBack) {
     EXPECT_EQ(db().scalar("select cpf from cadfunc where codfunc = :f", {{"f", jose}}).toString(), "529.982.247-25");
 }
 
+// A supplier whose CNPJ was stored wrong by an older installation: the box passed through with Tab
+// says nothing and does not take the focus back, F5 saves it as it was. Typed, a wrong CNPJ is reported.
+TEST_F(PayablesFixture, AStoredWrongSupplierCnpjIsLeftAlone) {
+    const qint64 supplier = addSupplier("PAPELARIA CENTRAL");
+    db().exec("update cadfornec set cgc = '11.222.333/0001-82' where codfornec = :f", {{"f", supplier}});
+    ModalKeys modal;  // no box opens but the save's
+    TfrmCadastroFornecedores w;
+    ASSERT_NO_FATAL_FAILURE(show(w));
+    ASSERT_NO_FATAL_FAILURE(choose(w, "codfornec", supplier, QStringLiteral("PAPE")));
+    PressKey(&w, Qt::Key_F2);
+    QWidget* cnpj = w.binder().widget("cgc");
+    QTest::mouseClick(cnpj, Qt::LeftButton);
+    ASSERT_EQ(w.focusWidget(), cnpj);
+    PressKey(&w, Qt::Key_Tab);
+    QTest::qWait(20);  // a focus taken back would come now
+    EXPECT_NE(w.focusWidget(), cnpj);
+    modal.box(QStringLiteral("Alteração gravada com sucesso"));
+    PressKey(&w, Qt::Key_F5);
+    modal.expectDone();
+    EXPECT_EQ(modal.seen(), QStringList{"Alteração gravada com sucesso"});
+    EXPECT_EQ(w.state(), State::Browsing);
+    EXPECT_EQ(db().scalar("select cgc from cadfornec where codfornec = :f", {{"f", supplier}}).toString(),
+              "11.222.333/0001-82");
+
+    ASSERT_NO_FATAL_FAILURE(choose(w, "codfornec", supplier, QStringLiteral("PAPE")));
+    PressKey(&w, Qt::Key_F2);
+    ASSERT_NO_FATAL_FAILURE(retype(w, cnpj, QStringLiteral("11222333000183")));
+    modal.box(QStringLiteral("Existe um erro do CNPJ informado"));
+    PressKey(&w, Qt::Key_Tab);
+    modal.expectDone();
+    PressKey(&w, Qt::Key_F6);
+}
+
 // A supplier's district of 50 characters (the column's length), 10 of them outside the 16-bit plane:
 // "Editar" shows it whole; the last letter taken back and another typed stores the 50 characters with
 // the new one; a 51st character is not taken.
