@@ -586,4 +586,38 @@ TEST_F(StaffWindowsFixture, TheNetComesFromThePayslipAsStoredAfterAnotherWorksta
     }
 }
 
+// The payslip chosen and "Editar"; its employee's row is removed meanwhile (by hand, on the server).
+// Leaving the employee's box says so; an amount typed here still saves, the employee as stored. An
+// employee code typed that names nobody is refused.
+TEST_F(StaffWindowsFixture, APayslipWhoseEmployeeIsGoneSavesWithAnAmountTyped) {
+    const qint64 ana = employee("ANA");
+    const qint64 id = storedPayslip(ana, "SalBase = 1500, valor = 1500, vlpago = 1500");
+    ModalKeys modal;
+    TfrmFolhaPgto w;
+    open(w);
+    choose(w, id);
+    PressKey(&w, Qt::Key_F2);
+    db().exec("delete from cadfunc where codfunc = :f", {{"f", ana}});
+    // Leaving the employee's box says the employee is not found (No: the code stays).
+    modal.box(QStringLiteral("Não foi encontrado este funcionário. Deseja procurar em uma lista?"), {Qt::Key_Escape});
+    typeAmount(w, "INSS", "100");
+    modal.expectDone();
+    PressKey(&w, Qt::Key_F5);
+    ASSERT_EQ(w.state(), RegistryWindow::State::Browsing) << modal.seen().join(" | ").toStdString();
+    EXPECT_EQ(payable(id).value("codfunc").toLongLong(), ana);
+    EXPECT_EQ(payable(id).value("valor").toString(), "1400.00");
+
+    w.loadRow(id);
+    PressKey(&w, Qt::Key_F2);
+    ASSERT_EQ(w.state(), RegistryWindow::State::Editing);
+    QTest::mouseClick(w.edtCodFunc()->edit(), Qt::LeftButton);
+    PressKey(&w, Qt::Key_A, Qt::ControlModifier);
+    TypeKeys(&w, "98765");
+    modal.box(QStringLiteral("Por favor, informe um funcionário cadastrado."));
+    PressKey(&w, Qt::Key_F5);
+    modal.expectDone();
+    EXPECT_EQ(w.state(), RegistryWindow::State::Editing);
+    EXPECT_EQ(payable(id).value("codfunc").toLongLong(), ana);
+}
+
 }  // namespace tessaly::test
