@@ -111,7 +111,6 @@ void BM_RegularEnrolmentSave(benchmark::State& state) {
     request.enrolment.codturma = turma;
     request.enrolment.periodoletivo = kEnrolmentBenchYear;
     request.enrolment.vlmensalidade = Money::fromReais(500);
-    request.enrolment.vltotal = Money::fromReais(6000);
     request.today = QDate(2090, 1, 10);
     const QVariant codmatricula = row->value(QStringLiteral("codmatricula"));
     bench::TimeBesideReference(

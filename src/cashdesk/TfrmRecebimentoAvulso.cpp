@@ -7,6 +7,7 @@
 #include "receivables/StudentPicker.h"
 #include "ui/Dialogs.h"
 #include "ui/EditMask.h"
+#include "ui/Helpers.h"
 #include "ui/LeaveCheck.h"
 #include "ui/Picker.h"
 #include "ui/Session.h"
@@ -119,7 +120,7 @@ TfrmRecebimentoAvulso::TfrmRecebimentoAvulso(QWidget* parent) : ui::BaseWindow(p
     lblCidade_ = PayoffValue(QStringLiteral("lblCidade"));
     for (QLabel* l : {lblCliente_, lblEndereco_, lblBairro_, lblCidade_}) l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     edtHistorico_ = box("edtHistorico");
-    edtHistorico_->setMaxLength(100);
+    ui::LimitCharacters(edtHistorico_, 100);
     edtValor_ = box("edtValor");
     edtValor_->setAlignment(Qt::AlignRight);
     edtValor_->setMaximumWidth(130);

@@ -7,6 +7,7 @@
 #include "print/PrintSink.h"
 #include "receivables/StudentPicker.h"
 #include "ui/Dialogs.h"
+#include "ui/Helpers.h"
 #include "ui/LeaveCheck.h"
 #include "ui/Picker.h"
 #include "ui/Session.h"
@@ -182,7 +183,7 @@ TfrmReciboAvulso::TfrmReciboAvulso(QWidget* parent) : ui::BaseWindow(parent) {
     edtBairro_ = box("edtBairro");
     edtCidade_ = box("edtCidade");
     edtUF_ = box("edtUF");
-    edtUF_->setMaxLength(2);
+    ui::LimitCharacters(edtUF_, 2);
     edtUF_->setMaximumWidth(50);
     edtReferente_ = box("edtReferente");
     form->addRow(QStringLiteral("Valor:"), edtValor_);

@@ -6,6 +6,7 @@
 #include "print/PrintSink.h"
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
+#include "ui/Helpers.h"
 #include "ui/LeaveCheck.h"
 #include "ui/ListQuery.h"
 #include "ui/Session.h"
@@ -91,7 +92,7 @@ CashMovementWindow::CashMovementWindow(Kind kind, QWidget* parent) : ui::BaseWin
     edtValor_->setAlignment(Qt::AlignRight);
     edtHistorico_ = new QLineEdit;
     edtHistorico_->setObjectName(QStringLiteral("edtHistorico"));
-    edtHistorico_->setMaxLength(70);
+    ui::LimitCharacters(edtHistorico_, 70);
     keepMovementTextUpper(edtHistorico_);
     form->addRow(out ? QStringLiteral("Funcionário Destino:") : QStringLiteral("Funcionário Origem:"), cmbOther_);
     form->addRow(QStringLiteral("Valor:"), edtValor_);

@@ -123,7 +123,7 @@ TfrmAberturaChamado::TfrmAberturaChamado(QWidget* parent) : ui::BaseWindow(paren
     };
     edtAssunto_ = new QLineEdit(workArea());
     edtAssunto_->setObjectName(QStringLiteral("edtAssunto"));
-    edtAssunto_->setMaxLength(80);
+    ui::LimitCharacters(edtAssunto_, 80);
     ui::TypeInUpperCase(edtAssunto_);
     edtAbertura_ = readOnlyEdit("edtDtAbertura");
     edtHora_ = readOnlyEdit("edtHrAbertura");

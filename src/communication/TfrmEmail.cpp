@@ -34,7 +34,7 @@ TfrmEmail::TfrmEmail(QWidget* parent) : QDialog(parent) {
     lblEmpresa_ = new QLabel(this);
     edtAssunto_ = new QLineEdit(this);
     edtAssunto_->setObjectName(QStringLiteral("edtAssunto"));
-    edtAssunto_->setMaxLength(200);
+    ui::LimitCharacters(edtAssunto_, 200);
     ui::TypeInUpperCase(edtAssunto_);
     form->addRow(QStringLiteral("Emitente:"), lblEmitente_);
     form->addRow(QStringLiteral("Empresa:"), lblEmpresa_);

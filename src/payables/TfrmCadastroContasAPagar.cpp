@@ -8,6 +8,7 @@
 #include "ui/CodeField.h"
 #include "ui/Dialogs.h"
 #include "ui/LeaveCheck.h"
+#include "ui/ShownValue.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -97,6 +98,8 @@ bool TfrmCadastroContasAPagar::eventFilter(QObject* watched, QEvent* event) {
 bool TfrmCadastroContasAPagar::edtValorExit() {
     auto* edit = qobject_cast<QLineEdit*>(binder().widget(QStringLiteral("valor")));
     if (PayableValue(edit->text())) return true;
+    // A stored value left alone is kept as it is: the box is not held over it.
+    if (state() == State::Editing && !ui::EditedSinceShown(edit)) return true;
     ui::Dialogs::info(InvalidValueText(), ui::Dialogs::attention(), this);
     ui::TakeFocusBack(edit);
     return false;
@@ -119,22 +122,23 @@ bool TfrmCadastroContasAPagar::canEdit(const db::Row& row) {
 }
 
 bool TfrmCadastroContasAPagar::checkRow(db::Row& values, bool isNew) {
-    (void)isNew;
-    // A code that names nobody counts as an empty field: the title would drop out of every list.
+    // What the user typed is checked; a value left as it was stored is kept as it is (a supplier or an
+    // account deleted since, a value entered elsewhere), so a title is never held back over it.
+    const auto typed = [&](const char* column) { return isNew || binder().changed(values, QString::fromLatin1(column)); };
+    // A code typed that names nobody counts as an empty field: the title would drop out of every list.
     QList<const ui::Field*> unknown;
-    if (!supplier_->isFound()) unknown << binder().find(QStringLiteral("codfornec"));
-    if (!account_->isFound()) unknown << binder().find(QStringLiteral("codconta"));
+    if (typed("codfornec") && !supplier_->isFound()) unknown << binder().find(QStringLiteral("codfornec"));
+    if (typed("codconta") && !account_->isFound()) unknown << binder().find(QStringLiteral("codconta"));
     if (!unknown.isEmpty()) {
         binder().markMissing(unknown);
         ui::Dialogs::info(texts().required, ui::Dialogs::attention(), this);
         return false;
     }
-    if (!PayableValue(qobject_cast<QLineEdit*>(binder().widget(QStringLiteral("valor")))->text())) {
+    if (typed("valor") && !PayableValue(qobject_cast<QLineEdit*>(binder().widget(QStringLiteral("valor")))->text())) {
         ui::Dialogs::info(InvalidValueText(), ui::Dialogs::attention(), this);
         binder().widget(QStringLiteral("valor"))->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    (void)values;
     return true;
 }
 

@@ -11,7 +11,8 @@ namespace tessaly::payables {
 // Entry of payables to suppliers ("Contas a Pagar"): tab "Detalhes" with the title, tab "Relação" with
 // the open supplier payables by due date. Editar, Salvar and Excluir refuse a title that is paid, also
 // when it was paid at another workstation after it was chosen (the change is guarded and nothing is
-// written).
+// written). What the user typed is checked at "Salvar"; a value left as it was stored (an account or a
+// supplier deleted since) never holds the title back.
 class TfrmCadastroContasAPagar : public ui::RegistryWindow {
     Q_OBJECT
 public:
@@ -19,7 +20,8 @@ public:
 
     ui::CodeField* supplierField() const { return supplier_; }
     ui::CodeField* accountField() const { return account_; }
-    // Leaving "Valor:": an empty value or one not above zero is refused (message, focus back).
+    // Leaving "Valor:": an empty value or one not above zero that the user typed is refused (message,
+    // focus back); a stored one left alone is not.
     bool edtValorExit();
 
 protected:

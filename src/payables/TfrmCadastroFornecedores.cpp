@@ -5,6 +5,7 @@
 #include "payables/RegistryParts.h"
 #include "ui/Dialogs.h"
 #include "ui/LeaveCheck.h"
+#include "ui/ShownValue.h"
 
 #include <QEvent>
 #include <QLineEdit>
@@ -102,10 +103,11 @@ bool TfrmCadastroFornecedores::eventFilter(QObject* watched, QEvent* event) {
 
 namespace {
 
-// A blank id is skipped; a partly typed or wrong one is reported and gets the focus back.
+// A blank id is skipped, and so is one left as it was stored (the save keeps it as it is); a partly
+// typed or wrong one is reported and gets the focus back.
 bool checkId(QWidget* window, QLineEdit* edit, bool (*valid)(const QString&), const QString& message) {
     const QString typed = TypedCharacters(edit);
-    if (typed.isEmpty() || valid(edit->text())) return true;
+    if (typed.isEmpty() || !ui::EditedSinceShown(edit) || valid(edit->text())) return true;
     ui::Dialogs::info(message, ui::Dialogs::attention(), window);
     ui::TakeFocusBack(edit);
     return false;

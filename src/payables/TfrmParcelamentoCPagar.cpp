@@ -8,6 +8,7 @@
 #include "ui/ActionRegistry.h"
 #include "ui/CodeField.h"
 #include "ui/Dialogs.h"
+#include "ui/Helpers.h"
 #include "ui/Session.h"
 
 #include <QAction>
@@ -107,7 +108,7 @@ void TfrmParcelamentoCPagar::build() {
     form->addRow(QStringLiteral("Dias:"), counts);
     historico_ = new QLineEdit(workArea());
     historico_->setObjectName(QStringLiteral("edtHistorico"));
-    historico_->setMaxLength(500);
+    ui::LimitCharacters(historico_, 500);
     UpperCase(historico_);
     form->addRow(QStringLiteral("Histórico:"), historico_);
     nota_ = new QLineEdit(workArea());

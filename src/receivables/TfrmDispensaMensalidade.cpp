@@ -5,6 +5,7 @@
 #include "ui/Dialogs.h"
 #include "ui/EditMask.h"
 #include "ui/Grid.h"
+#include "ui/Helpers.h"
 #include "ui/ListQuery.h"
 #include "ui/Session.h"
 
@@ -121,7 +122,7 @@ void TfrmDispensaMensalidade::chooseFilter(WaiverFilter f) {
     pesquisa_->setInputMask(f == WaiverFilter::Cpf ? ui::EditMask(QStringLiteral("999.999.999-99;1;_")).inputMask()
                                                    : QString());
     pesquisa_->clear();
-    pesquisa_->setMaxLength(f == WaiverFilter::Cpf ? 14 : 60);
+    ui::LimitCharacters(pesquisa_, f == WaiverFilter::Cpf ? 14 : 60);
     search();
     pesquisa_->setFocus();
 }

@@ -10,6 +10,7 @@
 #include "ui/ActionRegistry.h"
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
+#include "ui/Helpers.h"
 #include "ui/LeaveCheck.h"
 #include "ui/ListQuery.h"
 #include "ui/Session.h"
@@ -208,7 +209,7 @@ void TfrmGeradorCarne::buildGeneratorTab(QWidget* tab) {
         line.currency->setObjectName(QStringLiteral("lblMoeda") + nn);
         line.reference = new QLineEdit;
         line.reference->setObjectName(QStringLiteral("edtNossoNumero") + nn);
-        line.reference->setMaxLength(20);
+        ui::LimitCharacters(line.reference, 20);
         line.reference->setMaximumWidth(150);
         const int row = 1 + (k - 1) % 6;
         const int c = (k - 1) / 6 * 6;

@@ -5,6 +5,7 @@
 #include "shell/Login.h"
 #include "shell/ProgramStart.h"
 #include "ui/Dialogs.h"
+#include "ui/Helpers.h"
 #include "ui/LeaveCheck.h"
 #include "ui/Session.h"
 
@@ -68,7 +69,7 @@ TLogin::TLogin(db::Database& db, QWidget* parent) : QDialog(parent), db_(db) {
     bold12.setBold(true);
     valorNome_ = new QLineEdit(this);
     valorNome_->setObjectName("ValorNome");
-    valorNome_->setMaxLength(kLoginNameMaxLength);
+    ui::LimitCharacters(valorNome_, kLoginNameMaxLength);
     valorNome_->setFont(bold12);
     valorNome_->setToolTip(QStringLiteral("Digite seu nome de login"));
     loginForceCase(valorNome_, true);

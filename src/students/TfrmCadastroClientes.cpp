@@ -7,6 +7,7 @@
 #include "students/StudentRegistryHooks.h"
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
+#include "ui/Helpers.h"
 #include "ui/LeaveCheck.h"
 
 #include <QApplication>
@@ -88,7 +89,9 @@ void TfrmCadastroClientes::setSaveEnabled(bool on) {
 }
 
 bool TfrmCadastroClientes::checkRow(db::Row& values, bool isNew) {
-    (void)isNew;
+    // What the user typed is checked; a value left as it was stored is kept as it is (a CPF or an
+    // identity other students have as well, longer notes of an older installation).
+    const auto typed = [&](const char* column) { return isNew || binder().changed(values, QString::fromLatin1(column)); };
     auto refuse = [this](const QString& message, const char* focus) {
         ui::Dialogs::warn(message, ui::Dialogs::attention(), this);
         if (auto* w = findChild<QWidget*>(QString::fromLatin1(focus))) w->setFocus(Qt::OtherFocusReason);
@@ -96,15 +99,17 @@ bool TfrmCadastroClientes::checkRow(db::Row& values, bool isNew) {
     };
     if (values.value("cliente").toString().trimmed().isEmpty()) return refuse(EmptyNameMessage(), "edtNome");
     try {
-        if (IsRegisteredAlready(database(), StudentIdColumn::Cpf, values.value("cpf").toString(), editedStudent()))
+        if (typed("cpf") &&
+            IsRegisteredAlready(database(), StudentIdColumn::Cpf, values.value("cpf").toString(), editedStudent()))
             return refuse(DuplicateStudentMessage(), "edtCpf");
-        if (IsRegisteredAlready(database(), StudentIdColumn::Rg, values.value("rg").toString(), editedStudent()))
+        if (typed("rg") &&
+            IsRegisteredAlready(database(), StudentIdColumn::Rg, values.value("rg").toString(), editedStudent()))
             return refuse(DuplicateStudentMessage(), "edtRG");
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
         return false;
     }
-    if (values.value("obs").toString().size() > 1000)
+    if (typed("obs") && ui::CharacterCount(values.value("obs").toString()) > 1000)
         return refuse(QStringLiteral("As observações aceitam no máximo 1000 caracteres."), "memObs");
     return true;
 }

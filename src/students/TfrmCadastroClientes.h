@@ -109,6 +109,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The box of `column` holds the value as stored (nothing typed): the check of its exit does not run.
+    bool leftAsStored(const char* column);
     void buildDetails();
     void buildParents();
     void buildOthers();

@@ -7,6 +7,7 @@
 #include "students/TfrmImportaDadosAlunos.h"
 #include "ui/Dialogs.h"
 #include "ui/LeaveCheck.h"
+#include "ui/ShownValue.h"
 
 #include <QFileDialog>
 #include <QLabel>
@@ -46,8 +47,17 @@ void TfrmCadastroClientes::edtNomeExit() {
     }
 }
 
+// The box holds the value as it was stored (left alone, or typed back): the save keeps it as it is, so
+// it is not checked and "Salvar" is offered.
+bool TfrmCadastroClientes::leftAsStored(const char* column) {
+    auto* box = qobject_cast<QLineEdit*>(binder().widget(QString::fromLatin1(column)));
+    if (state() != State::Editing || !box || ui::EditedSinceShown(box)) return false;
+    setSaveEnabled(true);
+    return true;
+}
+
 void TfrmCadastroClientes::edtCpfExit() {
-    if (!isEditing()) return;
+    if (!isEditing() || leftAsStored("cpf")) return;
     bool duplicate = false;
     try {
         duplicate = IsRegisteredAlready(database(), StudentIdColumn::Cpf,
@@ -63,7 +73,7 @@ void TfrmCadastroClientes::edtCpfExit() {
 }
 
 void TfrmCadastroClientes::edtRGExit() {
-    if (!isEditing()) return;
+    if (!isEditing() || leftAsStored("rg")) return;
     const QString rg = binder().value(QStringLiteral("rg")).toString();
     if (rg.trimmed().isEmpty()) return;
     bool duplicate = false;

@@ -4,6 +4,7 @@
 #include "ui/ActionRegistry.h"
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
+#include "ui/Helpers.h"
 #include "ui/ListQuery.h"
 
 #include <QComboBox>
@@ -106,7 +107,7 @@ TfrmInclusaoDisciplina::TfrmInclusaoDisciplina(const TranscriptSelection& select
     rowFields_ << situacao_;
     letra_ = new QLineEdit(workArea());
     letra_->setObjectName(QStringLiteral("edtResultadoFinalLetra"));
-    letra_->setMaxLength(2);
+    ui::LimitCharacters(letra_, 2);
     letra_->setMaximumWidth(50);
     letra_->setEnabled(false);
     place(0, 0, QStringLiteral("Ano Letivo:"), ano_);

@@ -8,6 +8,7 @@
 #include "ui/Dialogs.h"
 #include "ui/LeaveCheck.h"
 #include "ui/Session.h"
+#include "ui/ShownValue.h"
 
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -150,7 +151,9 @@ bool TfrmCadastroColegio::cnpjTaken(const QString& cnpj, qint64 self) {
 bool TfrmCadastroColegio::edtCnpjExit() {
     const auto* edit = qobject_cast<QLineEdit*>(binder().widget(QStringLiteral("cnpj")));
     const QString cnpj = StoredCnpj(edit);
-    if (cnpj.isEmpty()) {
+    // Nothing typed, or the CNPJ as it was stored left alone (or typed back), which the save keeps as it
+    // is: nothing is checked and "Salvar" is offered.
+    if (cnpj.isEmpty() || (state() == State::Editing && !ui::EditedSinceShown(edit))) {
         button(Button::Save)->setEnabled(true);
         return true;
     }

@@ -89,10 +89,52 @@ private:
     QPointer<QValidator> rule_;  // the box's own rule, when it had one
 };
 
+// A limit on the characters of the box (LimitCharacters) over the box's own rule, when it had one.
+class CharacterLimitValidator : public QValidator {
+public:
+    CharacterLimitValidator(int characters, QLineEdit* edit)
+        : QValidator(edit), limit_(characters), rule_(const_cast<QValidator*>(edit->validator())) {}
+    void setLimit(int characters) { limit_ = characters; }
+    const QValidator* rule() const { return rule_; }
+
+    State validate(QString& input, int& pos) const override {
+        const State state = rule_ ? rule_->validate(input, pos) : Acceptable;
+        if (state != Invalid && CharacterCount(input) > limit_) return Invalid;
+        return state;
+    }
+    void fixup(QString& input) const override {
+        if (rule_) rule_->fixup(input);
+    }
+
+private:
+    int limit_;
+    QPointer<QValidator> rule_;
+};
+
 const LetterCaseValidator* letterCaseOf(const QLineEdit* edit) {
-    return dynamic_cast<const LetterCaseValidator*>(edit->validator());
+    const QValidator* v = edit->validator();
+    if (const auto* limit = dynamic_cast<const CharacterLimitValidator*>(v)) v = limit->rule();
+    return dynamic_cast<const LetterCaseValidator*>(v);
 }
 }  // namespace
+
+int CharacterCount(const QString& text) {
+    int count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        // A surrogate pair is one character.
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) ++i;
+        ++count;
+    }
+    return count;
+}
+
+void LimitCharacters(QLineEdit* edit, int characters) {
+    if (auto* limit = const_cast<CharacterLimitValidator*>(dynamic_cast<const CharacterLimitValidator*>(edit->validator()))) {
+        limit->setLimit(characters);
+        return;
+    }
+    edit->setValidator(new CharacterLimitValidator(characters, edit));
+}
 
 void SetLetterCase(QLineEdit* edit, LetterCase letterCase) {
     auto* converting = const_cast<LetterCaseValidator*>(letterCaseOf(edit));

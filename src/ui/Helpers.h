@@ -24,6 +24,14 @@ enum class LetterCase { AsTyped, Upper, Lower };
 void SetLetterCase(QLineEdit* edit, LetterCase letterCase);
 void TypeInUpperCase(QLineEdit* edit);
 void TypeInLowerCase(QLineEdit* edit);
+// The box takes at most `characters` characters, counted as a text column of the database counts them:
+// a character outside the 16-bit plane (an emoji, a rare ideograph) is one, where
+// QLineEdit::setMaxLength counts it as two and cuts the text the box shows. A key or a paste that would
+// pass the limit is not taken. A text the program puts in the box is shown whole, even a longer one. A
+// validator the box already has keeps its rule; one set afterwards replaces the limit.
+void LimitCharacters(QLineEdit* edit, int characters);
+// The characters of `text` as a text column counts them (code points).
+int CharacterCount(const QString& text);
 // A date box "dd/mm/yyyy" (mask "99/99/9999") holding `date`.
 QLineEdit* NewDateBox(QWidget* parent, const QString& objectName, const QDate& date);
 

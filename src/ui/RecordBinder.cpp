@@ -7,6 +7,7 @@
 #include "ui/CodeField.h"
 #include "ui/EditMask.h"
 #include "ui/Grid.h"
+#include "ui/Helpers.h"
 #include "ui/ShownValue.h"
 
 #include <QCheckBox>
@@ -248,7 +249,6 @@ void RecordBinder::prepare(Field& f) {
     const QString column = s.column;
 
     if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-        if (s.maxLength > 0) edit->setMaxLength(s.maxLength);
         if (s.password) edit->setEchoMode(QLineEdit::Password);
         if (s.kind == FieldKind::Masked && !s.mask.isEmpty()) edit->setInputMask(EditMask(s.mask).inputMask());
         // A date box: its own mask, or day, month and year as digits.
@@ -257,6 +257,9 @@ void RecordBinder::prepare(Field& f) {
         if (s.kind == FieldKind::Integer)
             edit->setValidator(
                 new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d{0,18}")), edit));
+        // The length counts characters, as the column does (over the box's own rule, set above); a
+        // mask sets its own.
+        if (s.maxLength > 0 && edit->inputMask().isEmpty()) LimitCharacters(edit, s.maxLength);
         if (s.kind == FieldKind::Money || s.kind == FieldKind::Decimal || s.kind == FieldKind::Integer)
             edit->setAlignment(Qt::AlignRight);
         if (s.readOnly) edit->setReadOnly(true);

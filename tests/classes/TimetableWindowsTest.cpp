@@ -1,5 +1,7 @@
 #include "ClassesFixture.h"
+#include "support/ModalKeys.h"
 #include "support/Typing.h"
+#include "support/Workstation.h"
 
 #include "core/Clock.h"
 #include "print/PrintSink.h"
@@ -21,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -72,6 +75,66 @@ TEST_F(TimetableWindows, SlotWindowComputesTheLengthAndRefusesABackwardSlot) {
     EXPECT_EQ(count("cadhorarios"), 1);
     EXPECT_EQ(w.state(), ui::RegistryWindow::State::Inserting);
     w.btnCancelarClick();
+}
+
+// A slot chosen from the list (a click, Enter) and edited with F2: another workstation moves its end
+// meanwhile; here the start is typed and F5 pressed. The length stored is that of the slot as stored:
+// the other workstation's end and the start typed here. A slot stored backwards is saved with nothing
+// typed, as it is.
+TEST_F(TimetableWindows, SlotLengthComesFromTheSlotAsStoredAndStoredTimesAreNotRefused) {
+    const int slot = addSlot("07:00", "07:50");
+    const int backwards = addSlot("09:00", "08:10");
+    db().exec("update cadhorarios set cargahoraria = 45 where codhorario = :h", {{"h", backwards}});
+    const auto edit = [](TfrmCadHorariosPadrao& w, int key) {
+        QTabBar* bar = w.tabs()->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(w.tabs()->indexOf(w.listPage())).center());
+        int row = -1;
+        for (int i = 0; i < w.listModel()->rowCount(); ++i)
+            if (w.listModel()->value(i, "codhorario").toInt() == key) row = i;
+        ASSERT_GE(row, 0);
+        const QRect cell = w.listView()->visualRect(w.listModel()->index(row, 0));
+        QTest::mouseClick(w.listView()->viewport(), Qt::LeftButton, {}, cell.center());
+        PressKey(&w, Qt::Key_Return);
+        ASSERT_EQ(w.currentKey().toInt(), key);
+        PressKey(&w, Qt::Key_F2);
+        ASSERT_TRUE(w.isEditing());
+    };
+    ModalKeys modal;  // no box opens
+    TfrmCadHorariosPadrao w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_NO_FATAL_FAILURE(edit(w, slot));
+    ASSERT_EQ(AtAnotherWorkstation(shared().name(),
+                                   [&](db::Database& other) {
+                                       other.exec("update cadhorarios set horafinal = '08:00', cargahoraria = 60 "
+                                                  "where codhorario = :h",
+                                                  {{"h", slot}});
+                                   }),
+              QString());
+    QTest::mouseClick(w.h1(), Qt::LeftButton);
+    PressKey(&w, Qt::Key_Home);
+    TypeKeys(&w, "0710");
+    PressKey(&w, Qt::Key_F5);
+    EXPECT_FALSE(w.isEditing()) << modal.seen().join(" | ").toStdString();
+    auto row = db().first("select time_format(horainicial, '%H:%i') as h1, time_format(horafinal, '%H:%i') as h2, "
+                          "cargahoraria from cadhorarios where codhorario = :h",
+                          {{"h", slot}});
+    EXPECT_EQ(row->value("h1").toString(), "07:10");
+    EXPECT_EQ(row->value("h2").toString(), "08:00");
+    EXPECT_EQ(row->value("cargahoraria").toInt(), 50);
+
+    ASSERT_NO_FATAL_FAILURE(edit(w, backwards));
+    PressKey(&w, Qt::Key_F5);
+    modal.expectDone();
+    EXPECT_TRUE(modal.seen().isEmpty()) << modal.seen().join(" | ").toStdString();
+    EXPECT_FALSE(w.isEditing());
+    row = db().first("select time_format(horainicial, '%H:%i') as h1, time_format(horafinal, '%H:%i') as h2, "
+                     "cargahoraria from cadhorarios where codhorario = :h",
+                     {{"h", backwards}});
+    EXPECT_EQ(row->value("h1").toString(), "09:00");
+    EXPECT_EQ(row->value("h2").toString(), "08:10");
+    EXPECT_EQ(row->value("cargahoraria").toInt(), 45);
 }
 
 TEST_F(TimetableWindows, AssemblyInsertsRefusesAndDeletes) {

@@ -15,6 +15,7 @@
 #include "print/PrintSink.h"
 #include "support/ModalKeys.h"
 #include "support/StoredBytes.h"
+#include "support/Workstation.h"
 #include "ui/CodeField.h"
 #include "ui/Grid.h"
 #include "ui/ScriptedDialogs.h"
@@ -540,6 +541,83 @@ TEST_F(StaffWindowsFixture, AnAmountTypedRecomputesTheNetAndLeavesTheRest) {
     EXPECT_EQ(ChangedBytesText(saved, stored(id)), "");
     PressKey(&w, Qt::Key_F6);
     EXPECT_EQ(w.state(), RegistryWindow::State::Browsing);
+}
+
+// The payslip chosen and "Editar", then another workstation changes an amount (and the net with it);
+// here one amount is typed and "Salvar" pressed. The net stored is that of the payslip as stored: the
+// other workstation's amount with the one typed here, never the amounts the window showed.
+TEST_F(StaffWindowsFixture, TheNetComesFromThePayslipAsStoredAfterAnotherWorkstationsSave) {
+    const qint64 ana = employee("ANA");
+    const struct {
+        const char* what;
+        const char* elsewhere;
+        const char* box;
+        const char* typed;
+        const char* net;
+    } cases[] = {
+        // 2.000,00 - 200,00
+        {"a deduction changed elsewhere, the base typed here", "INSS = 200, valor = 1300, vlpago = 1300", "SalBase",
+         "2000", "1800.00"},
+        // 1.500,00 - 100,00 + 10 × 12,00
+        {"a quantity changed elsewhere, the value of one typed here", "QtHrExtra = 10, valor = 1400, vlpago = 1400",
+         "VlHrExtra", "12", "1520.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qint64 id = storedPayslip(ana, "SalBase = 1500, INSS = 100, valor = 1400, vlpago = 1400");
+        ModalKeys modal;  // no box opens
+        TfrmFolhaPgto w;
+        open(w);
+        choose(w, id);
+        PressKey(&w, Qt::Key_F2);
+        ASSERT_EQ(w.state(), RegistryWindow::State::Editing);
+        const QString error = test::AtAnotherWorkstation(shared().name(), [&](db::Database& other) {
+            other.exec(QStringLiteral("update contaspagar set %1 where coddebito = :id").arg(QLatin1String(c.elsewhere)),
+                       {{"id", id}});
+        });
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        typeAmount(w, c.box, QString::fromLatin1(c.typed));
+        PressKey(&w, Qt::Key_F5);
+        modal.expectDone();
+        ASSERT_EQ(w.state(), RegistryWindow::State::Browsing) << modal.seen().join(" | ").toStdString();
+        const db::Row row = payable(id);
+        EXPECT_EQ(row.value("valor").toString().toStdString(), c.net);
+        EXPECT_EQ(row.value("vlpago").toString().toStdString(), c.net);
+    }
+}
+
+// The payslip chosen and "Editar"; its employee's row is removed meanwhile (by hand, on the server).
+// Leaving the employee's box says so; an amount typed here still saves, the employee as stored. An
+// employee code typed that names nobody is refused.
+TEST_F(StaffWindowsFixture, APayslipWhoseEmployeeIsGoneSavesWithAnAmountTyped) {
+    const qint64 ana = employee("ANA");
+    const qint64 id = storedPayslip(ana, "SalBase = 1500, valor = 1500, vlpago = 1500");
+    ModalKeys modal;
+    TfrmFolhaPgto w;
+    open(w);
+    choose(w, id);
+    PressKey(&w, Qt::Key_F2);
+    db().exec("delete from cadfunc where codfunc = :f", {{"f", ana}});
+    // Leaving the employee's box says the employee is not found (No: the code stays).
+    modal.box(QStringLiteral("Não foi encontrado este funcionário. Deseja procurar em uma lista?"), {Qt::Key_Escape});
+    typeAmount(w, "INSS", "100");
+    modal.expectDone();
+    PressKey(&w, Qt::Key_F5);
+    ASSERT_EQ(w.state(), RegistryWindow::State::Browsing) << modal.seen().join(" | ").toStdString();
+    EXPECT_EQ(payable(id).value("codfunc").toLongLong(), ana);
+    EXPECT_EQ(payable(id).value("valor").toString(), "1400.00");
+
+    w.loadRow(id);
+    PressKey(&w, Qt::Key_F2);
+    ASSERT_EQ(w.state(), RegistryWindow::State::Editing);
+    QTest::mouseClick(w.edtCodFunc()->edit(), Qt::LeftButton);
+    PressKey(&w, Qt::Key_A, Qt::ControlModifier);
+    TypeKeys(&w, "98765");
+    modal.box(QStringLiteral("Por favor, informe um funcionário cadastrado."));
+    PressKey(&w, Qt::Key_F5);
+    modal.expectDone();
+    EXPECT_EQ(w.state(), RegistryWindow::State::Editing);
+    EXPECT_EQ(payable(id).value("codfunc").toLongLong(), ana);
 }
 
 }  // namespace tessaly::test

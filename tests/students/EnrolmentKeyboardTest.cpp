@@ -365,3 +365,102 @@ TEST_F(EnrolmentKeyboardTest, NewEnrolmentSaveKeepsTheStoredValuesAndStoresAType
         window.reset();
     }
 }
+
+// The enrolment chosen and "Editar", then another workstation changes a fee or the number of
+// instalments; here one box is typed (Ctrl+Tab to the enrolment's page, Tab to the box) and "Salvar"
+// pressed. The total stored is the monthly fee times the instalments of the row as stored: the other
+// workstation's value with what was typed here, never the fee the window showed.
+TEST_F(EnrolmentKeyboardTest, TheTotalComesFromTheRowAsStoredAfterAnotherWorkstationsSave) {
+    const struct {
+        const char* what;
+        const char* elsewhere;  // what the other workstation sets
+        const char* box;        // the box typed here
+        const char* typed;
+        const char* fee;
+        int count;
+        const char* total;
+    } cases[] = {
+        {"the fee changed elsewhere, the discount typed here", "vlmensalidade = 900", "edtVlDescontado", "800,00",
+         "900.00", 12, "10800.00"},
+        {"the fee changed elsewhere, the instalments typed here", "vlmensalidade = 900", "edtNumMensalidade", "10",
+         "900.00", 10, "9000.00"},
+        {"the instalments changed elsewhere, the fee typed here", "numparcelasmensalidade = 10", "edtVlMensalidade",
+         "950,00", "950.00", 10, "9500.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().exec("delete from cadmatricula");
+        const qint64 ana = addStudent({{"cliente", "ANA"}, {"bolsista", "N"}});
+        const int m = addEnrolment(ana, turma, 2025);
+        db().exec("update cadmatricula set vlmensalidade = 850, numparcelasmensalidade = 12, vltotal = 10200, "
+                  "vlmatricula = 0 where codmatricula = :m",
+                  {{"m", m}});
+        ModalKeys modal;  // no box opens
+        TfrmMatricula& w = open();
+        ASSERT_NO_FATAL_FAILURE(editFirstOfTheList());
+        ASSERT_EQ(w.edtVlTotal()->text(), QStringLiteral("10.200,00"));
+        ASSERT_EQ(test::AtAnotherWorkstation(shared().name(),
+                                             [&](db::Database& db) {
+                                                 db.exec(QStringLiteral("update cadmatricula set %1 where codmatricula = :m")
+                                                             .arg(QLatin1String(c.elsewhere)),
+                                                         {{"m", m}});
+                                             }),
+                  QString());
+        PressKey(&w, Qt::Key_Tab, Qt::ControlModifier);
+        ASSERT_EQ(w.PageControl2()->currentIndex(), 1);
+        auto* box = w.findChild<QLineEdit*>(QString::fromLatin1(c.box));
+        ASSERT_NO_FATAL_FAILURE(tabTo(box));
+        PressKey(&w, Qt::Key_A, Qt::ControlModifier);
+        TypeKeys(&w, QString::fromLatin1(c.typed));
+        ASSERT_NO_FATAL_FAILURE(tabTo(w.button(Button::Save)));
+        PressKey(&w, Qt::Key_Return);
+        modal.expectDone();
+        ASSERT_FALSE(w.isEditing()) << modal.seen().join(" | ").toStdString();
+        const auto row = db().first("select * from cadmatricula where codmatricula = :m", {{"m", m}});
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->value("vlmensalidade").toString().toStdString(), c.fee);
+        EXPECT_EQ(row->value("numparcelasmensalidade").toInt(), c.count);
+        EXPECT_EQ(row->value("vltotal").toString().toStdString(), c.total);
+        window.reset();
+    }
+}
+
+// An enrolment stored with negative fees (an older installation's, or typed elsewhere): "Salvar" with
+// only the discount typed saves it, the fees as they were; a negative fee typed here is still refused.
+TEST_F(EnrolmentKeyboardTest, StoredNegativeFeesDoNotHoldTheSaveBack) {
+    const qint64 ana = addStudent({{"cliente", "ANA"}, {"bolsista", "N"}});
+    const int m = addEnrolment(ana, turma, 2025);
+    db().exec("update cadmatricula set vlmensalidade = -50, numparcelasmensalidade = 12, vltotal = -600, "
+              "vlmatricula = -10 where codmatricula = :m",
+              {{"m", m}});
+    ModalKeys modal;  // no box opens
+    TfrmMatricula& w = open();
+    ASSERT_NO_FATAL_FAILURE(editFirstOfTheList());
+    PressKey(&w, Qt::Key_Tab, Qt::ControlModifier);
+    ASSERT_NO_FATAL_FAILURE(tabTo(w.edtVlDescontado()));
+    TypeKeys(&w, QStringLiteral("40,00"));
+    ASSERT_NO_FATAL_FAILURE(tabTo(w.button(Button::Save)));
+    PressKey(&w, Qt::Key_Return);
+    modal.expectDone();
+    EXPECT_TRUE(modal.seen().isEmpty()) << modal.seen().join(" | ").toStdString();
+    ASSERT_FALSE(w.isEditing());
+    auto row = db().first("select * from cadmatricula where codmatricula = :m", {{"m", m}});
+    EXPECT_EQ(row->value("vlmensalidade").toString(), QStringLiteral("-50.00"));
+    EXPECT_EQ(row->value("vlmatricula").toString(), QStringLiteral("-10.00"));
+    EXPECT_EQ(row->value("VlDescontado").toString(), QStringLiteral("40.00"));
+
+    // Typed, a negative enrolment fee is refused and nothing is written.
+    QTabBar* tabs = w.tabs()->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(w.tabs()->indexOf(w.listPage())).center());
+    ASSERT_NO_FATAL_FAILURE(editFirstOfTheList());
+    PressKey(&w, Qt::Key_Tab, Qt::ControlModifier);
+    ASSERT_NO_FATAL_FAILURE(tabTo(w.edtVlMatricula()));
+    PressKey(&w, Qt::Key_A, Qt::ControlModifier);
+    TypeKeys(&w, QStringLiteral("-20,00"));
+    modal.box(QStringLiteral("Por favor, digite um valor válido para a matrícula."));
+    QTest::mouseClick(w.button(Button::Save), Qt::LeftButton);
+    modal.expectDone();
+    EXPECT_TRUE(w.isEditing());
+    row = db().first("select * from cadmatricula where codmatricula = :m", {{"m", m}});
+    EXPECT_EQ(row->value("vlmatricula").toString(), QStringLiteral("-10.00"));
+}

@@ -41,7 +41,6 @@ protected:
         r.enrolment.dtvencmatricula = QDate(2025, 3, 15);
         r.enrolment.vlmatricula = Money::parse(fee);
         r.enrolment.vlmensalidade = Money::parse("850,00");
-        r.enrolment.vltotal = Money::parse("10.200,00");
         r.userCode = 7;
         r.login = "SECRETARIA";
         r.today = QDate(2025, 3, 10);

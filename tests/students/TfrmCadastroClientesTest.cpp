@@ -192,6 +192,40 @@ TEST_F(RegistryTest, DuplicateCpfIsRefusedAtSaveEvenAfterLeavingTheName) {
     EXPECT_TRUE(window->btnSalvarClick()) << dialogs.texts().join(" | ").toStdString();
 }
 
+// Three students stored with one CPF and one identity, one of them with notes of the column's length:
+// chosen from the list (a click, Enter), "Editar" by F2, the CPF box passed through with Tab, F5
+// saves it with no message; the stored values stay as they were.
+TEST_F(RegistryTest, StoredNumbersOtherStudentsHaveDoNotHoldTheSaveBack) {
+    // 1000 characters, as many as the column holds, 10 of them outside the 16-bit plane.
+    const QString notes = QString(990, QLatin1Char('x')) + QString::fromUcs4(U"\U0001F3E0").repeated(10);
+    const qint64 ana = addStudent({{"cliente", "ANA"}, {"cpf", "111.444.777-35"}, {"rg", "123"}, {"obs", notes}});
+    addStudent({{"cliente", "BIA"}, {"cpf", "111.444.777-35"}, {"rg", "123"}});
+    addStudent({{"cliente", "CAIO"}, {"cpf", "111.444.777-35"}, {"rg", "123"}});
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    search("ANA");
+    ASSERT_EQ(listNames(), QStringList{"ANA"});
+    QTest::mouseClick(window->listView()->viewport(), Qt::LeftButton, {},
+                      window->listView()->visualRect(window->listModel()->index(0, 1)).center());
+    test::PressKey(window.get(), Qt::Key_Return);
+    ASSERT_EQ(window->currentKey().toLongLong(), ana);
+    test::PressKey(window.get(), Qt::Key_F2);
+    ASSERT_TRUE(window->isEditing());
+    for (const char* box : {"edtCpf", "edtRG"}) {
+        QTest::mouseClick(edit(box), Qt::LeftButton);
+        ASSERT_EQ(window->focusWidget(), edit(box));
+        test::PressKey(window.get(), Qt::Key_Tab);
+    }
+    EXPECT_TRUE(button(ui::RegistryWindow::Button::Save)->isEnabled());
+    test::PressKey(window.get(), Qt::Key_F5);
+    EXPECT_FALSE(window->isEditing());
+    EXPECT_TRUE(dialogs.empty()) << dialogs.texts().join(" | ").toStdString();
+    const auto row = db().first("select cpf, rg, obs from cadcliente where codcli = :c", {{"c", ana}});
+    EXPECT_EQ(row->value("cpf").toString(), "111.444.777-35");
+    EXPECT_EQ(row->value("rg").toString(), "123");
+    EXPECT_EQ(row->value("obs").toString(), notes);
+}
+
 TEST_F(RegistryTest, WrongParentCpfAsksAndYesClearsTheBox) {
     window->btnNovoClick();
     QLineEdit* mae = edit("edtCpfMae");
@@ -599,9 +633,11 @@ TEST_F(RegistryTest, FailedReadsAreShownNotTakenForAnswers) {
     EXPECT_TRUE(dialogs.empty());
     EXPECT_EQ(window->findChild<QLabel*>("lblTotalEmAberto")->text(), "Total..........................: 350,00");
 
-    // The CPF and RG checks while editing: the error is shown, "Salvar" keeps its state.
+    // The CPF and RG checks of a number typed while editing: the error is shown, "Salvar" keeps its state.
     ASSERT_TRUE(window->loadRow(s));
     window->btnAlterarClick();
+    fill("edtCpf", "52998224725");
+    fill("edtRG", "RN 124");
     for (auto check : {&TfrmCadastroClientes::edtCpfExit, &TfrmCadastroClientes::edtRGExit}) {
         dialogs.clear();
         {

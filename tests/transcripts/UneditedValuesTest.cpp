@@ -386,12 +386,15 @@ TEST_F(UneditedValuesTest, SchoolRegistryKeepsAStoredCnpjNobodyTyped) {
         const char* cnpj;
         const char* typedCnpj = nullptr;  // typed over the emptied box, nothing when nullptr
         const char* storedCnpj = nullptr;
+        bool passedThrough = false;  // the CNPJ box clicked and left with Tab
     } cases[] = {
         {"empty", ""},
         {"no digits", "ISENTO"},
         {"NULL", nullptr},
         {"without its punctuation", "11222333000181"},
         {"one another school has as well", "45.723.174/0001-10"},
+        {"one another school has as well, its box passed through", "45.723.174/0001-10", nullptr, nullptr, true},
+        {"a wrong one, its box passed through", "11.222.333/0001-82", nullptr, nullptr, true},
         {"typed over ISENTO: with its punctuation", "ISENTO", "11222333000181", "11.222.333/0001-81"},
         {"emptied: none", "ISENTO", "", nullptr},
     };
@@ -427,6 +430,12 @@ TEST_F(UneditedValuesTest, SchoolRegistryKeepsAStoredCnpjNobodyTyped) {
             QTest::mouseClick(cnpj, Qt::LeftButton);
             ASSERT_EQ(w.focusWidget(), cnpj);
             SelectAllAndType(&w, QString::fromLatin1(c.typedCnpj));
+        }
+        if (c.passedThrough) {
+            auto* cnpj = w.findChild<QLineEdit*>("edtCnpj");
+            QTest::mouseClick(cnpj, Qt::LeftButton);
+            ASSERT_EQ(w.focusWidget(), cnpj);
+            PressKey(&w, Qt::Key_Tab);
         }
         PressKey(&w, Qt::Key_F5);
         modal.expectDone();

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QHash>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <QTest>
@@ -207,4 +208,41 @@ TEST(TypingCase, AStoredValueLeftAloneCountsAsNotEdited) {
     ShowText(box, "Mae@Example.ORG");
     EXPECT_EQ(box->text(), "mae@exam");
     EXPECT_FALSE(EditedSinceShown(box));
+}
+
+namespace {
+
+// One key typing `text` (one character, two UTF-16 units for an emoji) into the focused box.
+void typeCharacter(QWidget* window, const QString& text) {
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &press);
+    QApplication::sendEvent(target, &release);
+}
+
+}  // namespace
+
+// A box limited to a number of characters counts them as a text column does: a character outside the
+// 16-bit plane is one, a key that would pass the limit is not taken, in a box of its own case too; a
+// longer text the program shows is shown whole.
+TEST(CharacterLimit, CountsCharactersAsTheColumnDoes) {
+    const QString house = QString::fromUcs4(U"\U0001F3E0");
+    EXPECT_EQ(CharacterCount(house + QStringLiteral("ab") + house), 4);
+    EXPECT_EQ(CharacterCount(QString(house.at(0))), 1);  // half a pair counts as one
+    TfrmCaixas w;
+    showCaseWindow(&w);
+    QLineEdit* box = w.upper;
+    LimitCharacters(box, 4);
+    QTest::mouseClick(box, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    for (const QString& c : {house, house, house}) typeCharacter(&w, c);
+    TypeKeys(&w, "a");
+    EXPECT_EQ(box->text(), house + house + house + QStringLiteral("A")) << "typed in its case, up to four";
+    TypeKeys(&w, "b");
+    typeCharacter(&w, house);
+    EXPECT_EQ(CharacterCount(box->text()), 4) << "a fifth character is not taken";
+    const QString longer = house.repeated(6);
+    box->setText(longer);
+    EXPECT_EQ(box->text(), longer) << "a text the program shows is shown whole";
 }

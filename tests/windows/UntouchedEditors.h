@@ -7,6 +7,7 @@
 #include "students/TfrmCadastroClientes.h"
 #include "students/enrolment/TfrmMatricula.h"
 #include "support/StoredBytes.h"
+#include "support/WindowSystemInput.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <QAbstractButton>
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -99,6 +101,12 @@ inline void ChooseInList(QComboBox* combo, const QVariant& code) {
     ASSERT_EQ(combo->currentIndex(), row);
 }
 
+// A window shown modally over another (from a ModalKeys step) closed without its own rules, so that a
+// way out that left it open does not keep the test waiting: nothing the window does on closing runs.
+inline void ForceClose(QWidget* window) {
+    if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible()) dialog->QDialog::done(QDialog::Rejected);
+}
+
 // ---- the table of windows that a save with nothing edited must leave as stored
 
 const QList<Stored> kEveryKind = {Stored::FullText,    Stored::MixedCase,  Stored::UpperCase,
@@ -107,13 +115,38 @@ const QList<Stored> kEveryKind = {Stored::FullText,    Stored::MixedCase,  Store
 // The codes of the rows every case builds on.
 constexpr int kStudent = 7001, kClass = 7001, kEnrolment = 7001, kEmployee = 7001, kSupplier = 7001, kRow = 7001;
 
-// A window of the table: the rows it edits, stored for a kind, and the way a user reaches them and
-// leaves with nothing edited.
+// One way out of the window a case reaches: what the user calls it, and what the user does in the
+// window (questions get No unless the way answers them).
+struct WayOut {
+    QString name;
+    std::function<void(QWidget* window)> leave;
+};
+// A click on the window's button named `objectName`, by its caption `name`.
+inline WayOut ClickOn(const QString& name, const QString& objectName) {
+    return {name, [objectName](QWidget* w) { Click(w->findChild<QAbstractButton*>(objectName)); }};
+}
+// Esc.
+inline WayOut EscKey() {
+    return {QStringLiteral("Esc"), [](QWidget* w) { PressKey(w, Qt::Key_Escape); }};
+}
+// The window system asks the window to close: Alt+F4, the button of its title bar.
+inline WayOut WindowSystemClose() {
+    return {QStringLiteral("fechar pela janela"), [](QWidget* w) {
+                QueueClose(w);
+                TakeQueuedInput();
+            }};
+}
+
+// A window of the table: the rows it edits, stored for a kind, the way a user reaches them, and every
+// way out the window offers, each tried with nothing edited.
 struct EditorCase {
     QString window;
     QStringList edited;  // tables compared column by column; the others by their checksum
     std::function<void(db::Database&, Stored)> store;
-    std::function<void()> leave;
+    // Opens the windows as a user opens them, reaches the stored row, hands the window it is edited
+    // in to `out` (one way out), then closes whatever is still open without writing.
+    std::function<void(const std::function<void(QWidget*)>& out)> reach;
+    QList<WayOut> ways;
     QList<Stored> kinds = kEveryKind;
 };
 
@@ -198,14 +231,29 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Click(w.button(ui::RegistryWindow::Button::Edit)));
         ASSERT_TRUE(w.isEditing());
     }
-    // "Cancelar" (Yes to its question), then "Sair [ESC]".
+    // "Cancelar" (Yes to its question), then "Sair [ESC]"; nothing when the window is closed already.
     void cancelAndLeave(ui::RegistryWindow& w) {
+        if (!w.isVisible()) return;
         if (w.isEditing()) {
             dialogs_->answerYes();
             ASSERT_NO_FATAL_FAILURE(Click(w.button(ui::RegistryWindow::Button::Cancel)));
         }
         PressKey(&w, Qt::Key_Escape);
         EXPECT_FALSE(w.isVisible()) << "the window did not close";
+    }
+    // The ways out of a registry window while a row is edited: "Salvar" (its caption `save`),
+    // "Cancelar" (Yes to its question), Esc and the window system's close.
+    QList<WayOut> registryWays(const QString& save = QStringLiteral("Salvar")) {
+        using B = ui::RegistryWindow::Button;
+        const auto button = [](QWidget* w, B b) { return qobject_cast<ui::RegistryWindow*>(w)->button(b); };
+        return {{save, [button](QWidget* w) { Click(button(w, B::Save)); }},
+                {QStringLiteral("Cancelar"),
+                 [this, button](QWidget* w) {
+                     dialogs_->answerYes();
+                     Click(button(w, B::Cancel));
+                 }},
+                EscKey(),
+                WindowSystemClose()};
     }
     // The student of the registry's list shown.
     void showStudent(students::TfrmCadastroClientes& w) {

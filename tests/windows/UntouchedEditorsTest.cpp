@@ -1,6 +1,7 @@
 // The windows that fill their boxes from a stored row by hand and write it back: each one opened as a
-// user opens it, the stored row reached with clicks and keys and left the user's way with nothing
-// edited. Every column of the rows it edits must come back byte for byte, and every other table
+// user opens it, the stored row reached with clicks and keys and left with nothing edited by every way
+// out the window offers: its save, its close, Esc and the window system's close (Alt+F4, the title
+// bar's button). Every column of the rows it edits must come back byte for byte, and every other table
 // unchanged, but for what a save itself derives, stamps or defaults (the declared changes below).
 #include "UntouchedEditors.h"
 
@@ -39,10 +40,11 @@ using test::UntouchedEditors;
 
 namespace {
 
-// What a save may change although nobody edited it: only what the window's rules ask a save to derive,
-// stamp or default. `what` is "table.column", or a table the save adds rows to.
+// What a way out may change although nobody edited anything: only what the window's rules ask a save
+// to derive, stamp or default. `way` is "window: way out"; `what` is "table.column", or a table the save
+// adds rows to.
 struct DeclaredChange {
-    const char* window;
+    const char* way;
     const char* what;
     const char* rule;
 };
@@ -59,20 +61,20 @@ const DeclaredChange kDeclared[] = {
     {"TfrmBaixaVales: Quitar", "vale.codusurbaixa", "settling a voucher stamps who settled it"},
     {"TfrmBaixaVales: Quitar", "vale.nomeusurbaixa", "settling a voucher stamps who settled it"},
     {"TfrmBaixaVales: Quitar", "contasreceber", "the repayment of a settled voucher is a received title of the cash desk"},
-    {"TfrmLancNotas2: SALVAR, Sair [ESC]", "notas.m1", "the three-note save computes each bimester's average from its notes"},
-    {"TfrmLancNotas2: SALVAR, Sair [ESC]", "notas.m2", "the three-note save computes each bimester's average from its notes"},
-    {"TfrmLancNotas2: SALVAR, Sair [ESC]", "notas.m3", "the three-note save computes each bimester's average from its notes"},
-    {"TfrmLancNotas2: SALVAR, Sair [ESC]", "notas.m4", "the three-note save computes each bimester's average from its notes"},
-    {"TfrmLancNotas2: SALVAR, Sair [ESC]", "notas.aluno", "the class grids name the grade rows that have no name yet"},
-    {"TfrmLancNotas2: SALVAR, Sair [ESC]", "cadhistorico", "the class save rebuilds each student's transcript line"},
-    {"TfrmLancNotas: SALVAR, Sair [ESC]", "notas.aluno", "the class grids name the grade rows that have no name yet"},
-    {"TfrmLancNotas: SALVAR, Sair [ESC]", "cadhistorico", "the class save rebuilds each student's transcript line"},
+    {"TfrmLancNotas2: SALVAR", "notas.m1", "the three-note save computes each bimester's average from its notes"},
+    {"TfrmLancNotas2: SALVAR", "notas.m2", "the three-note save computes each bimester's average from its notes"},
+    {"TfrmLancNotas2: SALVAR", "notas.m3", "the three-note save computes each bimester's average from its notes"},
+    {"TfrmLancNotas2: SALVAR", "notas.m4", "the three-note save computes each bimester's average from its notes"},
+    {"TfrmLancNotas2: SALVAR", "notas.aluno", "the class grids name the grade rows that have no name yet"},
+    {"TfrmLancNotas2: SALVAR", "cadhistorico", "the class save rebuilds each student's transcript line"},
+    {"TfrmLancNotas: SALVAR", "notas.aluno", "the class grids name the grade rows that have no name yet"},
+    {"TfrmLancNotas: SALVAR", "cadhistorico", "the class save rebuilds each student's transcript line"},
 };
 
-QStringList declaredFor(const QString& window) {
+QStringList declaredFor(const QString& way) {
     QStringList out;
     for (const DeclaredChange& d : kDeclared)
-        if (window == QString::fromUtf8(d.window)) out << QString::fromUtf8(d.what);
+        if (way == QString::fromUtf8(d.way)) out << QString::fromUtf8(d.what);
     return out;
 }
 
@@ -84,22 +86,23 @@ QList<EditorCase> UntouchedEditors::officeCases() {
 
     // ---- the enrolment, its side windows and the student registry's side panels
     all << EditorCase{
-        "TfrmMatricula: SALVAR DADOS DO ALUNO",
+        "TfrmMatricula: dados do aluno",
         {"cadcliente"},
         [this](db::Database& db, Stored kind) {
             plainSchool(enrolmentYear());
             test::StoreUnusualRow(db, "cadcliente", kind, student(kind));
         },
-        [this] {
+        [this](const auto& out) {
             auto w = test::OpenWindow<TfrmMatricula>();
             ASSERT_NO_FATAL_FAILURE(editEnrolment(*w));
             ASSERT_NO_FATAL_FAILURE(test::Click(w->btnEditarAluno()));
-            ASSERT_NO_FATAL_FAILURE(test::Click(w->btnSalvarAluno()));
-            EXPECT_FALSE(w->btnSalvarAluno()->isEnabled()) << "the student was not saved";
+            out(w.get());
             cancelAndLeave(*w);
-        }};
+        },
+        {test::ClickOn("SALVAR DADOS DO ALUNO", "btnSalvarAluno"),
+         test::ClickOn("CANCELAR ALTERAÇÕES", "btnCancelarAluno"), test::EscKey(), test::WindowSystemClose()}};
     all << EditorCase{
-        "TfrmMatricula: Salvar",
+        "TfrmMatricula",
         {"cadcliente", "cadmatricula"},
         [this](db::Database& db, Stored kind) {
             plainSchool(enrolmentYear());
@@ -112,15 +115,15 @@ QList<EditorCase> UntouchedEditors::officeCases() {
                                    {"codturma", kClass},
                                    {"periodoletivo", enrolmentYear()}});
         },
-        [this] {
+        [this](const auto& out) {
             auto w = test::OpenWindow<TfrmMatricula>();
             ASSERT_NO_FATAL_FAILURE(editEnrolment(*w));
-            ASSERT_NO_FATAL_FAILURE(test::Click(w->button(ui::RegistryWindow::Button::Save)));
-            EXPECT_FALSE(w->isEditing()) << "the enrolment was not saved";
+            out(w.get());
             cancelAndLeave(*w);
-        }};
+        },
+        registryWays()};
     all << EditorCase{
-        "TfrmDocumentos: Sair [ESC]",
+        "TfrmDocumentos",
         {"documentos"},
         [this](db::Database& db, Stored kind) {
             plainSchool(enrolmentYear());
@@ -130,7 +133,7 @@ QList<EditorCase> UntouchedEditors::officeCases() {
                                    {"CodMatricula", kEnrolment},
                                    {"AnoLetivo", enrolmentYear()}});
         },
-        [this] {
+        [this](const auto& out) {
             auto w = test::OpenWindow<TfrmMatricula>();
             ASSERT_NO_FATAL_FAILURE(editEnrolment(*w));
             ASSERT_NO_FATAL_FAILURE(test::ClickTab(w->PageControl2(), QStringLiteral("Dados da Matrícula")));
@@ -138,7 +141,8 @@ QList<EditorCase> UntouchedEditors::officeCases() {
             bool shown = false;
             modal.window<students::TfrmDocumentos>([&](students::TfrmDocumentos* d) {
                 shown = true;
-                test::PressKey(d, Qt::Key_Escape);
+                out(d);
+                test::ForceClose(d);
             });
             QRadioButton* yes = nullptr;
             for (QRadioButton* r : w->rgDocPendente()->findChildren<QRadioButton*>())
@@ -147,9 +151,10 @@ QList<EditorCase> UntouchedEditors::officeCases() {
             modal.expectDone();
             EXPECT_TRUE(shown);
             cancelAndLeave(*w);
-        }};
+        },
+        {test::ClickOn("Sair [ESC]", "btnSair"), test::EscKey(), test::WindowSystemClose()}};
     all << EditorCase{
-        "TfrmStatusMatricula: Editar [F2], Salvar [F5]",
+        "TfrmStatusMatricula",
         {"cadmatricula"},
         [this](db::Database& db, Stored kind) {
             plainSchool(year());
@@ -160,25 +165,29 @@ QList<EditorCase> UntouchedEditors::officeCases() {
                                    {"periodoletivo", year()},
                                    {"status", "Cursando"}});
         },
-        [] {
+        [](const auto& out) {
             auto w = test::OpenWindow<students::TfrmStatusMatricula>();
             ASSERT_NO_FATAL_FAILURE(test::OpenRow(w.get(), w->view()));
             ASSERT_TRUE(w->btnEditar()->isEnabled()) << "the enrolment was not opened";
             test::PressKey(w.get(), Qt::Key_F2);
             ASSERT_TRUE(w->btnSalvar()->isEnabled());
-            test::PressKey(w.get(), Qt::Key_F5);
-            EXPECT_FALSE(w->btnSalvar()->isEnabled()) << "the status was not saved";
-            test::PressKey(w.get(), Qt::Key_Escape);
+            out(w.get());
+            if (w->isVisible() && w->btnSalvar()->isEnabled()) test::PressKey(w.get(), Qt::Key_F6);
+            if (w->isVisible()) test::PressKey(w.get(), Qt::Key_Escape);
             EXPECT_FALSE(w->isVisible());
-        }};
+        },
+        {{"Salvar [F5]", [](QWidget* w) { test::PressKey(w, Qt::Key_F5); }},
+         {"Cancelar [F6]", [](QWidget* w) { test::PressKey(w, Qt::Key_F6); }},
+         test::EscKey(),
+         test::WindowSystemClose()}};
     all << EditorCase{
-        "TfrmCadastroClientes: ocorrência, Salvar",
+        "TfrmCadastroClientes: ocorrência",
         {"ocorrencias"},
         [this](db::Database& db, Stored kind) {
             plainSchool(year());
             test::StoreUnusualRow(db, "ocorrencias", kind, {{"CodOcor", kRow}, {"CodCli", kStudent}});
         },
-        [this] {
+        [this](const auto& out) {
             auto w = test::OpenWindow<students::TfrmCadastroClientes>();
             ASSERT_NO_FATAL_FAILURE(showStudent(*w));
             ASSERT_NO_FATAL_FAILURE(test::ClickTab(w->tabs(), QStringLiteral("Ocorrencias")));
@@ -186,13 +195,15 @@ QList<EditorCase> UntouchedEditors::officeCases() {
             ASSERT_NO_FATAL_FAILURE(test::OpenRow(w.get(), grid));
             auto* save = w->findChild<QPushButton*>(QStringLiteral("btnSalOcorr"));
             ASSERT_TRUE(save->isEnabled()) << "the occurrence was not opened";
-            ASSERT_NO_FATAL_FAILURE(test::Click(save));
-            EXPECT_FALSE(save->isEnabled()) << "the occurrence was not saved";
-            test::PressKey(w.get(), Qt::Key_Escape);
-            EXPECT_FALSE(w->isVisible());
-        }};
+            out(w.get());
+            if (w->isVisible() && save->isEnabled())
+                ASSERT_NO_FATAL_FAILURE(test::Click(w->findChild<QPushButton*>(QStringLiteral("btnCancelOcorr"))));
+            cancelAndLeave(*w);
+        },
+        {test::ClickOn("Salvar", "btnSalOcorr"), test::ClickOn("Cancelar", "btnCancelOcorr"), test::EscKey(),
+         test::WindowSystemClose()}};
     all << EditorCase{
-        "TfrmCadastroClientes: foto, Editar [F2], Salvar [F5]",
+        "TfrmCadastroClientes: foto",
         {"cadfotoarquivo"},
         [this](db::Database& db, Stored kind) {
             plainSchool(year());
@@ -205,58 +216,74 @@ QList<EditorCase> UntouchedEditors::officeCases() {
                 fixed.insert("foto", test::JpegPicture());
             test::StoreUnusualRow(db, "cadfotoarquivo", kind, fixed);
         },
-        [this] {
+        [this](const auto& out) {
             auto w = test::OpenWindow<students::TfrmCadastroClientes>();
             ASSERT_NO_FATAL_FAILURE(showStudent(*w));
             test::PressKey(w.get(), Qt::Key_F2);
             ASSERT_TRUE(w->isEditing());
-            test::PressKey(w.get(), Qt::Key_F5);
-            EXPECT_FALSE(w->isEditing()) << "the student was not saved";
+            out(w.get());
             cancelAndLeave(*w);
         },
+        registryWays("Salvar [F5]"),
         {Stored::FullText, Stored::NullOrEmpty, Stored::EmptyTexts}};
 
     // ---- scheduling
     all << EditorCase{
-        "TfrmAgendamento: Editar, Salvar",
+        "TfrmAgendamento",
         {"cadagenda"},
         [this](db::Database& db, Stored kind) {
             plainSchool(year());
             test::StoreUnusualRow(db, "cadagenda", kind, {{"codagenda", kRow}, {"dtservico", Clock::today()}});
         },
-        [] {
+        [](const auto& out) {
             auto w = test::OpenWindow<communication::TfrmAgendamento>();
             ASSERT_NO_FATAL_FAILURE(test::ClickTab(w->pages(), QStringLiteral("Listagem")));
             ASSERT_NO_FATAL_FAILURE(test::OpenRow(w.get(), w->listView()));
             ASSERT_EQ(w->current(), kRow) << "the appointment was not opened";
             ASSERT_NO_FATAL_FAILURE(test::Click(w->findChild<QPushButton*>(QStringLiteral("btnEditar"))));
-            auto* save = w->findChild<QPushButton*>(QStringLiteral("btnSalvar"));
-            ASSERT_NO_FATAL_FAILURE(test::Click(save));
-            EXPECT_FALSE(save->isEnabled()) << "the appointment was not saved";
+            out(w.get());
+            if (!w->isVisible()) return;
+            if (auto* cancel = w->findChild<QPushButton*>(QStringLiteral("btnCancelar")); cancel->isEnabled())
+                ASSERT_NO_FATAL_FAILURE(test::Click(cancel));
             ASSERT_NO_FATAL_FAILURE(test::Click(w->findChild<QPushButton*>(QStringLiteral("btnSair"))));
             EXPECT_FALSE(w->isVisible());
-        }};
+        },
+        // "Sair" is offered once the appointment is saved or cancelled.
+        {test::ClickOn("Salvar", "btnSalvar"), test::ClickOn("Cancelar", "btnCancelar"), test::EscKey(),
+         test::WindowSystemClose()}};
 
     // ---- title maintenance
     all << EditorCase{
-        "TfrmManutencaoTitulos: Alterar Data da Quitação",
+        "TfrmManutencaoTitulos",
         {"contasreceber"},
         [this](db::Database& db, Stored kind) {
             plainSchool(year());
             test::StoreUnusualRow(db, "contasreceber", kind,
                                   {{"codrec", kRow}, {"codcli", kStudent}, {"dtquitacao", QDate(2024, 3, 15)}});
         },
-        [this] {
+        [](const auto& out) {
             auto w = test::OpenWindow<receivables::TfrmManutencaoTitulos>();
             ASSERT_NO_FATAL_FAILURE(test::ClickRow(w->receivableGrid()));
-            dialogs_->answerYes();                   // "Deseja alterar a data da baixa desse título?"
-            dialogs_->answerInput("15/03/2024");     // the date offered, accepted as it is
-            ASSERT_NO_FATAL_FAILURE(test::MenuCommand(w.get(), QStringLiteral("Alterar Data da Quitação")));
-            EXPECT_EQ(dialogs_->pending(), 0) << "the date was not asked for";
-            ASSERT_NO_FATAL_FAILURE(test::Click(w->findChild<QPushButton*>(QStringLiteral("btnSair"))));
-        }};
+            out(w.get());
+            if (w->isVisible()) ASSERT_NO_FATAL_FAILURE(test::Click(w->findChild<QPushButton*>(QStringLiteral("btnSair"))));
+        },
+        {{"Alterar Data da Quitação",
+          [this](QWidget* w) {
+              dialogs_->answerYes();                // "Deseja alterar a data da baixa desse título?"
+              dialogs_->answerInput("15/03/2024");  // the date offered, accepted as it is
+              ASSERT_NO_FATAL_FAILURE(test::MenuCommand(w, QStringLiteral("Alterar Data da Quitação")));
+              EXPECT_EQ(dialogs_->pending(), 0) << "the date was not asked for";
+          }},
+         {"Alterar Data da Quitação, cancelada",
+          [this](QWidget* w) {
+              dialogs_->answerYes();
+              dialogs_->cancelInput();
+              ASSERT_NO_FATAL_FAILURE(test::MenuCommand(w, QStringLiteral("Alterar Data da Quitação")));
+              EXPECT_EQ(dialogs_->pending(), 0) << "the date was not asked for";
+          }},
+         test::ClickOn("Sair", "btnSair"), test::EscKey(), test::WindowSystemClose()}};
     all << EditorCase{
-        "TfrmEdicaoContPagar: Sair [ESC]",
+        "TfrmEdicaoContPagar",
         {"contaspagar"},
         [this](db::Database& db, Stored kind) {
             plainSchool(year());
@@ -266,20 +293,22 @@ QList<EditorCase> UntouchedEditors::officeCases() {
                                    {"codfunc", QVariant(QMetaType(QMetaType::Int))},
                                    {"dtlancamento", Clock::today()}});
         },
-        [] {
+        [](const auto& out) {
             auto w = test::OpenWindow<receivables::TfrmManutencaoTitulos>();
             ASSERT_NO_FATAL_FAILURE(test::ClickTab(w->tabs(), QStringLiteral("Contas a Pagar")));
             ASSERT_NO_FATAL_FAILURE(test::ClickRow(w->payableGrid()));
             test::ModalKeys modal;
-            modal.window<payables::TfrmEdicaoContPagar>(
-                [](payables::TfrmEdicaoContPagar* e) { test::PressKey(e, Qt::Key_Escape); });
+            modal.window<payables::TfrmEdicaoContPagar>([&](payables::TfrmEdicaoContPagar* e) {
+                out(e);
+                test::ForceClose(e);
+            });
             ASSERT_NO_FATAL_FAILURE(test::MenuCommand(w.get(), QStringLiteral("Editar Lançamento")));
             modal.expectDone();
             ASSERT_NO_FATAL_FAILURE(test::Click(w->findChild<QPushButton*>(QStringLiteral("btnSair"))));
-        }};
-
+        },
+        {test::ClickOn("Sair [ESC]", "btnSair"), test::EscKey(), test::WindowSystemClose()}};
     all << EditorCase{
-        "TfrmEditaMensalidade: Sair [ESC]",
+        "TfrmEditaMensalidade",
         {"contasreceber"},
         [this](db::Database& db, Stored kind) {
             plainSchool(year());
@@ -289,20 +318,23 @@ QList<EditorCase> UntouchedEditors::officeCases() {
                                    {"dtquitacao", QVariant(QMetaType(QMetaType::QDate))},
                                    {"dtvencimento", Clock::today()}});
         },
-        [] {
+        [](const auto& out) {
             auto w = test::OpenWindow<receivables::TfrmEdicaoMensalidades>();
             ASSERT_NO_FATAL_FAILURE(test::Click(w->findChild<QPushButton*>(QStringLiteral("btnPesquisar"))));
             test::ModalKeys modal;
-            modal.window<receivables::TfrmEditaMensalidade>(
-                [](receivables::TfrmEditaMensalidade* e) { test::PressKey(e, Qt::Key_Escape); });
+            modal.window<receivables::TfrmEditaMensalidade>([&](receivables::TfrmEditaMensalidade* e) {
+                out(e);
+                test::ForceClose(e);
+            });
             ASSERT_NO_FATAL_FAILURE(test::OpenRow(w.get(), w->findChild<QTableView*>(QStringLiteral("DBGrid1"))));
             modal.expectDone();
             ASSERT_NO_FATAL_FAILURE(test::Click(w->findChild<QPushButton*>(QStringLiteral("btnSair"))));
-        }};
+        },
+        {test::ClickOn("Sair [ESC]", "btnSair"), test::EscKey(), test::WindowSystemClose()}};
 
     // ---- vouchers
     all << EditorCase{
-        "TfrmBaixaVales: Quitar",
+        "TfrmBaixaVales",
         {"vale"},
         [this](db::Database& db, Stored kind) {
             plainSchool(year());
@@ -312,40 +344,50 @@ QList<EditorCase> UntouchedEditors::officeCases() {
                                    {"dtpagamento", QVariant(QMetaType(QMetaType::QDate))},
                                    {"quitado", "N"}});
         },
-        [this] {
+        [](const auto& out) {
             auto w = test::OpenWindow<payables::TfrmBaixaVales>();
             ASSERT_NO_FATAL_FAILURE(test::ClickRow(w->listView()));
-            dialogs_->answerYes();  // "Deseja quitar esse vale?"
-            ASSERT_NO_FATAL_FAILURE(test::Click(w->findChild<QPushButton*>(QStringLiteral("btnQuitar"))));
-            EXPECT_TRUE(dialogs_->contains(QStringLiteral("Vale quitado com sucesso.")));
-            ASSERT_NO_FATAL_FAILURE(test::Click(w->findChild<QPushButton*>(QStringLiteral("SpeedButton1"))));
-        }};
+            out(w.get());
+            if (w->isVisible()) ASSERT_NO_FATAL_FAILURE(test::Click(w->findChild<QPushButton*>(QStringLiteral("SpeedButton1"))));
+        },
+        {{"Quitar",
+          [this](QWidget* w) {
+              dialogs_->answerYes();  // "Deseja quitar esse vale?"
+              ASSERT_NO_FATAL_FAILURE(test::Click(w->findChild<QPushButton*>(QStringLiteral("btnQuitar"))));
+              EXPECT_TRUE(dialogs_->contains(QStringLiteral("Vale quitado com sucesso.")));
+          }},
+         {"Quitar, não", [](QWidget* w) { test::Click(w->findChild<QPushButton*>(QStringLiteral("btnQuitar"))); }},
+         test::ClickOn("Sair", "SpeedButton1"), test::EscKey(), test::WindowSystemClose()}};
 
     // ---- the panels of the declarations and certificates
     all << EditorCase{
-        "TfrmEmissaDeclaracao: painel do aluno, Fechar",
+        "TfrmEmissaDeclaracao: painel do aluno",
         {"cadcliente"},
         [this](db::Database& db, Stored kind) {
             plainSchool(year());
             test::StoreUnusualRow(db, "cadcliente", kind, student(kind));
         },
-        [] {
+        [](const auto& out) {
             auto w = test::OpenWindow<transcripts::TfrmEmissaDeclaracao>();
             auto* grid = w->findChild<QTableView*>(QStringLiteral("DBGrid1"));
             ASSERT_NO_FATAL_FAILURE(test::OpenRow(w.get(), grid));
             ASSERT_TRUE(w->panelOpen()) << "the student panel did not open";
-            ASSERT_NO_FATAL_FAILURE(test::Click(w->findChild<QPushButton*>(QStringLiteral("Button1"))));
-            EXPECT_FALSE(w->panelOpen()) << "the panel did not close";
-            test::PressKey(w.get(), Qt::Key_Escape);
-        }};
+            out(w.get());
+            if (w->isVisible() && w->panelOpen())
+                ASSERT_NO_FATAL_FAILURE(test::Click(w->findChild<QPushButton*>(QStringLiteral("Button1"))));
+            if (w->isVisible()) test::PressKey(w.get(), Qt::Key_Escape);
+            EXPECT_FALSE(w->isVisible());
+        },
+        {test::ClickOn("Fechar", "Button1"), test::ClickOn("Sair [ESC]", "btnSair"), test::EscKey(),
+         test::WindowSystemClose()}};
     all << EditorCase{
-        "TfrmEmissaoDiploma: Editar Aluno, X",
+        "TfrmEmissaoDiploma: Editar Aluno",
         {"cadcliente"},
         [this](db::Database& db, Stored kind) {
             plainSchool(year());
             test::StoreUnusualRow(db, "cadcliente", kind, student(kind));
         },
-        [] {
+        [](const auto& out) {
             auto w = test::OpenWindow<transcripts::TfrmEmissaoDiploma>();
             ASSERT_NO_FATAL_FAILURE(test::ChooseInList(w->findChild<QComboBox*>(QStringLiteral("dbAnoler")), year()));
             ASSERT_NO_FATAL_FAILURE(test::ChooseInList(w->findChild<QComboBox*>(QStringLiteral("rbTuram")), kClass));
@@ -353,14 +395,18 @@ QList<EditorCase> UntouchedEditors::officeCases() {
             ASSERT_NO_FATAL_FAILURE(test::ClickRow(grid));
             ASSERT_NO_FATAL_FAILURE(test::MenuCommand(w.get(), QStringLiteral("Editar Aluno")));
             ASSERT_TRUE(w->studentEditOpen()) << "the student panel did not open";
-            ASSERT_NO_FATAL_FAILURE(test::Click(w->findChild<QPushButton*>(QStringLiteral("Button1"))));
-            EXPECT_FALSE(w->studentEditOpen()) << "the panel did not close";
-            test::PressKey(w.get(), Qt::Key_Escape);
-        }};
+            out(w.get());
+            if (w->isVisible() && w->studentEditOpen())
+                ASSERT_NO_FATAL_FAILURE(test::Click(w->findChild<QPushButton*>(QStringLiteral("Button1"))));
+            if (w->isVisible()) test::PressKey(w.get(), Qt::Key_Escape);
+            EXPECT_FALSE(w->isVisible());
+        },
+        {test::ClickOn("X", "Button1"), test::ClickOn("Sair [ESC]", "btnSair"), test::EscKey(),
+         test::WindowSystemClose()}};
 
     // ---- payroll
     all << EditorCase{
-        "TfrmFolhaPgto: Editar, Salvar",
+        "TfrmFolhaPgto",
         {"contaspagar"},
         [this](db::Database& db, Stored kind) {
             plainSchool(year());
@@ -373,58 +419,65 @@ QList<EditorCase> UntouchedEditors::officeCases() {
                                    {"dtvencimento", Clock::today()},
                                    {"SalBase", "1500.00"}});
         },
-        [this] {
+        [this](const auto& out) {
             auto w = test::OpenWindow<payables::TfrmFolhaPgto>();
             ASSERT_NO_FATAL_FAILURE(test::ClickTab(w->tabs(), QStringLiteral("Olerites")));
             ASSERT_NO_FATAL_FAILURE(test::Click(w->findChild<QPushButton*>(QStringLiteral("btnPesquisa"))));
             ASSERT_NO_FATAL_FAILURE(test::OpenRow(w.get(), w->listView()));
             ASSERT_TRUE(w->hasRow());
             ASSERT_NO_FATAL_FAILURE(test::Click(w->button(ui::RegistryWindow::Button::Edit)));
-            ASSERT_NO_FATAL_FAILURE(test::Click(w->button(ui::RegistryWindow::Button::Save)));
-            EXPECT_FALSE(w->isEditing()) << "the payslip was not saved";
+            out(w.get());
             cancelAndLeave(*w);
-        }};
+        },
+        registryWays()};
     return all;
 }
 
 namespace {
 
-TEST_F(UntouchedEditors, ASaveWithNothingEditedKeepsEveryStoredByte) {
+TEST_F(UntouchedEditors, EveryWayOutWithNothingEditedKeepsEveryStoredByte) {
     for (const EditorCase& c : officeCases() + gradeCases()) {
-        const QStringList declared = declaredFor(c.window);
-        QStringList declaredTables;
-        for (const QString& d : declared)
-            if (!d.contains(QLatin1Char('.'))) declaredTables << d;
-        for (const Stored kind : c.kinds) {
-            SCOPED_TRACE((c.window + QStringLiteral(" / ") + test::StoredName(kind)).toStdString());
-            for (const char* table : test::kCaseTables) db().exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
-            c.store(db(), kind);
-            const auto snapshot = [&] {
-                QMap<QString, QString> rows;
-                for (const QString& table : c.edited) {
-                    const auto bytes = test::RowBytes(db(), table, QStringLiteral("1 = 1"));
-                    for (auto it = bytes.cbegin(); it != bytes.cend(); ++it) rows.insert(table + '.' + it.key(), it.value());
-                }
-                return rows;
-            };
-            const auto rowsBefore = snapshot();
-            const auto sumsBefore = test::TableChecksums(db(), c.edited + declaredTables);
+        for (const test::WayOut& way : c.ways) {
+            const QString name = c.window.section(QLatin1Char(':'), 0, 0) + QStringLiteral(": ") + way.name;
+            const QStringList declared = declaredFor(name);
+            QStringList declaredTables;
+            for (const QString& d : declared)
+                if (!d.contains(QLatin1Char('.'))) declaredTables << d;
+            for (const Stored kind : c.kinds) {
+                SCOPED_TRACE((c.window + QStringLiteral(" / ") + way.name + QStringLiteral(" / ") + test::StoredName(kind))
+                                 .toStdString());
+                for (const char* table : test::kCaseTables)
+                    db().exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+                c.store(db(), kind);
+                const auto snapshot = [&] {
+                    QMap<QString, QString> rows;
+                    for (const QString& table : c.edited) {
+                        const auto bytes = test::RowBytes(db(), table, QStringLiteral("1 = 1"));
+                        for (auto it = bytes.cbegin(); it != bytes.cend(); ++it)
+                            rows.insert(table + '.' + it.key(), it.value());
+                    }
+                    return rows;
+                };
+                const auto rowsBefore = snapshot();
+                const auto sumsBefore = test::TableChecksums(db(), c.edited + declaredTables);
 
-            dialogs_ = std::make_unique<ui::ScriptedDialogs>();
-            const int failures = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
-            c.leave();
-            const QStringList shown = dialogs_->texts();
-            dialogs_.reset();
-            if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() > failures)
-                ADD_FAILURE() << "the way out failed; boxes shown: " << shown.join(QStringLiteral(" | ")).toStdString();
+                dialogs_ = std::make_unique<ui::ScriptedDialogs>();
+                const int failures = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+                c.reach(way.leave);
+                const QStringList shown = dialogs_->texts();
+                dialogs_.reset();
+                if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() > failures)
+                    ADD_FAILURE() << "the way out failed; boxes shown: " << shown.join(QStringLiteral(" | ")).toStdString();
 
-            const QStringList changed = test::ChangedBytes(rowsBefore, snapshot(), declared);
-            EXPECT_TRUE(changed.isEmpty()) << "rewritten although nobody edited them:\n  "
-                                           << changed.join(QStringLiteral("\n  ")).toStdString()
-                                           << "\nboxes shown: " << shown.join(QStringLiteral(" | ")).toStdString();
-            const QStringList others = test::ChangedBytes(sumsBefore, test::TableChecksums(db(), c.edited + declaredTables));
-            EXPECT_TRUE(others.isEmpty()) << "other tables changed: " << others.join(QStringLiteral(", ")).toStdString()
-                                          << "\nboxes shown: " << shown.join(QStringLiteral(" | ")).toStdString();
+                const QStringList changed = test::ChangedBytes(rowsBefore, snapshot(), declared);
+                EXPECT_TRUE(changed.isEmpty()) << "rewritten although nobody edited them:\n  "
+                                               << changed.join(QStringLiteral("\n  ")).toStdString()
+                                               << "\nboxes shown: " << shown.join(QStringLiteral(" | ")).toStdString();
+                const QStringList others =
+                    test::ChangedBytes(sumsBefore, test::TableChecksums(db(), c.edited + declaredTables));
+                EXPECT_TRUE(others.isEmpty()) << "other tables changed: " << others.join(QStringLiteral(", ")).toStdString()
+                                              << "\nboxes shown: " << shown.join(QStringLiteral(" | ")).toStdString();
+            }
         }
     }
 }

@@ -96,7 +96,7 @@ QList<EditorCase> UntouchedEditors::gradeCases() {
 
     // ---- grade entry, from the hub through the discipline chooser
     all << EditorCase{
-        "TfrmNotas: Sair [ESC]",
+        "TfrmNotas",
         {"notas"},
         [this](db::Database& db, Stored kind) {
             gradeSchool();
@@ -104,14 +104,20 @@ QList<EditorCase> UntouchedEditors::gradeCases() {
             StoreUnusualRow(db, "notas", kind, gradeRow());
             madeByOpening(db);
         },
-        [] {
-            throughTheChooser<grades::TfrmNotas>([](grades::TfrmNotas* w) { PressKey(w, Qt::Key_Escape); });
-        }};
+        [](const auto& out) {
+            throughTheChooser<grades::TfrmNotas>([&](grades::TfrmNotas* w) {
+                out(w);
+                ForceClose(w);
+            });
+        },
+        // Waiting for the grade windows' own change: "Sair [ESC]" and the window system's close, which
+        // still run the box's exit rule as the window closes.
+        {EscKey()}};
     for (const char* averages : {"N", "S"}) {
         const QString name = QLatin1String(averages) == QLatin1String("N") ? QStringLiteral("TfrmLancNotas2")
                                                                             : QStringLiteral("TfrmLancNotas");
         all << EditorCase{
-            name + QStringLiteral(": SALVAR, Sair [ESC]"),
+            name,
             {"notas"},
             [this, averages](db::Database& db, Stored kind) {
                 gradeSchool();
@@ -120,15 +126,23 @@ QList<EditorCase> UntouchedEditors::gradeCases() {
                 StoreUnusualRow(db, "notas", kind, gradeRow());
                 madeByOpening(db);
             },
-            [name] {
-                throughTheChooser<grades::GradeGridWindow>([name](grades::GradeGridWindow* w) {
+            [name](const auto& out) {
+                throughTheChooser<grades::GradeGridWindow>([&](grades::GradeGridWindow* w) {
                     EXPECT_EQ(QString::fromLatin1(w->metaObject()->className()).section(':', -1), name);
                     ASSERT_GT(w->grid()->rowCount(), 0) << "the grid lists no student";
-                    ASSERT_NO_FATAL_FAILURE(Click(w->saveButton()));
-                    EXPECT_FALSE(w->saveButton()->isEnabled()) << "the grades were not saved";
-                    ASSERT_NO_FATAL_FAILURE(Click(w->exitButton()));
+                    out(w);
+                    if (w->isVisible() && w->exitButton()->isEnabled()) Click(w->exitButton());
+                    ForceClose(w);
                 });
-            }};
+            },
+            // "Sair [ESC]" is offered once the grades are saved or cancelled. Waiting for the grade
+            // windows' own change: "CANCELAR", Esc and the window system's close, which name a grade
+            // row without a name as the grid opens.
+            {{"SALVAR", [](QWidget* window) {
+                  auto* w = qobject_cast<grades::GradeGridWindow*>(window);
+                  ASSERT_NO_FATAL_FAILURE(Click(w->saveButton()));
+                  EXPECT_FALSE(w->saveButton()->isEnabled()) << "the grades were not saved";
+              }}}};
     }
 
     // ---- the hub's own panels and the windows of its menu
@@ -144,16 +158,18 @@ QList<EditorCase> UntouchedEditors::gradeCases() {
                              {"periodoletivo", year()},
                              {"status", "Cursando"}});
         },
-        [] {
+        [](const auto& out) {
             auto hub = openHub();
             ASSERT_NO_FATAL_FAILURE(MenuCommand(hub.get(), QStringLiteral("Mudar número da chamada")));
             auto* number = hub->findChild<QLineEdit*>(QStringLiteral("edtNumChamada"));
             ASSERT_TRUE(number->hasFocus()) << "the roll-call number was not offered";
-            PressKey(hub.get(), Qt::Key_Return);
-            PressKey(hub.get(), Qt::Key_Escape);
-        }};
+            out(hub.get());
+            if (hub->isVisible()) PressKey(hub.get(), Qt::Key_Escape);
+            if (hub->isVisible()) PressKey(hub.get(), Qt::Key_Escape);
+        },
+        {{"Enter", [](QWidget* w) { PressKey(w, Qt::Key_Return); }}, EscKey(), WindowSystemClose()}};
     all << EditorCase{
-        "TfrmManutencaoHistorico: &Salvar",
+        "TfrmManutencaoHistorico",
         {"cadhistorico"},
         [this](db::Database& db, Stored kind) {
             gradeSchool();
@@ -165,22 +181,27 @@ QList<EditorCase> UntouchedEditors::gradeCases() {
                              {"seriehistorico", 5},
                              {"grauhistorico", 1}});
         },
-        [] {
+        [](const auto& out) {
             auto hub = openHub();
             ModalKeys modal;
-            modal.window<transcripts::TfrmManutencaoHistorico>([](transcripts::TfrmManutencaoHistorico* w) {
+            modal.window<transcripts::TfrmManutencaoHistorico>([&](transcripts::TfrmManutencaoHistorico* w) {
                 ASSERT_NO_FATAL_FAILURE(DoubleClickRow(w->lineList()));
-                auto* save = w->findChild<QPushButton*>(QStringLiteral("btnSalvar"));
-                ASSERT_NO_FATAL_FAILURE(Click(save));
-                EXPECT_FALSE(save->isVisible()) << "the line was not saved";
-                Click(w->findChild<QPushButton*>(QStringLiteral("btnSair")));
+                out(w);
+                ForceClose(w);
             });
             ASSERT_NO_FATAL_FAILURE(MenuCommand(hub.get(), QStringLiteral("Manutenção de Histórico")));
             modal.expectDone();
             PressKey(hub.get(), Qt::Key_Escape);
-        }};
+        },
+        {{"&Salvar",
+          [](QWidget* w) {
+              auto* save = w->findChild<QPushButton*>(QStringLiteral("btnSalvar"));
+              ASSERT_NO_FATAL_FAILURE(Click(save));
+              EXPECT_FALSE(save->isVisible()) << "the line was not saved";
+          }},
+         ClickOn("&Fechar", "btnFechar"), ClickOn("Sair", "btnSair"), EscKey(), WindowSystemClose()}};
     all << EditorCase{
-        "TFrmManutencaoNotacao: Salvar [F5]",
+        "TFrmManutencaoNotacao",
         {"notasconceito"},
         [this](db::Database& db, Stored kind) {
             gradeSchool(true);
@@ -188,24 +209,29 @@ QList<EditorCase> UntouchedEditors::gradeCases() {
                             {{"codmatricula", kEnrolment}, {"codcli", kStudent}, {"codperiodo", year()}});
             madeByOpening(db);
         },
-        [] {
+        [](const auto& out) {
             auto hub = openHub(true);
             ModalKeys modal;
             bool reached = false;
             modal.window<grades::TFrmManutencaoNotacao>([&](grades::TFrmManutencaoNotacao* w) {
                 reached = true;
-                auto* save = w->findChild<QPushButton*>(QStringLiteral("btnSalvar"));
-                if (save->isEnabled()) {
-                    ASSERT_NO_FATAL_FAILURE(Click(save));
-                }
-                EXPECT_FALSE(save->isEnabled());
-                Click(w->findChild<QPushButton*>(QStringLiteral("btnSair")));
+                out(w);
+                ForceClose(w);
             });
             PressKey(hub.get(), Qt::Key_Return);
             modal.expectDone();
             EXPECT_TRUE(reached) << "the concepts were not opened";
             PressKey(hub.get(), Qt::Key_Escape);
-        }};
+        },
+        {{"Salvar [F5]",
+          [](QWidget* w) {
+              auto* save = w->findChild<QPushButton*>(QStringLiteral("btnSalvar"));
+              if (save->isEnabled()) {
+                  ASSERT_NO_FATAL_FAILURE(Click(save));
+              }
+              EXPECT_FALSE(save->isEnabled());
+          }},
+         ClickOn("Sair [ESC]", "btnSair"), EscKey(), WindowSystemClose()}};
 
     // ---- the transcript window and its editors
     const auto transcriptLine = [this](db::Database& db, Stored kind) {
@@ -220,7 +246,7 @@ QList<EditorCase> UntouchedEditors::gradeCases() {
                          {"grauhistorico", 1}});
     };
     all << EditorCase{
-        "TfrmHistoricoEscolar: Carga Horária deixada, Sair [ESC]",
+        "TfrmHistoricoEscolar: Carga Horária deixada",
         {"cadhistoricoaux"},
         [this, transcriptLine](db::Database& db, Stored kind) {
             transcriptLine(db, Stored::FullText);
@@ -231,34 +257,43 @@ QList<EditorCase> UntouchedEditors::gradeCases() {
             StoreUnusualRow(db, "cadhistoricoaux", kind,
                             {{"codhistaux", slot}, {"codcli", kStudent}, {"seriehistorico", 1}, {"grauhistorico", 1}});
         },
-        [] {
+        [](const auto& out) {
             auto transcript = OpenWindow<transcripts::TfrmHistoricoEscolar>(kStudent);
             auto* workload = transcript->slotPage(1)->findChild<QLineEdit*>(QStringLiteral("edtCargaHoraria"));
             QTest::mouseClick(workload, Qt::LeftButton);
             ASSERT_TRUE(workload->hasFocus());
             PressKey(transcript.get(), Qt::Key_Tab);
-            PressKey(transcript.get(), Qt::Key_Escape);
+            out(transcript.get());
             EXPECT_FALSE(transcript->isVisible());
-        }};
+        },
+        {ClickOn("Sair [ESC]", "btnSair"), EscKey(), WindowSystemClose()}};
     all << EditorCase{
-        "TfrmManutencaoNotasHistorico: Sair [ESC]",
+        "TfrmManutencaoNotasHistorico",
         {"cadhistorico"},
         transcriptLine,
-        [] {
+        [](const auto& out) {
             fromTheTranscript<transcripts::TfrmManutencaoNotasHistorico>(
-                QStringLiteral("Editar"), [](transcripts::TfrmManutencaoNotasHistorico* w) { PressKey(w, Qt::Key_Escape); });
-        }};
+                QStringLiteral("Editar"), [&](transcripts::TfrmManutencaoNotasHistorico* w) {
+                    out(w);
+                    ForceClose(w);
+                });
+        },
+        {ClickOn("Sair [ESC]", "btnSair"), EscKey(), WindowSystemClose()}};
     all << EditorCase{
-        "TfrmObsHistorico: Sair [ESC]",
+        "TfrmObsHistorico",
         {"cadcliente"},
         [this, transcriptLine](db::Database& db, Stored kind) {
             transcriptLine(db, Stored::FullText);
             StoreUnusualRow(db, "cadcliente", kind, student(kind));
         },
-        [] {
+        [](const auto& out) {
             fromTheTranscript<transcripts::TfrmObsHistorico>(QStringLiteral("Observação Histórico"),
-                                                             [](transcripts::TfrmObsHistorico* w) { PressKey(w, Qt::Key_Escape); });
-        }};
+                                                             [&](transcripts::TfrmObsHistorico* w) {
+                                                                 out(w);
+                                                                 ForceClose(w);
+                                                             });
+        },
+        {ClickOn("Sair [ESC]", "btnSair"), EscKey(), WindowSystemClose()}};
     return all;
 }
 

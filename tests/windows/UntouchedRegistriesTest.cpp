@@ -1,16 +1,18 @@
-// Every registry and single-row window, saved with nothing edited, gives back each stored byte of its
-// row and leaves every other row and table as it was. Each window of the table below is opened as the
-// menu opens it over rows full of the values windows tend to rewrite (letter case, blanks, accents,
-// full-length text, NULL against empty, CR LF, zero and boundary dates, large amounts, CPF, CEP and
-// phones in older forms, codes missing from their lists); the row is found by its search box and
-// chosen from the list, edited and left by "Cancelar", edited again and saved, and the window left by
-// "Sair". The keys do it where the buttons show them on every other kind of row, the mouse otherwise.
-// A save may change only the columns listed beside the table, each with the rule that asks for it.
+// Every registry and single-row window, left with nothing edited by every way out, gives back each
+// stored byte of its row and leaves every other row and table as it was. Each window of the table below
+// is opened as the menu opens it over rows full of the values windows tend to rewrite (letter case,
+// blanks, accents, full-length text, NULL against empty, CR LF, zero and boundary dates, large amounts,
+// CPF, CEP and phones in older forms, codes missing from their lists); the row is found by its search
+// box and chosen from the list, edited, and left by "Salvar", "Cancelar", Esc or the window system's
+// close (what a way leaves editing is cancelled), and the window left by "Sair". The keys do it where
+// the buttons show them on every other kind of row, the mouse otherwise. A save may change only the
+// columns listed beside the table, each with the rule that asks for it.
 #include "ProgramWindowsFixture.h"
 #include "core/Clock.h"
 #include "shell/SingleRowWindow.h"
 #include "support/ModalKeys.h"
 #include "support/StoredBytes.h"
+#include "support/WindowSystemInput.h"
 #include "ui/ActionRegistry.h"
 #include "ui/Grid.h"
 #include "ui/RegistryWindow.h"
@@ -42,9 +44,18 @@ namespace {
 // The key of the stored row of each case, and of the rows it links to (a supplier, an account...).
 constexpr int kRow = 9001;
 constexpr int kLink = 9101;
+constexpr int kNoSuchCode = 9199;  // a code no list holds
 const QString kStudentName = QStringLiteral("ALUNA DAS MENSAGENS");
 
 QVariant Null() { return QVariant(QMetaType(QMetaType::QString)); }
+
+// The ways out of a window editing a row: its save, its cancel, Esc and the window system's close
+// (Alt+F4, the title bar's button).
+enum class Way { Save, Cancel, Escape, WindowSystem };
+const struct {
+    Way way;
+    const char* name;
+} kWays[] = {{Way::Save, "Salvar"}, {Way::Cancel, "Cancelar"}, {Way::Escape, "Esc"}, {Way::WindowSystem, "fechar pela janela"}};
 
 // One window and how a user reaches its row.
 struct WindowCase {
@@ -226,32 +237,41 @@ protected:
         return written;
     }
 
-    // What the user does in the window; the faults met, in words.
+    // What the user does in the window: the row chosen, "Editar", then the way out; whatever the way
+    // left open is cancelled and the window left by "Sair". The faults met, in words.
     QStringList use(QDialog* window, const WindowCase& c, const db::Row& written, const QVariant& key, bool byKey,
-                    const ui::ScriptedDialogs& dialogs) {
+                    Way way, const ui::ScriptedDialogs& dialogs) {
         QStringList faults;
         const auto said = [&dialogs](int from) { return dialogs.texts().mid(from).join(QStringLiteral(" | ")); };
-        const auto rowBytes = [&] { return test::RowBytes(db(), c.table, where(c, true), {{"k", key}}); };
-        const QMap<QString, QString> stored = rowBytes();
+        // The way out from the window while it edits: the save and the cancel by their buttons (or keys).
+        const auto leave = [&](QPushButton* save, int saveKey, QPushButton* cancel, const std::function<bool()>& editing) {
+            const int before = dialogs.count();
+            switch (way) {
+                case Way::Save:
+                    Press(window, save, saveKey, byKey);
+                    if (editing()) faults << QStringLiteral("the save was refused: ") + said(before);
+                    break;
+                case Way::Cancel:
+                    Press(window, cancel, Qt::Key_F6, byKey);
+                    if (editing()) faults << QStringLiteral("\"Cancelar\" kept editing: ") + said(before);
+                    break;
+                case Way::Escape:
+                    test::PressKey(window, Qt::Key_Escape);
+                    break;
+                case Way::WindowSystem:
+                    test::QueueClose(window);
+                    test::TakeQueuedInput();
+                    break;
+            }
+            if (window->isVisible() && editing()) Press(window, cancel, Qt::Key_F6, byKey);
+        };
 
         if (auto* single = qobject_cast<shell::SingleRowWindow*>(window)) {
-            int before = dialogs.count();
+            const int before = dialogs.count();
             Press(window, single->btnAlterar(), Qt::Key_F2, byKey);
             if (!single->isEditing()) return {QStringLiteral("\"Editar\" did not edit: ") + said(before)};
-            Press(window, single->btnCancelar(), Qt::Key_F6, byKey);
-            if (single->isEditing()) faults << QStringLiteral("\"Cancelar\" kept editing: ") + said(before);
-            if (const QStringList c1 = test::ChangedBytes(stored, rowBytes()); !c1.isEmpty())
-                faults << QStringLiteral("\"Cancelar\" wrote: ") + c1.join(QStringLiteral("; "));
-            before = dialogs.count();
-            Press(window, single->btnAlterar(), Qt::Key_F2, byKey);
-            if (!single->isEditing()) return faults << QStringLiteral("\"Editar\" did not edit again: ") + said(before);
-            before = dialogs.count();
-            Press(window, single->btnSalvar(), Qt::Key_F5, byKey);
-            if (single->isEditing()) {
-                faults << QStringLiteral("the save was refused: ") + said(before);
-                Press(window, single->btnCancelar(), Qt::Key_F6, byKey);
-            }
-            QTest::mouseClick(single->btnSair(), Qt::LeftButton);
+            leave(single->btnSalvar(), Qt::Key_F5, single->btnCancelar(), [single] { return single->isEditing(); });
+            if (window->isVisible()) QTest::mouseClick(single->btnSair(), Qt::LeftButton);
             return faults;
         }
 
@@ -293,30 +313,17 @@ protected:
         };
 
         if (c.prepare) c.prepare(window);
-        int before = dialogs.count();
+        const int before = dialogs.count();
         if (const QString f = choose(); !f.isEmpty()) return {f + QStringLiteral(": ") + said(before)};
         Press(window, registry->button(B::Edit), Qt::Key_F2, byKey);
         if (!registry->isEditing()) return {QStringLiteral("\"Editar\" did not edit: ") + said(before)};
-        Press(window, registry->button(B::Cancel), Qt::Key_F6, byKey);
-        if (registry->isEditing()) return {QStringLiteral("\"Cancelar\" kept editing: ") + said(before)};
-        if (const QStringList c1 = test::ChangedBytes(stored, rowBytes()); !c1.isEmpty())
-            faults << QStringLiteral("\"Cancelar\" wrote: ") + c1.join(QStringLiteral("; "));
-        before = dialogs.count();
-        if (const QString f = choose(); !f.isEmpty()) return faults << f + QStringLiteral(" again: ") + said(before);
-        Press(window, registry->button(B::Edit), Qt::Key_F2, byKey);
-        if (!registry->isEditing()) return faults << QStringLiteral("\"Editar\" did not edit again: ") + said(before);
-        before = dialogs.count();
-        Press(window, registry->button(B::Save), Qt::Key_F5, byKey);
-        if (registry->isEditing()) {
-            faults << QStringLiteral("the save was refused: ") + said(before);
-            Press(window, registry->button(B::Cancel), Qt::Key_F6, byKey);
-        }
-        QTest::mouseClick(registry->button(B::Exit), Qt::LeftButton);
+        leave(registry->button(B::Save), Qt::Key_F5, registry->button(B::Cancel), [registry] { return registry->isEditing(); });
+        if (window->isVisible()) QTest::mouseClick(registry->button(B::Exit), Qt::LeftButton);
         return faults;
     }
 
     // Opens the window as the menu does and runs `use` in it; the faults met.
-    QStringList openAndUse(const WindowCase& c, const db::Row& written, const QVariant& key, bool byKey) {
+    QStringList openAndUse(const WindowCase& c, const db::Row& written, const QVariant& key, bool byKey, Way way) {
         QStringList faults;
         ui::ScriptedDialogs dialogs;  // questions get No, as a user leaving the row alone answers
         bool used = false;
@@ -344,7 +351,7 @@ protected:
             if (used || !window || !window->isVisible() || modal != window) return;
             used = true;
             QApplication::setActiveWindow(window);
-            const QStringList met = use(window, c, written, key, byKey, dialogs);
+            const QStringList met = use(window, c, written, key, byKey, way, dialogs);
             faults << met;
             if (window && window->isVisible()) {
                 if (met.isEmpty()) faults << QStringLiteral("\"Sair\" did not close the window");
@@ -457,10 +464,11 @@ QList<WindowCase> UntouchedRegistries::cases() {
         {"TfrmCalculoDeCustos", "cadprod", "codprod", {}, {}, "descricao"},
         {"TfrmCadastroMoeda", "cadmoeda", "codmoeda", {}, {{"moeda", name}}, "moeda"},
         {"TfrmCadastroContaGerencial", "cadcontagerencial", "codconta", {}, {}, "descricao"},
+        // An account no list holds (deleted since the title was entered): the title saves as it is.
         {"TfrmCadastroContasAPagar",
          "contaspagar",
          "coddebito",
-         {{"codfornec", kLink}, {"codconta", kLink}, {"dtpagamento", Null()}},
+         {{"codfornec", kLink}, {"codconta", kNoSuchCode}, {"dtpagamento", Null()}},
          {{"historico", name}, {"dtvencimento", "2031-05-10"}, {"valor", "150.00"}},
          {}},
         {"TfrmCadastroFornecedores",
@@ -490,7 +498,7 @@ QList<WindowCase> UntouchedRegistries::cases() {
     };
 }
 
-TEST_F(UntouchedRegistries, ASaveWithNothingEditedKeepsEveryStoredByte) {
+TEST_F(UntouchedRegistries, EveryWayOutWithNothingEditedKeepsEveryStoredByte) {
     const QList<Stored> kinds = {Stored::FullText,    Stored::MixedCase,  Stored::UpperCase,
                                  Stored::NullOrEmpty, Stored::EmptyTexts, Stored::OlderForms};
     for (const WindowCase& c : cases()) {
@@ -498,35 +506,40 @@ TEST_F(UntouchedRegistries, ASaveWithNothingEditedKeepsEveryStoredByte) {
         QVariant key = kRow;
         if (c.table == QLatin1String("cadempresa"))
             key = db().scalar(QStringLiteral("select min(codempresa) from cadempresa"));
-        QStringList declared;
-        for (const Declared& d : DeclaredFor(c.window)) declared << d.column;
-        for (int k = 0; k < kinds.size(); ++k) {
-            const bool byKey = k % 2 == 0;
-            SCOPED_TRACE((c.window + QStringLiteral(", ") + test::StoredName(kinds[k]) +
-                          (byKey ? QStringLiteral(", by keys") : QStringLiteral(", by the mouse")))
-                             .toStdString());
-            const db::Row written = store(c, kinds[k], key);
-            const auto row = [&] { return test::RowBytes(db(), c.table, where(c, true), {{"k", key}}); };
-            const auto others = [&] { return test::RowBytes(db(), c.table, where(c, false), {{"k", key}}); };
-            const QMap<QString, QString> rowBefore = row(), othersBefore = others();
-            const QMap<QString, QString> tablesBefore = test::TableChecksums(db(), {c.table});
+        for (const auto& w : kWays) {
+            // Only a save derives, stamps or defaults; any other way out changes nothing.
+            const QList<Declared> declaredChanges = w.way == Way::Save ? DeclaredFor(c.window) : QList<Declared>{};
+            QStringList declared;
+            for (const Declared& d : declaredChanges) declared << d.column;
+            for (int k = 0; k < kinds.size(); ++k) {
+                const bool byKey = k % 2 == 0;
+                SCOPED_TRACE((c.window + QStringLiteral(", ") + QString::fromUtf8(w.name) + QStringLiteral(", ") +
+                              test::StoredName(kinds[k]) +
+                              (byKey ? QStringLiteral(", by keys") : QStringLiteral(", by the mouse")))
+                                 .toStdString());
+                const db::Row written = store(c, kinds[k], key);
+                const auto row = [&] { return test::RowBytes(db(), c.table, where(c, true), {{"k", key}}); };
+                const auto others = [&] { return test::RowBytes(db(), c.table, where(c, false), {{"k", key}}); };
+                const QMap<QString, QString> rowBefore = row(), othersBefore = others();
+                const QMap<QString, QString> tablesBefore = test::TableChecksums(db(), {c.table});
 
-            const QStringList faults = openAndUse(c, written, key, byKey);
-            EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n")).toStdString();
+                const QStringList faults = openAndUse(c, written, key, byKey, w.way);
+                EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n")).toStdString();
 
-            const QMap<QString, QString> rowAfter = row();
-            QStringList changed = test::ChangedBytes(rowBefore, rowAfter, declared);
-            for (const Declared& d : DeclaredFor(c.window))
-                if (const QString breach = Breach(d, rowBefore.value(d.column), rowAfter.value(d.column));
-                    !breach.isEmpty())
-                    changed << breach;
-            EXPECT_TRUE(changed.isEmpty()) << "the row changed: " << changed.join(QStringLiteral("\n")).toStdString();
-            const QStringList rows = test::ChangedBytes(othersBefore, others());
-            EXPECT_TRUE(rows.isEmpty()) << "other rows of " << c.table.toStdString()
-                                        << " changed: " << rows.join(QStringLiteral("\n")).toStdString();
-            const QStringList tables = ChangedTables(tablesBefore, test::TableChecksums(db(), {c.table}));
-            EXPECT_TRUE(tables.isEmpty())
-                << "other tables changed: " << tables.join(QStringLiteral(", ")).toStdString();
+                const QMap<QString, QString> rowAfter = row();
+                QStringList changed = test::ChangedBytes(rowBefore, rowAfter, declared);
+                for (const Declared& d : declaredChanges)
+                    if (const QString breach = Breach(d, rowBefore.value(d.column), rowAfter.value(d.column));
+                        !breach.isEmpty())
+                        changed << breach;
+                EXPECT_TRUE(changed.isEmpty()) << "the row changed: " << changed.join(QStringLiteral("\n")).toStdString();
+                const QStringList rows = test::ChangedBytes(othersBefore, others());
+                EXPECT_TRUE(rows.isEmpty()) << "other rows of " << c.table.toStdString()
+                                            << " changed: " << rows.join(QStringLiteral("\n")).toStdString();
+                const QStringList tables = ChangedTables(tablesBefore, test::TableChecksums(db(), {c.table}));
+                EXPECT_TRUE(tables.isEmpty())
+                    << "other tables changed: " << tables.join(QStringLiteral(", ")).toStdString();
+            }
         }
     }
 }

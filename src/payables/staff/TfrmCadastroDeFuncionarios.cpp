@@ -8,6 +8,7 @@
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
 #include "ui/LeaveCheck.h"
+#include "ui/ShownValue.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -166,6 +167,12 @@ bool TfrmCadastroDeFuncionarios::edtCpfFuncionarioExit() {
     auto* edit = qobject_cast<QLineEdit*>(binder().widget(QStringLiteral("cpf")));
     const QString text = edit->text();
     if (TypedCharacters(edit).isEmpty()) return true;  // nothing typed: nothing checked, "Salvar" as it was
+    // The CPF as it was stored, left alone (or typed back): the save keeps it as it is, whatever it is (a
+    // number another employee has too, an older wrong one), so nothing is asked and "Salvar" is offered.
+    if (state() == State::Editing && !ui::EditedSinceShown(edit)) {
+        button(Button::Save)->setEnabled(true);
+        return true;
+    }
     bool good = true;
     if (!IsValidCpf(text)) {
         good = false;
@@ -198,6 +205,8 @@ bool TfrmCadastroDeFuncionarios::checkRow(db::Row& values, bool isNew) {
     }
     if (ui::RowValue(values, QStringLiteral("ativo")).toString().trimmed().isEmpty())
         values.insert(QStringLiteral("ativo"), QStringLiteral("S"));
+    // A CPF typed is looked at again at every save; one left as stored is kept as it is.
+    if (!isNew && !binder().changed(values, QStringLiteral("cpf"))) return true;
     const QString cpf = ui::RowValue(values, QStringLiteral("cpf")).toString();
     if (cpf.contains(QRegularExpression(QStringLiteral("\\d"))) && CpfInUse(database(), cpf, isNew ? QVariant() : currentKey())) {
         ui::Dialogs::info(QString::fromUtf8(kDuplicateCpf), ui::Dialogs::attention(), this);

@@ -8,9 +8,10 @@ class QPushButton;
 
 namespace tessaly::payables {
 
-// Staff registry ("Cadastro de Funcionários"). Employees are never deleted. Leaving the CPF box checks
-// its check digits (a wrong one may still be saved after the question) and whether another employee
-// has the same CPF (then "Salvar" is held back); "Salvar" checks the duplicate again.
+// Staff registry ("Cadastro de Funcionários"). Employees are never deleted. Leaving the CPF box with a
+// CPF typed checks its check digits (a wrong one may still be saved after the question) and whether
+// another employee has the same CPF (then "Salvar" is held back); "Salvar" checks the duplicate again.
+// A CPF left as it was stored is neither checked nor refused.
 class TfrmCadastroDeFuncionarios : public ui::RegistryWindow {
     Q_OBJECT
 public:

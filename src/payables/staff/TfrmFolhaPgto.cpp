@@ -365,8 +365,9 @@ bool TfrmFolhaPgto::canEdit(const db::Row& row) {
 }
 
 bool TfrmFolhaPgto::checkRow(db::Row& values, bool isNew) {
+    // The employee typed is checked; the one stored is kept as it is (removed from the staff since).
     const qint64 codfunc = ui::RowValue(values, QStringLiteral("codfunc")).toLongLong();
-    if (codfunc <= 0 || !codFunc_->isFound()) {
+    if ((isNew || binder().changed(values, QStringLiteral("codfunc"))) && (codfunc <= 0 || !codFunc_->isFound())) {
         ui::Dialogs::warn(QStringLiteral("Por favor, informe um funcionário cadastrado."), ui::Dialogs::attention(), this);
         codFunc_->edit()->setFocus(Qt::OtherFocusReason);
         return false;

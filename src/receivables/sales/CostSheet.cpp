@@ -124,4 +124,13 @@ Money PriceFromProfit(Money cost, Fixed4 profit) {
     return Money::fromScaled(cost.cents() * (100 * Fixed4::Scale + profit.raw()), 8, Rounding::HalfAwayFromZero);
 }
 
+std::optional<Fixed4> LockCommissionPercent(db::Database& db, qint64 codprod) {
+    const auto row = db.first(QStringLiteral("select percomis from cadprod where codprod = :p for update"), {{"p", codprod}});
+    if (!row) return std::nullopt;
+    const QVariant v = row->value(QStringLiteral("percomis"));
+    return v.isNull() ? Fixed4() : Fixed4::fromVariant(v);
+}
+
+QString CommissionedFlag(const Fixed4& percomis) { return percomis > Fixed4() ? QStringLiteral("S") : QStringLiteral("N"); }
+
 }  // namespace tessaly::receivables::sales

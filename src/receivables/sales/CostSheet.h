@@ -2,6 +2,7 @@
 
 #include "core/Fixed4.h"
 #include "core/Money.h"
+#include "db/Database.h"
 
 #include <QString>
 
@@ -66,5 +67,12 @@ CostResult ComputeCost(const CostInput& input);
 // from zero to the centavo.
 Money PriceFromProfit(Money cost, Fixed4 profit);
 Money PriceFromProfit(Money cost, const ProfitPercent& profit);
+
+// The commission percentage of a product as stored now, read under the row's lock inside the caller's
+// transaction (the sheet's save derives `comissionado` from it); zero when it has none, nothing when
+// the product is gone.
+std::optional<Fixed4> LockCommissionPercent(db::Database& db, qint64 codprod);
+// `comissionado`: "S" when the commission percentage is above 0, else "N".
+QString CommissionedFlag(const Fixed4& percomis);
 
 }  // namespace tessaly::receivables::sales

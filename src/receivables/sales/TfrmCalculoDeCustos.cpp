@@ -8,6 +8,7 @@
 #include "ui/LeaveCheck.h"
 #include "ui/RecordBinder.h"
 #include "ui/Session.h"
+#include "ui/ShownValue.h"
 
 #include <QFocusEvent>
 #include <QFormLayout>
@@ -298,12 +299,20 @@ bool TfrmCalculoDeCustos::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfrmCalculoDeCustos::saveRow(db::Row& values, bool isNew) {
-    values.insert(QStringLiteral("pcusto"), moneyIn(box(QStringLiteral("pcusto"))).toSql());
+    // The cost price "Calcular Custos" gave; one left as it was shown stays as it is stored.
+    if (ui::EditedSinceShown(box(QStringLiteral("pcusto"))))
+        values.insert(QStringLiteral("pcusto"), moneyIn(box(QStringLiteral("pcusto"))).toSql());
     values.insert(QStringLiteral("usuariocusto"), ui::Session::CurrentUserCode().toInt());
     values.insert(QStringLiteral("loginusuariocusto"), ui::Session::CurrentLogin());
     values.insert(QStringLiteral("dtultcusto"), Clock::today());
-    values.insert(QStringLiteral("comissionado"),
-                  percentIn(box(QStringLiteral("percomis"))) > Fixed4() ? QStringLiteral("S") : QStringLiteral("N"));
+    // Commissioned or not follows the commission of the product as it will be stored: the one typed,
+    // or the one stored now (another workstation may have changed it since it was shown), read under
+    // the row's lock.
+    std::optional<Fixed4> commission;
+    if (isNew || binder().changed(values, QStringLiteral("percomis"))) commission = percentIn(box(QStringLiteral("percomis")));
+    else commission = LockCommissionPercent(database(), currentKey().toLongLong());
+    if (!commission) throw ui::RowDeletedMeanwhile{};
+    values.insert(QStringLiteral("comissionado"), CommissionedFlag(*commission));
     ui::RegistryWindow::saveRow(values, isNew);
 }
 

@@ -13,7 +13,8 @@ namespace tessaly::receivables::sales {
 // "Cálculo de Custo": the prices of a product. "Calcular Custos" gives the cost price and the profit
 // percentage from the sale price, the purchase price and three percentages of the sale price
 // (ComputeCost); leaving "% Lucro:" gives the sale price from the cost. "Salvar" writes only the
-// columns that changed (the stock only when it was typed here), with who saved it and when.
+// columns that changed (the stock only when it was typed here), with who saved it and when, and
+// whether the product is commissioned, from its commission as it will be stored.
 class TfrmCalculoDeCustos : public ui::RegistryWindow {
     Q_OBJECT
 public:

@@ -15,9 +15,33 @@ QVariant enrolmentMoneyValue(const std::optional<Money>& m) { return m ? QVarian
 QVariant enrolmentDateValue(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); }
 QVariant enrolmentTextValue(const QString& s) { return s.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s); }
 
+// The enrolment's columns that the save derives from or copies into the fee title, as the row will
+// be stored.
+struct StoredEnrolment {
+    std::optional<Money> vlmensalidade;
+    std::optional<int> numparcelasmensalidade;
+    Money vlmatricula;
+    QDate dtvencmatricula;
+    QString Colegio;
+};
+
 // Writes the enrolment row (the columns the user left alone stay as stored); the caller has checked for
-// a duplicate under the lock on the student.
-void writeEnrolmentRow(db::Database& db, const EnrolmentValues& e) {
+// a duplicate under the lock on the student, and read the row as it is stored now under its lock
+// (`stored`: the columns of the enrolment, prefixed "e_"). What the save derives (the total, the fee
+// title) comes from that row with what the user changed over it: never from what the window read
+// earlier, before another workstation's save.
+StoredEnrolment writeEnrolmentRow(db::Database& db, const EnrolmentValues& e, const db::Row& stored) {
+    const auto typed = [&e](const char* column) { return !e.untouched.contains(QString::fromLatin1(column)); };
+    const auto storedValue = [&stored](const char* column) { return stored.value(QStringLiteral("e_") + QLatin1String(column)); };
+    StoredEnrolment row;
+    if (typed("vlmensalidade")) row.vlmensalidade = e.vlmensalidade;
+    else if (!storedValue("vlmensalidade").isNull()) row.vlmensalidade = Money::fromVariant(storedValue("vlmensalidade"));
+    if (typed("numparcelasmensalidade")) row.numparcelasmensalidade = e.numparcelasmensalidade;
+    else if (!storedValue("numparcelasmensalidade").isNull()) row.numparcelasmensalidade = storedValue("numparcelasmensalidade").toInt();
+    row.vlmatricula = typed("vlmatricula") ? e.vlmatricula : Money::fromVariant(storedValue("vlmatricula"));
+    row.dtvencmatricula = typed("dtvencmatricula") ? e.dtvencmatricula : storedValue("dtvencmatricula").toDate();
+    row.Colegio = typed("Colegio") ? e.Colegio : storedValue("Colegio").toString();
+
     const QList<QPair<QString, QVariant>> columns{
         {QStringLiteral("codcli"), e.codcli},
         {QStringLiteral("codturma"), e.codturma},
@@ -32,15 +56,23 @@ void writeEnrolmentRow(db::Database& db, const EnrolmentValues& e) {
         {QStringLiteral("numparcelasmensalidade"), e.numparcelasmensalidade},
         {QStringLiteral("VlDescontado"), enrolmentMoneyValue(e.VlDescontado)},
     };
-    db::Row changes{{QStringLiteral("vltotal"), e.vltotal.toSql()}};
+    db::Row changes;
+    if (const std::optional<Money> total = EnrolmentTotal(row.vlmensalidade, row.numparcelasmensalidade))
+        changes.insert(QStringLiteral("vltotal"), total->toSql());
     for (const auto& [column, value] : columns)
         if (!e.untouched.contains(column)) changes.insert(column, value);
-    // The client reports matched rows, so an unchanged row still counts; none means it is gone.
-    if (db::UpdateRow(db, QStringLiteral("cadmatricula"), QStringLiteral("codmatricula"), e.codmatricula, changes) == 0)
-        throw db::DbError(QStringLiteral("A matrícula %1 foi excluída por outro usuário.").arg(e.codmatricula), {}, {});
+    // The row is locked above: it is there until the commit.
+    db::UpdateRow(db, QStringLiteral("cadmatricula"), QStringLiteral("codmatricula"), e.codmatricula, changes);
+    return row;
 }
 
 }  // namespace
+
+std::optional<Money> EnrolmentTotal(const std::optional<Money>& vlmensalidade,
+                                    const std::optional<int>& numparcelasmensalidade) {
+    if (!vlmensalidade || !numparcelasmensalidade) return std::nullopt;
+    return *vlmensalidade * *numparcelasmensalidade;
+}
 
 void WriteStudentChanges(db::Database& db, qint64 codcli, const db::Row& changes) {
     if (changes.isEmpty()) return;
@@ -183,11 +215,17 @@ EnrolmentSaveResult WriteEnrolmentSave(db::Database& db, const EnrolmentSaveRequ
     // Under the same lock it reads, as a locking read of the rows as they are now (not as the
     // transaction first saw them), another enrolment of the student in the same year and class: a
     // duplicate, and nothing is written.
+    // The same read locks the enrolment row and gives it as it is stored now (its columns "e_..."): what
+    // the save derives from it comes from there.
     const auto student = db.first(
         QStringLiteral("select c.codcli, c.bolsista, t.codturmas, d.codmatricula as duplicate, "
                        "(select dataultmatricula from cadparametos limit 1) as dataultmatricula, "
-                       "(select contamatricula from cadparametos limit 1) as contamatricula "
+                       "(select contamatricula from cadparametos limit 1) as contamatricula, "
+                       "e.codmatricula as e_codmatricula, e.vlmensalidade as e_vlmensalidade, "
+                       "e.numparcelasmensalidade as e_numparcelasmensalidade, e.vlmatricula as e_vlmatricula, "
+                       "e.dtvencmatricula as e_dtvencmatricula, e.Colegio as e_Colegio "
                        "from cadcliente c left join cadturmas t on t.codturmas = :t "
+                       "left join cadmatricula e on e.codmatricula = :m "
                        "left join cadmatricula d on d.codcli = c.codcli and d.periodoletivo = :a and d.codturma = :t "
                        "and d.codmatricula <> :m "
                        "where c.codcli = :c limit 1 for update"),
@@ -197,9 +235,11 @@ EnrolmentSaveResult WriteEnrolmentSave(db::Database& db, const EnrolmentSaveRequ
         result.duplicate = true;
         return result;
     }
+    if (student->value(QStringLiteral("e_codmatricula")).isNull())
+        throw db::DbError(QStringLiteral("A matrícula %1 foi excluída por outro usuário.").arg(e.codmatricula), {}, {});
     // Every later read of the save that others may change is a locking read: the transaction's view
     // may be older than the locks.
-    writeEnrolmentRow(db, e);
+    const StoredEnrolment row = writeEnrolmentRow(db, e, *student);
     WriteStudentChanges(db, e.codcli, request.studentChanges);
     if (request.photo) StudentPhoto::store(db, e.codcli, *request.photo);
 
@@ -212,7 +252,7 @@ EnrolmentSaveResult WriteEnrolmentSave(db::Database& db, const EnrolmentSaveRequ
     }
 
     if (request.generateFee && !IsScholarshipHolder(student->value(QStringLiteral("bolsista"))) &&
-        e.vlmatricula > Money()) {
+        row.vlmatricula > Money()) {
         // Once per enrolment: of two saves of the same enrolment only one turns the flag.
         const int turned = db.execAffected(
             QStringLiteral("update cadmatricula set contasrecebergerado = 'S' where codmatricula = :m "
@@ -222,12 +262,12 @@ EnrolmentSaveResult WriteEnrolmentSave(db::Database& db, const EnrolmentSaveRequ
             receivables::EnrolmentFee fee;
             fee.codcli = e.codcli;
             fee.codmatricula = e.codmatricula;
-            fee.fee = e.vlmatricula;
+            fee.fee = row.vlmatricula;
             fee.billedOn = request.today;
-            fee.due = e.dtvencmatricula;
+            fee.due = row.dtvencmatricula;
             const QVariant account = student->value(QStringLiteral("contamatricula"));
             if (!account.isNull() && account.isValid()) fee.codconta = account.toInt();
-            fee.colegio = e.Colegio.isEmpty() ? QStringLiteral("S") : e.Colegio;
+            fee.colegio = row.Colegio.isEmpty() ? QStringLiteral("S") : row.Colegio;
             fee.codusur = request.userCode;
             fee.login = request.login;
             result.feeOrder = receivables::WriteEnrolmentFee(db, fee);

@@ -26,12 +26,16 @@ struct EnrolmentValues {
     Money vlmatricula;
     Money vlmensalidade;
     int numparcelasmensalidade = 12;
-    Money vltotal;
     std::optional<Money> VlDescontado;
     // The columns the user left as they were shown: written back as stored, that is not at all. The
-    // total is derived from the fee and the instalments and always written.
+    // total (`vltotal`) is not among the values: the save derives it from the row as it stores it.
     QSet<QString> untouched;
 };
+
+// "Total das Parcelas SEM DESCONTO": the monthly fee times the number of instalments; nothing when
+// either is missing (the stored total then stays as it is).
+std::optional<Money> EnrolmentTotal(const std::optional<Money>& vlmensalidade,
+                                    const std::optional<int>& numparcelasmensalidade);
 
 // The guardian as shown in the window: the payer of a late enrolment.
 struct PayerValues {
@@ -99,12 +103,16 @@ bool HasDuplicateEnrolment(db::Database& db, qint64 codcli, int periodoletivo, i
 // Salvar of the enrolment window, in one transaction, serialised by locks on the class row and
 // on the student row:
 //   1. a second enrolment of the same student in the same year and class refuses the save;
-//   2. the enrolment row, the pending student changes and the photo;
+//   2. the enrolment row, the pending student changes and the photo; the row is read under its lock
+//      and its total is the fee times the instalments of the row as it is stored: what the user
+//      changed over what is stored now (another workstation may have changed the fee since the
+//      window read it);
 //   3. the roll call: regular period, the class and year renumbered by name (one statement); late,
 //      one more than the highest number the other enrolments of the class and year hold;
 //   4. late only, the payer (UpsertEnrolmentPayer);
 //   5. with `generateFee`, a paying student and a fee above zero: contasrecebergerado "N" -> "S"
-//      by a guarded update, then the fee's order and title.
+//      by a guarded update, then the fee's order and title (the fee, its due date and the school of
+//      the row as stored, with what the user changed).
 // Any failure rolls every write back and throws db::DbError.
 EnrolmentSaveResult SaveEnrolment(db::Database& db, const EnrolmentSaveRequest& request);
 // The same inside the caller's transaction (which the caller rolls back on a duplicate).

@@ -118,6 +118,7 @@ void TfrmMatricula::newRowValues(db::Row& values) {
 
 void TfrmMatricula::rowShown(const db::Row& row) {
     pendingPhoto_.reset();
+    copiedClass_ = row.value(QStringLiteral("codturma")).toInt();
     if (info_.size() == 4) {
         info_[0]->setText(row.value(QStringLiteral("codusur")).toString());
         info_[1]->setText(row.value(QStringLiteral("usuario")).toString());

@@ -161,6 +161,7 @@ private:
     std::optional<QByteArray> pendingPhoto_;  // a new photo not yet written (empty: cleared)
     bool feeAnswer_ = false;
     std::optional<int> codcurso_;
+    int copiedClass_ = 0;  // the class whose shift, school, course and fee the boxes hold
     EnrolmentSaveResult lastSave_;
 };
 

@@ -1,8 +1,10 @@
 #include "students/enrolment/TfrmMatricula.h"
 
+#include "core/Text.h"
 #include "students/enrolment/TfrmMatriculaFields.h"
 #include "ui/CodeField.h"
 #include "ui/Dialogs.h"
+#include "ui/ShownValue.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -48,6 +50,10 @@ bool TfrmMatricula::askDuplicate() {
 }
 
 void TfrmMatricula::classExit() {
+    // The class whose values the enrolment holds, left as it was (passed through with Tab): nothing is
+    // copied again, so a fee typed or stored since stays.
+    const int chosen = DigitsOnly(turma_->code()).toInt();
+    if (chosen == copiedClass_) return;
     if (!askDuplicate()) return;
     const auto row = turma_->row();
     if (!row) return;
@@ -75,6 +81,7 @@ void TfrmMatricula::classExit() {
     const Money fee = course ? Money::fromVariant(course->value(QStringLiteral("punit"))) : Money();
     mensalidade_->setText(fee.format());
     recomputeTotal();
+    copiedClass_ = chosen;
 }
 
 std::optional<Money> TfrmMatricula::typedMoney(QLineEdit* edit) const {
@@ -109,6 +116,9 @@ void TfrmMatricula::instalmentsExit() {
 }
 
 bool TfrmMatricula::monthlyFeeExit() {
+    // A fee left as it was stored (passed through) is kept as it is, a negative one too: only what is
+    // typed (or copied from the class) is checked.
+    if (state() == State::Editing && !ui::EditedSinceShown(mensalidade_)) return true;
     const auto fee = typedMoney(mensalidade_);
     if (!fee || *fee < Money()) {
         ui::Dialogs::error(QStringLiteral("Por favor, digite um valor válido para a mensalidade."),

@@ -15,8 +15,6 @@ namespace tessaly::students {
 // Salvar: the checks before the transaction, the request handed to the enrolment save, the message after it.
 
 bool TfrmMatricula::checkRow(db::Row& values, bool isNew) {
-    (void)values;
-    (void)isNew;
     if (!studentBoxesComplete()) return false;
     auto refuse = [this](const QString& text, QWidget* focus) {
         ui::Dialogs::warn(text, ui::Dialogs::attention(), this);
@@ -46,15 +44,19 @@ bool TfrmMatricula::checkRow(db::Row& values, bool isNew) {
         ui::Dialogs::dbError(e, this);
         return false;
     }
-    // The save runs the fee box's own check: a late end of its editing does not run it again.
-    if (!ui::RunEditingStep(mensalidade_, [this] { return monthlyFeeExit(); })) return false;
+    // The fees the user typed are checked; a fee left as it was stored is kept as it is, a negative one
+    // too. The save runs the fee box's own check: a late end of its editing does not run it again.
+    const auto typed = [&](const char* column) { return isNew || binder().changed(values, QString::fromLatin1(column)); };
+    if (typed("vlmensalidade") && !ui::RunEditingStep(mensalidade_, [this] { return monthlyFeeExit(); })) return false;
     const auto fee = typedMoney(vlMatricula_);
-    if (!fee || *fee < Money()) return refuse(QStringLiteral("Por favor, digite um valor válido para a matrícula."), vlMatricula_);
+    if (typed("vlmatricula") && (!fee || *fee < Money()))
+        return refuse(QStringLiteral("Por favor, digite um valor válido para a matrícula."), vlMatricula_);
     // The contract and the fee question come before any write: no box is open while the save holds
     // its locks, and the contract shows the enrolment as it is about to be stored.
     PrintCustomerContract();
     feeAnswer_ = false;
-    if (FeeTitleDue(student_.value(QStringLiteral("bolsista")), currentRow().value(QStringLiteral("contasrecebergerado")), *fee))
+    if (FeeTitleDue(student_.value(QStringLiteral("bolsista")), currentRow().value(QStringLiteral("contasrecebergerado")),
+                    fee.value_or(Money())))
         feeAnswer_ = ui::Dialogs::ask(QStringLiteral("Deseja gerar o contas a receber da matrícula agora?"),
                                       ui::Dialogs::attention(), this);
     return true;
@@ -75,7 +77,6 @@ void TfrmMatricula::saveRow(db::Row& values, bool isNew) {
     e.vlmatricula = typedMoney(vlMatricula_).value_or(Money());
     e.vlmensalidade = typedMoney(mensalidade_).value_or(Money());
     e.numparcelasmensalidade = parcelas_->text().toInt();
-    e.vltotal = e.vlmensalidade * e.numparcelasmensalidade;
     if (!descontado_->text().trimmed().isEmpty()) e.VlDescontado = typedMoney(descontado_);
     // What the user (or a rule run as a box was left) changed is written; the rest stays as stored.
     if (!isNew) {

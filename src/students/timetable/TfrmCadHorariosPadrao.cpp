@@ -62,16 +62,31 @@ void TfrmCadHorariosPadrao::updateWorkload() {
 }
 
 bool TfrmCadHorariosPadrao::checkRow(db::Row& values, bool isNew) {
-    (void)isNew;
-    const QString problem = SlotTimesProblem(h1_->text(), h2_->text());
-    if (!problem.isEmpty()) {
-        ui::Dialogs::warn(problem, ui::Dialogs::attention(), this);
-        return false;
+    // The times the user typed are checked; times left as they were stored are kept as they are.
+    if (isNew || binder().changed(values, QStringLiteral("horainicial")) ||
+        binder().changed(values, QStringLiteral("horafinal"))) {
+        const QString problem = SlotTimesProblem(h1_->text(), h2_->text());
+        if (!problem.isEmpty()) {
+            ui::Dialogs::warn(problem, ui::Dialogs::attention(), this);
+            return false;
+        }
     }
-    const int minutes = *ComputeSlotWorkload(h1_->text(), h2_->text());
-    ch_->setText(QString::number(minutes));
-    values.insert(QStringLiteral("cargahoraria"), minutes);
     return true;
+}
+
+void TfrmCadHorariosPadrao::saveRow(db::Row& values, bool isNew) {
+    // The length comes from the slot as it will be stored: the times stored now (another workstation
+    // may have changed one since the slot was shown), read under the row's lock, with what was typed
+    // over them. Times that make no slot leave the stored length as it is.
+    QString start = h1_->text(), end = h2_->text();
+    if (!isNew) {
+        const auto stored = LockSlotTimes(database(), currentKey().toInt());
+        if (!stored) throw ui::RowDeletedMeanwhile{};
+        if (!binder().changed(values, QStringLiteral("horainicial"))) start = stored->first;
+        if (!binder().changed(values, QStringLiteral("horafinal"))) end = stored->second;
+    }
+    if (SlotTimesProblem(start, end).isEmpty()) values.insert(QStringLiteral("cargahoraria"), *ComputeSlotWorkload(start, end));
+    ui::RegistryWindow::saveRow(values, isNew);
 }
 
 void TfrmCadHorariosPadrao::stateChanged() { detailPage()->setEnabled(isEditing()); }

@@ -6,8 +6,9 @@ class QLineEdit;
 
 namespace tessaly::students {
 
-// "Cadastro de Horários Padrão": the standard lesson slotRows (`cadhorarios`), listed by start. The
-// length is computed from the start and the end; a slot is never deleted.
+// "Cadastro de Horários Padrão": the standard lesson slots (`cadhorarios`), listed by start. The
+// length is computed from the start and the end of the slot as it is stored, with what was typed; the
+// times typed are checked, times left as stored are not. A slot is never deleted.
 class TfrmCadHorariosPadrao : public ui::RegistryWindow {
     Q_OBJECT
 public:
@@ -22,6 +23,7 @@ public:
 
 protected:
     bool checkRow(db::Row& values, bool isNew) override;
+    void saveRow(db::Row& values, bool isNew) override;
     void stateChanged() override;
 
 private:

@@ -49,6 +49,15 @@ QString SlotTimesProblem(const QString& start, const QString& end) {
     return {};
 }
 
+std::optional<std::pair<QString, QString>> LockSlotTimes(db::Database& db, int codhorario) {
+    const auto row = db.first(QStringLiteral("select time_format(horainicial, '%H:%i') as h1, "
+                                             "time_format(horafinal, '%H:%i') as h2 from cadhorarios "
+                                             "where codhorario = :h for update"),
+                              {{"h", codhorario}});
+    if (!row) return std::nullopt;
+    return std::make_pair(row->value(QStringLiteral("h1")).toString(), row->value(QStringLiteral("h2")).toString());
+}
+
 std::optional<int> SchoolYear(const QString& text) {
     static const QRegularExpression pattern(QStringLiteral("^\\d{4}$"));
     const QString t = text.trimmed();

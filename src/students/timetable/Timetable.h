@@ -34,6 +34,10 @@ std::optional<int> ComputeSlotWorkload(const QString& start, const QString& end)
 // Why a slot cannot be saved, in the words the slot window shows; empty when it can.
 QString SlotTimesProblem(const QString& start, const QString& end);
 
+// The start and the end of a slot as stored now ("HH:MM"), read under the row's lock inside the
+// caller's transaction (a save derives the slot's length from them); nothing when the slot is gone.
+std::optional<std::pair<QString, QString>> LockSlotTimes(db::Database& db, int codhorario);
+
 // A four-digit school year, or nothing.
 std::optional<int> SchoolYear(const QString& text);
 

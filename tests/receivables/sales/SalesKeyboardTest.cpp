@@ -8,6 +8,7 @@
 #include "receivables/sales/TfrmVendaFunc.h"
 #include "receivables/sales/TfrmVendas.h"
 #include "support/ModalKeys.h"
+#include "support/Workstation.h"
 #include "ui/CodeField.h"
 #include "ui/Grid.h"
 #include "ui/ScriptedDialogs.h"
@@ -260,4 +261,44 @@ TEST_F(SalesKeyboardTest, AQuantityOfNothingKeepsTheFocus) {
             EXPECT_TRUE(window->isVisible());
         }
     }
+}
+
+// A product chosen on the cost sheet (its name typed in the search, the row clicked, Enter) and
+// "Editar [F2]"; another workstation takes its commission away meanwhile. Here the stock is typed and
+// F5 pressed: whether the product is commissioned follows its commission as stored, the other
+// workstation's, never the one the sheet showed.
+TEST_F(SalesKeyboardTest, CommissionedFollowsTheCommissionAsStoredAfterAnotherWorkstationsSave) {
+    const int pen = addProduct("CANETA AZUL", "10.00", "S", 5, "5");
+    db().exec("update cadprod set comissionado = 'S' where codprod = :p", {{"p", pen}});
+    ModalKeys modal;
+    TfrmCalculoDeCustos w;
+    w.resize(1366, 700);
+    activate(&w);
+    QTest::mouseClick(w.searchEdit(), Qt::LeftButton);
+    TypeKeys(&w, "CAN");
+    ASSERT_EQ(w.listModel()->rowCount(), 1);
+    QTest::mouseClick(w.listView()->viewport(), Qt::LeftButton, {},
+                      w.listView()->visualRect(w.listModel()->index(0, 0)).center());
+    PressKey(&w, Qt::Key_Return);
+    ASSERT_EQ(w.currentKey().toInt(), pen);
+    PressKey(&w, Qt::Key_F2);
+    ASSERT_TRUE(w.isEditing());
+    ASSERT_EQ(test::AtAnotherWorkstation(shared().name(),
+                                         [&](db::Database& other) {
+                                             other.exec("update cadprod set percomis = 0, comissionado = 'N' "
+                                                        "where codprod = :p",
+                                                        {{"p", pen}});
+                                         }),
+              QString());
+    QTest::mouseClick(w.findChild<QLineEdit*>("edtEstoque"), Qt::LeftButton);
+    PressKey(&w, Qt::Key_A, Qt::ControlModifier);
+    TypeKeys(&w, "12");
+    modal.box("Alteração salva com sucesso.");
+    PressKey(&w, Qt::Key_F5);
+    modal.expectDone();
+    EXPECT_FALSE(w.isEditing());
+    const auto row = db().first("select * from cadprod where codprod = :p", {{"p", pen}});
+    EXPECT_EQ(row->value("qtestoque").toInt(), 12);
+    EXPECT_EQ(row->value("percomis").toDouble(), 0.0);
+    EXPECT_EQ(row->value("comissionado").toString(), "N");
 }
