@@ -464,3 +464,23 @@ TEST(StartUpkeep, AnAccountWithoutARightTheChangesNeedNotGetsOneSentenceAndLoses
         EXPECT_EQ(stored(), "2018-11-04,2017-10-15,-,1999-12-31 | 2017-10-15 00:30:00");
     }
 }
+
+// An account the server allows one connection at a time: the upkeep cannot have a connection of its
+// own, and runs on the start's, which brings the tables up all the same, with its window.
+TEST(StartUpkeep, AnAccountOfOneConnectionBringsTheTablesUpOnTheStartsOwn) {
+    test::TestDatabase t;
+    t.db().exec("alter table cadbanco drop column numbancoCob");
+    const RestrictedAccount account(t.db(), t.name(), "uma_" + t.name().right(10));
+    for (const char* host : {"127.0.0.1", "localhost"})
+        t.db().exec(QStringLiteral("alter user '%1'@'%2' with max_user_connections 1")
+                        .arg(account.settings().user, QLatin1String(host)));
+    ScratchWorkFolder work;
+    test::pointAtServer(work, account.settings());
+    db::Database database("start_probe");
+    shell::InstallConnectSteps(database);
+    WindowShows shows;
+    ASSERT_EQ(shell::ConnectAtStart(database), shell::StartOutcome::Connected);
+    EXPECT_EQ(shell::LastUpkeepNotice().toStdString(), "");
+    EXPECT_EQ(shows.count(), 1);
+    EXPECT_TRUE(hasColumn(t.db(), "cadbanco", "numbancoCob"));
+}
