@@ -476,6 +476,9 @@ TEST(StartUpkeep, AnAccountOfOneConnectionBringsTheTablesUpOnTheStartsOwn) {
                         .arg(account.settings().user, QLatin1String(host)));
     ScratchWorkFolder work;
     test::pointAtServer(work, account.settings());
+    // The long statements keep the connection's timeout: the connection is never opened again meanwhile,
+    // which the server might refuse for a moment while it lets the old one go.
+    Settings::setValue("database/long_read_timeout", 30);
     db::Database database("start_probe");
     shell::InstallConnectSteps(database);
     WindowShows shows;
