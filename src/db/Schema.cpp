@@ -25,6 +25,14 @@ namespace {
 
 bool isLockTimeout(const DbError& e) { return e.nativeCode() == QLatin1String("1205"); }
 
+// The account may not do what the statement asks: on the database (1044), the table (1142), a column
+// (1143), or an operation (1227).
+bool isDenied(const DbError& e) {
+    const QString code = e.nativeCode().trimmed();
+    return code == QLatin1String("1044") || code == QLatin1String("1142") || code == QLatin1String("1143") ||
+           code == QLatin1String("1227");
+}
+
 // A failure as the report lists it: what was being done, then the program's own text or, for the
 // server's words, only their number (the list reaches the person starting the program).
 QString failureLine(const QString& what, const DbError& e) {
@@ -89,11 +97,16 @@ struct PresentIndex {
 // The server's named lock of the connected database's upkeep: one upkeep at a time on a database.
 const char* const kUpkeepLock = "concat('tessaly_upkeep_', md5(coalesce(database(), '')))";
 
-// Values of the mapping of stored texts to dates sent in one statement (two placeholders each).
-constexpr qsizetype kTextDatesPerStatement = 1000;
+// Stored texts found by one statement that rewrites them as dates (each a bound value).
+constexpr qsizetype kTextDatesPerStatement = 10000;
 
 // A look at the database met a change to make (see RunSchemaUpkeep).
 struct ChangeAhead {};
+
+// The connection dropped in the middle of the upkeep: nothing more is sent (see RunSchemaUpkeep).
+struct ConnectionGone {
+    DbError error;
+};
 
 }  // namespace
 
@@ -109,11 +122,23 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, const 
     const int lockWaitSeconds = options.lockWaitSeconds;
     const UpkeepStatementRunner& runner = options.runner;
     UpkeepReport report;
-    // A refusal goes on the list by its line; the server's words are kept beside it for support.
-    auto failure = [&report](const QString& what, const DbError& e) {
+    // Where the changes stand, for `options.progress`: the table and what is being done to it, and the
+    // tables the changes have reached so far, in order.
+    QString currentTable, currentStep, toldTable, toldStep;
+    QStringList reached;
+    // A refusal goes on the list by its line; the server's words are kept beside it for support. One for
+    // want of a right is kept apart at the end, by the table it concerns.
+    QHash<QString, QString> deniedLines;
+    auto failure = [&](const QString& what, const DbError& e) {
         const QString line = failureLine(what, e);
         if (const QString words = ServerWords(e); !words.isEmpty()) report.serverWords.insert(line, words);
+        if (isDenied(e) && !currentTable.isEmpty()) deniedLines.insert(line, currentTable);
         return line;
+    };
+    // A statement that met a dropped connection ends the upkeep: none is sent on another connection
+    // (the named lock and the session's short waits went with this one).
+    auto leaveIfLost = [](const DbError& e) {
+        if (e.connectionLost()) throw ConnectionGone{e};
     };
 
     // Table changes run with the long read timeout and a short wait for locks: a table that
@@ -137,10 +162,6 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, const 
     // them again, changing them.
     bool looking = true;
     QStringList tablesToChange;
-    // Where the changes stand, for `options.progress`: the table and what is being done to it, and the
-    // tables the changes have reached so far, in order.
-    QString currentTable, currentStep, toldTable, toldStep;
-    QStringList reached;
     auto working = [&](const QString& table, const QString& step) {
         currentTable = table;
         currentStep = step;
@@ -178,6 +199,7 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, const 
             report.changes << sql;
             return Outcome::Done;
         } catch (const DbError& e) {
+            leaveIfLost(e);
             if (isLockTimeout(e)) return Outcome::Postponed;
             refused = e;
             return Outcome::Failed;
@@ -279,99 +301,78 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, const 
     // than the connection's and the texts of a binary collation (which the driver would give as bytes)
     // each get their value, the server decoding each from the column's character set. A column that
     // refuses NULL where a text is unreadable, or is narrower than the written form, is first made to
-    // accept it, keeping its character set and collation (`nullable` then says so). The texts go to a
-    // mapping table in batches, and one update joins it on the bytes, whatever their number. A value
-    // the read did not see (written meanwhile) is left as it is.
+    // accept it, keeping its character set, collation, default and comment (`nullable` then says so);
+    // when the server refuses the rewrite before any row took it, the column is put back as it was.
+    // The rewrite is a few updates, each for a batch of byte strings with bound values: it needs no
+    // right beyond updating the table. A value the read did not see (written meanwhile) is left as it is.
     auto convertTexts = [&](const QString& realName, const ColumnDef& c, const PresentColumn& present, bool* nullable) {
         working(realName, QStringLiteral("convertendo as datas da coluna %1").arg(present.name));
         prepareForChanges();
         const QString table = quoteName(realName);
         const QString column = quoteName(present.name);
-        // The different byte strings, each with its text read from the column's character set.
-        static const QRegularExpression word(QStringLiteral("^[A-Za-z0-9_]+$"));
-        const QString read =
-            word.match(present.charset).hasMatch()
-                ? QStringLiteral(
-                      "select hex(b) h, convert(convert(b using %3) using utf8mb4) v from (select distinct "
-                      "cast(%1 as binary) b from %2 where %1 is not null) d")
-                      .arg(column, table, present.charset)
-                : QStringLiteral(
-                      "select hex(%1) h, convert(min(%1) using utf8mb4) v from %2 where %1 is not null "
-                      "group by hex(%1)")
-                      .arg(column, table);
+        const QString read = detail::TextDatesRead(table, column, present.charset);
         ++report.statements;
         QList<Row> values;
         try {
             values = db.rows(read);
         } catch (const DbError& e) {
+            leaveIfLost(e);
             // A MyISAM table that a user's work is writing: left for the next start as for a change.
             if (isLockTimeout(e)) return Outcome::Postponed;
             throw;
         }
         const bool withTime = ColumnType::parse(c.definition).base == QLatin1String("datetime");
-        const QString format = withTime ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : QStringLiteral("yyyy-MM-dd");
-        QList<QPair<QString, QVariant>> rewrites;  // the stored bytes (hex) and what is written in their place
-        bool emptiesSome = false;
-        qint64 longest = 0;
-        qsizetype widestHex = 2;
-        for (const Row& r : values) {
-            const QVariant v = r.value("v");
-            const QString text =
-                v.typeId() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray()) : v.toString();
-            const QString hex = r.value("h").toString();
-            const QDateTime when = ParseStoredDateTime(text);
-            QVariant written{QMetaType(QMetaType::QString)};
-            if (when.isValid()) {
-                const QString form = when.toString(format);
-                if (QString::fromLatin1(form.toLatin1().toHex().toUpper()) == hex) continue;  // stored so already
-                longest = std::max<qint64>(longest, form.size());
-                written = form;
-            } else {
-                emptiesSome = true;
-            }
-            widestHex = std::max(widestHex, hex.size());
-            rewrites << qMakePair(hex, written);
+        const detail::TextDateRewrites texts = detail::ReadTextDates(values, withTime);
+        if (texts.rewrites.isEmpty()) return Outcome::Done;
+        const bool opens = texts.emptiesSome && !present.nullable;
+        const bool widens = opens || TextCapacity(present.type) < texts.longest;
+        // The column as the server keeps it, to widen it keeping the rest, or to put it back.
+        QString found;
+        ++report.statements;
+        try {
+            if (const auto shown = db.first("SHOW CREATE TABLE " + table))
+                found = detail::ColumnClause(shown->value(QStringLiteral("Create Table")).toString(), present.name);
+        } catch (const DbError& e) {
+            leaveIfLost(e);
+            if (isLockTimeout(e)) return Outcome::Postponed;
+            report.failures << failure("SHOW CREATE TABLE " + table, e);
+            return Outcome::Failed;
         }
-        if (rewrites.isEmpty()) return Outcome::Done;
-        const bool opens = emptiesSome && !present.nullable;
-        if (opens || TextCapacity(present.type) < longest) {
+        // The column is changed before any text is (widened, or given its own clause again, which the server
+        // does without touching a row): a server that refuses the account the change, or a table in use,
+        // leaves every text as it was.
+        if (widens || !found.isEmpty()) {
+            const QString widened = sameText(present, texts.longest, present.nullable || texts.emptiesSome);
+            const QString clause = found.isEmpty() ? widened
+                                   : widens ? detail::WidenedClause(found, widened.section(QLatin1Char(' '), 0, 0),
+                                                                    present.nullable || texts.emptiesSome)
+                                            : found;
             // Refused, it may be that another workstation's upkeep has converted the column meanwhile.
             const Outcome made =
-                attemptOrFind("ALTER TABLE " + table + " MODIFY COLUMN " + column + ' ' +
-                                  sameText(present, longest, present.nullable || emptiesSome),
-                              realName, [&] {
-                                  const PresentColumn now = presentColumns.value(lower(realName)).value(lower(c.name));
-                                  return TextCapacity(now.type) < 0 ||
-                                         ((now.nullable || !opens) && TextCapacity(now.type) >= longest);
-                              });
+                attemptOrFind("ALTER TABLE " + table + " MODIFY COLUMN " + column + ' ' + clause, realName, [&] {
+                    const PresentColumn now = presentColumns.value(lower(realName)).value(lower(c.name));
+                    return TextCapacity(now.type) < 0 ||
+                           (widens && (now.nullable || !opens) && TextCapacity(now.type) >= texts.longest);
+                });
             if (made == Outcome::Postponed || made == Outcome::Failed) return made;
+            // Found converted by the other upkeep, or never widened: nothing to put back.
+            if (made == Outcome::Found || !widens) found.clear();
             if (opens) *nullable = true;
         }
-        const QString map = QStringLiteral("`tessaly_text_dates`");
-        Outcome step =
-            attempt(QStringLiteral("CREATE TEMPORARY TABLE %1 (h %2 CHARACTER SET ascii COLLATE ascii_bin NOT NULL, "
-                                   "v varchar(19) CHARACTER SET ascii NULL, KEY (h(%3))) ENGINE=InnoDB")
-                        .arg(map, widestHex <= 16000 ? QStringLiteral("varchar(%1)").arg(widestHex)
-                                                     : QStringLiteral("longtext"))
-                        .arg(std::min<qsizetype>(widestHex, 1000)));
-        if (step != Outcome::Done) return step;
-        for (qsizetype from = 0; step == Outcome::Done && from < rewrites.size(); from += kTextDatesPerStatement) {
-            QStringList items;
-            Params params;
-            const qsizetype to = std::min(from + kTextDatesPerStatement, rewrites.size());
-            for (qsizetype i = from; i < to; ++i) {
-                const QString n = QString::number(i - from);
-                items << QStringLiteral("(:h%1, :v%1)").arg(n);
-                params.insert("h" + n, rewrites.at(i).first);
-                params.insert("v" + n, rewrites.at(i).second);
-            }
-            step = attempt("INSERT INTO " + map + " (h, v) VALUES " + items.join(", "), params);
+        Outcome step = Outcome::Done;
+        bool rewritten = false;
+        for (const auto& [sql, params] : detail::TextDateUpdates(table, column, texts, kTextDatesPerStatement)) {
+            step = attempt(sql, params);
+            if (step != Outcome::Done) break;
+            rewritten = true;
         }
-        // Along the table, each row looking its bytes up in the mapping (never the other way round).
-        if (step == Outcome::Done)
-            step = attempt(QStringLiteral("UPDATE %1 STRAIGHT_JOIN %2 m ON m.h = hex(%1.%3) SET %1.%3 = m.v")
-                               .arg(table, map, column));
-        attempt("DROP TEMPORARY TABLE " + map);
+        // Refused (or left for the next start) before any row took its date: the column goes back to what
+        // it was, its length, NULL-ness, default and comment.
+        if (step != Outcome::Done && !rewritten && !found.isEmpty()) {
+            working(realName, QStringLiteral("desfazendo o ajuste da coluna %1").arg(present.name));
+            if (attempt("ALTER TABLE " + table + " MODIFY COLUMN " + column + ' ' + found) == Outcome::Done)
+                *nullable = present.nullable;
+        }
         return step;
     };
 
@@ -398,6 +399,7 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, const 
                                       .arg(removed)
                                       .arg(ix.name);
         } catch (const DbError& e) {
+            leaveIfLost(e);
             report.failures << failure(sql, e);
         }
     };
@@ -423,6 +425,7 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, const 
                       QStringLiteral("SELECT COUNT(*) - COUNT(DISTINCT %1) FROM %2").arg(keyColumns.join(", "), table))
                     .toInt();
         } catch (const DbError& e) {
+            leaveIfLost(e);
             if (isLockTimeout(e)) return Outcome::Postponed;
             throw;
         }
@@ -735,6 +738,7 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, const 
             } catch (const ChangeAhead&) {
                 toChange(realNames.value(key, t.name));
             } catch (const DbError& e) {
+                leaveIfLost(e);
                 // A name that cannot be quoted: the other tables still go on.
                 report.failures << failure(t.name, e);
             }
@@ -754,6 +758,7 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, const 
                 working(name, QStringLiteral("convertendo a tabela para InnoDB"));
                 if (attempt("ALTER TABLE " + quoteName(name) + " ENGINE=InnoDB") == Outcome::Postponed) postpone(name);
             } catch (const DbError& e) {
+                leaveIfLost(e);
                 report.failures << failure(name, e);
             }
         }
@@ -796,53 +801,79 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, const 
         }
     }};
 
-    readCatalogue({});
-    walk();
-    looking = false;
-    // A database with nothing to change is left at that when no upkeep is running on it (the read may
-    // have seen one in its middle: its end, the seed rows of a new database say, is then waited for).
-    ++report.statements;
-    const bool running =
-        !tablesToChange.isEmpty() ||
-        db.scalar(QStringLiteral("select IS_FREE_LOCK(%1)").arg(QLatin1String(kUpkeepLock))).toInt() != 1;
-    if (running) {
-        longScope.emplace(db);
-        shortWaits = false;  // the connection may have been opened again
-        locked = takeLock();
-        // What another workstation's upkeep has done meanwhile is found done.
+    try {
         readCatalogue({});
         walk();
-        if (!created.isEmpty()) {
-            try {
-                ApplySeed(db, created);
-            } catch (const DbError& e) {
-                report.failures << failure(QStringLiteral("seed"), e);
+        looking = false;
+        // A database with nothing to change is left at that when no upkeep is running on it (the read may
+        // have seen one in its middle: its end, the seed rows of a new database say, is then waited for).
+        ++report.statements;
+        const bool running =
+            !tablesToChange.isEmpty() ||
+            db.scalar(QStringLiteral("select IS_FREE_LOCK(%1)").arg(QLatin1String(kUpkeepLock))).toInt() != 1;
+        if (running) {
+            longScope.emplace(db);
+            shortWaits = false;  // the connection may have been opened again
+            locked = takeLock();
+            // What another workstation's upkeep has done meanwhile is found done.
+            readCatalogue({});
+            walk();
+            if (!created.isEmpty()) {
+                working(QString(), QString());
+                try {
+                    ApplySeed(db, created);
+                } catch (const DbError& e) {
+                    leaveIfLost(e);
+                    report.failures << failure(QStringLiteral("registros iniciais do banco novo"), e);
+                }
             }
         }
-    }
-    try {
-        // The parameters row is written once a year: a plain read first, which waits for nobody. It may be
-        // held by a workstation that is saving it: the update waits briefly too.
-        ++report.statements;
-        if (detail::SchoolYearBehind(db)) {
-            useShortWaits();
-            ++report.statements;
-            if (detail::RollForward(db) > 0) report.changes << detail::RollForwardStatement();
-        }
-    } catch (const DbError& e) {
-        if (isLockTimeout(e))
-            postpone(QStringLiteral("cadparametos"));
-        else
-            report.failures << failure(QStringLiteral("roll-forward"), e);
-    }
-    if (shortWaits) {
+        working(QStringLiteral("cadparametos"), QString());
         try {
+            // The parameters row is written once a year: a plain read first, which waits for nobody. It may be
+            // held by a workstation that is saving it: the update waits briefly too.
             ++report.statements;
-            db.exec(QStringLiteral("SET SESSION lock_wait_timeout = DEFAULT, innodb_lock_wait_timeout = DEFAULT"));
+            if (detail::SchoolYearBehind(db)) {
+                useShortWaits();
+                ++report.statements;
+                if (detail::RollForward(db) > 0) report.changes << detail::RollForwardStatement();
+            }
         } catch (const DbError& e) {
-            report.failures << failure(QStringLiteral("lock wait"), e);
+            leaveIfLost(e);
+            if (isLockTimeout(e))
+                postpone(QStringLiteral("cadparametos"));
+            else
+                report.failures << failure(QStringLiteral("avanço das datas do ano letivo"), e);
         }
+        if (shortWaits) {
+            try {
+                ++report.statements;
+                db.exec(QStringLiteral("SET SESSION lock_wait_timeout = DEFAULT, innodb_lock_wait_timeout = DEFAULT"));
+            } catch (const DbError& e) {
+                leaveIfLost(e);
+                report.failures << failure(QStringLiteral("volta da espera padrão por tabelas ocupadas"), e);
+            }
+        }
+    } catch (const ConnectionGone& gone) {
+        report.connectionLost = true;
+        report.connectionLostWords = ServerWords(gone.error);
+    } catch (const DbError& e) {
+        // A read of the catalogue or of the lock, sent outside every step.
+        if (!e.connectionLost()) throw;
+        report.connectionLost = true;
+        report.connectionLostWords = ServerWords(e);
     }
+    QStringList failures;
+    for (const QString& line : std::as_const(report.failures)) {
+        const QString table = deniedLines.value(line);
+        if (table.isEmpty()) {
+            failures << line;
+            continue;
+        }
+        report.deniedChanges << line;
+        if (!report.denied.contains(table, Qt::CaseInsensitive)) report.denied << table;
+    }
+    report.failures = failures;
     lockRelease.release();
     longScope.reset();
     return report;

@@ -2,11 +2,12 @@
 
 #include "db/Database.h"
 
-#include <QDateTime>
+#include <QDate>
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTime>
 
 #include <functional>
 
@@ -57,13 +58,21 @@ struct UpkeepReport {
     QStringList changes;  // statements run that changed something
     // "statement (erro N)" for a refusal of the server, "statement: text" for the program's own
     QStringList failures;
-    // The server's words of a line of `failures` (ServerWords), for support.
+    // The server's words of a line of `failures` or `deniedChanges` (ServerWords), for support.
     QHash<QString, QString> serverWords;
+    // Tables whose changes the server refused because the account lacks a right they need (on the
+    // database, the table, a column): each once, and the refusals' lines, apart from `failures`.
+    QStringList denied;
+    QStringList deniedChanges;
     // Tables whose changes could not get their lock within the short wait (a user's work held them: a
     // report, a transaction left open, a backup) and still lack them: the next start tries again.
     QStringList postponed;
     QStringList notices;  // data the upkeep changed (rows removed before a unique key), for the start report
-    int statements = 0;   // statements sent, the read-only ones included
+    // The connection dropped in the middle: the upkeep stopped there, nothing more was sent. What it did
+    // stays (every change is whole or not made); the next upkeep finds the rest to do.
+    bool connectionLost = false;
+    QString connectionLostWords;  // the server's or the driver's words with their number, for support
+    int statements = 0;           // statements sent, the read-only ones included
 };
 
 // How long a change of the upkeep waits for a table (or a row) that another workstation holds. Every
@@ -137,9 +146,20 @@ struct ColumnType {
 };
 bool IsWider(const ColumnType& wanted, const ColumnType& present);
 
-// A stored text read as a date and time ("05/03/2012 14:07:09", "05/03/2012", "2012-03-05 14:07");
-// invalid when it is none.
-QDateTime ParseStoredDateTime(const QString& text);
+// A day and a time of day as a stored text gives them, apart. No zone stands between the two (a DATETIME
+// column holds none): a day whose local midnight the workstation's zone skips (America/Sao_Paulo moved
+// its clocks forward at midnight on one day of each year from 1985 to 2018) is a day like any other.
+struct StoredDateTime {
+    QDate date;
+    QTime time;  // 00:00 for a text that gives only the day
+    bool isValid() const { return date.isValid() && time.isValid(); }
+    // As the server reads it exactly: "yyyy-MM-dd HH:mm:ss", or "yyyy-MM-dd" without `withTime`.
+    QString toSql(bool withTime) const;
+};
+
+// A stored text read as a date and time ("05/03/2012 14:07:09", "05/03/2012", "2012-03-05 14:07"), the
+// day and the time each by itself; invalid when it is none.
+StoredDateTime ParseStoredDateTime(const QString& text);
 
 // The yearly roll-forward of the parameter dates (part of the upkeep), alone: one read, and the update
 // only when the row is behind, waiting at most `lockWaitSeconds` for the row. The rows moved.

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
 
 namespace tessaly::db {
 class Database;
@@ -29,5 +33,46 @@ bool IsDateType(const ColumnType& t);
 QString RollForwardStatement();
 bool SchoolYearBehind(Database& db);
 int RollForward(Database& db);
+
+// ---- text dates (SchemaTextDates.cpp)
+
+// What the stored texts of a column about to become a date are rewritten to: for each different byte
+// string (`hex`, as the server's hex() of the column gives it), the form the server reads exactly
+// ("yyyy-MM-dd HH:mm:ss" with `withTime`, else "yyyy-MM-dd"), or NULL where the program reads no date
+// from the text. Texts stored in that form already are left out.
+struct TextDateRewrite {
+    QString hex;
+    QString text;      // as the program read it
+    QVariant written;  // a null QString for NULL
+};
+struct TextDateRewrites {
+    QList<TextDateRewrite> rewrites;
+    bool withTime = false;
+    bool emptiesSome = false;  // some text becomes NULL
+    qint64 longest = 0;        // characters of the longest form written
+};
+// The read of each different byte string of `column` of `table` (both quoted), its hex() in "h" and its
+// text in "v", decoded from the column's character set `charset` (a QString, or the bytes of a binary
+// collation as UTF-8).
+QString TextDatesRead(const QString& table, const QString& column, const QString& charset);
+// What the rows of that read are rewritten to.
+TextDateRewrites ReadTextDates(const QList<QVariantMap>& read, bool withTime);
+
+// The updates that write `rewrites` into `column` of `table` (both quoted). Every row is found by its
+// bytes (hex(column) in a list of bound values, so spellings the collation holds equal each get their
+// own value) and given its value by the server: NULL, or, for texts of a common spelling (dd/mm/yyyy,
+// yyyy-mm-dd, with or without a time), the pieces of the text put in the written order, which the
+// program has checked give its own reading of each one; any other text gets its value through a CASE
+// of bound values. A list holds at most `perStatement` texts, a CASE a tenth of them. A row whose bytes
+// no list holds (written after the read) is left as it is.
+QList<QPair<QString, QVariantMap>> TextDateUpdates(const QString& table, const QString& column,
+                                                   const TextDateRewrites& rewrites, qsizetype perStatement);
+
+// The clause of `column` in the text of SHOW CREATE TABLE (what follows its name: type, character set,
+// NULL-ness, default, comment, as the server keeps them); empty when the text has no such column.
+QString ColumnClause(const QString& createTable, const QString& column);
+// `clause` with its type made `type` and, with `acceptsNull`, its NOT NULL made NULL; its character
+// set, collation, default and comment as they were.
+QString WidenedClause(const QString& clause, const QString& type, bool acceptsNull);
 
 }  // namespace tessaly::db::detail

@@ -118,19 +118,33 @@ bool IsWider(const ColumnType& wanted, const ColumnType& present) {
     return wanted.base == QLatin1String("datetime") && present.base == QLatin1String("date");
 }
 
-QDateTime ParseStoredDateTime(const QString& text) {
+QString StoredDateTime::toSql(bool withTime) const {
+    const QString day = date.toString(QStringLiteral("yyyy-MM-dd"));
+    return withTime ? day + ' ' + time.toString(QStringLiteral("HH:mm:ss")) : day;
+}
+
+StoredDateTime ParseStoredDateTime(const QString& text) {
     const QString t = text.trimmed();
     if (t.isEmpty()) return {};
-    static const char* const formats[] = {"dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm",    "d/M/yyyy H:mm:ss",
-                                          "d/M/yyyy H:mm",       "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm",
-                                          "yyyy-MM-ddTHH:mm:ss"};
-    for (const char* f : formats) {
-        const QDateTime dt = QDateTime::fromString(t, QLatin1String(f));
-        if (dt.isValid()) return dt;
+    // The day and the time are read each by itself: a QDateTime would put them on the local clock, where
+    // a skipped midnight (or the hour after it) is no time at all.
+    static const struct {
+        const char* day;
+        char between;
+        const char* time;
+    } forms[] = {{"dd/MM/yyyy", ' ', "HH:mm:ss"}, {"dd/MM/yyyy", ' ', "HH:mm"},    {"d/M/yyyy", ' ', "H:mm:ss"},
+                 {"d/M/yyyy", ' ', "H:mm"},       {"yyyy-MM-dd", ' ', "HH:mm:ss"}, {"yyyy-MM-dd", ' ', "HH:mm"},
+                 {"yyyy-MM-dd", 'T', "HH:mm:ss"}};
+    for (const auto& f : forms) {
+        const qsizetype at = t.indexOf(QLatin1Char(f.between));
+        if (at < 0) continue;
+        const QDate day = QDate::fromString(t.left(at), QLatin1String(f.day));
+        const QTime time = QTime::fromString(t.mid(at + 1), QLatin1String(f.time));
+        if (day.isValid() && time.isValid()) return {day, time};
     }
     for (const char* f : {"dd/MM/yyyy", "d/M/yyyy", "yyyy-MM-dd"}) {
-        const QDate d = QDate::fromString(t, QLatin1String(f));
-        if (d.isValid()) return QDateTime(d, QTime(0, 0));
+        const QDate day = QDate::fromString(t, QLatin1String(f));
+        if (day.isValid()) return {day, QTime(0, 0)};
     }
     return {};
 }

@@ -16,7 +16,6 @@
 
 #include <cstdio>
 #include <mutex>
-#include <optional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,20 +56,25 @@ void markUpkept(const db::ConnectionSettings& s) {
     g_upkept.insert(databaseKey(s));
 }
 
-// The upkeep of the first connect, with its window where the program has windows.
+// The upkeep of the first connect, with its window where the program has windows (on a connection and a
+// thread of its own, so that the window keeps moving); elsewhere on the connection itself.
 db::UpkeepReport bringTablesUp(db::Database& d) {
-    std::optional<UpkeepProgressWindow> window;
-    db::UpkeepOptions options;
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) &&
-        QThread::currentThread() == QCoreApplication::instance()->thread()) {
-        window.emplace();
-        options.progress = [&window](const db::UpkeepProgress& p) { window->tell(p); };
-    }
-    return db::RunSchemaUpkeep(d, db::ProgramSchema(), options);
+        QThread::currentThread() == QCoreApplication::instance()->thread())
+        return RunUpkeepWithWindow(d);
+    return db::RunSchemaUpkeep(d, db::ProgramSchema());
 }
 }  // namespace
 
+QString UpkeepLostConnectionMessage() {
+    return QStringLiteral(
+        "A conexão com o servidor caiu durante a atualização do banco de dados; nada se perdeu, e a atualização "
+        "será concluída na próxima vez que o programa se conectar ao banco.");
+}
+
 QString UpkeepNotice(const db::UpkeepReport& report) {
+    // The rest of the work, refusals and tables in use included, is met again by the next upkeep.
+    if (report.connectionLost) return UpkeepLostConnectionMessage();
     QStringList parts;
     if (report.postponed.size() == 1)
         parts << QStringLiteral(
@@ -82,6 +86,17 @@ QString UpkeepNotice(const db::UpkeepReport& report) {
                      "Outra estação estava usando as tabelas %1; as alterações delas ficaram para a "
                      "próxima vez que o programa for aberto.")
                      .arg(report.postponed.join(QStringLiteral(", ")));
+    // A right the account lacks: one sentence, the refused statements stay in the details for support.
+    if (report.denied.size() == 1)
+        parts << QStringLiteral(
+                     "A conta com que o programa se conecta ao banco de dados não tem a permissão que as alterações "
+                     "da tabela %1 pedem; elas ficaram para quando o administrador do banco der essa permissão.")
+                     .arg(report.denied.front());
+    else if (!report.denied.isEmpty())
+        parts << QStringLiteral(
+                     "A conta com que o programa se conecta ao banco de dados não tem a permissão que as alterações "
+                     "das tabelas %1 pedem; elas ficaram para quando o administrador do banco der essa permissão.")
+                     .arg(report.denied.join(QStringLiteral(", ")));
     if (!report.failures.isEmpty()) {
         QStringList lines;
         // A long statement is cut, never the server's error number after it.
@@ -96,8 +111,9 @@ QString UpkeepNotice(const db::UpkeepReport& report) {
 }
 
 QString UpkeepNoticeDetails(const db::UpkeepReport& report) {
+    if (report.connectionLost) return report.connectionLostWords;
     QStringList blocks;
-    for (const QString& f : report.failures)
+    for (const QString& f : report.deniedChanges + report.failures)
         if (const QString words = report.serverWords.value(f); !words.isEmpty()) blocks << f + '\n' + words;
     return blocks.join(QStringLiteral("\n\n"));
 }
@@ -135,12 +151,17 @@ void InstallConnectSteps(db::Database& db) {
             return;
         }
         const db::UpkeepReport report = bringTablesUp(d);
-        markUpkept(d.settings());
+        // Cut short by a dropped connection, the upkeep runs again at the next connect (the login's).
+        if (report.connectionLost)
+            std::fprintf(stderr, "tessaly: upkeep: the connection dropped: %s\n",
+                         qPrintable(report.connectionLostWords));
+        else
+            markUpkept(d.settings());
         // What the upkeep could not do is reported, never silently dropped.
         for (const QString& table : report.postponed)
             std::fprintf(stderr, "tessaly: upkeep: %s was in use; its changes wait for the next start\n",
                          qPrintable(table));
-        for (const QString& failure : report.failures)
+        for (const QString& failure : report.deniedChanges + report.failures)
             std::fprintf(stderr, "tessaly: upkeep: %s %s\n", qPrintable(failure),
                          qPrintable(report.serverWords.value(failure)));
         lastUpkeepNotice() = UpkeepNotice(report);

@@ -29,17 +29,21 @@ void KeepFilesPrivate();
 // Wires the steps every (re)connect of the program's connection runs: the program's clock
 // follows the server's; the schema upkeep with the yearly roll-forward at the first connect of the run
 // to a database (with a small window while it changes the database or waits for another
-// workstation's upkeep), only the roll-forward at the later ones (the login's, a reconnect); then the
-// company logo file cache.
+// workstation's upkeep: RunUpkeepWithWindow), only the roll-forward at the later ones (the login's, a
+// reconnect); then the company logo file cache. An upkeep that the dropped connection cut short leaves
+// the run without its tables brought up: the next connect runs the upkeep again.
 void InstallConnectSteps(db::Database& db);
 
 // What the upkeep of the connect steps could not do, for the person starting the program:
-// the tables it left for the next start and the changes the server refused. Empty when all went in.
+// the tables it left for the next start and the changes the server refused, or, when the connection
+// dropped in its middle, that alone (UpkeepLostConnectionMessage). Empty when all went in.
 QString LastUpkeepNotice();
 QString UpkeepNotice(const db::UpkeepReport& report);
 // The server's words of the changes it refused, each under its line, for the notice's details.
 QString LastUpkeepDetails();
 QString UpkeepNoticeDetails(const db::UpkeepReport& report);
+// "A conexão com o servidor caiu durante a atualização do banco de dados; ..."
+QString UpkeepLostConnectionMessage();
 
 // The start of the program: looks up sys.txt, builds the connection settings from
 // the one-line files and tessaly.ini, connects (running the connect steps).

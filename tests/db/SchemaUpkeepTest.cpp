@@ -1,10 +1,10 @@
+#include "UpkeepSuite.h"
 #include "core/Clock.h"
 #include "core/Password.h"
 #include "core/Paths.h"
 #include "db/Schema.h"
 #include "support/TestDatabase.h"
 #include "support/Workstation.h"
-#include "UpkeepSuite.h"
 
 #include <QDate>
 #include <QHash>
@@ -678,7 +678,7 @@ TEST_F(SchemaUpkeep, AChangeAnotherWorkstationMadeAMomentBeforeIsNoRefusal) {
         const char* meaning;
     } cases[] = {
         {"", "every change of this one was made already"},
-        {"tessaly_text_dates", "texts read here are converted to dates there first"},
+        {"WHERE hex(", "texts read here are converted to dates there first"},
         {"ADD PRIMARY KEY", "rows merged here, the key added there first"},
     };
     for (const auto& c : cases) {

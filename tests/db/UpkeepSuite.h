@@ -12,6 +12,8 @@
 
 #include <string>
 
+#include <time.h>
+
 namespace tessaly::test {
 
 // Keeps the default password of the settings at its built-in value and the clock real.
@@ -23,6 +25,29 @@ protected:
         Settings::useFile({});
     }
     QTemporaryDir dir_;
+};
+
+// The workstation's time zone (the C library's, and so Qt's local time) is `zone` for as long as the
+// object lives, and the one before it afterwards.
+class InTimeZone {
+public:
+    explicit InTimeZone(const char* zone) : had_(qEnvironmentVariableIsSet("TZ")), before_(qgetenv("TZ")) {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~InTimeZone() {
+        if (had_)
+            qputenv("TZ", before_);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+    InTimeZone(const InTimeZone&) = delete;
+    InTimeZone& operator=(const InTimeZone&) = delete;
+
+private:
+    bool had_;
+    QByteArray before_;
 };
 
 inline std::string joined(const QStringList& list) { return list.join("\n").toStdString(); }

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <latch>
 #include <memory>
 #include <vector>
@@ -40,15 +41,20 @@ bool hasColumn(db::Database& db, const QString& table, const QString& column) {
 }
 
 // An account of the school without the PROCESS privilege (it sees no other account's statements) that may
-// do everything on the test database `database`; dropped with the object.
+// do everything on the test database `database` but what `without` names ("create temporary tables",
+// "alter"); dropped with the object.
 class RestrictedAccount {
 public:
-    RestrictedAccount(db::Database& admin, const QString& database, const QString& name) : admin_(admin), name_(name) {
+    RestrictedAccount(db::Database& admin, const QString& database, const QString& name, const char* without = nullptr)
+        : admin_(admin), name_(name) {
         for (const char* host : {"127.0.0.1", "localhost"}) {
             admin_.exec(
                 QStringLiteral("create user '%1'@'%2' identified by 'secretaria'").arg(name_, QLatin1String(host)));
             admin_.exec(QStringLiteral("grant all privileges on `%1`.* to '%2'@'%3'")
                             .arg(database, name_, QLatin1String(host)));
+            if (without)
+                admin_.exec(QStringLiteral("revoke %1 on `%2`.* from '%3'@'%4'")
+                                .arg(QLatin1String(without), database, name_, QLatin1String(host)));
         }
         settings_ = test::TestServer(database);
         settings_.user = name_;
@@ -100,6 +106,29 @@ private:
     int shows_ = 0;
 };
 
+// Hears the upkeep's window each time it paints a new step line: its text then ("heading\nstep"). The
+// upkeep waits meanwhile, before the step's first statement goes to the server.
+class PaintedLines : public QObject {
+public:
+    explicit PaintedLines(std::function<void(const QString&)> heard) : heard_(std::move(heard)) {
+        qApp->installEventFilter(this);
+    }
+    ~PaintedLines() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched->objectName() == QLatin1String("lblEtapa")) {
+            const QString text = upkeepWindowText();
+            if (text != last_) heard_(last_ = text);
+        }
+        return false;
+    }
+
+private:
+    std::function<void(const QString&)> heard_;
+    QString last_;
+};
+
 }  // namespace
 
 // A report at another workstation reads a table the upkeep must change, for a long while. A start goes
@@ -137,6 +166,8 @@ TEST(StartUpkeep, AStartALoginAndAReconnectBesideALongReportGoOnAfterTheShortWai
             report.start();
             ASSERT_TRUE(test::WaitForStatement(t.db(), "%sleep(40)%"));
 
+            // The login's connect and the reconnect run no upkeep: no window, no notice of the table held.
+            WindowShows shows;
             switch (c.connect) {
                 case Connect::Start:
                     ASSERT_EQ(shell::ConnectAtStart(database), shell::StartOutcome::Connected);
@@ -155,6 +186,10 @@ TEST(StartUpkeep, AStartALoginAndAReconnectBesideALongReportGoOnAfterTheShortWai
                 }
             }
             EXPECT_FALSE(report.finished(0)) << "the connect waited for the report to end";
+            if (c.connect != Connect::Start) {
+                EXPECT_EQ(shows.count(), 0) << "the upkeep ran again";
+                EXPECT_EQ(shell::LastUpkeepNotice().toStdString(), "") << "the upkeep ran again";
+            }
             EXPECT_FALSE(hasColumn(t.db(), "cadbanco", "numbancoCob"));
             // The report is ended here: the test does not wait for it either.
             for (const db::Row& r : t.db().rows("select ID from information_schema.PROCESSLIST where INFO like "
@@ -199,9 +234,9 @@ TEST(StartUpkeep, TheFirstConnectBringsTheTablesUpAndEveryConnectRollsTheYearFor
     EXPECT_EQ(t.db().scalar("select b4_fim from cadparametos").toDate(), QDate(2025, 11, 30));
 }
 
-// A start that changes the database shows it: the heading, the table and how far it has got, as each
-// change goes to the server; it is gone when the start ends. A start on a database that is up to date
-// shows nothing.
+// A start that changes the database shows it: the heading, the table, its place among the tables to
+// change and the step, painted before the step goes to the server; it is gone when the start ends. A
+// start on a database that is up to date shows nothing.
 TEST(StartUpkeep, AStartThatChangesTheDatabaseShowsWhereItStands) {
     test::TestDatabase t;
     ScratchWorkFolder work;
@@ -210,23 +245,20 @@ TEST(StartUpkeep, AStartThatChangesTheDatabaseShowsWhereItStands) {
     t.db().exec("alter table cadsangria engine=MyISAM");
     db::Database database("start_probe");
     shell::InstallConnectSteps(database);
-    QStringList shown;  // the window's text as each change went
-    database.setStatementTrace([&shown](const QString& sql, const db::Params&, bool) {
-        if (sql.startsWith(QLatin1String("ALTER TABLE"))) shown << sql.section(' ', 2, 2) + ": " + upkeepWindowText();
-    });
+    QStringList shown;  // the window's text as each step was painted
     {
+        const PaintedLines painted([&shown](const QString& text) { shown << text; });
         WindowShows shows;
         ASSERT_EQ(shell::ConnectAtStart(database), shell::StartOutcome::Connected);
         EXPECT_EQ(shows.count(), 1);
     }
     EXPECT_EQ(shown.join('\n').toStdString(),
-              "`cadbanco`: Atualizando o banco de dados...\nTabela cadbanco (1 de 2): acrescentando colunas e "
-              "convertendo a tabela para InnoDB...\n"
-              "`cadsangria`: Atualizando o banco de dados...\nTabela cadsangria (2 de 2): convertendo a tabela para "
-              "InnoDB...");
+              "Atualizando o banco de dados...\nTabela cadbanco (1 de 2): acrescentando colunas e convertendo a "
+              "tabela para InnoDB...\n"
+              "Atualizando o banco de dados...\nTabela cadsangria (2 de 2): convertendo a tabela para InnoDB...");
     EXPECT_EQ(upkeepWindowText(), "");
     EXPECT_EQ(shell::LastUpkeepNotice().toStdString(), "");
-    database.setStatementTrace({});
+    EXPECT_TRUE(hasColumn(t.db(), "cadbanco", "numbancoCob"));
     database.close();
 
     test::TestDatabase upToDate;
@@ -269,15 +301,15 @@ TEST(StartUpkeep, AStartWaitsForAnotherStartsUpkeepAndSaysSo) {
     db::Database database("start_probe");
     shell::InstallConnectSteps(database);
     QString waiting;
-    database.setStatementTrace([&](const QString&, const db::Params&, bool) {
-        const QString text = upkeepWindowText();
-        if (waiting.isEmpty() && text.contains(QLatin1String("Aguardando"))) {
-            waiting = text;
-            goOn = true;
-        }
-    });
-    ASSERT_EQ(shell::ConnectAtStart(database), shell::StartOutcome::Connected);
-    database.setStatementTrace({});
+    {
+        const PaintedLines painted([&](const QString& text) {
+            if (waiting.isEmpty() && text.contains(QLatin1String("Aguardando"))) {
+                waiting = text;
+                goOn = true;
+            }
+        });
+        ASSERT_EQ(shell::ConnectAtStart(database), shell::StartOutcome::Connected);
+    }
     goOn = true;
     ASSERT_TRUE(other.finished(60000));
     EXPECT_TRUE(other.error().isEmpty()) << other.error().toStdString();
@@ -368,4 +400,90 @@ TEST(StartUpkeep, TwoAndThreeStartsAtOnceOnALargeMyIsamTableGiveNoNotice) {
         EXPECT_EQ(db.scalar("select count(*) from contasreceber").toInt(), 200000);
         EXPECT_TRUE(db::RunSchemaUpkeep(db).changes.isEmpty());
     }
+}
+
+// An older school's database whose dates are texts (a birth date kept as dd/mm/yyyy, the last backup's
+// date as a short text that refuses NULL, with its default), started by an account of the school. One
+// that may do everything the changes need, but not create temporary tables: the dates become dates in
+// one start, and the start says nothing. One that may not change the tables: the start says so in one
+// sentence, and every column and text stays as it was.
+TEST(StartUpkeep, AnAccountWithoutARightTheChangesNeedNotGetsOneSentenceAndLosesNothing) {
+    const struct {
+        const char* without;
+        const char* notice;
+    } accounts[] = {
+        {"create temporary tables", ""},
+        {"alter",
+         "A conta com que o programa se conecta ao banco de dados não tem a permissão que as alterações das tabelas "
+         "cadparametos, cadcliente pedem; elas ficaram para quando o administrador do banco der essa permissão."},
+    };
+    for (const auto& a : accounts) {
+        SCOPED_TRACE(std::string("without ") + a.without);
+        test::TestDatabase t;
+        auto& db = t.db();
+        db.exec("alter table cadparametos modify UltBackup varchar(20)");
+        db.exec("update cadparametos set UltBackup = '15/10/2017 00:30'");
+        db.exec("alter table cadparametos modify UltBackup varchar(16) not null default ''");
+        db.exec("alter table cadcliente modify dtnascimento varchar(10)");
+        db.exec(
+            "insert into cadcliente (cliente, dtnascimento) values ('ANA', '04/11/2018'), ('BIA', "
+            "'15/10/2017'), ('CAIO', 'não sei'), ('DUDA', '1999-12-31')");
+        auto shape = [&db]() {
+            return db
+                .scalar(
+                    "select group_concat(concat(TABLE_NAME, '.', COLUMN_NAME, ' ', COLUMN_TYPE, ' ', "
+                    "IS_NULLABLE, ' ', coalesce(COLUMN_DEFAULT, '-')) order by TABLE_NAME separator '; ') "
+                    "from information_schema.COLUMNS where TABLE_SCHEMA = database() and COLUMN_NAME in "
+                    "('UltBackup', 'dtnascimento') and TABLE_NAME in ('cadparametos', 'cadcliente')")
+                .toString()
+                .toStdString();
+        };
+        auto stored = [&db]() {
+            return db
+                .scalar(
+                    "select concat((select group_concat(coalesce(cast(dtnascimento as char), '-') order "
+                    "by codcli) from cadcliente), ' | ', (select cast(UltBackup as char) from "
+                    "cadparametos))")
+                .toString()
+                .toStdString();
+        };
+        const std::string shapeBefore = shape(), storedBefore = stored();
+        const RestrictedAccount account(db, t.name(), "sec_" + t.name().right(10), a.without);
+        ScratchWorkFolder work;
+        test::pointAtServer(work, account.settings());
+        db::Database database("start_probe");
+        shell::InstallConnectSteps(database);
+        ASSERT_EQ(shell::ConnectAtStart(database), shell::StartOutcome::Connected);
+        EXPECT_EQ(shell::LastUpkeepNotice().toStdString(), a.notice);
+        if (*a.notice) {
+            EXPECT_EQ(shape(), shapeBefore);
+            EXPECT_EQ(stored(), storedBefore);
+            continue;
+        }
+        EXPECT_EQ(shape(), "cadcliente.dtnascimento date YES NULL; cadparametos.UltBackup datetime YES NULL");
+        EXPECT_EQ(stored(), "2018-11-04,2017-10-15,-,1999-12-31 | 2017-10-15 00:30:00");
+    }
+}
+
+// An account the server allows one connection at a time: the upkeep cannot have a connection of its
+// own, and runs on the start's, which brings the tables up all the same, with its window.
+TEST(StartUpkeep, AnAccountOfOneConnectionBringsTheTablesUpOnTheStartsOwn) {
+    test::TestDatabase t;
+    t.db().exec("alter table cadbanco drop column numbancoCob");
+    const RestrictedAccount account(t.db(), t.name(), "uma_" + t.name().right(10));
+    for (const char* host : {"127.0.0.1", "localhost"})
+        t.db().exec(QStringLiteral("alter user '%1'@'%2' with max_user_connections 1")
+                        .arg(account.settings().user, QLatin1String(host)));
+    ScratchWorkFolder work;
+    test::pointAtServer(work, account.settings());
+    // The long statements keep the connection's timeout: the connection is never opened again meanwhile,
+    // which the server might refuse for a moment while it lets the old one go.
+    Settings::setValue("database/long_read_timeout", 30);
+    db::Database database("start_probe");
+    shell::InstallConnectSteps(database);
+    WindowShows shows;
+    ASSERT_EQ(shell::ConnectAtStart(database), shell::StartOutcome::Connected);
+    EXPECT_EQ(shell::LastUpkeepNotice().toStdString(), "");
+    EXPECT_EQ(shows.count(), 1);
+    EXPECT_TRUE(hasColumn(t.db(), "cadbanco", "numbancoCob"));
 }
