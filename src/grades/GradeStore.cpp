@@ -391,11 +391,17 @@ void SaveClassGrades(db::Database& db, int year, int codturma, const QList<QPair
     tx.commit();
 }
 
+bool ChangesTranscriptLine(const GradeChanges& changes) {
+    for (const char* column : {"m1", "m2", "m3", "m4", "media", "recuperacao"})
+        if (changes.contains(QString::fromLatin1(column))) return true;
+    return false;
+}
+
 void SaveClassGrades(db::Database& db, int year, int codturma, const QList<int>& codnotas,
-                     const StoredRowMerge& merge, const QList<TranscriptKey>& rebuild, int digits,
-                     ClassSaveStep* step) {
+                     const StoredRowMerge& merge, int digits, ClassSaveStep* step) {
     ClassSaveStep unused;
     if (!step) step = &unused;
+    QList<TranscriptKey> rebuild;
     db::Transaction tx(db);
     LockClass(db, codturma);
     if (!codnotas.isEmpty()) {
@@ -414,7 +420,11 @@ void SaveClassGrades(db::Database& db, int year, int codturma, const QList<int>&
             const auto it = stored.constFind(codnota);
             if (it == stored.cend())
                 throw db::DbError(QStringLiteral("A nota %1 foi excluída por outro usuário.").arg(codnota), {}, {});
-            WriteChanges(db, codnota, merge(*it));
+            const GradeChanges changes = merge(*it);
+            WriteChanges(db, codnota, changes);
+            if (ChangesTranscriptLine(changes))
+                rebuild << TranscriptKey{it->value(QStringLiteral("codcli")).toInt(),
+                                         it->value(QStringLiteral("coddisciplina")).toInt()};
         }
     }
     // The lines of each discipline rebuilt together.

@@ -123,9 +123,14 @@ void SaveClassGrades(db::Database& db, int year, int codturma, const QList<QPair
 // The columns to write into one grade row, decided from the row as it is stored now (read and locked
 // inside the save's transaction). Throwing stops the save: nothing is written.
 using StoredRowMerge = std::function<GradeChanges(const db::Row& stored)>;
+// Whether a change of these columns changes what the row gives its transcript line (m1..m4, media,
+// recuperacao).
+bool ChangesTranscriptLine(const GradeChanges& changes);
 // A class's save that merges into the rows as stored now: one transaction that locks the class row,
 // reads the rows `codnotas` for update in one statement, writes what `merge` returns for each (a row
-// that no longer exists is an error) and then rebuilds the transcript lines.
+// that no longer exists is an error) and then rebuilds the transcript lines of the rows whose written
+// columns feed them (ChangesTranscriptLine); a row written nothing, or only notes and words, leaves its
+// line as stored.
 // `step`, when given, follows the row being written (codnota) and then the line being rebuilt (codcli),
 // so a caller can name the student of a failure.
 struct ClassSaveStep {
@@ -133,8 +138,7 @@ struct ClassSaveStep {
     int codcli = 0;
 };
 void SaveClassGrades(db::Database& db, int year, int codturma, const QList<int>& codnotas,
-                     const StoredRowMerge& merge, const QList<TranscriptKey>& rebuild, int digits,
-                     ClassSaveStep* step = nullptr);
+                     const StoredRowMerge& merge, int digits, ClassSaveStep* step = nullptr);
 
 // RebuildTranscriptRow: finds or creates the student's transcript line of the discipline's transcript
 // discipline (by year, transcript discipline, school, student, series and level) and writes m1..m4 and

@@ -2,6 +2,7 @@
 
 #include "grades/GradeRules.h"
 #include "grades/HubSelection.h"
+#include "grades/TfrmVisualizaNotas.h"
 #include "ui/BaseWindow.h"
 
 #include <QList>
@@ -94,6 +95,8 @@ private:
     void set(const QString& column, Fixed4 value);
     void setWord(const QString& column, const QString& word);
     Fixed4 value(const QString& column) const;
+    // A grade column of the working row; nullopt for NULL (an empty note is no note).
+    MaybeGrade maybe(const QString& column) const;
     // A grade column of `row` as the window shows it: `media` with two decimals, the rest with the
     // decimals of `QtDigNotas`; empty for null.
     QString shownText(const db::Row& row, const QString& column) const;
@@ -147,17 +150,6 @@ private:
     QLineEdit* edtRecuperacao_ = nullptr;
     QLineEdit* edtMedia_ = nullptr;  // shown by a double-click on "Média Anual"
     QProgressBar* progress_ = nullptr;
-};
-
-// "Visualização de Notas": the bimester and annual averages of a class in one discipline, read-only.
-class TfrmVisualizaNotas : public ui::BaseWindow {
-    Q_OBJECT
-public:
-    TfrmVisualizaNotas(int codturma, int coddisciplina, QWidget* parent = nullptr);
-    class GradeGrid* grid() const { return grid_; }
-
-private:
-    class GradeGrid* grid_ = nullptr;
 };
 
 }  // namespace tessaly::grades
