@@ -117,7 +117,8 @@ struct TranscriptKey {
     int coddisciplina = 0;
 };
 // A class's save: every row's changes and then the transcript lines, in one transaction that first
-// locks the class row; on any error nothing is written. `digits` as RebuildTranscriptRow.
+// locks the class row; on any error nothing is written. `digits` as RebuildTranscriptRow. A fixed number
+// of statements whatever the number of rows: one for all the grade rows, a few for all the lines.
 void SaveClassGrades(db::Database& db, int year, int codturma, const QList<QPair<int, GradeChanges>>& rows,
                      const QList<TranscriptKey>& rebuild, int digits);
 // The columns to write into one grade row, decided from the row as it is stored now (read and locked
@@ -127,12 +128,13 @@ using StoredRowMerge = std::function<GradeChanges(const db::Row& stored)>;
 // recuperacao).
 bool ChangesTranscriptLine(const GradeChanges& changes);
 // A class's save that merges into the rows as stored now: one transaction that locks the class row,
-// reads the rows `codnotas` for update in one statement, writes what `merge` returns for each (a row
-// that no longer exists is an error) and then rebuilds the transcript lines of the rows whose written
-// columns feed them (ChangesTranscriptLine); a row written nothing, or only notes and words, leaves its
-// line as stored.
-// `step`, when given, follows the row being written (codnota) and then the line being rebuilt (codcli),
-// so a caller can name the student of a failure.
+// reads the rows `codnotas` for update in one statement (locked by key, ascending), writes what `merge`
+// returns for each (a row that no longer exists is an error) in one statement, and then rebuilds the
+// transcript lines of the rows whose written columns feed them (ChangesTranscriptLine) in a few more;
+// a row written nothing, or only notes and words, leaves its line as stored. The statements sent do not
+// grow with the class.
+// `step`, when given, names what failed so a caller can name its student: the row that no longer exists
+// or that the server refused (codnota), or the student whose line it refused (codcli).
 struct ClassSaveStep {
     int codnota = 0;
     int codcli = 0;

@@ -268,6 +268,7 @@ GridSaveError::GridSaveError(QString s, QString c, QString w)
     : std::runtime_error("grade save failed"), student(std::move(s)), cause(std::move(c)), words(std::move(w)) {}
 
 QString GridSaveError::message() const {
+    if (student.isEmpty()) return QStringLiteral("As notas não foram gravadas (nada foi alterado).\n%1").arg(cause);
     return QStringLiteral("As notas não foram gravadas (nada foi alterado): erro ao gravar o aluno %1.\n%2")
         .arg(student, cause);
 }
