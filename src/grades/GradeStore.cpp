@@ -446,6 +446,10 @@ std::optional<db::Row> ReadStoredGradeRow(db::Database& db, int codnota) {
     return db.first(QStringLiteral("select * from notas where codnota = :n"), {{QStringLiteral("n"), codnota}});
 }
 
+std::optional<db::Row> LockGradeRow(db::Database& db, int codnota) {
+    return db.first(QStringLiteral("select * from notas where codnota = :n for update"), {{QStringLiteral("n"), codnota}});
+}
+
 std::optional<db::Row> ReadStudentGradeRow(db::Database& db, int year, int codturma, int coddisciplina, int codcli) {
     return db.first(QStringLiteral("select * from notas where codcli = :c and coddisciplina = :d and codperiodo = :a "
                                    "and codturma = :t order by codnota limit 1"),

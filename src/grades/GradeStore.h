@@ -81,6 +81,9 @@ int NameUnnamedGradeRows(db::Database& db, int codturma);
 ClassGrading ReadClassGrading(db::Database& db, int codturma);
 // The grade row `codnota` as stored (every column of `notas`), or nothing.
 std::optional<db::Row> ReadStoredGradeRow(db::Database& db, int codnota);
+// The grade row `codnota` as stored, locked (`for update`) inside the open transaction until it ends, so
+// what a save derives from it is derived from what it writes over; nothing when it no longer exists.
+std::optional<db::Row> LockGradeRow(db::Database& db, int codnota);
 // The student's grade row of the discipline in the class and year (the first one when there are
 // several), or nothing. The enrolment is not part of the test.
 std::optional<db::Row> ReadStudentGradeRow(db::Database& db, int year, int codturma, int coddisciplina, int codcli);

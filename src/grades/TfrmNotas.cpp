@@ -465,7 +465,7 @@ void TfrmNotas::bimesterAverage() {
         set(QStringLiteral("m%1").arg(bimester_), *average);
 }
 
-void TfrmNotas::prizeRule() {
+void TfrmNotas::prizeRule(QString* message) {
     // Without the fourth bimester's first note there is nothing to add up, nor to give m4.
     const MaybeGrade n1b4 = maybe(FieldColumn(1, 4));
     if (!n1b4) return;
@@ -488,15 +488,14 @@ void TfrmNotas::prizeRule() {
     lblSoma_->show();
     const bool passed = SameWord(prize->premio, words::PassouPorPremio);
     if (passed && showPrizeMessage_)
-        ui::Dialogs::info(QStringList{QStringLiteral("Este aluno tem as seguites notas:"),
-                                      QStringLiteral("1º Bimestre...: %1").arg(ShortText(in.m[0])),
-                                      QStringLiteral("2º Bimestre...: %1").arg(ShortText(in.m[1])),
-                                      QStringLiteral("3º Bimestre...: %1").arg(ShortText(in.m[2])),
-                                      QStringLiteral("4º Bimestre N1: %1").arg(ShortText(in.n1b4)),
-                                      QStringLiteral("Soma..........: %1 pontos").arg(ShortText(prize->points)), QString(),
-                                      QStringLiteral("Ele está aprovado!!!")}
-                              .join('\n'),
-                          ui::Dialogs::attention(), this);
+        *message = QStringList{QStringLiteral("Este aluno tem as seguites notas:"),
+                               QStringLiteral("1º Bimestre...: %1").arg(ShortText(in.m[0])),
+                               QStringLiteral("2º Bimestre...: %1").arg(ShortText(in.m[1])),
+                               QStringLiteral("3º Bimestre...: %1").arg(ShortText(in.m[2])),
+                               QStringLiteral("4º Bimestre N1: %1").arg(ShortText(in.n1b4)),
+                               QStringLiteral("Soma..........: %1 pontos").arg(ShortText(prize->points)), QString(),
+                               QStringLiteral("Ele está aprovado!!!")}
+                       .join('\n');
     setWord(QStringLiteral("situacao"), prize->situacao);
     setWord(QStringLiteral("premio"), prize->premio);
     if (prize->m4) set(QStringLiteral("m4"), *prize->m4);
@@ -543,10 +542,7 @@ void TfrmNotas::runNoteExit(int i, bool fromAux) {
     }
     // The same value again changes nothing: no rule runs for it.
     if (maybe(column) == v) showRow();
-    else {
-        set(column, *v);
-        applyRules(true);
-    }
+    else applyRules(Rules::FromNotes, {{column, *v}});
     if (!fromAux && !hasAux()) moveAfterNote(i);
 }
 
@@ -637,23 +633,44 @@ void TfrmNotas::gradeFieldExit(QLineEdit* field, const QString& column) {
         showRow();
         return;
     }
-    set(column, *v);
-    applyRules(false);
+    applyRules(Rules::FromAverages, {{column, *v}});
 }
 
-void TfrmNotas::recalcStudent(bool fromNotes) {
-    if (fromNotes) {
-        bimesterAverage();
-        prizeRule();
+void TfrmNotas::recalcStudent(Rules rules, const QMap<QString, Fixed4>& typed) {
+    QString prizeMessage;
+    if (!outOfPeriodLock_) {
+        db::Database& db = db::Database::main();
+        db::Transaction tx(db);
+        // The row as stored now, locked until what follows from it is written: another workstation's
+        // grades saved since this window read the row count, and are kept.
+        const std::optional<db::Row> stored = LockGradeRow(db, codnota());
+        if (!stored)
+            throw db::DbError(QStringLiteral("As notas deste aluno foram excluídas por outro usuário: nada foi gravado."),
+                              {}, {});
+        db::Row unsaved;
+        for (const QString& c : changed_) unsaved.insert(c, working_.value(c));
+        working_ = *stored;
+        changed_.clear();
+        for (auto it = unsaved.cbegin(); it != unsaved.cend(); ++it) {
+            working_.insert(it.key(), it.value());
+            changed_.insert(it.key());
+        }
+        for (auto it = typed.cbegin(); it != typed.cend(); ++it) set(it.key(), it.value());
+        if (rules == Rules::FromNotes) {
+            bimesterAverage();
+            prizeRule(&prizeMessage);
+        }
+        if (rules != Rules::None) annualAverage();
+        saveWorkingRow();
+        tx.commit();
     }
-    annualAverage();
-    saveWorkingRow();
+    if (!prizeMessage.isEmpty()) ui::Dialogs::info(prizeMessage, ui::Dialogs::attention(), this);
     rebuildTranscript();
 }
 
-void TfrmNotas::applyRules(bool fromNotes) {
+void TfrmNotas::applyRules(Rules rules, const QMap<QString, Fixed4>& typed) {
     try {
-        recalcStudent(fromNotes);
+        recalcStudent(rules, typed);
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
     }
@@ -715,7 +732,7 @@ void TfrmNotas::recalcClassClick() {
                 ui::Dialogs::warn(QStringLiteral("Nota não encontrada"), ui::Dialogs::attention(), this);
                 return;
             }
-            recalcStudent(!p_.usaMediasBimestrais);
+            recalcStudent(p_.usaMediasBimestrais ? Rules::FromAverages : Rules::FromNotes);
             progress_->setValue(studentIndex_ + 1);
             work.step();
         }
@@ -844,11 +861,8 @@ void TfrmNotas::annualAverageExit() {
         edtMedia_->setText(before.isNull() ? QString() : ShownGrade(Fixed4::fromVariant(before)));
         return;
     }
-    set(QStringLiteral("media"), *v);
     try {
-        saveWorkingRow();
-        rebuildTranscript();
-        readRow(codnota());
+        recalcStudent(Rules::None, {{QStringLiteral("media"), *v}});
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
     }

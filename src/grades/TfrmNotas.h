@@ -107,12 +107,18 @@ private:
     void saveWorkingRow();
     void rebuildTranscript();
     void bimesterAverage();
-    void prizeRule();
+    // The prize rule; the approval message it has to show goes to `message` (shown once the row is saved).
+    void prizeRule(QString* message);
     void annualAverage();
-    // The rules of a field exit on the working row, saved: from the notes (bimester average and prize
-    // rule first) or from the averages. applyRules() shows a failure and the row.
-    void recalcStudent(bool fromNotes);
-    void applyRules(bool fromNotes);
+    // Which rules a save runs: none (a typed annual average), those of the averages, or those of the notes
+    // (the bimester average and the prize rule first).
+    enum class Rules { None, FromAverages, FromNotes };
+    // A field exit's save: inside one transaction the row as stored now is read and locked, what was typed
+    // (`typed`, and anything typed earlier and not yet written) goes over it, the rules work out the
+    // derived values from both, and what changed is written; then the transcript line is rebuilt.
+    // applyRules() shows a failure and the row.
+    void recalcStudent(Rules rules, const QMap<QString, Fixed4>& typed = {});
+    void applyRules(Rules rules, const QMap<QString, Fixed4>& typed = {});
     bool readStudentRow(int codcli);
     void loadStudentList();
 

@@ -14,6 +14,7 @@
 #include "support/ModalKeys.h"
 #include "support/StoredBytes.h"
 #include "support/WindowSystemInput.h"
+#include "support/Workstation.h"
 #include "ui/Session.h"
 
 #include <QApplication>
@@ -304,6 +305,32 @@ TEST_F(GradeRowsKept, ATypedNoteChangesOnlyItsRowsDerivedValues) {
     EXPECT_EQ(test::ChangedBytesText(othersBefore, rowsWhere("not (coddisciplina = :d and codcli in (:a, :c))",
                                                              "codcli not in (:a, :c)", typedIn)),
               "");
+}
+
+// The per-student entry works a typed note's consequences out from the row as stored when it saves, under
+// the row's lock: an average another workstation saved after the window read the row is kept and counts.
+TEST_F(GradeRowsKept, ThePerStudentEntryDerivesFromTheRowAsStoredWhenItSaves) {
+    fixToday(QDate(2025, 10, 15));  // the fourth bimester has started: the window opens on its notes
+    db().exec("update cadparametos set UsaLancamentoPorAluno = 'S'");
+    throughTheChooser<TfrmNotas>([&](TfrmNotas* w) {
+        // Another workstation saves ANA's first average meanwhile.
+        EXPECT_EQ(test::AtAnotherWorkstation(shared().name(),
+                                             [&](db::Database& other) {
+                                                 other.exec("update notas set m1 = 9 where codcli = :c and coddisciplina = :d",
+                                                            {{"c", students.at(0).codcli}, {"d", mat}});
+                                             }),
+                  "");
+        for (int i = 0; i < 10 && QApplication::focusWidget() != w->noteField(1); ++i) test::PressKey(w, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), w->noteField(1));
+        for (const char* note : {"8", "9"}) {
+            test::TypeKeys(w, note);
+            test::PressKey(w, Qt::Key_Return);
+        }
+        test::PressKey(w, Qt::Key_Escape);
+    });
+    EXPECT_EQ(stored("m1", 0) + " " + stored("m4", 0), "9.00 8.50");
+    EXPECT_EQ(stored("media", 0), "8.00");  // (9 + 7,9 + 6,6 + 8,5) / 4, not from the 6,2 the window read
+    EXPECT_EQ(line("m1", 0), "4.50");       // MATEMÁTICA 9 and GEOMETRIA 0
 }
 
 }  // namespace
