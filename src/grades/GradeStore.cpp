@@ -425,11 +425,19 @@ int CheckTranscriptRows(db::Database& db, int year, int codturma, int codcli) {
     return added;
 }
 
-int NameUnnamedGradeRows(db::Database& db, int codturma) {
+int NameUnnamedGradeRows(db::Database& db, const QList<int>& codnotas) {
+    if (codnotas.isEmpty()) return 0;
+    QStringList holders;
+    db::Params params;
+    for (int i = 0; i < codnotas.size(); ++i) {
+        holders << QStringLiteral(":n%1").arg(i);
+        params.insert(QStringLiteral("n%1").arg(i), codnotas.at(i));
+    }
     return db.execAffected(QStringLiteral("update notas, cadcliente set notas.aluno = cadcliente.cliente "
                                           "where notas.codcli = cadcliente.codcli and notas.aluno is null "
-                                          "and notas.codturma = :t"),
-                           {{QStringLiteral("t"), codturma}});
+                                          "and notas.codnota in (%1)")
+                               .arg(holders.join(',')),
+                           params);
 }
 
 ClassGrading ReadClassGrading(db::Database& db, int codturma) {
@@ -584,6 +592,10 @@ void SaveClassGrades(db::Database& db, int year, int codturma, const QList<int>&
         }
         *step = ClassSaveStep{};
         WriteManyChanges(db, rows, step);
+        QList<int> written;
+        for (const auto& row : rows)
+            if (!row.second.isEmpty()) written << row.first;
+        NameUnnamedGradeRows(db, written);
     }
     RebuildEachDiscipline(db, year, codturma, rebuild, digits, step);
     tx.commit();

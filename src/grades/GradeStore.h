@@ -71,9 +71,10 @@ FillResult CheckClassGradeRows(db::Database& db, int year, int codturma, const Q
 // lines added.
 int CheckTranscriptRows(db::Database& db, int year, int codturma, int codcli);
 
-// Grade rows of the class written before a row kept its student's name get the name now (`aluno` from
-// the student row); rows that carry one keep it. Returns the rows named.
-int NameUnnamedGradeRows(db::Database& db, int codturma);
+// The listed grade rows written before a row kept its student's name get the name now (`aluno` from the
+// student row), in one statement; rows that carry one keep it. Returns the rows named. The class grids'
+// save names the rows it writes: a row nobody typed in keeps its NULL.
+int NameUnnamedGradeRows(db::Database& db, const QList<int>& codnotas);
 
 // ---- one student's grade row of one discipline (per-student entry)
 
@@ -137,7 +138,8 @@ bool ChangesTranscriptLine(const GradeChanges& changes);
 // a row written nothing, or only notes and words, leaves its line as stored. The statements sent do not
 // grow with the class.
 // `step`, when given, names what failed so a caller can name its student: the row that no longer exists
-// or that the server refused (codnota), or the student whose line it refused (codcli).
+// or that the server refused (codnota), or the student whose line it refused (codcli). The rows written
+// that have no name take their student's (NameUnnamedGradeRows).
 struct ClassSaveStep {
     int codnota = 0;
     int codcli = 0;

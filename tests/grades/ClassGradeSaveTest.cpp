@@ -128,11 +128,13 @@ TEST_F(ClassGradeSave, AClassOf35AndOneOf110SendTheSameStatementsAndWriteWhatRow
         QMap<int, qint64> statements;
         for (const int codturma : {classA, classB}) {
             ctx.grading = ReadClassGrading(db(), codturma);
-            // Row by row: each row's merge written on its own, then each line rebuilt on its own.
+            // Row by row: each row's merge written on its own (and named, when it has no name), then each
+            // line rebuilt on its own.
             restore();
             for (const GridRowEdit& e : edits(codturma, columns, c.type)) {
                 const GradeChanges changes = MergeGridRow(columns, *ReadStoredGradeRow(db(), e.codnota), e, ctx);
                 SaveGradeChanges(db(), e.codnota, changes);
+                if (!changes.isEmpty()) NameUnnamedGradeRows(db(), {e.codnota});
                 if (ChangesTranscriptLine(changes))
                     RebuildTranscriptRow(db(), 2025, codturma, TranscriptKey{e.codcli, mat}, ctx.parameters.gridDigits());
             }

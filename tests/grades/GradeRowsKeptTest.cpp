@@ -46,8 +46,6 @@ protected:
             students << StudentRef{c, enrol(c, classA, "Cursando", int(students.size()) + 1)};
         }
         FillStudentGradeRows(db(), 2025, classA, students);
-        // The rows carry their student's name (the grids name a row that has none when they open).
-        db().exec("update notas set aluno = (select cliente from cadcliente where cadcliente.codcli = notas.codcli)");
         storeShapes();
     }
     // MATEMÁTICA of each student, one shape each (the other columns NULL), and transcript lines that do
@@ -265,8 +263,9 @@ TEST_F(GradeRowsKept, ThePerStudentEntryLeftByEveryWayOutKeepsEveryByte) {
 }
 
 // Notes typed in two rows of the grid: those rows take their notes and what follows from them and from
-// what they store; a stored average whose notes are not all there stays (NULL stays NULL); every other
-// row and transcript line keeps every byte.
+// what they store (and the student's name, which a row written without one takes); a stored average
+// whose notes are not all there stays (NULL stays NULL); every other row and transcript line keeps every
+// byte, a NULL name too.
 TEST_F(GradeRowsKept, ATypedNoteChangesOnlyItsRowsDerivedValues) {
     fixToday(QDate(2025, 10, 15));  // the fourth bimester has started: the grid opens on its notes
     const db::Params typedIn{{"a", students.at(0).codcli}, {"c", students.at(2).codcli}, {"d", mat}};
@@ -293,12 +292,12 @@ TEST_F(GradeRowsKept, ATypedNoteChangesOnlyItsRowsDerivedValues) {
     });
     // ANA: the stored averages stay, the fourth follows its notes, the annual average comes from all four
     // and the situation from it.
-    EXPECT_EQ(changedColumns(anaBefore, 0), (QStringList{"m4", "media", "n1b4", "n2b4", "situacao"}));
+    EXPECT_EQ(changedColumns(anaBefore, 0), (QStringList{"aluno", "m4", "media", "n1b4", "n2b4", "situacao"}));
     EXPECT_EQ(stored("m4", 0) + " " + stored("media", 0) + " " + stored("situacao", 0), "8.50 7.30 APROVADO");
     EXPECT_EQ(line("m4", 0), "4.30");  // MATEMÁTICA 8,5 and GEOMETRIA 0 of the same transcript discipline
     // CLARA: the fourth bimester's average; the others stay NULL, and so do the annual average and the
     // situation, which need all four.
-    EXPECT_EQ(changedColumns(claraBefore, 2), (QStringList{"m4", "n1b4", "n2b4"}));
+    EXPECT_EQ(changedColumns(claraBefore, 2), (QStringList{"aluno", "m4", "n1b4", "n2b4"}));
     EXPECT_EQ(stored("m4", 2), "8.50");
     EXPECT_EQ(line("m4", 2), "4.30");
     // Nothing else: the other students' rows and lines, the other disciplines.

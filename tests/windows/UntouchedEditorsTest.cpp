@@ -61,8 +61,6 @@ const DeclaredChange kDeclared[] = {
     {"TfrmBaixaVales: Quitar", "vale.codusurbaixa", "settling a voucher stamps who settled it"},
     {"TfrmBaixaVales: Quitar", "vale.nomeusurbaixa", "settling a voucher stamps who settled it"},
     {"TfrmBaixaVales: Quitar", "contasreceber", "the repayment of a settled voucher is a received title of the cash desk"},
-    {"TfrmLancNotas2: SALVAR", "notas.aluno", "the class grids name the grade rows that have no name yet"},
-    {"TfrmLancNotas: SALVAR", "notas.aluno", "the class grids name the grade rows that have no name yet"},
 };
 
 QStringList declaredFor(const QString& way) {
