@@ -75,12 +75,6 @@ void GradeGridWindow::LoadGradeGrid() {
     ctx_.parameters = ReadGradeParameters(db);
     ctx_.today = Clock::today();
     grid_->setParameters(ctx_.parameters);
-    try {
-        // Rows written before the name was kept on the grade row get it now; the grid does not need it.
-        NameUnnamedGradeRows(db, codturma_);
-    } catch (const db::DbError&) {
-        // Only the stored copy of the name: the grid reads the name from the student.
-    }
     const QStringList lines = headerLines();
     for (int i = 0; i < headerLabels_.size(); ++i) headerLabels_.at(i)->setText(lines.value(i));
 

@@ -101,6 +101,35 @@ std::optional<Fixed4> CalcBimesterAverage(EntryMode mode, const std::array<Fixed
     return average.roundTo(p.storeDigits(mode));
 }
 
+int CountedNotes(EntryMode mode, const ClassGrading& c, const GradeParameters& p) {
+    if (mode == EntryMode::Averages) return 0;
+    return CountsThreeNotes(mode, c, p) ? 3 : 2;
+}
+
+std::optional<Fixed4> BimesterAverageOfNotes(EntryMode mode, const std::array<MaybeGrade, 3>& notes,
+                                             const ClassGrading& c, const GradeParameters& p) {
+    const int counted = CountedNotes(mode, c, p);
+    if (counted == 0) return std::nullopt;
+    std::array<Fixed4, 3> n;
+    for (int i = 0; i < counted; ++i) {
+        if (!notes[i]) return std::nullopt;
+        n[i] = *notes[i];
+    }
+    return CalcBimesterAverage(mode, n, c, p);
+}
+
+std::optional<Fixed4> AnnualAverageOfGrades(EntryMode mode, const std::array<MaybeGrade, 4>& m,
+                                            const std::array<MaybeGrade, 4>& r, const ClassGrading& c,
+                                            const GradeParameters& p) {
+    BimesterGrades g;
+    for (int k = 0; k < 4; ++k) {
+        if (!m[k]) return std::nullopt;
+        g.m[k] = *m[k];
+        g.r[k] = r[k].value_or(Fixed4());
+    }
+    return CalcAnnualAverage(mode, g, c, p);
+}
+
 std::optional<Fixed4> CalcAnnualAverage(EntryMode mode, const BimesterGrades& g, const ClassGrading& c,
                                         const GradeParameters& p) {
     std::array<Fixed4, 4> m = g.m;

@@ -81,6 +81,16 @@ bool CountsThreeNotes(EntryMode mode, const ClassGrading& c, const GradeParamete
 std::optional<Fixed4> CalcBimesterAverage(EntryMode mode, const std::array<Fixed4, 3>& notes, const ClassGrading& c,
                                           const GradeParameters& p);
 
+// A grade that may be missing: a NULL column, an empty cell. A missing note is not a zero.
+using MaybeGrade = std::optional<Fixed4>;
+// The notes counted by CalcBimesterAverage in `mode` (two or three; per-student weight 2: three).
+int CountedNotes(EntryMode mode, const ClassGrading& c, const GradeParameters& p);
+// CalcBimesterAverage over notes that may be missing: nullopt while a counted note is missing, so the
+// average a row holds (typed, computed earlier, or brought from an older installation) stays as it is
+// until every counted note of the bimester is there. An empty note never counts as 0.
+std::optional<Fixed4> BimesterAverageOfNotes(EntryMode mode, const std::array<MaybeGrade, 3>& notes,
+                                             const ClassGrading& c, const GradeParameters& p);
+
 // ---- CalcAnnualAverage
 struct BimesterGrades {
     std::array<Fixed4, 4> m;  // m1..m4 (the rounded bimester averages)
@@ -90,6 +100,11 @@ struct BimesterGrades {
 // otherwise) and raises 6.9 up to (not including) 7.0 to 7.0 before rounding.
 std::optional<Fixed4> CalcAnnualAverage(EntryMode mode, const BimesterGrades& g, const ClassGrading& c,
                                         const GradeParameters& p);
+// CalcAnnualAverage over averages that may be missing: nullopt while one of M1..M4 is missing (the
+// annual average a row holds then stays). A missing recovery is no recovery (as 0 is).
+std::optional<Fixed4> AnnualAverageOfGrades(EntryMode mode, const std::array<MaybeGrade, 4>& m,
+                                            const std::array<MaybeGrade, 4>& r, const ClassGrading& c,
+                                            const GradeParameters& p);
 
 // ---- CalcTotalPoints: M1+M2+M3+M4, never weighted.
 Fixed4 CalcTotalPoints(const std::array<Fixed4, 4>& m);

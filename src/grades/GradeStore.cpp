@@ -3,9 +3,15 @@
 #include "grades/GradeWords.h"
 #include "ui/Session.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace tessaly::grades {
 
@@ -74,8 +80,108 @@ void WriteChanges(db::Database& db, int codnota, const GradeChanges& changes) {
             params);
 }
 
-// The transcript lines of many students of one discipline: the missing lines added, then each line's
-// averages, in a fixed number of statements plus one update per line. `step` follows the line being written.
+// A value of a row written through a JSON array: decimals as their exact text (as they are bound), texts,
+// whole numbers, null.
+QJsonValue JsonValue(const QVariant& value) {
+    if (value.isNull()) return QJsonValue(QJsonValue::Null);
+    const QVariant v = Bindable(value);
+    switch (v.metaType().id()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+            return QJsonValue(v.toLongLong());
+        default:
+            return QJsonValue(v.toString());
+    }
+}
+
+// Rows of `table`, each found by its key `keyColumn`, written in one statement whatever their number: the
+// values travel as one bound JSON array that the server unrolls (JSON_TABLE) and joins to the rows by
+// their key. Each row gets only its own columns: a column another row writes stays as it is in this
+// one. The server converts each value as it converts a bound one (a decimal's text rounded to the
+// column). `columns` come from the caller's fixed list; `where` (with `params`) narrows the rows
+// further, on the table's alias `x`. The JSON rows go in ascending key order, the order the caller locked
+// them in. Returns the rows found.
+int UpdateRowsFromJson(db::Database& db, const QString& table, const QString& keyColumn,
+                       const QList<QPair<qint64, QVariantMap>>& rows, const QString& joins = {},
+                       const QString& where = {}, db::Params params = {}) {
+    QStringList columns;
+    for (const auto& row : rows)
+        for (auto it = row.second.cbegin(); it != row.second.cend(); ++it)
+            if (!columns.contains(it.key())) columns << it.key();
+    if (columns.isEmpty()) return 0;
+    QList<QPair<qint64, QVariantMap>> ordered = rows;
+    std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QJsonArray array;
+    for (const auto& row : ordered) {
+        QJsonObject o{{QStringLiteral("k"), QJsonValue(row.first)}};
+        for (auto it = row.second.cbegin(); it != row.second.cend(); ++it)
+            o.insert(QStringLiteral("v%1").arg(columns.indexOf(it.key())), JsonValue(it.value()));
+        array << o;
+    }
+    // The JSON keys are v0, v1...: no column name reaches a path. A value that is there, even null, is
+    // written ("exists path"); one that is not keeps the row's own.
+    QStringList fields{QStringLiteral("k bigint path '$.k'")}, sets;
+    for (int i = 0; i < columns.size(); ++i) {
+        fields << QStringLiteral("v%1 text path '$.v%1'").arg(i) << QStringLiteral("s%1 int exists path '$.v%1'").arg(i);
+        const QString column = db::Identifier(columns.at(i));
+        sets << QStringLiteral("x.%1 = if(j.s%2, j.v%2, x.%1)").arg(column).arg(i);
+    }
+    params.insert(QStringLiteral("linhas"), QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact)));
+    return db.execAffected(QStringLiteral("update %1 x join json_table(:linhas, '$[*]' columns (%2)) j on x.%3 = j.k "
+                                          "%4set %5%6")
+                               .arg(db::Identifier(table), fields.join(QStringLiteral(", ")),
+                                    db::Identifier(keyColumn), joins.isEmpty() ? QString() : joins + ' ',
+                                    sets.join(QStringLiteral(", ")),
+                                    where.isEmpty() ? QString() : QStringLiteral(" where ") + where),
+                           params);
+}
+
+// A statement over many rows that the server refused for one of them (a trigger, a value out of range):
+// the rows are written again one by one, inside the same transaction (the server undid only the
+// refused statement), until the refused one is found: `found` names it. The caller rolls everything back.
+// A lost connection or a lock conflict has ended the transaction: nothing is tried then.
+template <typename Rows, typename WriteOne, typename Found>
+void FindRefusedRow(db::Database& db, const db::DbError& e, const Rows& rows, WriteOne writeOne, Found found) {
+    if (e.connectionLost() || e.lockConflict() || !db.inTransaction()) return;
+    for (const auto& row : rows) {
+        try {
+            writeOne(row);
+        } catch (const db::DbError&) {
+            found(row);
+            return;
+        }
+    }
+}
+
+// The changes of many grade rows (already locked), in one statement. `step` names the row the server
+// refused.
+void WriteManyChanges(db::Database& db, const QList<QPair<int, GradeChanges>>& rows, ClassSaveStep* step) {
+    QList<QPair<qint64, QVariantMap>> changed;
+    for (const auto& row : rows) {
+        for (auto it = row.second.cbegin(); it != row.second.cend(); ++it)
+            if (!IsGradeColumn(it.key()))
+                throw db::DbError(QStringLiteral("Coluna de notas desconhecida: %1").arg(it.key()), {}, {});
+        if (!row.second.isEmpty()) changed << qMakePair(qint64(row.first), row.second);
+    }
+    if (changed.isEmpty()) return;
+    try {
+        UpdateRowsFromJson(db, QStringLiteral("notas"), QStringLiteral("codnota"), changed);
+    } catch (const db::DbError& e) {
+        FindRefusedRow(
+            db, e, changed, [&](const auto& row) { WriteChanges(db, int(row.first), row.second); },
+            [&](const auto& row) {
+                if (step) *step = ClassSaveStep{int(row.first), 0};
+            });
+        throw;
+    }
+}
+
+// The transcript lines of many students of one discipline (RebuildTranscriptRow), in a fixed number of
+// statements whatever their number: the missing lines added, the grade rows they come from read, the
+// lines' keys read and then locked in ascending order, and every line's averages written at once.
+// `step` names the student whose line the server refused.
 void RebuildManyIn(db::Database& db, int year, int codturma, int coddisciplina, const QList<int>& codclis, int digits,
                    ClassSaveStep* step) {
     if (codclis.isEmpty()) return;
@@ -106,30 +212,72 @@ void RebuildManyIn(db::Database& db, int year, int codturma, int coddisciplina, 
         sources[r.value(QStringLiteral("codcli")).toInt()]
             << TranscriptSource{read("m1"), read("m2"), read("m3"), read("m4"), read("media"), read("recuperacao")};
     }
-    for (int codcli : codclis) {
-        if (step) *step = ClassSaveStep{0, codcli};
-        const TranscriptAverages a = AverageTranscript(sources.value(codcli), digits);
-        db.exec(QStringLiteral(
-                    "update cadhistorico x "
-                    "join cadturmas t on t.codturmas = :turma "
-                    "join (select codcolegio from cadparametos order by codcolegio desc limit 1) p "
-                    "set x.m1 = :m1, x.m2 = :m2, x.m3 = :m3, x.m4 = :m4, x.resultadofinal = :rf "
-                    "where x.anoletivo = :ano and x.coddisciplinah = :h and x.codcolegio <=> p.codcolegio "
-                    "and x.codcli = :c and x.seriehistorico <=> t.seriehistorico and x.grauhistorico <=> t.grauhistorico"),
-                {{QStringLiteral("turma"), codturma},
-                 {QStringLiteral("ano"), year},
-                 {QStringLiteral("h"), h.toInt()},
-                 {QStringLiteral("c"), codcli},
-                 {QStringLiteral("m1"), a.m1.toSql(digits)},
-                 {QStringLiteral("m2"), a.m2.toSql(digits)},
-                 {QStringLiteral("m3"), a.m3.toSql(digits)},
-                 {QStringLiteral("m4"), a.m4.toSql(digits)},
-                 {QStringLiteral("rf"), a.resultadoFinal.toSql(digits)}});
+
+    // The line's identity: year, transcript discipline, school, student, series and level of the class.
+    const QString lineJoins = QStringLiteral(
+        "join cadturmas t on t.codturmas = :turma "
+        "join (select codcolegio from cadparametos order by codcolegio desc limit 1) p");
+    const QString lineIdentity = QStringLiteral(
+        "x.anoletivo = :ano and x.coddisciplinah = :h and x.codcolegio <=> p.codcolegio "
+        "and x.seriehistorico <=> t.seriehistorico and x.grauhistorico <=> t.grauhistorico");
+    QMap<qint64, int> lineStudent;
+    for (const db::Row& r : db.rows(QStringLiteral("select x.codhistorico, x.codcli from cadhistorico x %1 "
+                                                   "where %2 and x.codcli in %3")
+                                        .arg(lineJoins, lineIdentity, students),
+                                    params))
+        lineStudent.insert(r.value(QStringLiteral("codhistorico")).toLongLong(), r.value(QStringLiteral("codcli")).toInt());
+    if (lineStudent.isEmpty()) return;
+    // Locked by their key, in ascending order, as every writer of these lines locks them.
+    QStringList lineHolders;
+    db::Params lineKeys;
+    for (auto it = lineStudent.cbegin(); it != lineStudent.cend(); ++it) {
+        const QString name = QStringLiteral("l%1").arg(lineHolders.size());
+        lineHolders << ':' + name;
+        lineKeys.insert(name, it.key());
+    }
+    db.rows(QStringLiteral("select codhistorico from cadhistorico where codhistorico in (%1) order by codhistorico "
+                           "for update")
+                .arg(lineHolders.join(',')),
+            lineKeys);
+
+    QList<QPair<qint64, QVariantMap>> lines;
+    for (auto it = lineStudent.cbegin(); it != lineStudent.cend(); ++it) {
+        const TranscriptAverages a = AverageTranscript(sources.value(it.value()), digits);
+        lines << qMakePair(it.key(), QVariantMap{{QStringLiteral("m1"), a.m1.toSql(digits)},
+                                                 {QStringLiteral("m2"), a.m2.toSql(digits)},
+                                                 {QStringLiteral("m3"), a.m3.toSql(digits)},
+                                                 {QStringLiteral("m4"), a.m4.toSql(digits)},
+                                                 {QStringLiteral("resultadofinal"), a.resultadoFinal.toSql(digits)}});
+    }
+    // The identity is asked again: a line another workstation moved meanwhile is left alone.
+    auto write = [&](const QList<QPair<qint64, QVariantMap>>& some) {
+        UpdateRowsFromJson(db, QStringLiteral("cadhistorico"), QStringLiteral("codhistorico"), some, lineJoins,
+                           lineIdentity, params);
+    };
+    try {
+        write(lines);
+    } catch (const db::DbError& e) {
+        FindRefusedRow(
+            db, e, lines, [&](const auto& line) { write({line}); },
+            [&](const auto& line) {
+                if (step) *step = ClassSaveStep{0, lineStudent.value(line.first)};
+            });
+        throw;
     }
 }
 
 void RebuildIn(db::Database& db, int year, int codturma, const TranscriptKey& key, int digits) {
     RebuildManyIn(db, year, codturma, key.coddisciplina, {key.codcli}, digits, nullptr);
+}
+
+// The lines of each discipline rebuilt together.
+void RebuildEachDiscipline(db::Database& db, int year, int codturma, const QList<TranscriptKey>& rebuild, int digits,
+                           ClassSaveStep* step) {
+    QMap<int, QList<int>> byDiscipline;
+    for (const TranscriptKey& key : rebuild)
+        if (!byDiscipline[key.coddisciplina].contains(key.codcli)) byDiscipline[key.coddisciplina] << key.codcli;
+    for (auto it = byDiscipline.cbegin(); it != byDiscipline.cend(); ++it)
+        RebuildManyIn(db, year, codturma, it.key(), it.value(), digits, step);
 }
 
 }  // namespace
@@ -277,11 +425,19 @@ int CheckTranscriptRows(db::Database& db, int year, int codturma, int codcli) {
     return added;
 }
 
-int NameUnnamedGradeRows(db::Database& db, int codturma) {
+int NameUnnamedGradeRows(db::Database& db, const QList<int>& codnotas) {
+    if (codnotas.isEmpty()) return 0;
+    QStringList holders;
+    db::Params params;
+    for (int i = 0; i < codnotas.size(); ++i) {
+        holders << QStringLiteral(":n%1").arg(i);
+        params.insert(QStringLiteral("n%1").arg(i), codnotas.at(i));
+    }
     return db.execAffected(QStringLiteral("update notas, cadcliente set notas.aluno = cadcliente.cliente "
                                           "where notas.codcli = cadcliente.codcli and notas.aluno is null "
-                                          "and notas.codturma = :t"),
-                           {{QStringLiteral("t"), codturma}});
+                                          "and notas.codnota in (%1)")
+                               .arg(holders.join(',')),
+                           params);
 }
 
 ClassGrading ReadClassGrading(db::Database& db, int codturma) {
@@ -296,6 +452,10 @@ ClassGrading ReadClassGrading(db::Database& db, int codturma) {
 
 std::optional<db::Row> ReadStoredGradeRow(db::Database& db, int codnota) {
     return db.first(QStringLiteral("select * from notas where codnota = :n"), {{QStringLiteral("n"), codnota}});
+}
+
+std::optional<db::Row> LockGradeRow(db::Database& db, int codnota) {
+    return db.first(QStringLiteral("select * from notas where codnota = :n for update"), {{QStringLiteral("n"), codnota}});
 }
 
 std::optional<db::Row> ReadStudentGradeRow(db::Database& db, int year, int codturma, int coddisciplina, int codcli) {
@@ -386,16 +546,22 @@ void SaveClassGrades(db::Database& db, int year, int codturma, const QList<QPair
                      const QList<TranscriptKey>& rebuild, int digits) {
     db::Transaction tx(db);
     LockClass(db, codturma);
-    for (const auto& row : rows) WriteChanges(db, row.first, row.second);
-    for (const TranscriptKey& key : rebuild) RebuildIn(db, year, codturma, key, digits);
+    WriteManyChanges(db, rows, nullptr);
+    RebuildEachDiscipline(db, year, codturma, rebuild, digits, nullptr);
     tx.commit();
 }
 
+bool ChangesTranscriptLine(const GradeChanges& changes) {
+    for (const char* column : {"m1", "m2", "m3", "m4", "media", "recuperacao"})
+        if (changes.contains(QString::fromLatin1(column))) return true;
+    return false;
+}
+
 void SaveClassGrades(db::Database& db, int year, int codturma, const QList<int>& codnotas,
-                     const StoredRowMerge& merge, const QList<TranscriptKey>& rebuild, int digits,
-                     ClassSaveStep* step) {
+                     const StoredRowMerge& merge, int digits, ClassSaveStep* step) {
     ClassSaveStep unused;
     if (!step) step = &unused;
+    QList<TranscriptKey> rebuild;
     db::Transaction tx(db);
     LockClass(db, codturma);
     if (!codnotas.isEmpty()) {
@@ -406,22 +572,32 @@ void SaveClassGrades(db::Database& db, int year, int codturma, const QList<int>&
             params.insert(QStringLiteral("n%1").arg(i), codnotas.at(i));
         }
         QMap<int, db::Row> stored;
-        for (const db::Row& r : db.rows(
-                 QStringLiteral("select * from notas where codnota in (%1) for update").arg(holders.join(',')), params))
+        // Locked by their key, in ascending order.
+        for (const db::Row& r : db.rows(QStringLiteral("select * from notas where codnota in (%1) order by codnota "
+                                                       "for update")
+                                            .arg(holders.join(',')),
+                                        params))
             stored.insert(r.value(QStringLiteral("codnota")).toInt(), r);
+        QList<QPair<int, GradeChanges>> rows;
         for (int codnota : codnotas) {
             *step = ClassSaveStep{codnota, 0};
             const auto it = stored.constFind(codnota);
             if (it == stored.cend())
                 throw db::DbError(QStringLiteral("A nota %1 foi excluída por outro usuário.").arg(codnota), {}, {});
-            WriteChanges(db, codnota, merge(*it));
+            const GradeChanges changes = merge(*it);
+            rows << qMakePair(codnota, changes);
+            if (ChangesTranscriptLine(changes))
+                rebuild << TranscriptKey{it->value(QStringLiteral("codcli")).toInt(),
+                                         it->value(QStringLiteral("coddisciplina")).toInt()};
         }
+        *step = ClassSaveStep{};
+        WriteManyChanges(db, rows, step);
+        QList<int> written;
+        for (const auto& row : rows)
+            if (!row.second.isEmpty()) written << row.first;
+        NameUnnamedGradeRows(db, written);
     }
-    // The lines of each discipline rebuilt together.
-    QMap<int, QList<int>> byDiscipline;
-    for (const TranscriptKey& key : rebuild) byDiscipline[key.coddisciplina] << key.codcli;
-    for (auto it = byDiscipline.cbegin(); it != byDiscipline.cend(); ++it)
-        RebuildManyIn(db, year, codturma, it.key(), it.value(), digits, step);
+    RebuildEachDiscipline(db, year, codturma, rebuild, digits, step);
     tx.commit();
 }
 

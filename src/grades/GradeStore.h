@@ -71,9 +71,10 @@ FillResult CheckClassGradeRows(db::Database& db, int year, int codturma, const Q
 // lines added.
 int CheckTranscriptRows(db::Database& db, int year, int codturma, int codcli);
 
-// Grade rows of the class written before a row kept its student's name get the name now (`aluno` from
-// the student row); rows that carry one keep it. Returns the rows named.
-int NameUnnamedGradeRows(db::Database& db, int codturma);
+// The listed grade rows written before a row kept its student's name get the name now (`aluno` from the
+// student row), in one statement; rows that carry one keep it. Returns the rows named. The class grids'
+// save names the rows it writes: a row nobody typed in keeps its NULL.
+int NameUnnamedGradeRows(db::Database& db, const QList<int>& codnotas);
 
 // ---- one student's grade row of one discipline (per-student entry)
 
@@ -81,6 +82,9 @@ int NameUnnamedGradeRows(db::Database& db, int codturma);
 ClassGrading ReadClassGrading(db::Database& db, int codturma);
 // The grade row `codnota` as stored (every column of `notas`), or nothing.
 std::optional<db::Row> ReadStoredGradeRow(db::Database& db, int codnota);
+// The grade row `codnota` as stored, locked (`for update`) inside the open transaction until it ends, so
+// what a save derives from it is derived from what it writes over; nothing when it no longer exists.
+std::optional<db::Row> LockGradeRow(db::Database& db, int codnota);
 // The student's grade row of the discipline in the class and year (the first one when there are
 // several), or nothing. The enrolment is not part of the test.
 std::optional<db::Row> ReadStudentGradeRow(db::Database& db, int year, int codturma, int coddisciplina, int codcli);
@@ -117,24 +121,31 @@ struct TranscriptKey {
     int coddisciplina = 0;
 };
 // A class's save: every row's changes and then the transcript lines, in one transaction that first
-// locks the class row; on any error nothing is written. `digits` as RebuildTranscriptRow.
+// locks the class row; on any error nothing is written. `digits` as RebuildTranscriptRow. A fixed number
+// of statements whatever the number of rows: one for all the grade rows, a few for all the lines.
 void SaveClassGrades(db::Database& db, int year, int codturma, const QList<QPair<int, GradeChanges>>& rows,
                      const QList<TranscriptKey>& rebuild, int digits);
 // The columns to write into one grade row, decided from the row as it is stored now (read and locked
 // inside the save's transaction). Throwing stops the save: nothing is written.
 using StoredRowMerge = std::function<GradeChanges(const db::Row& stored)>;
+// Whether a change of these columns changes what the row gives its transcript line (m1..m4, media,
+// recuperacao).
+bool ChangesTranscriptLine(const GradeChanges& changes);
 // A class's save that merges into the rows as stored now: one transaction that locks the class row,
-// reads the rows `codnotas` for update in one statement, writes what `merge` returns for each (a row
-// that no longer exists is an error) and then rebuilds the transcript lines.
-// `step`, when given, follows the row being written (codnota) and then the line being rebuilt (codcli),
-// so a caller can name the student of a failure.
+// reads the rows `codnotas` for update in one statement (locked by key, ascending), writes what `merge`
+// returns for each (a row that no longer exists is an error) in one statement, and then rebuilds the
+// transcript lines of the rows whose written columns feed them (ChangesTranscriptLine) in a few more;
+// a row written nothing, or only notes and words, leaves its line as stored. The statements sent do not
+// grow with the class.
+// `step`, when given, names what failed so a caller can name its student: the row that no longer exists
+// or that the server refused (codnota), or the student whose line it refused (codcli). The rows written
+// that have no name take their student's (NameUnnamedGradeRows).
 struct ClassSaveStep {
     int codnota = 0;
     int codcli = 0;
 };
 void SaveClassGrades(db::Database& db, int year, int codturma, const QList<int>& codnotas,
-                     const StoredRowMerge& merge, const QList<TranscriptKey>& rebuild, int digits,
-                     ClassSaveStep* step = nullptr);
+                     const StoredRowMerge& merge, int digits, ClassSaveStep* step = nullptr);
 
 // RebuildTranscriptRow: finds or creates the student's transcript line of the discipline's transcript
 // discipline (by year, transcript discipline, school, student, series and level) and writes m1..m4 and

@@ -8,18 +8,14 @@ namespace {
 
 QString NoteColumn(int note, int bimester) { return QStringLiteral("n%1b%2").arg(note).arg(bimester); }
 QString AverageColumn(int bimester) { return QStringLiteral("m%1").arg(bimester); }
-bool BimesterAverageColumn(const QString& column) {
-    for (int k = 1; k <= 4; ++k)
-        if (column == AverageColumn(k)) return true;
-    return false;
-}
 QString BimesterTitle(int bimester) { return QStringLiteral("%1º BIMESTRE").arg(bimester); }
 
 const QString kPoints = QStringLiteral("pontos");
 
-Fixed4 GradeOf(const QMap<QString, CellValue>& row, const QString& column) {
+// A grade cell: nullopt when empty.
+MaybeGrade MaybeGradeOf(const QMap<QString, CellValue>& row, const QString& column) {
     const CellValue v = row.value(column);
-    return v.metaType() == QMetaType::fromType<Fixed4>() ? v.value<Fixed4>() : Fixed4();
+    return v.metaType() == QMetaType::fromType<Fixed4>() ? MaybeGrade(v.value<Fixed4>()) : std::nullopt;
 }
 
 QString WordOf(const QMap<QString, CellValue>& row, const QString& column) { return row.value(column).toString(); }
@@ -125,22 +121,26 @@ std::optional<QString> ParseTypedWord(const QString& text, EntryMode mode) {
 QMap<QString, CellValue> ComputeGridRow(const QMap<QString, CellValue>& row, const GridContext& ctx,
                                         const QSet<QString>& handWords) {
     QMap<QString, CellValue> out;
-    BimesterGrades g;
-    if (ctx.mode == EntryMode::ThreeNotes) {
-        for (int k = 0; k < 4; ++k) {
-            const std::array<Fixed4, 3> notes{GradeOf(row, NoteColumn(1, k + 1)), GradeOf(row, NoteColumn(2, k + 1)),
-                                              GradeOf(row, NoteColumn(3, k + 1))};
-            g.m[k] = *CalcBimesterAverage(ctx.mode, notes, ctx.grading, ctx.parameters);
-            out.insert(AverageColumn(k + 1), QVariant::fromValue(g.m[k]));
+    // A value the rules cannot work out (one of its grades is empty) is not in `out`: the row keeps what
+    // it holds. An empty grade is never read as 0.
+    std::array<MaybeGrade, 4> m;
+    std::array<MaybeGrade, 4> r;
+    for (int k = 0; k < 4; ++k) {
+        m[k] = MaybeGradeOf(row, AverageColumn(k + 1));
+        if (ctx.mode != EntryMode::ThreeNotes) continue;
+        const std::array<MaybeGrade, 3> notes{MaybeGradeOf(row, NoteColumn(1, k + 1)), MaybeGradeOf(row, NoteColumn(2, k + 1)),
+                                              MaybeGradeOf(row, NoteColumn(3, k + 1))};
+        if (const auto average = BimesterAverageOfNotes(ctx.mode, notes, ctx.grading, ctx.parameters)) {
+            m[k] = average;
+            out.insert(AverageColumn(k + 1), QVariant::fromValue(*average));
         }
-        g.r[0] = GradeOf(row, QStringLiteral("r1"));
-    } else {
-        for (int k = 0; k < 4; ++k) g.m[k] = GradeOf(row, AverageColumn(k + 1));
     }
-    const Fixed4 media = *CalcAnnualAverage(ctx.mode, g, ctx.grading, ctx.parameters);
-    const Fixed4 points = CalcTotalPoints(g.m);
-    out.insert(QStringLiteral("media"), QVariant::fromValue(media));
-    out.insert(kPoints, QVariant::fromValue(points));
+    if (ctx.mode == EntryMode::ThreeNotes) r[0] = MaybeGradeOf(row, QStringLiteral("r1"));
+    const MaybeGrade computedMedia = AnnualAverageOfGrades(ctx.mode, m, r, ctx.grading, ctx.parameters);
+    if (computedMedia) out.insert(QStringLiteral("media"), QVariant::fromValue(*computedMedia));
+    const bool allAverages = m[0] && m[1] && m[2] && m[3];
+    const MaybeGrade points = allAverages ? MaybeGrade(CalcTotalPoints({*m[0], *m[1], *m[2], *m[3]})) : std::nullopt;
+    out.insert(kPoints, points ? QVariant::fromValue(*points) : CellValue());
 
     QString situacao = WordOf(row, QStringLiteral("situacao"));
     QString premio = WordOf(row, QStringLiteral("premio"));
@@ -149,19 +149,33 @@ QMap<QString, CellValue> ComputeGridRow(const QMap<QString, CellValue>& row, con
         situacao = prize->situacao;
         premio = prize->premio;
     };
-    take(ApplyPrizeRule(ctx.mode, PrizeInput{g.m, GradeOf(row, NoteColumn(1, 4)), 4}, ctx.today, ctx.parameters));
-    take(ApplyAnnualPointsRule(points, ctx.today, ctx.parameters));
-    situacao = ResolveSituation(ctx.mode, SituationInput{situacao, premio, media, GradeOf(row, QStringLiteral("recuperacao"))},
-                                ctx.today, ctx.year, ctx.parameters)
-                   .situacao;
+    // The prize rule sums M1+M2+M3 and the fourth bimester's first note (three-note entry) or the points.
+    const MaybeGrade n1b4 = MaybeGradeOf(row, NoteColumn(1, 4));
+    const bool prizeTerms = ctx.mode == EntryMode::ThreeNotes ? m[0] && m[1] && m[2] && n1b4 : allAverages;
+    if (prizeTerms) {
+        std::array<Fixed4, 4> terms;
+        for (int k = 0; k < 4; ++k) terms[k] = m[k].value_or(Fixed4());
+        take(ApplyPrizeRule(ctx.mode, PrizeInput{terms, n1b4.value_or(Fixed4()), 4}, ctx.today, ctx.parameters));
+    }
+    if (points) take(ApplyAnnualPointsRule(*points, ctx.today, ctx.parameters));
+    // The situation follows the annual average the row will hold: the one worked out, or the one it has.
+    const MaybeGrade media = computedMedia ? computedMedia : MaybeGradeOf(row, QStringLiteral("media"));
+    if (media)
+        situacao = ResolveSituation(ctx.mode,
+                                    SituationInput{situacao, premio, *media,
+                                                   MaybeGradeOf(row, QStringLiteral("recuperacao")).value_or(Fixed4())},
+                                    ctx.today, ctx.year, ctx.parameters)
+                       .situacao;
     const QString typedSituacao = WordOf(row, QStringLiteral("situacao"));
     const QString typedPremio = WordOf(row, QStringLiteral("premio"));
-    // A word the rules did not change keeps its spelling; one they set is stored the mode's way.
+    // A word the rules did not change stays as the row holds it (its spelling, NULL); one they set is
+    // stored the mode's way.
     if (!handWords.contains(QStringLiteral("situacao")))
-        out.insert(QStringLiteral("situacao"),
-                   SameWord(situacao, typedSituacao) ? typedSituacao : StoredWord(ctx.mode, situacao));
+        out.insert(QStringLiteral("situacao"), SameWord(situacao, typedSituacao) ? row.value(QStringLiteral("situacao"))
+                                                                                 : CellValue(StoredWord(ctx.mode, situacao)));
     if (!handWords.contains(QStringLiteral("premio")))
-        out.insert(QStringLiteral("premio"), SameWord(premio, typedPremio) ? typedPremio : StoredWord(ctx.mode, premio));
+        out.insert(QStringLiteral("premio"), SameWord(premio, typedPremio) ? row.value(QStringLiteral("premio"))
+                                                                           : CellValue(StoredWord(ctx.mode, premio)));
     return out;
 }
 
@@ -177,6 +191,8 @@ QString GridConflict::message() const {
 
 GradeChanges MergeGridRow(const QList<GridColumn>& columns, const db::Row& stored, const GridRowEdit& edit,
                           const GridContext& ctx) {
+    // A row nobody typed in is not written: not its notes, not what the rules would derive from them.
+    if (edit.typed.isEmpty()) return {};
     QMap<QString, CellValue> row;
     QMap<QString, CellKind> kinds;
     for (const GridColumn& c : columns) {
@@ -189,8 +205,6 @@ GradeChanges MergeGridRow(const QList<GridColumn>& columns, const db::Row& store
         for (int k = 1; k <= 4; ++k)
             for (int i = 1; i <= 3; ++i) row.insert(NoteColumn(i, k), StoredCell(stored, NoteColumn(i, k), CellKind::Note));
     QSet<QString> handWords;
-    // A row nobody typed in keeps its words: only its numbers are brought in line with its notes.
-    if (edit.typed.isEmpty()) handWords = {QStringLiteral("situacao"), QStringLiteral("premio")};
     for (auto it = edit.typed.cbegin(); it != edit.typed.cend(); ++it) {
         const CellValue now = row.value(it.key());
         if (!SameCell(now, edit.loaded.value(it.key())) && !SameCell(now, it.value())) {
@@ -202,22 +216,19 @@ GradeChanges MergeGridRow(const QList<GridColumn>& columns, const db::Row& store
         row.insert(it.key(), it.value());
         if (kinds.value(it.key()) == CellKind::Word) handWords.insert(it.key());
     }
+    // The derived values from the row as stored now plus what was typed; what the rules cannot work out
+    // (an empty note, a missing average) stays as stored.
     const QMap<QString, CellValue> computed = ComputeGridRow(row, ctx, handWords);
-    // A row nobody typed in is written back as stored, but for what the save itself derives: the
-    // three-note save brings the four bimester averages in line with the notes.
-    const bool untouched = edit.typed.isEmpty();
-    for (auto it = computed.cbegin(); it != computed.cend(); ++it) {
-        if (!row.contains(it.key())) continue;
-        if (untouched && !(ctx.mode == EntryMode::ThreeNotes && BimesterAverageColumn(it.key()))) continue;
-        row.insert(it.key(), it.value());
-    }
+    for (auto it = computed.cbegin(); it != computed.cend(); ++it)
+        if (row.contains(it.key())) row.insert(it.key(), it.value());
 
     GradeChanges changes;
     for (auto it = row.cbegin(); it != row.cend(); ++it) {
         const CellValue before = StoredCell(stored, it.key(), kinds.value(it.key(), CellKind::Note));
         const bool grade = kinds.value(it.key(), CellKind::Note) != CellKind::Word;
         // Words compare exactly here: a word typed in another spelling is written as typed.
-        const bool same = grade ? SameCell(before, it.value()) : before.toString() == it.value().toString();
+        const bool same = grade ? SameCell(before, it.value()) && before.isNull() == it.value().isNull()
+                                : before.toString() == it.value().toString() && before.isNull() == it.value().isNull();
         if (!same) changes.insert(it.key(), it.value().isNull() ? QVariant() : it.value());
     }
     return changes;
@@ -225,14 +236,16 @@ GradeChanges MergeGridRow(const QList<GridColumn>& columns, const db::Row& store
 
 void SaveGradeGrid(db::Database& db, const QList<GridColumn>& columns, int codturma, int coddisciplina,
                    const QList<GridRowEdit>& rows, const GridContext& ctx) {
+    Q_UNUSED(coddisciplina);
+    // Only the rows the user typed in are read, locked and written.
     QList<int> codnotas;
     QMap<int, const GridRowEdit*> byNota;
-    QList<TranscriptKey> rebuild;
     for (const GridRowEdit& r : rows) {
+        if (r.typed.isEmpty()) continue;
         codnotas << r.codnota;
         byNota.insert(r.codnota, &r);
-        rebuild << TranscriptKey{r.codcli, coddisciplina};
     }
+    if (codnotas.isEmpty()) return;
     ClassSaveStep step;
     try {
         SaveClassGrades(
@@ -241,7 +254,7 @@ void SaveGradeGrid(db::Database& db, const QList<GridColumn>& columns, int codtu
                 return MergeGridRow(columns, stored, *byNota.value(stored.value(QStringLiteral("codnota")).toInt()),
                                     ctx);
             },
-            rebuild, ctx.parameters.gridDigits(), &step);
+            ctx.parameters.gridDigits(), &step);
     } catch (const db::DbError& e) {
         QString student;
         for (const GridRowEdit& r : rows)
@@ -255,6 +268,7 @@ GridSaveError::GridSaveError(QString s, QString c, QString w)
     : std::runtime_error("grade save failed"), student(std::move(s)), cause(std::move(c)), words(std::move(w)) {}
 
 QString GridSaveError::message() const {
+    if (student.isEmpty()) return QStringLiteral("As notas não foram gravadas (nada foi alterado).\n%1").arg(cause);
     return QStringLiteral("As notas não foram gravadas (nada foi alterado): erro ao gravar o aluno %1.\n%2")
         .arg(student, cause);
 }

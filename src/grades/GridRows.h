@@ -66,10 +66,13 @@ struct GridContext {
     int year = 0;
 };
 
-// The computed cells of one grid row from its typed cells, by the grade rules: the bimester averages
+// The computed cells of one grid row from its cells, by the grade rules: the bimester averages
 // (three-note entry), the annual average, the points, and the situation and prize (the prize rule,
-// the annual points rule, then ResolveSituation). `row` holds the cells by column; an empty grade
-// counts 0. The words in `handWords` were typed by hand and are kept. Returns the computed cells.
+// the annual points rule, then ResolveSituation). `row` holds the cells by column. An empty grade is no
+// grade, never 0: a value whose grades are not all there is not computed (absent from the result, so
+// the cell keeps what it holds; the points come back empty), a bimester average waits for every counted
+// note, and a rule whose terms are missing does not run. The words in `handWords` were typed by hand
+// and are kept. Returns the computed cells.
 QMap<QString, CellValue> ComputeGridRow(const QMap<QString, CellValue>& row, const GridContext& ctx,
                                         const QSet<QString>& handWords = {});
 
@@ -90,10 +93,10 @@ public:
     QString message() const;
 };
 
-// The columns to write into `stored`: the user's changed cells over the row as stored now, the
-// computed cells recomputed (the words only in a row with changes); only what differs from the
-// stored row. Throws GridConflict when a
-// changed cell was also changed in the database since the grid loaded it.
+// The columns to write into `stored`: nothing for a row nobody typed in; otherwise the user's changed
+// cells over the row as stored now and the cells ComputeGridRow works out from them, only what
+// differs from the stored row. Throws GridConflict when a changed cell was also changed in the
+// database since the grid loaded it.
 GradeChanges MergeGridRow(const QList<GridColumn>& columns, const db::Row& stored, const GridRowEdit& edit,
                           const GridContext& ctx);
 
@@ -106,9 +109,10 @@ public:
     QString message() const;
 };
 
-// The class save of a grid: every row's changes merged into the stored rows, every listed student's
-// transcript line rebuilt, in one transaction (SaveClassGrades). Throws GridConflict or GridSaveError;
-// then nothing is written.
+// The class save of a grid: the changes of every row the user typed in merged into the rows as stored
+// now, the transcript lines of the rows whose averages were written rebuilt, in one transaction
+// (SaveClassGrades). A row nobody typed in is not read nor written. Throws GridConflict or
+// GridSaveError; then nothing is written. `coddisciplina`: the grid's discipline (each row carries it).
 void SaveGradeGrid(db::Database& db, const QList<GridColumn>& columns, int codturma, int coddisciplina,
                    const QList<GridRowEdit>& rows, const GridContext& ctx);
 

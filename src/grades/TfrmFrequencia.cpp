@@ -45,7 +45,7 @@ TfrmFrequencia::TfrmFrequencia(QWidget* parent) : ui::BaseWindow(parent) {
     code_ = new QLineEdit(workArea());
     code_->setObjectName(QStringLiteral("edtCodigo"));
     code_->setFont(big);
-    code_->setMaxLength(20);
+    ui::LimitCharacters(code_, 20);
     connect(code_, &QLineEdit::textEdited, code_, [this](const QString& text) {
         const int at = code_->cursorPosition();
         code_->setText(text.toUpper());

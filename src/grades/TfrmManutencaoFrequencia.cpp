@@ -61,8 +61,8 @@ TfrmManutencaoFrequencia::TfrmManutencaoFrequencia(QWidget* parent) : ui::BaseWi
     year_->setFixedWidth(70);
     name_ = new QLineEdit(listTab);
     name_->setObjectName(QStringLiteral("edtNome"));
-    name_->setMaxLength(80);
     ui::TypeInUpperCase(name_);
+    ui::LimitCharacters(name_, 80);  // characters, as the name's column counts them
     byClass_ = new QCheckBox(QStringLiteral("Filtrar por Turma"), listTab);
     byClass_->setObjectName(QStringLiteral("chkTurma"));
     classes_ = new QComboBox(listTab);

@@ -11,6 +11,7 @@
 #include "ui/LeaveCheck.h"
 #include "ui/LongWork.h"
 #include "ui/Session.h"
+#include "ui/ShownValue.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -124,7 +125,9 @@ void TfrmNotas::buildLayout() {
         notesRow->addWidget(e, 1, i - 1);
         notes_ << e;
         e->installEventFilter(this);
-        connect(e, &QLineEdit::editingFinished, this, [this, i] { noteExit(i); });
+        connect(e, &QLineEdit::editingFinished, this, [this, e, i] {
+            if (ui::EditedSinceShown(e)) noteExit(i);
+        });
     }
     grpAux_ = new QGroupBox(QStringLiteral("Disciplinas Auxiliares"), workArea());
     grpAux_->setObjectName(QStringLiteral("grpAuxiliares"));
@@ -137,7 +140,9 @@ void TfrmNotas::buildLayout() {
             auto* e = edit(grpAux_, QStringLiteral("edtAux%1N%2").arg(a + 1).arg(i));
             auxGrid->addWidget(e, a, i);
             row.fields << e;
-            connect(e, &QLineEdit::editingFinished, this, [this, a, i] { auxExit(a, i); });
+            connect(e, &QLineEdit::editingFinished, this, [this, e, a, i] {
+                if (ui::EditedSinceShown(e)) auxExit(a, i);
+            });
         }
         aux_ << row;
     }
@@ -157,17 +162,23 @@ void TfrmNotas::buildLayout() {
         auto* r = edit(grpRec, QStringLiteral("edtR%1").arg(k));
         recGrid->addWidget(r, 1, k - 1);
         recoveries_ << r;
-        connect(r, &QLineEdit::editingFinished, this, [this, k] { averageExit(k, true); });
+        connect(r, &QLineEdit::editingFinished, this, [this, r, k] {
+            if (ui::EditedSinceShown(r)) averageExit(k, true);
+        });
         avgGrid->addWidget(new QLabel(QStringLiteral("%1º Bimestre").arg(k), grpMedias_), 0, k - 1);
         auto* m = edit(grpMedias_, QStringLiteral("edtM%1").arg(k));
         avgGrid->addWidget(m, 1, k - 1);
         averages_ << m;
-        connect(m, &QLineEdit::editingFinished, this, [this, k] { averageExit(k, false); });
+        connect(m, &QLineEdit::editingFinished, this, [this, m, k] {
+            if (ui::EditedSinceShown(m)) averageExit(k, false);
+        });
     }
     avgGrid->addWidget(new QLabel(QStringLiteral("Recuperação"), grpMedias_), 0, 4);
     edtRecuperacao_ = edit(grpMedias_, QStringLiteral("edtRecuperacao"));
     avgGrid->addWidget(edtRecuperacao_, 1, 4);
-    connect(edtRecuperacao_, &QLineEdit::editingFinished, this, &TfrmNotas::recoveryExit);
+    connect(edtRecuperacao_, &QLineEdit::editingFinished, this, [this] {
+        if (ui::EditedSinceShown(edtRecuperacao_)) recoveryExit();
+    });
     avgGrid->addWidget(new QLabel(QStringLiteral("Média Anual"), grpMedias_), 0, 5);
     lblMedia_ = new QLabel(grpMedias_);
     lblMedia_->setObjectName(QStringLiteral("lblMediaAnual"));
@@ -358,6 +369,11 @@ void TfrmNotas::chooseBimester(int bimester) {
 
 Fixed4 TfrmNotas::value(const QString& column) const { return Fixed4::fromVariant(working_.value(column)); }
 
+MaybeGrade TfrmNotas::maybe(const QString& column) const {
+    const QVariant v = working_.value(column);
+    return v.isNull() ? std::nullopt : MaybeGrade(Fixed4::fromVariant(v));
+}
+
 void TfrmNotas::set(const QString& column, Fixed4 v) {
     if (!working_.value(column).isNull() && Fixed4::fromVariant(working_.value(column)) == v) return;
     working_.insert(column, v.toSql(2));
@@ -381,14 +397,16 @@ void TfrmNotas::showRow() {
     if (working_.isEmpty() || !working_.contains(QStringLiteral("codcli"))) return;
     showing_ = true;
     auto text = [&](const QString& column) { return shownText(working_, column); };
-    for (int i = 1; i <= 3; ++i) notes_.at(i - 1)->setText(text(FieldColumn(i, bimester_)));
+    // Each box shows its stored value as shown (ui::ShowText): its leaving runs the rules only once the
+    // user has edited it.
+    for (int i = 1; i <= 3; ++i) ui::ShowText(notes_.at(i - 1), text(FieldColumn(i, bimester_)));
     for (AuxRow& aux : aux_)
-        for (int i = 1; i <= 3; ++i) aux.fields.at(i - 1)->setText(shownText(aux.row, FieldColumn(i, bimester_)));
+        for (int i = 1; i <= 3; ++i) ui::ShowText(aux.fields.at(i - 1), shownText(aux.row, FieldColumn(i, bimester_)));
     for (int k = 1; k <= 4; ++k) {
-        averages_.at(k - 1)->setText(text(QStringLiteral("m%1").arg(k)));
-        recoveries_.at(k - 1)->setText(text(QStringLiteral("r%1").arg(k)));
+        ui::ShowText(averages_.at(k - 1), text(QStringLiteral("m%1").arg(k)));
+        ui::ShowText(recoveries_.at(k - 1), text(QStringLiteral("r%1").arg(k)));
     }
-    edtRecuperacao_->setText(text(QStringLiteral("recuperacao")));
+    ui::ShowText(edtRecuperacao_, text(QStringLiteral("recuperacao")));
     lblMedia_->setText(text(QStringLiteral("media")));
     lblPremio_->setText(QStringLiteral("Prêmio..........: %1").arg(working_.value(QStringLiteral("premio")).toString()));
     lblSituacao_->setText(working_.value(QStringLiteral("situacao")).toString());
@@ -413,7 +431,7 @@ std::optional<Fixed4> TfrmNotas::fieldValue(QLineEdit* field, const QString& col
         ui::Dialogs::warn(ok ? QStringLiteral("A nota não pode ser negativa.")
                              : QStringLiteral("\"%1\" não é uma nota válida. Digite um número, como 7,5.").arg(t),
                           ui::Dialogs::attention(), this);
-        field->setText(shownText(working_, column));
+        ui::ShowText(field, shownText(working_, column));
         return std::nullopt;
     }
     return v.roundTo(2);
@@ -434,26 +452,33 @@ void TfrmNotas::rebuildTranscript() {
 }
 
 void TfrmNotas::bimesterAverage() {
-    const std::array<Fixed4, 3> n{value(FieldColumn(1, bimester_)), value(FieldColumn(2, bimester_)),
-                                  value(FieldColumn(3, bimester_))};
+    const std::array<MaybeGrade, 3> n{maybe(FieldColumn(1, bimester_)), maybe(FieldColumn(2, bimester_)),
+                                      maybe(FieldColumn(3, bimester_))};
     if (bimester_ == 4) {
         const bool prizeClosed = DateAfter(Clock::today(), p_.dtLimDigPremio);
         if (!mayChangeGrades_ && !(prizeClosed && !SameWord(working_.value(QStringLiteral("premio")).toString(),
                                                             words::PassouPorPremio)))
             return;  // m4 keeps what the prize rule gives it
     }
-    set(QStringLiteral("m%1").arg(bimester_), *CalcBimesterAverage(EntryMode::PerStudent, n, grading_, p_));
+    // An empty note is no note: the average stays as stored until every counted note is there.
+    if (const auto average = BimesterAverageOfNotes(EntryMode::PerStudent, n, grading_, p_))
+        set(QStringLiteral("m%1").arg(bimester_), *average);
 }
 
-void TfrmNotas::prizeRule() {
+void TfrmNotas::prizeRule(QString* message) {
+    // Without the fourth bimester's first note there is nothing to add up, nor to give m4.
+    const MaybeGrade n1b4 = maybe(FieldColumn(1, 4));
+    if (!n1b4) return;
     PrizeInput in;
     for (int k = 0; k < 4; ++k) in.m[k] = value(QStringLiteral("m%1").arg(k + 1));
-    in.n1b4 = value(FieldColumn(1, 4));
+    in.n1b4 = *n1b4;
     in.selectedBimester = bimester_;
     const std::optional<PrizeOutcome> prize = ApplyPrizeRule(EntryMode::PerStudent, in, Clock::today(), p_);
     if (!prize) return;
-    if (!prize->decided) {
-        // Inside the prize window before the fourth bimester's date: m4 follows the first note.
+    const bool termsThere = maybe(QStringLiteral("m1")) && maybe(QStringLiteral("m2")) && maybe(QStringLiteral("m3"));
+    if (!prize->decided || !termsThere) {
+        // Inside the prize window before the fourth bimester's date, or without M1..M3 to add up: m4
+        // follows the first note, nothing is decided.
         if (prize->m4) set(QStringLiteral("m4"), *prize->m4);
         return;
     }
@@ -463,28 +488,29 @@ void TfrmNotas::prizeRule() {
     lblSoma_->show();
     const bool passed = SameWord(prize->premio, words::PassouPorPremio);
     if (passed && showPrizeMessage_)
-        ui::Dialogs::info(QStringList{QStringLiteral("Este aluno tem as seguites notas:"),
-                                      QStringLiteral("1º Bimestre...: %1").arg(ShortText(in.m[0])),
-                                      QStringLiteral("2º Bimestre...: %1").arg(ShortText(in.m[1])),
-                                      QStringLiteral("3º Bimestre...: %1").arg(ShortText(in.m[2])),
-                                      QStringLiteral("4º Bimestre N1: %1").arg(ShortText(in.n1b4)),
-                                      QStringLiteral("Soma..........: %1 pontos").arg(ShortText(prize->points)), QString(),
-                                      QStringLiteral("Ele está aprovado!!!")}
-                              .join('\n'),
-                          ui::Dialogs::attention(), this);
+        *message = QStringList{QStringLiteral("Este aluno tem as seguites notas:"),
+                               QStringLiteral("1º Bimestre...: %1").arg(ShortText(in.m[0])),
+                               QStringLiteral("2º Bimestre...: %1").arg(ShortText(in.m[1])),
+                               QStringLiteral("3º Bimestre...: %1").arg(ShortText(in.m[2])),
+                               QStringLiteral("4º Bimestre N1: %1").arg(ShortText(in.n1b4)),
+                               QStringLiteral("Soma..........: %1 pontos").arg(ShortText(prize->points)), QString(),
+                               QStringLiteral("Ele está aprovado!!!")}
+                       .join('\n');
     setWord(QStringLiteral("situacao"), prize->situacao);
     setWord(QStringLiteral("premio"), prize->premio);
     if (prize->m4) set(QStringLiteral("m4"), *prize->m4);
 }
 
 void TfrmNotas::annualAverage() {
-    BimesterGrades g;
+    std::array<MaybeGrade, 4> m, r;
     for (int k = 0; k < 4; ++k) {
-        g.m[k] = value(QStringLiteral("m%1").arg(k + 1));
-        g.r[k] = value(QStringLiteral("r%1").arg(k + 1));
+        m[k] = maybe(QStringLiteral("m%1").arg(k + 1));
+        r[k] = maybe(QStringLiteral("r%1").arg(k + 1));
     }
-    if (const auto media = CalcAnnualAverage(EntryMode::PerStudent, g, grading_, p_))
+    // A missing bimester average leaves the annual average as stored.
+    if (const auto media = AnnualAverageOfGrades(EntryMode::PerStudent, m, r, grading_, p_))
         set(QStringLiteral("media"), *media);
+    if (!maybe(QStringLiteral("media"))) return;  // no annual average to decide the situation on
     // ResolveSituation as one step: the first stage, then the final stage.
     const SituationOutcome s = ResolveSituation(
         EntryMode::PerStudent,
@@ -514,8 +540,9 @@ void TfrmNotas::runNoteExit(int i, bool fromAux) {
         ui::TakeFocusBack(notes_.at(i - 1));
         return;
     }
-    set(column, *v);
-    applyRules(true);
+    // The same value again changes nothing: no rule runs for it.
+    if (maybe(column) == v) showRow();
+    else applyRules(Rules::FromNotes, {{column, *v}});
     if (!fromAux && !hasAux()) moveAfterNote(i);
 }
 
@@ -547,7 +574,7 @@ void TfrmNotas::auxExit(int a, int i) {
                               : NoteRangeMessage(CheckNoteRange(v, NoteKind::MainNote, EntryMode::PerStudent, p_),
                                                  NoteKind::MainNote, EntryMode::PerStudent),
                           ui::Dialogs::attention(), this);
-        aux.fields.at(i - 1)->setText(shownText(aux.row, column));
+        ui::ShowText(aux.fields.at(i - 1), shownText(aux.row, column));
         return;
     }
     aux.row.insert(column, v.roundTo(2).toSql(2));
@@ -602,23 +629,48 @@ void TfrmNotas::gradeFieldExit(QLineEdit* field, const QString& column) {
                           this);
         v = Fixed4();
     }
-    set(column, *v);
-    applyRules(false);
+    if (maybe(column) == v) {  // the same value again changes nothing
+        showRow();
+        return;
+    }
+    applyRules(Rules::FromAverages, {{column, *v}});
 }
 
-void TfrmNotas::recalcStudent(bool fromNotes) {
-    if (fromNotes) {
-        bimesterAverage();
-        prizeRule();
+void TfrmNotas::recalcStudent(Rules rules, const QMap<QString, Fixed4>& typed) {
+    QString prizeMessage;
+    if (!outOfPeriodLock_) {
+        db::Database& db = db::Database::main();
+        db::Transaction tx(db);
+        // The row as stored now, locked until what follows from it is written: another workstation's
+        // grades saved since this window read the row count, and are kept.
+        const std::optional<db::Row> stored = LockGradeRow(db, codnota());
+        if (!stored)
+            throw db::DbError(QStringLiteral("As notas deste aluno foram excluídas por outro usuário: nada foi gravado."),
+                              {}, {});
+        db::Row unsaved;
+        for (const QString& c : changed_) unsaved.insert(c, working_.value(c));
+        working_ = *stored;
+        changed_.clear();
+        for (auto it = unsaved.cbegin(); it != unsaved.cend(); ++it) {
+            working_.insert(it.key(), it.value());
+            changed_.insert(it.key());
+        }
+        for (auto it = typed.cbegin(); it != typed.cend(); ++it) set(it.key(), it.value());
+        if (rules == Rules::FromNotes) {
+            bimesterAverage();
+            prizeRule(&prizeMessage);
+        }
+        if (rules != Rules::None) annualAverage();
+        saveWorkingRow();
+        tx.commit();
     }
-    annualAverage();
-    saveWorkingRow();
+    if (!prizeMessage.isEmpty()) ui::Dialogs::info(prizeMessage, ui::Dialogs::attention(), this);
     rebuildTranscript();
 }
 
-void TfrmNotas::applyRules(bool fromNotes) {
+void TfrmNotas::applyRules(Rules rules, const QMap<QString, Fixed4>& typed) {
     try {
-        recalcStudent(fromNotes);
+        recalcStudent(rules, typed);
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
     }
@@ -646,7 +698,7 @@ void TfrmNotas::StudentNavigation(StudentMove move) {
         }
         if (auxCount() > 0 && aux_.at(0).id != 0) EnsureAuxiliaryRows();
         readAuxRows();
-        if (!outOfPeriodLock_) recalcStudent(!p_.usaMediasBimestrais);
+        // The row arrived at is shown as stored: nobody typed in it, so no rule rewrites it.
         // A prize pass is kept from a teacher without the right to change grades.
         if (SameWord(working_.value(QStringLiteral("premio")).toString(), words::PassouPorPremio) && !mayChangeGrades_)
             for (QLineEdit* n : notes_) n->setReadOnly(true);
@@ -680,7 +732,7 @@ void TfrmNotas::recalcClassClick() {
                 ui::Dialogs::warn(QStringLiteral("Nota não encontrada"), ui::Dialogs::attention(), this);
                 return;
             }
-            recalcStudent(!p_.usaMediasBimestrais);
+            recalcStudent(p_.usaMediasBimestrais ? Rules::FromAverages : Rules::FromNotes);
             progress_->setValue(studentIndex_ + 1);
             work.step();
         }
@@ -753,7 +805,7 @@ void TfrmNotas::leaveClick() {
     // A field still being typed in is finished as if it were left. Closing the window leaves no field:
     // the one that has the focus runs no rule when nothing was typed in it.
     auto* field = qobject_cast<QLineEdit*>(focusWidget());
-    if (field && field->isModified()) {
+    if (field && ui::EditedSinceShown(field)) {
         field->setModified(false);
         Q_EMIT field->editingFinished();
     }
@@ -786,7 +838,7 @@ bool TfrmNotas::eventFilter(QObject* watched, QEvent* event) {
 void TfrmNotas::editAnnualAverage() {
     if (outOfPeriodLock_ || !working_.contains(QStringLiteral("codcli"))) return;
     const QVariant media = working_.value(QStringLiteral("media"));
-    edtMedia_->setText(media.isNull() ? QString() : ShownGrade(Fixed4::fromVariant(media)));
+    ui::ShowText(edtMedia_, media.isNull() ? QString() : ShownGrade(Fixed4::fromVariant(media)));
     lblMedia_->hide();
     edtMedia_->show();
     edtMedia_->setFocus();
@@ -795,6 +847,11 @@ void TfrmNotas::editAnnualAverage() {
 
 void TfrmNotas::annualAverageExit() {
     if (showing_ || edtMedia_->isHidden()) return;
+    if (!ui::EditedSinceShown(edtMedia_)) {  // left as shown: nothing is written
+        edtMedia_->hide();
+        lblMedia_->show();
+        return;
+    }
     const std::optional<Fixed4> v = fieldValue(edtMedia_, QStringLiteral("media"));
     if (!v) return;  // refused: the field keeps the stored value and stays open
     if (*v > p_.maximaNota) {
@@ -804,11 +861,8 @@ void TfrmNotas::annualAverageExit() {
         edtMedia_->setText(before.isNull() ? QString() : ShownGrade(Fixed4::fromVariant(before)));
         return;
     }
-    set(QStringLiteral("media"), *v);
     try {
-        saveWorkingRow();
-        rebuildTranscript();
-        readRow(codnota());
+        recalcStudent(Rules::None, {{QStringLiteral("media"), *v}});
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
     }
@@ -826,43 +880,10 @@ bool TfrmNotas::handleKey(QKeyEvent* event) {
     if (QPushButton* b = button(keys.value(event->key())); b && b->isEnabled()) {
         // A field with something typed in it is left first, so that its exit runs before the command;
         // a key leaves no field nobody typed in (its rules run when the user leaves it).
-        if (auto* f = qobject_cast<QLineEdit*>(focusWidget()); f && f->isModified()) f->clearFocus();
+        if (auto* f = qobject_cast<QLineEdit*>(focusWidget()); f && ui::EditedSinceShown(f)) f->clearFocus();
         b->click();
     }
     return true;
-}
-
-TfrmVisualizaNotas::TfrmVisualizaNotas(int codturma, int coddisciplina, QWidget* parent) : ui::BaseWindow(parent) {
-    setObjectName(QStringLiteral("frmVisualizaNotas"));
-    setWindowTitle(QStringLiteral("Visualização de Notas"));
-    addTitle(QStringLiteral("Visualização de Notas"));
-    const QList<db::Row> rows = db::Database::main().rows(
-        QStringLiteral("select cadmatricula.numchamada, cadcliente.cliente, notas.m1, notas.m2, notas.m3, notas.m4, "
-                       "notas.media, caddisciplina.disciplina, cadmatricula.periodoletivo, cadturmas.turma "
-                       "from notas join cadcliente on notas.codcli = cadcliente.codcli "
-                       "join cadturmas on cadturmas.codturmas = notas.codturma "
-                       "join caddisciplina on caddisciplina.coddisciplina = notas.coddisciplina "
-                       "join cadmatricula on cadmatricula.codmatricula = notas.codmatricula "
-                       "where cadturmas.codturmas = :t and caddisciplina.coddisciplina = :d and cadmatricula.status = :s "
-                       "order by cadmatricula.numchamada"),
-        {{QStringLiteral("t"), codturma}, {QStringLiteral("d"), coddisciplina}, {QStringLiteral("s"), QStringLiteral("Cursando")}});
-    auto* layout = new QVBoxLayout(workArea());
-    const db::Row first = rows.value(0);
-    auto* head = new QHBoxLayout;
-    head->addWidget(new QLabel(QStringLiteral("Disciplina: %1").arg(first.value(QStringLiteral("disciplina")).toString()), workArea()));
-    head->addWidget(new QLabel(QStringLiteral("Turma: %1").arg(first.value(QStringLiteral("turma")).toString()), workArea()));
-    head->addWidget(new QLabel(QStringLiteral("Período: %1").arg(first.value(QStringLiteral("periodoletivo")).toString()), workArea()));
-    layout->addLayout(head);
-    grid_ = new GradeGrid(ClassViewColumns(), EntryMode::PerStudent, workArea());
-    grid_->setObjectName(QStringLiteral("grdNotas"));
-    grid_->setReadOnly(true);
-    grid_->setRows(rows);
-    layout->addWidget(grid_, 1);
-    auto* buttons = new QHBoxLayout;
-    QPushButton* close = addButtonRow(buttons, {{QStringLiteral("Sair"), QStringLiteral("btnSair")}}).first();
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    layout->addLayout(buttons);
-    resize(900, 560);
 }
 
 }  // namespace tessaly::grades

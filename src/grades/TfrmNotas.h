@@ -2,6 +2,7 @@
 
 #include "grades/GradeRules.h"
 #include "grades/HubSelection.h"
+#include "grades/TfrmVisualizaNotas.h"
 #include "ui/BaseWindow.h"
 
 #include <QList>
@@ -94,6 +95,8 @@ private:
     void set(const QString& column, Fixed4 value);
     void setWord(const QString& column, const QString& word);
     Fixed4 value(const QString& column) const;
+    // A grade column of the working row; nullopt for NULL (an empty note is no note).
+    MaybeGrade maybe(const QString& column) const;
     // A grade column of `row` as the window shows it: `media` with two decimals, the rest with the
     // decimals of `QtDigNotas`; empty for null.
     QString shownText(const db::Row& row, const QString& column) const;
@@ -104,12 +107,18 @@ private:
     void saveWorkingRow();
     void rebuildTranscript();
     void bimesterAverage();
-    void prizeRule();
+    // The prize rule; the approval message it has to show goes to `message` (shown once the row is saved).
+    void prizeRule(QString* message);
     void annualAverage();
-    // The rules of a field exit on the working row, saved: from the notes (bimester average and prize
-    // rule first) or from the averages. applyRules() shows a failure and the row.
-    void recalcStudent(bool fromNotes);
-    void applyRules(bool fromNotes);
+    // Which rules a save runs: none (a typed annual average), those of the averages, or those of the notes
+    // (the bimester average and the prize rule first).
+    enum class Rules { None, FromAverages, FromNotes };
+    // A field exit's save: inside one transaction the row as stored now is read and locked, what was typed
+    // (`typed`, and anything typed earlier and not yet written) goes over it, the rules work out the
+    // derived values from both, and what changed is written; then the transcript line is rebuilt.
+    // applyRules() shows a failure and the row.
+    void recalcStudent(Rules rules, const QMap<QString, Fixed4>& typed = {});
+    void applyRules(Rules rules, const QMap<QString, Fixed4>& typed = {});
     bool readStudentRow(int codcli);
     void loadStudentList();
 
@@ -147,17 +156,6 @@ private:
     QLineEdit* edtRecuperacao_ = nullptr;
     QLineEdit* edtMedia_ = nullptr;  // shown by a double-click on "Média Anual"
     QProgressBar* progress_ = nullptr;
-};
-
-// "Visualização de Notas": the bimester and annual averages of a class in one discipline, read-only.
-class TfrmVisualizaNotas : public ui::BaseWindow {
-    Q_OBJECT
-public:
-    TfrmVisualizaNotas(int codturma, int coddisciplina, QWidget* parent = nullptr);
-    class GradeGrid* grid() const { return grid_; }
-
-private:
-    class GradeGrid* grid_ = nullptr;
 };
 
 }  // namespace tessaly::grades

@@ -156,6 +156,7 @@ bool TfrmManutencaoNotasHistorico::saveAndClose() {
     LineEdit edit;
     edit.m = grades->m;
     edit.resultado = grades->resultado;
+    edit.resultadoFromGrades = grades->resultadoFromGrades;
     const struct {
         QLineEdit* box;
         int max;

@@ -2,6 +2,7 @@
 
 #include "db/RowStatements.h"
 #include "grades/GradeStore.h"
+#include "transcripts/TranscriptRules.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -55,15 +56,24 @@ std::unique_ptr<ui::Picker> NewSchoolPicker(QWidget* parent) {
 
 bool SaveLineEdit(db::Database& db, int codhistorico, const LineEdit& edit) {
     db::Transaction tx(db);
-    const auto line = db.first(QStringLiteral("select codcli, seriehistorico, grauhistorico from cadhistorico "
-                                              "where codhistorico = :k for update"),
+    const auto line = db.first(QStringLiteral("select codcli, seriehistorico, grauhistorico, m1, m2, m3, m4 "
+                                              "from cadhistorico where codhistorico = :k for update"),
                                {{QStringLiteral("k"), codhistorico}});
     if (!line) return false;
     db::Row changes;
     const char* const grades[] = {"m1", "m2", "m3", "m4"};
     for (size_t k = 0; k < 4; ++k)
         if (edit.m[k]) changes.insert(QString::fromLatin1(grades[k]), edit.m[k]->toSql(2));
-    if (edit.resultado) changes.insert(QStringLiteral("resultadofinal"), edit.resultado->toSql(2));
+    std::optional<Fixed4> resultado = edit.resultado;
+    if (resultado && edit.resultadoFromGrades) {
+        // The mean of the grades as the line will hold them: a grade another workstation saved since the
+        // window showed the line counts, as the rule counts a blank grade (0).
+        std::array<Fixed4, 4> m;
+        for (size_t k = 0; k < 4; ++k)
+            m[k] = edit.m[k] ? *edit.m[k] : Fixed4::fromVariant(line->value(QString::fromLatin1(grades[k])));
+        resultado = TranscriptMean(m);
+    }
+    if (resultado) changes.insert(QStringLiteral("resultadofinal"), resultado->toSql(2));
     if (edit.ch) changes.insert(QStringLiteral("ch"), *edit.ch);
     if (edit.frequencia) changes.insert(QStringLiteral("frequencia"), *edit.frequencia);
     if (edit.codcolegio) changes.insert(QStringLiteral("codcolegio"), *edit.codcolegio);

@@ -36,6 +36,9 @@ struct LineEdit {
     std::optional<int> codcolegio;
     // Given to every line of the line's slot (student, series and level), the line too; 0 for none.
     int slotSchool = 0;
+    // `resultado` is the mean of the four grades: the save takes the mean again of the grades as it
+    // stores them (those typed, and the stored ones, read under the line's lock, for the others).
+    bool resultadoFromGrades = false;
 };
 // Writes the changed columns of the line and, when `slotSchool` is not 0, gives that school to every
 // line of the slot, in one transaction. False when the line is gone (nothing written), whether or

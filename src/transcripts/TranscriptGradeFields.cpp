@@ -30,6 +30,7 @@ void TranscriptGradeFields::setValues(const std::array<std::optional<Fixed4>, 4>
         ui::ShowText(m_[k], accepted_[k]);
     }
     acceptedResult_ = resultado ? resultado->format(2) : QString();
+    ruledResult_ = QString();
     ui::ShowText(resultado_, acceptedResult_);
 }
 
@@ -54,6 +55,7 @@ std::optional<TranscriptGrades> TranscriptGradeFields::rule() {
         m_[k]->setText(accepted_[k]);
     }
     acceptedResult_ = grades->resultado.format(2);
+    ruledResult_ = acceptedResult_;
     resultado_->setText(acceptedResult_);
     return grades;
 }
@@ -72,6 +74,13 @@ std::optional<TranscriptGradeFields::Changes> TranscriptGradeFields::changes() {
     if (!ui::EditedSinceShown(resultado_)) return out;
     if (ruled) {
         out.resultado = ruled->resultado;
+        out.resultadoFromGrades = true;
+        return out;
+    }
+    // The rule's mean, put there when a grade box was left, and not typed over since.
+    if (!ruledResult_.isNull() && resultado_->text() == ruledResult_) {
+        out.resultado = Fixed4::parse(ruledResult_);
+        out.resultadoFromGrades = true;
         return out;
     }
     // A final result typed by hand is taken as a grade: blank is 0, above 10 is 10.

@@ -36,9 +36,12 @@ public:
     // runs again first when a grade box (or, with FinalResult::Computed, the final result box) was typed
     // in since it last ran; a final result typed by hand is taken as a grade. Nothing after a refusal
     // (shown).
+    // `resultadoFromGrades`: the final result is the rule's mean of the four grades (not typed by hand),
+    // which a save works out again from the grades as it stores them.
     struct Changes {
         std::array<std::optional<Fixed4>, 4> m;
         std::optional<Fixed4> resultado;
+        bool resultadoFromGrades = false;
     };
     std::optional<Changes> changes();
     // Boxes that run the rule when left besides the grades (attendance, the final result).
@@ -53,6 +56,7 @@ private:
     FinalResult finalResult_;
     std::array<QString, 4> accepted_;
     QString acceptedResult_;
+    QString ruledResult_;  // what the rule last put in the final result box (null before it ran)
     QList<QLineEdit*> leaving_;  // the boxes that run the rule when left
 };
 

@@ -100,7 +100,6 @@ std::optional<Fixed4> TranscriptGrade(const QString& text, QString* message) {
 std::optional<TranscriptGrades> ClampTranscriptGrades(const std::array<QString, 4>& texts, int* refused,
                                                       QString* message) {
     TranscriptGrades g;
-    Fixed4 sum;
     for (int k = 0; k < 4; ++k) {
         const auto v = TranscriptGrade(texts[size_t(k)], message);
         if (!v) {
@@ -108,10 +107,13 @@ std::optional<TranscriptGrades> ClampTranscriptGrades(const std::array<QString, 
             return std::nullopt;
         }
         g.m[size_t(k)] = *v;
-        sum += *v;
     }
-    g.resultado = sum.dividedBy(qint64(4), Rounding::HalfAwayFromZero).roundTo(2);
+    g.resultado = TranscriptMean(g.m);
     return g;
+}
+
+Fixed4 TranscriptMean(const std::array<Fixed4, 4>& m) {
+    return (m[0] + m[1] + m[2] + m[3]).dividedBy(qint64(4), Rounding::HalfAwayFromZero).roundTo(2);
 }
 
 int GradeDecimals(int qtDigNotas) { return qtDigNotas == 1 ? 1 : 2; }

@@ -51,6 +51,8 @@ struct TranscriptGrades {
 };
 std::optional<TranscriptGrades> ClampTranscriptGrades(const std::array<QString, 4>& texts, int* refused = nullptr,
                                                       QString* message = nullptr);
+// The final result of four transcript grades: their mean, to the column's two decimals.
+Fixed4 TranscriptMean(const std::array<Fixed4, 4>& m);
 
 // Decimals of transcript grades: 1 when `QtDigNotas` is 1, else 2.
 int GradeDecimals(int qtDigNotas);

@@ -22,6 +22,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextEdit>
@@ -126,6 +127,29 @@ void tabLeavesTheField(QObject* watched, const QKeyEvent* key) {
     }
 }
 
+// Closing a window leaves none of its boxes: whatever closes it (its own command, Esc, the title bar's
+// button, Alt+F4, close() from the window system), the focus its box loses as the window goes is no
+// leaving by the user (LeaveCheck.h, rule 1). A box still ends its own editing, but quietly: its signals
+// (editingFinished, a value fixed up) and the filters the window put on it (a check on leaving) do not
+// hear of it, so no box's leaving step or check runs, and nothing is written or refused for it. A
+// command that needs what is being typed in a box runs the box's step itself, before it closes.
+bool LeavesAClosingWindow(QObject* watched, QEvent* event) {
+    auto* box = qobject_cast<QWidget*>(watched);
+    // Hidden as it closes (shown before, then hidden): the window system may tell the box at once, or
+    // once the window has gone.
+    if (!box || box->isWindow()) return false;
+    const QWidget* window = box->window();
+    if (!window->isHidden() || !window->testAttribute(Qt::WA_WState_ExplicitShowHide)) return false;
+    QList<QPointer<QObject>> quiet{box};
+    for (QObject* part : box->findChildren<QObject*>()) quiet << part;  // a combo box's own line edit
+    QList<bool> were;
+    for (const QPointer<QObject>& o : quiet) were << o->blockSignals(true);
+    static_cast<QObject*>(box)->event(event);
+    for (qsizetype i = 0; i < quiet.size(); ++i)
+        if (quiet.at(i)) quiet.at(i)->blockSignals(were.at(i));
+    return true;
+}
+
 // The key preview, the yellow focus and the hint timing of every window of the program.
 class WindowEventFilter : public QObject {
 public:
@@ -139,6 +163,7 @@ public:
             event->ignore();
             return true;
         }
+        if (event->type() == QEvent::FocusOut && LeavesAClosingWindow(watched, event)) return true;
         switch (event->type()) {
             case QEvent::KeyPress: {
                 QWidget* focus = QApplication::focusWidget();

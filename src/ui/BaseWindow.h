@@ -29,6 +29,10 @@ namespace tessaly::ui {
 // - F12 downloads (when needed), checks and starts the remote-support tool (RemoteSupport()).
 // - Esc closes the window unless escapeCloses is turned off or handleKey() takes it.
 // - Closing clears the window's own query models (QSqlQueryModel children) and asks canClose().
+// - Closing leaves no box, whatever closes the window (its command, Esc, the title bar's button,
+//   Alt+F4, the window system): the box with the focus runs no leaving step and no check for it, in
+//   every window of the program (ApplyApplicationLook). A command that needs what is being typed runs
+//   the box's step itself before it closes (RunEditingStep).
 // - While a long work of the window runs (LongWork) the window is busy: it takes no keys, clicks or
 //   menus and does not close.
 //

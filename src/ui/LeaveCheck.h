@@ -18,7 +18,7 @@ namespace tessaly::ui {
 //
 // 1. Only the user leaves a box: Tab, Shift+Tab, Enter (which moves on as Tab does), a click, a
 //    shortcut. A move the window makes itself (setFocus), a message box or a pop-up taking the focus,
-//    or another window becoming the active one, is no leaving.
+//    another window becoming the active one, or the window closing (BaseWindow), is no leaving.
 // 2. A refused box gets the focus back once the focus change in hand is over (TakeFocusBack), never
 //    from inside its own focus-out: the box the user went to gives it up as a move of the window.
 //

@@ -97,7 +97,9 @@ TEST(GridRowComputation, ThreeNotesCountedOrNotAndTheAverageForms) {
          {{"n1b1", "7"}, {"n2b1", "8"}, {"n3b1", "9"}}, {{"m1", "7.5"}}},
         {"weight 2 with QtNotas 3", "S", 3, false, EntryMode::ThreeNotes,
          {{"n1b4", "6"}, {"n2b4", "6"}, {"n3b4", "9"}}, {{"m4", "7"}, {"media", "2.8"}}},
-        {"empty notes count 0", "N", 3, false, EntryMode::ThreeNotes, {{"n1b2", "9"}}, {{"m2", "3"}}},
+        // An empty note is no note: the bimester's average stays as the row holds it.
+        {"an empty note leaves the average", "N", 3, false, EntryMode::ThreeNotes, {{"n1b2", "9"}, {"m2", "6.2"}},
+         {{"m2", nullptr}, {"media", "1.6"}}},
         {"first-semester recovery", "N", 2, false, EntryMode::ThreeNotes,
          {{"n1b1", "4"}, {"n2b1", "4"}, {"n1b2", "5"}, {"n2b2", "5"}, {"r1", "7"}, {"n1b3", "8"}, {"n2b3", "8"},
           {"n1b4", "8"}, {"n2b4", "8"}},
@@ -115,11 +117,78 @@ TEST(GridRowComputation, ThreeNotesCountedOrNotAndTheAverageForms) {
         ctx.parameters.usa3Notas = c.usa3Notas;
         ctx.today = QDate(2025, 6, 10);
         ctx.year = 2025;
+        // The bimester averages as the hub creates a row: 0.
+        QMap<QString, CellValue> row{{"m1", C("0")}, {"m2", C("0")}, {"m3", C("0")}, {"m4", C("0")}};
+        for (const auto& [k, v] : c.cells) row.insert(k, C(v));
+        const QMap<QString, CellValue> out = ComputeGridRow(row, ctx);
+        for (const auto& [k, v] : c.expected) {
+            if (!v) EXPECT_FALSE(out.contains(k)) << k.toStdString() << " was worked out";
+            else EXPECT_EQ(out.value(k).value<Fixed4>(), G(v)) << k.toStdString();
+        }
+    }
+}
+
+// A grade that is not there (a NULL column, an empty cell) is no grade: what the rules would work out
+// from it is not worked out, and the row keeps what it holds. Rows as schools keep them: averages
+// without notes (typed in the average entry, or brought from an older installation), notes without
+// averages, one average alone, and both.
+TEST(GridRowComputation, AnEmptyGradeIsNoGrade) {
+    struct Case {
+        const char* name;
+        EntryMode mode;
+        std::map<QString, const char*> cells;     // the rest empty
+        std::map<QString, const char*> expected;  // nullptr: not worked out; "" worked out empty
+    } cases[] = {
+        {"averages without notes", EntryMode::ThreeNotes,
+         {{"m1", "6.2"}, {"m2", "7.9"}, {"m3", "6.6"}, {"m4", "6.9"}, {"media", "6.9"}},
+         {{"m1", nullptr}, {"m2", nullptr}, {"m3", nullptr}, {"m4", nullptr}, {"media", "6.9"}, {"pontos", "27.6"}}},
+        {"notes without averages", EntryMode::ThreeNotes,
+         {{"n1b1", "5"}, {"n2b1", "6"}, {"n1b2", "7"}, {"n2b2", "8"}, {"n1b3", "9"}, {"n2b3", "9"}, {"n1b4", "4"},
+          {"n2b4", "5"}},
+         {{"m1", "5.5"}, {"m2", "7.5"}, {"m3", "9"}, {"m4", "4.5"}, {"media", "6.6"}, {"pontos", "26.5"}}},
+        {"one average alone", EntryMode::ThreeNotes, {{"m2", "7.9"}},
+         {{"m1", nullptr}, {"m2", nullptr}, {"media", nullptr}, {"pontos", ""}}},
+        {"one bimester's notes beside averages", EntryMode::ThreeNotes,
+         {{"n1b1", "5"}, {"n2b1", "5"}, {"m1", "9.9"}, {"m2", "7.9"}, {"m3", "6.6"}, {"m4", "6.9"}},
+         {{"m1", "5"}, {"m2", nullptr}, {"media", "6.6"}}},
+        {"one note of a bimester", EntryMode::ThreeNotes, {{"n1b4", "8"}, {"m1", "6"}, {"m4", "6.9"}},
+         {{"m4", nullptr}, {"media", nullptr}, {"pontos", ""}}},
+        {"averages: one missing", EntryMode::Averages, {{"m1", "6"}, {"m2", "7"}, {"m3", "8"}, {"media", "5.3"}},
+         {{"media", nullptr}, {"pontos", ""}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridContext ctx;
+        ctx.mode = c.mode;
+        ctx.today = QDate(2025, 6, 10);
+        ctx.year = 2025;
         QMap<QString, CellValue> row;
         for (const auto& [k, v] : c.cells) row.insert(k, C(v));
         const QMap<QString, CellValue> out = ComputeGridRow(row, ctx);
-        for (const auto& [k, v] : c.expected) EXPECT_EQ(out.value(k).value<Fixed4>(), G(v)) << k.toStdString();
+        for (const auto& [k, v] : c.expected) {
+            if (!v) EXPECT_FALSE(out.contains(k)) << k.toStdString() << " was worked out";
+            else if (!*v) EXPECT_TRUE(out.contains(k) && out.value(k).isNull()) << k.toStdString();
+            else EXPECT_EQ(out.value(k).value<Fixed4>(), G(v)) << k.toStdString();
+        }
     }
+
+    // The rules that decide the words need their terms: an empty note of the fourth bimester decides no
+    // prize, and a row without an annual average keeps its situation.
+    GridContext ctx;
+    ctx.today = QDate(2025, 11, 20);
+    ctx.year = 2025;
+    ctx.parameters.premioVelunda = true;
+    ctx.parameters.dtLimDigPremio = QDate(2025, 11, 30);
+    ctx.parameters.dtDigBimestre4 = QDate(2025, 11, 1);
+    ctx.parameters.dtDigResultadoFinal = QDate(2025, 11, 5);
+    const QMap<QString, CellValue> noFourthNote{{"m1", C("9")}, {"m2", C("9")}, {"m3", C("9")},
+                                                {"situacao", QStringLiteral("dA sIlva mOuRa")}};
+    const QMap<QString, CellValue> out = ComputeGridRow(noFourthNote, ctx);
+    EXPECT_EQ(out.value("situacao").toString(), "dA sIlva mOuRa");
+    EXPECT_TRUE(out.value("premio").toString().isEmpty());
+    QMap<QString, CellValue> withNote = noFourthNote;
+    withNote.insert("n1b4", C("5"));
+    EXPECT_EQ(ComputeGridRow(withNote, ctx).value("premio").toString(), "PASSOU POR PREMIO");
 }
 
 TEST(GridRowComputation, PrizeRuleAndSituationWords) {
@@ -302,8 +371,8 @@ TEST_F(GradeEntry, ThreeNoteEntryTypesComputesSavesAndRebuildsTranscripts) {
         typeCell(grid, 1, "n2b1", "11");  // above the maximum: 0
         EXPECT_EQ(shownText(grid, 1, "n2b1"), "0,0");
         typeCell(grid, 2, "n1b1", "10");
-        typeCell(grid, 2, "n2b1", " ");  // empty: stored empty, counts 0
-        EXPECT_EQ(shownText(grid, 2, "m1"), "5,0");
+        typeCell(grid, 2, "n2b1", " ");  // empty: stored empty, no note: the average waits for it
+        EXPECT_EQ(shownText(grid, 2, "m1"), "0,0");
         typeCell(grid, 2, "situacao", "reprovado");
         EXPECT_EQ(shownText(grid, 2, "situacao"), "REPROVADO");
 
@@ -423,7 +492,7 @@ TEST_F(GradeEntry, ClassGridsByKeysFromTheHubToTheSavedRows) {
         QStringList stored;  // student:column=value of MATEMÁTICA
     } cases[] = {
         {"three notes (second bimester, two notes)", "N", {"7", "9", "6"},
-         {"0:n1b2=7.00", "0:n2b2=9.00", "0:m2=8.00", "1:n1b2=6.00", "1:m2=3.00"}},
+         {"0:n1b2=7.00", "0:n2b2=9.00", "0:m2=8.00", "1:n1b2=6.00", "1:m2=0.00"}},
         {"bimester averages", "S", {"7", "9"}, {"0:m1=7.00", "0:m2=9.00", "0:media=4.00", "1:m1=0.00"}},
     };
     for (const Case& c : cases) {
@@ -580,9 +649,9 @@ TEST_F(GradeEntry, AverageEntryComputesAndAnEmptyClassSaves) {
         EXPECT_TRUE(w.exitButton()->isEnabled());
     });
     EXPECT_TRUE(shown.isEmpty());
-    // Nobody typed in the row: its annual average stays as stored, the bimester averages follow the notes.
+    // Nobody typed in the row: it keeps every stored value, its NULL averages too.
     EXPECT_EQ(stored("media", 0, geo), "");
-    EXPECT_EQ(stored("m1", 0, geo), "0.00");
+    EXPECT_EQ(stored("m1", 0, geo), "");
 }
 
 // ---- the class save: two workstations, and a failure partway
@@ -799,7 +868,7 @@ TEST_F(StudentEntry, PrizeRuleWithItsSumLineInTheFourthBimester) {
         {"9", "9", "6.5", "8", "9 + 9 + 6,5 + 8 = 32,5", "AVALIAÇÃO FINAL", "NÃO PASSOU POR PRÊMIO"},
     };
     for (const Case& c : cases) {
-        db().exec("update notas set m1 = :a, m2 = :b, m3 = :c, situacao = null, premio = null",
+        db().exec("update notas set m1 = :a, m2 = :b, m3 = :c, n1b4 = null, situacao = null, premio = null",
                   {{"a", c.m1}, {"b", c.m2}, {"c", c.m3}});
         openStudent(mat, [&](TfrmNotas& w) {
             w.chooseBimester(4);
@@ -1022,8 +1091,9 @@ TEST_F(StudentEntry, FourthBimesterFirstNoteInsideAndOutsideThePrizeWindow) {
         {"inside, before the fourth bimester's date, with the right", {2025, 10, 15}, "S", "8.00", "", "", false},
         {"inside, after the fourth bimester's date, no right", {2025, 11, 10}, "N", "8.00", "APROVADO",
          "PASSOU POR PRÊMIO", true},
-        {"closed, no right: the average of the notes", {2025, 12, 5}, "N", "4.00", nullptr, nullptr, false},
-        {"closed, with the right", {2025, 12, 5}, "S", "4.00", nullptr, nullptr, false},
+        // Outside it m4 is the bimester's average, which waits for the second note: an empty note is none.
+        {"closed, no right", {2025, 12, 5}, "N", "0.00", nullptr, nullptr, false},
+        {"closed, with the right", {2025, 12, 5}, "S", "0.00", nullptr, nullptr, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

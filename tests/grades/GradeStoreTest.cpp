@@ -337,15 +337,15 @@ TEST_F(GradeStore, CorrectingGradesGivesTheRowsTheCurrentEnrolment) {
     EXPECT_EQ(count("notas", "codmatricula = :m", {{"m", m}}), 1);
 }
 
-TEST_F(GradeStore, UnnamedRowsOfTheClassTakeTheStudentsNameAndNamedRowsKeepTheirs) {
+TEST_F(GradeStore, UnnamedRowsListedTakeTheStudentsNameAndNamedRowsKeepTheirs) {
     const int ana = addStudent("ANA");
     const int bia = addStudent("BIA");
     const int unnamed = gradeRow(ana, classA, port, 1);
     const int named = gradeRow(bia, classA, port, 2);
     const int otherClass = gradeRow(ana, classB, port, 3);
     db().exec("update notas set aluno = 'BIA ANTIGA' where codnota = :n", {{"n", named}});
-    EXPECT_EQ(NameUnnamedGradeRows(db(), classA), 1);
-    EXPECT_EQ(NameUnnamedGradeRows(db(), classA), 0);
+    EXPECT_EQ(NameUnnamedGradeRows(db(), {unnamed, named}), 1);
+    EXPECT_EQ(NameUnnamedGradeRows(db(), {unnamed, named}), 0);
     const auto name = [&](int codnota) {
         return db().scalar("select aluno from notas where codnota = :n", {{"n", codnota}});
     };

@@ -243,6 +243,35 @@ TEST_F(TranscriptEditingTest, RowEditorKeepsATypedFinalResult) {
     EXPECT_EQ(lineText(first, "m1, resultadofinal"), "7.00|10.00");
 }
 
+// A grade typed in the row editor: the final result its rule gives is worked out again when the line is
+// saved, from the grades as the line then holds them. A grade another workstation saved since the window
+// showed the line is kept, and counts in the mean.
+TEST_F(TranscriptEditingTest, RowEditorFinalResultComesFromTheGradesAsStored) {
+    const int first = line(ana, 5, 1, port, 2020);  // 5, 6, 7, 8 and a final result of 9,50
+    FakeTranscript host;
+    ui::ScriptedDialogs dialogs;
+    {
+        TfrmManutencaoNotasHistorico w(slotSelection(5, 1, first), &host);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        ASSERT_EQ(test::AtAnotherWorkstation(shared().name(),
+                                             [&](db::Database& other) {
+                                                 other.exec("update cadhistorico set m3 = 10 where codhistorico = :k",
+                                                            {{"k", first}});
+                                             }),
+                  "");
+        auto* m1 = w.findChild<QLineEdit*>("edtM1");
+        m1->setFocus();
+        QTest::keyClick(m1, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(m1, "9");
+        QTest::keyClick(m1, Qt::Key_Return);
+        EXPECT_EQ(w.findChild<QLineEdit*>("edtResultadoFinal")->text(), "7,50");  // (9 + 6 + 7 + 8) / 4 as shown
+        w.reject();  // "Sair": saves
+    }
+    EXPECT_EQ(lineText(first, "m1, m2, m3, m4, resultadofinal"), "9.00|6.00|10.00|8.00|8.25");
+    EXPECT_TRUE(dialogs.empty());
+}
+
 // ---------------------------------------------------------------------------------------------
 // Series disciplines
 

@@ -14,10 +14,13 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace tessaly;
 using namespace tessaly::ui;
@@ -335,4 +338,92 @@ TEST(LeavingFields, ACommandsStepRunsOnceWhenTheFocusChangeComesLate) {
         EXPECT_EQ(w.steps, 2);
         EXPECT_EQ(w.saved, "40");
     }
+}
+
+namespace {
+
+// Boxes whose leaving runs a step in each of the ways windows of the program attach one: a plain
+// connection to the end of the editing, OnEditingFinished, a filter of the window on the box's focus,
+// and a date box's end of editing.
+class TfrmFecha : public BaseWindow {
+public:
+    TfrmFecha() {
+        auto* layout = new QVBoxLayout(workArea());
+        plain = new QLineEdit(workArea());
+        stepped = new QLineEdit(workArea());
+        filtered = new QLineEdit(workArea());
+        date = new QDateEdit(QDate(2026, 12, 16), workArea());
+        for (QWidget* w : std::initializer_list<QWidget*>{plain, stepped, filtered, date}) layout->addWidget(w);
+        connect(plain, &QLineEdit::editingFinished, this, [this] { ran << QStringLiteral("plain"); });
+        OnEditingFinished(stepped, this, [this] { ran << QStringLiteral("stepped"); });
+        filtered->installEventFilter(this);
+        connect(date, &QDateEdit::editingFinished, this, [this] { ran << QStringLiteral("date"); });
+        connect(date, &QDateEdit::dateChanged, this, [this] { ran << QStringLiteral("date changed"); });
+        auto* exit = addExitButton();
+        connect(exit, &QPushButton::clicked, this, &QWidget::close);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == filtered && event->type() == QEvent::FocusOut) ran << QStringLiteral("filtered");
+        return BaseWindow::eventFilter(watched, event);
+    }
+    QLineEdit* plain;
+    QLineEdit* stepped;
+    QLineEdit* filtered;
+    QDateEdit* date;
+    QStringList ran;
+};
+
+}  // namespace
+
+// Closing a window leaves none of its boxes: with a box typed in and holding the focus, the window
+// closed by the window system (its title bar's button, Alt+F4), by Esc, or by its own code runs no
+// box's leaving step, whichever way the step is attached, and the box keeps what was typed for
+// nobody. Left by Tab, the same boxes run their steps.
+TEST(LeavingFields, ClosingTheWindowRunsNoBoxsLeavingStep) {
+    const struct {
+        const char* what;
+        std::function<void(TfrmFecha*)> close;
+    } ways[] = {
+        {"the window system's close (title bar, Alt+F4)",
+         [](TfrmFecha* w) {
+             test::QueueClose(w);
+             test::TakeQueuedInput();
+         }},
+        {"Esc", [](TfrmFecha* w) { PressKey(w, Qt::Key_Escape); }},
+        {"close() from code", [](TfrmFecha* w) { w->close(); }},
+        {"reject() from code", [](TfrmFecha* w) { w->reject(); }},
+        {"accept() from code", [](TfrmFecha* w) { w->accept(); }},
+    };
+    for (const auto& way : ways) {
+        for (int box = 0; box < 4; ++box) {
+            SCOPED_TRACE(std::string(way.what) + ", box " + std::to_string(box));
+            TfrmFecha w;
+            showLeavingWindow(&w);
+            QWidget* boxes[] = {w.plain, w.stepped, w.filtered, w.date};
+            boxes[box]->setFocus(Qt::TabFocusReason);
+            if (box == 3) {
+                w.date->setCurrentSection(QDateTimeEdit::DaySection);
+                TypeKeys(&w, QStringLiteral("1"));  // the day being typed: "1" is fixed up on leaving
+            } else {
+                TypeKeys(&w, QStringLiteral("12"));
+            }
+            w.ran.clear();
+            way.close(&w);
+            settleKeys();
+            test::TakeQueuedInput();
+            EXPECT_FALSE(w.isVisible());
+            EXPECT_EQ(w.ran.join(QStringLiteral(", ")).toStdString(), "");
+        }
+    }
+    // Left by the user, each runs its step.
+    TfrmFecha w;
+    showLeavingWindow(&w);
+    w.plain->setFocus(Qt::TabFocusReason);
+    for (QWidget* box : std::initializer_list<QWidget*>{w.plain, w.stepped, w.filtered}) {
+        EXPECT_EQ(w.focusWidget(), box);
+        TypeKeys(&w, QStringLiteral("12"));
+        PressKey(&w, Qt::Key_Tab);
+        settleKeys();
+    }
+    EXPECT_EQ(w.ran.join(QStringLiteral(", ")).toStdString(), "plain, stepped, filtered");
 }

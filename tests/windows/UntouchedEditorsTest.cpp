@@ -61,14 +61,6 @@ const DeclaredChange kDeclared[] = {
     {"TfrmBaixaVales: Quitar", "vale.codusurbaixa", "settling a voucher stamps who settled it"},
     {"TfrmBaixaVales: Quitar", "vale.nomeusurbaixa", "settling a voucher stamps who settled it"},
     {"TfrmBaixaVales: Quitar", "contasreceber", "the repayment of a settled voucher is a received title of the cash desk"},
-    {"TfrmLancNotas2: SALVAR", "notas.m1", "the three-note save computes each bimester's average from its notes"},
-    {"TfrmLancNotas2: SALVAR", "notas.m2", "the three-note save computes each bimester's average from its notes"},
-    {"TfrmLancNotas2: SALVAR", "notas.m3", "the three-note save computes each bimester's average from its notes"},
-    {"TfrmLancNotas2: SALVAR", "notas.m4", "the three-note save computes each bimester's average from its notes"},
-    {"TfrmLancNotas2: SALVAR", "notas.aluno", "the class grids name the grade rows that have no name yet"},
-    {"TfrmLancNotas2: SALVAR", "cadhistorico", "the class save rebuilds each student's transcript line"},
-    {"TfrmLancNotas: SALVAR", "notas.aluno", "the class grids name the grade rows that have no name yet"},
-    {"TfrmLancNotas: SALVAR", "cadhistorico", "the class save rebuilds each student's transcript line"},
 };
 
 QStringList declaredFor(const QString& way) {

@@ -110,9 +110,7 @@ QList<EditorCase> UntouchedEditors::gradeCases() {
                 ForceClose(w);
             });
         },
-        // Waiting for the grade windows' own change: "Sair [ESC]" and the window system's close, which
-        // still run the box's exit rule as the window closes.
-        {EscKey()}};
+        {ClickOn(QStringLiteral("Sair [ESC]"), QStringLiteral("btnSair")), EscKey(), WindowSystemClose()}};
     for (const char* averages : {"N", "S"}) {
         const QString name = QLatin1String(averages) == QLatin1String("N") ? QStringLiteral("TfrmLancNotas2")
                                                                             : QStringLiteral("TfrmLancNotas");
@@ -135,14 +133,26 @@ QList<EditorCase> UntouchedEditors::gradeCases() {
                     ForceClose(w);
                 });
             },
-            // "Sair [ESC]" is offered once the grades are saved or cancelled. Waiting for the grade
-            // windows' own change: "CANCELAR", Esc and the window system's close, which name a grade
-            // row without a name as the grid opens.
+            // "Sair [ESC]" is offered once the grades are saved or cancelled; while they are edited Esc and
+            // the window system's close leave the window open, and it is closed without writing.
             {{"SALVAR", [](QWidget* window) {
                   auto* w = qobject_cast<grades::GradeGridWindow*>(window);
                   ASSERT_NO_FATAL_FAILURE(Click(w->saveButton()));
                   EXPECT_FALSE(w->saveButton()->isEnabled()) << "the grades were not saved";
-              }}}};
+              }},
+             {"SALVAR, fechar pela janela", [](QWidget* window) {
+                  auto* w = qobject_cast<grades::GradeGridWindow*>(window);
+                  ASSERT_NO_FATAL_FAILURE(Click(w->saveButton()));
+                  WindowSystemClose().leave(w);
+                  EXPECT_FALSE(w->isVisible()) << "the saved grades' window did not close";
+              }},
+             {"CANCELAR", [this](QWidget* window) {
+                  auto* w = qobject_cast<grades::GradeGridWindow*>(window);
+                  dialogs_->answerYes();  // "Deseja cancelar todas as alterações?"
+                  ASSERT_NO_FATAL_FAILURE(Click(w->cancelButton()));
+                  EXPECT_FALSE(w->isVisible()) << "CANCELAR did not close the window";
+              }},
+             EscKey(), WindowSystemClose()}};
     }
 
     // ---- the hub's own panels and the windows of its menu
