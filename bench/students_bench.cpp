@@ -70,6 +70,30 @@ void BM_StudentSearchKeystroke(benchmark::State& state) {
 }
 BENCHMARK(BM_StudentSearchKeystroke)->Unit(benchmark::kMillisecond);
 
+// Opening a student from the list: the detail tab with its side panels (occurrences, announcements,
+// the financial panel), a different student each time. The reference is one read of the student's row.
+void BM_StudentOpen(benchmark::State& state) {
+    if (!EnsureStudents(state)) return;
+    db::Database& db = bench::SharedDatabase().db();
+    QList<qint64> codclis;
+    for (const db::Row& r : db.rows(QStringLiteral("select codcli from cadcliente order by codcli limit 200")))
+        codclis << r.value(QStringLiteral("codcli")).toLongLong();
+    students::TfrmCadastroClientes window;
+    window.show();
+    int k = 0;
+    bench::TimeBesideReference(
+        state, {},
+        [&] {
+            if (!window.loadRow(codclis.at(k))) state.SkipWithError("o aluno não abriu");
+        },
+        [&] {
+            benchmark::DoNotOptimize(
+                db.first(QStringLiteral("select * from cadcliente where codcli = :c"), {{"c", codclis.at(k)}}));
+            k = (k + 1) % codclis.size();
+        });
+}
+BENCHMARK(BM_StudentOpen)->Unit(benchmark::kMillisecond);
+
 // The reference alone.
 void BM_StudentTableScan(benchmark::State& state) {
     if (!EnsureStudents(state)) return;
