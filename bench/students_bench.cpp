@@ -98,7 +98,8 @@ BENCHMARK(BM_StudentOpen)->Unit(benchmark::kMillisecond);
 void BM_StudentTableScan(benchmark::State& state) {
     if (!EnsureStudents(state)) return;
     db::Database& db = bench::SharedDatabase().db();
-    for (auto _ : state) StudentTableScan(db);
+    bench::RoundTripsPerIteration trips(state, db);
+    for (auto _ : state) trips.measure([&] { StudentTableScan(db); });
 }
 BENCHMARK(BM_StudentTableScan)->Unit(benchmark::kMillisecond);
 

@@ -22,4 +22,8 @@ private:
     qint64 last_ = 0;
 };
 
+// The round trips of `db`'s connection since it connected (the login exchange itself aside), not
+// counting this reading.
+qint64 SessionRoundTrips(db::Database& db);
+
 }  // namespace tessaly::test
