@@ -22,6 +22,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 using namespace tessaly;
@@ -89,7 +90,7 @@ void BM_BoundStatements(benchmark::State& state) {
                     fresh.prepare(sql);
                     fresh.bindValue(QStringLiteral(":c"), codcli);
                     fresh.exec();
-                    benchmark::DoNotOptimize(bench::ReadToEnd(fresh));
+                    benchmark::DoNotOptimize(bench::ReadToEnd(std::move(fresh)));
                     break;
                 }
                 case 1:

@@ -2,6 +2,7 @@
 // incremental search, one statement per keystroke (time per keystroke). The plain scan of the
 // student table by the same condition is the reference, read right after each of them in every
 // iteration (`ratio`, which has no goal: it shows what the window adds to the server's work).
+// Opening a student from the list (BM_StudentOpen) has the read of the student's row as reference.
 #include "bench/BenchDatabase.h"
 
 #include "students/TfrmCadastroClientes.h"
