@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -233,6 +234,47 @@ TEST_F(BoundValues, StoresWhatAPreparedStatementStored) {
                     << "prepared: " << db().scalar(QStringLiteral("select cast(%1 as char) from valores where id = 1").arg(column)).toString().toStdString()
                     << " written: " << db().scalar(QStringLiteral("select cast(%1 as char) from valores where id = 2").arg(column)).toString().toStdString();
             }
+        }
+    }
+}
+
+// What a statement with values reads comes back as a prepared statement read it: the same type and
+// value for every kind of column, NULLs and the zero dates of an older database included. Two
+// differences are the driver's own text reading, which every statement without values always had: a
+// smallint comes back as an int (a prepared one gave a short; its NULL is still a short), and a zero
+// date and time is a null QDateTime (a prepared one gave an invalid one that was not null).
+TEST_F(BoundValues, ReadsWhatAPreparedStatementRead) {
+    db().exec("create table lidos (id int primary key, pequeno smallint, medio mediumint, minimo tinyint unsigned, "
+              "ano year, dinheiro decimal(15,2), quando datetime, dia date, hora time, texto varchar(20), "
+              "binario varchar(20) collate utf8mb4_bin, bytes blob, tudo bigint unsigned)");
+    db().exec("set statement sql_mode = '' for insert into lidos values "
+              "(1, -300, 70000, 200, 2024, 1234.56, '2024-01-02 03:04:05', '2024-02-29', '-12:34:56', 'São', "
+              "'São', x'00ff', 18446744073709551615), "
+              "(2, null, null, null, null, null, '0000-00-00 00:00:00', '0000-00-00', null, null, null, null, null), "
+              "(3, null, null, null, null, null, null, null, null, null, null, null, null)");
+    for (int id = 1; id <= 3; ++id) {
+        QSqlQuery prepared(db().handle());
+        prepared.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        ASSERT_TRUE(prepared.prepare("select * from lidos where id = :id"));
+        prepared.bindValue(":id", id);
+        ASSERT_TRUE(prepared.exec() && prepared.next());
+        QSqlQuery written = db().read("select * from lidos where id = :id", {{"id", id}});
+        ASSERT_TRUE(written.next());
+        for (int c = 0; c < written.record().count(); ++c) {
+            const QString column = written.record().fieldName(c);
+            SCOPED_TRACE(QStringLiteral("row %1, %2").arg(id).arg(column).toStdString());
+            const QVariant before = prepared.value(c), now = written.value(c);
+            EXPECT_EQ(now.isNull(), before.isNull()) << describe(now);
+            if (column == QLatin1String("pequeno")) {
+                EXPECT_EQ(now.typeId(), before.isNull() ? before.typeId() : int(QMetaType::Int));
+                EXPECT_EQ(now.toInt(), before.toInt());
+                continue;
+            }
+            EXPECT_EQ(now.typeId(), before.typeId()) << describe(now) << " before " << describe(before);
+            if (column == QLatin1String("quando"))
+                EXPECT_EQ(now.toDateTime().isValid(), before.toDateTime().isValid());
+            else
+                EXPECT_TRUE(now == before) << describe(now) << " before " << describe(before);
         }
     }
 }
