@@ -71,7 +71,9 @@ static MovementOutcome saveWithdrawalOnce(db::Database& db, const Withdrawal& w,
             cheques.insert(QStringLiteral("c%1").arg(i), w.cheques.at(i));
         }
         const QString in = marks.join(QStringLiteral(", "));
-        if (db.execAffected(QStringLiteral("update contasreceber set codsangria = :s where codrec in (%1) and ").arg(in) +
+        if (db.execAffected(QStringLiteral("update contasreceber force index (primary) set codsangria = :s "
+                                           "where codrec in (%1) and ")
+                                .arg(in) +
                                 kFreeCheque,
                             cheques) != w.cheques.size()) {
             // Named: the first cheque of the list this withdrawal did not take (or took twice).
