@@ -1,6 +1,7 @@
 #include "bench/BenchDatabase.h"
 
 #include "db/Schema.h"
+#include "tests/support/RoundTrips.h"
 #include "tests/support/ScratchServer.h"
 
 #include <QElapsedTimer>
@@ -24,8 +25,39 @@ std::map<std::pair<QString, QString>, std::unique_ptr<BenchDatabase>>& databases
 
 }  // namespace
 
-std::optional<db::ConnectionSettings> BenchServer(const QString& database) {
+std::optional<db::ConnectionSettings> DirectServer(const QString& database) {
     return test::ScratchServer(database, 600);
+}
+
+std::optional<db::ConnectionSettings> DelayedServer(const QString& database) {
+    const QString proxy = qEnvironmentVariable("TESSALY_BENCH_PROXY");
+    auto server = DirectServer(database);
+    if (!server || proxy.isEmpty()) return std::nullopt;
+    server->host = proxy.section(QLatin1Char(':'), 0, 0);
+    server->port = proxy.section(QLatin1Char(':'), 1, 1).toInt();
+    return server;
+}
+
+std::optional<db::ConnectionSettings> BenchServer(const QString& database) {
+    if (!qEnvironmentVariableIsEmpty("TESSALY_BENCH_NETWORK")) return DelayedServer(database);
+    return DirectServer(database);
+}
+
+RoundTripsPerIteration::RoundTripsPerIteration(benchmark::State& state, db::Database& db, std::string name)
+    : state_(state), db_(db), name_(std::move(name)) {}
+
+RoundTripsPerIteration::~RoundTripsPerIteration() {
+    if (!trips_.empty()) state_.counters[name_] = Median(trips_);
+}
+
+void RoundTripsPerIteration::measure(const std::function<void()>& work) {
+    state_.PauseTiming();
+    test::RoundTrips trips(db_);
+    state_.ResumeTiming();
+    work();
+    state_.PauseTiming();
+    trips_.push_back(double(trips.sinceLast()));
+    state_.ResumeTiming();
 }
 
 BenchDatabase::BenchDatabase(const QString& connection) : name_("b_" + QUuid::createUuid().toString(QUuid::Id128).left(12)) {
@@ -157,29 +189,36 @@ double Median(std::vector<double> values) {
 void TimeBesideReference(benchmark::State& state, const std::function<void()>& prepare,
                          const std::function<void()>& work, const std::function<void()>& reference,
                          const char* caller) {
-    std::vector<double> workMs, referenceMs;
-    SettleStatistics(db::Database::main(), caller);
+    std::vector<double> workMs, referenceMs, workTrips, referenceTrips;
+    db::Database& db = db::Database::main();
+    SettleStatistics(db, caller);
     QElapsedTimer timer;
     for (auto _ : state) {
         state.PauseTiming();
         if (prepare) prepare();
         WaitForPurge();
+        test::RoundTrips trips(db);
         state.ResumeTiming();
         timer.start();
         work();
         workMs.push_back(double(timer.nsecsElapsed()) / 1e6);
         state.PauseTiming();
+        workTrips.push_back(double(trips.sinceLast()));
         if (prepare) prepare();
         WaitForPurge();
+        trips.sinceLast();
         timer.start();
         reference();
         referenceMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+        referenceTrips.push_back(double(trips.sinceLast()));
         state.ResumeTiming();
     }
     const double w = Median(workMs), r = Median(referenceMs);
     state.counters["work_ms"] = w;
     state.counters["reference_ms"] = r;
     if (r > 0) state.counters["ratio"] = w / r;
+    state.counters["round_trips"] = Median(workTrips);
+    state.counters["reference_round_trips"] = Median(referenceTrips);
 }
 
 }  // namespace tessaly::bench

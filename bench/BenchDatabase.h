@@ -10,13 +10,23 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace tessaly::bench {
 
 // Where the benchmark server is: the tests' scratch server (tests/support/ScratchServer.h), with a
-// longer read timeout. Empty when TESSALY_TEST_DB is unset.
+// longer read timeout. Empty when TESSALY_TEST_DB is unset. In the network mode (`scripts/bench
+// --network`) it is the server behind the delay proxy (DelayedServer): every benchmark then measures
+// what a workstation on a school's network waits.
 std::optional<db::ConnectionSettings> BenchServer(const QString& database = {});
+
+// The benchmark server behind the delay proxy that scripts/bench starts (bench/proxy), which holds
+// every byte for TESSALY_BENCH_DELAY_US microseconds (1000 by default) each way: a round trip costs
+// twice that more, as on a school's network. Empty when the proxy is not running.
+std::optional<db::ConnectionSettings> DelayedServer(const QString& database = {});
+// The server without the delay, whatever the mode.
+std::optional<db::ConnectionSettings> DirectServer(const QString& database = {});
 
 // A scratch database on the benchmark server with the program's schema and seed rows, dropped
 // when the object dies. When the server cannot be used, ok() is false and error() says why.
@@ -81,11 +91,34 @@ void WaitForPurge(db::Database& db = db::Database::main());
 // The middle value (of the two middle ones, their mean); 0 for none.
 double Median(std::vector<double> values);
 
+// The round trips of one connection in each iteration of a benchmark, read from the server's
+// session counters (Questions + Com_stmt_prepare + Com_stmt_reset, test::RoundTrips) with the
+// benchmark's timer paused, and reported when the object goes as the counter `name`: the median of
+// the iterations.
+class RoundTripsPerIteration {
+public:
+    explicit RoundTripsPerIteration(benchmark::State& state, db::Database& db = db::Database::main(),
+                                    std::string name = "round_trips");
+    ~RoundTripsPerIteration();
+    RoundTripsPerIteration(const RoundTripsPerIteration&) = delete;
+    RoundTripsPerIteration& operator=(const RoundTripsPerIteration&) = delete;
+    // Runs `work` with the timer running (as it was), and counts its round trips.
+    void measure(const std::function<void()>& work);
+
+private:
+    benchmark::State& state_;
+    db::Database& db_;
+    std::string name_;
+    std::vector<double> trips_;
+};
+
 // Times `work` in each iteration and, with the benchmark's timer paused, `reference` right after it,
 // each after its own `prepare` (untimed) and once the server has purged (WaitForPurge), after the
 // main connection's statistics are settled. Measured side by side, whatever else the machine does
 // weighs on both alike, so their ratio holds from one run to the next. The benchmark's time is the
-// work's; reported beside it: `work_ms` and `reference_ms` (medians) and `ratio` (of the medians).
+// work's; reported beside it: `work_ms` and `reference_ms` (medians), `ratio` (of the medians), and
+// the round trips of each on the main connection, `round_trips` and `reference_round_trips`
+// (medians per iteration, read from the server's session counters with the timer paused).
 void TimeBesideReference(benchmark::State& state, const std::function<void()>& prepare,
                          const std::function<void()>& work, const std::function<void()>& reference,
                          const char* caller = __builtin_FUNCTION());

@@ -5,6 +5,7 @@
 #include "bench/BenchDatabase.h"
 
 #include "db/Schema.h"
+#include "tests/support/RoundTrips.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -62,6 +63,11 @@ void BM_ConnectWithUpkeep(benchmark::State& state) {
         },
         [&] { connect(bare); });
     state.counters["statements"] = last.statements;
+    // The round trips of one start, read from the new session's counters once its upkeep is done.
+    if (!failed && conn.open(shared->settings())) {
+        state.counters["round_trips"] = double(test::SessionRoundTrips(conn));
+        conn.close();
+    }
 }
 BENCHMARK(BM_ConnectWithUpkeep)->Unit(benchmark::kMillisecond);
 

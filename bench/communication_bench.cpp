@@ -157,10 +157,19 @@ void BM_CommGradesPushWindow(benchmark::State& state) {
     Clock::setFixed(QDateTime(QDate(kCommYear, 8, 1), QTime(10, 0)));
     ui::ScriptedDialogs dialogs;
     int pushes = 0;
+    bench::RoundTripsPerIteration trips(state, shared->db());
+    bench::RoundTripsPerIteration cloudTrips(state, cloud.db(), "cloud_round_trips");
     for (auto _ : state) {
-        communication::TfrmAtualizaNotas window;
-        dialogs.answerYes();
-        if (!window.btnGerarClick() || dialogs.last().text != QStringLiteral("Processo concluído com sucesso")) {
+        bool pushed = false;
+        trips.measure([&] {
+            cloudTrips.measure([&] {
+                communication::TfrmAtualizaNotas window;
+                dialogs.answerYes();
+                pushed = window.btnGerarClick() &&
+                         dialogs.last().text == QStringLiteral("Processo concluído com sucesso");
+            });
+        });
+        if (!pushed) {
             state.SkipWithError(dialogs.last().text.toUtf8().constData());
             break;
         }
@@ -185,14 +194,17 @@ void BM_CommGradesInsertSameRows(benchmark::State& state) {
     QString cnpj;
     const QList<communication::CloudGradeRow> rows = communication::CloudGradeRows(shared->db(), kCommYear, &cnpj);
     const qsizetype rowsPerInsert = state.range(0);
+    bench::RoundTripsPerIteration trips(state, cloud.db(), "cloud_round_trips");
     for (auto _ : state) {
         state.PauseTiming();
         cloud.db().exec(QStringLiteral("delete from notas where cnpj = :c"), {{QStringLiteral("c"), cnpj}});
         state.ResumeTiming();
-        db::Transaction tx(cloud.db());
-        for (qsizetype from = 0; from < rows.size(); from += rowsPerInsert)
-            communication::InsertCloudGrades(cloud.db(), rows, from, std::min(rowsPerInsert, rows.size() - from));
-        tx.commit();
+        trips.measure([&] {
+            db::Transaction tx(cloud.db());
+            for (qsizetype from = 0; from < rows.size(); from += rowsPerInsert)
+                communication::InsertCloudGrades(cloud.db(), rows, from, std::min(rowsPerInsert, rows.size() - from));
+            tx.commit();
+        });
     }
     state.counters["rows"] = double(cloud.schoolRows());
 }
@@ -248,7 +260,8 @@ void BM_CommSiteNotasPlainSelect(benchmark::State& state) {
     bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state);
     if (!shared || !EnsureCommSchool(state, shared->db())) return;
     qint64 rows = 0;
-    for (auto _ : state) rows = CommSiteNotasPlainSelect(shared->db());
+    bench::RoundTripsPerIteration trips(state, shared->db());
+    for (auto _ : state) trips.measure([&] { rows = CommSiteNotasPlainSelect(shared->db()); });
     state.counters["rows"] = double(rows);
 }
 BENCHMARK(BM_CommSiteNotasPlainSelect)->Unit(benchmark::kMillisecond);

@@ -95,7 +95,8 @@ BENCHMARK(BM_PendingDocumentsList)->Unit(benchmark::kMillisecond);
 void BM_PendingDocumentsDirectRead(benchmark::State& state) {
     if (!EnsureEnrolmentSchool(state)) return;
     db::Database& db = bench::SharedDatabase().db();
-    for (auto _ : state) PendingDocumentsDirectRead(db);
+    bench::RoundTripsPerIteration trips(state, db);
+    for (auto _ : state) trips.measure([&] { PendingDocumentsDirectRead(db); });
 }
 BENCHMARK(BM_PendingDocumentsDirectRead)->Unit(benchmark::kMillisecond);
 
@@ -126,7 +127,8 @@ void BM_ClassRowsDirectWrite(benchmark::State& state) {
     db::Database& db = bench::SharedDatabase().db();
     const auto row = db.first(QStringLiteral("select codmatricula from cadmatricula where codturma = :t limit 1"),
                               {{"t", turma}});
-    for (auto _ : state) ClassRowsDirectWrite(db, turma, row->value(QStringLiteral("codmatricula")));
+    bench::RoundTripsPerIteration trips(state, db);
+    for (auto _ : state) trips.measure([&] { ClassRowsDirectWrite(db, turma, row->value(QStringLiteral("codmatricula"))); });
 }
 BENCHMARK(BM_ClassRowsDirectWrite)->Unit(benchmark::kMillisecond);
 

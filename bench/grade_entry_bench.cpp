@@ -132,12 +132,13 @@ void BM_WriteSameRowsDirectly(benchmark::State& state) {
     db::Database& db = shared->db();
     const ClassData& c = EnsureClass(db);
     int round = 0;
+    bench::RoundTripsPerIteration trips(state, db);
     for (auto _ : state) {
         state.PauseTiming();
         const QList<db::Row> rows = ClassRows(db, c);
         const QString note = QString::number(5 + (++round) % 5);
         state.ResumeTiming();
-        WriteSameRowsDirectly(db, c, rows, note);
+        trips.measure([&] { WriteSameRowsDirectly(db, c, rows, note); });
     }
     state.counters["rows"] = kStudents;
 }

@@ -189,12 +189,13 @@ void BM_InsertSameRowsDirectly(benchmark::State& state) {
     db::Database& db = shared->db();
     const School& school = EnsureSchool(db, int(state.range(0)));
     const auto insert = EveryClass(db, school, InsertSameRows);
+    bench::RoundTripsPerIteration trips(state, db);
     for (auto _ : state) {
         state.PauseTiming();
         ClearGrades(db);
         bench::WaitForPurge(db);
         state.ResumeTiming();
-        insert();
+        trips.measure(insert);
     }
     ReportRows(state, db);
 }

@@ -128,7 +128,8 @@ BENCHMARK(BM_LibraryReportsRefresh)->Unit(benchmark::kMillisecond);
 void BM_LibraryReportsPlainRead(benchmark::State& state) {
     if (!EnsureLibrary(state)) return;
     db::Database& db = bench::SharedDatabase().db();
-    for (auto _ : state) LibraryReportsPlainRead(db, Clock::today());
+    bench::RoundTripsPerIteration trips(state, db);
+    for (auto _ : state) trips.measure([&] { LibraryReportsPlainRead(db, Clock::today()); });
 }
 BENCHMARK(BM_LibraryReportsPlainRead)->Unit(benchmark::kMillisecond);
 
@@ -160,7 +161,8 @@ BENCHMARK(BM_OpenLoansKeystroke)->Unit(benchmark::kMillisecond);
 void BM_OpenLoansPlainRead(benchmark::State& state) {
     if (!EnsureLibrary(state)) return;
     db::Database& db = bench::SharedDatabase().db();
-    for (auto _ : state) OpenLoansPlainRead(db, QStringLiteral("A"));
+    bench::RoundTripsPerIteration trips(state, db);
+    for (auto _ : state) trips.measure([&] { OpenLoansPlainRead(db, QStringLiteral("A")); });
 }
 BENCHMARK(BM_OpenLoansPlainRead)->Unit(benchmark::kMillisecond);
 

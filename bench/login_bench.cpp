@@ -91,19 +91,25 @@ void LoginOf(benchmark::State& state, const QString& login) {
     if (!EnsureSchool(state)) return;
     db::Database& db = bench::SharedDatabase().db();
     int pending = 0;
+    bench::RoundTripsPerIteration trips(state, db);
     for (auto _ : state) {
-        QSqlQuery q = db.exec(QStringLiteral("select cadusuario.*, cadperfil.* from cadusuario, cadperfil "
-                                             "where cadusuario.perfil = cadperfil.codperfil and cadusuario.login = :login"),
-                              {{"login", login}});
-        if (!q.next()) {
+        bool found = false;
+        trips.measure([&] {
+            QSqlQuery q = db.exec(QStringLiteral("select cadusuario.*, cadperfil.* from cadusuario, cadperfil "
+                                                 "where cadusuario.perfil = cadperfil.codperfil and cadusuario.login = :login"),
+                                  {{"login", login}});
+            if (!q.next()) return;
+            found = true;
+            const ui::NamedRow row = ui::NamedRow::fromQuery(q);
+            shell::FillSession(row, login);
+            pending += shell::CheckPendingGrades(db, Clock::today()) ? 1 : 0;
+            benchmark::DoNotOptimize(shell::CashDeskPanelText(db, row.text("codcaixa")));
+            benchmark::DoNotOptimize(shell::BranchCode(db));
+        });
+        if (!found) {
             state.SkipWithError("no such user");
             return;
         }
-        const ui::NamedRow row = ui::NamedRow::fromQuery(q);
-        shell::FillSession(row, login);
-        pending += shell::CheckPendingGrades(db, Clock::today()) ? 1 : 0;
-        benchmark::DoNotOptimize(shell::CashDeskPanelText(db, row.text("codcaixa")));
-        benchmark::DoNotOptimize(shell::BranchCode(db));
     }
     state.counters["pending"] = benchmark::Counter(double(pending) / double(state.iterations()));
 }

@@ -97,8 +97,9 @@ void BM_InstalmentSeriesPlainInsert(benchmark::State& state) {
     if (!shared) return;
     db::Database& db = shared->db();
     const QString sql = PlainInsertSql(EnsureSupplier(db));
+    bench::RoundTripsPerIteration trips(state, db);
     for (auto _ : state) {
-        PlainInsert(db, sql);
+        trips.measure([&] { PlainInsert(db, sql); });
         state.PauseTiming();
         DeleteSeries(db);
         state.ResumeTiming();
@@ -154,7 +155,8 @@ void BM_PaymentBrowserPlainSelect(benchmark::State& state) {
     bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state);
     if (!shared || !EnsurePayables(state, shared->db())) return;
     qint64 rows = 0;
-    for (auto _ : state) rows = PaymentBrowserPlainSelect(shared->db());
+    bench::RoundTripsPerIteration trips(state, shared->db());
+    for (auto _ : state) trips.measure([&] { rows = PaymentBrowserPlainSelect(shared->db()); });
     state.counters["rows"] = double(rows);
 }
 BENCHMARK(BM_PaymentBrowserPlainSelect)->Unit(benchmark::kMillisecond);

@@ -156,7 +156,8 @@ void BM_ReportCardDataClassOf40(benchmark::State& state) {
     if (!shared) return;
     db::Database& db = shared->db();
     const SchoolClass& sc = EnsureSchool(db).first();
-    for (auto _ : state) benchmark::DoNotOptimize(LoadCards(db, Request(sc)));
+    bench::RoundTripsPerIteration trips(state, db);
+    for (auto _ : state) trips.measure([&] { benchmark::DoNotOptimize(LoadCards(db, Request(sc))); });
 }
 BENCHMARK(BM_ReportCardDataClassOf40)->Unit(benchmark::kMillisecond);
 }  // namespace report_cards_bench

@@ -3,6 +3,7 @@
 // has no goal: it shows what the window adds); and one item added to an order of 200 items against one
 // added to an empty order (the statements counted: the same number whatever the order's size).
 #include "bench/BenchDatabase.h"
+#include "tests/support/RoundTrips.h"
 
 #include "core/Clock.h"
 #include "receivables/sales/SaleOrders.h"
@@ -62,7 +63,11 @@ void BM_OrderLookupPlainSelect(benchmark::State& state) {
     bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state);
     if (!shared || !EnsureOrders(state, shared->db())) return;
     qint64 rows = 0;
-    for (auto _ : state) rows = bench::ReadToEnd(shared->db().exec(OrdersOfPeriodSql(), {{"inicio", kFirst}, {"fim", kLast}}));
+    bench::RoundTripsPerIteration trips(state, shared->db());
+    for (auto _ : state)
+        trips.measure([&] {
+            rows = bench::ReadToEnd(shared->db().exec(OrdersOfPeriodSql(), {{"inicio", kFirst}, {"fim", kLast}}));
+        });
     state.counters["rows"] = double(rows);
 }
 BENCHMARK(BM_OrderLookupPlainSelect)->Unit(benchmark::kMillisecond);
@@ -88,7 +93,8 @@ void BM_CancellationListPlainSelect(benchmark::State& state) {
     bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state);
     if (!shared || !EnsureOrders(state, shared->db())) return;
     qint64 rows = 0;
-    for (auto _ : state) rows = bench::ReadToEnd(shared->db().exec(UnbilledOrdersSql()));
+    bench::RoundTripsPerIteration trips(state, shared->db());
+    for (auto _ : state) trips.measure([&] { rows = bench::ReadToEnd(shared->db().exec(UnbilledOrdersSql())); });
     state.counters["rows"] = double(rows);
 }
 BENCHMARK(BM_CancellationListPlainSelect)->Unit(benchmark::kMillisecond);
@@ -119,17 +125,22 @@ void BM_AddSaleItem(benchmark::State& state) {
     item.codusur = QStringLiteral("1");
     // The lines already there are of the same product, so the item rule recomputes all of them.
     for (int i = 0; i < state.range(0); ++i) AddSaleItem(db, item);
-    qint64 statements = 0;
+    qint64 statements = 0, trips = 0;
     for (auto _ : state) {
-        const qint64 start = statementsSoFar(db);
-        AddSaleItem(db, item);
-        statements = statementsSoFar(db) - start - 1;
         state.PauseTiming();
+        test::RoundTrips counted(db);
+        const qint64 start = statementsSoFar(db);
+        state.ResumeTiming();
+        AddSaleItem(db, item);
+        state.PauseTiming();
+        statements = statementsSoFar(db) - start - 1;
+        trips = counted.sinceLast() - 2;  // less the statement count's two readings
         db.exec(QStringLiteral("delete from pedidoitens where numped = :n order by iditem desc limit 1"),
                 {{"n", numped}});
         state.ResumeTiming();
     }
     state.counters["statements"] = double(statements);
+    state.counters["round_trips"] = double(trips);
     db.exec(QStringLiteral("delete from pedidoitens where numped = :n"), {{"n", numped}});
     db.exec(QStringLiteral("delete from pedido where numped = :n"), {{"n", numped}});
     db.exec(QStringLiteral("delete from cadprod where codprod = :p"), {{"p", codprod}});

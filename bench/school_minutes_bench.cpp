@@ -90,7 +90,8 @@ void BM_ReadClassGradeRowsDirectly(benchmark::State& state) {
     db::Database& db = shared->db();
     const int codturma = EnsureClass(db);
     qint64 rows = 0;
-    for (auto _ : state) rows = ReadClassGradeRowsDirectly(db, codturma);
+    bench::RoundTripsPerIteration trips(state, db);
+    for (auto _ : state) trips.measure([&] { rows = ReadClassGradeRowsDirectly(db, codturma); });
     state.counters["rows"] = double(rows);
 }
 BENCHMARK(BM_ReadClassGradeRowsDirectly)->Unit(benchmark::kMillisecond)->Iterations(20);

@@ -90,11 +90,12 @@ void BM_CommissionPlainUpdate(benchmark::State& state) {
     if (!shared) return;
     db::Database& db = shared->db();
     const qint64 seller = EnsureSeller(db);
+    bench::RoundTripsPerIteration trips(state, db);
     for (auto _ : state) {
         state.PauseTiming();
         ResetCommissions(db, seller);
         state.ResumeTiming();
-        CommissionPlainUpdate(db, seller);
+        trips.measure([&] { CommissionPlainUpdate(db, seller); });
     }
     state.SetItemsProcessed(state.iterations() * kCommissionItems);
 }
@@ -167,10 +168,12 @@ void BM_PaidTitlesPerAccountList(benchmark::State& state) {
     db::Database& db = shared->db();
     EnsurePaidYear(db);
     qint64 rows = 0;
-    for (auto _ : state) {
-        PerAccountList(db, MonthStart(), MonthEnd());
-        rows = PerAccountList(db, YearStart(), YearEnd());
-    }
+    bench::RoundTripsPerIteration trips(state, db);
+    for (auto _ : state)
+        trips.measure([&] {
+            PerAccountList(db, MonthStart(), MonthEnd());
+            rows = PerAccountList(db, YearStart(), YearEnd());
+        });
     state.counters["rows"] = double(rows);
 }
 BENCHMARK(BM_PaidTitlesPerAccountList)->Unit(benchmark::kMillisecond);

@@ -100,7 +100,8 @@ BENCHMARK(BM_AllClassesPrint)->Unit(benchmark::kMillisecond);
 void BM_AllClassesRowsDirect(benchmark::State& state) {
     if (!EnsureYear(state)) return;
     db::Database& db = bench::SharedDatabase().db();
-    for (auto _ : state) AllClassesRowsDirect(db);
+    bench::RoundTripsPerIteration trips(state, db);
+    for (auto _ : state) trips.measure([&] { AllClassesRowsDirect(db); });
 }
 BENCHMARK(BM_AllClassesRowsDirect)->Unit(benchmark::kMillisecond);
 
@@ -127,7 +128,8 @@ void BM_ClassRowsDirect(benchmark::State& state) {
     db::Database& db = bench::SharedDatabase().db();
     const int turma = FirstClass(db);
     QTemporaryDir dir;
-    for (auto _ : state) ClassRowsDirect(db, turma, dir.filePath(QStringLiteral("direta.xlsx")));
+    bench::RoundTripsPerIteration trips(state, db);
+    for (auto _ : state) trips.measure([&] { ClassRowsDirect(db, turma, dir.filePath(QStringLiteral("direta.xlsx"))); });
 }
 BENCHMARK(BM_ClassRowsDirect)->Unit(benchmark::kMillisecond);
 

@@ -2,6 +2,7 @@
 // incremental search, one statement per keystroke (time per keystroke). The plain scan of the
 // student table by the same condition is the reference, read right after each of them in every
 // iteration (`ratio`, which has no goal: it shows what the window adds to the server's work).
+// Opening a student from the list (BM_StudentOpen) has the read of the student's row as reference.
 #include "bench/BenchDatabase.h"
 
 #include "students/TfrmCadastroClientes.h"
@@ -70,11 +71,36 @@ void BM_StudentSearchKeystroke(benchmark::State& state) {
 }
 BENCHMARK(BM_StudentSearchKeystroke)->Unit(benchmark::kMillisecond);
 
+// Opening a student from the list: the detail tab with its side panels (occurrences, announcements,
+// the financial panel), a different student each time. The reference is one read of the student's row.
+void BM_StudentOpen(benchmark::State& state) {
+    if (!EnsureStudents(state)) return;
+    db::Database& db = bench::SharedDatabase().db();
+    QList<qint64> codclis;
+    for (const db::Row& r : db.rows(QStringLiteral("select codcli from cadcliente order by codcli limit 200")))
+        codclis << r.value(QStringLiteral("codcli")).toLongLong();
+    students::TfrmCadastroClientes window;
+    window.show();
+    int k = 0;
+    bench::TimeBesideReference(
+        state, {},
+        [&] {
+            if (!window.loadRow(codclis.at(k))) state.SkipWithError("o aluno não abriu");
+        },
+        [&] {
+            benchmark::DoNotOptimize(
+                db.first(QStringLiteral("select * from cadcliente where codcli = :c"), {{"c", codclis.at(k)}}));
+            k = (k + 1) % codclis.size();
+        });
+}
+BENCHMARK(BM_StudentOpen)->Unit(benchmark::kMillisecond);
+
 // The reference alone.
 void BM_StudentTableScan(benchmark::State& state) {
     if (!EnsureStudents(state)) return;
     db::Database& db = bench::SharedDatabase().db();
-    for (auto _ : state) StudentTableScan(db);
+    bench::RoundTripsPerIteration trips(state, db);
+    for (auto _ : state) trips.measure([&] { StudentTableScan(db); });
 }
 BENCHMARK(BM_StudentTableScan)->Unit(benchmark::kMillisecond);
 

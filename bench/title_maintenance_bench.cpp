@@ -81,7 +81,8 @@ void BM_MaintenanceReceivablePlainSelect(benchmark::State& state) {
     bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state);
     if (!shared || !EnsureSchoolTitles(state, shared->db())) return;
     qint64 rows = 0;
-    for (auto _ : state) rows = MaintenanceReceivablePlainSelect(shared->db());
+    bench::RoundTripsPerIteration trips(state, shared->db());
+    for (auto _ : state) trips.measure([&] { rows = MaintenanceReceivablePlainSelect(shared->db()); });
     state.counters["rows"] = double(rows);
 }
 BENCHMARK(BM_MaintenanceReceivablePlainSelect)->Unit(benchmark::kMillisecond);
@@ -111,8 +112,9 @@ void BM_ReclassifyPlainUpdate(benchmark::State& state) {
     bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state);
     if (!shared || !EnsureSchoolTitles(state, shared->db())) return;
     int from = kFirstAccount, to = kSecondAccount;
+    bench::RoundTripsPerIteration trips(state, shared->db());
     for (auto _ : state) {
-        ReclassifyPlainUpdate(shared->db(), from, to);
+        trips.measure([&] { ReclassifyPlainUpdate(shared->db(), from, to); });
         std::swap(from, to);
     }
 }

@@ -2,6 +2,9 @@
 
 #include "core/Clock.h"
 
+#include <QSet>
+#include <QStringList>
+
 namespace tessaly::cashdesk {
 
 namespace {
@@ -59,17 +62,40 @@ static MovementOutcome saveWithdrawalOnce(db::Database& db, const Withdrawal& w,
         p);
     const qint64 code = db.lastInsertId();
     if (carriesCheques) {
-        // Each cheque is taken only while still free, so two withdrawals never carry one cheque.
-        for (const qint64 codrec : w.cheques) {
-            if (db.execAffected(QStringLiteral("update contasreceber set codsangria = :s where codrec = :c and ") +
-                                    kFreeCheque,
-                                {{"s", code}, {"c", codrec}}) != 1) {
-                out.refusal = QStringLiteral(
-                                  "O cheque do lançamento %1 já foi retirado em outra sangria ou o caixa foi "
-                                  "encerrado. A sangria não foi salva.")
-                                  .arg(codrec);
-                return out;
+        // The cheques are taken in one guarded update, only those still free (rows locked by key,
+        // ascending), so two withdrawals never carry one cheque: all of them or none.
+        QStringList marks;
+        db::Params cheques{{"s", code}};
+        for (int i = 0; i < w.cheques.size(); ++i) {
+            marks << QStringLiteral(":c%1").arg(i);
+            cheques.insert(QStringLiteral("c%1").arg(i), w.cheques.at(i));
+        }
+        const QString in = marks.join(QStringLiteral(", "));
+        if (db.execAffected(QStringLiteral("update contasreceber force index (primary) set codsangria = :s "
+                                           "where codrec in (%1) and ")
+                                .arg(in) +
+                                kFreeCheque,
+                            cheques) != w.cheques.size()) {
+            // Named: the first cheque of the list this withdrawal did not take (or took twice).
+            QSet<qint64> taken;
+            for (const db::Row& r : db.rows(
+                     QStringLiteral("select codrec from contasreceber where codrec in (%1) and codsangria = :s").arg(in),
+                     cheques))
+                taken.insert(r.value("codrec").toLongLong());
+            qint64 refused = w.cheques.first();
+            QSet<qint64> seen;
+            for (const qint64 codrec : w.cheques) {
+                if (!taken.contains(codrec) || seen.contains(codrec)) {
+                    refused = codrec;
+                    break;
+                }
+                seen.insert(codrec);
             }
+            out.refusal = QStringLiteral(
+                              "O cheque do lançamento %1 já foi retirado em outra sangria ou o caixa foi "
+                              "encerrado. A sangria não foi salva.")
+                              .arg(refused);
+            return out;
         }
         db.exec("update cadsangria set Valor = (select coalesce(sum(vlliq), 0) from contasreceber where codsangria = :s) "
                 "where CodSangria = :s2",

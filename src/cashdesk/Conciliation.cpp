@@ -72,15 +72,12 @@ static ConciliationOutcome concludeConciliationOnce(db::Database& db, const Conc
 
     // Each merged title goes only while still pending; one taken elsewhere undoes everything.
     // Locked by key in ascending order, then deleted by key.
-    receivables::LockTitles(db, merged.codrecs);
-    const QString guardedDelete =
-        QStringLiteral("delete contasreceber from contasreceber force index (primary) where codrec = :codrec and ") +
-        QString::fromLatin1(kPendingTitleWhere);
-    for (const qint64 codrec : merged.codrecs)
-        if (db.execAffected(guardedDelete, {{"codrec", codrec}}) != 1)
-            return refuse(QStringLiteral("O lançamento %1 não está mais pendente: foi parcelado, conciliado ou excluído "
-                                         "em outra estação. Nada foi gravado.")
-                              .arg(codrec));
+    const QList<qint64> locked = receivables::LockTitles(db, merged.codrecs);
+    if (const qint64 codrec = receivables::DeleteTitlesWhile(db, merged.codrecs, locked,
+                                                             QString::fromLatin1(kPendingTitleWhere)))
+        return refuse(QStringLiteral("O lançamento %1 não está mais pendente: foi parcelado, conciliado ou excluído "
+                                     "em outra estação. Nada foi gravado.")
+                          .arg(codrec));
 
     const QDate today = Clock::today();
     QList<receivables::ReceivableTitle> titles;

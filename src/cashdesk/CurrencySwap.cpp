@@ -152,19 +152,17 @@ static SwapOutcome concludeSwapOnce(db::Database& db, const SwapContext& swap, c
     if (drafts.isEmpty()) return refuse(QStringLiteral("Esta troca de numerários já foi gravada em outra estação."));
 
     // The replaced titles go only while still open: locked by key in ascending order, deleted by key.
-    receivables::LockTitles(db, swap.totals.codrecs);
+    const QList<qint64> locked = receivables::LockTitles(db, swap.totals.codrecs);
     // ... and only as they were shown: the amount to pay is computed again from them as stored (the
     // desk's current title, by its due date, tells whether it is the punctual one).
     const QVariant storedDue = db.scalar(QStringLiteral("select dtvencimento from contasreceber where codrec = :c"),
                                          {{"c", swap.currentCodrec}});
     const SwapTotals stored = LoadSwapTotals(db, swap.totals.codrecs, swap.discount, storedDue.toDate());
-    for (const qint64 codrec : swap.totals.codrecs)
-        if (db.execAffected(QStringLiteral("delete contasreceber from contasreceber force index (primary) "
-                                           "where codrec = :codrec and dtquitacao is null"),
-                            {{"codrec", codrec}}) != 1)
-            return refuse(QStringLiteral("O título %1 foi recebido ou excluído em outra estação. A troca de numerários "
-                                         "não foi gravada.")
-                              .arg(codrec));
+    if (const qint64 codrec = receivables::DeleteTitlesWhile(db, swap.totals.codrecs, locked,
+                                                             QStringLiteral("contasreceber.dtquitacao is null")))
+        return refuse(QStringLiteral("O título %1 foi recebido ou excluído em outra estação. A troca de numerários "
+                                     "não foi gravada.")
+                          .arg(codrec));
     const QString changedElsewhere =
         QStringLiteral("Os títulos desta troca foram alterados em outra estação de trabalho. A troca de "
                        "numerários não foi gravada: confira os valores, lidos novamente, e repita.");

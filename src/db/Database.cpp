@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/Paths.h"
 #include "core/Text.h"
+#include "db/StatementValues.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -323,13 +324,20 @@ void Database::handleLostConnection() {
 // ---------------------------------------------------------------- statements
 
 QSqlQuery Database::run(const QString& sql, const Params& params) {
-    QSqlQuery q(handle());
+    const QSqlDatabase connection = handle();
+    QSqlQuery q(connection);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     ++statements_;
     bool ok;
-    if (params.isEmpty()) {
+    if (params.isEmpty() || !connection.isOpen()) {
+        // Without a connection the statement fails as any other does.
         ok = q.exec(sql);
+    } else if (!CarriesLargeBytes(params)) {
+        // The values written into the text by the connection: one request, one answer. Prepared,
+        // the same statement costs three round trips (prepare, reset, execute).
+        ok = q.exec(WithValues(connection, sql, params));
     } else {
+        // Megabytes of bytes travel as they are, in a prepared statement, rather than doubled as text.
         ok = q.prepare(sql);
         if (ok) {
             for (auto it = params.cbegin(); it != params.cend(); ++it) q.bindValue(':' + it.key(), it.value());

@@ -4,6 +4,7 @@
 #include "receivables/Binding.h"
 #include "receivables/Orders.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -178,6 +179,34 @@ QList<qint64> LockTitles(db::Database& db, QList<qint64> codrecs) {
                                     params))
         found << r.value(QStringLiteral("codrec")).toLongLong();
     return found;
+}
+
+qint64 DeleteTitlesWhile(db::Database& db, const QList<qint64>& codrecs, const QList<qint64>& locked,
+                         const QString& condition) {
+    if (codrecs.isEmpty()) return 0;
+    QStringList holders;
+    db::Params params;
+    for (int i = 0; i < codrecs.size(); ++i) {
+        holders << QStringLiteral(":k%1").arg(i);
+        params.insert(QStringLiteral("k%1").arg(i), codrecs.at(i));
+    }
+    const QString in = holders.join(QStringLiteral(", "));
+    if (db.execAffected(QStringLiteral("delete contasreceber from contasreceber force index (primary) "
+                                       "where codrec in (%1) and ")
+                                .arg(in) +
+                            condition,
+                        params) == codrecs.size())
+        return 0;
+    // Which one stayed: locked (so there) and still here, the condition refused it; or not there at all.
+    QSet<qint64> deleted(locked.cbegin(), locked.cend());
+    for (const db::Row& r : db.rows(QStringLiteral("select codrec from contasreceber where codrec in (%1)").arg(in), params))
+        deleted.remove(r.value(QStringLiteral("codrec")).toLongLong());
+    QSet<qint64> seen;
+    for (const qint64 codrec : codrecs) {
+        if (!deleted.contains(codrec) || seen.contains(codrec)) return codrec;
+        seen.insert(codrec);
+    }
+    return codrecs.first();
 }
 
 bool ChangeOpenTitle(db::Database& db, qint64 codrec, const QList<QPair<QString, QVariant>>& values) {

@@ -89,6 +89,14 @@ std::optional<ReceivableTitle> FindTitle(db::Database& db, qint64 codrec);
 // each other instead of deadlocking. Returns the codes found, ascending.
 QList<qint64> LockTitles(db::Database& db, QList<qint64> codrecs);
 
+// Deletes the titles `codrecs`, each only while it meets `condition` (a fixed text on contasreceber,
+// such as "contasreceber.dtquitacao is null"), in one statement by key; `locked` is what the caller's
+// LockTitles of them found, in the same transaction. 0 when every one went; otherwise the first of
+// `codrecs`, in their order, that did not (gone already, no longer meeting the condition, or listed
+// twice): the caller refuses, and its transaction takes the others back.
+qint64 DeleteTitlesWhile(db::Database& db, const QList<qint64>& codrecs, const QList<qint64>& locked,
+                         const QString& condition);
+
 // Changes columns of a title that is still open, at most once: the update runs "where codrec =
 // :codrec and dtquitacao is null", so of two workstations paying (or otherwise changing) the same
 // open title only the first does; false when the title was paid meanwhile, does not exist or

@@ -91,6 +91,30 @@ TEST_F(CashMovementsTest, AChequeTakenMeanwhileRefusesTheSaveNamingIt) {
     EXPECT_EQ(free.first().value("codrec").toLongLong(), a);
 }
 
+// A withdrawal sends the same statements for two cheques as for thirty, and still takes them all or
+// none: a cheque listed twice is refused by name, as one another withdrawal took.
+TEST_F(CashMovementsTest, AWithdrawalOfManyChequesCostsWhatOneOfTwoCosts) {
+    const auto statementsOf = [&](int cheques) {
+        QList<qint64> chosen;
+        for (int i = 0; i < cheques; ++i) chosen << cheque("10.00");
+        const qint64 before = db().statementCount();
+        const auto out = cashdesk::SaveWithdrawal(db(), {4, 3, "", Money(), true, chosen}, author());
+        EXPECT_TRUE(out.saved()) << out.refusal.toStdString();
+        EXPECT_EQ(count("contasreceber", "codsangria = :s", {{"s", out.code}}), cheques);
+        EXPECT_EQ(db().scalar("select Valor from cadsangria where CodSangria = :s", {{"s", out.code}}).toString(),
+                  QString::number(cheques * 10) + ".00");
+        return db().statementCount() - before;
+    };
+    EXPECT_EQ(statementsOf(30), statementsOf(2));
+
+    const qint64 a = cheque("150.00"), b = cheque("80.00");
+    const auto out = cashdesk::SaveWithdrawal(db(), {4, 3, "", Money(), true, {a, b, a}}, author());
+    EXPECT_FALSE(out.saved());
+    EXPECT_TRUE(out.refusal.contains(QString::number(a))) << out.refusal.toStdString();
+    EXPECT_EQ(column(a, "codsangria"), "0");
+    EXPECT_EQ(column(b, "codsangria"), "0");
+}
+
 TEST_F(CashMovementsTest, SupplyIsJournalledAsMoneyIn) {
     EXPECT_FALSE(cashdesk::SaveSupply(db(), {4, 0, "", amount("20")}, author()).saved());
     const auto out = cashdesk::SaveSupply(db(), {4, 3, "fundo de troco", amount("200,00")}, author());

@@ -137,6 +137,27 @@ TEST_F(ConciliationTest, ATitleTakenElsewhereOrAFailureLeavesNothingWritten) {
     untouched();
 }
 
+// Eight merged titles go in the statements two go in: one guarded delete takes them all.
+TEST_F(ConciliationTest, MergingEightTitlesCostsWhatMergingTwoCosts) {
+    const auto statementsOf = [&](int titles) {
+        const qint64 codcli = addStudent("CARLA");
+        qint64 order = 0;
+        pending(codcli, "10.00", &order);
+        for (int i = 1; i < titles; ++i) pending(codcli, "10.00");
+        const ConciliationScope scope{order, codcli, {}};
+        const MergedTitles merged = LoadMergedTitles(db(), scope);
+        EXPECT_EQ(merged.codrecs.size(), titles);
+        EXPECT_EQ(add(order, merged.total, QByteArray::number(titles * 10).append(".00").constData()), QString());
+        const qint64 before = db().statementCount();
+        const ConciliationOutcome done = ConcludeConciliation(db(), scope, merged, clerk());
+        EXPECT_TRUE(done.done) << done.refusal.toStdString();
+        EXPECT_EQ(count("contasreceber", "codcli = :c and parcela = '0'", {{"c", codcli}}), 0);
+        EXPECT_EQ(count("contasreceber", "codcli = :c and parcela = '1'", {{"c", codcli}}), 1);
+        return db().statementCount() - before;
+    };
+    EXPECT_EQ(statementsOf(8), statementsOf(2));
+}
+
 TEST_F(ConciliationTest, TwoDesksConcludingOneReSplitConcludeItOnce) {
     qint64 orderA = 0;
     pending(ana, "100.00", &orderA);

@@ -169,6 +169,29 @@ TEST_F(CurrencySwapTest, ATitleReceivedElsewhereOrAFailureLeavesNothingWritten) 
     untouched();
 }
 
+// Ten titles swapped send the statements two do: one guarded delete takes them all.
+TEST_F(CurrencySwapTest, SwappingTenTitlesCostsWhatSwappingTwoCosts) {
+    const auto statementsOf = [&](int titles) {
+        db().exec("delete from contasreceber");
+        QList<qint64> codrecs;
+        for (int i = 0; i < titles; ++i)
+            codrecs << addTitle(ana, "10.00", today().addDays(-5), kBooklet, QStringLiteral("%1/12").arg(i + 1), 40);
+        const SwapContext s{40, ana, {}, LoadSwapTotals(db(), codrecs, Money(), today().addDays(-5)), Money(),
+                            codrecs.first()};
+        EXPECT_EQ(s.totals.codrecs.size(), titles);
+        EXPECT_EQ(AddSwapMeans(db(), 40, means(kCash, QByteArray::number(titles * 10).append(".00").constData(), today())),
+                  QString());
+        const qint64 before = db().statementCount();
+        const SwapOutcome out = ConcludeCurrencySwap(db(), s, clerk());
+        const qint64 sent = db().statementCount() - before;
+        EXPECT_TRUE(out.done) << out.refusal.toStdString();
+        EXPECT_EQ(count("contasreceber", "parcela like '%/12'"), 0);
+        emptySwapTables();
+        return sent;
+    };
+    EXPECT_EQ(statementsOf(10), statementsOf(2));
+}
+
 TEST_F(CurrencySwapTest, TwoDesksConcludingOneSwapConcludeItOnce) {
     twoTitles(today().addDays(-5));
     const SwapContext s = context(Money(), today().addDays(-5));

@@ -1,0 +1,225 @@
+// A school's network between the program and the server: what a workstation waits at a 2 ms round
+// trip (the delay proxy that scripts/bench starts) against the same work on the server's own machine,
+// with the round trips of each, read from the server's session counters.
+//   BM_BoundStatements/<way>/<network>   50 selects of one text with a bound value, sent the three
+//       ways there are: a statement prepared afresh for each (0: what Qt's binding costs), one
+//       prepared statement kept and executed again (1), and the database layer, which writes the
+//       value into the text (2). `round_trips` and `ms` are per statement; the network is 0 (the
+//       server's machine) or 1 (through the proxy).
+//   BM_ClassGradeSaveOnANetwork/<students>   "SALVAR" of a class grade grid, every row changed (notes
+//       typed, averages and situations recomputed, the transcript lines rebuilt, in one
+//       transaction): `lan_ms` through the proxy, `direct_ms` on the server's machine right after it
+//       in every iteration, `ratio` (lan/direct), and the round trips of each save. A class of 35 and
+//       one of 110, each in a database of its own.
+#include "bench/BenchDatabase.h"
+
+#include "grades/GridRows.h"
+#include "tests/support/RoundTrips.h"
+
+#include <QElapsedTimer>
+#include <QSqlQuery>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+using namespace tessaly;
+
+namespace network_bench {
+
+constexpr int kYear = 2034;
+constexpr int kStatements = 50;
+
+// A second connection to the database of `shared`, through the delay proxy; nullptr (the benchmark
+// skipped) when the proxy is not running.
+std::unique_ptr<db::Database> OverTheNetwork(benchmark::State& state, bench::BenchDatabase& shared, const QString& name) {
+    const auto server = bench::DelayedServer(shared.settings().database);
+    if (!server) {
+        state.SkipWithError("TESSALY_BENCH_PROXY não está definido (scripts/bench inicia o proxy)");
+        return nullptr;
+    }
+    auto db = std::make_unique<db::Database>(name);
+    QString error;
+    if (!db->open(*server, &error)) {
+        state.SkipWithError(error.toUtf8().constData());
+        return nullptr;
+    }
+    return db;
+}
+
+std::unique_ptr<db::Database> OnTheServersMachine(benchmark::State& state, bench::BenchDatabase& shared,
+                                                  const QString& name) {
+    auto db = std::make_unique<db::Database>(name);
+    QString error;
+    if (!db->open(*bench::DirectServer(shared.settings().database), &error)) {
+        state.SkipWithError(error.toUtf8().constData());
+        return nullptr;
+    }
+    return db;
+}
+
+void BM_BoundStatements(benchmark::State& state) {
+    bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state);
+    if (!shared) return;
+    if (shared->db().scalar(QStringLiteral("select count(*) from cadcliente")).toInt() < kStatements)
+        shared->db().exec(QStringLiteral("insert into cadcliente (cliente) select concat('ALUNO ', seq) from seq_1_to_%1")
+                              .arg(kStatements));
+    const int way = int(state.range(0));
+    const bool network = state.range(1) != 0;
+    auto db = network ? OverTheNetwork(state, *shared, QStringLiteral("bench_bound_lan"))
+                      : OnTheServersMachine(state, *shared, QStringLiteral("bench_bound_direct"));
+    if (!db) return;
+    const QString sql = QStringLiteral("select cliente from cadcliente where codcli = :c");
+    const int first = db->scalar(QStringLiteral("select min(codcli) from cadcliente")).toInt();
+    QSqlQuery kept(db->handle());
+    kept.prepare(sql);
+    std::vector<double> trips, ms;
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        state.PauseTiming();
+        test::RoundTrips counted(*db);
+        state.ResumeTiming();
+        timer.start();
+        for (int i = 0; i < kStatements; ++i) {
+            const int codcli = first + i;
+            switch (way) {
+                case 0: {
+                    QSqlQuery fresh(db->handle());
+                    fresh.prepare(sql);
+                    fresh.bindValue(QStringLiteral(":c"), codcli);
+                    fresh.exec();
+                    benchmark::DoNotOptimize(bench::ReadToEnd(std::move(fresh)));
+                    break;
+                }
+                case 1:
+                    kept.bindValue(QStringLiteral(":c"), codcli);
+                    kept.exec();
+                    while (kept.next()) benchmark::DoNotOptimize(kept.value(0));
+                    break;
+                default:
+                    benchmark::DoNotOptimize(bench::ReadToEnd(db->read(sql, {{QStringLiteral("c"), codcli}})));
+            }
+        }
+        ms.push_back(double(timer.nsecsElapsed()) / 1e6 / kStatements);
+        state.PauseTiming();
+        trips.push_back(double(counted.sinceLast()) / kStatements);
+        state.ResumeTiming();
+    }
+    state.counters["round_trips"] = bench::Median(trips);
+    state.counters["ms"] = bench::Median(ms);
+}
+BENCHMARK(BM_BoundStatements)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->ArgNames({"way", "network"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+
+struct ClassData {
+    int codturma = 0;
+    int coddisciplina = 0;
+};
+
+// A class of `students` with one discipline, each student's grade row and transcript line there.
+ClassData EnsureClass(db::Database& db, int students) {
+    ClassData c;
+    const auto found = db.first(QStringLiteral("select codturmas, (select max(coddisciplina) from caddisciplina) as d "
+                                               "from cadturmas where turma = 'REDE'"));
+    if (found) return {found->value(QStringLiteral("codturmas")).toInt(), found->value(QStringLiteral("d")).toInt()};
+    const int coddisciplinah =
+        db.exec(QStringLiteral("insert into caddisciplinahistorico (disciplinah) values ('REDE H')")).lastInsertId().toInt();
+    c.coddisciplina = db.exec(QStringLiteral("insert into caddisciplina (disciplina, coddisciplinah) values ('REDE', :h)"),
+                              {{QStringLiteral("h"), coddisciplinah}})
+                          .lastInsertId()
+                          .toInt();
+    c.codturma = db.exec(QStringLiteral("insert into cadturmas (turma, codperiodoletivo, seriehistorico, grauhistorico, "
+                                        "peso2, QtNotas, serie) values ('REDE', :a, 5, 1, 'N', 2, 1)"),
+                         {{QStringLiteral("a"), kYear}})
+                     .lastInsertId()
+                     .toInt();
+    const db::Params p{{QStringLiteral("t"), c.codturma}, {QStringLiteral("a"), kYear},
+                       {QStringLiteral("d"), c.coddisciplina}, {QStringLiteral("h"), coddisciplinah}};
+    db.exec(QStringLiteral("insert into cadcliente (cliente) select concat('ALUNO REDE ', seq) from seq_1_to_%1").arg(students));
+    db.exec(QStringLiteral("insert into cadmatricula (codcli, codturma, periodoletivo, status, numchamada) "
+                           "select codcli, :t, :a, 'Cursando', 0 from cadcliente where cliente like 'ALUNO REDE %'"),
+            p);
+    db.exec(QStringLiteral("insert into notas (codcli, coddisciplina, codturma, codperiodo, m1, m2, m3, m4, codmatricula) "
+                           "select codcli, :d, :t, :a, 0, 0, 0, 0, codmatricula from cadmatricula where codturma = :t"),
+            p);
+    db.exec(QStringLiteral("insert into cadhistorico (codcli, anoletivo, coddisciplinah, codcolegio, seriehistorico, "
+                           "grauhistorico, codturma) select codcli, :a, :h, (select max(codcolegio) from cadparametos), "
+                           "5, 1, :t from cadmatricula where codturma = :t"),
+            p);
+    return c;
+}
+
+// Every row of the class as the grid loaded it, with the first note of the first bimester changed.
+QList<grades::GridRowEdit> ChangedRows(db::Database& db, const ClassData& c, int round) {
+    QList<grades::GridRowEdit> out;
+    const QList<grades::GridColumn> columns = grades::ThreeNoteColumns();
+    for (const db::Row& r : db.rows(QStringLiteral("select notas.*, cadcliente.cliente from notas "
+                                                   "join cadcliente on cadcliente.codcli = notas.codcli "
+                                                   "where codturma = :t"),
+                                    {{QStringLiteral("t"), c.codturma}})) {
+        grades::GridRowEdit e;
+        e.codnota = r.value(QStringLiteral("codnota")).toInt();
+        e.codcli = r.value(QStringLiteral("codcli")).toInt();
+        e.student = r.value(QStringLiteral("cliente")).toString();
+        for (const grades::GridColumn& col : columns)
+            if (col.kind == grades::CellKind::Note || col.kind == grades::CellKind::Recovery || col.kind == grades::CellKind::Word)
+                e.loaded.insert(col.column, grades::StoredCell(r, col.column, col.kind));
+        e.typed.insert(QStringLiteral("n1b1"), QVariant::fromValue(Fixed4::fromInt(5 + round % 5)));
+        out << e;
+    }
+    return out;
+}
+
+void BM_ClassGradeSaveOnANetwork(benchmark::State& state) {
+    const int students = int(state.range(0));
+    bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state, QString::number(students));
+    if (!shared) return;
+    auto lan = OverTheNetwork(state, *shared, QStringLiteral("bench_grade_save_lan"));
+    auto direct = lan ? OnTheServersMachine(state, *shared, QStringLiteral("bench_grade_save_direct")) : nullptr;
+    if (!lan || !direct) return;
+    const ClassData c = EnsureClass(shared->db(), students);
+    grades::GridContext ctx;
+    ctx.mode = grades::EntryMode::ThreeNotes;
+    ctx.grading = grades::ClassGrading{QStringLiteral("N"), 2};
+    ctx.parameters = grades::ReadGradeParameters(shared->db());
+    ctx.today = QDate(kYear, 6, 10);
+    ctx.year = kYear;
+    bench::SettleStatistics(shared->db());
+    int round = 0;
+    std::vector<double> lanMs, directMs, lanTrips, directTrips;
+    QElapsedTimer timer;
+    // One save on `db`, from rows changed afresh, timed, with its round trips. The benchmark's time is
+    // the save through the proxy.
+    const auto save = [&](db::Database& db, std::vector<double>& ms, std::vector<double>& trips, bool timed) {
+        const QList<grades::GridRowEdit> edits = ChangedRows(shared->db(), c, ++round);
+        bench::WaitForPurge(shared->db());
+        test::RoundTrips counted(db);
+        if (timed) state.ResumeTiming();
+        timer.start();
+        grades::SaveGradeGrid(db, grades::ThreeNoteColumns(), c.codturma, c.coddisciplina, edits, ctx);
+        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+        if (timed) state.PauseTiming();
+        trips.push_back(double(counted.sinceLast()));
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        save(*lan, lanMs, lanTrips, true);
+        save(*direct, directMs, directTrips, false);
+        state.ResumeTiming();
+    }
+    const double l = bench::Median(lanMs), d = bench::Median(directMs);
+    state.counters["lan_ms"] = l;
+    state.counters["direct_ms"] = d;
+    if (d > 0) state.counters["ratio"] = l / d;
+    state.counters["round_trips"] = bench::Median(lanTrips);
+    state.counters["direct_round_trips"] = bench::Median(directTrips);
+    state.counters["rows"] = students;
+}
+BENCHMARK(BM_ClassGradeSaveOnANetwork)->Arg(35)->Arg(110)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace network_bench

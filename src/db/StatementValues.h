@@ -1,0 +1,54 @@
+#pragma once
+
+// A statement's values written into its text by the connection, so that the server gets the whole
+// statement in one request and answers in one round trip (a prepared statement costs a prepare, a
+// reset and an execute). Only Database calls this: nowhere else is a value turned into SQL.
+
+#include "db/Database.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+namespace tessaly::db {
+
+// One ":name" placeholder of a statement: where it starts, how long it is (the colon included), and
+// its name.
+struct Placeholder {
+    qsizetype position = 0;
+    qsizetype length = 0;
+    QString name;
+};
+
+// The ":name" placeholders of `sql` in order (a name is letters, digits and "_"; "::name" is none),
+// outside quoted texts and names ('...', "...", `...`, a doubled quote staying inside, a backslash
+// escaping the next character unless `backslashEscapes` is false, as the server's
+// NO_BACKSLASH_ESCAPES mode says) and outside comments ("-- " and "#" to the end of the line,
+// "/* ... */"; the text of a "/*! ... */" comment is the server's to run, so it is read). ":=" is
+// an assignment.
+QList<Placeholder> FindPlaceholders(const QString& sql, bool backslashEscapes = true);
+
+// Whether a bound value is NULL, as Qt's binding took it: an invalid QVariant, a null of any type,
+// a null QString or QByteArray, a null QDate, an invalid QTime or QDateTime. An empty text is not.
+bool IsNullValue(const QVariant& value);
+
+// True when `params` carry bytes (QByteArray) too many to double as hexadecimal text within the
+// server's packet: such a statement goes as a prepared one, its bytes as they are.
+bool CarriesLargeBytes(const Params& params);
+
+// `sql` with each placeholder replaced by its value in `params` written as an SQL literal, by the
+// open MySQL/MariaDB `connection` (its own escaping, for its character set and its
+// NO_BACKSLASH_ESCAPES mode):
+// - NULL for IsNullValue();
+// - bool as 1 or 0, integers as themselves, a double as an exact approximate-value literal
+//   ("1.1e0": a double on the server, as a bound double was);
+// - QDate, QTime and QDateTime from their own fields, whatever their zone, as DATE'...', TIME'...'
+//   and TIMESTAMP'...' (with six decimals of the second when its milliseconds are not 0);
+// - QByteArray as a binary string (_binary X'...');
+// - anything else as its text (QVariant::toString), escaped by the connection.
+// Throws DbError for a placeholder `params` has no value for, and for a double that is not a number
+// or is infinite.
+QString WithValues(const QSqlDatabase& connection, const QString& sql, const Params& params);
+
+}  // namespace tessaly::db
