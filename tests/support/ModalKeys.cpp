@@ -1,6 +1,7 @@
 #include "support/ModalKeys.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QDialog>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -48,9 +49,15 @@ void MenuCommand(QWidget* window, const QString& caption) {
     bool chosen = false;
     QTimer keys;
     keys.setInterval(10);
+    int waitedForActivation = 0;
     QObject::connect(&keys, &QTimer::timeout, [&] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (!menu) return;
+        // The offscreen platform activates the menu's window in an event of its own. Delivered after
+        // the menu has closed, that event makes the closed menu the active window, and the window
+        // the command ran in loses its focus (its box's leaving step runs) as no user ever sees:
+        // the keys wait for it (a few ticks at most, for a platform that never sends it).
+        if (QGuiApplication::focusWindow() != menu->windowHandle() && ++waitedForActivation < 100) return;
         keys.stop();
         for (int i = 0; i < 20 && !(menu->activeAction() && menu->activeAction()->text() == caption); ++i)
             PressMenuKey(Qt::Key_Down);
