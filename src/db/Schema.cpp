@@ -100,6 +100,9 @@ const char* const kUpkeepLock = "concat('tessaly_upkeep_', md5(coalesce(database
 // Stored texts found by one statement that rewrites them as dates (each a bound value).
 constexpr qsizetype kTextDatesPerStatement = 10000;
 
+// Rows written back by one statement when repeated rows are merged.
+constexpr qsizetype kRowsPerInsert = 500;
+
 // A look at the database met a change to make (see RunSchemaUpkeep).
 struct ChangeAhead {};
 
@@ -430,23 +433,53 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, const 
             throw;
         }
         if (repeated > 0) {
-            const QString kept = QStringLiteral("`tessaly_kept_rows`");
-            Outcome step =
-                attempt(QStringLiteral("CREATE TEMPORARY TABLE %1 AS SELECT %2 FROM (SELECT f.*, ROW_NUMBER() OVER "
-                                       "(PARTITION BY %3 ORDER BY %4) tessaly_rank, COUNT(*) OVER (PARTITION BY %3) "
-                                       "tessaly_rows FROM %5 f) r WHERE tessaly_rank = 1 AND tessaly_rows > 1")
-                            .arg(kept, all.join(", "), keyColumns.join(", "), t.mergeRepeatsBy, table));
-            if (step != Outcome::Done) return step;
+            // The first row of each repeated group, in the marked order, each column as its bytes (written
+            // back as they were read, whatever its type). They are held here, not in a table of the
+            // server's, so the merge needs no right beyond changing the table.
+            QStringList asBytes;
+            for (const QString& c : all) asBytes << QStringLiteral("CAST(%1 AS BINARY) AS %1").arg(c);
+            const QString read =
+                QStringLiteral("SELECT %1 FROM (SELECT f.*, ROW_NUMBER() OVER (PARTITION BY %2 ORDER BY %3) "
+                               "tessaly_rank, COUNT(*) OVER (PARTITION BY %2) tessaly_rows FROM %4 f) r "
+                               "WHERE tessaly_rank = 1 AND tessaly_rows > 1")
+                    .arg(asBytes.join(", "), keyColumns.join(", "), t.mergeRepeatsBy, table);
+            ++report.statements;
+            QList<Row> firsts;
+            try {
+                firsts = db.rows(read);
+            } catch (const DbError& e) {
+                leaveIfLost(e);
+                if (isLockTimeout(e)) return Outcome::Postponed;
+                report.failures << failure(read, e);
+                return Outcome::Failed;
+            }
+            const QStringList names = columns.value(key);
+            Outcome step = Outcome::Done;
             {
+                // Every row of a repeated group goes, and the group's first comes back, all in one
+                // transaction.
                 Transaction transaction(db);
-                step =
-                    attempt(QStringLiteral("DELETE a FROM %1 a JOIN %2 b ON %3").arg(table, kept, same.join(" AND ")));
-                if (step == Outcome::Done)
+                step = attempt(QStringLiteral("DELETE a FROM %1 a JOIN (SELECT %2 FROM %1 GROUP BY %2 "
+                                              "HAVING COUNT(*) > 1) b ON %3")
+                                   .arg(table, keyColumns.join(", "), same.join(" AND ")));
+                for (qsizetype from = 0; step == Outcome::Done && from < firsts.size(); from += kRowsPerInsert) {
+                    QStringList tuples;
+                    Params params;
+                    for (qsizetype r = from; r < std::min(from + kRowsPerInsert, firsts.size()); ++r) {
+                        QStringList marks;
+                        for (qsizetype c = 0; c < names.size(); ++c) {
+                            const QString mark = QStringLiteral("v%1_%2").arg(r).arg(c);
+                            marks << QLatin1Char(':') + mark;
+                            params.insert(mark, firsts[r].value(names[c]));
+                        }
+                        tuples << QLatin1Char('(') + marks.join(", ") + QLatin1Char(')');
+                    }
                     step = attempt(
-                        QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(table, all.join(", "), kept));
+                        QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(table, all.join(", "), tuples.join(", ")),
+                        params);
+                }
                 if (step == Outcome::Done) transaction.commit();
             }
-            attempt(QStringLiteral("DROP TEMPORARY TABLE %1").arg(kept));
             if (step != Outcome::Done) return step;
         }
         const Outcome added =

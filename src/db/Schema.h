@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTime>
+#include <QVariant>
 
 #include <functional>
 
@@ -160,6 +161,12 @@ struct StoredDateTime {
 // A stored text read as a date and time ("05/03/2012 14:07:09", "05/03/2012", "2012-03-05 14:07"), the
 // day and the time each by itself; invalid when it is none.
 StoredDateTime ParseStoredDateTime(const QString& text);
+
+// A value read from a DATETIME column, a date or a text. The driver hands a DATETIME as a QDateTime on
+// the local clock, invalid in an hour that clock skipped, but with its day and time whole: they are
+// taken apart, so such a value reads as the day and time stored. Invalid for NULL or a text that is
+// no date.
+StoredDateTime StoredDateTimeOf(const QVariant& value);
 
 // The yearly roll-forward of the parameter dates (part of the upkeep), alone: one read, and the update
 // only when the row is behind, waiting at most `lockWaitSeconds` for the row. The rows moved.

@@ -3,6 +3,7 @@
 #include "db/Schema.h"
 #include "db/SchemaNames.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -147,6 +148,16 @@ StoredDateTime ParseStoredDateTime(const QString& text) {
         if (day.isValid()) return {day, QTime(0, 0)};
     }
     return {};
+}
+
+StoredDateTime StoredDateTimeOf(const QVariant& value) {
+    if (value.isNull() || !value.isValid()) return {};
+    if (value.typeId() == QMetaType::QDateTime) {
+        const QDateTime dt = value.toDateTime();
+        return {dt.date(), dt.time()};
+    }
+    if (value.typeId() == QMetaType::QDate) return {value.toDate(), QTime(0, 0)};
+    return ParseStoredDateTime(value.toString());
 }
 
 }  // namespace tessaly::db

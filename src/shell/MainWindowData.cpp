@@ -1,5 +1,7 @@
 #include "shell/MainWindowData.h"
 
+#include "db/Schema.h"
+
 #include <QCoreApplication>
 #include <QLocale>
 #include <QSqlQuery>
@@ -104,17 +106,21 @@ void DeleteAbandonedRows(db::Database& db, const QDate& today) {
 
 BackupNotice BackupNoticeFor(const QVariant& lastBackup, const QDate& today, const QString& host,
                              const QString& database) {
-    const QDateTime last = lastBackup.toDateTime();
-    const QDateTime midnight(today, QTime(0, 0));
+    // Counted by days and time of day, never on the local clock: a backup stored in an hour that clock
+    // skipped is a backup like any other.
+    const db::StoredDateTime last = db::StoredDateTimeOf(lastBackup);
     // No backup recorded counts as a very old one.
-    const double days =
-        last.isValid() ? double(last.msecsTo(midnight)) / 86400000.0 : std::numeric_limits<double>::max();
+    const double days = last.isValid() ? double(last.date.daysTo(today)) -
+                                             double(last.time.msecsSinceStartOfDay()) / 86400000.0
+                                       : std::numeric_limits<double>::max();
     BackupNotice n;
     n.startManager = days >= 3 && host == QLatin1String("localhost") && database == QLatin1String("quivra");
     n.showLabel = days > 5;
     QString when;
-    if (last.isValid())
-        when = last.time() == QTime(0, 0) ? last.toString("dd/MM/yyyy") : last.toString("dd/MM/yyyy hh:mm:ss");
+    if (last.isValid()) {
+        when = last.date.toString("dd/MM/yyyy");
+        if (last.time != QTime(0, 0)) when += QLatin1Char(' ') + last.time.toString("hh:mm:ss");
+    }
     n.labelText = QStringLiteral("Última Cópia de Segurança feita foi em ") + when;
     return n;
 }

@@ -3,6 +3,7 @@
 #include "core/Dates.h"
 #include "core/Decimal.h"
 #include "core/Money.h"
+#include "db/Schema.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -39,9 +40,10 @@ QString FormatDate(const QVariant& value) {
 
 QString FormatDateTime(const QVariant& value) {
     if (value.isNull() || !value.isValid()) return {};
-    const QDateTime dt = value.toDateTime();
+    // The day and time as stored, also in an hour the local clock skipped.
+    const db::StoredDateTime dt = db::StoredDateTimeOf(value);
     if (!dt.isValid()) return FormatDate(value);
-    return dt.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    return BrDate(dt.date) + QLatin1Char(' ') + dt.time.toString(QStringLiteral("hh:mm:ss"));
 }
 
 QString FormatCode(const QVariant& value, const QString& picture) {

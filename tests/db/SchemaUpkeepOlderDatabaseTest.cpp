@@ -358,6 +358,50 @@ TEST_F(SchemaUpkeepOlderDatabase, FortyThousandDifferentTextDatesBecomeDatesInOn
     EXPECT_TRUE(db::RunSchemaUpkeep(db, schema).changes.isEmpty());
 }
 
+// An older attendance table without its key, with a student's day held by two or three rows, for more
+// students than one statement writes back: each day becomes its first row in the table's order (a
+// presence at its earliest time, before an excused absence, before an absence), every byte of that row
+// kept, and the key goes in.
+TEST_F(SchemaUpkeepOlderDatabase, RepeatedAttendanceRowsBecomeTheFirstOfEachDayWhateverTheirNumber) {
+    test::TestDatabase t;
+    auto& db = t.db();
+    db.exec("delete from frequencia");
+    db.exec("alter table frequencia drop primary key");
+    db.exec(
+        "insert into frequencia (codcli, data, dia, hora, tipo, usuario) select seq, '2025-06-02', "
+        "'Segunda-feira', null, 'FALTOU', 'a' from seq_1_to_1200 union all select seq, '2025-06-02', "
+        "'Segunda-feira', '08:10', 'PRESENTE', concat('b\xF0\x9F\x98\x80', seq) from seq_1_to_1200 union all "
+        "select seq, '2025-06-02', 'Segunda-feira', '07:55', 'presente', concat('Ç ', seq, '\t') from "
+        "seq_1_to_1200");
+    db.exec(
+        "insert into frequencia (codcli, data, dia, hora, tipo, usuario) values "
+        "(1, '2025-06-03', 'Terça-feira', null, 'FALTOU', null), "
+        "(2, '2025-06-04', 'Quarta-feira', null, 'FALTOU', 'x'), "
+        "(2, '2025-06-04', 'Quarta-feira', null, 'FALTA JUSTIFICADA', 'y')");
+
+    const db::UpkeepReport report = db::RunSchemaUpkeep(db);
+    EXPECT_TRUE(report.failures.isEmpty()) << joined(report.failures);
+    EXPECT_TRUE(report.notices.contains(
+        QStringLiteral("frequencia: 2401 linha(s) repetida(s) reunida(s) antes da chave primária")))
+        << joined(report.notices);
+    EXPECT_EQ(db.scalar("select count(*) from frequencia").toInt(), 1202);
+    EXPECT_EQ(db.scalar("select count(*) from frequencia where data = '2025-06-02' and dia = 'Segunda-feira' "
+                        "and hora = '07:55' and tipo = binary 'presente' and usuario = binary concat('Ç ', "
+                        "codcli, '\t')")
+                  .toInt(),
+              1200);
+    EXPECT_EQ(db.scalar("select concat_ws('|', dia, coalesce(hora, '-'), tipo, coalesce(usuario, '-')) from "
+                        "frequencia where codcli = 1 and data = '2025-06-03'")
+                  .toString(),
+              QStringLiteral("Terça-feira|-|FALTOU|-"));
+    EXPECT_EQ(db.scalar("select concat(tipo, usuario) from frequencia where codcli = 2 and data = '2025-06-04'")
+                  .toString(),
+              "FALTA JUSTIFICADAy");
+    EXPECT_THROW(db.exec("insert into frequencia (codcli, data, tipo) values (7, '2025-06-02', 'FALTOU')"),
+                 db::DbError);
+    EXPECT_TRUE(db::RunSchemaUpkeep(db).changes.isEmpty());
+}
+
 // A full-text index under the name of the program's ordinary index, met by two starts at the same
 // moment: one ordinary index goes in beside it, not one for each start, and neither start says anything.
 TEST_F(SchemaUpkeepOlderDatabase, AFullTextIndexUnderTheProgramsNameGetsOneOrdinaryIndexBesideItAtTwoStarts) {

@@ -204,6 +204,31 @@ TEST_F(MainWindow, CreationNoticesAndCompanyCaption) {
     EXPECT_FALSE(shell::BackupNoticeFor(threeDays.addDays(1), QDate(2024, 8, 5), "localhost", "quivra").startManager);
 }
 
+// The school's clock (America/Sao_Paulo) skipped the midnight hour of one day a year until 2018. A
+// backup stored in that hour is read as the day and time stored, and its age counted in days.
+TEST_F(MainWindow, ABackupStoredInAnHourTheLocalClockSkippedKeepsItsDayAndTime) {
+    fixClock(QDate(2018, 11, 9));
+    const struct {
+        const char* stored;
+        const char* label;
+        bool shown;
+    } backups[] = {
+        {"2017-10-15 00:30:00", "15/10/2017 00:30:00", true},
+        {"2018-11-04 00:00:00", "04/11/2018", false},  // 5 days before
+        {"2018-11-03 23:59:59", "03/11/2018 23:59:59", true},
+    };
+    for (const auto& b : backups) {
+        db().exec("update cadparametos set UltBackup = :u", {{"u", QString::fromLatin1(b.stored)}});
+        shell::TfrmPincipal w(db());
+        w.LoadAfterConnect();
+        EXPECT_EQ(w.label("LabelCopia")->isHidden(), !b.shown) << b.stored;
+        const shell::BackupNotice n = shell::BackupNoticeFor(
+            db().scalar("select UltBackup from cadparametos"), QDate(2018, 11, 9), "localhost", "quivra");
+        EXPECT_EQ(n.labelText, QStringLiteral("Última Cópia de Segurança feita foi em ") + b.label) << b.stored;
+        EXPECT_TRUE(n.startManager) << b.stored;
+    }
+}
+
 TEST_F(MainWindow, BirthdaysAcrossTheYearEndAndOnLeapDays) {
     db().exec("insert into cadturmas (codturmas, turma, turno) values (1, '3A', 'MANHA')");
     addStudent(1, "ANA", QDate(2010, 12, 30), 2024);

@@ -403,9 +403,10 @@ TEST(StartUpkeep, TwoAndThreeStartsAtOnceOnALargeMyIsamTableGiveNoNotice) {
 }
 
 // An older school's database whose dates are texts (a birth date kept as dd/mm/yyyy, the last backup's
-// date as a short text that refuses NULL, with its default), started by an account of the school. One
-// that may do everything the changes need, but not create temporary tables: the dates become dates in
-// one start, and the start says nothing. One that may not change the tables: the start says so in one
+// date as a short text that refuses NULL, with its default, and a student's day of attendance twice before
+// its table had a key), started by an account of the school. One that may do everything the changes
+// need, but not create temporary tables: the dates become dates and the day one row in one start, and
+// the start says nothing. One that may not change the tables: the start says so in one
 // sentence, and every column and text stays as it was.
 TEST(StartUpkeep, AnAccountWithoutARightTheChangesNeedNotGetsOneSentenceAndLosesNothing) {
     const struct {
@@ -415,7 +416,7 @@ TEST(StartUpkeep, AnAccountWithoutARightTheChangesNeedNotGetsOneSentenceAndLoses
         {"create temporary tables", ""},
         {"alter",
          "A conta com que o programa se conecta ao banco de dados não tem a permissão que as alterações das tabelas "
-         "cadparametos, cadcliente pedem; elas ficaram para quando o administrador do banco der essa permissão."},
+         "frequencia, cadparametos, cadcliente pedem; elas ficaram para quando o administrador do banco der essa permissão."},
     };
     for (const auto& a : accounts) {
         SCOPED_TRACE(std::string("without ") + a.without);
@@ -428,6 +429,12 @@ TEST(StartUpkeep, AnAccountWithoutARightTheChangesNeedNotGetsOneSentenceAndLoses
         db.exec(
             "insert into cadcliente (cliente, dtnascimento) values ('ANA', '04/11/2018'), ('BIA', "
             "'15/10/2017'), ('CAIO', 'não sei'), ('DUDA', '1999-12-31')");
+        // A student's day of attendance twice, before the table had its key.
+        db.exec("delete from frequencia");
+        db.exec("alter table frequencia drop primary key");
+        db.exec(
+            "insert into frequencia (codcli, data, tipo) values (1, '2025-06-02', 'FALTOU'), (1, '2025-06-02', "
+            "'PRESENTE')");
         auto shape = [&db]() {
             return db
                 .scalar(
@@ -462,6 +469,9 @@ TEST(StartUpkeep, AnAccountWithoutARightTheChangesNeedNotGetsOneSentenceAndLoses
         }
         EXPECT_EQ(shape(), "cadcliente.dtnascimento date YES NULL; cadparametos.UltBackup datetime YES NULL");
         EXPECT_EQ(stored(), "2018-11-04,2017-10-15,-,1999-12-31 | 2017-10-15 00:30:00");
+        EXPECT_EQ(db.scalar("select group_concat(tipo) from frequencia").toString(), "PRESENTE");
+        EXPECT_THROW(db.exec("insert into frequencia (codcli, data, tipo) values (1, '2025-06-02', 'FALTOU')"),
+                     db::DbError);
     }
 }
 

@@ -59,6 +59,9 @@ TEST(GridFormats, MoneyDatesAndCodes) {
     EXPECT_EQ(FormatDate(QStringLiteral("2024-02-29")), "29/02/2024");
     EXPECT_EQ(FormatDate(QVariant()), "");
     EXPECT_EQ(FormatDateTime(QDateTime(QDate(2024, 2, 5), QTime(8, 5, 9))), "05/02/2024 08:05:09");
+    // As the driver hands a DATETIME stored in an hour the local clock skipped (America/Sao_Paulo).
+    EXPECT_EQ(FormatDateTime(QDateTime::fromString("2017-10-15T00:30:00", Qt::ISODate)), "15/10/2017 00:30:00");
+    EXPECT_EQ(FormatDateTime(QStringLiteral("2017-10-15 00:30:00")), "15/10/2017 00:30:00");
     EXPECT_EQ(FormatCode(7, "0000"), "0007");
     EXPECT_EQ(FormatCode(QStringLiteral("123456"), "0000"), "123456");
     EXPECT_EQ(FormatCode(QVariant(), "0000"), "");
