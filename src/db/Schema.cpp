@@ -408,17 +408,14 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, const 
     };
 
     // Rows that repeat the columns of a key about to be added (tables marked "merge repeats by"):
-    // the first row of each group in the marked order is set aside, the group's rows are replaced by
-    // it in one transaction, then the key is added. Returns the outcome of adding the key.
+    // the first row of each group in the marked order is read, the group's rows are replaced by it in
+    // one transaction, then the key is added. Returns the outcome of adding the key.
     auto mergeRepeatedRows = [&](const TableDef& t, const QString& table, const QString& key, const IndexDef& ix,
                                  const std::function<bool()>& covered) {
         working(realNames.value(key), QStringLiteral("reunindo linhas repetidas"));
         prepareForChanges();
-        QStringList keyColumns, same, all;
-        for (const QString& c : ix.columns) {
-            keyColumns << quoteName(c);
-            same << QStringLiteral("a.%1 = b.%1").arg(quoteName(c));
-        }
+        QStringList keyColumns, all;
+        for (const QString& c : ix.columns) keyColumns << quoteName(c);
         for (const QString& c : columns.value(key)) all << quoteName(c);
         ++report.statements;
         int repeated = 0;
@@ -433,16 +430,9 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, const 
             throw;
         }
         if (repeated > 0) {
-            // The first row of each repeated group, in the marked order, each column as its bytes (written
-            // back as they were read, whatever its type). They are held here, not in a table of the
-            // server's, so the merge needs no right beyond changing the table.
-            QStringList asBytes;
-            for (const QString& c : all) asBytes << QStringLiteral("CAST(%1 AS BINARY) AS %1").arg(c);
-            const QString read =
-                QStringLiteral("SELECT %1 FROM (SELECT f.*, ROW_NUMBER() OVER (PARTITION BY %2 ORDER BY %3) "
-                               "tessaly_rank, COUNT(*) OVER (PARTITION BY %2) tessaly_rows FROM %4 f) r "
-                               "WHERE tessaly_rank = 1 AND tessaly_rows > 1")
-                    .arg(asBytes.join(", "), keyColumns.join(", "), t.mergeRepeatsBy, table);
+            // The firsts are held here, not in a table of the server's: the merge needs no right beyond
+            // changing the table.
+            const QString read = detail::FirstOfRepeatsRead(table, all, keyColumns, t.mergeRepeatsBy);
             ++report.statements;
             QList<Row> firsts;
             try {
@@ -453,30 +443,14 @@ UpkeepReport RunSchemaUpkeep(Database& db, const QList<TableDef>& schema, const 
                 report.failures << failure(read, e);
                 return Outcome::Failed;
             }
-            const QStringList names = columns.value(key);
             Outcome step = Outcome::Done;
             {
-                // Every row of a repeated group goes, and the group's first comes back, all in one
-                // transaction.
                 Transaction transaction(db);
-                step = attempt(QStringLiteral("DELETE a FROM %1 a JOIN (SELECT %2 FROM %1 GROUP BY %2 "
-                                              "HAVING COUNT(*) > 1) b ON %3")
-                                   .arg(table, keyColumns.join(", "), same.join(" AND ")));
-                for (qsizetype from = 0; step == Outcome::Done && from < firsts.size(); from += kRowsPerInsert) {
-                    QStringList tuples;
-                    Params params;
-                    for (qsizetype r = from; r < std::min(from + kRowsPerInsert, firsts.size()); ++r) {
-                        QStringList marks;
-                        for (qsizetype c = 0; c < names.size(); ++c) {
-                            const QString mark = QStringLiteral("v%1_%2").arg(r).arg(c);
-                            marks << QLatin1Char(':') + mark;
-                            params.insert(mark, firsts[r].value(names[c]));
-                        }
-                        tuples << QLatin1Char('(') + marks.join(", ") + QLatin1Char(')');
-                    }
-                    step = attempt(
-                        QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(table, all.join(", "), tuples.join(", ")),
-                        params);
+                step = attempt(detail::RepeatedRowsDelete(table, keyColumns));
+                for (const auto& [sql, params] :
+                     detail::RowInserts(table, all, columns.value(key), firsts, kRowsPerInsert)) {
+                    if (step != Outcome::Done) break;
+                    step = attempt(sql, params);
                 }
                 if (step == Outcome::Done) transaction.commit();
             }

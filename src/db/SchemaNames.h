@@ -75,4 +75,18 @@ QString ColumnClause(const QString& createTable, const QString& column);
 // set, collation, default and comment as they were.
 QString WidenedClause(const QString& clause, const QString& type, bool acceptsNull);
 
+// ---- repeated rows (SchemaRepeatedRows.cpp)
+
+// The read of the first row of each group of rows of `table` that repeat `keyColumns`, in the order
+// `orderBy`: each of `columns` as its bytes, under its own name. Names come quoted.
+QString FirstOfRepeatsRead(const QString& table, const QStringList& columns, const QStringList& keyColumns,
+                           const QString& orderBy);
+// The delete of every row of such a group.
+QString RepeatedRowsDelete(const QString& table, const QStringList& keyColumns);
+// The inserts that write `rows` (as that read gave them: `names` unquoted, in the order of `columns`)
+// back, each value bound, at most `perStatement` rows a statement.
+QList<QPair<QString, QVariantMap>> RowInserts(const QString& table, const QStringList& columns,
+                                              const QStringList& names, const QList<QVariantMap>& rows,
+                                              qsizetype perStatement);
+
 }  // namespace tessaly::db::detail
