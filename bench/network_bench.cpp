@@ -12,6 +12,7 @@
 //       in every iteration, `ratio` (lan/direct), and the round trips of each save. A class of 35 and
 //       one of 110, each in a database of its own.
 #include "bench/BenchDatabase.h"
+#include "bench/GradeClass.h"
 
 #include "grades/GridRows.h"
 #include "tests/support/RoundTrips.h"
@@ -116,65 +117,6 @@ BENCHMARK(BM_BoundStatements)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);
 
-struct ClassData {
-    int codturma = 0;
-    int coddisciplina = 0;
-};
-
-// A class of `students` with one discipline, each student's grade row and transcript line there.
-ClassData EnsureClass(db::Database& db, int students) {
-    ClassData c;
-    const auto found = db.first(QStringLiteral("select codturmas, (select max(coddisciplina) from caddisciplina) as d "
-                                               "from cadturmas where turma = 'REDE'"));
-    if (found) return {found->value(QStringLiteral("codturmas")).toInt(), found->value(QStringLiteral("d")).toInt()};
-    const int coddisciplinah =
-        db.exec(QStringLiteral("insert into caddisciplinahistorico (disciplinah) values ('REDE H')")).lastInsertId().toInt();
-    c.coddisciplina = db.exec(QStringLiteral("insert into caddisciplina (disciplina, coddisciplinah) values ('REDE', :h)"),
-                              {{QStringLiteral("h"), coddisciplinah}})
-                          .lastInsertId()
-                          .toInt();
-    c.codturma = db.exec(QStringLiteral("insert into cadturmas (turma, codperiodoletivo, seriehistorico, grauhistorico, "
-                                        "peso2, QtNotas, serie) values ('REDE', :a, 5, 1, 'N', 2, 1)"),
-                         {{QStringLiteral("a"), kYear}})
-                     .lastInsertId()
-                     .toInt();
-    const db::Params p{{QStringLiteral("t"), c.codturma}, {QStringLiteral("a"), kYear},
-                       {QStringLiteral("d"), c.coddisciplina}, {QStringLiteral("h"), coddisciplinah}};
-    db.exec(QStringLiteral("insert into cadcliente (cliente) select concat('ALUNO REDE ', seq) from seq_1_to_%1").arg(students));
-    db.exec(QStringLiteral("insert into cadmatricula (codcli, codturma, periodoletivo, status, numchamada) "
-                           "select codcli, :t, :a, 'Cursando', 0 from cadcliente where cliente like 'ALUNO REDE %'"),
-            p);
-    db.exec(QStringLiteral("insert into notas (codcli, coddisciplina, codturma, codperiodo, m1, m2, m3, m4, codmatricula) "
-                           "select codcli, :d, :t, :a, 0, 0, 0, 0, codmatricula from cadmatricula where codturma = :t"),
-            p);
-    db.exec(QStringLiteral("insert into cadhistorico (codcli, anoletivo, coddisciplinah, codcolegio, seriehistorico, "
-                           "grauhistorico, codturma) select codcli, :a, :h, (select max(codcolegio) from cadparametos), "
-                           "5, 1, :t from cadmatricula where codturma = :t"),
-            p);
-    return c;
-}
-
-// Every row of the class as the grid loaded it, with the first note of the first bimester changed.
-QList<grades::GridRowEdit> ChangedRows(db::Database& db, const ClassData& c, int round) {
-    QList<grades::GridRowEdit> out;
-    const QList<grades::GridColumn> columns = grades::ThreeNoteColumns();
-    for (const db::Row& r : db.rows(QStringLiteral("select notas.*, cadcliente.cliente from notas "
-                                                   "join cadcliente on cadcliente.codcli = notas.codcli "
-                                                   "where codturma = :t"),
-                                    {{QStringLiteral("t"), c.codturma}})) {
-        grades::GridRowEdit e;
-        e.codnota = r.value(QStringLiteral("codnota")).toInt();
-        e.codcli = r.value(QStringLiteral("codcli")).toInt();
-        e.student = r.value(QStringLiteral("cliente")).toString();
-        for (const grades::GridColumn& col : columns)
-            if (col.kind == grades::CellKind::Note || col.kind == grades::CellKind::Recovery || col.kind == grades::CellKind::Word)
-                e.loaded.insert(col.column, grades::StoredCell(r, col.column, col.kind));
-        e.typed.insert(QStringLiteral("n1b1"), QVariant::fromValue(Fixed4::fromInt(5 + round % 5)));
-        out << e;
-    }
-    return out;
-}
-
 void BM_ClassGradeSaveOnANetwork(benchmark::State& state) {
     const int students = int(state.range(0));
     bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state, QString::number(students));
@@ -182,13 +124,8 @@ void BM_ClassGradeSaveOnANetwork(benchmark::State& state) {
     auto lan = OverTheNetwork(state, *shared, QStringLiteral("bench_grade_save_lan"));
     auto direct = lan ? OnTheServersMachine(state, *shared, QStringLiteral("bench_grade_save_direct")) : nullptr;
     if (!lan || !direct) return;
-    const ClassData c = EnsureClass(shared->db(), students);
-    grades::GridContext ctx;
-    ctx.mode = grades::EntryMode::ThreeNotes;
-    ctx.grading = grades::ClassGrading{QStringLiteral("N"), 2};
-    ctx.parameters = grades::ReadGradeParameters(shared->db());
-    ctx.today = QDate(kYear, 6, 10);
-    ctx.year = kYear;
+    const bench::GradeClass c = bench::EnsureGradeClass(shared->db(), QStringLiteral("REDE"), kYear, students);
+    const grades::GridContext ctx = bench::ThreeNoteContext(shared->db(), kYear);
     bench::SettleStatistics(shared->db());
     int round = 0;
     std::vector<double> lanMs, directMs, lanTrips, directTrips;
@@ -196,7 +133,7 @@ void BM_ClassGradeSaveOnANetwork(benchmark::State& state) {
     // One save on `db`, from rows changed afresh, timed, with its round trips. The benchmark's time is
     // the save through the proxy.
     const auto save = [&](db::Database& db, std::vector<double>& ms, std::vector<double>& trips, bool timed) {
-        const QList<grades::GridRowEdit> edits = ChangedRows(shared->db(), c, ++round);
+        const QList<grades::GridRowEdit> edits = bench::ChangedGradeRows(shared->db(), c, ++round);
         bench::WaitForPurge(shared->db());
         test::RoundTrips counted(db);
         if (timed) state.ResumeTiming();
