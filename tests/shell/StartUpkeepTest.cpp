@@ -1,5 +1,6 @@
 // The upkeep as the program's start runs it: once per run, beside the school's work, with its window.
 #include "StartFiles.h"
+#include "UpkeepWindowWatch.h"
 #include "core/Clock.h"
 #include "db/Database.h"
 #include "db/Schema.h"
@@ -78,17 +79,6 @@ private:
     db::ConnectionSettings settings_;
 };
 
-// What the upkeep's window shows now ("heading\nstep"); empty when it is not on the screen.
-QString upkeepWindowText() {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->objectName() != QLatin1String("frmAtualizandoBanco") || !w->isVisible()) continue;
-        const auto* heading = w->findChild<QLabel*>(QStringLiteral("lblAtualizando"));
-        const auto* step = w->findChild<QLabel*>(QStringLiteral("lblEtapa"));
-        return (heading ? heading->text() : QString()) + '\n' + (step ? step->text() : QString());
-    }
-    return {};
-}
-
 // Counts the times the upkeep's window is shown while it lives.
 class WindowShows : public QObject {
 public:
@@ -104,29 +94,6 @@ protected:
 
 private:
     int shows_ = 0;
-};
-
-// Hears the upkeep's window each time it paints a new step line: its text then ("heading\nstep"). The
-// upkeep waits meanwhile, before the step's first statement goes to the server.
-class PaintedLines : public QObject {
-public:
-    explicit PaintedLines(std::function<void(const QString&)> heard) : heard_(std::move(heard)) {
-        qApp->installEventFilter(this);
-    }
-    ~PaintedLines() override { qApp->removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && watched->objectName() == QLatin1String("lblEtapa")) {
-            const QString text = upkeepWindowText();
-            if (text != last_) heard_(last_ = text);
-        }
-        return false;
-    }
-
-private:
-    std::function<void(const QString&)> heard_;
-    QString last_;
 };
 
 }  // namespace
@@ -247,7 +214,7 @@ TEST(StartUpkeep, AStartThatChangesTheDatabaseShowsWhereItStands) {
     shell::InstallConnectSteps(database);
     QStringList shown;  // the window's text as each step was painted
     {
-        const PaintedLines painted([&shown](const QString& text) { shown << text; });
+        const test::UpkeepLinesPainted painted([&shown](const QString& text) { shown << text; });
         WindowShows shows;
         ASSERT_EQ(shell::ConnectAtStart(database), shell::StartOutcome::Connected);
         EXPECT_EQ(shows.count(), 1);
@@ -256,7 +223,7 @@ TEST(StartUpkeep, AStartThatChangesTheDatabaseShowsWhereItStands) {
               "Atualizando o banco de dados...\nTabela cadbanco (1 de 2): acrescentando colunas e convertendo a "
               "tabela para InnoDB...\n"
               "Atualizando o banco de dados...\nTabela cadsangria (2 de 2): convertendo a tabela para InnoDB...");
-    EXPECT_EQ(upkeepWindowText(), "");
+    EXPECT_EQ(test::UpkeepWindowText(), "");
     EXPECT_EQ(shell::LastUpkeepNotice().toStdString(), "");
     EXPECT_TRUE(hasColumn(t.db(), "cadbanco", "numbancoCob"));
     database.close();
@@ -302,7 +269,7 @@ TEST(StartUpkeep, AStartWaitsForAnotherStartsUpkeepAndSaysSo) {
     shell::InstallConnectSteps(database);
     QString waiting;
     {
-        const PaintedLines painted([&](const QString& text) {
+        const test::UpkeepLinesPainted painted([&](const QString& text) {
             if (waiting.isEmpty() && text.contains(QLatin1String("Aguardando"))) {
                 waiting = text;
                 goOn = true;

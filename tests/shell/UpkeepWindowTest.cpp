@@ -1,6 +1,7 @@
 // The upkeep's window as a start paints it while a long statement runs, and a start whose upkeep loses
 // its connection at each of its steps.
 #include "StartFiles.h"
+#include "UpkeepWindowWatch.h"
 #include "db/Database.h"
 #include "db/Schema.h"
 #include "shell/Login.h"
@@ -53,31 +54,6 @@ qint64 runningStatement(db::Database& db, const QString& pattern) {
             {{"p", pattern}})
         .toLongLong();
 }
-
-// Hears each new step line the upkeep's window paints, as it paints it (the upkeep waits meanwhile).
-class StepsPainted : public QObject {
-public:
-    explicit StepsPainted(std::function<void(const QString&)> heard) : heard_(std::move(heard)) {
-        qApp->installEventFilter(this);
-    }
-    ~StepsPainted() override { qApp->removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && watched->objectName() == QLatin1String("lblEtapa")) {
-            const QString text = static_cast<QLabel*>(watched)->text();
-            if (text != last_) {
-                last_ = text;
-                heard_(text);
-            }
-        }
-        return false;
-    }
-
-private:
-    std::function<void(const QString&)> heard_;
-    QString last_;
-};
 
 // An older school's database as a start meets it: a MyISAM table that lacks a column, a table missing,
 // the last backup's date in a short text that refuses NULL, birth dates kept as texts, an index under
@@ -212,7 +188,7 @@ TEST(UpkeepWindow, AConnectionLostAtEachStepIsSaidAndTheLoginsConnectFinishesThe
         test::pointAtTestServer(work, t.name());
         db::Database database("start_alone");
         shell::InstallConnectSteps(database);
-        const StepsPainted painted([&steps](const QString& step) { steps << step; });
+        const test::UpkeepLinesPainted painted([&steps](const QString& line) { steps << line.section('\n', 1); });
         ASSERT_EQ(shell::ConnectAtStart(database), shell::StartOutcome::Connected);
         EXPECT_EQ(shell::LastUpkeepNotice().toStdString(), "");
         alone = everyTable(t.db());
@@ -245,7 +221,7 @@ TEST(UpkeepWindow, AConnectionLostAtEachStepIsSaidAndTheLoginsConnectFinishesThe
             watching.start(20);
         }
         int painted = 0;
-        const StepsPainted atEachStep([&](const QString&) {
+        const test::UpkeepLinesPainted atEachStep([&](const QString&) {
             if (painted++ == cutAt) end(upkeepConnection(t.db()));
         });
         db::Database database("start_cut");
