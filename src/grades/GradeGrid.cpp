@@ -220,8 +220,8 @@ void GradeGrid::typedCell(QTableWidgetItem* item) {
                 break;
         }
     }
+    // Only the typed cell was checked: a stored note above a maximum lowered since is kept, and counts.
     keep(r, col.column, accepted);
-    if (col.kind == CellKind::Note || col.kind == CellKind::Recovery) checkRowRange(r);
     if (cellFinished) cellFinished(r, col.column);
 }
 
@@ -231,21 +231,6 @@ void GradeGrid::keep(int r, const QString& column, const CellValue& value) {
         typed_[r].remove(column);
     else
         typed_[r].insert(column, value);
-}
-
-void GradeGrid::checkRowRange(int r) {
-    // Every note cell of the row, shown or not: a stored note above a maximum lowered since is caught
-    // here too, and counts 0 from now on.
-    const NoteKind kind = mode_ == EntryMode::Averages ? NoteKind::Average : NoteKind::MainNote;
-    for (const GridColumn& c : columns_) {
-        if (c.kind != CellKind::Note) continue;
-        const CellValue v = values_.at(r).value(c.column);
-        if (v.metaType() != QMetaType::fromType<Fixed4>()) continue;
-        const RangeCheck range = CheckNoteRange(v.value<Fixed4>(), kind, mode_, parameters_);
-        if (range != RangeCheck::AboveMaximum) continue;
-        ui::Dialogs::warn(NoteRangeMessage(range, kind, mode_), ui::Dialogs::attention(), this);
-        keep(r, c.column, QVariant::fromValue(Fixed4()));
-    }
 }
 
 void GradeGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {

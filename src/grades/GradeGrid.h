@@ -33,6 +33,8 @@ public:
     // Sets a cell as the program does (not a change of the user).
     void setCell(int row, const QString& column, const CellValue& value);
     QMap<QString, CellValue> rowCells(int row) const;
+    // The row's cells as the grid loaded them.
+    QMap<QString, CellValue> loadedCells(int row) const { return loaded_.value(row); }
     // The rows with their loaded and typed cells, every row of the grid (for the save).
     QList<GridRowEdit> edits() const;
     bool hasChanges() const;
@@ -57,8 +59,6 @@ private:
     void typedCell(QTableWidgetItem* item);
     // A cell's new value, kept as typed when it differs from the loaded one.
     void keep(int row, const QString& column, const CellValue& value);
-    // The range check of the row's note cells (bimester notes, or the averages of average entry).
-    void checkRowRange(int row);
     void moveAfterEnter(int row, int col);
     QString show(const CellValue& v, CellKind kind) const;
     int shownWidth(int column) const;

@@ -96,15 +96,19 @@ void GradeGridWindow::LoadGradeGrid() {
                                               .arg(r.value(QStringLiteral("nomealuno")).toString()));
     }
     grid_->setRows(rows);
+    // The points of the averages as stored, beside the annual average as stored: nothing is worked out
+    // again from the notes when the grid opens.
     for (int r = 0; r < grid_->studentCount(); ++r) {
+        const QMap<QString, CellValue> cells = grid_->rowCells(r);
         const QMap<QString, CellValue> computed =
-            ComputeGridRow(grid_->rowCells(r), ctx_, {QStringLiteral("situacao"), QStringLiteral("premio")});
+            ComputeGridRow(cells, cells, ctx_, {QStringLiteral("situacao"), QStringLiteral("premio")});
         grid_->setCell(r, QStringLiteral("pontos"), computed.value(QStringLiteral("pontos")));
     }
 }
 
 void GradeGridWindow::rowFinished(int row) {
-    const QMap<QString, CellValue> computed = ComputeGridRow(grid_->rowCells(row), ctx_, grid_->handWords(row));
+    const QMap<QString, CellValue> computed =
+        ComputeGridRow(grid_->rowCells(row), grid_->loadedCells(row), ctx_, grid_->handWords(row));
     for (auto it = computed.cbegin(); it != computed.cend(); ++it)
         if (grid_->columnIndex(it.key()) >= 0) grid_->setCell(row, it.key(), it.value());
 }

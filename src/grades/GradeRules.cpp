@@ -210,8 +210,12 @@ SituationOutcome ResolveSituation(EntryMode mode, const SituationInput& in, cons
     // First stage: after the fourth bimester, once the prize window has closed, unless passed by prize.
     if (!DateAfter(p.dtDigBimestre4, today) && DateBefore(p.dtLimDigPremio, today) &&
         !SameWord(in.premio, words::PassouPorPremio)) {
-        out.situacao = in.media < p.mediaAnual ? words::Recuperacao : words::Aprovado;
-        out.firstStage = true;
+        if (in.media) {
+            out.situacao = *in.media < p.mediaAnual ? words::Recuperacao : words::Aprovado;
+            out.firstStage = true;
+        } else {
+            out.undecided = true;
+        }
     }
 
     // Final stage: the final recovery decides, against the bimester passing average.
@@ -230,11 +234,20 @@ SituationOutcome ResolveSituation(EntryMode mode, const SituationInput& in, cons
             break;
     }
     if (inWindow) {
-        if (in.recuperacao >= p.mediaBimestre || in.media >= p.mediaBimestre)
+        // The final stage overrides the first, whatever the first could decide.
+        if (in.recuperacao >= p.mediaBimestre) {
             out.situacao = words::Aprovado;
-        else
-            out.situacao = words::Reprovado;
-        out.finalStage = true;
+            out.undecided = false;
+        } else if (in.media) {
+            out.situacao = *in.media >= p.mediaBimestre ? words::Aprovado : words::Reprovado;
+            out.undecided = false;
+        } else {
+            // Nothing to decide on: the first stage's word does not stand either.
+            out.situacao = in.situacao;
+            out.firstStage = false;
+            out.undecided = true;
+        }
+        if (!out.undecided) out.finalStage = true;
         // Only a final recovery that was entered replaces the average.
         if (mode == EntryMode::PerStudent && p.recuperacaoSubstituiMedia && in.recuperacao > Fixed4())
             out.media = in.recuperacao;
@@ -252,7 +265,7 @@ std::optional<QString> ClassSituationByPoints(const std::array<Fixed4, 4>& m, co
 }
 
 TranscriptAverages AverageTranscript(const QList<TranscriptSource>& rows, int digits) {
-    auto average = [&](auto pick) {
+    auto average = [&](auto pick) -> MaybeGrade {
         Fixed4 sum;
         qint64 n = 0;
         for (const TranscriptSource& r : rows) {
@@ -261,7 +274,8 @@ TranscriptAverages AverageTranscript(const QList<TranscriptSource>& rows, int di
             sum += *v;
             ++n;
         }
-        return n == 0 ? Fixed4() : Quotient(sum, n).roundTo(digits);
+        if (n == 0) return std::nullopt;  // no row holds it: never a 0 in its place
+        return Quotient(sum, n).roundTo(digits);
     };
     TranscriptAverages out;
     out.m1 = average([](const TranscriptSource& r) { return r.m1; });
@@ -273,6 +287,56 @@ TranscriptAverages AverageTranscript(const QList<TranscriptSource>& rows, int di
         return r.media;
     });
     return out;
+}
+
+MaybeGrade FollowTerms(const MaybeGrade& worked, TermChange change, const MaybeGrade& stored) {
+    switch (change) {
+        case TermChange::None:
+            return stored;
+        case TermChange::Changed:
+            return worked;  // missing: stored empty, never left from terms no longer stored
+        case TermChange::Recalculated:
+            return worked ? worked : stored;
+    }
+    return stored;
+}
+
+QString FollowWord(const QString& word, TermChange change) {
+    if (change != TermChange::Changed || IsLeftClassSituation(word)) return word;
+    return {};
+}
+
+TermChange ChangeOf(bool termsDiffer, bool recalculating) {
+    if (termsDiffer) return TermChange::Changed;
+    return recalculating ? TermChange::Recalculated : TermChange::None;
+}
+
+bool AnnualTermsDiffer(EntryMode mode, const std::array<MaybeGrade, 4>& m, const std::array<MaybeGrade, 4>& r,
+                       const std::array<MaybeGrade, 4>& storedM, const std::array<MaybeGrade, 4>& storedR) {
+    if (m != storedM) return true;
+    switch (mode) {
+        case EntryMode::ThreeNotes:
+            return r[0] != storedR[0];  // the first-semester recovery
+        case EntryMode::PerStudent:
+            return r != storedR;
+        case EntryMode::Averages:
+            return false;
+    }
+    return false;
+}
+
+MaybeGrade ShownPoints(const std::array<MaybeGrade, 4>& m, const MaybeGrade& media) {
+    if (!media || !m[0] || !m[1] || !m[2] || !m[3]) return std::nullopt;
+    return CalcTotalPoints({*m[0], *m[1], *m[2], *m[3]});
+}
+
+bool PrizeRuleOpen(EntryMode mode, const QDate& today, const GradeParameters& p, int selectedBimester) {
+    if (!p.premioVelunda || DateAfter(today, p.dtLimDigPremio)) return false;
+    return mode != EntryMode::PerStudent || selectedBimester == 4;
+}
+
+bool AnnualPointsRuleOpen(const QDate& today, const GradeParameters& p) {
+    return !p.premioVelunda && p.usaRegPremioPontAnual && !DateAfter(today, p.dtLimDigPremio);
 }
 
 QString StoredWord(EntryMode mode, const QString& word) {

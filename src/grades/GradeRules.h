@@ -133,17 +133,22 @@ std::optional<PrizeOutcome> ApplyAnnualPointsRule(Fixed4 points, const QDate& to
 struct SituationInput {
     QString situacao;  // as stored
     QString premio;    // as stored
-    Fixed4 media;
-    Fixed4 recuperacao;  // final recovery; empty is zero
+    MaybeGrade media;  // missing: no annual average to decide on
+    Fixed4 recuperacao;  // final recovery; none (empty) is no recovery
 };
 struct SituationOutcome {
     QString situacao;
     std::optional<Fixed4> media;  // per-student entry with RecuperacaoSubstituiMedia: the recovery
     bool firstStage = false;      // which stages decided
     bool finalStage = false;
+    // A stage that runs needed the annual average and there is none: `situacao` is what it was given,
+    // which nothing worked out (the caller keeps the stored word, or empties it when the average's terms
+    // were changed).
+    bool undecided = false;
 };
 // The first stage (after the fourth bimester, no prize pass), then the final stage (final-result
-// window of the mode), in every mode. TRANSFERIDO and DESISTENTE are left as they are.
+// window of the mode), in every mode. TRANSFERIDO and DESISTENTE are left as they are. A missing annual
+// average decides nothing: a final recovery that passes still does.
 SituationOutcome ResolveSituation(EntryMode mode, const SituationInput& in, const QDate& today, int gradeYear,
                                   const GradeParameters& p);
 
@@ -156,12 +161,45 @@ std::optional<QString> ClassSituationByPoints(const std::array<Fixed4, 4>& m, co
 struct TranscriptSource {
     std::optional<Fixed4> m1, m2, m3, m4, media, recuperacao;  // null columns stay nullopt
 };
+// A grade no grade row holds stays missing: the line keeps what it stores for it.
 struct TranscriptAverages {
-    Fixed4 m1, m2, m3, m4, resultadoFinal;
+    MaybeGrade m1, m2, m3, m4, resultadoFinal;
 };
-// Each average over the rows whose value is not null (zero when none); a row's final result is its
-// recovery when that is not zero, else its annual average. Rounded to `digits` decimals.
+// Each average over the rows whose value is not null (missing when none holds one); a row's final
+// result is its recovery when that is there and not zero, else its annual average (none when it has
+// neither). Rounded to `digits` decimals.
 TranscriptAverages AverageTranscript(const QList<TranscriptSource>& rows, int digits);
+
+// ---- Values worked out from other grades: the one rule every writer of grades follows.
+// A derived value is worked out only from terms that are there: `worked` is what the rule gives (missing
+// while a term is missing). When the user changed none of its terms the stored value stays; when he
+// changed one and the value cannot be worked out, it is stored empty: it is never left from terms no
+// longer stored, nor worked out with a missing term read as 0.
+// A recalculation asked for works a value out again from its terms as stored; where they are not all
+// there, the stored value stays.
+enum class TermChange {
+    None,          // nothing of its terms changed: the stored value stays
+    Changed,       // the user changed one of its terms (or a value worked out from what he typed did)
+    Recalculated,  // nothing changed, but a recalculation was asked for
+};
+// What a derived value becomes: `worked` is what its rule gives from the terms (missing while one is
+// missing), `stored` what the row holds.
+MaybeGrade FollowTerms(const MaybeGrade& worked, TermChange change, const MaybeGrade& stored);
+// A rule word (situation, prize) whose rule runs but needs terms that are missing: the word as it is, or
+// empty once one of its terms changed. A word of a student who left the class stays.
+QString FollowWord(const QString& word, TermChange change);
+// Changed when the terms differ; else Recalculated when `recalculating`, else None.
+TermChange ChangeOf(bool termsDiffer, bool recalculating = false);
+// The terms of the annual average in `mode` (the bimester averages and the recoveries it reads) differ.
+bool AnnualTermsDiffer(EntryMode mode, const std::array<MaybeGrade, 4>& m, const std::array<MaybeGrade, 4>& r,
+                       const std::array<MaybeGrade, 4>& storedM, const std::array<MaybeGrade, 4>& storedR);
+// The points of the averages (CalcTotalPoints), shown only beside an annual average: missing while one of
+// them, or the annual average, is missing.
+MaybeGrade ShownPoints(const std::array<MaybeGrade, 4>& m, const MaybeGrade& media);
+// Whether the prize rule, or the annual points rule, would decide the situation and the prize today
+// (its switch on and its window open), whatever its terms.
+bool PrizeRuleOpen(EntryMode mode, const QDate& today, const GradeParameters& p, int selectedBimester = 4);
+bool AnnualPointsRuleOpen(const QDate& today, const GradeParameters& p);
 
 // The spelling a mode stores: accents stripped in the grid modes, as given in per-student entry.
 QString StoredWord(EntryMode mode, const QString& word);

@@ -155,9 +155,47 @@ void FindRefusedRow(db::Database& db, const db::DbError& e, const Rows& rows, Wr
     }
 }
 
-// The changes of many grade rows (already locked), in one statement. `step` names the row the server
-// refused.
-void WriteManyChanges(db::Database& db, const QList<QPair<int, GradeChanges>>& rows, ClassSaveStep* step) {
+// A grade of `row` with `changes` written over it; nullopt for NULL.
+MaybeGrade GradeAfter(const db::Row& row, const GradeChanges& changes, const QString& column) {
+    const QVariant v = changes.contains(column) ? changes.value(column) : row.value(column);
+    if (v.isNull()) return std::nullopt;
+    bool ok = false;
+    const Fixed4 value = Fixed4::fromVariant(v, &ok);
+    return ok ? MaybeGrade(value) : std::nullopt;
+}
+
+// Every write of a grade row, whoever worked its values out, keeps its annual average sound: never left
+// from bimester averages or recoveries that are no longer stored, never worked out while one of the four
+// averages is missing (a 0 read in its place). The average is then stored empty. An annual average the
+// user typed, and a final recovery that replaces it, are kept.
+void KeepAnnualAverageSound(const db::Row& stored, GradeWrite& write) {
+    const QString media = QStringLiteral("media");
+    if (write.typed.contains(media)) return;
+    bool termsChanged = false, missing = false;
+    for (int k = 1; k <= 4; ++k) {
+        for (const QString& c : {QStringLiteral("m%1").arg(k), QStringLiteral("r%1").arg(k)})
+            termsChanged = termsChanged || GradeAfter(stored, write.changes, c) != GradeAfter(stored, {}, c);
+        missing = missing || !GradeAfter(stored, write.changes, QStringLiteral("m%1").arg(k));
+    }
+    if (!missing) return;  // the caller's rule had every term
+    const MaybeGrade after = GradeAfter(stored, write.changes, media);
+    const MaybeGrade recovery = GradeAfter(stored, write.changes, QStringLiteral("recuperacao"));
+    if (!after || (recovery && !recovery->isZero() && after == recovery)) return;
+    if (write.changes.contains(media) || termsChanged) {
+        if (stored.value(media).isNull()) write.changes.remove(media);
+        else write.changes.insert(media, QVariant());
+    }
+}
+
+// The changes of many grade rows (already locked, as `stored` holds them), in one statement, each kept
+// sound first. `step` names the row the server refused.
+void WriteManyChanges(db::Database& db, const QMap<int, db::Row>& stored, QList<QPair<int, GradeWrite>> writes,
+                      ClassSaveStep* step) {
+    QList<QPair<int, GradeChanges>> rows;
+    for (auto& [codnota, write] : writes) {
+        KeepAnnualAverageSound(stored.value(codnota), write);
+        rows << qMakePair(codnota, write.changes);
+    }
     QList<QPair<qint64, QVariantMap>> changed;
     for (const auto& row : rows) {
         for (auto it = row.second.cbegin(); it != row.second.cend(); ++it)
@@ -243,11 +281,14 @@ void RebuildManyIn(db::Database& db, int year, int codturma, int coddisciplina, 
     QList<QPair<qint64, QVariantMap>> lines;
     for (auto it = lineStudent.cbegin(); it != lineStudent.cend(); ++it) {
         const TranscriptAverages a = AverageTranscript(sources.value(it.value()), digits);
-        lines << qMakePair(it.key(), QVariantMap{{QStringLiteral("m1"), a.m1.toSql(digits)},
-                                                 {QStringLiteral("m2"), a.m2.toSql(digits)},
-                                                 {QStringLiteral("m3"), a.m3.toSql(digits)},
-                                                 {QStringLiteral("m4"), a.m4.toSql(digits)},
-                                                 {QStringLiteral("resultadofinal"), a.resultadoFinal.toSql(digits)}});
+        // A grade no grade row holds (a line brought from an older installation, or typed in the line's
+        // editor) is left as the line stores it: never a 0 in its place.
+        QVariantMap columns;
+        const std::pair<const char*, const MaybeGrade*> grades[] = {
+            {"m1", &a.m1}, {"m2", &a.m2}, {"m3", &a.m3}, {"m4", &a.m4}, {"resultadofinal", &a.resultadoFinal}};
+        for (const auto& [column, value] : grades)
+            if (*value) columns.insert(QString::fromLatin1(column), value->value().toSql(digits));
+        if (!columns.isEmpty()) lines << qMakePair(it.key(), columns);
     }
     // The identity is asked again: a line another workstation moved meanwhile is left alone.
     auto write = [&](const QList<QPair<qint64, QVariantMap>>& some) {
@@ -458,6 +499,23 @@ std::optional<db::Row> LockGradeRow(db::Database& db, int codnota) {
     return db.first(QStringLiteral("select * from notas where codnota = :n for update"), {{QStringLiteral("n"), codnota}});
 }
 
+QMap<int, db::Row> LockGradeRows(db::Database& db, const QList<int>& codnotas) {
+    QMap<int, db::Row> out;
+    if (codnotas.isEmpty()) return out;
+    QStringList holders;
+    db::Params params;
+    for (int i = 0; i < codnotas.size(); ++i) {
+        holders << QStringLiteral(":n%1").arg(i);
+        params.insert(QStringLiteral("n%1").arg(i), codnotas.at(i));
+    }
+    // Locked by their key, in ascending order.
+    for (const db::Row& r :
+         db.rows(QStringLiteral("select * from notas where codnota in (%1) order by codnota for update").arg(holders.join(',')),
+                 params))
+        out.insert(r.value(QStringLiteral("codnota")).toInt(), r);
+    return out;
+}
+
 std::optional<db::Row> ReadStudentGradeRow(db::Database& db, int year, int codturma, int coddisciplina, int codcli) {
     return db.first(QStringLiteral("select * from notas where codcli = :c and coddisciplina = :d and codperiodo = :a "
                                    "and codturma = :t order by codnota limit 1"),
@@ -538,15 +596,32 @@ bool IsGradeColumn(const QString& column) {
     return columns.contains(column);
 }
 
-void SaveGradeChanges(db::Database& db, int codnota, const GradeChanges& changes) {
-    WriteChanges(db, codnota, changes);
+void SaveGradeChanges(db::Database& db, const db::Row& locked, const GradeWrite& write) {
+    GradeWrite sound = write;
+    KeepAnnualAverageSound(locked, sound);
+    WriteChanges(db, locked.value(QStringLiteral("codnota")).toInt(), sound.changes);
+}
+
+void SaveGradeChanges(db::Database& db, int codnota, const GradeWrite& write) {
+    if (write.changes.isEmpty()) return;
+    db::Transaction tx(db);
+    const std::optional<db::Row> locked = LockGradeRow(db, codnota);
+    if (!locked) throw db::DbError(QStringLiteral("A nota %1 foi excluída por outro usuário.").arg(codnota), {}, {});
+    SaveGradeChanges(db, *locked, write);
+    tx.commit();
 }
 
 void SaveClassGrades(db::Database& db, int year, int codturma, const QList<QPair<int, GradeChanges>>& rows,
                      const QList<TranscriptKey>& rebuild, int digits) {
     db::Transaction tx(db);
     LockClass(db, codturma);
-    WriteManyChanges(db, rows, nullptr);
+    QList<int> codnotas;
+    QList<QPair<int, GradeWrite>> writes;
+    for (const auto& [codnota, changes] : rows) {
+        codnotas << codnota;
+        writes << qMakePair(codnota, GradeWrite{changes, QSet<QString>(changes.keyBegin(), changes.keyEnd())});
+    }
+    WriteManyChanges(db, LockGradeRows(db, codnotas), writes, nullptr);
     RebuildEachDiscipline(db, year, codturma, rebuild, digits, nullptr);
     tx.commit();
 }
@@ -565,39 +640,43 @@ void SaveClassGrades(db::Database& db, int year, int codturma, const QList<int>&
     db::Transaction tx(db);
     LockClass(db, codturma);
     if (!codnotas.isEmpty()) {
-        QStringList holders;
-        db::Params params;
-        for (int i = 0; i < codnotas.size(); ++i) {
-            holders << QStringLiteral(":n%1").arg(i);
-            params.insert(QStringLiteral("n%1").arg(i), codnotas.at(i));
-        }
-        QMap<int, db::Row> stored;
-        // Locked by their key, in ascending order.
-        for (const db::Row& r : db.rows(QStringLiteral("select * from notas where codnota in (%1) order by codnota "
-                                                       "for update")
-                                            .arg(holders.join(',')),
-                                        params))
-            stored.insert(r.value(QStringLiteral("codnota")).toInt(), r);
-        QList<QPair<int, GradeChanges>> rows;
+        const QMap<int, db::Row> stored = LockGradeRows(db, codnotas);
+        QList<QPair<int, GradeWrite>> writes;
         for (int codnota : codnotas) {
             *step = ClassSaveStep{codnota, 0};
             const auto it = stored.constFind(codnota);
             if (it == stored.cend())
                 throw db::DbError(QStringLiteral("A nota %1 foi excluída por outro usuário.").arg(codnota), {}, {});
-            const GradeChanges changes = merge(*it);
-            rows << qMakePair(codnota, changes);
-            if (ChangesTranscriptLine(changes))
+            GradeWrite write = merge(*it);
+            KeepAnnualAverageSound(*it, write);
+            writes << qMakePair(codnota, write);
+            if (ChangesTranscriptLine(write.changes))
                 rebuild << TranscriptKey{it->value(QStringLiteral("codcli")).toInt(),
                                          it->value(QStringLiteral("coddisciplina")).toInt()};
         }
         *step = ClassSaveStep{};
-        WriteManyChanges(db, rows, step);
+        WriteManyChanges(db, stored, writes, step);
         QList<int> written;
-        for (const auto& row : rows)
-            if (!row.second.isEmpty()) written << row.first;
+        for (const auto& row : writes)
+            if (!row.second.changes.isEmpty()) written << row.first;
         NameUnnamedGradeRows(db, written);
     }
     RebuildEachDiscipline(db, year, codturma, rebuild, digits, step);
+    tx.commit();
+}
+
+void SaveGradeRows(db::Database& db, const QMap<int, db::Row>& locked, const QList<QPair<int, GradeWrite>>& writes) {
+    for (const auto& row : writes)
+        if (!locked.contains(row.first))
+            throw db::DbError(QStringLiteral("A nota %1 foi excluída por outro usuário.").arg(row.first), {}, {});
+    WriteManyChanges(db, locked, writes, nullptr);
+}
+
+void RebuildTranscriptRows(db::Database& db, int year, int codturma, int coddisciplina, const QList<int>& codclis,
+                           int digits) {
+    db::Transaction tx(db);
+    LockClass(db, codturma);
+    RebuildManyIn(db, year, codturma, coddisciplina, codclis, digits, nullptr);
     tx.commit();
 }
 

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -85,6 +86,8 @@ std::optional<db::Row> ReadStoredGradeRow(db::Database& db, int codnota);
 // The grade row `codnota` as stored, locked (`for update`) inside the open transaction until it ends, so
 // what a save derives from it is derived from what it writes over; nothing when it no longer exists.
 std::optional<db::Row> LockGradeRow(db::Database& db, int codnota);
+// The same for many rows, in one statement, locked by key in ascending order; by `codnota`.
+QMap<int, db::Row> LockGradeRows(db::Database& db, const QList<int>& codnotas);
 // The student's grade row of the discipline in the class and year (the first one when there are
 // several), or nothing. The enrolment is not part of the test.
 std::optional<db::Row> ReadStudentGradeRow(db::Database& db, int year, int codturma, int coddisciplina, int codcli);
@@ -111,23 +114,38 @@ using GradeChanges = QMap<QString, QVariant>;
 // The columns a grade window may write.
 bool IsGradeColumn(const QString& column);
 
-// One row; throws DbError (a column outside IsGradeColumn too). Affected rows are not required: a
-// save that changes nothing is fine.
-void SaveGradeChanges(db::Database& db, int codnota, const GradeChanges& changes);
+// What a save writes into one grade row: the columns, and among them those the user typed.
+//
+// Every write of a grade row goes through this store and follows one rule, whoever worked the values
+// out: the annual average is never left from bimester averages or recoveries no longer stored, nor worked
+// out while one of the four averages is missing; it is then stored empty. An annual average the user
+// typed (in `typed`), and a final recovery that replaces it, are kept.
+struct GradeWrite {
+    GradeChanges changes;
+    QSet<QString> typed;
+};
+
+// One row, in its own transaction that reads and locks it first; throws DbError (a column outside
+// IsGradeColumn too, a row deleted meanwhile). Affected rows are not required: a save that changes nothing
+// is fine.
+void SaveGradeChanges(db::Database& db, int codnota, const GradeWrite& write);
+// The same into the row `locked` (LockGradeRow) inside the caller's transaction.
+void SaveGradeChanges(db::Database& db, const db::Row& locked, const GradeWrite& write);
 
 // Which transcript line to rebuild.
 struct TranscriptKey {
     int codcli = 0;
     int coddisciplina = 0;
 };
-// A class's save: every row's changes and then the transcript lines, in one transaction that first
-// locks the class row; on any error nothing is written. `digits` as RebuildTranscriptRow. A fixed number
-// of statements whatever the number of rows: one for all the grade rows, a few for all the lines.
+// A class's save: every row's changes (all of them typed) and then the transcript lines, in one
+// transaction that first locks the class row and the rows; on any error nothing is written. `digits` as
+// RebuildTranscriptRow. A fixed number of statements whatever the number of rows: one for all the grade
+// rows, a few for all the lines.
 void SaveClassGrades(db::Database& db, int year, int codturma, const QList<QPair<int, GradeChanges>>& rows,
                      const QList<TranscriptKey>& rebuild, int digits);
 // The columns to write into one grade row, decided from the row as it is stored now (read and locked
 // inside the save's transaction). Throwing stops the save: nothing is written.
-using StoredRowMerge = std::function<GradeChanges(const db::Row& stored)>;
+using StoredRowMerge = std::function<GradeWrite(const db::Row& stored)>;
 // Whether a change of these columns changes what the row gives its transcript line (m1..m4, media,
 // recuperacao).
 bool ChangesTranscriptLine(const GradeChanges& changes);
@@ -147,10 +165,20 @@ struct ClassSaveStep {
 void SaveClassGrades(db::Database& db, int year, int codturma, const QList<int>& codnotas,
                      const StoredRowMerge& merge, int digits, ClassSaveStep* step = nullptr);
 
+// Writes many rows, each into its row as `locked` holds it (LockGradeRows, inside the caller's
+// transaction), in one statement; a row not in `locked` is an error (nothing is written).
+void SaveGradeRows(db::Database& db, const QMap<int, db::Row>& locked, const QList<QPair<int, GradeWrite>>& writes);
+
+// RebuildTranscriptRow for many students of one discipline at once, in a fixed number of statements
+// whatever their number, in one transaction (or the caller's) under the class's lock.
+void RebuildTranscriptRows(db::Database& db, int year, int codturma, int coddisciplina, const QList<int>& codclis,
+                           int digits);
+
 // RebuildTranscriptRow: finds or creates the student's transcript line of the discipline's transcript
 // discipline (by year, transcript discipline, school, student, series and level) and writes m1..m4 and
 // resultadofinal, averaged by AverageTranscript over the student's grade rows of the class and year
-// of that transcript discipline, to `digits` decimals (grid modes: the grid digits; per-student: 2).
+// of that transcript discipline, to `digits` decimals (grid modes: the grid digits; per-student: 2). A
+// grade no grade row holds is left as the line stores it (never a 0 in its place).
 // Runs in its own transaction. Nothing happens for a discipline without transcript discipline.
 void RebuildTranscriptRow(db::Database& db, int year, int codturma, const TranscriptKey& key, int digits);
 

@@ -118,64 +118,96 @@ std::optional<QString> ParseTypedWord(const QString& text, EntryMode mode) {
     return std::nullopt;
 }
 
-QMap<QString, CellValue> ComputeGridRow(const QMap<QString, CellValue>& row, const GridContext& ctx,
-                                        const QSet<QString>& handWords) {
+QMap<QString, CellValue> ComputeGridRow(const QMap<QString, CellValue>& row, const QMap<QString, CellValue>& stored,
+                                        const GridContext& ctx, const QSet<QString>& handWords) {
     QMap<QString, CellValue> out;
-    // A value the rules cannot work out (one of its grades is empty) is not in `out`: the row keeps what
-    // it holds. An empty grade is never read as 0.
-    std::array<MaybeGrade, 4> m;
-    std::array<MaybeGrade, 4> r;
+    // A value is worked out again only when the user changed one of its terms: what he did not touch
+    // stays as stored, and what he did comes from terms that are there, an empty grade never read as 0.
+    std::array<MaybeGrade, 4> m, r, storedM, storedR;
     for (int k = 0; k < 4; ++k) {
-        m[k] = MaybeGradeOf(row, AverageColumn(k + 1));
+        const QString average = AverageColumn(k + 1);
+        storedM[k] = MaybeGradeOf(stored, average);
+        m[k] = MaybeGradeOf(row, average);
         if (ctx.mode != EntryMode::ThreeNotes) continue;
-        const std::array<MaybeGrade, 3> notes{MaybeGradeOf(row, NoteColumn(1, k + 1)), MaybeGradeOf(row, NoteColumn(2, k + 1)),
-                                              MaybeGradeOf(row, NoteColumn(3, k + 1))};
-        if (const auto average = BimesterAverageOfNotes(ctx.mode, notes, ctx.grading, ctx.parameters)) {
-            m[k] = average;
-            out.insert(AverageColumn(k + 1), QVariant::fromValue(*average));
+        std::array<MaybeGrade, 3> notes, storedNotes;
+        for (int i = 0; i < 3; ++i) {
+            notes[i] = MaybeGradeOf(row, NoteColumn(i + 1, k + 1));
+            storedNotes[i] = MaybeGradeOf(stored, NoteColumn(i + 1, k + 1));
         }
+        // While a counted note is missing the stored average stays: it may have been typed without notes.
+        const MaybeGrade worked = notes != storedNotes ? BimesterAverageOfNotes(ctx.mode, notes, ctx.grading, ctx.parameters)
+                                                       : std::nullopt;
+        m[k] = worked ? worked : storedM[k];
+        out.insert(average, m[k] ? QVariant::fromValue(*m[k]) : CellValue());
     }
-    if (ctx.mode == EntryMode::ThreeNotes) r[0] = MaybeGradeOf(row, QStringLiteral("r1"));
-    const MaybeGrade computedMedia = AnnualAverageOfGrades(ctx.mode, m, r, ctx.grading, ctx.parameters);
-    if (computedMedia) out.insert(QStringLiteral("media"), QVariant::fromValue(*computedMedia));
-    const bool allAverages = m[0] && m[1] && m[2] && m[3];
-    const MaybeGrade points = allAverages ? MaybeGrade(CalcTotalPoints({*m[0], *m[1], *m[2], *m[3]})) : std::nullopt;
+    if (ctx.mode == EntryMode::ThreeNotes) {
+        r[0] = MaybeGradeOf(row, QStringLiteral("r1"));
+        storedR[0] = MaybeGradeOf(stored, QStringLiteral("r1"));
+    }
+    const TermChange annual = ChangeOf(AnnualTermsDiffer(ctx.mode, m, r, storedM, storedR));
+    const MaybeGrade storedMedia = MaybeGradeOf(stored, QStringLiteral("media"));
+    const MaybeGrade media =
+        FollowTerms(AnnualAverageOfGrades(ctx.mode, m, r, ctx.grading, ctx.parameters), annual, storedMedia);
+    out.insert(QStringLiteral("media"), media ? QVariant::fromValue(*media) : CellValue());
+    const MaybeGrade points = ShownPoints(m, media);
     out.insert(kPoints, points ? QVariant::fromValue(*points) : CellValue());
 
-    QString situacao = WordOf(row, QStringLiteral("situacao"));
-    QString premio = WordOf(row, QStringLiteral("premio"));
+    // The words start from the row as stored (or as typed by hand) and follow the rules whose terms changed.
+    const QString storedSituacao = WordOf(stored, QStringLiteral("situacao"));
+    const QString storedPremio = WordOf(stored, QStringLiteral("premio"));
+    QString situacao = handWords.contains(QStringLiteral("situacao")) ? WordOf(row, QStringLiteral("situacao")) : storedSituacao;
+    QString premio = handWords.contains(QStringLiteral("premio")) ? WordOf(row, QStringLiteral("premio")) : storedPremio;
     auto take = [&](const std::optional<PrizeOutcome>& prize) {
         if (!prize || !prize->decided) return;
         situacao = prize->situacao;
         premio = prize->premio;
     };
+    auto cannotDecide = [&](TermChange change) {
+        situacao = FollowWord(situacao, change);
+        premio = FollowWord(premio, change);
+    };
     // The prize rule sums M1+M2+M3 and the fourth bimester's first note (three-note entry) or the points.
-    const MaybeGrade n1b4 = MaybeGradeOf(row, NoteColumn(1, 4));
-    const bool prizeTerms = ctx.mode == EntryMode::ThreeNotes ? m[0] && m[1] && m[2] && n1b4 : allAverages;
-    if (prizeTerms) {
-        std::array<Fixed4, 4> terms;
-        for (int k = 0; k < 4; ++k) terms[k] = m[k].value_or(Fixed4());
-        take(ApplyPrizeRule(ctx.mode, PrizeInput{terms, n1b4.value_or(Fixed4()), 4}, ctx.today, ctx.parameters));
+    std::array<MaybeGrade, 4> prizeTerms = m, storedPrizeTerms = storedM;
+    if (ctx.mode == EntryMode::ThreeNotes) {
+        prizeTerms[3] = MaybeGradeOf(row, NoteColumn(1, 4));
+        storedPrizeTerms[3] = MaybeGradeOf(stored, NoteColumn(1, 4));
     }
-    if (points) take(ApplyAnnualPointsRule(*points, ctx.today, ctx.parameters));
-    // The situation follows the annual average the row will hold: the one worked out, or the one it has.
-    const MaybeGrade media = computedMedia ? computedMedia : MaybeGradeOf(row, QStringLiteral("media"));
-    if (media)
-        situacao = ResolveSituation(ctx.mode,
-                                    SituationInput{situacao, premio, *media,
-                                                   MaybeGradeOf(row, QStringLiteral("recuperacao")).value_or(Fixed4())},
-                                    ctx.today, ctx.year, ctx.parameters)
-                       .situacao;
-    const QString typedSituacao = WordOf(row, QStringLiteral("situacao"));
-    const QString typedPremio = WordOf(row, QStringLiteral("premio"));
+    const TermChange prize = ChangeOf(prizeTerms != storedPrizeTerms);
+    if (prize != TermChange::None && PrizeRuleOpen(ctx.mode, ctx.today, ctx.parameters)) {
+        if (prizeTerms[0] && prizeTerms[1] && prizeTerms[2] && prizeTerms[3])
+            take(ApplyPrizeRule(ctx.mode,
+                                PrizeInput{{*prizeTerms[0], *prizeTerms[1], *prizeTerms[2], m[3].value_or(Fixed4())},
+                                           MaybeGradeOf(row, NoteColumn(1, 4)).value_or(Fixed4()), 4},
+                                ctx.today, ctx.parameters));
+        else
+            cannotDecide(prize);
+    }
+    const TermChange averages = ChangeOf(m != storedM);
+    if (averages != TermChange::None && AnnualPointsRuleOpen(ctx.today, ctx.parameters)) {
+        if (m[0] && m[1] && m[2] && m[3])
+            take(ApplyAnnualPointsRule(CalcTotalPoints({*m[0], *m[1], *m[2], *m[3]}), ctx.today, ctx.parameters));
+        else
+            cannotDecide(averages);
+    }
+    // The situation follows the annual average the row will hold, its final recovery and its prize.
+    const MaybeGrade recuperacao = MaybeGradeOf(row, QStringLiteral("recuperacao"));
+    const TermChange situation = ChangeOf(media != storedMedia || recuperacao != MaybeGradeOf(stored, QStringLiteral("recuperacao")) ||
+                                          !SameWord(premio, storedPremio));
+    if (situation != TermChange::None) {
+        const SituationOutcome s = ResolveSituation(
+            ctx.mode, SituationInput{situacao, premio, media, recuperacao.value_or(Fixed4())}, ctx.today, ctx.year,
+            ctx.parameters);
+        situacao = s.undecided ? FollowWord(situacao, situation) : s.situacao;
+    }
     // A word the rules did not change stays as the row holds it (its spelling, NULL); one they set is
-    // stored the mode's way.
-    if (!handWords.contains(QStringLiteral("situacao")))
-        out.insert(QStringLiteral("situacao"), SameWord(situacao, typedSituacao) ? row.value(QStringLiteral("situacao"))
-                                                                                 : CellValue(StoredWord(ctx.mode, situacao)));
-    if (!handWords.contains(QStringLiteral("premio")))
-        out.insert(QStringLiteral("premio"), SameWord(premio, typedPremio) ? row.value(QStringLiteral("premio"))
-                                                                           : CellValue(StoredWord(ctx.mode, premio)));
+    // stored the mode's way, and one they emptied is stored empty.
+    auto word = [&](const QString& column, const QString& now, const QString& before) {
+        if (handWords.contains(column)) return;
+        if (SameWord(now, before)) out.insert(column, stored.value(column));
+        else out.insert(column, now.isEmpty() ? CellValue() : CellValue(StoredWord(ctx.mode, now)));
+    };
+    word(QStringLiteral("situacao"), situacao, storedSituacao);
+    word(QStringLiteral("premio"), premio, storedPremio);
     return out;
 }
 
@@ -204,6 +236,7 @@ GradeChanges MergeGridRow(const QList<GridColumn>& columns, const db::Row& store
     if (ctx.mode == EntryMode::ThreeNotes)
         for (int k = 1; k <= 4; ++k)
             for (int i = 1; i <= 3; ++i) row.insert(NoteColumn(i, k), StoredCell(stored, NoteColumn(i, k), CellKind::Note));
+    const QMap<QString, CellValue> storedRow = row;
     QSet<QString> handWords;
     for (auto it = edit.typed.cbegin(); it != edit.typed.cend(); ++it) {
         const CellValue now = row.value(it.key());
@@ -218,7 +251,7 @@ GradeChanges MergeGridRow(const QList<GridColumn>& columns, const db::Row& store
     }
     // The derived values from the row as stored now plus what was typed; what the rules cannot work out
     // (an empty note, a missing average) stays as stored.
-    const QMap<QString, CellValue> computed = ComputeGridRow(row, ctx, handWords);
+    const QMap<QString, CellValue> computed = ComputeGridRow(row, storedRow, ctx, handWords);
     for (auto it = computed.cbegin(); it != computed.cend(); ++it)
         if (row.contains(it.key())) row.insert(it.key(), it.value());
 
@@ -251,8 +284,9 @@ void SaveGradeGrid(db::Database& db, const QList<GridColumn>& columns, int codtu
         SaveClassGrades(
             db, ctx.year, codturma, codnotas,
             [&](const db::Row& stored) {
-                return MergeGridRow(columns, stored, *byNota.value(stored.value(QStringLiteral("codnota")).toInt()),
-                                    ctx);
+                const GridRowEdit& edit = *byNota.value(stored.value(QStringLiteral("codnota")).toInt());
+                return GradeWrite{MergeGridRow(columns, stored, edit, ctx),
+                                  QSet<QString>(edit.typed.keyBegin(), edit.typed.keyEnd())};
             },
             ctx.parameters.gridDigits(), &step);
     } catch (const db::DbError& e) {

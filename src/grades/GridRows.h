@@ -66,15 +66,16 @@ struct GridContext {
     int year = 0;
 };
 
-// The computed cells of one grid row from its cells, by the grade rules: the bimester averages
-// (three-note entry), the annual average, the points, and the situation and prize (the prize rule,
-// the annual points rule, then ResolveSituation). `row` holds the cells by column. An empty grade is no
-// grade, never 0: a value whose grades are not all there is not computed (absent from the result, so
-// the cell keeps what it holds; the points come back empty), a bimester average waits for every counted
-// note, and a rule whose terms are missing does not run. The words in `handWords` were typed by hand
-// and are kept. Returns the computed cells.
-QMap<QString, CellValue> ComputeGridRow(const QMap<QString, CellValue>& row, const GridContext& ctx,
-                                        const QSet<QString>& handWords = {});
+// The computed cells of one grid row from its cells (`row`) and the row as stored (`stored`), by the grade
+// rules: the bimester averages (three-note entry), the annual average, the points, and the situation and
+// prize (the prize rule, the annual points rule, then ResolveSituation). A value is worked out again only
+// when one of its terms differs from the stored row: otherwise the stored value comes back. An empty grade
+// is no grade, never 0: a bimester average waits for every counted note (the stored one stays), and a
+// value whose terms changed but are not all there comes back empty, as does a word whose rule could not
+// decide on them. The points are shown only beside an annual average. The words in `handWords` were typed
+// by hand and are kept. Returns the computed cells.
+QMap<QString, CellValue> ComputeGridRow(const QMap<QString, CellValue>& row, const QMap<QString, CellValue>& stored,
+                                        const GridContext& ctx, const QSet<QString>& handWords = {});
 
 // A grid row's edit: the cells the user changed, with what the grid had loaded for each of them.
 struct GridRowEdit {

@@ -6,6 +6,7 @@
 #include "grades/GradeStore.h"
 #include "grades/GradeWindows.h"
 #include "grades/GradeWords.h"
+#include "grades/StudentRecalculation.h"
 #include "grades/TfrmRelDisciplinas.h"
 #include "ui/Dialogs.h"
 #include "ui/LeaveCheck.h"
@@ -314,7 +315,6 @@ bool TfrmNotas::readRow(int codnota) {
     const auto row = ReadStoredGradeRow(db::Database::main(), codnota);
     if (!row) return false;
     working_ = *row;
-    changed_.clear();
     return true;
 }
 
@@ -322,7 +322,6 @@ bool TfrmNotas::readStudentRow(int codcli) {
     const auto row = ReadStudentGradeRow(db::Database::main(), year_, codturma_, coddisciplina_, codcli);
     if (!row) return false;
     working_ = *row;
-    changed_.clear();
     return true;
 }
 
@@ -367,23 +366,9 @@ void TfrmNotas::chooseBimester(int bimester) {
     showRow();
 }
 
-Fixed4 TfrmNotas::value(const QString& column) const { return Fixed4::fromVariant(working_.value(column)); }
-
 MaybeGrade TfrmNotas::maybe(const QString& column) const {
     const QVariant v = working_.value(column);
     return v.isNull() ? std::nullopt : MaybeGrade(Fixed4::fromVariant(v));
-}
-
-void TfrmNotas::set(const QString& column, Fixed4 v) {
-    if (!working_.value(column).isNull() && Fixed4::fromVariant(working_.value(column)) == v) return;
-    working_.insert(column, v.toSql(2));
-    changed_.insert(column);
-}
-
-void TfrmNotas::setWord(const QString& column, const QString& word) {
-    if (working_.value(column).toString() == word) return;
-    working_.insert(column, word);
-    changed_.insert(column);
 }
 
 QString TfrmNotas::shownText(const db::Row& row, const QString& column) const {
@@ -420,11 +405,12 @@ void TfrmNotas::showRow() {
     showing_ = false;
 }
 
-std::optional<Fixed4> TfrmNotas::fieldValue(QLineEdit* field, const QString& column) {
+std::optional<MaybeGrade> TfrmNotas::fieldValue(QLineEdit* field, const QString& column) {
     const QString t = field->text().trimmed();
-    if (t.isEmpty() || t == QLatin1String(",")) return Fixed4();
+    // A box left empty is no grade: never a 0 in its place.
+    if (t.isEmpty() || t == QLatin1String(",")) return MaybeGrade();
     // A field left as shown keeps the stored value, which may have more decimals than the display.
-    if (t == shownText(working_, column)) return Fixed4::fromVariant(working_.value(column));
+    if (t == shownText(working_, column)) return maybe(column);
     bool ok = false;
     const Fixed4 v = Fixed4::parse(t, &ok);
     if (!ok || v.isNegative()) {
@@ -434,93 +420,13 @@ std::optional<Fixed4> TfrmNotas::fieldValue(QLineEdit* field, const QString& col
         ui::ShowText(field, shownText(working_, column));
         return std::nullopt;
     }
-    return v.roundTo(2);
-}
-
-void TfrmNotas::saveWorkingRow() {
-    if (outOfPeriodLock_ || changed_.isEmpty()) return;
-    GradeChanges changes;
-    for (const QString& c : changed_) changes.insert(c, working_.value(c));
-    SaveGradeChanges(db::Database::main(), codnota(), changes);
-    changed_.clear();
+    return MaybeGrade(v.roundTo(2));
 }
 
 void TfrmNotas::rebuildTranscript() {
     if (outOfPeriodLock_) return;
     RebuildTranscriptRow(db::Database::main(), year_, codturma_,
                          TranscriptKey{working_.value(QStringLiteral("codcli")).toInt(), coddisciplina_}, 2);
-}
-
-void TfrmNotas::bimesterAverage() {
-    const std::array<MaybeGrade, 3> n{maybe(FieldColumn(1, bimester_)), maybe(FieldColumn(2, bimester_)),
-                                      maybe(FieldColumn(3, bimester_))};
-    if (bimester_ == 4) {
-        const bool prizeClosed = DateAfter(Clock::today(), p_.dtLimDigPremio);
-        if (!mayChangeGrades_ && !(prizeClosed && !SameWord(working_.value(QStringLiteral("premio")).toString(),
-                                                            words::PassouPorPremio)))
-            return;  // m4 keeps what the prize rule gives it
-    }
-    // An empty note is no note: the average stays as stored until every counted note is there.
-    if (const auto average = BimesterAverageOfNotes(EntryMode::PerStudent, n, grading_, p_))
-        set(QStringLiteral("m%1").arg(bimester_), *average);
-}
-
-void TfrmNotas::prizeRule(QString* message) {
-    // Without the fourth bimester's first note there is nothing to add up, nor to give m4.
-    const MaybeGrade n1b4 = maybe(FieldColumn(1, 4));
-    if (!n1b4) return;
-    PrizeInput in;
-    for (int k = 0; k < 4; ++k) in.m[k] = value(QStringLiteral("m%1").arg(k + 1));
-    in.n1b4 = *n1b4;
-    in.selectedBimester = bimester_;
-    const std::optional<PrizeOutcome> prize = ApplyPrizeRule(EntryMode::PerStudent, in, Clock::today(), p_);
-    if (!prize) return;
-    const bool termsThere = maybe(QStringLiteral("m1")) && maybe(QStringLiteral("m2")) && maybe(QStringLiteral("m3"));
-    if (!prize->decided || !termsThere) {
-        // Inside the prize window before the fourth bimester's date, or without M1..M3 to add up: m4
-        // follows the first note, nothing is decided.
-        if (prize->m4) set(QStringLiteral("m4"), *prize->m4);
-        return;
-    }
-    lblSoma_->setText(QStringLiteral("%1 + %2 + %3 + %4 = %5")
-                          .arg(ShortText(in.m[0]), ShortText(in.m[1]), ShortText(in.m[2]), ShortText(in.n1b4),
-                               ShortText(prize->points)));
-    lblSoma_->show();
-    const bool passed = SameWord(prize->premio, words::PassouPorPremio);
-    if (passed && showPrizeMessage_)
-        *message = QStringList{QStringLiteral("Este aluno tem as seguites notas:"),
-                               QStringLiteral("1º Bimestre...: %1").arg(ShortText(in.m[0])),
-                               QStringLiteral("2º Bimestre...: %1").arg(ShortText(in.m[1])),
-                               QStringLiteral("3º Bimestre...: %1").arg(ShortText(in.m[2])),
-                               QStringLiteral("4º Bimestre N1: %1").arg(ShortText(in.n1b4)),
-                               QStringLiteral("Soma..........: %1 pontos").arg(ShortText(prize->points)), QString(),
-                               QStringLiteral("Ele está aprovado!!!")}
-                       .join('\n');
-    setWord(QStringLiteral("situacao"), prize->situacao);
-    setWord(QStringLiteral("premio"), prize->premio);
-    if (prize->m4) set(QStringLiteral("m4"), *prize->m4);
-}
-
-void TfrmNotas::annualAverage() {
-    std::array<MaybeGrade, 4> m, r;
-    for (int k = 0; k < 4; ++k) {
-        m[k] = maybe(QStringLiteral("m%1").arg(k + 1));
-        r[k] = maybe(QStringLiteral("r%1").arg(k + 1));
-    }
-    // A missing bimester average leaves the annual average as stored.
-    if (const auto media = AnnualAverageOfGrades(EntryMode::PerStudent, m, r, grading_, p_))
-        set(QStringLiteral("media"), *media);
-    if (!maybe(QStringLiteral("media"))) return;  // no annual average to decide the situation on
-    // ResolveSituation as one step: the first stage, then the final stage.
-    const SituationOutcome s = ResolveSituation(
-        EntryMode::PerStudent,
-        SituationInput{working_.value(QStringLiteral("situacao")).toString(),
-                       working_.value(QStringLiteral("premio")).toString(), value(QStringLiteral("media")),
-                       value(QStringLiteral("recuperacao"))},
-        Clock::today(), year_, p_);
-    if (!SameWord(s.situacao, working_.value(QStringLiteral("situacao")).toString()))
-        setWord(QStringLiteral("situacao"), StoredWord(EntryMode::PerStudent, s.situacao));
-    if (s.media) set(QStringLiteral("media"), *s.media);
 }
 
 void TfrmNotas::noteExit(int i) { runNoteExit(i, false); }
@@ -530,9 +436,9 @@ void TfrmNotas::runNoteExit(int i, bool fromAux) {
     if (showing_ || outOfPeriodLock_ || (notes_.at(i - 1)->isReadOnly() && !fromAux)) return;
     if (i == 1 && !fromAux && !noteFieldEntered_) return;
     const QString column = FieldColumn(i, bimester_);
-    const std::optional<Fixed4> v = fieldValue(notes_.at(i - 1), column);
+    const std::optional<MaybeGrade> v = fieldValue(notes_.at(i - 1), column);
     if (!v) return;
-    const RangeCheck range = CheckNoteRange(*v, NoteKind::MainNote, EntryMode::PerStudent, p_);
+    const RangeCheck range = *v ? CheckNoteRange(**v, NoteKind::MainNote, EntryMode::PerStudent, p_) : RangeCheck::Ok;
     if (range != RangeCheck::Ok) {
         ui::Dialogs::warn(NoteRangeMessage(range, NoteKind::MainNote, EntryMode::PerStudent), ui::Dialogs::attention(),
                           this);
@@ -541,8 +447,8 @@ void TfrmNotas::runNoteExit(int i, bool fromAux) {
         return;
     }
     // The same value again changes nothing: no rule runs for it.
-    if (maybe(column) == v) showRow();
-    else applyRules(Rules::FromNotes, {{column, *v}});
+    if (maybe(column) == *v) showRow();
+    else applyRules(StudentRules::FromNotes, {{column, *v}});
     if (!fromAux && !hasAux()) moveAfterNote(i);
 }
 
@@ -621,22 +527,33 @@ void TfrmNotas::recoveryExit() {
 
 void TfrmNotas::gradeFieldExit(QLineEdit* field, const QString& column) {
     if (showing_ || outOfPeriodLock_) return;
-    std::optional<Fixed4> v = fieldValue(field, column);
+    std::optional<MaybeGrade> v = fieldValue(field, column);
     if (!v) return;
     // A refused average or recovery becomes 0 and the rules go on.
-    if (*v > p_.maximaNota) {
+    if (*v && **v > p_.maximaNota) {
         ui::Dialogs::warn(QStringLiteral("Esta nota está maior que a parametrizada no sistema."), ui::Dialogs::attention(),
                           this);
-        v = Fixed4();
+        v = MaybeGrade(Fixed4());
     }
-    if (maybe(column) == v) {  // the same value again changes nothing
+    if (maybe(column) == *v) {  // the same value again changes nothing
         showRow();
         return;
     }
-    applyRules(Rules::FromAverages, {{column, *v}});
+    applyRules(StudentRules::FromAverages, {{column, *v}});
 }
 
-void TfrmNotas::recalcStudent(Rules rules, const QMap<QString, Fixed4>& typed) {
+StudentRowContext TfrmNotas::rowContext() const {
+    StudentRowContext ctx;
+    ctx.p = p_;
+    ctx.grading = grading_;
+    ctx.today = Clock::today();
+    ctx.year = year_;
+    ctx.bimester = bimester_;
+    ctx.mayChangeGrades = mayChangeGrades_;
+    return ctx;
+}
+
+void TfrmNotas::recalcStudent(StudentRules rules, const TypedGrades& typed) {
     QString prizeMessage;
     if (!outOfPeriodLock_) {
         db::Database& db = db::Database::main();
@@ -647,28 +564,35 @@ void TfrmNotas::recalcStudent(Rules rules, const QMap<QString, Fixed4>& typed) {
         if (!stored)
             throw db::DbError(QStringLiteral("As notas deste aluno foram excluídas por outro usuário: nada foi gravado."),
                               {}, {});
-        db::Row unsaved;
-        for (const QString& c : changed_) unsaved.insert(c, working_.value(c));
-        working_ = *stored;
-        changed_.clear();
-        for (auto it = unsaved.cbegin(); it != unsaved.cend(); ++it) {
-            working_.insert(it.key(), it.value());
-            changed_.insert(it.key());
-        }
-        for (auto it = typed.cbegin(); it != typed.cend(); ++it) set(it.key(), it.value());
-        if (rules == Rules::FromNotes) {
-            bimesterAverage();
-            prizeRule(&prizeMessage);
-        }
-        if (rules != Rules::None) annualAverage();
-        saveWorkingRow();
+        const StudentRow worked = DeriveStudentRow(*stored, typed, rules, rowContext());
+        GradeWrite write;
+        for (const QString& c : worked.changed) write.changes.insert(c, worked.row.value(c));
+        write.typed = QSet<QString>(typed.keyBegin(), typed.keyEnd());
+        SaveGradeChanges(db, *stored, write);
         tx.commit();
+        working_ = *ReadStoredGradeRow(db, codnota());
+        if (worked.sum) {
+            const PrizeSum& sum = *worked.sum;
+            lblSoma_->setText(QStringLiteral("%1 + %2 + %3 + %4 = %5")
+                                  .arg(ShortText(sum.terms[0]), ShortText(sum.terms[1]), ShortText(sum.terms[2]),
+                                       ShortText(sum.terms[3]), ShortText(sum.points)));
+            lblSoma_->show();
+            if (sum.passed && showPrizeMessage_)
+                prizeMessage = QStringList{QStringLiteral("Este aluno tem as seguites notas:"),
+                                           QStringLiteral("1º Bimestre...: %1").arg(ShortText(sum.terms[0])),
+                                           QStringLiteral("2º Bimestre...: %1").arg(ShortText(sum.terms[1])),
+                                           QStringLiteral("3º Bimestre...: %1").arg(ShortText(sum.terms[2])),
+                                           QStringLiteral("4º Bimestre N1: %1").arg(ShortText(sum.terms[3])),
+                                           QStringLiteral("Soma..........: %1 pontos").arg(ShortText(sum.points)),
+                                           QString(), QStringLiteral("Ele está aprovado!!!")}
+                                   .join('\n');
+        }
     }
     if (!prizeMessage.isEmpty()) ui::Dialogs::info(prizeMessage, ui::Dialogs::attention(), this);
     rebuildTranscript();
 }
 
-void TfrmNotas::applyRules(Rules rules, const QMap<QString, Fixed4>& typed) {
+void TfrmNotas::applyRules(StudentRules rules, const TypedGrades& typed) {
     try {
         recalcStudent(rules, typed);
     } catch (const db::DbError& e) {
@@ -681,7 +605,6 @@ void TfrmNotas::StudentNavigation(StudentMove move) {
     if (students_.isEmpty()) return;
     lblSoma_->hide();
     try {
-        saveWorkingRow();
         switch (move) {
             case StudentMove::First: studentIndex_ = 0; break;
             case StudentMove::Previous: studentIndex_ = std::max(0, studentIndex_ - 1); break;
@@ -714,27 +637,26 @@ void TfrmNotas::recalcClassClick() {
     if (!work.started()) return;
     if (!ui::Dialogs::ask(QStringLiteral("Deseja recalcular as notas?"), ui::Dialogs::attention(), this)) return;
     showPrizeMessage_ = false;
-    progress_->setRange(0, int(students_.size()));
-    progress_->setValue(0);
+    progress_->setRange(0, 0);  // a few statements whatever the class's size: the bar only moves
     progress_->show();
+    work.step();
     db::Database& db = db::Database::main();
     try {
-        saveWorkingRow();
-        // A student without the discipline's row gets a zero row, as opening him in the hub does; all of
-        // them at once, under the class's lock, so another workstation recalculating never adds it twice.
+        // The whole class at once, under the class's lock: a student without the discipline's row gets a
+        // zero row, as opening him in the hub does, and every row is worked out again and written
+        // together, all or nothing.
         QList<StudentRef> enrolments;
         for (const db::Row& s : students_)
             enrolments << StudentRef{s.value(QStringLiteral("codcli")).toInt(), s.value(QStringLiteral("codmatricula")).toInt()};
-        AddMissingDisciplineRows(db, year_, codturma_, coddisciplina_, enrolments);
-        for (studentIndex_ = 0; studentIndex_ < students_.size(); ++studentIndex_) {
-            const int codcli = students_.at(studentIndex_).value(QStringLiteral("codcli")).toInt();
-            if (!readStudentRow(codcli)) {
-                ui::Dialogs::warn(QStringLiteral("Nota não encontrada"), ui::Dialogs::attention(), this);
-                return;
-            }
-            recalcStudent(p_.usaMediasBimestrais ? Rules::FromAverages : Rules::FromNotes);
-            progress_->setValue(studentIndex_ + 1);
-            work.step();
+        StudentRowContext ctx = rowContext();
+        ctx.recalculating = true;
+        const bool done =
+            RecalculateStudents(db, year_, codturma_, coddisciplina_, enrolments,
+                                p_.usaMediasBimestrais ? StudentRules::FromAverages : StudentRules::FromNotes, ctx);
+        if (!done) {
+            ui::Dialogs::warn(QStringLiteral("Nota não encontrada"), ui::Dialogs::attention(), this);
+            progress_->hide();
+            return;
         }
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
@@ -762,7 +684,6 @@ void TfrmNotas::recalcSituationClick() {
         return;
     }
     try {
-        saveWorkingRow();
         RecalcClassSituation(db::Database::main(), year_, codturma_, coddisciplina_);
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
@@ -776,16 +697,14 @@ void TfrmNotas::recalcTranscriptClick() {
     ui::LongWork work(this);
     if (!work.started()) return;
     if (!ui::Dialogs::ask(QStringLiteral("Deseja recalcular o histórico?"), ui::Dialogs::attention(), this)) return;
-    loadStudentList();
-    progress_->setRange(0, int(students_.size()));
+    progress_->setRange(0, 0);  // one step, whatever the class's size: the bar only moves
     progress_->show();
+    work.step();
     try {
-        for (int i = 0; i < students_.size(); ++i) {
-            RebuildTranscriptRow(db::Database::main(), year_, codturma_,
-                                 TranscriptKey{students_.at(i).value(QStringLiteral("codcli")).toInt(), coddisciplina_}, 2);
-            progress_->setValue(i + 1);
-            work.step();
-        }
+        loadStudentList();
+        QList<int> codclis;
+        for (const db::Row& s : students_) codclis << s.value(QStringLiteral("codcli")).toInt();
+        RecalculateTranscriptLines(db::Database::main(), year_, codturma_, coddisciplina_, codclis);
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
         progress_->hide();
@@ -808,12 +727,6 @@ void TfrmNotas::leaveClick() {
     if (field && ui::EditedSinceShown(field)) {
         field->setModified(false);
         Q_EMIT field->editingFinished();
-    }
-    try {
-        saveWorkingRow();
-    } catch (const db::DbError& e) {
-        ui::Dialogs::dbError(e, this);
-        return;
     }
     showing_ = true;
     accept();
@@ -852,9 +765,9 @@ void TfrmNotas::annualAverageExit() {
         lblMedia_->show();
         return;
     }
-    const std::optional<Fixed4> v = fieldValue(edtMedia_, QStringLiteral("media"));
+    const std::optional<MaybeGrade> v = fieldValue(edtMedia_, QStringLiteral("media"));
     if (!v) return;  // refused: the field keeps the stored value and stays open
-    if (*v > p_.maximaNota) {
+    if (*v && **v > p_.maximaNota) {
         ui::Dialogs::warn(QStringLiteral("Esta nota está maior que a parametrizada no sistema."), ui::Dialogs::attention(),
                           this);
         const QVariant before = working_.value(QStringLiteral("media"));
@@ -862,7 +775,7 @@ void TfrmNotas::annualAverageExit() {
         return;
     }
     try {
-        recalcStudent(Rules::None, {{QStringLiteral("media"), *v}});
+        recalcStudent(StudentRules::None, {{QStringLiteral("media"), *v}});
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "grades/GradeRules.h"
+#include "grades/StudentGradeRules.h"
 #include "grades/HubSelection.h"
 #include "grades/TfrmVisualizaNotas.h"
 #include "ui/BaseWindow.h"
@@ -92,33 +93,22 @@ private:
     void readAuxRows();
     void EnsureAuxiliaryRows();
     void refreshNoteLocks();
-    void set(const QString& column, Fixed4 value);
-    void setWord(const QString& column, const QString& word);
-    Fixed4 value(const QString& column) const;
     // A grade column of the working row; nullopt for NULL (an empty note is no note).
     MaybeGrade maybe(const QString& column) const;
     // A grade column of `row` as the window shows it: `media` with two decimals, the rest with the
     // decimals of `QtDigNotas`; empty for null.
     QString shownText(const db::Row& row, const QString& column) const;
-    // The field's text as a grade: empty or "," is 0; text that is not a number is refused with a
-    // message and the field gets its value back (nullopt).
-    std::optional<Fixed4> fieldValue(QLineEdit* field, const QString& column);
+    // The field's text as a grade: an empty box (or ",") is no grade; text that is not a number is refused
+    // with a message and the field gets its value back (nullopt).
+    std::optional<MaybeGrade> fieldValue(QLineEdit* field, const QString& column);
     void gradeFieldExit(QLineEdit* field, const QString& column);
-    void saveWorkingRow();
     void rebuildTranscript();
-    void bimesterAverage();
-    // The prize rule; the approval message it has to show goes to `message` (shown once the row is saved).
-    void prizeRule(QString* message);
-    void annualAverage();
-    // Which rules a save runs: none (a typed annual average), those of the averages, or those of the notes
-    // (the bimester average and the prize rule first).
-    enum class Rules { None, FromAverages, FromNotes };
+    StudentRowContext rowContext() const;
     // A field exit's save: inside one transaction the row as stored now is read and locked, what was typed
-    // (`typed`, and anything typed earlier and not yet written) goes over it, the rules work out the
-    // derived values from both, and what changed is written; then the transcript line is rebuilt.
-    // applyRules() shows a failure and the row.
-    void recalcStudent(Rules rules, const QMap<QString, Fixed4>& typed = {});
-    void applyRules(Rules rules, const QMap<QString, Fixed4>& typed = {});
+    // goes over it, the rules (DeriveStudentRow) work out the derived values from both, and what changed
+    // is written; then the transcript line is rebuilt. applyRules() shows a failure and the row.
+    void recalcStudent(StudentRules rules, const TypedGrades& typed = {});
+    void applyRules(StudentRules rules, const TypedGrades& typed = {});
     bool readStudentRow(int codcli);
     void loadStudentList();
 
@@ -128,7 +118,6 @@ private:
     ClassGrading grading_;
     int year_ = 0, codturma_ = 0, coddisciplina_ = 0;
     db::Row working_;
-    QSet<QString> changed_;
     QList<AuxRow> aux_;
     QList<db::Row> students_;
     int studentIndex_ = 0;

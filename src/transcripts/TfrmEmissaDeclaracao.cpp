@@ -104,6 +104,8 @@ TfrmEmissaDeclaracao::TfrmEmissaDeclaracao(QWidget* parent) : BaseWindow(parent)
     edtCPF_ = addField(form, 7, 0, QStringLiteral("CPF:"), "edtCPF");
     edtCPF_->setInputMask(ui::EditMask(QStringLiteral("999.999.999-99;1;_")).inputMask());
     for (QLineEdit* e : {edtAluno_, edtMae_, edtPai_, edtResponsavel_, edtSerie_}) ui::TypeInUpperCase(e);
+    // The student's name and parents go back to the student's row: no more characters than its columns.
+    for (QLineEdit* e : {edtAluno_, edtMae_, edtPai_}) ui::LimitCharacters(e, 80);
 
     auto* group = new QGroupBox(QStringLiteral("Tipo:"), panel_);
     group->setObjectName(QStringLiteral("RadioGroup1"));

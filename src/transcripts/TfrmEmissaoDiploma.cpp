@@ -207,6 +207,10 @@ TfrmEmissaoDiploma::TfrmEmissaoDiploma(QWidget* parent) : BaseWindow(parent) {
     panelBox("edtNascimento", QStringLiteral("NASCIMENTO"), 2, kDateMask);
     panelBox("edtNaturalidade", QStringLiteral("NATURALIDADE"), 3);
     panelBox("edtEstado", QStringLiteral("ESTADO"), 4);
+    // What is typed goes back to the student's row: no more characters than its columns.
+    ui::LimitCharacters(box("edtAluno"), 80);
+    ui::LimitCharacters(box("edtNaturalidade"), 30);
+    ui::LimitCharacters(box("edtEstado"), 30);
     connect(close, &QPushButton::clicked, this, [this] { saveStudentEdit(); });
     editPanel_->resize(520, 190);
     editPanel_->hide();

@@ -61,19 +61,26 @@ bool SaveLineEdit(db::Database& db, int codhistorico, const LineEdit& edit) {
                                {{QStringLiteral("k"), codhistorico}});
     if (!line) return false;
     db::Row changes;
+    auto sql = [](const std::optional<Fixed4>& v) { return v ? QVariant(v->toSql(2)) : QVariant(); };
     const char* const grades[] = {"m1", "m2", "m3", "m4"};
     for (size_t k = 0; k < 4; ++k)
-        if (edit.m[k]) changes.insert(QString::fromLatin1(grades[k]), edit.m[k]->toSql(2));
-    std::optional<Fixed4> resultado = edit.resultado;
+        if (edit.m[k]) changes.insert(QString::fromLatin1(grades[k]), sql(*edit.m[k]));
+    std::optional<std::optional<Fixed4>> resultado = edit.resultado;
     if (resultado && edit.resultadoFromGrades) {
         // The mean of the grades as the line will hold them: a grade another workstation saved since the
-        // window showed the line counts, as the rule counts a blank grade (0).
+        // window showed the line counts; a missing one is no grade, and leaves no mean.
         std::array<Fixed4, 4> m;
-        for (size_t k = 0; k < 4; ++k)
-            m[k] = edit.m[k] ? *edit.m[k] : Fixed4::fromVariant(line->value(QString::fromLatin1(grades[k])));
-        resultado = TranscriptMean(m);
+        bool complete = true;
+        for (size_t k = 0; k < 4; ++k) {
+            const QVariant stored = line->value(QString::fromLatin1(grades[k]));
+            const std::optional<Fixed4> grade =
+                edit.m[k] ? *edit.m[k] : (stored.isNull() ? std::optional<Fixed4>() : Fixed4::fromVariant(stored));
+            complete = complete && grade.has_value();
+            if (grade) m[k] = *grade;
+        }
+        resultado = complete ? std::optional<Fixed4>(TranscriptMean(m)) : std::optional<Fixed4>();
     }
-    if (resultado) changes.insert(QStringLiteral("resultadofinal"), resultado->toSql(2));
+    if (resultado) changes.insert(QStringLiteral("resultadofinal"), sql(*resultado));
     if (edit.ch) changes.insert(QStringLiteral("ch"), *edit.ch);
     if (edit.frequencia) changes.insert(QStringLiteral("frequencia"), *edit.frequencia);
     if (edit.codcolegio) changes.insert(QStringLiteral("codcolegio"), *edit.codcolegio);
@@ -164,11 +171,11 @@ bool SaveAddedLine(db::Database& db, int codhistorico, const AddedLine& line) {
                {{QStringLiteral("ano"), line.anoletivo},
                 {QStringLiteral("ch"), line.ch},
                 {QStringLiteral("fr"), line.frequencia},
-                {QStringLiteral("m1"), line.m[0].toSql(2)},
-                {QStringLiteral("m2"), line.m[1].toSql(2)},
-                {QStringLiteral("m3"), line.m[2].toSql(2)},
-                {QStringLiteral("m4"), line.m[3].toSql(2)},
-                {QStringLiteral("rf"), line.resultado.toSql(2)},
+                {QStringLiteral("m1"), line.m[0] ? QVariant(line.m[0]->toSql(2)) : QVariant()},
+                {QStringLiteral("m2"), line.m[1] ? QVariant(line.m[1]->toSql(2)) : QVariant()},
+                {QStringLiteral("m3"), line.m[2] ? QVariant(line.m[2]->toSql(2)) : QVariant()},
+                {QStringLiteral("m4"), line.m[3] ? QVariant(line.m[3]->toSql(2)) : QVariant()},
+                {QStringLiteral("rf"), line.resultado ? QVariant(line.resultado->toSql(2)) : QVariant()},
                 {QStringLiteral("sit"), line.situacao.isEmpty() ? QVariant() : QVariant(line.situacao)},
                 {QStringLiteral("k"), codhistorico}}) > 0;
 }

@@ -28,16 +28,18 @@ std::unique_ptr<ui::Picker> NewSchoolPicker(QWidget* parent);
 
 // The columns of the line the user changed (the others keep their stored bytes, NULL included) and
 // the school the save gives to the line's slot.
+// Each grade: nothing when not written, else the value to write (an empty one for NULL).
 struct LineEdit {
-    std::array<std::optional<Fixed4>, 4> m;
-    std::optional<Fixed4> resultado;
+    std::array<std::optional<std::optional<Fixed4>>, 4> m;
+    std::optional<std::optional<Fixed4>> resultado;
     std::optional<int> ch;
     std::optional<int> frequencia;
     std::optional<int> codcolegio;
     // Given to every line of the line's slot (student, series and level), the line too; 0 for none.
     int slotSchool = 0;
     // `resultado` is the mean of the four grades: the save takes the mean again of the grades as it
-    // stores them (those typed, and the stored ones, read under the line's lock, for the others).
+    // stores them (those typed, and the stored ones, read under the line's lock, for the others), and
+    // stores it empty when one of them is missing.
     bool resultadoFromGrades = false;
 };
 // Writes the changed columns of the line and, when `slotSchool` is not 0, gives that school to every
@@ -73,8 +75,8 @@ struct AddedLine {
     int anoletivo = 0;
     int ch = 0;
     int frequencia = 0;
-    std::array<Fixed4, 4> m;
-    Fixed4 resultado;
+    std::array<std::optional<Fixed4>, 4> m;  // a missing grade is stored empty
+    std::optional<Fixed4> resultado;
     QString situacao;
 };
 bool SaveAddedLine(db::Database& db, int codhistorico, const AddedLine& line);

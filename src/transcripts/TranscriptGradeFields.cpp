@@ -25,6 +25,7 @@ void TranscriptGradeFields::alsoOnLeaving(QLineEdit* edit) {
 
 void TranscriptGradeFields::setValues(const std::array<std::optional<Fixed4>, 4>& m,
                                       const std::optional<Fixed4>& resultado) {
+    shown_ = m;
     for (size_t k = 0; k < 4; ++k) {
         accepted_[k] = m[k] ? m[k]->format(2) : QString();
         ui::ShowText(m_[k], accepted_[k]);
@@ -50,11 +51,15 @@ std::optional<TranscriptGrades> TranscriptGradeFields::rule() {
         ui::TakeFocusBack(m_[size_t(refused)]);
         return std::nullopt;
     }
+    bool changed = false;
     for (size_t k = 0; k < 4; ++k) {
-        accepted_[k] = grades->m[k].format(2);
+        accepted_[k] = grades->m[k] ? grades->m[k]->format(2) : QString();
         m_[k]->setText(accepted_[k]);
+        changed = changed || grades->m[k] != shown_[k];
     }
-    acceptedResult_ = grades->resultado.format(2);
+    // Grades as shown: the final result is left as it is (stored, or typed by hand).
+    if (!changed) return grades;
+    acceptedResult_ = grades->resultado ? grades->resultado->format(2) : QStringLiteral("");  // not null: ruled
     ruledResult_ = acceptedResult_;
     resultado_->setText(acceptedResult_);
     return grades;
@@ -70,22 +75,17 @@ std::optional<TranscriptGradeFields::Changes> TranscriptGradeFields::changes() {
     }
     Changes out;
     for (size_t k = 0; k < 4; ++k)
-        if (ui::EditedSinceShown(m_[k])) out.m[k] = ruled ? ruled->m[k] : Fixed4::parse(m_[k]->text());
+        if (ui::EditedSinceShown(m_[k])) out.m[k] = ruled ? ruled->m[k] : *TypedLineGrade(m_[k]->text());
     if (!ui::EditedSinceShown(resultado_)) return out;
-    if (ruled) {
-        out.resultado = ruled->resultado;
-        out.resultadoFromGrades = true;
-        return out;
-    }
-    // The rule's mean, put there when a grade box was left, and not typed over since.
+    // The rule's mean (or its empty result), put there when a grade box was left, and not typed over since.
     if (!ruledResult_.isNull() && resultado_->text() == ruledResult_) {
-        out.resultado = Fixed4::parse(ruledResult_);
+        out.resultado = ruledResult_.isEmpty() ? std::optional<Fixed4>() : std::optional<Fixed4>(Fixed4::parse(ruledResult_));
         out.resultadoFromGrades = true;
         return out;
     }
-    // A final result typed by hand is taken as a grade: blank is 0, above 10 is 10.
+    // A final result typed by hand is taken as a grade: blank is none, above 10 is 10.
     QString message;
-    const auto resultado = TranscriptGrade(resultado_->text(), &message);
+    const auto resultado = TypedLineGrade(resultado_->text(), &message);
     if (!resultado) {
         resultado_->setText(acceptedResult_);
         ui::Dialogs::warn(message, ui::Dialogs::attention(), parent_);

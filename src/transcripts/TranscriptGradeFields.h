@@ -15,8 +15,10 @@ class QWidget;
 namespace tessaly::transcripts {
 
 // The four bimester boxes and the final result of a transcript line's editor. Leaving a grade box
-// runs the transcript grade rule: blank is 0, above 10 is 10, the final result the mean of the four;
-// a refused grade is named and its box gets back the value it had.
+// runs the transcript grade rule: blank is no grade (never 0), above 10 is 10, the final result the
+// mean of the four when the four are there and empty when a grade was changed while another is missing
+// (a final result left from grades no longer there); a refused grade is named and its box gets back the
+// value it had.
 class TranscriptGradeFields : public QObject {
     Q_OBJECT
 public:
@@ -38,9 +40,10 @@ public:
     // (shown).
     // `resultadoFromGrades`: the final result is the rule's mean of the four grades (not typed by hand),
     // which a save works out again from the grades as it stores them.
+    // Each member: nothing when not written, else the value to write (an empty one for NULL).
     struct Changes {
-        std::array<std::optional<Fixed4>, 4> m;
-        std::optional<Fixed4> resultado;
+        std::array<std::optional<std::optional<Fixed4>>, 4> m;
+        std::optional<std::optional<Fixed4>> resultado;
         bool resultadoFromGrades = false;
     };
     std::optional<Changes> changes();
@@ -54,6 +57,7 @@ private:
     QLineEdit* resultado_;
     QWidget* parent_;
     FinalResult finalResult_;
+    std::array<std::optional<Fixed4>, 4> shown_;  // the grades setValues showed
     std::array<QString, 4> accepted_;
     QString acceptedResult_;
     QString ruledResult_;  // what the rule last put in the final result box (null before it ran)

@@ -97,18 +97,31 @@ std::optional<Fixed4> TranscriptGrade(const QString& text, QString* message) {
     return std::min(v, Fixed4::fromInt(10));
 }
 
+std::optional<std::optional<Fixed4>> TypedLineGrade(const QString& text, QString* message) {
+    using Typed = std::optional<std::optional<Fixed4>>;
+    if (text.trimmed().isEmpty()) return Typed(std::in_place);  // accepted: no grade
+    const auto v = TranscriptGrade(text, message);
+    if (!v) return std::nullopt;
+    return Typed(std::in_place, *v);
+}
+
 std::optional<TranscriptGrades> ClampTranscriptGrades(const std::array<QString, 4>& texts, int* refused,
                                                       QString* message) {
     TranscriptGrades g;
+    std::array<Fixed4, 4> all;
+    bool complete = true;
     for (int k = 0; k < 4; ++k) {
-        const auto v = TranscriptGrade(texts[size_t(k)], message);
+        const auto v = TypedLineGrade(texts[size_t(k)], message);
         if (!v) {
             if (refused) *refused = k;
             return std::nullopt;
         }
         g.m[size_t(k)] = *v;
+        complete = complete && v->has_value();
+        if (*v) all[size_t(k)] = **v;
     }
-    g.resultado = TranscriptMean(g.m);
+    // A missing grade is no grade: the mean is worked out only from the four.
+    if (complete) g.resultado = TranscriptMean(all);
     return g;
 }
 

@@ -42,12 +42,17 @@ QString NormaliseStateName(const QString& estado);
 // value or text that is no number gives nothing and the message to show.
 std::optional<Fixed4> TranscriptGrade(const QString& text, QString* message = nullptr);
 
+// A grade typed in a transcript line's grade box: blank is no grade (nullopt inside), above 10 becomes
+// 10. A negative value or text that is no number gives nothing and the message to show.
+std::optional<std::optional<Fixed4>> TypedLineGrade(const QString& text, QString* message = nullptr);
+
 // The four bimester grades of a transcript line as the editing windows take them: each by
-// TranscriptGrade(), and the final result the mean of the four, unrounded until stored to the
-// column's two decimals. A refused grade gives nothing, its index (0..3) in `refused` and the message.
+// TypedLineGrade() (a blank box is no grade, never 0), and the final result the mean of the four when
+// the four are there (missing otherwise), unrounded until stored to the column's two decimals. A
+// refused grade gives nothing, its index (0..3) in `refused` and the message.
 struct TranscriptGrades {
-    std::array<Fixed4, 4> m;
-    Fixed4 resultado;
+    std::array<std::optional<Fixed4>, 4> m;
+    std::optional<Fixed4> resultado;
 };
 std::optional<TranscriptGrades> ClampTranscriptGrades(const std::array<QString, 4>& texts, int* refused = nullptr,
                                                       QString* message = nullptr);

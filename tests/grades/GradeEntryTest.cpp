@@ -97,9 +97,10 @@ TEST(GridRowComputation, ThreeNotesCountedOrNotAndTheAverageForms) {
          {{"n1b1", "7"}, {"n2b1", "8"}, {"n3b1", "9"}}, {{"m1", "7.5"}}},
         {"weight 2 with QtNotas 3", "S", 3, false, EntryMode::ThreeNotes,
          {{"n1b4", "6"}, {"n2b4", "6"}, {"n3b4", "9"}}, {{"m4", "7"}, {"media", "2.8"}}},
-        // An empty note is no note: the bimester's average stays as the row holds it.
+        // An empty note is no note: the bimester's average stays as the row holds it, and so does what
+        // follows from the averages.
         {"an empty note leaves the average", "N", 3, false, EntryMode::ThreeNotes, {{"n1b2", "9"}, {"m2", "6.2"}},
-         {{"m2", nullptr}, {"media", "1.6"}}},
+         {{"m2", nullptr}, {"media", nullptr}}},
         {"first-semester recovery", "N", 2, false, EntryMode::ThreeNotes,
          {{"n1b1", "4"}, {"n2b1", "4"}, {"n1b2", "5"}, {"n2b2", "5"}, {"r1", "7"}, {"n1b3", "8"}, {"n2b3", "8"},
           {"n1b4", "8"}, {"n2b4", "8"}},
@@ -117,44 +118,86 @@ TEST(GridRowComputation, ThreeNotesCountedOrNotAndTheAverageForms) {
         ctx.parameters.usa3Notas = c.usa3Notas;
         ctx.today = QDate(2025, 6, 10);
         ctx.year = 2025;
-        // The bimester averages as the hub creates a row: 0.
-        QMap<QString, CellValue> row{{"m1", C("0")}, {"m2", C("0")}, {"m3", C("0")}, {"m4", C("0")}};
+        // The bimester averages as the hub creates a row: 0. Three-note entry stores the averages the case
+        // gives and the notes are typed; average entry types the averages.
+        QMap<QString, CellValue> stored{{"m1", C("0")}, {"m2", C("0")}, {"m3", C("0")}, {"m4", C("0")}};
+        for (const auto& [k, v] : c.cells)
+            if (c.mode == EntryMode::ThreeNotes && (k.startsWith('m'))) stored.insert(k, C(v));
+        QMap<QString, CellValue> row = stored;
         for (const auto& [k, v] : c.cells) row.insert(k, C(v));
-        const QMap<QString, CellValue> out = ComputeGridRow(row, ctx);
+        const QMap<QString, CellValue> out = ComputeGridRow(row, stored, ctx);
         for (const auto& [k, v] : c.expected) {
-            if (!v) EXPECT_FALSE(out.contains(k)) << k.toStdString() << " was worked out";
+            if (!v) EXPECT_TRUE(SameCell(out.value(k), stored.value(k)) && out.value(k).isNull() == stored.value(k).isNull())
+                        << k.toStdString() << " is not as stored";
             else EXPECT_EQ(out.value(k).value<Fixed4>(), G(v)) << k.toStdString();
         }
     }
 }
 
-// A grade that is not there (a NULL column, an empty cell) is no grade: what the rules would work out
-// from it is not worked out, and the row keeps what it holds. Rows as schools keep them: averages
-// without notes (typed in the average entry, or brought from an older installation), notes without
-// averages, one average alone, and both.
+// A grade that is not there (a NULL column, an empty cell) is no grade, never a 0: a value is worked out
+// again only when the user changed one of its terms, and then only from terms that are there; a value
+// whose terms changed but are not all there is stored empty; one whose terms did not change stays as the
+// row holds it. Rows as schools keep them: averages without notes (typed in the average entry, or brought
+// from an older installation), notes without averages, one average alone, three of four, and both.
 TEST(GridRowComputation, AnEmptyGradeIsNoGrade) {
     struct Case {
         const char* name;
         EntryMode mode;
-        std::map<QString, const char*> cells;     // the rest empty
-        std::map<QString, const char*> expected;  // nullptr: not worked out; "" worked out empty
+        std::map<QString, const char*> stored;    // the rest NULL
+        std::map<QString, const char*> typed;     // "" clears the cell
+        std::map<QString, const char*> expected;  // "" empty
     } cases[] = {
-        {"averages without notes", EntryMode::ThreeNotes,
-         {{"m1", "6.2"}, {"m2", "7.9"}, {"m3", "6.6"}, {"m4", "6.9"}, {"media", "6.9"}},
-         {{"m1", nullptr}, {"m2", nullptr}, {"m3", nullptr}, {"m4", nullptr}, {"media", "6.9"}, {"pontos", "27.6"}}},
-        {"notes without averages", EntryMode::ThreeNotes,
+        {"averages without notes, untouched", EntryMode::ThreeNotes,
+         {{"m1", "6.2"}, {"m2", "7.9"}, {"m3", "6.6"}, {"m4", "6.9"}, {"media", "5.1"}},
+         {},
+         {{"m1", "6.2"}, {"m4", "6.9"}, {"media", "5.1"}, {"pontos", "27.6"}}},
+        {"averages without notes, one note typed", EntryMode::ThreeNotes,
+         {{"m1", "6.2"}, {"m2", "7.9"}, {"m3", "6.6"}, {"m4", "6.9"}, {"media", "5.1"}},
+         {{"n1b1", "5"}},
+         {{"m1", "6.2"}, {"media", "5.1"}, {"pontos", "27.6"}}},
+        {"averages without notes, a bimester's notes typed", EntryMode::ThreeNotes,
+         {{"m1", "6.2"}, {"m2", "7.9"}, {"m3", "6.6"}, {"m4", "6.9"}, {"media", "5.1"}},
+         {{"n1b1", "5"}, {"n2b1", "6"}},
+         {{"m1", "5.5"}, {"m2", "7.9"}, {"media", "6.7"}, {"pontos", "26.9"}}},
+        {"notes without averages, untouched", EntryMode::ThreeNotes,
          {{"n1b1", "5"}, {"n2b1", "6"}, {"n1b2", "7"}, {"n2b2", "8"}, {"n1b3", "9"}, {"n2b3", "9"}, {"n1b4", "4"},
           {"n2b4", "5"}},
-         {{"m1", "5.5"}, {"m2", "7.5"}, {"m3", "9"}, {"m4", "4.5"}, {"media", "6.6"}, {"pontos", "26.5"}}},
-        {"one average alone", EntryMode::ThreeNotes, {{"m2", "7.9"}},
-         {{"m1", nullptr}, {"m2", nullptr}, {"media", nullptr}, {"pontos", ""}}},
-        {"one bimester's notes beside averages", EntryMode::ThreeNotes,
-         {{"n1b1", "5"}, {"n2b1", "5"}, {"m1", "9.9"}, {"m2", "7.9"}, {"m3", "6.6"}, {"m4", "6.9"}},
-         {{"m1", "5"}, {"m2", nullptr}, {"media", "6.6"}}},
-        {"one note of a bimester", EntryMode::ThreeNotes, {{"n1b4", "8"}, {"m1", "6"}, {"m4", "6.9"}},
-         {{"m4", nullptr}, {"media", nullptr}, {"pontos", ""}}},
-        {"averages: one missing", EntryMode::Averages, {{"m1", "6"}, {"m2", "7"}, {"m3", "8"}, {"media", "5.3"}},
-         {{"media", nullptr}, {"pontos", ""}}},
+         {},
+         {{"m1", ""}, {"m2", ""}, {"media", ""}, {"pontos", ""}}},
+        {"notes without averages, one note typed", EntryMode::ThreeNotes,
+         {{"n1b1", "5"}, {"n2b1", "6"}, {"n1b2", "7"}, {"n2b2", "8"}, {"n1b3", "9"}, {"n2b3", "9"}, {"n1b4", "4"},
+          {"n2b4", "5"}},
+         {{"n1b1", "6"}},
+         {{"m1", "6"}, {"m2", ""}, {"media", ""}, {"pontos", ""}}},
+        {"notes without averages, one note cleared", EntryMode::ThreeNotes,
+         {{"n1b1", "5"}, {"n2b1", "6"}, {"m1", "5.5"}},
+         {{"n2b1", ""}},
+         {{"m1", "5.5"}, {"media", ""}}},
+        {"one average alone, its notes typed", EntryMode::ThreeNotes, {{"m2", "7.9"}},
+         {{"n1b2", "8"}, {"n2b2", "9"}},
+         {{"m1", ""}, {"m2", "8.5"}, {"media", ""}, {"pontos", ""}}},
+        {"three of four averages, untouched", EntryMode::ThreeNotes,
+         {{"m1", "6"}, {"m2", "7"}, {"m3", "8"}, {"media", "5.3"}},
+         {},
+         {{"m4", ""}, {"media", "5.3"}, {"pontos", ""}}},
+        {"three of four averages, a bimester's notes typed", EntryMode::ThreeNotes,
+         {{"m1", "6"}, {"m2", "7"}, {"m3", "8"}, {"media", "5.3"}},
+         {{"n1b1", "9"}, {"n2b1", "9"}},
+         {{"m1", "9"}, {"media", ""}, {"pontos", ""}}},
+        {"the four averages, one cleared", EntryMode::Averages,
+         {{"m1", "6"}, {"m2", "7"}, {"m3", "8"}, {"m4", "9"}, {"media", "7.5"}},
+         {{"m2", ""}, {"m3", "2"}},
+         {{"media", ""}, {"pontos", ""}}},
+        {"three of four averages, one typed", EntryMode::Averages,
+         {{"m1", "6"}, {"m2", "7"}, {"m3", "8"}, {"media", "5.3"}},
+         {{"m1", "7"}},
+         {{"media", ""}, {"pontos", ""}}},
+        {"three of four averages, the fourth typed", EntryMode::Averages,
+         {{"m1", "6"}, {"m2", "7"}, {"m3", "8"}, {"media", "5.3"}},
+         {{"m4", "9"}},
+         {{"media", "7.5"}, {"pontos", "30"}}},
+        {"no grade at all, one average typed", EntryMode::Averages, {}, {{"m1", "6"}},
+         {{"media", ""}, {"pontos", ""}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -162,18 +205,19 @@ TEST(GridRowComputation, AnEmptyGradeIsNoGrade) {
         ctx.mode = c.mode;
         ctx.today = QDate(2025, 6, 10);
         ctx.year = 2025;
-        QMap<QString, CellValue> row;
-        for (const auto& [k, v] : c.cells) row.insert(k, C(v));
-        const QMap<QString, CellValue> out = ComputeGridRow(row, ctx);
+        QMap<QString, CellValue> stored;
+        for (const auto& [k, v] : c.stored) stored.insert(k, C(v));
+        QMap<QString, CellValue> row = stored;
+        for (const auto& [k, v] : c.typed) row.insert(k, *v ? C(v) : CellValue());
+        const QMap<QString, CellValue> out = ComputeGridRow(row, stored, ctx);
         for (const auto& [k, v] : c.expected) {
-            if (!v) EXPECT_FALSE(out.contains(k)) << k.toStdString() << " was worked out";
-            else if (!*v) EXPECT_TRUE(out.contains(k) && out.value(k).isNull()) << k.toStdString();
+            if (!*v) EXPECT_TRUE(out.contains(k) && out.value(k).isNull()) << k.toStdString() << " is not empty";
             else EXPECT_EQ(out.value(k).value<Fixed4>(), G(v)) << k.toStdString();
         }
     }
 
     // The rules that decide the words need their terms: an empty note of the fourth bimester decides no
-    // prize, and a row without an annual average keeps its situation.
+    // prize, and a row nobody typed in keeps its words.
     GridContext ctx;
     ctx.today = QDate(2025, 11, 20);
     ctx.year = 2025;
@@ -183,12 +227,21 @@ TEST(GridRowComputation, AnEmptyGradeIsNoGrade) {
     ctx.parameters.dtDigResultadoFinal = QDate(2025, 11, 5);
     const QMap<QString, CellValue> noFourthNote{{"m1", C("9")}, {"m2", C("9")}, {"m3", C("9")},
                                                 {"situacao", QStringLiteral("dA sIlva mOuRa")}};
-    const QMap<QString, CellValue> out = ComputeGridRow(noFourthNote, ctx);
+    const QMap<QString, CellValue> out = ComputeGridRow(noFourthNote, noFourthNote, ctx);
     EXPECT_EQ(out.value("situacao").toString(), "dA sIlva mOuRa");
     EXPECT_TRUE(out.value("premio").toString().isEmpty());
     QMap<QString, CellValue> withNote = noFourthNote;
     withNote.insert("n1b4", C("5"));
-    EXPECT_EQ(ComputeGridRow(withNote, ctx).value("premio").toString(), "PASSOU POR PREMIO");
+    EXPECT_EQ(ComputeGridRow(withNote, noFourthNote, ctx).value("premio").toString(), "PASSOU POR PREMIO");
+    // The fourth bimester's first note cleared: the prize it decided is no longer there to stand.
+    QMap<QString, CellValue> passed = withNote;
+    passed.insert("situacao", QStringLiteral("APROVADO"));
+    passed.insert("premio", QStringLiteral("PASSOU POR PREMIO"));
+    QMap<QString, CellValue> cleared = passed;
+    cleared.insert("n1b4", CellValue());
+    const QMap<QString, CellValue> emptied = ComputeGridRow(cleared, passed, ctx);
+    EXPECT_TRUE(emptied.value("premio").isNull());
+    EXPECT_TRUE(emptied.value("situacao").isNull());
 }
 
 TEST(GridRowComputation, PrizeRuleAndSituationWords) {
@@ -212,6 +265,7 @@ TEST(GridRowComputation, PrizeRuleAndSituationWords) {
     };
     for (const Case& c : cases) {
         ctx.mode = c.mode;
+        const QMap<QString, CellValue> stored;
         QMap<QString, CellValue> row;
         for (int k = 0; k < 4; ++k) {
             if (c.mode == EntryMode::Averages) {
@@ -222,12 +276,12 @@ TEST(GridRowComputation, PrizeRuleAndSituationWords) {
             }
         }
         row.insert(QStringLiteral("n2b4"), C("0"));  // m4 is low: only its first note counts for the prize
-        const QMap<QString, CellValue> out = ComputeGridRow(row, ctx);
+        const QMap<QString, CellValue> out = ComputeGridRow(row, stored, ctx);
         EXPECT_EQ(out.value("situacao").toString(), c.situacao) << c.m[3];
         EXPECT_EQ(out.value("premio").toString(), c.premio) << c.m[3];
         // A word typed by hand stays.
         row.insert(QStringLiteral("situacao"), QStringLiteral("REPROVADO"));
-        EXPECT_FALSE(ComputeGridRow(row, ctx, {QStringLiteral("situacao")}).contains("situacao"));
+        EXPECT_FALSE(ComputeGridRow(row, stored, ctx, {QStringLiteral("situacao")}).contains("situacao"));
     }
 }
 
@@ -390,8 +444,9 @@ TEST_F(GradeEntry, ThreeNoteEntryTypesComputesSavesAndRebuildsTranscripts) {
     EXPECT_EQ(stored("n2b1", 2, mat), "");
     EXPECT_EQ(stored("situacao", 2, mat), "REPROVADO");
     EXPECT_EQ(stored("m1", 0, port), "0.00");  // another discipline: untouched
-    // Every student's transcript line of the discipline, the missing one created.
-    EXPECT_EQ(count("cadhistorico", "coddisciplinah = :h", {{"h", h2}}), 3);
+    // The transcript lines of the rows whose averages changed; the third student's row gave its line no
+    // new grade (her first bimester still waits for a note), so her missing line is not made by this save.
+    EXPECT_EQ(count("cadhistorico", "coddisciplinah = :h", {{"h", h2}}), 2);
     // MATEMÁTICA (7,9) and GEOMETRIA (0) share the transcript discipline.
     EXPECT_EQ(db().scalar("select m1 from cadhistorico where codcli = :c and coddisciplinah = :h",
                           {{"c", students.at(0).codcli}, {"h", h2}})
@@ -445,9 +500,10 @@ TEST_F(GradeEntry, ColumnsShownPerBimesterAndClassAndTheEnterPath) {
     }
 }
 
-// Finishing a cell checks the range of its whole row: a stored note (or average) above a maximum lowered
-// since is refused with the message and counts 0, also when it is not the cell typed, also hidden.
-TEST_F(GradeEntry, FinishingACellChecksTheWholeRow) {
+// Finishing a cell checks the cell typed, and only it: a stored note (or average) above a maximum lowered
+// since is kept as stored, counted, and said nothing about, also when it is hidden; the typed cell above
+// the maximum is refused with the message and counts 0.
+TEST_F(GradeEntry, FinishingACellChecksOnlyTheTypedCell) {
     struct Case {
         const char* name;
         const char* medias;
@@ -468,16 +524,18 @@ TEST_F(GradeEntry, FinishingACellChecksTheWholeRow) {
             if (auto* form = dynamic_cast<TfrmLancNotas2*>(&w)) form->chooseBimester(1);
             shown.clear();
             typeCell(w.grid(), 0, c.typed, "6");
+            EXPECT_TRUE(shown.isEmpty());
+            EXPECT_EQ(w.grid()->cell(0, c.stored).value<Fixed4>(), Fixed4::parse("9,5"));
+            typeCell(w.grid(), 1, c.typed, "9,5");  // typed above the maximum: said, and 0
             ASSERT_EQ(shown.size(), 1);
             EXPECT_EQ(shown.first().text,
                       "Este valor de nota supera a maior nota do cadastro de parâmetros. Por favor, corrija-a");
-            EXPECT_EQ(w.grid()->cell(0, c.stored).value<Fixed4>(), Fixed4());
-            typeCell(w.grid(), 1, c.typed, "7");  // a row within the range: nothing said
-            EXPECT_EQ(shown.size(), 1);
+            EXPECT_EQ(w.grid()->cell(1, c.typed).value<Fixed4>(), Fixed4());
             w.saveButton()->click();
         });
-        EXPECT_EQ(stored(c.stored, 0, mat), "0.00");
+        EXPECT_EQ(stored(c.stored, 0, mat), "9.50");
         EXPECT_EQ(stored(c.typed, 0, mat), "6.00");
+        EXPECT_EQ(stored(c.typed, 1, mat), "0.00");
     }
 }
 
@@ -1249,10 +1307,9 @@ TEST_F(StudentEntry, RecalculationAddsAMissingRowOnceWhileAnotherWorkstationAdds
 }
 
 // While a recalculation of a class of 110 runs, what would start it again or close the window arrives
-// from a timer that its loop lets run: the command again (its key and its button), Esc, "Sair [ESC]", a
-// close and reject(). Nothing of it starts or closes anything: one question, one closing message, the
-// bar advancing once from the first student to the last, and each student's transcript line written
-// once, as one run writes them.
+// from a timer that the work lets run while its bar is shown: the command again (its key and its button),
+// Esc, "Sair [ESC]", a close and reject(). Nothing of it starts or closes anything: one question, one
+// closing message, and each student's transcript line written once, as one run writes them.
 TEST_F(StudentEntry, ARecalculationStartsNothingElseAndStaysOpenWhileItRuns) {
     for (int i = int(students.size()); i < 110; ++i) {
         const int c = addStudent(QStringLiteral("ALUNO %1").arg(i + 1, 3, 10, QLatin1Char('0')));
@@ -1262,8 +1319,6 @@ TEST_F(StudentEntry, ARecalculationStartsNothingElseAndStaysOpenWhileItRuns) {
     QList<int> everyStudent;
     for (const StudentRef& s : students) everyStudent << s.codcli;
     std::sort(everyStudent.begin(), everyStudent.end());
-    QList<int> oneRun;
-    for (int i = 1; i <= 110; ++i) oneRun << i;
 
     const struct Case {
         const char* button;
@@ -1286,17 +1341,12 @@ TEST_F(StudentEntry, ARecalculationStartsNothingElseAndStaysOpenWhileItRuns) {
                 else
                     pressKey(w, c.key);
             };
-            QList<int> steps;
-            QObject::connect(bar, &QProgressBar::valueChanged, &w, [&](int v) {
-                if (v > 0) steps << v;
-            });
             TranscriptWrites writes(db());
             shown.clear();
-            bool fired = false, stayed = false;
-            int firedAt = -1;
+            bool fired = false, stayed = false, barShown = false;
             QTimer::singleShot(0, &w, [&] {
                 fired = true;
-                firedAt = bar->value();
+                barShown = bar->isVisible();
                 start();
                 QTest::mouseClick(command, Qt::LeftButton);
                 pressKey(w, Qt::Key_Escape);
@@ -1306,16 +1356,15 @@ TEST_F(StudentEntry, ARecalculationStartsNothingElseAndStaysOpenWhileItRuns) {
                 stayed = w.isVisible();
             });
             start();
-            ASSERT_TRUE(fired) << "the loop let no timer run";
-            EXPECT_GT(firedAt, 0);
-            EXPECT_LT(firedAt, 110);
+            ASSERT_TRUE(fired) << "the work let no timer run";
+            EXPECT_TRUE(barShown);
             EXPECT_TRUE(stayed);
             EXPECT_TRUE(w.isVisible());
             QStringList texts;
             for (const ui::ShownDialog& d : shown) texts << d.text;
             EXPECT_EQ(texts.join(" | ").toStdString(), std::string(c.question) + " | " + c.done);
-            EXPECT_EQ(steps, oneRun);
             EXPECT_EQ(writes.students(), everyStudent);
+            EXPECT_FALSE(bar->isVisible());
         });
     }
 }

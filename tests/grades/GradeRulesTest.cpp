@@ -363,10 +363,13 @@ TEST(GradeRules, TranscriptAverages) {
     EXPECT_EQ(a.resultadoFinal, F("7"));
     a = AverageTranscript({row("6", "5"), row("8", "0")}, 1);
     EXPECT_EQ(a.resultadoFinal, F("6,5"));
-    EXPECT_EQ(a.m3, F("0"));    // every row null
-    EXPECT_EQ(a.m4, F("7,3"));  // one decimal, half away from zero
+    EXPECT_EQ(a.m3, std::nullopt);  // no row holds it: missing, never 0
+    EXPECT_EQ(a.m4, F("7,3"));      // one decimal, half away from zero
     EXPECT_EQ(AverageTranscript({row("6", "5"), row("8", "0")}, 2).m4, F("7,25"));
-    EXPECT_EQ(AverageTranscript({}, 2).resultadoFinal, F("0"));
+    EXPECT_EQ(AverageTranscript({}, 2).resultadoFinal, std::nullopt);
     TranscriptSource nullMedia{};
     EXPECT_EQ(AverageTranscript({nullMedia, row("9", "0")}, 1).resultadoFinal, F("9"));
+    // A row without an annual average nor a recovery gives no final result.
+    EXPECT_EQ(AverageTranscript({nullMedia}, 1).resultadoFinal, std::nullopt);
+    EXPECT_EQ(AverageTranscript({TranscriptSource{{}, {}, {}, {}, std::nullopt, F("0")}}, 1).resultadoFinal, std::nullopt);
 }

@@ -203,7 +203,7 @@ TEST_F(GradeStore, AFailingClassSaveWritesNothing) {
     EXPECT_THROW(SaveClassGrades(db(), 2025, classA, rows, {{ana, port}}, 1), db::DbError);
     db().exec("drop trigger trg_falha");
     EXPECT_EQ(count("notas", "m1 <> 0 or situacao is not null"), 0);
-    EXPECT_THROW(SaveGradeChanges(db(), rp, {{"codcli", 5}}), db::DbError);  // not a grade column
+    EXPECT_THROW(SaveGradeChanges(db(), rp, GradeWrite{{{"codcli", 5}}, {}}), db::DbError);  // not a grade column
     SaveClassGrades(db(), 2025, classA, rows, {{ana, port}}, 1);
     EXPECT_EQ(db().scalar("select m1 from notas where codnota = :n", {{"n", rp}}).toString(), "8.00");
     EXPECT_EQ(db().scalar("select m1 from cadhistorico where coddisciplinah = :h", {{"h", h1}}).toString(), "8.00");
@@ -381,10 +381,11 @@ TEST_F(GradeStore, SavedChangesReadBackExactly) {
     const int ana = addStudent("ANA");
     const int row = gradeRow(ana, classA, port, enrol(ana, classA));
     SaveGradeChanges(db(), row,
-                     {{"n1b2", QVariant::fromValue(Fixed4::parse("7,25"))},
-                      {"media", QVariant::fromValue(Fixed4::parse("6,95"))},
-                      {"premio", words::NaoPassouPorPremio},
-                      {"recuperacao", QVariant()}});
+                     GradeWrite{{{"n1b2", QVariant::fromValue(Fixed4::parse("7,25"))},
+                                 {"media", QVariant::fromValue(Fixed4::parse("6,95"))},
+                                 {"premio", words::NaoPassouPorPremio},
+                                 {"recuperacao", QVariant()}},
+                                {"n1b2", "media", "premio", "recuperacao"}});
     EXPECT_EQ(db().scalar("select n1b2 from notas where codnota = :n", {{"n", row}}).toString(), "7.25");
     const auto g = ReadGradeRow(db(), row);
     ASSERT_TRUE(g);

@@ -149,8 +149,11 @@ TEST_F(TranscriptEditingTest, RowEditorGradesAndKnownSchoolSaveTheSlotAndRefresh
     EXPECT_EQ(m2->text(), "6,00");
     Leave(m2, "-2");
     EXPECT_EQ(m2->text(), "6,00");
-    Leave(m2, "");  // blank is 0, counted in the mean
+    Leave(m2, "0");  // a typed 0 is a grade, counted in the mean
     EXPECT_EQ(w.findChild<QLineEdit*>("edtResultadoFinal")->text(), "6,25");  // (10 + 0 + 7 + 8) / 4
+    Leave(m2, "");  // blank is no grade, never 0: no mean of the four, the result emptied
+    EXPECT_EQ(m2->text(), "");
+    EXPECT_EQ(w.findChild<QLineEdit*>("edtResultadoFinal")->text(), "");
 
     // 0 is no school: the search is offered; No leaves the box as typed and the window open.
     w.schoolField()->edit()->setText("0");
@@ -161,8 +164,8 @@ TEST_F(TranscriptEditingTest, RowEditorGradesAndKnownSchoolSaveTheSlotAndRefresh
     w.schoolField()->edit()->setText(QString::number(nova));
     EXPECT_TRUE(w.schoolField()->check());  // a known school saves and closes
     EXPECT_EQ(w.result(), QDialog::Accepted);
-    EXPECT_EQ(lineText(first, "m1, m2, m3, m4, resultadofinal, codcolegio"),
-              QStringLiteral("10.00|0.00|7.00|8.00|6.25|%1").arg(nova));
+    EXPECT_EQ(lineText(first, "m1, ifnull(m2, 'NULL'), m3, m4, ifnull(resultadofinal, 'NULL'), codcolegio"),
+              QStringLiteral("10.00|NULL|7.00|8.00|NULL|%1").arg(nova));
     EXPECT_EQ(lineText(second, "codcolegio"), QString::number(nova));
     EXPECT_EQ(lineText(elsewhere, "codcolegio"), "0");  // another slot
     EXPECT_EQ(transcript.slotPage(5)->findChild<QLabel*>("lblColegio")->text(), "ESCOLA NOVA");
@@ -297,9 +300,11 @@ TEST_F(TranscriptEditingTest, SeriesDisciplinesAddOneSaveCancelAndLeave) {
     Leave(w.findChild<QLineEdit*>("edtM1"), "11");
     Leave(w.findChild<QLineEdit*>("edtM2"), "7,5");
     Leave(w.findChild<QLineEdit*>("edtM3"), "6,33");
-    w.findChild<QLineEdit*>("edtResultadoFinal")->setText("9");  // replaced by the mean
+    w.findChild<QLineEdit*>("edtResultadoFinal")->setText("9");  // replaced by the rule
     EXPECT_TRUE(w.btnSalvarClick());
-    EXPECT_EQ(lineText(added, "m1, m2, m3, m4, resultadofinal"), "10.00|7.50|6.33|0.00|5.96");
+    // The fourth grade left blank is no grade: no mean of the four.
+    EXPECT_EQ(lineText(added, "m1, m2, m3, ifnull(m4, 'NULL'), ifnull(resultadofinal, 'NULL')"),
+              "10.00|7.50|6.33|NULL|NULL");
     EXPECT_EQ(w.addingLine(), 0);
 
     ASSERT_TRUE(w.pickDiscipline(arte));
@@ -315,7 +320,7 @@ TEST_F(TranscriptEditingTest, SeriesDisciplinesAddOneSaveCancelAndLeave) {
     w.findChild<QLineEdit*>("edtCh")->setText("40");
     w.findChild<QLineEdit*>("edtM4")->setText("8");
     w.reject();  // leaving while adding keeps what was typed
-    EXPECT_EQ(lineText(leaving, "ch, m4, resultadofinal"), "40|8.00|2.00");
+    EXPECT_EQ(lineText(leaving, "ch, ifnull(m1, 'NULL'), m4, ifnull(resultadofinal, 'NULL')"), "40|NULL|8.00|NULL");
     EXPECT_EQ(host.refreshed, 1);
 }
 

@@ -7,7 +7,11 @@ using namespace tessaly::transcripts;
 
 namespace {
 
-Fixed4 Grade(const char* text) { return Fixed4::parse(QString::fromLatin1(text)); }
+// "" is no grade.
+std::optional<Fixed4> Grade(const char* text) {
+    if (!*text) return std::nullopt;
+    return Fixed4::parse(QString::fromLatin1(text));
+}
 
 TEST(TranscriptGrades, ClampedGradesAndTheirMean) {
     const struct {
@@ -17,7 +21,8 @@ TEST(TranscriptGrades, ClampedGradesAndTheirMean) {
         int refused;
     } cases[] = {
         {{"7,5", "8.5", "6", "9"}, {"7.5", "8.5", "6", "9"}, "7.75", -1},
-        {{"10,5", "10", "", " "}, {"10", "10", "0", "0"}, "5", -1},       // above 10 is 10; blank is 0, counted
+        {{"10,5", "10", "", " "}, {"10", "10", "", ""}, "", -1},          // above 10 is 10; blank is no grade: no mean
+        {{"10,5", "10", "0", "0"}, {"10", "10", "0", "0"}, "5", -1},      // a typed 0 is a grade
         {{"7", "8", "8", "8"}, {"7", "8", "8", "8"}, "7.75", -1},
         {{"6,33", "7", "7", "7"}, {"6.33", "7", "7", "7"}, "6.83", -1},   // 6.8325 stored to two decimals
         {{"6,35", "7", "7", "7"}, {"6.35", "7", "7", "7"}, "6.84", -1},   // 6.8375 half away from zero

@@ -276,9 +276,14 @@ TEST_F(UneditedValuesTest, TranscriptLineEditorWritesBackOnlyWhatWasChanged) {
         {"a known school goes to the whole series",
          {"5.00", "6.00", nullptr, "8.00", "4.75", "80", "95", knownCode.constData()}, nullptr, nullptr, {},
          knownCode.constData()},
-        {"a grade typed: the blank ones become 0 and the result the mean",
+        // A blank grade is no grade, never 0: the final result no longer follows from grades that are all
+        // there, and is stored empty rather than the mean of one grade and three zeros.
+        {"a grade typed: the blank ones stay blank and the result is emptied",
          {nullptr, nullptr, nullptr, nullptr, "8.50", nullptr, nullptr, nullptr}, "0", "8",
-         {"8.00", "0.00", "0.00", "0.00", "2.00", nullptr, nullptr, nullptr}, "0"},
+         {"8.00", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}, "0"},
+        {"a grade typed beside the three others: the result the mean",
+         {nullptr, "6.00", "7.00", "9.00", "8.50", nullptr, nullptr, nullptr}, "0", "8",
+         {"8.00", "6.00", "7.00", "9.00", "7.50", nullptr, nullptr, nullptr}, "0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

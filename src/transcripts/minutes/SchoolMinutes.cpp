@@ -2,6 +2,7 @@
 
 #include "core/Text.h"
 #include "grades/GradeRules.h"
+#include "grades/GradeStore.h"
 #include "grades/GradeWords.h"
 #include "shell/SchoolSettings.h"
 #include "students/RollCall.h"
@@ -239,33 +240,37 @@ int CompleteMissingAverages(db::Database& db, int year, int codturma, int digits
     p.qtDigNotas = digits;
     const int storeDigits = std::clamp(digits, 0, 4);
 
-    QStringList cases, keys;
-    db::Params params;
-    int n = 0;
-    for (const db::Row& r : db.rows(
-             QStringLiteral("select codnota, m1, m2, m3, m4, recuperacao from notas "
-                            "where codperiodo = :ano and codturma = :turma and ifnull(media, 0) = 0 "
-                            "and (m1 > 0 or m2 > 0 or m3 > 0 or m4 > 0) for update"),
-             {{QStringLiteral("ano"), year}, {QStringLiteral("turma"), codturma}})) {
-        grades::BimesterGrades g;
-        for (int i = 0; i < 4; ++i) g.m[i] = Fixed4::fromVariant(r.value(QStringLiteral("m%1").arg(i + 1)));
+    // Only a row whose four bimester averages are all there gets an annual average: a missing one is no
+    // average, never a 0. The rows are found first and then locked by their key, as every grade writer
+    // locks them.
+    QList<int> keys;
+    for (const db::Row& r : db.rows(QStringLiteral("select codnota from notas where codperiodo = :ano and codturma = :turma "
+                                                   "and ifnull(media, 0) = 0 and m1 is not null and m2 is not null "
+                                                   "and m3 is not null and m4 is not null "
+                                                   "and (m1 > 0 or m2 > 0 or m3 > 0 or m4 > 0)"),
+                                    {{QStringLiteral("ano"), year}, {QStringLiteral("turma"), codturma}}))
+        keys << r.value(QStringLiteral("codnota")).toInt();
+    const QMap<int, db::Row> locked = grades::LockGradeRows(db, keys);
+    QList<QPair<int, grades::GradeWrite>> writes;
+    for (const db::Row& r : locked) {
+        std::array<grades::MaybeGrade, 4> m;
+        for (int i = 0; i < 4; ++i) {
+            const QVariant v = r.value(QStringLiteral("m%1").arg(i + 1));
+            if (!v.isNull()) m[i] = Fixed4::fromVariant(v);
+        }
+        const QVariant media = r.value(QStringLiteral("media"));
+        if (!media.isNull() && !Fixed4::fromVariant(media).isZero()) continue;  // written meanwhile
         // The class grid's weights without the bimester recoveries, rounded to the grade digits.
-        Fixed4 media = grades::CalcAnnualAverage(grades::EntryMode::Averages, g, grading, p).value_or(Fixed4());
+        grades::MaybeGrade worked = grades::AnnualAverageOfGrades(grades::EntryMode::Averages, m, {}, grading, p);
+        if (!worked) continue;
         const Fixed4 recovery = Fixed4::fromVariant(r.value(QStringLiteral("recuperacao")));
-        if (recoveryReplaces && recovery > Fixed4()) media = recovery.roundTo(storeDigits);
-        const QString k = QStringLiteral("k%1").arg(n), v = QStringLiteral("v%1").arg(n);
-        cases << QStringLiteral("when :%1 then :%2").arg(k, v);
-        keys << ':' + k;
-        params.insert(k, r.value(QStringLiteral("codnota")).toInt());
-        params.insert(v, media.toSql(storeDigits));
-        ++n;
+        if (recoveryReplaces && recovery > Fixed4()) worked = recovery.roundTo(storeDigits);
+        writes << qMakePair(r.value(QStringLiteral("codnota")).toInt(),
+                            grades::GradeWrite{{{QStringLiteral("media"), worked->toSql(storeDigits)}}, {}});
     }
-    if (n > 0)
-        db.exec(QStringLiteral("update notas set media = case codnota %1 end where codnota in (%2)")
-                    .arg(cases.join(' '), keys.join(',')),
-                params);
+    grades::SaveGradeRows(db, locked, writes);
     tx.commit();
-    return n;
+    return int(writes.size());
 }
 
 Minutes MakeClassMinutes(db::Database& db, int year, int codturma, const QList<MinutesStudent>& students,

@@ -99,9 +99,10 @@ QList<MinutesStudent> LoadMinutesStudents(db::Database& db, int year, int codtur
 QList<MinutesGradeRow> LoadMinutesRows(db::Database& db, int year, int codturma, bool onlyClassDisciplines);
 
 // Fills the annual average of every grade row of the class and year that has none (zero or empty)
-// while some bimester is above zero: the grade rules' weights (the fourth bimester twice when the
-// class's `peso2` is not "N"), rounded to `digits`; with `recoveryReplaces` a recovery above zero
-// takes its place. One transaction; returns the rows written.
+// while its four bimester averages are all there and some is above zero: the grade rules' weights (the
+// fourth bimester twice when the class's `peso2` is not "N"), rounded to `digits`; with
+// `recoveryReplaces` a recovery above zero takes its place. A row with a missing bimester average is left
+// as it is. One transaction; returns the rows written.
 int CompleteMissingAverages(db::Database& db, int year, int codturma, int digits, bool recoveryReplaces);
 
 // The minutes of a class: completes the averages, then reads and builds the lines. `students` in

@@ -1,0 +1,54 @@
+#include "grades/StudentRecalculation.h"
+
+#include <QStringList>
+
+namespace tessaly::grades {
+
+bool RecalculateStudents(db::Database& db, int year, int codturma, int coddisciplina, const QList<StudentRef>& students,
+                         StudentRules rules, const StudentRowContext& ctx) {
+    if (students.isEmpty()) return true;
+    db::Transaction tx(db);
+    if (!LockClass(db, codturma)) return false;
+    AddMissingDisciplineRows(db, year, codturma, coddisciplina, students);
+
+    db::Params params{{QStringLiteral("d"), coddisciplina}, {QStringLiteral("a"), year}, {QStringLiteral("t"), codturma}};
+    QStringList holders;
+    QList<int> codclis;
+    for (const StudentRef& s : students) {
+        if (codclis.contains(s.codcli)) continue;
+        holders << QStringLiteral(":c%1").arg(codclis.size());
+        params.insert(QStringLiteral("c%1").arg(codclis.size()), s.codcli);
+        codclis << s.codcli;
+    }
+    // Each student's first row, found first and then locked by its key: every writer of grade rows locks
+    // them by key, in ascending order.
+    QMap<int, int> rowOf;  // codcli -> codnota
+    for (const db::Row& r : db.rows(QStringLiteral("select codcli, min(codnota) codnota from notas where coddisciplina = :d "
+                                                   "and codperiodo = :a and codturma = :t and codcli in (%1) group by codcli")
+                                        .arg(holders.join(',')),
+                                    params))
+        rowOf.insert(r.value(QStringLiteral("codcli")).toInt(), r.value(QStringLiteral("codnota")).toInt());
+    if (rowOf.size() != codclis.size()) return false;
+    const QMap<int, db::Row> locked = LockGradeRows(db, rowOf.values());
+    if (locked.size() != rowOf.size()) return false;
+
+    QList<QPair<int, GradeWrite>> writes;
+    for (int codcli : codclis) {
+        const int codnota = rowOf.value(codcli);
+        const StudentRow worked = DeriveStudentRow(locked.value(codnota), {}, rules, ctx);
+        GradeWrite write;
+        for (const QString& c : worked.changed) write.changes.insert(c, worked.row.value(c));
+        if (!write.changes.isEmpty()) writes << qMakePair(codnota, write);
+    }
+    SaveGradeRows(db, locked, writes);
+    RebuildTranscriptRows(db, year, codturma, coddisciplina, codclis, 2);
+    tx.commit();
+    return true;
+}
+
+void RecalculateTranscriptLines(db::Database& db, int year, int codturma, int coddisciplina,
+                                const QList<int>& codclis) {
+    RebuildTranscriptRows(db, year, codturma, coddisciplina, codclis, 2);
+}
+
+}  // namespace tessaly::grades
