@@ -129,12 +129,21 @@ int UpdateRowsFromJson(db::Database& db, const QString& table, const QString& ke
         sets << QStringLiteral("x.%1 = if(j.s%2, j.v%2, x.%1)").arg(column).arg(i);
     }
     params.insert(QStringLiteral("linhas"), QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact)));
+    // The rows are reached by their keys, named once more beside the JSON: the server then reads (and locks)
+    // only them, never a scan of the table that would lock another workstation's rows.
+    QStringList keys;
+    for (const auto& row : ordered) {
+        const QString name = QStringLiteral("chave%1").arg(keys.size());
+        keys << ':' + name;
+        params.insert(name, row.first);
+    }
+    const QString byKey = QStringLiteral("x.%1 in (%2)").arg(db::Identifier(keyColumn), keys.join(','));
     return db.execAffected(QStringLiteral("update %1 x join json_table(:linhas, '$[*]' columns (%2)) j on x.%3 = j.k "
-                                          "%4set %5%6")
+                                          "%4set %5 where %6%7")
                                .arg(db::Identifier(table), fields.join(QStringLiteral(", ")),
                                     db::Identifier(keyColumn), joins.isEmpty() ? QString() : joins + ' ',
-                                    sets.join(QStringLiteral(", ")),
-                                    where.isEmpty() ? QString() : QStringLiteral(" where ") + where),
+                                    sets.join(QStringLiteral(", ")), byKey,
+                                    where.isEmpty() ? QString() : QStringLiteral(" and ") + where),
                            params);
 }
 
@@ -165,9 +174,9 @@ MaybeGrade GradeAfter(const db::Row& row, const GradeChanges& changes, const QSt
 }
 
 // Every write of a grade row, whoever worked its values out, keeps its annual average sound: never left
-// from bimester averages or recoveries that are no longer stored, never worked out while one of the four
-// averages is missing (a 0 read in its place). The average is then stored empty. An annual average the
-// user typed, and a final recovery that replaces it, are kept.
+// from bimester averages or recoveries that are no longer stored (it is then stored empty), never worked
+// out while one of the four averages is missing (a 0 read in its place: the stored one stays). An annual
+// average the user typed, and a final recovery that replaces it, are kept.
 void KeepAnnualAverageSound(const db::Row& stored, GradeWrite& write) {
     const QString media = QStringLiteral("media");
     if (write.typed.contains(media)) return;
@@ -181,9 +190,11 @@ void KeepAnnualAverageSound(const db::Row& stored, GradeWrite& write) {
     const MaybeGrade after = GradeAfter(stored, write.changes, media);
     const MaybeGrade recovery = GradeAfter(stored, write.changes, QStringLiteral("recuperacao"));
     if (!after || (recovery && !recovery->isZero() && after == recovery)) return;
-    if (write.changes.contains(media) || termsChanged) {
+    if (termsChanged) {
         if (stored.value(media).isNull()) write.changes.remove(media);
         else write.changes.insert(media, QVariant());
+    } else {
+        write.changes.remove(media);  // nothing it comes from changed: the stored one stays
     }
 }
 

@@ -4,6 +4,24 @@
 
 namespace tessaly::grades {
 
+StudentRow SaveStudentGrades(db::Database& db, int codnota, int year, int codturma, int coddisciplina,
+                             const TypedGrades& typed, StudentRules rules, const StudentRowContext& ctx) {
+    db::Transaction tx(db);
+    const std::optional<db::Row> stored = LockGradeRow(db, codnota);
+    if (!stored)
+        throw db::DbError(QStringLiteral("As notas deste aluno foram excluídas por outro usuário: nada foi gravado."), {},
+                          {});
+    const StudentRow worked = DeriveStudentRow(*stored, typed, rules, ctx);
+    GradeWrite write;
+    for (const QString& c : worked.changed) write.changes.insert(c, worked.row.value(c));
+    write.typed = QSet<QString>(typed.keyBegin(), typed.keyEnd());
+    SaveGradeChanges(db, *stored, write);
+    RebuildTranscriptRow(db, year, codturma, TranscriptKey{stored->value(QStringLiteral("codcli")).toInt(), coddisciplina},
+                         2);
+    tx.commit();
+    return worked;
+}
+
 bool RecalculateStudents(db::Database& db, int year, int codturma, int coddisciplina, const QList<StudentRef>& students,
                          StudentRules rules, const StudentRowContext& ctx) {
     if (students.isEmpty()) return true;

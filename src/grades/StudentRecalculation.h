@@ -8,6 +8,15 @@
 
 namespace tessaly::grades {
 
+// A box of per-student entry left with a new value (`typed`): inside one transaction the row `codnota` as
+// stored now is read and locked, what was typed goes over it, DeriveStudentRow works out the rest from
+// both, and what changed is written (GradeWrite: what was typed is the user's); then the student's
+// transcript line of the discipline is rebuilt (two decimals). Another workstation's grades saved since
+// the window read the row count, and are kept. Throws DbError (a row deleted meanwhile too: nothing is
+// written). Returns the row as worked out.
+StudentRow SaveStudentGrades(db::Database& db, int codnota, int year, int codturma, int coddisciplina,
+                             const TypedGrades& typed, StudentRules rules, const StudentRowContext& ctx);
+
 // "Recalcular [F5]" of per-student entry over the listed students of a class's discipline: a student
 // without the discipline's row gets the zero row the hub makes; every student's row (the first of the
 // student, class, discipline and year) is read and locked in one statement, worked out again by

@@ -423,12 +423,6 @@ std::optional<MaybeGrade> TfrmNotas::fieldValue(QLineEdit* field, const QString&
     return MaybeGrade(v.roundTo(2));
 }
 
-void TfrmNotas::rebuildTranscript() {
-    if (outOfPeriodLock_) return;
-    RebuildTranscriptRow(db::Database::main(), year_, codturma_,
-                         TranscriptKey{working_.value(QStringLiteral("codcli")).toInt(), coddisciplina_}, 2);
-}
-
 void TfrmNotas::noteExit(int i) { runNoteExit(i, false); }
 
 void TfrmNotas::runNoteExit(int i, bool fromAux) {
@@ -557,20 +551,9 @@ void TfrmNotas::recalcStudent(StudentRules rules, const TypedGrades& typed) {
     QString prizeMessage;
     if (!outOfPeriodLock_) {
         db::Database& db = db::Database::main();
-        db::Transaction tx(db);
-        // The row as stored now, locked until what follows from it is written: another workstation's
-        // grades saved since this window read the row count, and are kept.
-        const std::optional<db::Row> stored = LockGradeRow(db, codnota());
-        if (!stored)
-            throw db::DbError(QStringLiteral("As notas deste aluno foram excluídas por outro usuário: nada foi gravado."),
-                              {}, {});
-        const StudentRow worked = DeriveStudentRow(*stored, typed, rules, rowContext());
-        GradeWrite write;
-        for (const QString& c : worked.changed) write.changes.insert(c, worked.row.value(c));
-        write.typed = QSet<QString>(typed.keyBegin(), typed.keyEnd());
-        SaveGradeChanges(db, *stored, write);
-        tx.commit();
-        working_ = *ReadStoredGradeRow(db, codnota());
+        const StudentRow worked = SaveStudentGrades(db, codnota(), year_, codturma_, coddisciplina_, typed, rules, rowContext());
+        // The row as it now stands: what another workstation saved meanwhile is shown too.
+        working_ = ReadStoredGradeRow(db, codnota()).value_or(worked.row);
         if (worked.sum) {
             const PrizeSum& sum = *worked.sum;
             lblSoma_->setText(QStringLiteral("%1 + %2 + %3 + %4 = %5")
@@ -589,7 +572,6 @@ void TfrmNotas::recalcStudent(StudentRules rules, const TypedGrades& typed) {
         }
     }
     if (!prizeMessage.isEmpty()) ui::Dialogs::info(prizeMessage, ui::Dialogs::attention(), this);
-    rebuildTranscript();
 }
 
 void TfrmNotas::applyRules(StudentRules rules, const TypedGrades& typed) {

@@ -102,11 +102,9 @@ private:
     // with a message and the field gets its value back (nullopt).
     std::optional<MaybeGrade> fieldValue(QLineEdit* field, const QString& column);
     void gradeFieldExit(QLineEdit* field, const QString& column);
-    void rebuildTranscript();
     StudentRowContext rowContext() const;
-    // A field exit's save: inside one transaction the row as stored now is read and locked, what was typed
-    // goes over it, the rules (DeriveStudentRow) work out the derived values from both, and what changed
-    // is written; then the transcript line is rebuilt. applyRules() shows a failure and the row.
+    // A field exit's save (SaveStudentGrades), and the prize rule's sum and message it brings.
+    // applyRules() shows a failure and the row.
     void recalcStudent(StudentRules rules, const TypedGrades& typed = {});
     void applyRules(StudentRules rules, const TypedGrades& typed = {});
     bool readStudentRow(int codcli);

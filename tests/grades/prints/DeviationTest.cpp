@@ -27,7 +27,7 @@ protected:
             db().exec("update notas set m1 = :v where codnota = :n",
                       {{"v", v ? QVariant(*v) : QVariant()}, {"n", gradeRow(c, cls, port, m)}});
     }
-    QStringList list(const ListStatement& s, const char* name) {
+    QStringList list(const grades::ListStatement& s, const char* name) {
         QStringList out;
         for (const db::Row& r : db().rows(s.sql, s.params))
             out << QStringLiteral("%1 %2 %3")

@@ -1,0 +1,337 @@
+// Every writer of derived grades follows one rule: a derived value is worked out only from terms that are
+// there (a missing term is never 0), stays as stored while none of its terms changed, and is stored empty
+// when a changed term leaves one missing; a transcript line keeps a grade no grade row holds; a stored
+// note above today's highest note is kept. The table runs each writer over the rows as schools keep
+// them, untouched, with one term typed and with one term cleared, and checks the rule on what each
+// leaves in `notas` and `cadhistorico`.
+#include "GradesFixture.h"
+
+#include "grades/GradeStore.h"
+#include "grades/GridRows.h"
+#include "grades/HubTools.h"
+#include "grades/StudentGradeRules.h"
+#include "grades/StudentRecalculation.h"
+#include "support/StoredBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace tessaly;
+using namespace tessaly::grades;
+
+namespace {
+
+// A student's MATEMÁTICA row as a school may keep it; every other grade column NULL.
+struct Shape {
+    const char* name;
+    const char* set;
+};
+const Shape kShapes[] = {
+    {"averages without notes", "m1 = 6.20, m2 = 7.90, m3 = 6.60, m4 = 6.90, media = 6.90, situacao = 'APROVADO'"},
+    {"notes without averages", "n1b1 = 5, n2b1 = 6, n1b2 = 7, n2b2 = 8, n1b3 = 9, n2b3 = 9, n1b4 = 4, n2b4 = 5"},
+    {"one average alone", "m2 = 7.90"},
+    {"three of four averages", "m1 = 8.60, m2 = 7.10, m3 = 7.80, media = 5.90, situacao = 'APROVADO'"},
+    {"NULL everywhere", "aluno = aluno"},
+    {"a note above today's highest note", "n1b1 = 10.50, n2b1 = 0.50, m1 = 5.50, m2 = 6, m3 = 7, m4 = 8, media = 6.60"},
+};
+
+enum class Action { Untouched, Typed, Cleared };
+const char* ActionName(Action a) {
+    switch (a) {
+        case Action::Untouched:
+            return "untouched";
+        case Action::Typed:
+            return "one term typed";
+        case Action::Cleared:
+            return "one term cleared";
+    }
+    return "?";
+}
+
+const QString kGradeColumns[] = {"n1b1", "n2b1", "n3b1", "n1b2", "n2b2", "n3b2", "n1b3", "n2b3", "n3b3",
+                                 "n1b4", "n2b4", "n3b4", "m1",   "m2",   "m3",   "m4",   "r1",   "r2",
+                                 "r3",   "r4",   "recuperacao", "media"};
+
+MaybeGrade GradeOf(const db::Row& row, const QString& column) {
+    const QVariant v = row.value(column);
+    if (v.isNull()) return std::nullopt;
+    return Fixed4::fromVariant(v);
+}
+
+class DerivedGrades : public test::GradesFixture {
+protected:
+    void SetUp() override {
+        GradesFixture::SetUp();
+        // The later stages open (empty dates), the prize rule off, the highest note 10.
+        db().exec("update cadparametos set UsaMediasBimestrais = 'N', UsaLancamentoPorAluno = 'N', Usa3Notas = 'N', "
+                  "maximanota = 10, premiovelunda = 'N', UsaRegPremioPontAnual = 'N', DtDigBimestre4 = null, "
+                  "DtLimDigPremio = null, DtDigResultadoFinal = null");
+        answerDialogs();
+        for (const Shape& s : kShapes) {
+            const int c = addStudent(QString::fromUtf8(s.name).toUpper());
+            students << StudentRef{c, enrol(c, classA, "Cursando", int(students.size()) + 1)};
+        }
+        FillStudentGradeRows(db(), 2025, classA, students);
+    }
+
+    // The shapes stored again, the other disciplines' rows empty, and every student's MATEMÁTICA line as an
+    // older installation left it: grades no grade row holds.
+    void storeShapes() {
+        QString empty;
+        for (const QString& c : kGradeColumns) empty += c + " = null, ";
+        db().exec("update notas set " + empty + "situacao = null, premio = null");
+        for (int i = 0; i < students.size(); ++i)
+            db().exec(QStringLiteral("update notas set %1 where codcli = :c and coddisciplina = :d").arg(kShapes[i].set),
+                      {{"c", students.at(i).codcli}, {"d", mat}});
+        db().exec("update cadhistorico set m1 = 5.30, m2 = 6.80, m3 = 7.70, m4 = 5.60, resultadofinal = 6.40");
+    }
+
+    int codnota(int student) {
+        return db().scalar("select codnota from notas where codcli = :c and coddisciplina = :d",
+                           {{"c", students.at(student).codcli}, {"d", mat}})
+            .toInt();
+    }
+    db::Row gradeRow(int student) { return *ReadStoredGradeRow(db(), codnota(student)); }
+    db::Row line(int student) {
+        return *db().first("select * from cadhistorico where codcli = :c and coddisciplinah = :h",
+                           {{"c", students.at(student).codcli}, {"h", h2}});
+    }
+    QMap<QString, QString> othersBytes(int student) {
+        QMap<QString, QString> out;
+        for (const char* table : {"notas", "cadhistorico"})
+            for (const auto& [column, bytes] :
+                 test::RowBytes(db(), QString::fromLatin1(table), "codcli <> :c", {{"c", students.at(student).codcli}})
+                     .asKeyValueRange())
+                out.insert(QString::fromLatin1(table) + '.' + column, bytes);
+        return out;
+    }
+    QMap<QString, QString> ownBytes(int student) {
+        QMap<QString, QString> out;
+        for (const auto& [column, bytes] :
+             test::RowBytes(db(), "notas", "codcli = :c", {{"c", students.at(student).codcli}}).asKeyValueRange())
+            out.insert("notas." + column, bytes);
+        for (const auto& [column, bytes] :
+             test::RowBytes(db(), "cadhistorico", "codcli = :c", {{"c", students.at(student).codcli}}).asKeyValueRange())
+            out.insert("cadhistorico." + column, bytes);
+        return out;
+    }
+
+    GridContext gridContext(EntryMode mode) {
+        GridContext ctx;
+        ctx.mode = mode;
+        ctx.grading = ReadClassGrading(db(), classA);
+        ctx.parameters = ReadGradeParameters(db());
+        ctx.today = Clock::today();
+        ctx.year = 2025;
+        return ctx;
+    }
+    StudentRowContext studentContext(bool recalculating = false) {
+        StudentRowContext ctx;
+        ctx.p = ReadGradeParameters(db());
+        ctx.grading = ReadClassGrading(db(), classA);
+        ctx.today = Clock::today();
+        ctx.year = 2025;
+        ctx.bimester = 1;
+        ctx.mayChangeGrades = true;
+        ctx.recalculating = recalculating;
+        return ctx;
+    }
+
+    // A class grid's save of one student's row with `typed` over the row as loaded.
+    void saveGrid(EntryMode mode, int student, const QMap<QString, CellValue>& typed) {
+        const QList<GridColumn> columns = mode == EntryMode::ThreeNotes ? ThreeNoteColumns() : AverageColumns();
+        GridRowEdit edit;
+        edit.codnota = codnota(student);
+        edit.codcli = students.at(student).codcli;
+        edit.student = QStringLiteral("aluno");
+        const db::Row stored = gradeRow(student);
+        for (const GridColumn& c : columns)
+            if (c.kind != CellKind::Label && c.kind != CellKind::Hidden) edit.loaded.insert(c.column, StoredCell(stored, c.column, c.kind));
+        edit.typed = typed;
+        SaveGradeGrid(db(), columns, classA, mat, {edit}, gridContext(mode));
+    }
+
+    QList<StudentRef> students;
+};
+
+// What a writer types for each action: a note of the first bimester in the note modes, an average
+// otherwise; cleared: the same term emptied.
+struct Writer {
+    const char* name;
+    bool recalculates;  // works values out again from their terms as stored, untouched
+    std::function<void(int student, Action)> run;
+};
+
+CellValue Cell(const char* text) { return QVariant::fromValue(Fixed4::parse(QString::fromLatin1(text))); }
+
+}  // namespace
+
+TEST_F(DerivedGrades, EveryWriterFollowsTheRuleOnEveryStoredShape) {
+    const Writer writers[] = {
+        {"three-note grid", false,
+         [this](int s, Action a) {
+             if (a == Action::Untouched) return saveGrid(EntryMode::ThreeNotes, s, {});
+             saveGrid(EntryMode::ThreeNotes, s, {{"n1b1", a == Action::Typed ? Cell("9") : CellValue()}});
+         }},
+        {"average grid", false,
+         [this](int s, Action a) {
+             if (a == Action::Untouched) return saveGrid(EntryMode::Averages, s, {});
+             if (a == Action::Typed) saveGrid(EntryMode::Averages, s, {{"m1", Cell("9")}});
+             else saveGrid(EntryMode::Averages, s, {{"m2", CellValue()}});
+         }},
+        {"per-student entry, an average", false,
+         [this](int s, Action a) {
+             if (a == Action::Untouched) return;  // nothing typed: no box left, nothing saved
+             const TypedGrades typed = a == Action::Typed ? TypedGrades{{"m1", Fixed4::fromInt(9)}}
+                                                          : TypedGrades{{"m2", std::nullopt}};
+             SaveStudentGrades(db(), codnota(s), 2025, classA, mat, typed, StudentRules::FromAverages,
+                               studentContext());
+         }},
+        {"per-student entry, a note", false,
+         [this](int s, Action a) {
+             if (a == Action::Untouched) return;
+             const TypedGrades typed = a == Action::Typed ? TypedGrades{{"n2b1", Fixed4::fromInt(9)}}
+                                                          : TypedGrades{{"n1b1", std::nullopt}};
+             SaveStudentGrades(db(), codnota(s), 2025, classA, mat, typed, StudentRules::FromNotes,
+                               studentContext());
+         }},
+        {"Recalcular [F5]", true,
+         [this](int s, Action) {
+             ASSERT_TRUE(RecalculateStudents(db(), 2025, classA, mat, {students.at(s)}, StudentRules::FromNotes,
+                                             studentContext(true)));
+         }},
+        {"Recalcular Histórico", true,
+         [this](int s, Action) {
+             RecalculateTranscriptLines(db(), 2025, classA, mat, {students.at(s).codcli});
+         }},
+        {"RebuildTranscriptRow", true,
+         [this](int s, Action) {
+             RebuildTranscriptRow(db(), 2025, classA, TranscriptKey{students.at(s).codcli, mat}, 1);
+         }},
+        {"the hub's fill and checks", false,
+         [this](int s, Action) {
+             EnsureStudentGradeRows(db(), 2025, classA, students.at(s));
+             FillStudentGradeRows(db(), 2025, classA, students);
+             CheckClassGradeRows(db(), 2025, classA, students);
+             CheckClassInPasses(db(), 2025, classA, students, {});
+             CheckTranscriptRows(db(), 2025, classA, students.at(s).codcli);
+             CorrectStudentGrades(db(), students.at(s).codmatricula);
+         }},
+    };
+    for (const Writer& w : writers) {
+        for (int s = 0; s < int(std::size(kShapes)); ++s) {
+            for (Action a : {Action::Untouched, Action::Typed, Action::Cleared}) {
+                if (w.recalculates && a != Action::Untouched) continue;
+                SCOPED_TRACE(std::string(w.name) + " / " + kShapes[s].name + " / " + ActionName(a));
+                storeShapes();
+                const db::Row before = gradeRow(s);
+                const db::Row lineBefore = line(s);
+                const auto others = othersBytes(s);
+                const auto own = ownBytes(s);
+                w.run(s, a);
+                EXPECT_EQ(test::ChangedBytesText(others, othersBytes(s)), "") << "another student's rows changed";
+                if (a == Action::Untouched && !w.recalculates) {
+                    EXPECT_EQ(test::ChangedBytesText(own, ownBytes(s)), "");
+                    continue;
+                }
+                const db::Row after = gradeRow(s);
+                const db::Row lineAfter = line(s);
+                bool termChanged = false, missing = false;
+                for (int k = 1; k <= 4; ++k) {
+                    for (const QString& c : {QStringLiteral("m%1").arg(k), QStringLiteral("r%1").arg(k)})
+                        termChanged = termChanged || GradeOf(before, c) != GradeOf(after, c);
+                    missing = missing || !GradeOf(after, QStringLiteral("m%1").arg(k));
+                }
+                const MaybeGrade media = GradeOf(after, "media");
+                // Never worked out with a missing average read as 0, never left from averages no longer stored.
+                if (media != GradeOf(before, "media") && media) EXPECT_FALSE(missing) << "media from a missing average";
+                if (termChanged && missing) EXPECT_FALSE(media) << "media left from averages no longer stored";
+                // Notes are typed, never derived: each one nobody typed keeps its bytes (one above today's
+                // highest note too).
+                for (int k = 1; k <= 4; ++k)
+                    for (int i = 1; i <= 3; ++i) {
+                        const QString c = QStringLiteral("n%1b%2").arg(i).arg(k);
+                        if (a == Action::Untouched || (c != "n1b1" && c != "n2b1"))
+                            EXPECT_EQ(before.value(c).toString(), after.value(c).toString()) << c.toStdString();
+                    }
+                // A bimester average changes only by what was typed or from its notes, all of them there.
+                for (int k = 1; k <= 4; ++k) {
+                    const QString m = QStringLiteral("m%1").arg(k);
+                    if (GradeOf(before, m) == GradeOf(after, m)) continue;
+                    const bool typesAverages = std::string(w.name) == "average grid" ||
+                                               std::string(w.name) == "per-student entry, an average";
+                    const bool typedHere = typesAverages && (m == "m1" || m == "m2");
+                    const bool fromNotes = GradeOf(after, QStringLiteral("n1b%1").arg(k)) &&
+                                           GradeOf(after, QStringLiteral("n2b%1").arg(k));
+                    EXPECT_TRUE(typedHere || fromNotes) << m.toStdString() << " changed without its notes";
+                }
+                // The line: a grade no grade row holds keeps what the line stores, never a 0.
+                const auto rows = db().rows("select m1, m2, m3, m4, media, recuperacao from notas where codcli = :c "
+                                            "and coddisciplina in (:m, :g)",
+                                            {{"c", students.at(s).codcli}, {"m", mat}, {"g", geo}});
+                for (const char* column : {"m1", "m2", "m3", "m4"}) {
+                    bool held = false;
+                    for (const db::Row& r : rows) held = held || !r.value(column).isNull();
+                    if (!held)
+                        EXPECT_EQ(lineBefore.value(column).toString(), lineAfter.value(column).toString()) << column;
+                }
+                bool result = false;
+                for (const db::Row& r : rows)
+                    result = result || !r.value("media").isNull() ||
+                             (!r.value("recuperacao").isNull() && !Fixed4::fromVariant(r.value("recuperacao")).isZero());
+                if (!result)
+                    EXPECT_EQ(lineBefore.value("resultadofinal").toString(), lineAfter.value("resultadofinal").toString());
+            }
+        }
+    }
+}
+
+// The issue's own rows, worked out by hand: what each writer stores.
+TEST_F(DerivedGrades, WorkedOutValuesOfTheRule) {
+    // An annual average follows the four averages: the fourth typed completes it; one cleared empties it
+    // and the situation it decided (the later stages are open).
+    storeShapes();
+    saveGrid(EntryMode::Averages, 3, {{"m4", Cell("6,5")}});
+    EXPECT_EQ(gradeRow(3).value("media").toString(), "7.50");  // (8.6 + 7.1 + 7.8 + 6.5) / 4
+    storeShapes();
+    db().exec("update notas set m4 = 9, m1 = 6, m2 = 7, m3 = 8, media = 7.5, situacao = 'APROVADO' where codnota = :n",
+              {{"n", codnota(3)}});
+    saveGrid(EntryMode::Averages, 3, {{"m2", CellValue()}, {"m3", Cell("2")}});
+    EXPECT_TRUE(gradeRow(3).value("media").isNull());
+    EXPECT_TRUE(gradeRow(3).value("situacao").isNull());
+    EXPECT_EQ(gradeRow(3).value("m3").toString(), "2.00");
+
+    // Per-student entry: "2" typed as the fourth average of a row whose second and third are missing:
+    // the line keeps the grades no row holds and its final result.
+    storeShapes();
+    db().exec("update notas set m1 = 7.30, m2 = null, m3 = null, m4 = null, media = null where codnota = :n",
+              {{"n", codnota(2)}});
+    SaveStudentGrades(db(), codnota(2), 2025, classA, mat, {{"m4", Fixed4::fromInt(2)}}, StudentRules::FromAverages,
+                      studentContext());
+    const db::Row l = line(2);
+    EXPECT_EQ(QStringList({l.value("m1").toString(), l.value("m2").toString(), l.value("m3").toString(),
+                           l.value("m4").toString(), l.value("resultadofinal").toString()})
+                  .join(" / "),
+              "7.30 / 6.80 / 7.70 / 2.00 / 6.40");
+    EXPECT_TRUE(gradeRow(2).value("media").isNull());
+
+    // A recalculation works out again what has its terms, and keeps what has not.
+    storeShapes();
+    db().exec("update notas set media = 1.00 where codnota = :n", {{"n", codnota(0)}});
+    ASSERT_TRUE(RecalculateStudents(db(), 2025, classA, mat, students, StudentRules::FromAverages, studentContext(true)));
+    EXPECT_EQ(gradeRow(0).value("media").toString(), "7.00");  // (6.2 + 7.9 + 6.6 + 6.9) / 4 = 6.9, raised to 7
+    EXPECT_EQ(gradeRow(3).value("media").toString(), "5.90");  // the fourth average missing: as stored
+    EXPECT_TRUE(gradeRow(1).value("media").isNull());
+
+    // The store's own rule, whoever calls it: averages changed while one is missing leave no annual average.
+    storeShapes();
+    SaveGradeChanges(db(), codnota(0), GradeWrite{{{"m4", QVariant()}}, {"m4"}});
+    EXPECT_TRUE(gradeRow(0).value("media").isNull());
+    SaveGradeChanges(db(), codnota(3), GradeWrite{{{"media", QStringLiteral("6.00")}}, {}});
+    EXPECT_EQ(gradeRow(3).value("media").toString(), "5.90") << "worked out without the fourth average";
+    SaveGradeChanges(db(), codnota(3), GradeWrite{{{"m1", QStringLiteral("9.00")}, {"media", QStringLiteral("6.00")}}, {"m1"}});
+    EXPECT_TRUE(gradeRow(3).value("media").isNull()) << "left from averages no longer stored";
+    SaveGradeChanges(db(), codnota(3), GradeWrite{{{"media", QStringLiteral("6.00")}}, {"media"}});
+    EXPECT_EQ(gradeRow(3).value("media").toString(), "6.00") << "typed by the user";
+}
