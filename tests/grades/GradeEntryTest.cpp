@@ -1370,3 +1370,74 @@ TEST_F(StudentEntry, ARecalculationStartsNothingElseAndStaysOpenWhileItRuns) {
 }
 
 }  // namespace
+
+// Derived grades through the windows, as a teacher types them: an annual average never outlives the
+// averages it came from, and a transcript line keeps the grades no grade row holds.
+TEST_F(GradeEntry, AnAnnualAverageFollowsItsAveragesInTheAverageEntry) {
+    db().exec("update cadparametos set UsaMediasBimestrais = 'S', DtDigBimestre4 = null, DtLimDigPremio = null");
+    db().exec("update notas set m1 = 6, m2 = 7, m3 = 8, m4 = 9, media = 7.5, situacao = 'APROVADO' "
+              "where coddisciplina = :d",
+              {{"d", port}});
+    openEntry(port, [&](GradeGridWindow& w) {
+        GradeGrid* grid = w.grid();
+        EXPECT_EQ(shownText(grid, 0, "pontos"), "30,0");
+        typeCell(grid, 0, "m2", " ");  // cleared
+        EXPECT_EQ(shownText(grid, 0, "media"), "");
+        EXPECT_EQ(shownText(grid, 0, "pontos"), "");
+        typeCell(grid, 0, "m3", "2");
+        EXPECT_EQ(shownText(grid, 0, "media"), "");
+        w.saveButton()->click();
+        w.exitButton()->click();
+    });
+    EXPECT_EQ(stored("m2", 0, port), "");
+    EXPECT_EQ(stored("m3", 0, port), "2.00");
+    EXPECT_EQ(stored("media", 0, port), "");
+    EXPECT_EQ(stored("situacao", 0, port), "");  // it followed the annual average that is no longer there
+    EXPECT_EQ(stored("media", 1, port), "7.50");   // a row nobody typed in
+}
+
+// The points of the three-note entry stand beside the annual average as stored: a row whose notes are all
+// there but whose annual average is not shows neither.
+TEST_F(GradeEntry, ThreeNoteEntryShowsPointsOnlyBesideAStoredAnnualAverage) {
+    db().exec("update notas set n1b1 = 5, n2b1 = 6, n1b2 = 7, n2b2 = 8, n1b3 = 9, n2b3 = 9, n1b4 = 4, n2b4 = 5, "
+              "m1 = null, m2 = null, m3 = null, m4 = null, media = null where coddisciplina = :d",
+              {{"d", mat}});
+    db().exec("update notas set m1 = 5.5, m2 = 7.5, m3 = 9, m4 = 4.5, media = 6.6 where coddisciplina = :d and codcli = :c",
+              {{"d", mat}, {"c", students.at(1).codcli}});
+    openEntry(mat, [&](GradeGridWindow& w) {
+        GradeGrid* grid = w.grid();
+        EXPECT_EQ(shownText(grid, 0, "media"), "");
+        EXPECT_EQ(shownText(grid, 0, "pontos"), "");
+        EXPECT_EQ(shownText(grid, 1, "media"), "6,6");
+        EXPECT_EQ(shownText(grid, 1, "pontos"), "26,5");
+        w.cancelButton()->click();
+    });
+}
+
+// "2" typed as the fourth average of a student whose second and third averages are missing: his line keeps
+// the grades no grade row holds and its final result; his annual average stays empty.
+TEST_F(StudentEntry, ALineKeepsTheGradesNoRowHolds) {
+    db().exec("update cadparametos set UsaMediasBimestrais = 'S'");
+    db().exec("update notas set m1 = 7.30, m2 = null, m3 = null, m4 = null, media = null where coddisciplina = :d",
+              {{"d", mat}});
+    db().exec("update notas set m1 = null, m2 = null, m3 = null, m4 = null, media = null, recuperacao = null "
+              "where coddisciplina = :d",
+              {{"d", geo}});
+    db().exec("update cadhistorico set m1 = 5.30, m2 = 6.80, m3 = 7.70, m4 = 5.60, resultadofinal = 6.40");
+    openStudent(mat, [&](TfrmNotas& w) {
+        ASSERT_TRUE(tabTo(w.averageField(4)));
+        typeKeys("2");
+        key(Qt::Key_Return);
+        EXPECT_EQ(storedOf(w.codnota(), "m4"), "2.00");
+        EXPECT_EQ(storedOf(w.codnota(), "media"), "");
+        QTest::mouseClick(w.button("btnSair"), Qt::LeftButton);
+    });
+    const db::Row line = *db().first("select m1, m2, m3, m4, resultadofinal from cadhistorico where codcli = :c "
+                                     "and coddisciplinah = :h",
+                                     {{"c", students.at(0).codcli}, {"h", h2}});
+    EXPECT_EQ(QStringList({line.value("m1").toString(), line.value("m2").toString(), line.value("m3").toString(),
+                           line.value("m4").toString(), line.value("resultadofinal").toString()})
+                  .join(" / "),
+              "7.30 / 6.80 / 7.70 / 2.00 / 6.40");
+}
+

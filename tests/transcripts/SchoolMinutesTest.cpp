@@ -1,14 +1,19 @@
 #include "core/Clock.h"
 #include "print/PageReport.h"
 #include "print/PrintSink.h"
+#include "support/ModalKeys.h"
 #include "support/SharedDatabaseTest.h"
+#include "support/StoredBytes.h"
 #include "support/Workstation.h"
 #include "transcripts/minutes/MinutesLayout.h"
 #include "transcripts/minutes/SchoolMinutes.h"
 #include "transcripts/minutes/TfrmAtaEscolar.h"
 #include "ui/ScriptedDialogs.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QTest>
 #include <QCheckBox>
 
 #include <gtest/gtest.h>
@@ -248,6 +253,9 @@ TEST_F(SchoolMinutesDbTest, CompletionWeightsAndRecoverySwitch) {
         {cls, false, "4", "4", "4", "4", "0", "6.25", "4.00"},   // switch off: the average
         {cls, true, "0", "0", "0", "0", "0", "9", "0.00"},       // no bimester: left alone
         {cls, false, "6", "6", "6", "6", "5", "0", "5.00"},      // has an average: left alone
+        // A missing bimester average is no average, never 0: the row is left alone, recovery or not.
+        {cls, false, "8.6", "7.1", "7.8", nullptr, "0", "0", "0.00"},
+        {cls, true, "8.6", "7.1", "7.8", nullptr, nullptr, "9", "0.00"},
     };
     for (const auto& c : cases) {
         db().exec("delete from notas");
@@ -255,6 +263,35 @@ TEST_F(SchoolMinutesDbTest, CompletionWeightsAndRecoverySwitch) {
         CompleteMissingAverages(db(), 2025, c.codturma, 1, c.replaces);
         EXPECT_EQ(media(k), G(c.expected)) << c.m4 << " " << c.rec;
     }
+}
+
+// Printing the minutes, by keys as a secretary does (the year and the class chosen, F3), writes no grade
+// nobody typed: a row whose fourth bimester is still missing keeps every byte; only a row whose four
+// averages are all there gets its missing annual average.
+TEST_F(SchoolMinutesDbTest, PrintingWritesNoGradeNobodyTyped) {
+    const int missing = grade(ana, port, cls, "8.6", "7.1", "7.8", nullptr, nullptr, nullptr, "APROVADO");
+    const int complete = grade(bia, port, cls, "6", "7", "8", "9", "0", "0", "APROVADO");
+    const auto before = test::RowBytes(db(), "notas", "codnota = :k", {{"k", missing}});
+    ui::ScriptedDialogs dialogs;
+    print::CapturePrintSink capture;
+    TfrmAtaEscolar w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto* years = w.findChild<QComboBox*>("dbAno");
+    for (int i = 0; i < 20 && QApplication::focusWidget() != years; ++i) test::PressKey(&w, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), years);
+    for (int i = 0; i < 5 && years->currentData().toInt() != 2025; ++i) test::PressKey(&w, Qt::Key_Down);
+    ASSERT_EQ(years->currentData().toInt(), 2025);
+    test::PressKey(&w, Qt::Key_Tab);
+    auto* classes = w.findChild<QComboBox*>("dbTurma");
+    ASSERT_EQ(QApplication::focusWidget(), classes);
+    for (int i = 0; i < 5 && classes->currentData().toInt() != cls; ++i) test::PressKey(&w, Qt::Key_Down);
+    ASSERT_EQ(w.studentCount(), 3);
+    test::PressKey(&w, Qt::Key_F3);
+    ASSERT_EQ(capture.count(), 1) << "not printed";
+    EXPECT_EQ(test::ChangedBytesText(before, test::RowBytes(db(), "notas", "codnota = :k", {{"k", missing}})), "");
+    EXPECT_EQ(media(complete), G("7.5"));
 }
 
 TEST_F(SchoolMinutesDbTest, FailedCompletionLeavesGradesAsTheyWere) {

@@ -135,6 +135,10 @@ TEST_F(UneditedValuesTest, DeclarationPanelWritesBackOnlyTheNamesTyped) {
         {"the mother typed in lower case", "Caio  Dias", nullptr, "rui dias", "caio", "rita  de cássia",
          "RITA  DE CÁSSIA"},
         {"deleted at another workstation", "Davi Reis", "eva", nullptr, "davi", nullptr, nullptr, true},
+        // The box takes no more characters than the column: the 81st is not taken.
+        {"the mother typed past her column", "Eva Luz", nullptr, nullptr, "eva",
+         "ãããããããããããããããããããããããããããããããããããããããããããããããããããããããããããããããããããããããããããããããab",
+         "ÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃA"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -193,11 +197,15 @@ TEST_F(UneditedValuesTest, CertificatePanelWritesBackOnlyWhatWasTyped) {
         const char *cliente, *nascimento, *naturalidade, *estado;
         const char* typedBirth = nullptr;  // typed over "NASCIMENTO", nothing when nullptr
         const char* storedBirth = nullptr;
+        const char* typedPlace = nullptr;  // typed over "NATURALIDADE", nothing when nullptr
+        const char* storedPlace = nullptr;
     } cases[] = {
         {"a zero date, mixed case and a double blank", "Ana  Lima", "0000-00-00", "olinda", "Pernambuco"},
         {"NULL and empty, a blank at the end", "caio DIAS ", nullptr, nullptr, ""},
         {"accents and a double blank", "Édson Araújo", "2010-03-07", "São  Paulo", "sp"},
         {"a birth date typed over a zero date", "bia Rocha", "0000-00-00", "natal", "rn", "08042010", "2010-04-08"},
+        {"a birthplace typed past its column", "davi reis", nullptr, nullptr, nullptr, nullptr, nullptr,
+         "são josé do rio preto e mais um", "SÃO JOSÉ DO RIO PRETO E MAIS U"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -227,6 +235,11 @@ TEST_F(UneditedValuesTest, CertificatePanelWritesBackOnlyWhatWasTyped) {
             ASSERT_TRUE(TabTo(&w, w.findChild<QLineEdit*>("edtNascimento")));
             TypeKeys(&w, QString::fromLatin1(c.typedBirth));
             expected["dtnascimento"] = Bytes(c.storedBirth);
+        }
+        if (c.typedPlace) {
+            ASSERT_TRUE(TabTo(&w, w.findChild<QLineEdit*>("edtNaturalidade")));
+            TypeKeys(&w, QString::fromUtf8(c.typedPlace));
+            expected["naturalidade"] = Bytes(c.storedPlace);
         }
         ASSERT_TRUE(TabTo(&w, w.findChild<QPushButton*>("Button1")));  // "X"
         PressKey(&w, Qt::Key_Return);
