@@ -81,7 +81,7 @@ protected:
         QString empty;
         for (const QString& c : kGradeColumns) empty += c + " = null, ";
         db().exec("update notas set " + empty + "situacao = null, premio = null");
-        for (int i = 0; i < students.size(); ++i)
+        for (int i = 0; i < int(std::size(kShapes)); ++i)
             db().exec(QStringLiteral("update notas set %1 where codcli = :c and coddisciplina = :d").arg(kShapes[i].set),
                       {{"c", students.at(i).codcli}, {"d", mat}});
         db().exec("update cadhistorico set m1 = 5.30, m2 = 6.80, m3 = 7.70, m4 = 5.60, resultadofinal = 6.40");
@@ -165,8 +165,6 @@ struct Writer {
 
 CellValue Cell(const char* text) { return QVariant::fromValue(Fixed4::parse(QString::fromLatin1(text))); }
 
-}  // namespace
-
 TEST_F(DerivedGrades, EveryWriterFollowsTheRuleOnEveryStoredShape) {
     const Writer writers[] = {
         {"three-note grid", false,
@@ -245,15 +243,20 @@ TEST_F(DerivedGrades, EveryWriterFollowsTheRuleOnEveryStoredShape) {
                 }
                 const MaybeGrade media = GradeOf(after, "media");
                 // Never worked out with a missing average read as 0, never left from averages no longer stored.
-                if (media != GradeOf(before, "media") && media) EXPECT_FALSE(missing) << "media from a missing average";
-                if (termChanged && missing) EXPECT_FALSE(media) << "media left from averages no longer stored";
+                if (media != GradeOf(before, "media") && media) {
+                    EXPECT_FALSE(missing) << "media from a missing average";
+                }
+                if (termChanged && missing) {
+                    EXPECT_FALSE(media) << "media left from averages no longer stored";
+                }
                 // Notes are typed, never derived: each one nobody typed keeps its bytes (one above today's
                 // highest note too).
                 for (int k = 1; k <= 4; ++k)
                     for (int i = 1; i <= 3; ++i) {
                         const QString c = QStringLiteral("n%1b%2").arg(i).arg(k);
-                        if (a == Action::Untouched || (c != "n1b1" && c != "n2b1"))
+                        if (a == Action::Untouched || (c != "n1b1" && c != "n2b1")) {
                             EXPECT_EQ(before.value(c).toString(), after.value(c).toString()) << c.toStdString();
+                        }
                     }
                 // A bimester average changes only by what was typed or from its notes, all of them there.
                 for (int k = 1; k <= 4; ++k) {
@@ -273,15 +276,17 @@ TEST_F(DerivedGrades, EveryWriterFollowsTheRuleOnEveryStoredShape) {
                 for (const char* column : {"m1", "m2", "m3", "m4"}) {
                     bool held = false;
                     for (const db::Row& r : rows) held = held || !r.value(column).isNull();
-                    if (!held)
+                    if (!held) {
                         EXPECT_EQ(lineBefore.value(column).toString(), lineAfter.value(column).toString()) << column;
+                    }
                 }
                 bool result = false;
                 for (const db::Row& r : rows)
                     result = result || !r.value("media").isNull() ||
                              (!r.value("recuperacao").isNull() && !Fixed4::fromVariant(r.value("recuperacao")).isZero());
-                if (!result)
+                if (!result) {
                     EXPECT_EQ(lineBefore.value("resultadofinal").toString(), lineAfter.value("resultadofinal").toString());
+                }
             }
         }
     }
@@ -335,3 +340,62 @@ TEST_F(DerivedGrades, WorkedOutValuesOfTheRule) {
     SaveGradeChanges(db(), codnota(3), GradeWrite{{{"media", QStringLiteral("6.00")}}, {"media"}});
     EXPECT_EQ(gradeRow(3).value("media").toString(), "6.00") << "typed by the user";
 }
+
+// "Recalcular [F5]" and "Recalcular Histórico" of a whole class give, byte for byte, what recalculating one
+// student at a time gives, over every stored shape, and send the same statements for a class of six as for
+// a class of forty.
+TEST_F(DerivedGrades, RecalculationsOfAClassGiveWhatOneAtATimeGivesInAFixedNumberOfStatements) {
+    const auto everything = [&] {
+        QMap<QString, QString> out;
+        for (const char* table : {"notas", "cadhistorico"})
+            for (const auto& [column, bytes] : test::RowBytes(db(), QString::fromLatin1(table), "1 = 1").asKeyValueRange())
+                out.insert(QString::fromLatin1(table) + '.' + column, bytes);
+        return out;
+    };
+    for (const StudentRules rules : {StudentRules::FromNotes, StudentRules::FromAverages}) {
+        SCOPED_TRACE(rules == StudentRules::FromNotes ? "from the notes" : "from the averages");
+        storeShapes();
+        for (const StudentRef& s : students)
+            ASSERT_TRUE(RecalculateStudents(db(), 2025, classA, mat, {s}, rules, studentContext(true)));
+        const auto oneAtATime = everything();
+        storeShapes();
+        ASSERT_TRUE(RecalculateStudents(db(), 2025, classA, mat, students, rules, studentContext(true)));
+        EXPECT_EQ(test::ChangedBytesText(oneAtATime, everything()), "");
+    }
+    storeShapes();
+    QList<int> codclis;
+    for (const StudentRef& s : students) codclis << s.codcli;
+    for (int codcli : codclis) RecalculateTranscriptLines(db(), 2025, classA, mat, {codcli});
+    const auto linesOneAtATime = everything();
+    storeShapes();
+    RecalculateTranscriptLines(db(), 2025, classA, mat, codclis);
+    EXPECT_EQ(test::ChangedBytesText(linesOneAtATime, everything()), "");
+
+    // The statements of each, for the class of six and for a class of forty.
+    const auto statements = [&](const std::function<void()>& work) {
+        storeShapes();
+        db().exec("update notas set media = 1 where coddisciplina = :d", {{"d", mat}});  // every row to write
+        const qint64 before = db().statementCount();
+        work();
+        return db().statementCount() - before;
+    };
+    const auto recalculate = [&] {
+        ASSERT_TRUE(RecalculateStudents(db(), 2025, classA, mat, students, StudentRules::FromAverages, studentContext(true)));
+    };
+    const auto lines = [&] {
+        QList<int> all;
+        for (const StudentRef& s : students) all << s.codcli;
+        RecalculateTranscriptLines(db(), 2025, classA, mat, all);
+    };
+    const qint64 small = statements(recalculate), smallLines = statements(lines);
+    for (int i = 0; i < 34; ++i) {
+        const int c = addStudent(QStringLiteral("ALUNO %1").arg(i));
+        students << StudentRef{c, enrol(c, classA, "Cursando", int(students.size()) + 1)};
+    }
+    FillStudentGradeRows(db(), 2025, classA, students);
+    db().exec("update notas set m1 = 6, m2 = 7, m3 = 8, m4 = 9 where m1 = 0");
+    EXPECT_EQ(statements(recalculate), small);
+    EXPECT_EQ(statements(lines), smallLines);
+}
+
+}  // namespace
