@@ -134,6 +134,8 @@ private:
     QTableView* studentView_ = nullptr;
     ui::QueryModel* students_ = nullptr;
     StudentListQuery studentList_;
+    int listYear_ = 0;  // the year and class the student list was built for
+    db::Row listClass_;
     QProgressBar* studentBar_ = nullptr;
     QProgressBar* disciplineBar_ = nullptr;
     QMenu* popup_ = nullptr;

@@ -11,8 +11,9 @@ namespace tessaly::grades {
 
 CardRunInput TfrmManutencaoNotas::cardInput(bool wholeList) {
     CardRunInput in;
-    in.year = currentYear();
-    in.classRow = currentClass();
+    const HubSelection s = selection();
+    in.year = s.year;
+    in.classRow = s.classRow;
     in.hubPicture = schoolPicture_;
     const auto ref = [this](int r) {
         return CardStudentRef{students_->value(r, QStringLiteral("codcli")).toInt(),

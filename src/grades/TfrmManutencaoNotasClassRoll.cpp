@@ -112,15 +112,17 @@ void TfrmManutencaoNotas::rollCallLeft() {
 }
 
 void TfrmManutencaoNotas::renumberClick() {
-    const db::Row cls = currentClass();
+    // The class of the list the menu was opened on.
+    const HubSelection s = selection();
+    const db::Row& cls = s.classRow;
     if (cls.isEmpty()) return;
-    if (currentYear() != Clock::today().year()) {
+    if (s.year != Clock::today().year()) {
         ui::Dialogs::warn(QStringLiteral("Ano letivo diferente do atual"), ui::Dialogs::attention(), this);
         return;
     }
     if (!ui::Dialogs::ask(QStringLiteral("Organizar número da chamada?"), ui::Dialogs::question(), this)) return;
     try {
-        RenumberRollCall(db::Database::main(), currentYear(), cls.value(QStringLiteral("codturmas")).toInt());
+        RenumberRollCall(db::Database::main(), s.year, cls.value(QStringLiteral("codturmas")).toInt());
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
     }

@@ -69,8 +69,8 @@ void TfrmManutencaoNotas::chooseYear(int index) {
     if (index < 0 || index >= yearRows_.size()) return;
     showYearLabels();
     loadClasses();
-    // The old class's students do not belong to the new year: the list waits for a class choice.
-    emptyStudents();
+    // The student list stays as it is until a class is chosen; what is done with it goes on with the
+    // year and class it was built for (selection()).
 }
 
 void TfrmManutencaoNotas::chooseClass(int index) {
@@ -78,7 +78,7 @@ void TfrmManutencaoNotas::chooseClass(int index) {
     serieLabel_->setText(cls.value(QStringLiteral("turma")).toString());
     turnoLabel_->setText(cls.value(QStringLiteral("turno")).toString());
     if (currentYear() != Clock::today().year() && ui::Session::CurrentMayChangeGrades() != QLatin1String("S")) {
-        emptyStudents();
+        // The choice stops here: the student list stays as it was.
         ui::Dialogs::warn(QStringLiteral("Você não tem permissão para alterar notas fora do período letivo"),
                           ui::Dialogs::attention(), this);
         return;
@@ -125,6 +125,8 @@ void TfrmManutencaoNotas::listStudents(StudentListKind kind, bool showTransferre
         return;
     }
     studentList_ = HubStudentList(currentYear(), cls.value(QStringLiteral("codturmas")).toInt(), kind, showTransferred);
+    listYear_ = currentYear();
+    listClass_ = cls;
     try {
         students_->setHeaders({QStringLiteral("CÓDIGO"), QStringLiteral("ALUNO"), QStringLiteral("CHAMADA"),
                                QStringLiteral("TURMA"), QStringLiteral("ANO"), QStringLiteral("MATRÍCULA"),
@@ -149,6 +151,8 @@ void TfrmManutencaoNotas::listStudents(StudentListKind kind, bool showTransferre
 void TfrmManutencaoNotas::emptyStudents() {
     students_->close();
     studentList_ = {};
+    listYear_ = 0;
+    listClass_.clear();
     refreshCount();
 }
 
@@ -182,8 +186,12 @@ void TfrmManutencaoNotas::selectStudent(int row) {
 
 HubSelection TfrmManutencaoNotas::selection() const {
     HubSelection s;
-    s.year = currentYear();
-    s.classRow = currentClass();
+    // A list kept from an earlier choice (a year chosen since, a class choice refused) goes on with the
+    // year and class it lists: a student is never opened, checked or printed under a year or a class
+    // of which he is not a student.
+    const bool listKept = !studentList_.isEmpty();
+    s.year = listKept ? listYear_ : currentYear();
+    s.classRow = listKept ? listClass_ : currentClass();
     const int row = studentRow();
     if (row >= 0) s.student = students_->rowAt(row);
     s.studentList = studentList_;

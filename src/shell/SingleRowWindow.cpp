@@ -39,7 +39,7 @@ SingleRowWindow::SingleRowWindow(QWidget* parent) : ui::BaseWindow(parent), bind
         auto* b = new QPushButton(caption, topBar());
         b->setObjectName(QString::fromLatin1(name));
         b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::ClickFocus);
+        ui::CommandButton(b);
         bar->addWidget(b);
         return b;
     };

@@ -21,7 +21,7 @@ QPushButton* AddExitButton(ui::BaseWindow* window, const QString& caption) {
     auto* exit = new QPushButton(caption, window->topBar());
     exit->setObjectName(QStringLiteral("btnSair"));
     exit->setAutoDefault(false);
-    exit->setFocusPolicy(Qt::ClickFocus);
+    ui::CommandButton(exit);
     bar->addWidget(exit);
     QObject::connect(exit, &QPushButton::clicked, window, &QDialog::close);
     return exit;

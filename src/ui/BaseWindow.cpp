@@ -16,6 +16,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHelpEvent>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +26,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QTableView>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -292,6 +294,32 @@ BaseWindow::BaseWindow(QWidget* parent) : QDialog(parent) {
 
 BaseWindow::~BaseWindow() = default;
 
+void CommandButton(QAbstractButton* button) { button->setFocusPolicy(Qt::NoFocus); }
+
+void FocusListOnItsRow(QAbstractItemView* list) {
+    list->setFocus(Qt::OtherFocusReason);
+    QAbstractItemModel* model = list->model();
+    if (!model || model->rowCount() == 0 || !list->selectionModel()) return;
+    QModelIndex current = list->currentIndex();
+    if (!current.isValid()) {
+        // The first column the list shows.
+        int column = 0;
+        auto* table = qobject_cast<QTableView*>(list);
+        while (table && column < model->columnCount() - 1 && table->isColumnHidden(column)) ++column;
+        current = model->index(0, column);
+    }
+    list->selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    list->scrollTo(current);
+}
+
+void BaseWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The focus the window is given when it becomes the active one: keys typed at once, before the
+    // window system has made it active, reach it as well.
+    if (searchBox_ && searchBox_->isVisibleTo(this) && searchBox_->isEnabled())
+        searchBox_->setFocus(Qt::OtherFocusReason);
+}
+
 bool BaseWindow::previewKey(QKeyEvent* event) {
     const int key = event->key();
     const auto mods = event->modifiers() & ~Qt::KeypadModifier;
@@ -301,6 +329,11 @@ bool BaseWindow::previewKey(QKeyEvent* event) {
     }
     if (handleKey(event)) return true;
     if (key == Qt::Key_F10 && mods == Qt::ShiftModifier) return openContextMenu(QApplication::focusWidget());
+    if (key == Qt::Key_Down && mods == Qt::NoModifier && searchBox_ && searchList_ &&
+        QApplication::focusWidget() == searchBox_ && searchList_->isVisible() && searchList_->isEnabled()) {
+        FocusListOnItsRow(searchList_);
+        return true;
+    }
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && mods == Qt::NoModifier) {
         QWidget* focus = QApplication::focusWidget();
         if (!focus || focus == this) return false;
@@ -374,7 +407,7 @@ QPushButton* BaseWindow::addExitButton(const QString& caption) {
     auto* exit = new QPushButton(caption, panel1_);
     exit->setObjectName(QStringLiteral("btnSair"));
     exit->setAutoDefault(false);
-    exit->setFocusPolicy(Qt::ClickFocus);
+    CommandButton(exit);
     bar->addWidget(exit);
     return exit;
 }
@@ -400,7 +433,20 @@ bool BaseWindow::busy() const { return LongWork::holds(this); }
 void BaseWindow::done(int result) {
     if (busy() || !canClose()) return;
     closing();
+    const bool active = isActiveWindow();
     QDialog::done(result);
+    // The window system gives the opener the keyboard back in its own time, and a key pressed meanwhile
+    // reaches no window: the opener asks for it at once (unless a window opened since has it).
+    QWidget* opener = parentWidget();
+    if (!active || !opener) return;
+    QPointer<QWidget> target = opener->window();
+    QMetaObject::invokeMethod(
+        target,
+        [target] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (target && target->isVisible() && (!modal || modal == target)) target->activateWindow();
+        },
+        Qt::QueuedConnection);
 }
 
 }  // namespace tessaly::ui

@@ -4,10 +4,14 @@
 #include <QList>
 #include <QString>
 
+class QAbstractButton;
+class QAbstractItemView;
 class QBoxLayout;
 class QKeyEvent;
 class QLabel;
+class QLineEdit;
 class QPushButton;
+class QShowEvent;
 class QVBoxLayout;
 class QWidget;
 
@@ -35,6 +39,13 @@ namespace tessaly::ui {
 //   the box's step itself before it closes (RunEditingStep).
 // - While a long work of the window runs (LongWork) the window is busy: it takes no keys, clicks or
 //   menus and does not close.
+// - A window opened for a search (setSearchBox()) has its search box focused when it is shown: the
+//   keys typed from its first paint on go into the box. Down in the box goes to the list on its current
+//   row (the first when it has none), where the first Enter opens that row.
+// - A window that closes gives the activation back to the window that opened it at once: the opener
+//   takes the next key itself (Esc in the main window), without waiting for the window system.
+// - The buttons of its command bar (the exit button, a registry's "Novo", "Salvar", "Cancelar"...) take
+//   no focus when clicked (CommandButton()): a click is a command, as its key is, and leaves no box.
 //
 // A window is created by its opener, shown with exec() and destroyed by the opener afterwards.
 class BaseWindow : public QDialog {
@@ -63,6 +74,15 @@ public:
     // button, not reached with Tab. The window connects what leaving does.
     QPushButton* addExitButton(const QString& caption = QStringLiteral("Sair [ESC]"));
 
+    // The search box of a window opened for a search (a registry's list, a picker) and the list it
+    // searches: the box has the focus whenever the window is shown while the box can be seen, and Down
+    // in it goes to the list.
+    void setSearchBox(QLineEdit* box, QAbstractItemView* list = nullptr) {
+        searchBox_ = box;
+        searchList_ = list;
+    }
+    QLineEdit* searchBox() const { return searchBox_; }
+
 protected:
     // Keys of the derived window, seen before the focused control; true when used.
     virtual bool handleKey(QKeyEvent* event);
@@ -86,12 +106,25 @@ protected:
     QList<QPushButton*> addButtonRow(QBoxLayout* layout, const QList<RowButton>& buttons, int stretchAt = 0);
 
     void done(int result) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QWidget* panel1_ = nullptr;
     QWidget* panel2_ = nullptr;
+    QLineEdit* searchBox_ = nullptr;
+    QAbstractItemView* searchList_ = nullptr;
     bool escapeCloses_ = true;
 };
+
+// A button of a window's command bar: a click runs its command without taking the focus, as its key
+// does, so the box being typed in is not left by it and its exit check does not run (a refused value is
+// not refused a second time by the press of "Cancelar" or "Sair"). A command that needs what is typed
+// in the box reads it or runs the box's step itself (RunEditingStep). Not reached with Tab.
+void CommandButton(QAbstractButton* button);
+
+// Puts the focus on a list on its current row, selected (the first row it shows when it has none), as
+// Down from a search box does.
+void FocusListOnItsRow(QAbstractItemView* list);
 
 // Shrinks and moves a top-level window (its frame included) into the available area of its screen;
 // until the window manager has framed the window a frame of 40 pixels in all is assumed. The

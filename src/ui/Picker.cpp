@@ -26,6 +26,7 @@ Picker::Picker(const PickerDefinition& definition, QWidget* parent) : BaseWindow
     searchEdit_ = new QLineEdit(workArea());
     searchEdit_->setObjectName(QStringLiteral("edtLocalizar"));
     view_ = new QTableView(workArea());
+    setSearchBox(searchEdit_, view_);
     view_->setObjectName(QStringLiteral("DBGrid1"));
     SetupGrid(view_);
     model_ = new QueryModel(this);
@@ -45,7 +46,6 @@ Picker::~Picker() = default;
 void Picker::showEvent(QShowEvent* event) {
     if (!loaded_) search(searchEdit_->text());
     BaseWindow::showEvent(event);
-    searchEdit_->setFocus(Qt::OtherFocusReason);
 }
 
 QString Picker::UnreadableListMessage() { return UnreadableListMessage(db::DbError(QString(), {}, {})); }
@@ -114,11 +114,6 @@ bool Picker::handleKey(QKeyEvent* event) {
     const int key = event->key();
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && QApplication::focusWidget() == view_) {
         chooseCurrent();
-        return true;
-    }
-    // Down arrow from the search box goes to the list.
-    if (key == Qt::Key_Down && QApplication::focusWidget() == searchEdit_) {
-        view_->setFocus(Qt::OtherFocusReason);
         return true;
     }
     return false;

@@ -1,5 +1,6 @@
 #include "ui/RegistryWindow.h"
 
+#include "ui/CodeField.h"
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
 #include "ui/Helpers.h"
@@ -54,7 +55,7 @@ void RegistryWindow::buildLayout() {
         auto* b = new QPushButton(specs[i].caption, topBar());
         b->setObjectName(QString::fromLatin1(specs[i].name));
         b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::ClickFocus);
+        CommandButton(b);
         buttons_[i] = b;
         if (i == 5) buttonBar_->addStretch(1);
         buttonBar_->addWidget(b);
@@ -79,6 +80,7 @@ void RegistryWindow::buildLayout() {
     searchEdit_ = new QLineEdit(listPage_);
     searchEdit_->setObjectName(QStringLiteral("edtLocalizar"));
     listView_ = new QTableView(listPage_);
+    setSearchBox(searchEdit_, listView_);
     listView_->setObjectName(QStringLiteral("DBGrid1"));
     SetupGrid(listView_);
     listModel_ = new QueryModel(this);
@@ -395,6 +397,12 @@ void RegistryWindow::saveRow(db::Row& values, bool isNew) {
 
 bool RegistryWindow::btnSalvarClick() {
     if (!usable(buttons_[int(Button::Save)])) return false;
+    // A code typed in the box being edited (neither the key nor the button leaves it) is looked up, quietly:
+    // the checks below see whether it names anyone, and say so once.
+    if (auto* focus = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        focus && focus->isModified() && !focus->isReadOnly())
+        if (auto* field = qobject_cast<CodeField*>(focus->parentWidget()); field && field->edit() == focus)
+            field->setCode(field->code(), CodeField::Check::Quiet);
     binder_.clearMarks();
     const QList<const Field*> missing = binder_.missingRequired();
     if (!missing.isEmpty()) {

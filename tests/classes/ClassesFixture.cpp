@@ -1,11 +1,8 @@
 #include "ClassesFixture.h"
 
 #include "students/timetable/Timetable.h"
+#include "support/DemoFiles.h"
 #include "ui/Dialogs.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 namespace tessaly::test {
 
@@ -85,24 +82,6 @@ void ClassesFixture::addEnrolment(int codturma, const QString& status) {
               {{"t", codturma}, {"s", status}});
 }
 
-void ClassesFixture::loadDemoFile(const QString& name) {
-    QFile file(QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../../demo/") + name));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
-    QStringList statements;
-    QString current;
-    for (const QString& line : QString::fromUtf8(file.readAll()).split('\n')) {
-        const QString t = line.trimmed();
-        if (t.startsWith(QLatin1String("--")) || (t.isEmpty() && current.isEmpty())) continue;
-        current += line + '\n';
-        if (t.endsWith(';')) {
-            statements << current.trimmed().chopped(1);
-            current.clear();
-        }
-    }
-    ASSERT_TRUE(current.trimmed().isEmpty());
-    db::Transaction tx(db());
-    for (const QString& s : statements) db().exec(s);
-    tx.commit();
-}
+void ClassesFixture::loadDemoFile(const QString& name) { LoadDemoFile(db(), name); }
 
 }  // namespace tessaly::test

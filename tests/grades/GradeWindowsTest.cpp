@@ -242,12 +242,49 @@ TEST_F(GradeWindows, HubListsClassesAndFallsBackToClassesWithGradeRows) {
     EXPECT_TRUE(wasShown("Não foram encontrados alunos matriculados nessa turma e nesse período letivo"));
     hub->check("chkInfantil")->click();
 
-    // A year choice empties the student list: its students belong to the old year.
+    // A year choice lists that year's classes; the student list waits for a class choice.
     pickYear(*hub, 2023);
     EXPECT_EQ(items(hub->classCombo()), QStringList({"JARDIM II"}));
-    EXPECT_EQ(hub->studentModel()->rowCount(), 0);
-    EXPECT_EQ(hub->studentCountLabel()->text(), "Qt. Alunos: 00");
-    EXPECT_TRUE(hub->selection().studentList.isEmpty());
+    EXPECT_EQ(names(*hub), QStringList({"ANA", "DORA"}));
+    EXPECT_EQ(hub->studentCountLabel()->text(), "Qt. Alunos: 02");
+}
+
+// Choosing a year by its keys keeps the student list of the class chosen before, until a class is
+// chosen: it still counts, and a student opened from it is opened on the year and class it lists, not
+// on the year just chosen (no grade row of 2024 is made for a student of 2025).
+TEST_F(GradeWindows, AYearChoiceKeepsTheStudentListUntilAClassIsChosen) {
+    const int old = addClass("5º ANO 2024", 2024, 1, 5);
+    enrol(addStudent("ELIAS"), old, "Cursando", 1, 2024);
+    HubSelection opened;
+    SetModalRunner([&](QDialog& d) {
+        if (auto* chooser = qobject_cast<TfrmRelDisciplinas*>(&d)) opened = chooser->selection();
+    });
+    auto hub = openHub();
+    hub->show();
+    QApplication::setActiveWindow(hub.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(hub.get()));
+    ASSERT_EQ(names(*hub), QStringList({"ANA", "DORA"}));
+    hub->yearCombo()->setFocus(Qt::TabFocusReason);
+    test::PressKey(hub.get(), Qt::Key_Down);  // the newest year first: 2024 comes next
+    ASSERT_EQ(hub->yearCombo()->currentText(), "PERIODO LETIVO DE 2024");
+    EXPECT_EQ(items(hub->classCombo()), QStringList({"5º ANO 2024"}));
+    EXPECT_EQ(names(*hub), QStringList({"ANA", "DORA"}));
+    EXPECT_EQ(hub->studentCountLabel()->text(), "Qt. Alunos: 02");
+    EXPECT_EQ(hub->selection().year, 2025);
+    EXPECT_EQ(hub->selection().codturma(), classA);
+
+    hub->studentView()->setFocus(Qt::TabFocusReason);
+    test::PressKey(hub.get(), Qt::Key_Return);
+    EXPECT_EQ(opened.codcli(), ana);
+    EXPECT_EQ(opened.year, 2025);
+    EXPECT_EQ(opened.codturma(), classA);
+    EXPECT_EQ(count("notas", "codcli = :c and codperiodo = 2025 and codturma = :t", {{"c", ana}, {"t", classA}}), 3);
+    EXPECT_EQ(count("notas", "codcli = :c and codperiodo = 2024", {{"c", ana}}), 0);
+
+    pickClass(*hub, "5º ANO 2024");
+    EXPECT_EQ(names(*hub), QStringList({"ELIAS"}));
+    EXPECT_EQ(hub->studentCountLabel()->text(), "Qt. Alunos: 01");
+    EXPECT_EQ(hub->selection().year, 2024);
 }
 
 TEST_F(GradeWindows, HubFilters) {
@@ -276,7 +313,7 @@ TEST_F(GradeWindows, HubFilters) {
     EXPECT_EQ(names(*hub), QStringList({"ANA"}));  // every 'Cursando' student
 }
 
-TEST_F(GradeWindows, AnotherYearIsRefusedWithoutTheRightAndLeavesNoStudents) {
+TEST_F(GradeWindows, AnotherYearIsRefusedWithoutTheRightAndKeepsTheList) {
     const int old = addClass("5º ANO 2024", 2024, 1, 5);
     enrol(addStudent("ELIAS"), old, "Cursando", 1, 2024);
     ui::Session::write().CurrentMayChangeGrades = QStringLiteral("N");
@@ -285,8 +322,10 @@ TEST_F(GradeWindows, AnotherYearIsRefusedWithoutTheRightAndLeavesNoStudents) {
     pickYear(*hub, 2024);
     pickClass(*hub, "5º ANO 2024");
     EXPECT_TRUE(wasShown("Você não tem permissão para alterar notas fora do período letivo"));
-    EXPECT_EQ(hub->studentModel()->rowCount(), 0);
-    EXPECT_FALSE(hub->selection().hasStudent());
+    // The choice stops: the list stays as it was, on its own year and class.
+    EXPECT_EQ(names(*hub), QStringList({"ANA", "DORA"}));
+    EXPECT_EQ(hub->selection().year, 2025);
+    EXPECT_EQ(hub->selection().codturma(), classA);
     ui::Session::write().CurrentMayChangeGrades = QStringLiteral("S");
     pickClass(*hub, "5º ANO 2024");
     EXPECT_EQ(names(*hub), QStringList({"ELIAS"}));

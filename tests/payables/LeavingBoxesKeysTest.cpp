@@ -1,6 +1,7 @@
 // Boxes checked as they are left, by keys: "Inclusão de Vales" (each box of a new voucher left empty
 // or wrong says why once and gets the focus back; a voucher typed whole is saved) and the payables
-// registries whose value, CNPJ or CPF is refused.
+// registries whose value, CNPJ or CPF is refused (once: "Cancelar" clicked afterwards does not say it
+// again).
 #include "PayablesFixture.h"
 
 #include "payables/PayableTitle.h"
@@ -173,7 +174,12 @@ TEST_F(LeavingBoxesKeys, RegistryBoxesRefusedAsTheyAreLeftKeepTheFocus) {
             EXPECT_EQ(dialogs.texts(), QStringList{c.message});
             EXPECT_EQ(w->focusWidget(), box);
             EXPECT_TRUE(w->isEditing());
-            w->btnCancelarClick();
+            // "Cancelar" clicked: the edit ends, and the refusal, said once for its key, is not said again.
+            dialogs.clear();
+            QTest::mouseClick(w->button(ui::RegistryWindow::Button::Cancel), Qt::LeftButton);
+            settle();
+            EXPECT_FALSE(dialogs.texts().contains(c.message)) << dialogs.texts().join(" | ").toStdString();
+            EXPECT_FALSE(w->isEditing());
         }
     }
 }

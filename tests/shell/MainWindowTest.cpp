@@ -4,11 +4,14 @@
 #include "shell/MainWindowData.h"
 #include "shell/ProgramStart.h"
 #include "shell/TfrmPincipal.h"
+#include "support/WindowSystemInput.h"
 #include "ui/ActionRegistry.h"
+#include "ui/BaseWindow.h"
 #include "ui/Helpers.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
@@ -16,6 +19,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QSettings>
 #include <QTableWidget>
 #include <QTest>
@@ -356,10 +360,32 @@ TEST_F(MainWindow, KeysExitAndLogoff) {
     ActionRegistry::unregisterWindow("TfrmCalculaTroco");
     ActionRegistry::unregisterWindow("TfrmCalendario");
 
-    // Esc asks; No stays.
+    // Esc asks; No stays. The keys go where a desktop hands them, to the window that has the keyboard:
+    // F7's window, a window of the program, is left by Esc, and Esc at once after it asks.
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QPointer<ui::BaseWindow> opened;
+    ActionRegistry::registerWindow("TfrmCalendario", [&](QWidget* o) -> QDialog* {
+        opened = new ui::BaseWindow(o);
+        return opened;
+    });
+    QTimer leave;  // Esc for the window once it has the keyboard
+    leave.setInterval(5);
+    QObject::connect(&leave, &QTimer::timeout, [&] {
+        if (!opened || QApplication::activeWindow() != opened) return;
+        leave.stop();
+        test::QueueTypedKey(Qt::Key_Escape);
+    });
+    leave.start();
     dialogs.clear();
     dialogs.answerNo();
-    QTest::keyClick(&w, Qt::Key_Escape);
+    test::QueueTypedKey(Qt::Key_F7);
+    test::TakeQueuedInput();  // F7 opens the window, whose exec takes its Esc
+    ActionRegistry::unregisterWindow("TfrmCalendario");
+    ASSERT_FALSE(leave.isActive()) << "the window never had the keyboard";
+    ASSERT_TRUE(dialogs.empty()) << dialogs.texts().join(" | ").toStdString();
+    test::QueueTypedKey(Qt::Key_Escape);
+    test::TakeQueuedInput();
     ASSERT_EQ(dialogs.count(), 1);
     EXPECT_EQ(dialogs.last().text, "Deseja realmente sair?");
     EXPECT_EQ(dialogs.last().caption, "Pergunta");

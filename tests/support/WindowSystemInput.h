@@ -34,6 +34,15 @@ inline void QueueKey(QWidget* widget, int key, Qt::KeyboardModifiers modifiers =
                                                                                              modifiers, text);
 }
 
+// A key pressed on the keyboard: the window system hands it to the window that has the keyboard focus
+// when the program takes it (the active window), as a desktop does; while no window has it, the key
+// reaches none.
+inline void QueueTypedKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = QString()) {
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+        QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(nullptr, type, key,
+                                                                                             modifiers, text);
+}
+
 // A click of the left button in the middle of `widget`.
 inline void QueueClick(QWidget* widget) {
     QWindow* window = widget->window()->windowHandle();

@@ -1,0 +1,273 @@
+// The first keys a user gives a window land where she types, as a desktop hands them over (queued, to
+// the window that has the keyboard): the keys typed as a registry window opens go into its search box,
+// and the first Enter on a list's row opens that row, whether the list was reached from the search box
+// by Down, by Tab or by a click on the row. Every registry window of the menu, and every picker of the
+// code boxes of the menu's windows, on the demo school.
+#include "ProgramWindowsFixture.h"
+#include "support/DemoFiles.h"
+#include "support/WindowSystemInput.h"
+#include "ui/ActionRegistry.h"
+#include "ui/CodeField.h"
+#include "ui/Grid.h"
+#include "ui/Picker.h"
+#include "ui/RegistryWindow.h"
+#include "ui/ScriptedDialogs.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+using namespace tessaly;
+
+namespace firstkeys {
+
+// How the list is reached before Enter.
+enum class Way { Down, Tab, Click };
+const struct {
+    Way way;
+    const char* name;
+} kWays[] = {{Way::Down, "Down"}, {Way::Tab, "Tab"}, {Way::Click, "a click"}};
+
+class FirstKeys : public test::ProgramWindowsFixture {
+public:
+    static void SetUpTestSuite() {
+        ProgramWindowsFixture::SetUpTestSuite();
+        for (const QString& file : test::DemoFiles()) test::LoadDemoFile(database_->db(), file);
+    }
+
+protected:
+    // Opens the window of `key` as the menu does and runs `use` once it is shown and is the modal window
+    // of the moment (a box it shows as it opens is closed). False when it was never shown.
+    static bool openAndUse(const QString& key, const std::function<void(QDialog*)>& use) {
+        bool used = false;
+        QElapsedTimer clock;
+        clock.start();
+        QTimer driver;
+        driver.setInterval(5);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            QPointer<QDialog> window = ui::ActionRegistry::currentInstance(key);
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!window || used) return;
+            if (clock.elapsed() > 20000) {
+                window->QDialog::done(QDialog::Rejected);
+                return;
+            }
+            if (modal && modal != window && modal->isVisible()) {
+                if (auto* other = qobject_cast<QDialog*>(modal)) other->reject();
+                return;
+            }
+            if (modal != window || !window->isVisible()) return;
+            used = true;
+            driver.stop();
+            use(window);
+            if (window && window->isVisible()) window->QDialog::done(QDialog::Rejected);
+        });
+        driver.start();
+        ui::ActionRegistry::openWindow(key, nullptr);
+        driver.stop();
+        return used;
+    }
+
+    // Every window of the menu (by the class each action opens) opened in turn, `use` run in it with
+    // its name; the boxes it shows are answered No.
+    static void eachMenuWindow(const std::function<void(const QString&, QDialog*, ui::ScriptedDialogs&)>& use) {
+        QStringList done;
+        for (const ui::ActionDef& def : ui::ActionRegistry::all()) {
+            const QString key = def.windowClass.isEmpty() ? def.name : def.windowClass;
+            if (!ui::ActionRegistry::hasWindow(key) || done.contains(key)) continue;
+            done << key;
+            ui::ScriptedDialogs dialogs;
+            openAndUse(key, [&](QDialog* window) { use(key, window, dialogs); });
+        }
+    }
+
+    // Reaches `list` from `search` the way given, on the list's row `row` for a click, then presses
+    // Enter. The row the list was on when Enter went, or nothing with `fault` said.
+    static std::optional<db::Row> reachAndEnter(QWidget* window, QLineEdit* search, QAbstractItemView* list, Way way,
+                                                int row, QString* fault) {
+        if (way != Way::Click) {
+            QTest::mouseClick(search, Qt::LeftButton);  // the search box, typed in
+            if (window->focusWidget() != search) {
+                *fault = QStringLiteral("a click on the search box did not put the focus in it");
+                return std::nullopt;
+            }
+            test::QueueTypedKey(way == Way::Down ? Qt::Key_Down : Qt::Key_Tab);
+            test::TakeQueuedInput();
+            if (window->focusWidget() != list) {
+                *fault = QStringLiteral("%1 from the search box did not reach the list")
+                             .arg(way == Way::Down ? QStringLiteral("Down") : QStringLiteral("Tab"));
+                return std::nullopt;
+            }
+        } else {
+            const QModelIndex index = list->model()->index(row, FirstShownColumn(list));
+            list->scrollTo(index);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+            if (window->focusWidget() != list || list->currentIndex().row() != row) {
+                *fault = QStringLiteral("a click on a row did not put the list on it");
+                return std::nullopt;
+            }
+        }
+        const db::Row listed = static_cast<ui::QueryModel*>(list->model())->rowAt(list->currentIndex().row());
+        test::QueueTypedKey(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        test::TakeQueuedInput();
+        return listed;
+    }
+
+    static int FirstShownColumn(QAbstractItemView* list) {
+        auto* table = qobject_cast<QTableView*>(list);
+        int column = 0;
+        while (table && column < list->model()->columnCount() - 1 && table->isColumnHidden(column)) ++column;
+        return column;
+    }
+
+    static void clickTab(QTabWidget* tabs, QWidget* page) {
+        const int index = tabs->indexOf(page);
+        if (index < 0 || tabs->currentIndex() == index) return;
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(index).center());
+    }
+
+    // Whether the row shown is the row of the list: every column of the list's row that the shown row
+    // has too holds the same value.
+    static bool sameRow(const db::Row& listed, const db::Row& shown) {
+        for (auto it = listed.constBegin(); it != listed.constEnd(); ++it) {
+            const QVariant value = ui::RowValue(shown, it.key());
+            if (value.isValid() && value.toString() != it.value().toString()) return false;
+        }
+        return !listed.isEmpty();
+    }
+};
+
+}  // namespace firstkeys
+
+using firstkeys::FirstKeys;
+
+// Keys typed as a registry window opens (sent while it is being shown, before its own setup has run)
+// go into its search box, in every registry of the menu that opens on its list.
+TEST_F(FirstKeys, EveryRegistryTakesTheKeysTypedAsItOpensInItsSearchBox) {
+    // The keys, typed as the window is shown.
+    class TypeAsItShows : public QObject {
+    public:
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            auto* registry = qobject_cast<ui::RegistryWindow*>(watched);
+            if (event->type() == QEvent::Show && registry && !typedInto.contains(registry)) {
+                typedInto << registry;
+                test::QueueKey(registry, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+                test::QueueKey(registry, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
+            }
+            return false;
+        }
+        QList<QPointer<QObject>> typedInto;
+    } typing;
+    qApp->installEventFilter(&typing);
+    QStringList faults;
+    int tried = 0;
+    eachMenuWindow([&](const QString& key, QDialog* window, ui::ScriptedDialogs&) {
+        auto* registry = qobject_cast<ui::RegistryWindow*>(window);
+        if (!registry) return;
+        test::TakeQueuedInput();
+        if (!registry->searchEdit()->isVisible()) return;  // a registry that opens on its details
+        ++tried;
+        if (registry->searchEdit()->text().compare(QLatin1String("AB"), Qt::CaseInsensitive) != 0)
+            faults << key + QStringLiteral(": the search box holds \"%1\", the focus is on %2")
+                                .arg(registry->searchEdit()->text(),
+                                     registry->focusWidget() ? registry->focusWidget()->metaObject()->className()
+                                                             : "nothing");
+    });
+    qApp->removeEventFilter(&typing);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n")).toStdString();
+    EXPECT_GE(tried, 10) << "the registries were not reached";
+}
+
+// The first Enter on a registry's list opens the row the list is on, reached from the search box by
+// Down or Tab, or by a click on a row.
+TEST_F(FirstKeys, EveryRegistryListOpensItsRowAtTheFirstEnter) {
+    QStringList faults;
+    int tried = 0;
+    eachMenuWindow([&](const QString& key, QDialog* window, ui::ScriptedDialogs& dialogs) {
+        auto* registry = qobject_cast<ui::RegistryWindow*>(window);
+        if (!registry) return;
+        clickTab(registry->tabs(), registry->listPage());
+        QLineEdit* search = registry->searchEdit();
+        QTableView* list = registry->listView();
+        if (!search->isVisible() || registry->listModel()->rowCount() == 0) return;
+        ++tried;
+        for (const auto& w : firstkeys::kWays) {
+            clickTab(registry->tabs(), registry->listPage());
+            const int rows = registry->listModel()->rowCount();
+            QString fault;
+            const auto listed = reachAndEnter(window, search, list, w.way, rows > 1 ? 1 : 0, &fault);
+            const QString where = key + QStringLiteral(", ") + QString::fromUtf8(w.name) + QStringLiteral(": ");
+            if (!listed) {
+                faults << where + fault;
+                continue;
+            }
+            if (registry->tabs()->currentWidget() != registry->detailPage() || !registry->hasRow() ||
+                !sameRow(*listed, registry->currentRow()))
+                faults << where + QStringLiteral("the first Enter did not open the row: ") +
+                              dialogs.texts().join(QStringLiteral(" | "));
+            if (registry->isEditing()) registry->btnCancelarClick();
+        }
+    });
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n")).toStdString();
+    EXPECT_GE(tried, 15) << "the registries' lists were not reached";
+}
+
+// The first Enter on a picker's list chooses the row the list is on, reached from the search box by
+// Down or Tab, or by a click on a row: every picker that a code box of a menu window opens.
+TEST_F(FirstKeys, EveryPickerChoosesItsRowAtTheFirstEnter) {
+    QStringList faults;
+    int tried = 0;
+    eachMenuWindow([&](const QString& key, QDialog* window, ui::ScriptedDialogs&) {
+        for (ui::CodeField* field : window->findChildren<ui::CodeField*>()) {
+            if (!window || !window->isVisible()) return;
+            if (!field->hasPicker()) continue;
+            for (const auto& w : firstkeys::kWays) {
+                QString fault;
+                bool reached = false;
+                QPointer<ui::Picker> seen;
+                QTimer pick;
+                pick.setInterval(5);
+                QObject::connect(&pick, &QTimer::timeout, [&] {
+                    auto* picker = qobject_cast<ui::Picker*>(QApplication::activeModalWidget());
+                    if (!picker || !picker->isVisible()) return;
+                    pick.stop();
+                    seen = picker;
+                    const int rows = picker->model()->rowCount();
+                    if (rows == 0) {
+                        picker->reject();
+                        return;
+                    }
+                    reached = true;
+                    const auto listed =
+                        reachAndEnter(picker, picker->searchEdit(), picker->view(), w.way, rows > 1 ? 1 : 0, &fault);
+                    if (listed && seen && (seen->isVisible() || !seen->chosen() || !sameRow(*listed, *seen->chosen())))
+                        fault = QStringLiteral("the first Enter did not choose the row");
+                    if (seen && seen->isVisible()) seen->reject();
+                });
+                pick.start();
+                field->openPicker();
+                pick.stop();
+                if (!reached) break;  // an empty list: nothing to choose
+                ++tried;
+                if (!fault.isEmpty())
+                    faults << key + QStringLiteral(" / ") + field->edit()->objectName() + QStringLiteral(", ") +
+                                  QString::fromUtf8(w.name) + QStringLiteral(": ") + fault;
+            }
+        }
+    });
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n")).toStdString();
+    EXPECT_GE(tried, 30) << "the pickers were not reached";
+}
