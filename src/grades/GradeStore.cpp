@@ -584,12 +584,12 @@ QList<db::Row> ReadAuxiliaryRows(db::Database& db, int codturma, int coddiscipli
         {{QStringLiteral("n"), codnota}, {QStringLiteral("d"), coddisciplina}, {QStringLiteral("t"), codturma}});
 }
 
-void SaveAuxiliaryNote(db::Database& db, int id, const QString& column, Fixed4 value) {
+void SaveAuxiliaryNote(db::Database& db, int id, const QString& column, const MaybeGrade& value) {
     static const QRegularExpression note(QStringLiteral("^n[1-3]b[1-4]$"));
     if (!note.match(column).hasMatch())
         throw db::DbError(QStringLiteral("Coluna de notas auxiliares desconhecida: %1").arg(column), {}, {});
     db.exec(QStringLiteral("update notasaux set %1 = :v where id = :id").arg(db::Identifier(column)),
-            {{QStringLiteral("v"), value.roundTo(2).toSql(2)}, {QStringLiteral("id"), id}});
+            {{QStringLiteral("v"), value ? QVariant(value->roundTo(2).toSql(2)) : QVariant()}, {QStringLiteral("id"), id}});
 }
 
 bool IsGradeColumn(const QString& column) {

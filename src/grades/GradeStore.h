@@ -102,9 +102,9 @@ int AddMissingAuxiliaryRows(db::Database& db, int year, int codturma, int coddis
 // The grade row's auxiliary rows of the auxiliary disciplines linked in the class, the first two by the
 // auxiliary discipline's name (`notasaux` columns plus `disciplina`).
 QList<db::Row> ReadAuxiliaryRows(db::Database& db, int codturma, int coddisciplina, int codnota);
-// Writes one note (`n1b1` .. `n3b4`) of an auxiliary row, to two decimals; throws DbError for any other
-// column.
-void SaveAuxiliaryNote(db::Database& db, int id, const QString& column, Fixed4 value);
+// Writes one note (`n1b1` .. `n3b4`) of an auxiliary row, to two decimals (NULL for none); throws DbError for
+// any other column.
+void SaveAuxiliaryNote(db::Database& db, int id, const QString& column, const MaybeGrade& value);
 
 // ---- writing grades
 

@@ -466,35 +466,46 @@ void TfrmNotas::auxExit(int a, int i) {
     const QString column = FieldColumn(i, bimester_);
     const QString t = aux.fields.at(i - 1)->text().trimmed();
     bool ok = true;
-    const Fixed4 v = t.isEmpty() || t == QLatin1String(",") ? Fixed4()
-                     : t == shownText(aux.row, column) ? Fixed4::fromVariant(aux.row.value(column))
-                                                       : Fixed4::parse(t, &ok);
-    if (!ok || v.isNegative() || CheckNoteRange(v, NoteKind::MainNote, EntryMode::PerStudent, p_) != RangeCheck::Ok) {
+    // An empty box is no note, never 0.
+    MaybeGrade v;
+    if (t == shownText(aux.row, column)) {
+        const QVariant stored = aux.row.value(column);
+        if (!stored.isNull()) v = Fixed4::fromVariant(stored);
+    } else if (!t.isEmpty() && t != QLatin1String(",")) {
+        v = Fixed4::parse(t, &ok);
+    }
+    const RangeCheck range = v ? CheckNoteRange(*v, NoteKind::MainNote, EntryMode::PerStudent, p_) : RangeCheck::Ok;
+    if (!ok || (v && v->isNegative()) || range != RangeCheck::Ok) {
         ui::Dialogs::warn(!ok ? QStringLiteral("\"%1\" não é uma nota válida. Digite um número, como 7,5.").arg(t)
-                              : NoteRangeMessage(CheckNoteRange(v, NoteKind::MainNote, EntryMode::PerStudent, p_),
-                                                 NoteKind::MainNote, EntryMode::PerStudent),
+                              : NoteRangeMessage(range, NoteKind::MainNote, EntryMode::PerStudent),
                           ui::Dialogs::attention(), this);
         ui::ShowText(aux.fields.at(i - 1), shownText(aux.row, column));
         return;
     }
-    aux.row.insert(column, v.roundTo(2).toSql(2));
+    if (v) v = v->roundTo(2);
     try {
         SaveAuxiliaryNote(db::Database::main(), aux.id, column, v);
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
         return;
     }
-    // The main note is the mean over the discipline's auxiliary disciplines; an empty one counts 0.
+    aux.row.insert(column, v ? QVariant(v->toSql(2)) : QVariant());
+    // The main note is the mean over the discipline's auxiliary disciplines, once each of them has its
+    // note: a missing one is no note, and leaves no mean.
     Fixed4 sum;
     int n = 0;
+    bool complete = true;
     for (const AuxRow& x : aux_) {
         if (x.id == 0) continue;
-        sum += Fixed4::fromVariant(x.row.value(column));
+        const QVariant note = x.row.value(column);
+        complete = complete && !note.isNull();
+        sum += Fixed4::fromVariant(note);
         ++n;
     }
-    const Fixed4 mean = sum.dividedBy(qint64(n), Rounding::HalfAwayFromZero).roundTo(2);
+    const MaybeGrade mean =
+        complete && n > 0 ? MaybeGrade(sum.dividedBy(qint64(n), Rounding::HalfAwayFromZero).roundTo(2)) : std::nullopt;
     showing_ = true;
-    notes_.at(i - 1)->setText(ShortText(mean));
+    notes_.at(i - 1)->setText(mean ? ShortText(*mean) : QString());
     showing_ = false;
     const bool locked = notes_.at(i - 1)->isReadOnly();
     notes_.at(i - 1)->setReadOnly(false);

@@ -948,11 +948,13 @@ TEST_F(StudentEntry, AuxiliaryNotesAreAveragedAndLockTheMainNotes) {
     const int lit = addDiscipline("LITERATURA", 0, 5);
     db().exec("insert into notasauxconexao (CodDisciplina, CodTurma, CodAux) values (:p, :t, :l)",
               {{"p", port}, {"t", classA}, {"l", lit}});
+    db().exec("update notasaux set n1b1 = null");  // REDAÇÃO's first note not there, as an older installation left it
     openStudent(port, [&](TfrmNotas& w) {
         ASSERT_EQ(count("notasaux", "codNota = :n", {{"n", w.codnota()}}), 2);
         EXPECT_TRUE(w.noteField(1)->isReadOnly());
         w.chooseBimester(1);
         typeField(w.auxField(0, 1), "6");  // LITERATURA
+        EXPECT_EQ(storedOf(w.codnota(), "n1b1"), "");  // REDAÇÃO has no note: no mean, never (6 + 0) / 2
         typeField(w.auxField(1, 1), "9");  // REDAÇÃO
         EXPECT_EQ(storedOf(w.codnota(), "n1b1"), "7.50");
         EXPECT_TRUE(w.noteField(1)->isReadOnly());

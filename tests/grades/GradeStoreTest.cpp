@@ -161,9 +161,9 @@ TEST_F(GradeStore, TwoWorkstationsAddingTheMissingRowsOfADisciplineAddEachOnce) 
     const QList<db::Row> aux = ReadAuxiliaryRows(db(), classA, port, row);
     ASSERT_EQ(aux.size(), 1);
     EXPECT_EQ(aux.first().value("disciplina").toString(), "REDAÇÃO");
-    SaveAuxiliaryNote(db(), aux.first().value("id").toInt(), "n2b3", Fixed4::parse("7,255"));
+    SaveAuxiliaryNote(db(), aux.first().value("id").toInt(), "n2b3", MaybeGrade(Fixed4::parse("7,255")));
     EXPECT_EQ(db().scalar("select n2b3 from notasaux").toString(), "7.26");
-    EXPECT_THROW(SaveAuxiliaryNote(db(), aux.first().value("id").toInt(), "codcli", Fixed4()), db::DbError);
+    EXPECT_THROW(SaveAuxiliaryNote(db(), aux.first().value("id").toInt(), "codcli", MaybeGrade(Fixed4())), db::DbError);
 }
 
 TEST_F(GradeStore, RebuildAveragesTheDisciplinesOfOneTranscriptDiscipline) {
