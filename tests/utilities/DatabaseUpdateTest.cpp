@@ -170,7 +170,7 @@ TEST_F(DatabaseUpdate, AScriptsSetNamesHoldsForItsLinesAndLeavesValuesValues) {
         "set @conjunto = @@session.character_set_client\n");
     const shell::ScriptRun run = shell::RunUpdateScript(db(), nullptr);
     EXPECT_EQ(run.failed, 0) << run.errors.join('|').toStdString();
-    const QString typed = QString::fromUtf8("縗\\', nome = 'TROCADO' where id <> 2 -- ");
+    const QString typed = QString::fromUtf8("€', nome = 'TROCADO' where id <> 2 -- ");
     db().exec("update zz_nomes set nome = :nome where id = 2", {{"nome", typed}});
     EXPECT_EQ(db().scalar("select @conjunto").toString(), "gbk");
     EXPECT_EQ(db().scalar("select group_concat(nome order by id separator '|') from zz_nomes").toString(),

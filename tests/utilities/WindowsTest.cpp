@@ -127,7 +127,7 @@ TEST_F(Executor, AfterTheAdministratorsSetNamesATypedValueChangesOnlyItsOwnColum
     const QString tail = QStringLiteral("', banco = 'TROCADO' where codbanco <> 2 -- ");
     for (const char* names : {"big5", "gbk", "sjis", "latin1"}) {
         for (const char* lead : {"運", "功", "表", "ソ", "縗", "€", "¿"}) {
-            const QString typed = QString::fromUtf8(lead) + QStringLiteral("\") + tail;
+            const QString typed = QString::fromUtf8(lead) + QStringLiteral("\\") + tail;
             SCOPED_TRACE(std::string(names) + ": " + typed.toStdString());
             run(QStringLiteral("SET NAMES %1").arg(QLatin1String(names)));
             run(QStringLiteral("set @conjunto = @@session.character_set_client"));
