@@ -13,7 +13,6 @@
 
 namespace tessaly::db {
 
-using detail::IsLockTimeout;
 using detail::lower;
 using detail::quoteName;
 

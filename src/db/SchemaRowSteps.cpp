@@ -217,9 +217,21 @@ Upkeep::Outcome Upkeep::mergeRepeatedRows(const TableDef& t, const QString& tabl
     }
     if (repeated > 0) {
         if (const Outcome ready = makeTransactional(key); ready != Outcome::Done) return ready;
+        // Whatever the server's default, the lock below holds the gaps too: no row goes in meanwhile that
+        // the delete would take and the read did not see.
+        ++report_.statements;
+        db_.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
         qint64 merged = 0;
+        // Every row locked, and the gaps between them, along the table's rows themselves (its clustered
+        // index, where an insert begins), not along an index that holds their columns: a workstation's
+        // insert then waits before it writes anything the merge's delete would meet.
+        QStringList others;
+        for (const PresentIndex& p : indexes_.value(key))
+            if (p.name.compare(QLatin1String("PRIMARY"), Qt::CaseInsensitive) != 0) others << quoteName(p.name);
+        const QString lock =
+            QStringLiteral("SELECT COUNT(*) FROM %1%2 FOR UPDATE")
+                .arg(table, others.isEmpty() ? QString() : QStringLiteral(" IGNORE INDEX (%1)").arg(others.join(", ")));
         const Outcome step = inTransaction([&] {
-            const QString lock = QStringLiteral("SELECT COUNT(*) FROM %1 FOR UPDATE").arg(table);
             // The firsts are held here, not in a table of the server's: the merge needs no right beyond
             // changing the table.
             const QString read = FirstOfRepeatsRead(table, all, keyColumns, t.mergeRepeatsBy);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 using namespace tessaly;
@@ -209,4 +210,46 @@ TEST_F(SchemaUpkeepStops, ARemovalOfRepeatedSlotsRefusedHalfwayLeavesEveryRow) {
     EXPECT_EQ(engineOf(db, "cadhistoricoaux"), "InnoDB");
     EXPECT_THROW(db.exec("insert into cadhistoricoaux (codcli, seriehistorico, grauhistorico) values (1, 1, 1)"),
                  db::DbError);
+}
+
+// A check-in at another workstation while the merge of an older attendance table runs: its row waits for
+// the merge, never taken by the merge's delete unread; it goes in afterwards, and the key, refused on it
+// that start, goes in at the next one, over a day whose first row is now that presence.
+TEST_F(SchemaUpkeepStops, ACheckInDuringTheMergeWaitsAndIsKept) {
+    test::TestDatabase t(false);
+    auto& db = t.db();
+    db.exec("create table cadparametos (b4_fim date)");  // what the yearly roll-forward reads
+    const QList<db::TableDef> schema = definitionOf("frequencia");
+    ASSERT_EQ(schema.size(), 1);
+    db.exec(schema.first().createStatement);
+    db.exec("alter table frequencia drop primary key, engine=MyISAM");
+    db.exec(
+        "insert into frequencia (codcli, data, hora, tipo) select seq, '2025-06-02', null, 'FALTOU' from "
+        "seq_1_to_50 union all select seq, '2025-06-02', '07:55', 'PRESENTE' from seq_1_to_50");
+    std::optional<test::Workstation> checkIn;
+    db::UpkeepOptions options;
+    options.runner = [&](db::Database& d, const QString& sql, const db::Params& params) {
+        if (sql.startsWith("DELETE a FROM `frequencia`")) {
+            checkIn.emplace("entrada", t.name(), [](db::Database& w) {
+                w.exec("set session innodb_lock_wait_timeout = 30");
+                w.exec("insert into frequencia (codcli, data, hora, tipo) values (7, '2025-06-02', '06:40', "
+                       "'PRESENTE')");
+            });
+            checkIn->start();
+            EXPECT_TRUE(test::WaitForStatement(d, "insert into frequencia%", 5000)) << "the check-in did not wait";
+        }
+        // The check-in goes in once the merge is committed, before the key.
+        if (sql.contains("ADD PRIMARY KEY") && checkIn) EXPECT_TRUE(checkIn->finished(30000));
+        d.exec(sql, params);
+    };
+    const db::UpkeepReport first = db::RunSchemaUpkeep(db, schema, options);
+    ASSERT_TRUE(checkIn.has_value());
+    EXPECT_TRUE(checkIn->error().isEmpty()) << checkIn->error().toStdString();
+    EXPECT_EQ(first.failures.filter("ADD PRIMARY KEY").size(), 1) << joined(first.failures);
+    EXPECT_EQ(db.scalar("select count(*) from frequencia where codcli = 7").toInt(), 2);
+
+    const db::UpkeepReport next = db::RunSchemaUpkeep(db, schema);
+    EXPECT_TRUE(next.failures.isEmpty()) << joined(next.failures);
+    EXPECT_EQ(db.scalar("select count(*) from frequencia").toInt(), 50);
+    EXPECT_EQ(db.scalar("select time_format(hora, '%H:%i') from frequencia where codcli = 7").toString(), "06:40");
 }
