@@ -65,11 +65,11 @@ db::UpkeepStatementRunner stoppingAt(int at, Stop how, const QString& database, 
     };
 }
 
-// One step's table as an older school's database left it, read back as `rows` reads it.
+// One step's table as an older school's database left it.
 struct OlderTable {
     const char* meaning;
     const char* table;
-    const char* columns;                          // what `rows` compares, the table's every column
+    const char* columns;                          // what `storedRows` compares: the table's every column
     std::function<void(db::Database&)> shape;     // the program's table made as the older database left it
     int changes;                                  // the changes a start alone sends
     std::function<bool(const QStringList&)> done;  // the rows are changed once these changes have gone
@@ -81,10 +81,10 @@ class SchemaUpkeepStops : public test::UpkeepSuite {};
 
 // An older attendance table, MyISAM without its key, holding 1,200 student-days, 600 of them three times:
 // more repeated days than one statement writes back. A text date column of the students, MyISAM, whose
-// texts of several spellings take more than one statement to rewrite. Each step stopped at each of its changes, either way:
-// afterwards every row is as the school stored it (or, stopped after the rows were changed, as a start
-// alone changes them); a refusal is reported, a dropped connection said; the next start does the work and
-// leaves the rows as a start alone does.
+// texts of several spellings take more than one statement to rewrite. Each step stopped at each of its
+// changes, either way: afterwards every row is as the school stored it (or, stopped after the rows were
+// changed, as a start alone changes them); a refusal is reported, a dropped connection said, a merge told
+// only once its rows are merged; the next start does the work and leaves the rows as a start alone does.
 TEST_F(SchemaUpkeepStops, AStepStoppedAtAnyOfItsChangesLeavesEveryRowAndTheNextStartFinishes) {
     test::TestDatabase t(false);
     auto& db = t.db();
