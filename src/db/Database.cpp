@@ -264,7 +264,11 @@ bool Database::open(const ConnectionSettings& settings, QString* error, QString*
     // The upkeep of this connection may have given the indexes their names.
     missingIndexes_.clear();
     const int readTimeout = longDepth_ > 0 ? settings.longReadTimeoutSeconds : settings.readTimeoutSeconds;
+    packetLimit_ = 0;
     if (!openHandle(settings, readTimeout, error, details)) return false;
+    // The session's packet limit is the server's at connect, for as long as the session lasts.
+    if (QSqlQuery q(handle()); q.exec(QStringLiteral("select @@max_allowed_packet")) && q.next())
+        packetLimit_ = q.value(0).toLongLong();
     if (afterConnect_ && !inAfterConnect_) {
         inAfterConnect_ = true;
         try {
@@ -323,27 +327,49 @@ void Database::handleLostConnection() {
 
 // ---------------------------------------------------------------- statements
 
+namespace {
+// Room left in the server's packet beside a statement's own bytes (the packet's command byte and the
+// like), so that a statement close to the limit is never the one that passes it.
+constexpr qint64 kPacketSlack = 1024;
+}  // namespace
+
+bool Database::runWithValues(QSqlQuery& q, const QString& sql, const Params& params) {
+    const QSqlDatabase connection = handle();
+    const qint64 limit = packetLimit_;
+    auto fits = [limit](qint64 bytes) { return limit <= 0 || bytes + kPacketSlack <= limit; };
+    if (!CarriesLargeBytes(params)) {
+        // The values written into the text by the connection: one request, one answer. Prepared,
+        // the same statement costs three round trips (prepare, reset, execute).
+        const QString text = WithValues(connection, sql, params);
+        // A character is at most three bytes of UTF-8 (a pair of surrogates, four for two).
+        if (fits(qint64(text.size()) * 3) || fits(qint64(text.toUtf8().size()))) return q.exec(text);
+    }
+    // Megabytes of bytes travel as they are, rather than doubled as text, and a text whose escaping
+    // would pass the server's packet goes unescaped: in a prepared statement. One the packet cannot
+    // take that way either is not sent: the server would end the connection.
+    const qint64 prepared = PreparedSize(sql, params);
+    // The room it needs, told with what the packet holds beside it.
+    if (!fits(prepared)) throw DbError(detail::TooLargeText(prepared + kPacketSlack, limit), sql, {});
+    if (!q.prepare(sql)) return false;
+    for (auto it = params.cbegin(); it != params.cend(); ++it) q.bindValue(':' + it.key(), it.value());
+    return q.exec();
+}
+
 QSqlQuery Database::run(const QString& sql, const Params& params) {
     const QSqlDatabase connection = handle();
     QSqlQuery q(connection);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     ++statements_;
+    // The administrator's SET NAMES (or an update script's) left the connection in another character
+    // set: the program's own statements go in utf8mb4, their values escaped for it. Nothing is sent
+    // unless it changed.
+    if (!asTyped_ && connection.isOpen()) KeepUtf8mb4(connection);
     bool ok;
-    if (params.isEmpty() || !connection.isOpen()) {
+    if (params.isEmpty() || !connection.isOpen())
         // Without a connection the statement fails as any other does.
         ok = q.exec(sql);
-    } else if (!CarriesLargeBytes(params)) {
-        // The values written into the text by the connection: one request, one answer. Prepared,
-        // the same statement costs three round trips (prepare, reset, execute).
-        ok = q.exec(WithValues(connection, sql, params));
-    } else {
-        // Megabytes of bytes travel as they are, in a prepared statement, rather than doubled as text.
-        ok = q.prepare(sql);
-        if (ok) {
-            for (auto it = params.cbegin(); it != params.cend(); ++it) q.bindValue(':' + it.key(), it.value());
-            ok = q.exec();
-        }
-    }
+    else
+        ok = runWithValues(q, sql, params);
     if (!ok) {
         const QSqlError e = q.lastError();
         const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
@@ -439,6 +465,36 @@ QSqlQuery Database::execute(const QString& sql, const Params& params, bool mayRu
 QSqlQuery Database::exec(const QString& sql, const Params& params) { return execute(sql, params, false); }
 
 QSqlQuery Database::read(const QString& sql, const Params& params) { return execute(sql, params, true); }
+
+QSqlQuery Database::execAsTyped(const QString& sql) {
+    asTyped_ = true;
+    struct Settle {
+        Database& db;
+        ~Settle() {
+            db.asTyped_ = false;
+            db.settleCharacterSet();
+        }
+    } settle{*this};
+    return execute(sql, {}, false);
+}
+
+void Database::settleCharacterSet() {
+    const QSqlDatabase connection = handle();
+    if (!connection.isOpen()) return;
+    // Read as it stands: the session's set is what is asked, not the program's.
+    QSqlQuery q(connection);
+    if (q.exec(QStringLiteral("select @@session.character_set_client")) && q.next() &&
+        q.value(0).toString().compare(ClientCharacterSet(connection), Qt::CaseInsensitive) == 0)
+        return;
+    // The library would escape for the set it holds while the server reads another: both utf8mb4 again.
+    try {
+        KeepUtf8mb4(connection, true);
+    } catch (const DbError&) {
+        // Not put back: the connection is let go, and the next statement opens a new one, in utf8mb4.
+        close();
+        reconnectFirst_ = true;
+    }
+}
 
 int Database::execAffected(const QString& sql, const Params& params) { return exec(sql, params).numRowsAffected(); }
 

@@ -137,6 +137,21 @@ public:
     // A statement that names an index the table does not have (an older database may hold it under
     // another name) runs without that index hint; so do the connection's later ones.
     QSqlQuery read(const QString& sql, const Params& params = {});
+    // A statement the administrator typed (the SQL command window, a line of the update script), without
+    // values, sent as it stands and run under what the session's earlier statements set: a SET NAMES
+    // of his holds for his next statements. Every other statement of the program goes in utf8mb4: the
+    // connection is put back to it first whenever its character set changed (the client library knows
+    // the set without asking the server, so this costs nothing when it did not). After the statement,
+    // refused or not, one read compares the session's character set with the library's: when the
+    // statement changed it without the library hearing of it (the session's tracking of its variables
+    // turned off first), nothing would tell it later, so the connection is put back to utf8mb4 at once.
+    // After a lost connection it reports its own error, as exec() does.
+    QSqlQuery execAsTyped(const QString& sql);
+    // The largest statement the server takes (its max_allowed_packet), in bytes, read at connect;
+    // 0 when unknown. A statement with values whose text would pass it goes as a prepared statement
+    // (bytes as they are, texts unescaped); one that would pass it that way too is refused with
+    // detail::TooLargeText, never sent (the server would drop the connection).
+    qint64 packetLimit() const { return packetLimit_; }
     // Rows touched: for an UPDATE the rows its WHERE found, also those that already held the new
     // values (the connection runs with CLIENT_FOUND_ROWS), so 0 means the row is not there.
     int execAffected(const QString& sql, const Params& params = {});
@@ -189,6 +204,10 @@ public:
 private:
     friend class LongStatements;
     QSqlQuery run(const QString& sql, const Params& params);
+    // The statement with its values, in one request when its text fits the server's packet.
+    bool runWithValues(QSqlQuery& q, const QString& sql, const Params& params);
+    // See execAsTyped.
+    void settleCharacterSet();
     // run(), with the index hints that name an index the table does not have taken out.
     QSqlQuery runNamingIndexes(const QString& sql, const Params& params);
     QSqlQuery execute(const QString& sql, const Params& params, bool mayRunAgain);
@@ -219,6 +238,8 @@ private:
     int longDepth_ = 0;
     bool reconnectFirst_ = false;  // the connection was given up (a read timed out): a new one first
     QStringList missingIndexes_;   // index names (lower case) the server said a table does not have
+    bool asTyped_ = false;         // the statement running is the administrator's own (execAsTyped)
+    qint64 packetLimit_ = 0;       // the server's max_allowed_packet, read at connect (0: unknown)
 };
 
 // Statements that may keep the server busy longer than the read timeout (a big table's
@@ -313,6 +334,9 @@ namespace detail {
 [[noreturn]] void RaiseLockConflict(const DbError& e);
 // What the user reads of a statement given up after `seconds` of the server's silence.
 QString GivenUpText(DbError::Recorded recorded, int seconds);
+// What the user reads of a statement of `bytes` that the server's packet of `limit` bytes
+// (max_allowed_packet) cannot take: one sentence naming both sizes ("1,5 MB", "1.025 KB").
+QString TooLargeText(qint64 bytes, qint64 limit);
 }
 
 template <typename Work>

@@ -2,6 +2,8 @@
 // by the error's number and by what it left of the operation, and the server's own words for support.
 #include "db/Database.h"
 
+#include <QLocale>
+
 namespace tessaly::db {
 
 QString NumberedSentence(const QString& sentence, const DbError& e) {
@@ -58,6 +60,28 @@ QString ConnectFailureText(const QString& code, const ConnectionSettings& s) {
 
 QString LockConflictMessage() {
     return QStringLiteral("Outro usuário está alterando estes registros. Tente novamente.");
+}
+
+QString detail::TooLargeText(qint64 bytes, qint64 limit) {
+    constexpr qint64 kKilo = 1024, kMega = 1024 * 1024;
+    const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+    auto megabytes = [&brazil](qint64 b) {
+        return brazil.toString(double(b) / double(kMega), 'f', 1) + QStringLiteral(" MB");
+    };
+    QString size, most;
+    if (limit >= kMega) {
+        size = megabytes(bytes);
+        most = megabytes(limit);
+    }
+    // Told in kilobytes where megabytes would not tell the two apart.
+    if (size.isEmpty() || size == most) {
+        size = brazil.toString((bytes + kKilo - 1) / kKilo) + QStringLiteral(" KB");
+        most = brazil.toString(limit / kKilo) + QStringLiteral(" KB");
+    }
+    return QStringLiteral(
+               "Os dados deste comando somam %1, mais do que os %2 que o servidor do banco de dados aceita "
+               "de uma vez (max_allowed_packet), e o comando não foi enviado.")
+        .arg(size, most);
 }
 
 QString detail::GivenUpText(DbError::Recorded recorded, int seconds) {

@@ -68,9 +68,12 @@ struct UpkeepReport {
     // Tables whose changes could not get their lock within the short wait (a user's work held them: a
     // report, a transaction left open, a backup) and still lack them: the next start tries again.
     QStringList postponed;
-    QStringList notices;  // data the upkeep changed (rows removed before a unique key), for the start report
+    // Data the upkeep changed (rows removed or merged before a key), for the start report: told once the
+    // rows are changed, whether or not the key then goes in.
+    QStringList notices;
     // The connection dropped in the middle: the upkeep stopped there, nothing more was sent. What it did
-    // stays (every change is whole or not made); the next upkeep finds the rest to do.
+    // stays (every change, and every step that rewrites rows, is whole or not made: no stored row is
+    // lost); the next upkeep finds the rest to do.
     bool connectionLost = false;
     QString connectionLostWords;  // the server's or the driver's words with their number, for support
     int statements = 0;           // statements sent, the read-only ones included
@@ -113,7 +116,8 @@ struct UpkeepOptions {
 // Brings the connected database up to the program's tables: creates the missing
 // tables (and gives a new database its seed rows), adds missing columns and indexes,
 // widens a column narrower than its definition (longer char/varchar/text, larger integer or
-// decimal, date to datetime; never the other way), turns a text column defined as a date into
+// decimal, date to datetime; never the other way; a text keeps its character set, and any column the
+// school's comment on it), turns a text column defined as a date into
 // one (every stored spelling, in any character set and collation, read by the program as it reads a
 // stored text such as "05/03/2012 14:07:09" and written in the server's form, unreadable ones emptied,
 // also in a column that refused NULL or was too narrow for that form), turns MyISAM tables into
@@ -127,6 +131,10 @@ struct UpkeepOptions {
 // an open transaction, a backup holds the table) is skipped with the rest of its table's changes, and
 // the table is named in `postponed`: the next start tries again. A start never waits for a user's work
 // beyond that. Table changes run with the long read timeout (LongStatements).
+// A step that rewrites or removes stored rows (texts becoming dates, rows that repeat a key about to be
+// added) runs on a table with transactions, inside one: a table whose engine has none (MyISAM, Aria) is
+// made InnoDB first, and one that cannot be is left with its rows and its key for the next start. Such a
+// step stopped anywhere (a refusal, a lock held, a dropped connection) leaves every row as it was.
 // A change the server refuses is looked for again in the table, and one made meanwhile (by a start
 // that gave up waiting, or an older program) counts as made, not as a failure. An index of the table
 // stands for one of the program's when it has the same columns and kind (a full-text index never stands

@@ -77,8 +77,9 @@ QString WidenedClause(const QString& clause, const QString& type, bool acceptsNu
 
 // ---- repeated rows (SchemaRepeatedRows.cpp)
 
-// The read of the first row of each group of rows of `table` that repeat `keyColumns`, in the order
-// `orderBy`: each of `columns` as its bytes, under its own name. Names come quoted.
+// The read of the first row of each group of rows of `table` that repeat `keyColumns` (NULLs repeat
+// each other), in the order `orderBy`: each of `columns` as its bytes, under its own name, and the rows
+// of its group as "tessaly_rows". Names come quoted.
 QString FirstOfRepeatsRead(const QString& table, const QStringList& columns, const QStringList& keyColumns,
                            const QString& orderBy);
 // The delete of every row of such a group.

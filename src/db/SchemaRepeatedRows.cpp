@@ -10,7 +10,7 @@ QString FirstOfRepeatsRead(const QString& table, const QStringList& columns, con
                            const QString& orderBy) {
     QStringList asBytes;
     for (const QString& c : columns) asBytes << QStringLiteral("CAST(%1 AS BINARY) AS %1").arg(c);
-    return QStringLiteral("SELECT %1 FROM (SELECT f.*, ROW_NUMBER() OVER (PARTITION BY %2 ORDER BY %3) "
+    return QStringLiteral("SELECT %1, tessaly_rows FROM (SELECT f.*, ROW_NUMBER() OVER (PARTITION BY %2 ORDER BY %3) "
                           "tessaly_rank, COUNT(*) OVER (PARTITION BY %2) tessaly_rows FROM %4 f) r "
                           "WHERE tessaly_rank = 1 AND tessaly_rows > 1")
         .arg(asBytes.join(", "), keyColumns.join(", "), orderBy, table);
@@ -18,7 +18,8 @@ QString FirstOfRepeatsRead(const QString& table, const QStringList& columns, con
 
 QString RepeatedRowsDelete(const QString& table, const QStringList& keyColumns) {
     QStringList same;
-    for (const QString& c : keyColumns) same << QStringLiteral("a.%1 = b.%1").arg(c);
+    // NULLs repeat each other, as the read groups them.
+    for (const QString& c : keyColumns) same << QStringLiteral("a.%1 <=> b.%1").arg(c);
     return QStringLiteral("DELETE a FROM %1 a JOIN (SELECT %2 FROM %1 GROUP BY %2 HAVING COUNT(*) > 1) b ON %3")
         .arg(table, keyColumns.join(", "), same.join(" AND "));
 }

@@ -58,6 +58,11 @@ MYSQL* nativeHandle(const QSqlDatabase& connection) {
     return *static_cast<MYSQL* const*>(h.constData());
 }
 
+bool isUtf8mb4(MYSQL* mysql) {
+    const char* name = mysql_character_set_name(mysql);
+    return name && qstricmp(name, "utf8mb4") == 0;
+}
+
 bool backslashEscapes(MYSQL* mysql) {
     unsigned int status = 0;
     if (mariadb_get_infov(mysql, MARIADB_CONNECTION_SERVER_STATUS, &status)) return true;
@@ -170,13 +175,10 @@ QList<Placeholder> FindPlaceholders(const QString& sql, bool backslashEscapes) {
                    (i + 2 >= n || sql.at(i + 2).isSpace() || sql.at(i + 2).unicode() < 0x20)) {
             i = pastLine(sql, i);
         } else if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
-            const QChar third = i + 2 < n ? sql.at(i + 2) : QChar();
-            if (third == QLatin1Char('!') || (third == QLatin1Char('M') && i + 3 < n && sql.at(i + 3) == QLatin1Char('!'))) {
-                i += third == QLatin1Char('!') ? 3 : 4;  // the server runs what follows
-            } else {
-                const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
-                i = end < 0 ? n : end + 2;
-            }
+            // Version-gated comments included: the server ends one at the first "*/", and a value
+            // written there could hold one.
+            const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
         } else if (c == QLatin1Char(':') && isNameChar(next) && (i == 0 || sql.at(i - 1) != QLatin1Char(':'))) {
             qsizetype end = i + 1;
             while (end < n && isNameChar(sql.at(end))) ++end;
@@ -217,9 +219,60 @@ bool CarriesLargeBytes(const Params& params) {
     return bytes > kMostBytesAsText;
 }
 
+namespace {
+
+// The bytes of `text` in UTF-8, counted without writing them.
+qint64 utf8Size(QStringView text) {
+    qint64 bytes = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        // A pair of surrogates is one character of four bytes: two each.
+        bytes += u < 0x80 ? 1 : u < 0x800 ? 2 : c.isSurrogate() ? 2 : 3;
+    }
+    return bytes;
+}
+
+}  // namespace
+
+qint64 PreparedSize(const QString& sql, const Params& params) {
+    // Beside the values, a few bytes each for its type and length.
+    qint64 size = utf8Size(sql) + 16;
+    for (const QVariant& v : params) {
+        size += 16;
+        if (v.typeId() == QMetaType::QByteArray)
+            size += static_cast<const QByteArray*>(v.constData())->size();
+        else if (v.typeId() == QMetaType::QString)
+            size += utf8Size(*static_cast<const QString*>(v.constData()));
+        else
+            size += 64;
+    }
+    return size;
+}
+
+QString ClientCharacterSet(const QSqlDatabase& connection) {
+    MYSQL* mysql = nativeHandle(connection);
+    if (!mysql) return {};
+    const char* name = mysql_character_set_name(mysql);
+    return name ? QString::fromLatin1(name) : QString();
+}
+
+void KeepUtf8mb4(const QSqlDatabase& connection, bool always) {
+    MYSQL* mysql = nativeHandle(connection);
+    if (!mysql || (isUtf8mb4(mysql) && !always)) return;
+    // A statement of the session (SET NAMES, SET character_set_client) changed it: the program's own
+    // statements go as UTF-8, and their values are escaped for it.
+    if (mysql_set_character_set(mysql, "utf8mb4") != 0)
+        throw DbError::fromServer(QString::fromUtf8(mysql_error(mysql)), QStringLiteral("SET NAMES utf8mb4"),
+                                  QString::number(mysql_errno(mysql)));
+}
+
 QString WithValues(const QSqlDatabase& connection, const QString& sql, const Params& params) {
     MYSQL* mysql = nativeHandle(connection);
     if (!mysql) throw DbError(QStringLiteral("Sem conexão com o banco de dados"), sql, {});
+    // The text goes as UTF-8: a value escaped for another character set could close its quotes there.
+    if (!isUtf8mb4(mysql))
+        throw refusal(QStringLiteral("A conexão com o banco de dados não está em utf8mb4; o comando não foi enviado."),
+                      sql);
     const QList<Placeholder> placeholders = FindPlaceholders(sql, backslashEscapes(mysql));
     QByteArray out;
     out.reserve(sql.size() + 16 * placeholders.size());

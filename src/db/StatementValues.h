@@ -25,8 +25,8 @@ struct Placeholder {
 // outside quoted texts and names ('...', "...", `...`, a doubled quote staying inside, a backslash
 // escaping the next character unless `backslashEscapes` is false, as the server's
 // NO_BACKSLASH_ESCAPES mode says) and outside comments ("-- " and "#" to the end of the line,
-// "/* ... */"; the text of a "/*! ... */" comment is the server's to run, so it is read). ":=" is
-// an assignment.
+// "/* ... */", the version-gated "/*! ... */" and "/*M! ... */" too: the server ends such a comment at
+// the first "*/", even one a value written inside it would hold). ":=" is an assignment.
 QList<Placeholder> FindPlaceholders(const QString& sql, bool backslashEscapes = true);
 
 // Whether a bound value is NULL, as Qt's binding took it: an invalid QVariant, a null of any type,
@@ -36,6 +36,19 @@ bool IsNullValue(const QVariant& value);
 // True when `params` carry bytes (QByteArray) too many to double as hexadecimal text within the
 // server's packet: such a statement goes as a prepared one, its bytes as they are.
 bool CarriesLargeBytes(const Params& params);
+
+// What a prepared statement of `sql` with `params` sends at most, in bytes: its text, and each value
+// as it travels (bytes as they are, a text as UTF-8).
+qint64 PreparedSize(const QString& sql, const Params& params);
+
+// The character set the client library holds for the open `connection` ("utf8mb4", "big5"); it
+// follows the session's SET NAMES as the server reports them, without asking the server. Empty when
+// the connection is not open.
+QString ClientCharacterSet(const QSqlDatabase& connection);
+// Puts the open `connection` back to utf8mb4 (client library and session alike) when the client library
+// holds another character set, or whatever it holds with `always`; otherwise nothing is sent. Throws
+// DbError when the server refuses.
+void KeepUtf8mb4(const QSqlDatabase& connection, bool always = false);
 
 // `sql` with each placeholder replaced by its value in `params` written as an SQL literal, by the
 // open MySQL/MariaDB `connection` (its own escaping, for its character set and its
@@ -47,8 +60,9 @@ bool CarriesLargeBytes(const Params& params);
 //   and TIMESTAMP'...' (with six decimals of the second when its milliseconds are not 0);
 // - QByteArray as a binary string (_binary X'...');
 // - anything else as its text (QVariant::toString), escaped by the connection.
-// Throws DbError for a placeholder `params` has no value for, and for a double that is not a number
-// or is infinite.
+// Throws DbError for a placeholder `params` has no value for, for a double that is not a number or is
+// infinite, and for a connection whose character set is not utf8mb4 (the text goes as UTF-8: escaped
+// for another set, a value could close its quotes).
 QString WithValues(const QSqlDatabase& connection, const QString& sql, const Params& params);
 
 }  // namespace tessaly::db

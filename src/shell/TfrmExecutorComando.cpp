@@ -40,7 +40,9 @@ bool TfrmExecutorComando::Button1Click() {
     while (statement.endsWith(QLatin1Char(';'))) statement = statement.chopped(1).trimmed();
     if (statement.isEmpty()) return false;
     try {
-        db_.exec(statement);
+        // As he typed it: no value of the program is written into it, and it runs under what his earlier
+        // statements set on the session (the program's own statements go back to utf8mb4).
+        db_.execAsTyped(statement);
         return true;
     } catch (const db::DbError& e) {
         // He typed the statement: the server's own reason, with its number, is what he needs.

@@ -78,7 +78,8 @@ ScriptRun RunScriptLines(db::Database& db, const QString& path) {
         if (statement.isEmpty()) continue;
         ++run.statements;
         try {
-            db.exec(statement);
+            // As the script has it, under what its earlier lines set on the session.
+            db.execAsTyped(statement);
         } catch (const db::DbError& e) {
             ++run.failed;
             run.errors << refusal(QStringLiteral("linha %1").arg(i + 1), e, &run.details);

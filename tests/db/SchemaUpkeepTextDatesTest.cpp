@@ -102,7 +102,8 @@ TEST_F(SchemaUpkeepTextDates, AColumnWidenedOnTheWayKeepsItsClausesAndARefusedSt
         {"the server refuses the change to datetime", refusing(""),
          "varchar(19) CHARACTER SET latin1 COLLATE latin1_bin NOT NULL DEFAULT '' COMMENT 'última cópia'",
          "2018-11-04 00:00:00"},
-        {"the server refuses nothing", {}, "datetime DEFAULT NULL", "2018-11-04 00:00:00"},
+        // The school's own comment stays through the last change too.
+        {"the server refuses nothing", {}, "datetime DEFAULT NULL COMMENT 'última cópia'", "2018-11-04 00:00:00"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.meaning);

@@ -59,7 +59,11 @@ TEST(StatementValues, PlaceholdersOutsideQuotesAndComments) {
         {"select 1 --:a", {"a"}},  // no space: a minus and a negative value, not a comment
         {"select 1 # :a\n, :b", {"b"}},
         {"select /* :a, 'b */ :c", {"c"}},
-        {"select /*! :a */ :b, /*M!100100 :c */ 1", {"a", "b", "c"}},  // the server runs these
+        // Version-gated comments are comments too: the server ends one at the first "*/", which a value
+        // written inside could hold.
+        {"select /*! :a */ :b, /*M!100100 :c */ 1", {"b"}},
+        {"select /*!99999 :a */ :b /*M!999999 ':c */ :d", {"b", "d"}},
+        {"select /*!50000 /* :a */ :b", {"b"}},
         {"set @x := :v, @y:=:w", {"v", "w"}},
         {"select time_format(:t, '%H:%i'), '10:30' from t where a::b", {"t"}},
         {"select ':a", {}},
@@ -321,4 +325,73 @@ TEST_F(BoundValues, FiftyBoundStatementsCostOneRoundTripEach) {
         tx.commit();
     }
     EXPECT_EQ(db().scalar("select sum(inteiro) from valores").toInt(), 12750);
+}
+
+namespace {
+
+// Texts a clerk might type that break out of their quotes when escaped for one character set and read
+// in another: characters whose bytes in big5, gbk, sjis or cp932 end in a backslash (0x5C) or begin a
+// pair, the euro sign, a backslash, a quote, NUL, followed by a quote and SQL that would change the
+// other rows; and a stride through the whole Basic Multilingual Plane, each followed the same way.
+QStringList hostileTexts() {
+    const QString tail = QStringLiteral("', nome = 0x4F5554524F where id <> 2 -- ");
+    QStringList texts;
+    for (const char* lead : {"€", "運", "功", "許", "表", "ソ", "能", "縗", "¿", "ÿ", "\\", "'", "\\'", "\xC2\xA5",
+                             "😀", "Ç", "ç", "ã"})
+        texts << QString::fromUtf8(lead) + tail << QString::fromUtf8(lead) + QStringLiteral("\\") + tail;
+    for (char32_t c = 0xA0; c < 0xFFFE; c += 251) {
+        if (c >= 0xD800 && c < 0xE000) continue;  // surrogates are no characters
+        texts << QString::fromUcs4(&c, 1) + tail;
+    }
+    texts << QString::fromUtf8("a\0b'c", 5) << QStringLiteral("/*!99999 */ ' -- ");
+    return texts;
+}
+
+}  // namespace
+
+// A statement of the session changed its character set (the administrator's SET NAMES in the SQL command
+// window, a line of an update script), even without the client library hearing of it. A value typed into
+// any box right afterwards is still a value: each of a table of hostile texts is stored byte for byte and
+// changes no other row. The connection is put back to utf8mb4 once, not asked about at every statement,
+// and the administrator's own statements still run under what he set.
+TEST_F(BoundValues, ATextStaysAValueWhateverCharacterSetTheSessionWasGiven) {
+    db().exec("create table alunos (id int primary key, nome varchar(200)) default charset utf8mb4");
+    db().exec("insert into alunos values (1, 'ANA'), (2, 'BIA'), (3, 'CAIO')");
+    const QStringList texts = hostileTexts();
+    const QStringList sessions[] = {
+        {"SET NAMES big5"},
+        {"SET NAMES gbk"},
+        {"SET NAMES sjis"},
+        {"SET NAMES cp932"},
+        {"SET character_set_client = latin1"},
+        {"SET SESSION session_track_system_variables = ''", "SET NAMES gbk"},
+    };
+    for (const QStringList& typed : sessions) {
+        SCOPED_TRACE(typed.join("; ").toStdString());
+        for (const QString& text : texts) {
+            SCOPED_TRACE(text.toStdString());
+            for (const QString& statement : typed) db().execAsTyped(statement);
+            db().exec("update alunos set nome = :nome where id = 2", {{"nome", text}});
+            EXPECT_EQ(db().scalar("select group_concat(nome order by id separator '|') from alunos where id <> 2")
+                          .toString(),
+                      "ANA|CAIO");
+            EXPECT_EQ(db().scalar("select hex(nome) from alunos where id = 2").toString(),
+                      QString::fromLatin1(text.toUtf8().toHex().toUpper()));
+            if (HasFailure()) return;
+        }
+        db().execAsTyped(typed.last());
+        db().execAsTyped("set @conjunto = @@session.character_set_client");
+        EXPECT_EQ(db().scalar("select @conjunto").toString().toStdString(),
+                  typed.size() > 1 ? "utf8mb4" : typed.last().section(' ', -1).toStdString());
+    }
+
+    // Round trips: the typed statement, the look at what it set, putting the connection back and the
+    // statement with values; then one for each statement with values.
+    db().exec("set session session_track_system_variables = default");
+    test::RoundTrips trips(db());
+    db().execAsTyped("SET NAMES big5");
+    db().exec("update alunos set nome = :nome where id = 2", {{"nome", texts.first()}});
+    EXPECT_EQ(trips.sinceLast(), 4);
+    for (const QString& text : texts.mid(0, 20)) db().exec("update alunos set nome = :nome where id = 2", {{"nome", text}});
+    EXPECT_EQ(trips.sinceLast(), 20);
 }

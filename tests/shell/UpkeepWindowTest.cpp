@@ -57,8 +57,16 @@ qint64 runningStatement(db::Database& db, const QString& pattern) {
 
 // An older school's database as a start meets it: a MyISAM table that lacks a column, a table missing,
 // the last backup's date in a short text that refuses NULL, birth dates kept as texts, an index under
-// the name an older upkeep gave it and one missing, a MyISAM table otherwise up to date.
+// the name an older upkeep gave it and one missing, a MyISAM table otherwise up to date, and a MyISAM
+// attendance table without its key where 3,000 student-days are held twice.
 void makeOlder(db::Database& db) {
+    db.exec("delete from frequencia");
+    db.exec("alter table frequencia drop primary key, engine=MyISAM");
+    db.exec(
+        "insert into frequencia (codcli, data, dia, hora, tipo) select seq, '2025-06-02', 'Segunda-feira', null, "
+        "'FALTOU' from seq_1_to_3000 union all select seq, '2025-06-02', 'Segunda-feira', '07:30', 'PRESENTE' "
+        "from seq_1_to_3000 union all select seq, '2025-06-03', 'Terça-feira', '07:40', 'PRESENTE' from "
+        "seq_1_to_3000");
     db.exec("alter table cadbanco drop column numbancoCob, engine=MyISAM");
     db.exec("drop table cadsangria");
     db.exec("alter table cadparametos modify UltBackup varchar(20)");
@@ -195,9 +203,13 @@ TEST(UpkeepWindow, AConnectionLostAtEachStepIsSaidAndTheLoginsConnectFinishesThe
     }
     ASSERT_GE(steps.size(), 6) << steps.join('\n').toStdString();
 
-    // -1: while the change of cadbanco waits for a report; 0...: as each step is painted.
-    for (int cutAt = -1; cutAt < int(steps.size()); ++cutAt) {
-        SCOPED_TRACE(cutAt < 0 ? std::string("while a change waits") : steps[cutAt].toStdString());
+    // -2: while the merge of the repeated student-days writes the first row of a day back (a trigger of the
+    // school holds that row a while); -1: while the change of cadbanco waits for a report; 0...: as each
+    // step is painted.
+    for (int cutAt = -2; cutAt < int(steps.size()); ++cutAt) {
+        SCOPED_TRACE(cutAt == -2   ? std::string("while a day is written back")
+                     : cutAt == -1 ? std::string("while a change waits")
+                                   : steps[cutAt].toStdString());
         test::TestDatabase t;
         makeOlder(t.db());
         ScratchWorkFolder work;
@@ -210,7 +222,17 @@ TEST(UpkeepWindow, AConnectionLostAtEachStepIsSaidAndTheLoginsConnectFinishesThe
             t.db().exec("kill connection " + QString::number(connection));
             cut = test::WaitForConnectionEnd(t.db(), connection);
         };
-        if (cutAt < 0) {
+        if (cutAt == -2) {
+            t.db().exec(
+                "create trigger devagar before insert on frequencia for each row begin if new.codcli = 1 then "
+                "do sleep(30); end if; end");
+            // The connection shows the trigger's statement while the row waits.
+            QObject::connect(&watching, &QTimer::timeout, [&] {
+                if (!cut) end(runningStatement(t.db(), "do sleep(30)%"));
+            });
+            watching.start(20);
+        }
+        if (cutAt == -1) {
             report.emplace("relatorio", t.name(),
                            [](db::Database& r) { r.scalar("select count(*) from cadbanco where sleep(30) = 0"); });
             report->start();
@@ -228,6 +250,7 @@ TEST(UpkeepWindow, AConnectionLostAtEachStepIsSaidAndTheLoginsConnectFinishesThe
         shell::InstallConnectSteps(database);
         ASSERT_EQ(shell::ConnectAtStart(database), shell::StartOutcome::Connected);
         watching.stop();
+        if (cutAt == -2) t.db().exec("drop trigger devagar");
         EXPECT_TRUE(cut);
         EXPECT_EQ(shell::LastUpkeepNotice(), shell::UpkeepLostConnectionMessage());
         EXPECT_TRUE(shell::LastUpkeepDetails().startsWith(QLatin1String("Erro 20")))

@@ -160,6 +160,23 @@ TEST_F(DatabaseUpdate, AFailingLineIsCountedAndTheFollowingLinesStillRun) {
         QStringLiteral("linha 1: Erro 1146: Table '%1.zz_nao_existe' doesn't exist").arg(databaseName()).toStdString());
 }
 
+// A line of the script sets the session's character set: its following lines run under it, and a value
+// the program writes afterwards is still a value, stored byte for byte, changing no other row.
+TEST_F(DatabaseUpdate, AScriptsSetNamesHoldsForItsLinesAndLeavesValuesValues) {
+    publish(
+        "create table zz_nomes (id int primary key, nome varchar(100)) default charset utf8mb4\n"
+        "insert into zz_nomes values (1, 'ANA'), (2, 'BIA'), (3, 'CAIO')\n"
+        "SET NAMES gbk\n"
+        "set @conjunto = @@session.character_set_client\n");
+    const shell::ScriptRun run = shell::RunUpdateScript(db(), nullptr);
+    EXPECT_EQ(run.failed, 0) << run.errors.join('|').toStdString();
+    const QString typed = QString::fromUtf8("€', nome = 'TROCADO' where id <> 2 -- ");
+    db().exec("update zz_nomes set nome = :nome where id = 2", {{"nome", typed}});
+    EXPECT_EQ(db().scalar("select @conjunto").toString(), "gbk");
+    EXPECT_EQ(db().scalar("select group_concat(nome order by id separator '|') from zz_nomes").toString(),
+              "ANA|" + typed + "|CAIO");
+}
+
 TEST_F(DatabaseUpdate, AScriptThatCannotBeVerifiedRunsNothingAndSaysSo) {
     const QByteArray script = "create table zz_nunca (a int)\n";
     const QString published = writeFile("servidor/sistema/at2.txt", script);

@@ -106,6 +106,45 @@ TEST_F(Executor, ARejectedStatementShowsTheServersNumber) {
     EXPECT_EQ(fotos(), "/srv/fotos");
 }
 
+// The administrator sets the session's character set in the window (by keys, as he types it). His next
+// statements run under it; a value a clerk types afterwards anywhere in the program is still a value,
+// stored byte for byte, changing no other row, whatever characters it holds.
+TEST_F(Executor, AfterTheAdministratorsSetNamesATypedValueChangesOnlyItsOwnColumn) {
+    db().exec("delete from cadbanco");
+    db().exec("insert into cadbanco (codbanco, banco) values (1, 'CAIXA'), (2, 'BANCO'), (3, 'COFRE')");
+    shell::TfrmExecutorComando w(db(), nullptr);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto run = [&](const QString& statement) {
+        w.Memo1()->setFocus(Qt::OtherFocusReason);
+        w.Memo1()->selectAll();
+        QTest::keyClick(w.Memo1(), Qt::Key_Delete);
+        QTest::keyClicks(w.Memo1(), statement);
+        QTest::keyClick(w.Memo1(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    };
+    const QString tail = QStringLiteral("', banco = 'TROCADO' where codbanco <> 2 -- ");
+    for (const char* names : {"big5", "gbk", "sjis", "latin1"}) {
+        for (const char* lead : {"運", "功", "表", "ソ", "縗", "€", "¿"}) {
+            const QString typed = QString::fromUtf8(lead) + QStringLiteral("\\") + tail;
+            SCOPED_TRACE(std::string(names) + ": " + typed.toStdString());
+            run(QStringLiteral("SET NAMES %1").arg(QLatin1String(names)));
+            run(QStringLiteral("set @conjunto = @@session.character_set_client"));
+            EXPECT_TRUE(dialogs.empty()) << dialogs.texts().join('|').toStdString();
+            // What the clerk typed, saved by the program's own call.
+            db().exec("update cadbanco set banco = :banco where codbanco = 2", {{"banco", typed.left(50)}});
+            EXPECT_EQ(db().scalar("select @conjunto").toString().toStdString(), names);
+            EXPECT_EQ(db().scalar("select group_concat(banco order by codbanco separator '|') from cadbanco "
+                                  "where codbanco <> 2")
+                          .toString(),
+                      "CAIXA|COFRE");
+            EXPECT_EQ(db().scalar("select banco from cadbanco where codbanco = 2").toString(), typed.left(50));
+            if (HasFailure()) return;
+        }
+    }
+}
+
 class Bible : public UtilitiesSuite {
 protected:
     void SetUp() override {
