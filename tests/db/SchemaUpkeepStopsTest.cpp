@@ -183,11 +183,7 @@ TEST_F(SchemaUpkeepStops, ARemovalOfRepeatedSlotsRefusedHalfwayLeavesEveryRow) {
     ASSERT_EQ(schema.size(), 1);
     db.exec(schema.first().createStatement);
     db.exec("create table cadparametos (b4_fim date)");  // what the yearly roll-forward reads
-    const QString key = db.scalar(
-                              "select INDEX_NAME from information_schema.STATISTICS where TABLE_SCHEMA = database() "
-                              "and TABLE_NAME = 'cadhistoricoaux' and NON_UNIQUE = 0 and INDEX_NAME <> 'PRIMARY' "
-                              "limit 1")
-                            .toString();
+    const QString key = test::SlotKeyName(db);
     ASSERT_FALSE(key.isEmpty());
     db.exec("alter table cadhistoricoaux drop index " + db::Identifier(key) + ", engine=MyISAM");
     db.exec(

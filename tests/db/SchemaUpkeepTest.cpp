@@ -619,11 +619,7 @@ void shapeAsAnOlderVersionLeftIt(db::Database& db, const QHash<QString, QStringL
     db.exec("delete from frequencia");
     db.exec("delete from cadhistoricoaux");
     nameIndexesAsAnOlderUpkeep(db, renamed);
-    const QString slotKey = db.scalar(
-                                  "select INDEX_NAME from information_schema.STATISTICS where TABLE_SCHEMA = "
-                                  "database() and TABLE_NAME = 'cadhistoricoaux' and NON_UNIQUE = 0 and "
-                                  "INDEX_NAME <> 'PRIMARY' limit 1")
-                                .toString();
+    const QString slotKey = test::SlotKeyName(db);
     ASSERT_FALSE(slotKey.isEmpty());
     db.exec("alter table cadhistoricoaux drop index " + db::Identifier(slotKey));
     const char* const older[] = {

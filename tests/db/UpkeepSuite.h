@@ -52,6 +52,14 @@ private:
 
 inline std::string joined(const QStringList& list) { return list.join("\n").toStdString(); }
 
+// The name of the unique key (not the primary one) of the transcript slots, `cadhistoricoaux`: empty when
+// it has none.
+inline QString SlotKeyName(db::Database& db) {
+    return db.scalar("select INDEX_NAME from information_schema.STATISTICS where TABLE_SCHEMA = database() "
+                     "and TABLE_NAME = 'cadhistoricoaux' and NON_UNIQUE = 0 and INDEX_NAME <> 'PRIMARY' limit 1")
+        .toString();
+}
+
 // A server older than RENAME INDEX: it refuses the statement as unknown syntax (each refused statement
 // goes to `refused`, when given) and runs every other one.
 inline db::UpkeepStatementRunner WithoutRenameIndex(QStringList* refused = nullptr) {

@@ -19,6 +19,16 @@ using utilitiestest::UtilitiesSuite;
 class Executor : public UtilitiesSuite {
 protected:
     QString fotos() { return db().scalar("select fotos from cadparametos limit 1").toString(); }
+    // The statement typed over the box's text, Tab onto "EXECUTAR" and Enter.
+    static void typeAndRun(shell::TfrmExecutorComando& w, const QString& statement) {
+        w.Memo1()->setFocus(Qt::OtherFocusReason);
+        w.Memo1()->selectAll();
+        QTest::keyClick(w.Memo1(), Qt::Key_Delete);
+        QTest::keyClicks(w.Memo1(), statement);
+        QTest::keyClick(w.Memo1(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), w.btnExecutar());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
 };
 
 TEST_F(Executor, RunsTheAdministratorsStatementAndIsUnreachableForAnyoneElse) {
@@ -61,15 +71,7 @@ TEST_F(Executor, ARejectedStatementShowsTheServersNumber) {
     w.show();
     QApplication::setActiveWindow(&w);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    auto run = [&](const QString& statement) {
-        w.Memo1()->setFocus(Qt::OtherFocusReason);
-        w.Memo1()->selectAll();
-        QTest::keyClick(w.Memo1(), Qt::Key_Delete);
-        QTest::keyClicks(w.Memo1(), statement);
-        QTest::keyClick(w.Memo1(), Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), w.btnExecutar());
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    };
+    auto run = [&](const QString& statement) { typeAndRun(w, statement); };
     // The server's own words for a statement, as the server gives them to any client.
     auto serverSays = [&](const QString& statement) -> QString {
         try {
@@ -116,14 +118,7 @@ TEST_F(Executor, AfterTheAdministratorsSetNamesATypedValueChangesOnlyItsOwnColum
     w.show();
     QApplication::setActiveWindow(&w);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    auto run = [&](const QString& statement) {
-        w.Memo1()->setFocus(Qt::OtherFocusReason);
-        w.Memo1()->selectAll();
-        QTest::keyClick(w.Memo1(), Qt::Key_Delete);
-        QTest::keyClicks(w.Memo1(), statement);
-        QTest::keyClick(w.Memo1(), Qt::Key_Tab);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    };
+    auto run = [&](const QString& statement) { typeAndRun(w, statement); };
     const QString tail = QStringLiteral("', banco = 'TROCADO' where codbanco <> 2 -- ");
     for (const char* names : {"big5", "gbk", "sjis", "latin1"}) {
         for (const char* lead : {"運", "功", "表", "ソ", "縗", "€", "¿"}) {
