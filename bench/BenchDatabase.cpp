@@ -43,6 +43,35 @@ std::optional<db::ConnectionSettings> BenchServer(const QString& database) {
     return DirectServer(database);
 }
 
+namespace {
+
+std::unique_ptr<db::Database> Connect(benchmark::State& state, const std::optional<db::ConnectionSettings>& server,
+                                      const QString& connection) {
+    if (!server) {
+        state.SkipWithError("TESSALY_BENCH_PROXY não está definido (scripts/bench inicia o proxy)");
+        return nullptr;
+    }
+    auto db = std::make_unique<db::Database>(connection);
+    QString error;
+    if (!db->open(*server, &error)) {
+        state.SkipWithError(error.toUtf8().constData());
+        return nullptr;
+    }
+    return db;
+}
+
+}  // namespace
+
+std::unique_ptr<db::Database> ConnectOverTheNetwork(benchmark::State& state, const QString& database,
+                                                    const QString& connection) {
+    return Connect(state, DelayedServer(database), connection);
+}
+
+std::unique_ptr<db::Database> ConnectOnTheServersMachine(benchmark::State& state, const QString& database,
+                                                         const QString& connection) {
+    return Connect(state, DirectServer(database), connection);
+}
+
 RoundTripsPerIteration::RoundTripsPerIteration(benchmark::State& state, db::Database& db, std::string name)
     : state_(state), db_(db), name_(std::move(name)) {}
 
@@ -189,36 +218,47 @@ double Median(std::vector<double> values) {
 void TimeBesideReference(benchmark::State& state, const std::function<void()>& prepare,
                          const std::function<void()>& work, const std::function<void()>& reference,
                          const char* caller) {
-    std::vector<double> workMs, referenceMs, workTrips, referenceTrips;
     db::Database& db = db::Database::main();
     SettleStatistics(db, caller);
+    TimeBesideReferenceOn(state, {{std::string(), &db}}, prepare, work, reference);
+}
+
+void TimeBesideReferenceOn(benchmark::State& state, const std::vector<CountedConnection>& counted,
+                           const std::function<void()>& prepare, const std::function<void()>& work,
+                           const std::function<void()>& reference) {
+    std::vector<double> workMs, referenceMs;
+    std::vector<std::vector<double>> workTrips(counted.size()), referenceTrips(counted.size());
+    std::vector<std::unique_ptr<test::RoundTrips>> trips;
     QElapsedTimer timer;
     for (auto _ : state) {
         state.PauseTiming();
         if (prepare) prepare();
-        WaitForPurge();
-        test::RoundTrips trips(db);
+        WaitForPurge(*counted.front().db);
+        trips.clear();
+        for (const CountedConnection& c : counted) trips.push_back(std::make_unique<test::RoundTrips>(*c.db));
         state.ResumeTiming();
         timer.start();
         work();
         workMs.push_back(double(timer.nsecsElapsed()) / 1e6);
         state.PauseTiming();
-        workTrips.push_back(double(trips.sinceLast()));
+        for (size_t i = 0; i < counted.size(); ++i) workTrips[i].push_back(double(trips[i]->sinceLast()));
         if (prepare) prepare();
-        WaitForPurge();
-        trips.sinceLast();
+        WaitForPurge(*counted.front().db);
+        for (auto& t : trips) t->sinceLast();
         timer.start();
         reference();
         referenceMs.push_back(double(timer.nsecsElapsed()) / 1e6);
-        referenceTrips.push_back(double(trips.sinceLast()));
+        for (size_t i = 0; i < counted.size(); ++i) referenceTrips[i].push_back(double(trips[i]->sinceLast()));
         state.ResumeTiming();
     }
     const double w = Median(workMs), r = Median(referenceMs);
     state.counters["work_ms"] = w;
     state.counters["reference_ms"] = r;
     if (r > 0) state.counters["ratio"] = w / r;
-    state.counters["round_trips"] = Median(workTrips);
-    state.counters["reference_round_trips"] = Median(referenceTrips);
+    for (size_t i = 0; i < counted.size(); ++i) {
+        state.counters[counted[i].prefix + "round_trips"] = Median(workTrips[i]);
+        state.counters["reference_" + counted[i].prefix + "round_trips"] = Median(referenceTrips[i]);
+    }
 }
 
 }  // namespace tessaly::bench

@@ -28,6 +28,14 @@ std::optional<db::ConnectionSettings> DelayedServer(const QString& database = {}
 // The server without the delay, whatever the mode.
 std::optional<db::ConnectionSettings> DirectServer(const QString& database = {});
 
+// A connection of its own, named `connection`, to `database` through the delay proxy (a workstation on
+// a school's network), or straight to the server (on the server's own machine); nullptr after marking
+// the benchmark skipped with the reason (the proxy is not running, the server refused).
+std::unique_ptr<db::Database> ConnectOverTheNetwork(benchmark::State& state, const QString& database,
+                                                    const QString& connection);
+std::unique_ptr<db::Database> ConnectOnTheServersMachine(benchmark::State& state, const QString& database,
+                                                         const QString& connection);
+
 // A scratch database on the benchmark server with the program's schema and seed rows, dropped
 // when the object dies. When the server cannot be used, ok() is false and error() says why.
 class BenchDatabase {
@@ -122,5 +130,18 @@ private:
 void TimeBesideReference(benchmark::State& state, const std::function<void()>& prepare,
                          const std::function<void()>& work, const std::function<void()>& reference,
                          const char* caller = __builtin_FUNCTION());
+
+// A connection whose round trips a benchmark reports, under `prefix` + "round_trips".
+struct CountedConnection {
+    std::string prefix;
+    db::Database* db = nullptr;
+};
+// TimeBesideReference on connections of the caller's own (through the delay proxy, say; the caller
+// settles the statistics): the round trips of the work and of the reference on each of `counted`,
+// `<prefix>round_trips` and `reference_<prefix>round_trips`. The server is waited for (WaitForPurge)
+// on the first of them.
+void TimeBesideReferenceOn(benchmark::State& state, const std::vector<CountedConnection>& counted,
+                           const std::function<void()>& prepare, const std::function<void()>& work,
+                           const std::function<void()>& reference);
 
 }  // namespace tessaly::bench

@@ -60,7 +60,11 @@ QList<grades::GridRowEdit> ChangedGradeRows(db::Database& db, const GradeClass& 
             if (col.kind == grades::CellKind::Note || col.kind == grades::CellKind::Recovery ||
                 col.kind == grades::CellKind::Word)
                 e.loaded.insert(col.column, grades::StoredCell(r, col.column, col.kind));
-        e.typed.insert(QStringLiteral("n1b1"), QVariant::fromValue(Fixed4::fromInt(5 + round % 5)));
+        // The two notes of the first bimester (the class counts two), each pair's sum other than the last
+        // save's: the bimester average, the annual average and the transcript line change at every save.
+        const int i = int(out.size());
+        e.typed.insert(QStringLiteral("n1b1"), QVariant::fromValue(Fixed4::fromInt(5 + (round + i) % 5)));
+        e.typed.insert(QStringLiteral("n2b1"), QVariant::fromValue(Fixed4::fromInt(6 + (round + i) % 4)));
         out << e;
     }
     return out;

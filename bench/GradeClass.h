@@ -17,8 +17,9 @@ struct GradeClass {
 // <name> n") the first time; found by its name afterwards.
 GradeClass EnsureGradeClass(db::Database& db, const QString& name, int year, int students);
 
-// Every row of the class as the grid loaded it, with the first note of the first bimester typed (a
-// different note each round).
+// Every row of the class as the grid loaded it, with what a teacher types in a bimester: the first
+// bimester's two notes (the class counts two), whose sum differs from one round to the next, so a save
+// of each round rewrites every row's bimester average and annual average and every transcript line.
 QList<grades::GridRowEdit> ChangedGradeRows(db::Database& db, const GradeClass& c, int round);
 
 // The context of a three-note grid of `year`.

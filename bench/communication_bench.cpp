@@ -6,6 +6,7 @@
 // - Notas.txt of the year written by the site export window, against one plain select of the same rows,
 //   read right after the file in every iteration (`ratio`, which has no goal: it shows what the export adds).
 // The cloud database is a second database on the benchmark server, made by scripts/cloud-schema.sql.
+#include "bench/BenchCloud.h"
 #include "bench/BenchDatabase.h"
 
 #include "communication/GradesPush.h"
@@ -14,13 +15,11 @@
 #include "communication/TfrmGerarArqSite.h"
 #include "core/Clock.h"
 #include "core/Paths.h"
-#include "tests/support/ScratchServer.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QUuid>
 
 #include <benchmark/benchmark.h>
 
@@ -82,68 +81,22 @@ bool EnsureCommSchool(benchmark::State& state, db::Database& db) {
     return true;
 }
 
-// The cloud database of a benchmark, named by the "cloud" settings while it lives.
-class CommCloud {
+// The cloud database of these benchmarks, with the school's rows and another school's.
+class CommCloud : public bench::BenchCloud {
 public:
-    CommCloud() : name_("bc_" + QUuid::createUuid().toString(QUuid::Id128).left(12)), db_("cloud_bench") {
-        const auto server = bench::BenchServer(name_);
-        if (!server) {
-            error_ = QStringLiteral("TESSALY_TEST_DB não está definido");
-            return;
-        }
-        error_ = test::CreateScratchDatabase(name_);
-        if (!error_.isEmpty()) return;
-        created_ = true;
-        for (const auto& [key, value] : {std::pair<QString, QVariant>{"host", server->host}, {"port", server->port},
-                                         {"database", name_}, {"user", server->user},
-                                         {"password", server->password}, {"socket", server->socket}})
-            Settings::setValue(QStringLiteral("cloud/") + key, value);
-        if (!db_.open(*server, &error_)) {
-            if (error_.isEmpty()) error_ = QStringLiteral("não foi possível abrir o banco da nuvem");
-            return;
-        }
-        QFile script(QStringLiteral(TESSALY_SOURCE_DIR "/scripts/cloud-schema.sql"));
-        if (!script.open(QIODevice::ReadOnly)) {
-            error_ = QStringLiteral("scripts/cloud-schema.sql não encontrado");
-            return;
-        }
-        for (const QString& statement : QString::fromUtf8(script.readAll()).split(QLatin1Char(';')))
-            if (statement.contains(QLatin1String("CREATE"))) db_.exec(statement);
-    }
-    ~CommCloud() {
-        db_.close();
-        for (const char* key : {"host", "port", "database", "user", "password", "socket"})
-            Settings::setValue(QStringLiteral("cloud/") + key, QVariant());
-        if (created_) test::DropScratchDatabase(name_);
-    }
-    CommCloud(const CommCloud&) = delete;
-    CommCloud& operator=(const CommCloud&) = delete;
-
-    // False after marking the benchmark skipped with the reason.
-    bool ready(benchmark::State& state) {
-        if (error_.isEmpty()) return true;
-        state.SkipWithError(error_.toUtf8().constData());
-        return false;
-    }
-    db::Database& db() { return db_; }
     int schoolRows() {
-        return db_.scalar(QStringLiteral("select count(*) from notas where cnpj = :c"), {{QStringLiteral("c"), kCommCnpj}})
+        return db()
+            .scalar(QStringLiteral("select count(*) from notas where cnpj = :c"), {{QStringLiteral("c"), kCommCnpj}})
             .toInt();
     }
     // Another school's snapshot of the same size beside ours.
     void addOtherSchool() {
-        db_.exec(QStringLiteral("insert into notas (fantasia, cnpj, imeiPai, codcli, cliente, disciplina, m1, media, "
-                                "turma, ordemboletim) select 'OUTRA ESCOLA', :c, concat('X', seq), seq, "
-                                "concat('ALUNO ', seq), 'ARTE', '7', '7', 'T1', 1 from seq_1_to_%1")
-                     .arg(kCommStudents * kCommDisciplines),
-                 {{QStringLiteral("c"), kOtherSchoolCnpj}});
+        db().exec(QStringLiteral("insert into notas (fantasia, cnpj, imeiPai, codcli, cliente, disciplina, m1, media, "
+                                 "turma, ordemboletim) select 'OUTRA ESCOLA', :c, concat('X', seq), seq, "
+                                 "concat('ALUNO ', seq), 'ARTE', '7', '7', 'T1', 1 from seq_1_to_%1")
+                      .arg(kCommStudents * kCommDisciplines),
+                  {{QStringLiteral("c"), kOtherSchoolCnpj}});
     }
-
-private:
-    QString name_;
-    QString error_;
-    bool created_ = false;
-    db::Database db_;
 };
 
 // "Gerar" of the grades push window, the question answered yes, on a cloud holding the previous

@@ -6,9 +6,11 @@
 //       prepared statement kept and executed again (1), and the database layer, which writes the
 //       value into the text (2). `round_trips` and `ms` are per statement; the network is 0 (the
 //       server's machine) or 1 (through the proxy).
-//   BM_ClassGradeSaveOnANetwork/<students>   "SALVAR" of a class grade grid, every row changed (notes
-//       typed, averages and situations recomputed, the transcript lines rebuilt, in one
-//       transaction): `lan_ms` through the proxy, `direct_ms` on the server's machine right after it
+//   BM_ClassGradeSaveOnANetwork/<students>   "SALVAR" of a class grade grid after a teacher typed the
+//       first bimester's two notes in every row, other notes at each save (bench/GradeClass.h): each
+//       save rewrites the bimester average and the annual average of every row and rebuilds every
+//       transcript line, in one transaction. `lan_ms` through the proxy, `direct_ms`
+//       on the server's machine right after it
 //       in every iteration, `ratio` (lan/direct), and the round trips of each save. A class of 35 and
 //       one of 110, each in a database of its own.
 #include "bench/BenchDatabase.h"
@@ -33,34 +35,6 @@ namespace network_bench {
 constexpr int kYear = 2034;
 constexpr int kStatements = 50;
 
-// A second connection to the database of `shared`, through the delay proxy; nullptr (the benchmark
-// skipped) when the proxy is not running.
-std::unique_ptr<db::Database> OverTheNetwork(benchmark::State& state, bench::BenchDatabase& shared, const QString& name) {
-    const auto server = bench::DelayedServer(shared.settings().database);
-    if (!server) {
-        state.SkipWithError("TESSALY_BENCH_PROXY não está definido (scripts/bench inicia o proxy)");
-        return nullptr;
-    }
-    auto db = std::make_unique<db::Database>(name);
-    QString error;
-    if (!db->open(*server, &error)) {
-        state.SkipWithError(error.toUtf8().constData());
-        return nullptr;
-    }
-    return db;
-}
-
-std::unique_ptr<db::Database> OnTheServersMachine(benchmark::State& state, bench::BenchDatabase& shared,
-                                                  const QString& name) {
-    auto db = std::make_unique<db::Database>(name);
-    QString error;
-    if (!db->open(*bench::DirectServer(shared.settings().database), &error)) {
-        state.SkipWithError(error.toUtf8().constData());
-        return nullptr;
-    }
-    return db;
-}
-
 void BM_BoundStatements(benchmark::State& state) {
     bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state);
     if (!shared) return;
@@ -69,8 +43,9 @@ void BM_BoundStatements(benchmark::State& state) {
                               .arg(kStatements));
     const int way = int(state.range(0));
     const bool network = state.range(1) != 0;
-    auto db = network ? OverTheNetwork(state, *shared, QStringLiteral("bench_bound_lan"))
-                      : OnTheServersMachine(state, *shared, QStringLiteral("bench_bound_direct"));
+    const QString database = shared->settings().database;
+    auto db = network ? bench::ConnectOverTheNetwork(state, database, QStringLiteral("bench_bound_lan"))
+                      : bench::ConnectOnTheServersMachine(state, database, QStringLiteral("bench_bound_direct"));
     if (!db) return;
     const QString sql = QStringLiteral("select cliente from cadcliente where codcli = :c");
     const int first = db->scalar(QStringLiteral("select min(codcli) from cadcliente")).toInt();
@@ -121,8 +96,10 @@ void BM_ClassGradeSaveOnANetwork(benchmark::State& state) {
     const int students = int(state.range(0));
     bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state, QString::number(students));
     if (!shared) return;
-    auto lan = OverTheNetwork(state, *shared, QStringLiteral("bench_grade_save_lan"));
-    auto direct = lan ? OnTheServersMachine(state, *shared, QStringLiteral("bench_grade_save_direct")) : nullptr;
+    const QString database = shared->settings().database;
+    auto lan = bench::ConnectOverTheNetwork(state, database, QStringLiteral("bench_grade_save_lan"));
+    auto direct =
+        lan ? bench::ConnectOnTheServersMachine(state, database, QStringLiteral("bench_grade_save_direct")) : nullptr;
     if (!lan || !direct) return;
     const bench::GradeClass c = bench::EnsureGradeClass(shared->db(), QStringLiteral("REDE"), kYear, students);
     const grades::GridContext ctx = bench::ThreeNoteContext(shared->db(), kYear);

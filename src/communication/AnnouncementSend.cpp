@@ -1,5 +1,9 @@
 #include "communication/AnnouncementSend.h"
 
+#include "db/ManyRows.h"
+
+#include <QHash>
+
 #include <QSet>
 
 namespace tessaly::communication {
@@ -71,26 +75,41 @@ int PullAnnouncementReadings(db::Database& local, db::Database& cloud) {
     const QList<db::Row> readings = cloud.rows(QStringLiteral(
         "select codcomunicado, codcli, dtlido, hrlido, imeilido from cadcomunicado"
         " where dtlido is not null and alterado = 'S' order by codcomunicado"));
+    if (readings.isEmpty()) return 0;
+    QVariantList codes;
+    for (const db::Row& r : readings) codes << r.value("codcomunicado").toInt();
     QList<int> taken;
     {
         db::Transaction tx(local);
+        // The school's rows of those codes, locked in key order; a reading is ours when the code and
+        // the student are.
+        db::Params params;
+        const QString in = db::BindList(codes, QStringLiteral("p"), params);
+        QHash<int, QVariant> students;
+        for (const db::Row& r : local.rows(QStringLiteral("select CodComunicado, CodCli from cadcomunicado"
+                                                          " where CodComunicado in (%1) order by CodComunicado for update")
+                                               .arg(in),
+                                           params))
+            students.insert(r.value("CodComunicado").toInt(), r.value("CodCli"));
+        QList<db::KeyedValues> rows;
         for (const db::Row& r : readings) {
-            const int found = local.execAffected(
-                QStringLiteral("update cadcomunicado set DtLido = :dt, HrLido = :hr, IMEILido = :imei"
-                               " where CodComunicado = :cod and CodCli = :cli"),
-                {{"dt", r.value("dtlido").toDate()},
-                 {"hr", r.value("hrlido")},
-                 {"imei", r.value("imeilido")},
-                 {"cod", r.value("codcomunicado").toInt()},
-                 {"cli", r.value("codcli").toInt()}});
-            if (found > 0) taken << r.value("codcomunicado").toInt();
+            const int code = r.value("codcomunicado").toInt();
+            const QVariant student = students.value(code);
+            if (student.isNull() || student.toInt() != r.value("codcli").toInt()) continue;
+            taken << code;
+            rows << db::KeyedValues(code, {{"DtLido", r.value("dtlido").toDate()},
+                                           {"HrLido", r.value("hrlido")},
+                                           {"IMEILido", r.value("imeilido")}});
         }
+        db::UpdateRowsFromJson(local, QStringLiteral("cadcomunicado"), QStringLiteral("CodComunicado"), rows);
         tx.commit();
     }
     // A reset lost here only repeats the same local update at the next pull.
-    for (qsizetype from = 0; from < taken.size(); from += kAnnouncementBatch) {
+    if (!taken.isEmpty()) {
+        QVariantList takenCodes;
+        for (int code : taken) takenCodes << code;
         db::Params params;
-        const QString in = bindAnnouncementCodes(taken, from, std::min<qsizetype>(kAnnouncementBatch, taken.size() - from), params);
+        const QString in = db::BindList(takenCodes, QStringLiteral("p"), params);
         cloud.exec(QStringLiteral("update cadcomunicado set alterado = 'N' where alterado = 'S' and codcomunicado in (%1)")
                        .arg(in),
                    params);

@@ -32,8 +32,9 @@ QList<Announcement> PendingAnnouncements(db::Database& local, AnnouncementScope 
 int AddToSendList(QList<Announcement>& list, const QList<Announcement>& found);
 
 // Read receipts: one cloud read of the readings not pulled yet, the local rows with that code and
-// student updated in one transaction, then one cloud reset of exactly those rows (a reading of a
-// code this school does not hold stays in the cloud for its owner). Returns the rows taken.
+// student updated in one transaction (locked in key order, written in one statement), then one cloud
+// reset of exactly those rows (a reading of a code this school does not hold stays in the cloud for its
+// owner). A fixed number of statements whatever the number of readings. Returns the rows taken.
 int PullAnnouncementReadings(db::Database& local, db::Database& cloud);
 
 struct AnnouncementPushResult {

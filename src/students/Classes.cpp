@@ -2,6 +2,12 @@
 
 #include "students/SchoolYears.h"
 
+#include "db/ManyRows.h"
+
+#include <QHash>
+
+#include <algorithm>
+
 namespace tessaly::students {
 
 QString ClassListSql() {
@@ -113,41 +119,122 @@ int ImportDisciplines(db::Database& db, int target, int source, const QVariant& 
     return added;
 }
 
+namespace {
+
+// The classes of the list (ClassListSql's filter), in list order, with the disciplines of each.
+struct ListedClasses {
+    QList<int> order;
+    QHash<int, QList<int>> disciplines;
+};
+
+ListedClasses ReadListedClasses(db::Database& db, const QString& nameFilter, int listYear) {
+    ListedClasses out;
+    for (const db::Row& r : db.rows(QStringLiteral(
+                                        "select t.codturmas, d.coddisciplina from cadturmas t "
+                                        "left join disciplinas d on d.codturma = t.codturmas "
+                                        "where t.turma like concat(:nome, '%') and t.codperiodoletivo = :ano "
+                                        "order by t.grauhistorico, t.seriehistorico, t.turma, t.codturmas, "
+                                        "d.coddisciplina"),
+                                    ClassListParams(nameFilter, listYear))) {
+        const int code = r.value(QStringLiteral("codturmas")).toInt();
+        if (out.order.isEmpty() || out.order.last() != code) out.order << code;
+        const QVariant discipline = r.value(QStringLiteral("coddisciplina"));
+        if (discipline.isNull()) continue;
+        QList<int>& list = out.disciplines[code];
+        if (list.isEmpty() || list.last() != discipline.toInt()) list << discipline.toInt();
+    }
+    return out;
+}
+
+QVariantList Variants(const QList<int>& values) {
+    QVariantList out;
+    out.reserve(values.size());
+    for (int v : values) out << v;
+    return out;
+}
+
+}  // namespace
+
 ClassCopyResult CopyClassesToYear(db::Database& db, const QString& nameFilter, int listYear, int targetYear,
                                   const ClassAuthor& author) {
     ClassCopyResult result;
     db::Transaction tx(db);
-    const QList<db::Row> sources =
-        db.rows(QStringLiteral("select codturmas, turno, serie, codconta, peso2, turma, seriehistorico, "
-                               "grauhistorico, Colegio, QtNotas from cadturmas "
-                               "where turma like concat(:nome, '%') and codperiodoletivo = :ano "
-                               "order by grauhistorico, seriehistorico, turma, codturmas"),
-                ClassListParams(nameFilter, listYear));
-    if (!sources.isEmpty()) EnsureSchoolYear(db, targetYear);
-    for (const db::Row& s : sources) {
-        QSqlQuery q = db.exec(
-            "insert into cadturmas (turno, serie, codconta, codusuario, usuario, peso2, turma, seriehistorico, "
-            "grauhistorico, Colegio, codperiodoletivo, QtNotas) values (:turno, :serie, :codconta, :codusuario, "
-            ":usuario, :peso2, :turma, :seriehistorico, :grauhistorico, :Colegio, :ano, :QtNotas)",
-            {{"turno", s.value("turno")},
-             {"serie", s.value("serie")},
-             {"codconta", s.value("codconta").isNull() ? 0 : s.value("codconta").toInt()},
-             {"codusuario", author.userCode},
-             {"usuario", author.login},
-             {"peso2", s.value("peso2")},
-             {"turma", s.value("turma")},
-             {"seriehistorico", s.value("seriehistorico").isNull() ? 0 : s.value("seriehistorico").toInt()},
-             {"grauhistorico", s.value("grauhistorico")},
-             {"Colegio", s.value("Colegio")},
-             {"ano", targetYear},
-             {"QtNotas", s.value("QtNotas")}});
-        const int code = q.lastInsertId().toInt();
-        ++result.classes;
-        result.disciplines += db.execAffected(
-            "insert into disciplinas (codturma, coddisciplina, turno) "
-            "select distinct :nova, coddisciplina, :turno from disciplinas where codturma = :origem",
-            {{"nova", code}, {"turno", s.value("turno")}, {"origem", s.value("codturmas")}});
+    const ListedClasses listed = ReadListedClasses(db, nameFilter, listYear);
+    if (listed.order.isEmpty()) {
+        tx.commit();
+        return result;
     }
+    EnsureSchoolYear(db, targetYear);
+
+    // The classes locked in key order; what is copied is each row as it stands now (a class deleted
+    // meanwhile is not copied).
+    db::Params lockParams;
+    const QString listedKeys = db::BindList(Variants(listed.order), QStringLiteral("t"), lockParams);
+    QHash<int, db::Row> sources;
+    for (const db::Row& r : db.rows(QStringLiteral("select codturmas, turno, serie, codconta, peso2, turma, seriehistorico, "
+                                                   "grauhistorico, Colegio, QtNotas from cadturmas "
+                                                   "where codturmas in (%1) order by codturmas for update")
+                                        .arg(listedKeys),
+                                    lockParams))
+        sources.insert(r.value(QStringLiteral("codturmas")).toInt(), r);
+
+    // The copies in list order, each marked in pktemp with the class it copies until its disciplines are in.
+    QList<int> copied;
+    QList<QVariantList> copies;
+    for (int code : listed.order) {
+        if (!sources.contains(code)) continue;
+        const db::Row& s = sources[code];
+        const auto orZero = [&](const char* column) {
+            const QVariant v = s.value(QString::fromLatin1(column));
+            return v.isNull() ? QVariant(0) : QVariant(v.toInt());
+        };
+        copied << code;
+        copies << QVariantList{s.value("turno"),   s.value("serie"),   orZero("codconta"),
+                               author.userCode,    author.login,       s.value("peso2"),
+                               s.value("turma"),   orZero("seriehistorico"), s.value("grauhistorico"),
+                               s.value("Colegio"), targetYear,         s.value("QtNotas"),
+                               QString::number(code)};
+    }
+    if (copied.isEmpty()) {
+        tx.commit();
+        return result;
+    }
+    const QSqlQuery inserted =
+        db::InsertRows(db, QStringLiteral("cadturmas"),
+                       {"turno", "serie", "codconta", "codusuario", "usuario", "peso2", "turma", "seriehistorico",
+                        "grauhistorico", "Colegio", "codperiodoletivo", "QtNotas", "pktemp"},
+                       copies);
+
+    // Each copy's key, found by its mark: a class another workstation makes meanwhile (in the same year,
+    // by the same user, with the same name) carries none, and the marks of this transaction are seen by
+    // no other until they are gone.
+    QHash<int, int> copyOf;
+    int found = 0;
+    for (const db::Row& r : db.rows(QStringLiteral("select codturmas, pktemp from cadturmas where codturmas >= :primeira "
+                                                   "and codperiodoletivo = :ano and pktemp is not null"),
+                                    {{"primeira", inserted.lastInsertId()}, {"ano", targetYear}})) {
+        copyOf.insert(r.value(QStringLiteral("pktemp")).toInt(), r.value(QStringLiteral("codturmas")).toInt());
+        ++found;
+    }
+    QList<int> newKeys;
+    for (int code : copied)
+        if (copyOf.contains(code)) newKeys << copyOf.value(code);
+    if (found != copied.size() || newKeys.size() != copied.size())
+        throw db::DbError(QStringLiteral("As turmas copiadas não foram encontradas; nada foi gravado."), {}, {});
+
+    QList<QVariantList> lines;
+    for (int code : copied)
+        for (int discipline : listed.disciplines.value(code))
+            lines << QVariantList{copyOf.value(code), discipline, sources[code].value("turno")};
+    db::InsertRows(db, QStringLiteral("disciplinas"), {"codturma", "coddisciplina", "turno"}, lines);
+
+    std::sort(newKeys.begin(), newKeys.end());
+    db::Params markParams;
+    db.exec(QStringLiteral("update cadturmas set pktemp = null where codturmas in (%1)")
+                .arg(db::BindList(Variants(newKeys), QStringLiteral("t"), markParams)),
+            markParams);
+    result.classes = int(copied.size());
+    result.disciplines = int(lines.size());
     tx.commit();
     return result;
 }

@@ -59,9 +59,11 @@ struct ClassCopyResult {
     int disciplines = 0;
 };
 // Copies every class of the list (name filter and year as ClassListSql) into `targetYear`, in list
-// order, with its disciplines, in one transaction. Copied: turno, serie, codconta (0 when empty),
-// peso2, turma, seriehistorico (0 when empty), grauhistorico, Colegio, QtNotas; the author is
-// `author`. Not copied: cargaHoraria, itinerary tags, auxiliary links, lessons, teacher assignments.
+// order, with its disciplines, in one transaction, all or nothing. Copied: turno, serie, codconta (0
+// when empty), peso2, turma, seriehistorico (0 when empty), grauhistorico, Colegio, QtNotas; the author
+// is `author`. Not copied: cargaHoraria, pktemp, itinerary tags, auxiliary links, lessons, teacher
+// assignments. The listed classes are locked in key order; a fixed number of statements whatever their
+// number.
 ClassCopyResult CopyClassesToYear(db::Database& db, const QString& nameFilter, int listYear, int targetYear,
                                   const ClassAuthor& author);
 
