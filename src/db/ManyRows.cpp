@@ -77,12 +77,18 @@ int UpdateRowsFromJson(Database& db, const QString& table, const QString& keyCol
         sets << QStringLiteral("x.%1 = if(j.s%2, j.v%2, x.%1)").arg(Identifier(columns.at(i))).arg(i);
     }
     params.insert(QStringLiteral("linhas"), QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact)));
+    // The rows are reached by their keys, named once more beside the JSON: the server then reads (and locks)
+    // only them, never a scan of the table that would lock another workstation's rows (two classes saved at
+    // once deadlocked so).
+    QVariantList keys;
+    for (const KeyedValues& row : ordered) keys << row.first;
+    const QString byKey = QStringLiteral("x.%1 in (%2)").arg(Identifier(keyColumn), BindList(keys, QStringLiteral("chave"), params));
     return db.execAffected(QStringLiteral("update %1 x join json_table(:linhas, '$[*]' columns (%2)) j on x.%3 = j.k "
-                                          "%4set %5%6")
+                                          "%4set %5 where %6%7")
                                .arg(Identifier(table), fields.join(QStringLiteral(", ")), Identifier(keyColumn),
                                     joins.isEmpty() ? QString() : joins + QLatin1Char(' '),
-                                    sets.join(QStringLiteral(", ")),
-                                    where.isEmpty() ? QString() : QStringLiteral(" where ") + where),
+                                    sets.join(QStringLiteral(", ")), byKey,
+                                    where.isEmpty() ? QString() : QStringLiteral(" and ") + where),
                            params);
 }
 

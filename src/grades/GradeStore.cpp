@@ -1,12 +1,10 @@
 #include "grades/GradeStore.h"
 
+#include "db/ManyRows.h"
+
 #include "grades/GradeWords.h"
 #include "ui/Session.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonValue>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
@@ -17,15 +15,14 @@ namespace tessaly::grades {
 
 namespace {
 
+// The integers of `values`, for a bound list.
+QVariantList Values(const QList<int>& values) { return QVariantList(values.cbegin(), values.cend()); }
+
 // "(:m0,:m1,...)" with the enrolments bound into `params`.
 QString EnrolmentList(const QList<StudentRef>& students, db::Params& params) {
-    QStringList holders;
-    for (int i = 0; i < students.size(); ++i) {
-        const QString name = QStringLiteral("m%1").arg(i);
-        holders << ':' + name;
-        params.insert(name, students.at(i).codmatricula);
-    }
-    return '(' + holders.join(',') + ')';
+    QVariantList enrolments;
+    for (const StudentRef& s : students) enrolments << s.codmatricula;
+    return '(' + db::BindList(enrolments, QStringLiteral("m"), params) + ')';
 }
 
 // The transcript line's identity: year, transcript discipline, school, student, series and level.
@@ -78,73 +75,6 @@ void WriteChanges(db::Database& db, int codnota, const GradeChanges& changes) {
     }
     db.exec(QStringLiteral("update notas set %1 where codnota = :codnota").arg(sets.join(QStringLiteral(", "))),
             params);
-}
-
-// A value of a row written through a JSON array: decimals as their exact text (as they are bound), texts,
-// whole numbers, null.
-QJsonValue JsonValue(const QVariant& value) {
-    if (value.isNull()) return QJsonValue(QJsonValue::Null);
-    const QVariant v = Bindable(value);
-    switch (v.metaType().id()) {
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-        case QMetaType::ULongLong:
-            return QJsonValue(v.toLongLong());
-        default:
-            return QJsonValue(v.toString());
-    }
-}
-
-// Rows of `table`, each found by its key `keyColumn`, written in one statement whatever their number: the
-// values travel as one bound JSON array that the server unrolls (JSON_TABLE) and joins to the rows by
-// their key. Each row gets only its own columns: a column another row writes stays as it is in this
-// one. The server converts each value as it converts a bound one (a decimal's text rounded to the
-// column). `columns` come from the caller's fixed list; `where` (with `params`) narrows the rows
-// further, on the table's alias `x`. The JSON rows go in ascending key order, the order the caller locked
-// them in. Returns the rows found.
-int UpdateRowsFromJson(db::Database& db, const QString& table, const QString& keyColumn,
-                       const QList<QPair<qint64, QVariantMap>>& rows, const QString& joins = {},
-                       const QString& where = {}, db::Params params = {}) {
-    QStringList columns;
-    for (const auto& row : rows)
-        for (auto it = row.second.cbegin(); it != row.second.cend(); ++it)
-            if (!columns.contains(it.key())) columns << it.key();
-    if (columns.isEmpty()) return 0;
-    QList<QPair<qint64, QVariantMap>> ordered = rows;
-    std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    QJsonArray array;
-    for (const auto& row : ordered) {
-        QJsonObject o{{QStringLiteral("k"), QJsonValue(row.first)}};
-        for (auto it = row.second.cbegin(); it != row.second.cend(); ++it)
-            o.insert(QStringLiteral("v%1").arg(columns.indexOf(it.key())), JsonValue(it.value()));
-        array << o;
-    }
-    // The JSON keys are v0, v1...: no column name reaches a path. A value that is there, even null, is
-    // written ("exists path"); one that is not keeps the row's own.
-    QStringList fields{QStringLiteral("k bigint path '$.k'")}, sets;
-    for (int i = 0; i < columns.size(); ++i) {
-        fields << QStringLiteral("v%1 text path '$.v%1'").arg(i) << QStringLiteral("s%1 int exists path '$.v%1'").arg(i);
-        const QString column = db::Identifier(columns.at(i));
-        sets << QStringLiteral("x.%1 = if(j.s%2, j.v%2, x.%1)").arg(column).arg(i);
-    }
-    params.insert(QStringLiteral("linhas"), QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact)));
-    // The rows are reached by their keys, named once more beside the JSON: the server then reads (and locks)
-    // only them, never a scan of the table that would lock another workstation's rows.
-    QStringList keys;
-    for (const auto& row : ordered) {
-        const QString name = QStringLiteral("chave%1").arg(keys.size());
-        keys << ':' + name;
-        params.insert(name, row.first);
-    }
-    const QString byKey = QStringLiteral("x.%1 in (%2)").arg(db::Identifier(keyColumn), keys.join(','));
-    return db.execAffected(QStringLiteral("update %1 x join json_table(:linhas, '$[*]' columns (%2)) j on x.%3 = j.k "
-                                          "%4set %5 where %6%7")
-                               .arg(db::Identifier(table), fields.join(QStringLiteral(", ")),
-                                    db::Identifier(keyColumn), joins.isEmpty() ? QString() : joins + ' ',
-                                    sets.join(QStringLiteral(", ")), byKey,
-                                    where.isEmpty() ? QString() : QStringLiteral(" and ") + where),
-                           params);
 }
 
 // A statement over many rows that the server refused for one of them (a trigger, a value out of range):
@@ -216,7 +146,7 @@ void WriteManyChanges(db::Database& db, const QMap<int, db::Row>& stored, QList<
     }
     if (changed.isEmpty()) return;
     try {
-        UpdateRowsFromJson(db, QStringLiteral("notas"), QStringLiteral("codnota"), changed);
+        db::UpdateRowsFromJson(db, QStringLiteral("notas"), QStringLiteral("codnota"), changed);
     } catch (const db::DbError& e) {
         FindRefusedRow(
             db, e, changed, [&](const auto& row) { WriteChanges(db, int(row.first), row.second); },
@@ -238,12 +168,7 @@ void RebuildManyIn(db::Database& db, int year, int codturma, int coddisciplina, 
                                  {{QStringLiteral("d"), coddisciplina}});
     if (h.isNull() || h.toInt() == 0) return;
     db::Params params{{QStringLiteral("ano"), year}, {QStringLiteral("turma"), codturma}, {QStringLiteral("h"), h.toInt()}};
-    QStringList holders;
-    for (int i = 0; i < codclis.size(); ++i) {
-        holders << QStringLiteral(":c%1").arg(i);
-        params.insert(QStringLiteral("c%1").arg(i), codclis.at(i));
-    }
-    const QString students = '(' + holders.join(',') + ')';
+    const QString students = '(' + db::BindList(Values(codclis), QStringLiteral("c"), params) + ')';
     InsertMissingTranscriptLines(db, QStringLiteral("n.codcli in %1 and d.coddisciplinah = :h").arg(students), params);
 
     QMap<int, QList<TranscriptSource>> sources;
@@ -277,16 +202,12 @@ void RebuildManyIn(db::Database& db, int year, int codturma, int coddisciplina, 
         lineStudent.insert(r.value(QStringLiteral("codhistorico")).toLongLong(), r.value(QStringLiteral("codcli")).toInt());
     if (lineStudent.isEmpty()) return;
     // Locked by their key, in ascending order, as every writer of these lines locks them.
-    QStringList lineHolders;
     db::Params lineKeys;
-    for (auto it = lineStudent.cbegin(); it != lineStudent.cend(); ++it) {
-        const QString name = QStringLiteral("l%1").arg(lineHolders.size());
-        lineHolders << ':' + name;
-        lineKeys.insert(name, it.key());
-    }
+    const QString lineList =
+        db::BindList(QVariantList(lineStudent.keyBegin(), lineStudent.keyEnd()), QStringLiteral("l"), lineKeys);
     db.rows(QStringLiteral("select codhistorico from cadhistorico where codhistorico in (%1) order by codhistorico "
                            "for update")
-                .arg(lineHolders.join(',')),
+                .arg(lineList),
             lineKeys);
 
     QList<QPair<qint64, QVariantMap>> lines;
@@ -303,7 +224,7 @@ void RebuildManyIn(db::Database& db, int year, int codturma, int coddisciplina, 
     }
     // The identity is asked again: a line another workstation moved meanwhile is left alone.
     auto write = [&](const QList<QPair<qint64, QVariantMap>>& some) {
-        UpdateRowsFromJson(db, QStringLiteral("cadhistorico"), QStringLiteral("codhistorico"), some, lineJoins,
+        db::UpdateRowsFromJson(db, QStringLiteral("cadhistorico"), QStringLiteral("codhistorico"), some, lineJoins,
                            lineIdentity, params);
     };
     try {
@@ -479,16 +400,12 @@ int CheckTranscriptRows(db::Database& db, int year, int codturma, int codcli) {
 
 int NameUnnamedGradeRows(db::Database& db, const QList<int>& codnotas) {
     if (codnotas.isEmpty()) return 0;
-    QStringList holders;
     db::Params params;
-    for (int i = 0; i < codnotas.size(); ++i) {
-        holders << QStringLiteral(":n%1").arg(i);
-        params.insert(QStringLiteral("n%1").arg(i), codnotas.at(i));
-    }
+    const QString list = db::BindList(Values(codnotas), QStringLiteral("n"), params);
     return db.execAffected(QStringLiteral("update notas, cadcliente set notas.aluno = cadcliente.cliente "
                                           "where notas.codcli = cadcliente.codcli and notas.aluno is null "
                                           "and notas.codnota in (%1)")
-                               .arg(holders.join(',')),
+                               .arg(list),
                            params);
 }
 
@@ -513,16 +430,11 @@ std::optional<db::Row> LockGradeRow(db::Database& db, int codnota) {
 QMap<int, db::Row> LockGradeRows(db::Database& db, const QList<int>& codnotas) {
     QMap<int, db::Row> out;
     if (codnotas.isEmpty()) return out;
-    QStringList holders;
     db::Params params;
-    for (int i = 0; i < codnotas.size(); ++i) {
-        holders << QStringLiteral(":n%1").arg(i);
-        params.insert(QStringLiteral("n%1").arg(i), codnotas.at(i));
-    }
+    const QString list = db::BindList(Values(codnotas), QStringLiteral("n"), params);
     // Locked by their key, in ascending order.
     for (const db::Row& r :
-         db.rows(QStringLiteral("select * from notas where codnota in (%1) order by codnota for update").arg(holders.join(',')),
-                 params))
+         db.rows(QStringLiteral("select * from notas where codnota in (%1) order by codnota for update").arg(list), params))
         out.insert(r.value(QStringLiteral("codnota")).toInt(), r);
     return out;
 }

@@ -1,5 +1,7 @@
 #include "grades/StudentRecalculation.h"
 
+#include "db/ManyRows.h"
+
 #include <QStringList>
 
 namespace tessaly::grades {
@@ -30,20 +32,20 @@ bool RecalculateStudents(db::Database& db, int year, int codturma, int coddiscip
     AddMissingDisciplineRows(db, year, codturma, coddisciplina, students);
 
     db::Params params{{QStringLiteral("d"), coddisciplina}, {QStringLiteral("a"), year}, {QStringLiteral("t"), codturma}};
-    QStringList holders;
     QList<int> codclis;
+    QVariantList values;
     for (const StudentRef& s : students) {
         if (codclis.contains(s.codcli)) continue;
-        holders << QStringLiteral(":c%1").arg(codclis.size());
-        params.insert(QStringLiteral("c%1").arg(codclis.size()), s.codcli);
         codclis << s.codcli;
+        values << s.codcli;
     }
+    const QString list = db::BindList(values, QStringLiteral("c"), params);
     // Each student's first row, found first and then locked by its key: every writer of grade rows locks
     // them by key, in ascending order.
     QMap<int, int> rowOf;  // codcli -> codnota
     for (const db::Row& r : db.rows(QStringLiteral("select codcli, min(codnota) codnota from notas where coddisciplina = :d "
                                                    "and codperiodo = :a and codturma = :t and codcli in (%1) group by codcli")
-                                        .arg(holders.join(',')),
+                                        .arg(list),
                                     params))
         rowOf.insert(r.value(QStringLiteral("codcli")).toInt(), r.value(QStringLiteral("codnota")).toInt());
     if (rowOf.size() != codclis.size()) return false;
