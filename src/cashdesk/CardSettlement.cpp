@@ -1,8 +1,10 @@
 #include "cashdesk/CardSettlement.h"
 
 #include "core/Clock.h"
+#include "db/ManyRows.h"
 
 #include <QMap>
+#include <QSqlQuery>
 
 namespace tessaly::cashdesk {
 
@@ -58,22 +60,38 @@ static CardSettlementOutcome settleCardsOnce(db::Database& db, const QString& co
         update);
     if (out.settled != titles.size())
         throw db::DbError(QStringLiteral("Os títulos de cartão mudaram durante a baixa; nada foi gravado."), {}, {});
+    // One fee payable per means, in one insert; their keys ascend in the means' order from the first.
+    const QDate today = Clock::today();
+    QList<QVariantList> payables;
+    for (const CardFee& f : fees)
+        payables << QVariantList{today,
+                                 today,
+                                 today,
+                                 f.fee.toSql(),
+                                 f.fee.toSql(),
+                                 QStringLiteral("1"),
+                                 QStringLiteral("LANÇAMENTO REF. TAXA ADMINISTRATIVA DE CARTÃO DE CRÉDITO") + f.meansName,
+                                 feeAccount,
+                                 QStringLiteral("S"),
+                                 who.user,
+                                 who.user,
+                                 who.login,
+                                 1};
+    const QSqlQuery inserted =
+        db::InsertRows(db, QStringLiteral("contaspagar"),
+                       {"dtlancamento", "dtvencimento", "dtpagamento", "valor", "vlpago", "moeda", "historico", "codconta",
+                        "quitado", "codusur", "codusurbaixa", "nomeusur", "codbanco"},
+                       payables);
+    // Read back from the first key: this transaction's rows and no other's. One more (another
+    // workstation's, committed meanwhile) leaves nothing written.
+    const QList<db::Row> made =
+        db.rows(QStringLiteral("select coddebito from contaspagar where coddebito >= :primeiro order by coddebito"),
+                {{"primeiro", inserted.lastInsertId()}});
+    if (made.size() != fees.size())
+        throw db::DbError(QStringLiteral("As taxas dos cartões não foram encontradas; nada foi gravado."), {}, {});
+    int i = 0;
     for (CardFee& f : fees) {
-        db.exec(
-            "insert into contaspagar (dtlancamento, dtvencimento, dtpagamento, valor, vlpago, moeda, historico, "
-            "codconta, quitado, codusur, codusurbaixa, nomeusur, codbanco) values (:hoje, :hoje2, :hoje3, :fee, "
-            ":fee2, '1', :hist, :conta, 'S', :usur, :usur2, :login, 1)",
-            {{"hoje", Clock::today()},
-             {"hoje2", Clock::today()},
-             {"hoje3", Clock::today()},
-             {"fee", f.fee.toSql()},
-             {"fee2", f.fee.toSql()},
-             {"hist", QStringLiteral("LANÇAMENTO REF. TAXA ADMINISTRATIVA DE CARTÃO DE CRÉDITO") + f.meansName},
-             {"conta", feeAccount},
-             {"usur", who.user},
-             {"usur2", who.user},
-             {"login", who.login}});
-        f.coddebito = db.lastInsertId();
+        f.coddebito = made.at(i++).value(QStringLiteral("coddebito")).toLongLong();
         out.fees.append(f);
     }
     tx.commit();

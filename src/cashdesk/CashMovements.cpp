@@ -1,6 +1,7 @@
 #include "cashdesk/CashMovements.h"
 
 #include "core/Clock.h"
+#include "db/ManyRows.h"
 
 #include <QSet>
 #include <QStringList>
@@ -38,6 +39,22 @@ std::optional<Money> FreeChequeValue(db::Database& db, qint64 codrec) {
                                  {{"c", codrec}});
     if (!v.isValid()) return std::nullopt;
     return Money::fromVariant(v);
+}
+
+QList<qint64> StillFreeCheques(db::Database& db, const QList<qint64>& codrecs) {
+    QList<qint64> out;
+    if (codrecs.isEmpty()) return out;
+    QVariantList keys;
+    for (const qint64 c : codrecs) keys << c;
+    db::Params params;
+    const QString in = db::BindList(keys, QStringLiteral("c"), params);
+    QSet<qint64> free;
+    for (const db::Row& r :
+         db.rows(QStringLiteral("select codrec from contasreceber where codrec in (%1) and ").arg(in) + kFreeCheque, params))
+        free.insert(r.value(QStringLiteral("codrec")).toLongLong());
+    for (const qint64 c : codrecs)
+        if (free.contains(c)) out << c;
+    return out;
 }
 
 // One run of SaveWithdrawal; the public function runs it again once after a lock conflict.

@@ -47,6 +47,8 @@ struct MovementOutcome {
 QString FreeChequesSql(bool byNumber);
 // The free cheque with that code, if any (its value), for "Lançamento Cheque:".
 std::optional<Money> FreeChequeValue(db::Database& db, qint64 codrec);
+// The cheques of `codrecs` still free, in the list's order, read in one statement.
+QList<qint64> StillFreeCheques(db::Database& db, const QList<qint64>& codrecs);
 
 // Saves the withdrawal, its cheque links and its journal row in one transaction. With "Sangria de
 // Cheque" and cheques, the value is the cheques' total as the server holds it. Refused, naming the

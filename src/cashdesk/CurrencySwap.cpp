@@ -6,6 +6,7 @@
 #include "core/Clock.h"
 #include "core/Decimal.h"
 #include "core/Text.h"
+#include "db/ManyRows.h"
 #include "receivables/ReceivableTitle.h"
 
 #include <QLocale>
@@ -206,59 +207,71 @@ static SwapOutcome concludeSwapOnce(db::Database& db, const SwapContext& swap, c
     const QString logText = QStringLiteral("Troca de numerários dia %1 às %2 por %3")
                                 .arg(today.toString(QStringLiteral("dd/MM/yyyy")),
                                      now.time().toString(QStringLiteral("HH:mm:ss")), clerk.login);
+    // The new titles in one insert, numbered in the drafts' order; then their carrier rows in another.
+    QList<QVariantList> titles;
     for (int i = 0; i < drafts.size(); ++i) {
         const SwapMeans& d = drafts.at(i);
         // A means of the cash kind is received at once, at the user's desk.
         const bool cash = d.tipo == QLatin1String("D");
-        const QSqlQuery q = db.exec(
-            QStringLiteral(
-                "insert into contasreceber (numped, codcli, parcela, vlliq, dtfaturamento, acertado, dtvencimento, "
-                "txadministrativa, moeda, lote, codusur, nomeusur, moedaorig, numerodocumento, autorizacao, NumCheque, "
-                "NumBanco, cxencerrado, StatusCH, historico, VlComissao, PERCCOMISS, NumPedOrig, NossoNumero, "
-                "dtquitacao, codbanco, codusurbaixa, codconta, codcaixa) values (:numped, :codcli, :parcela, :vlliq, "
-                ":fat, 'S', :due, :tx, :moeda, '0', :codusur, :login, :moedaorig, :doc, :aut, :cheque, :banco, :cx, "
-                ":status, :hist, :comissao, :perc, :pedorig, :nosso, :quit, :codbanco, :baixa, :conta, :caixa)"),
-            {{"numped", swap.numped},
-             {"codcli", swap.codcli},
-             {"parcela", QString::number(i + 1)},
-             {"vlliq", d.valor.toSql()},
-             {"fat", stored.firstBilling},
-             {"due", d.dtvencimento},
-             {"tx", Money::fromScaled(d.txadministrativa.raw(), 4, Rounding::HalfAwayFromZero).toSql()},
-             {"moeda", d.codmoeda},
-             {"codusur", clerk.codusur},
-             {"login", clerk.login},
-             {"moedaorig", QString::number(d.codmoeda)},
-             {"doc", d.documento},
-             {"aut", d.autorizacao},
-             {"cheque", d.numCheque},
-             {"banco", QString::number(d.numBanco)},
-             {"cx", clerk.cashSessionOpen ? QVariant(QMetaType(QMetaType::QDate)) : QVariant(today)},
-             {"status", today >= d.dtvencimento ? QStringLiteral("CA") : QStringLiteral("CP")},
-             {"hist", historico},
-             {"comissao", commissions.at(i).toSql()},
-             {"perc", stored.percent.toSql()},
-             {"pedorig", stored.numPedOrig},
-             {"nosso", d.nossoNumero},
-             {"quit", cash ? QVariant(today) : QVariant(QMetaType(QMetaType::QDate))},
-             {"codbanco", cash ? QVariant(clerk.cashDesk) : QVariant(QMetaType(QMetaType::Int))},
-             {"baixa", cash ? QVariant(clerk.codusur) : QVariant(QMetaType(QMetaType::Int))},
-             {"conta",
-              cash && clerk.salesAccount ? QVariant(*clerk.salesAccount) : QVariant(QMetaType(QMetaType::Int))},
-             {"caixa", cash ? QVariant(clerk.cashDesk) : QVariant(QMetaType(QMetaType::Int))}});
-        const qint64 codrec = q.lastInsertId().toLongLong();
-        out.created << codrec;
-        db.exec(
-            QStringLiteral("insert into portador (DtPorte, HrPorte, CodFunc, Historico, CodUsuario, Usuario, CodRec) "
-                           "values (:d, :t, :codfunc, :hist, :codusur, :login, :codrec)"),
-            {{"d", today},
-             {"t", now.time()},
-             {"codfunc", clerk.codfunc},
-             {"hist", logText},
-             {"codusur", clerk.codusur},
-             {"login", clerk.login},
-             {"codrec", codrec}});
+        titles << QVariantList{
+            swap.numped,
+            swap.codcli,
+            QString::number(i + 1),
+            d.valor.toSql(),
+            stored.firstBilling,
+            QStringLiteral("S"),
+            d.dtvencimento,
+            Money::fromScaled(d.txadministrativa.raw(), 4, Rounding::HalfAwayFromZero).toSql(),
+            d.codmoeda,
+            QStringLiteral("0"),
+            clerk.codusur,
+            clerk.login,
+            QString::number(d.codmoeda),
+            d.documento,
+            d.autorizacao,
+            d.numCheque,
+            QString::number(d.numBanco),
+            clerk.cashSessionOpen ? QVariant(QMetaType(QMetaType::QDate)) : QVariant(today),
+            today >= d.dtvencimento ? QStringLiteral("CA") : QStringLiteral("CP"),
+            historico,
+            commissions.at(i).toSql(),
+            stored.percent.toSql(),
+            stored.numPedOrig,
+            d.nossoNumero,
+            cash ? QVariant(today) : QVariant(QMetaType(QMetaType::QDate)),
+            cash ? QVariant(clerk.cashDesk) : QVariant(QMetaType(QMetaType::Int)),
+            cash ? QVariant(clerk.codusur) : QVariant(QMetaType(QMetaType::Int)),
+            cash && clerk.salesAccount ? QVariant(*clerk.salesAccount) : QVariant(QMetaType(QMetaType::Int)),
+            cash ? QVariant(clerk.cashDesk) : QVariant(QMetaType(QMetaType::Int))};
     }
+    const QSqlQuery inserted = db::InsertRows(
+        db, QStringLiteral("contasreceber"),
+        {"numped", "codcli", "parcela", "vlliq", "dtfaturamento", "acertado", "dtvencimento", "txadministrativa",
+         "moeda", "lote", "codusur", "nomeusur", "moedaorig", "numerodocumento", "autorizacao", "NumCheque", "NumBanco",
+         "cxencerrado", "StatusCH", "historico", "VlComissao", "PERCCOMISS", "NumPedOrig", "NossoNumero", "dtquitacao",
+         "codbanco", "codusurbaixa", "codconta", "codcaixa"},
+        titles);
+    // Their keys ascend in the drafts' order from the first one. Read back by the order and that key, they
+    // are this transaction's rows and no other's: any other row found (one another workstation added
+    // to the order meanwhile) leaves nothing written.
+    const QList<db::Row> made =
+        db.rows(QStringLiteral("select codrec, parcela from contasreceber where numped = :numped and codrec >= :primeiro "
+                               "order by codrec"),
+                {{"numped", swap.numped}, {"primeiro", inserted.lastInsertId()}});
+    bool ours = made.size() == drafts.size();
+    for (int i = 0; ours && i < made.size(); ++i)
+        ours = made.at(i).value(QStringLiteral("parcela")).toString() == QString::number(i + 1);
+    if (!ours)
+        throw db::DbError(QStringLiteral("Os títulos da troca de numerários não foram encontrados; nada foi gravado."),
+                          {}, {});
+    QList<QVariantList> carried;
+    for (const db::Row& r : made) {
+        const qint64 codrec = r.value(QStringLiteral("codrec")).toLongLong();
+        out.created << codrec;
+        carried << QVariantList{today, now.time(), clerk.codfunc, logText, clerk.codusur, clerk.login, codrec};
+    }
+    db::InsertRows(db, QStringLiteral("portador"),
+                   {"DtPorte", "HrPorte", "CodFunc", "Historico", "CodUsuario", "Usuario", "CodRec"}, carried);
     AbandonSwap(db, swap.numped);
     tx.commit();
     out.done = true;

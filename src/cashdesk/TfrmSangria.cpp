@@ -332,10 +332,7 @@ bool TfrmSangria::saveEntry() {
     if (!outcome.saved()) {
         ui::Dialogs::warn(outcome.refusal, ui::Dialogs::attention(), this);
         // A cheque taken meanwhile is dropped from the list; the others stay held.
-        QList<qint64> stillFree;
-        for (const qint64 c : held_)
-            if (FreeChequeValue(database(), c)) stillFree.append(c);
-        held_ = stillFree;
+        held_ = StillFreeCheques(database(), held_);
         reloadCheques();
         return false;
     }

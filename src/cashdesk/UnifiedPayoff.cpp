@@ -2,6 +2,7 @@
 
 #include "cashdesk/Conciliation.h"
 #include "cashdesk/DeskDay.h"
+#include "db/ManyRows.h"
 #include "receivables/ReceivableTitle.h"
 
 #include <QMap>
@@ -92,20 +93,33 @@ UnifiedOutcome SettleUnified(db::Database& db, const UnifiedRead& shown, const Q
             return refuse(text);
         };
         db::Transaction tx(db);
-        // Every title is locked before any is looked at, in key order whatever the typed order.
+        // Every title is locked before any is looked at, in key order whatever the typed order; then
+        // all of them are read at once, as stored now.
         QList<qint64> codes;
         for (const UnifiedTitle& t : shown.titles) codes << t.codrec;
         receivables::LockTitles(db, codes);
+        db::Params keys;
+        const QString in = BoundKeyList(codes, keys, QStringLiteral("k"));
+        QMap<qint64, db::Row> stored;
+        for (const db::Row& r : db.rows(QStringLiteral("select codrec, codcli, parcela, vlliq, dtquitacao, "
+                                                       "dtquitacao is null as semquitacao from contasreceber "
+                                                       "where codrec") +
+                                            in,
+                                        keys))
+            stored.insert(r.value(QStringLiteral("codrec")).toLongLong(), r);
+        // The first title of the typed order that cannot be settled is named.
         for (const UnifiedTitle& t : shown.titles) {
-            const auto stored = receivables::FindTitle(db, t.codrec);
-            if (!stored)
+            const auto r = stored.constFind(t.codrec);
+            if (r == stored.constEnd())
                 return elsewhere(QStringLiteral("O lançamento %1 foi excluído em outra estação de trabalho. Nenhum "
                                                 "título foi baixado.")
                                      .arg(t.codrec));
-            if (!stored->isOpen())
+            if (r->value(QStringLiteral("dtquitacao")).toDate().isValid())
                 return elsewhere(
                     QStringLiteral("O lançamento %1 já está quitado. Nenhum título foi baixado.").arg(t.codrec));
-            if (stored->vlliq != t.vlliq || stored->codcli != t.codcli || stored->parcela != t.parcela)
+            if (Money::fromVariant(r->value(QStringLiteral("vlliq"))) != t.vlliq ||
+                r->value(QStringLiteral("codcli")).toLongLong() != t.codcli ||
+                r->value(QStringLiteral("parcela")).toString() != t.parcela)
                 return elsewhere(QStringLiteral("O lançamento %1 foi alterado em outra estação de trabalho depois de "
                                                 "mostrado. Nenhum título foi baixado: repita a operação para "
                                                 "conferir os valores atuais.")
@@ -116,19 +130,27 @@ UnifiedOutcome SettleUnified(db::Database& db, const UnifiedRead& shown, const Q
             return refuse(QStringLiteral("A data mudou desde que os títulos foram mostrados (passou da meia-noite). "
                                          "Nenhum título foi baixado: repita a operação."));
         }
-        for (const UnifiedTitle& t : shown.titles) {
-            const QList<QPair<QString, QVariant>> values{{"moeda", cashier.cashMeans},
-                                                         {"vlliq", (t.vlliq - shown.discount).toSql()},
-                                                         {"vldesc", shown.discount.toSql()},
-                                                         {"codbanco", cashier.cashDesk},
-                                                         {"dtquitacao", paidOn},
-                                                         {"codusurbaixa", cashier.user},
-                                                         {"cxencerrado", QVariant(QMetaType(QMetaType::QDate))}};
-            // Locked and open: the change finds its row.
-            if (!receivables::ChangeOpenTitle(db, t.codrec, values))
+        // A settlement date the program cannot read (a zero date) is no open title either: the guard
+        // below would not take it.
+        for (const UnifiedTitle& t : shown.titles)
+            if (stored.value(t.codrec).value(QStringLiteral("semquitacao")).toInt() != 1)
                 return elsewhere(
                     QStringLiteral("O lançamento %1 já está quitado. Nenhum título foi baixado.").arg(t.codrec));
-        }
+        // Locked and open: one guarded update settles them all, or none.
+        QList<db::KeyedValues> rows;
+        for (const UnifiedTitle& t : shown.titles)
+            rows << db::KeyedValues{t.codrec,
+                                    {{QStringLiteral("moeda"), cashier.cashMeans},
+                                     {QStringLiteral("vlliq"), (t.vlliq - shown.discount).toSql()},
+                                     {QStringLiteral("vldesc"), shown.discount.toSql()},
+                                     {QStringLiteral("codbanco"), cashier.cashDesk},
+                                     {QStringLiteral("dtquitacao"), paidOn},
+                                     {QStringLiteral("codusurbaixa"), cashier.user},
+                                     {QStringLiteral("cxencerrado"), QVariant(QMetaType(QMetaType::QDate))}}};
+        if (db::UpdateRowsFromJson(db, QStringLiteral("contasreceber"), QStringLiteral("codrec"), rows, {},
+                                   QStringLiteral("x.dtquitacao is null")) != rows.size())
+            return elsewhere(QStringLiteral("Um dos lançamentos foi quitado em outra estação de trabalho. Nenhum "
+                                            "título foi baixado."));
         tx.commit();
         out.done = true;
         return out;

@@ -3,17 +3,63 @@
 #include "cashdesk/CardSettlement.h"
 #include "cashdesk/TfrmControleCartoes.h"
 #include "core/Clock.h"
+#include "support/RoundTrips.h"
+#include "support/StoredBytes.h"
 #include "support/TestDatabase.h"
 #include "ui/Grid.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <QLineEdit>
+#include <QMap>
 #include <QTableView>
+
+#include <algorithm>
+#include <functional>
 
 namespace tessaly::test {
 namespace {
 
 using cashdesk::CardSettlementOutcome;
+
+// The settlement of a period's card titles as it was written: the titles settled in one guarded update,
+// then each means' fee payable by its own insert and its key read on its own.
+void SettleCardsOneFeeAtATime(db::Database& db, const QDate& from, const QDate& to, const cashdesk::Cashier& who) {
+    const char* const net = "truncate(contasreceber.vlliq * (100 - coalesce(contasreceber.txadministrativa, 0)) / 100, 2)";
+    const QString open = QStringLiteral(" from contasreceber join cadmoeda on cadmoeda.codmoeda = contasreceber.moeda "
+                                        "where cadmoeda.tipo = 'CC' and contasreceber.dtquitacao is null "
+                                        "and contasreceber.dtvencimento between :d1 and :d2");
+    db::Transaction tx(db);
+    const int bank = std::max(db.scalar("select bancorecebimentocartao from cadparametos limit 1").toInt(), 0);
+    const int account = std::max(db.scalar("select contaadmcartao from cadparametos limit 1").toInt(), 0);
+    QMap<int, std::pair<QString, Money>> fees;
+    for (const db::Row& t : db.rows(QStringLiteral("select contasreceber.moeda, cadmoeda.moeda as nome, "
+                                                   "contasreceber.vlliq - %1 as fee")
+                                            .arg(QLatin1String(net)) +
+                                        open + QStringLiteral(" for update"),
+                                    {{"d1", from}, {"d2", to}})) {
+        auto& f = fees[t.value("moeda").toInt()];
+        f.first = t.value("nome").toString();
+        f.second += Money::fromVariant(t.value("fee"));
+    }
+    db.exec(QStringLiteral("update contasreceber join cadmoeda on cadmoeda.codmoeda = contasreceber.moeda "
+                           "set contasreceber.dtquitacao = :hoje, contasreceber.moeda = 1, "
+                           "contasreceber.vltotal = contasreceber.vlliq, contasreceber.codbanco = :banco, "
+                           "contasreceber.vlliq = %1 where cadmoeda.tipo = 'CC' and contasreceber.dtquitacao is null "
+                           "and contasreceber.dtvencimento between :d1 and :d2")
+                .arg(QLatin1String(net)),
+            {{"hoje", Clock::today()}, {"banco", bank > 0 ? bank : 2}, {"d1", from}, {"d2", to}});
+    for (const auto& [name, fee] : fees) {
+        db.exec("insert into contaspagar (dtlancamento, dtvencimento, dtpagamento, valor, vlpago, moeda, historico, "
+                "codconta, quitado, codusur, codusurbaixa, nomeusur, codbanco) values (:hoje, :hoje2, :hoje3, :fee, "
+                ":fee2, '1', :hist, :conta, 'S', :usur, :usur2, :login, 1)",
+                {{"hoje", Clock::today()}, {"hoje2", Clock::today()}, {"hoje3", Clock::today()},
+                 {"fee", fee.toSql()}, {"fee2", fee.toSql()},
+                 {"hist", QStringLiteral("LANÇAMENTO REF. TAXA ADMINISTRATIVA DE CARTÃO DE CRÉDITO") + name},
+                 {"conta", account > 0 ? account : 9}, {"usur", who.user}, {"usur2", who.user}, {"login", who.login}});
+        db.lastInsertId();
+    }
+    tx.commit();
+}
 
 class CardSettlementTest : public CashDeskFixture {
 protected:
@@ -115,6 +161,66 @@ TEST_F(CardSettlementTest, PeriodSettlesEveryMeansAndRateWithOneFeePerMeans) {
     EXPECT_EQ(again.settled, 0);
     EXPECT_TRUE(again.fees.isEmpty());
     EXPECT_EQ(count("contaspagar"), 2);
+}
+
+// The titles and fee payables stored are those a fee payable per means left, whatever the means.
+TEST_F(CardSettlementTest, LeavesWhatAFeePerMeansLeft) {
+    db().exec("insert into cadmoeda (codmoeda, moeda, txadministrativa, tipo) values (7, 'MASTER D''ÁVILA', 4.99, 'CC')");
+    for (const char* parameters : {"bancorecebimentocartao = null, contaadmcartao = null",
+                                   "bancorecebimentocartao = 5, contaadmcartao = 77"}) {
+        SCOPED_TRACE(parameters);
+        db().exec(QStringLiteral("update cadparametos set %1").arg(QLatin1String(parameters)));
+        const auto run = [&](const std::function<void()>& settle) {
+            for (const char* table : {"contasreceber", "contaspagar"})
+                db().exec(QStringLiteral("truncate table %1").arg(QLatin1String(table)));
+            const QDate in(2026, 3, 8);
+            card("10.00", "3.33", in);
+            card("33.33", "2.99", in, kVisa);
+            card("19.99", "4.99", in, 7);
+            card("1234.56", "0.00", in, 7);
+            card("100.00", "3.50", in, kVisa);
+            card("50.00", "3.50", QDate(2026, 4, 8));  // another period
+            addTitle(student_, "70.00", in, kCheque);
+            settle();
+            QMap<QString, QString> out;
+            for (const char* table : {"contasreceber", "contaspagar"}) {
+                const QMap<QString, QString> rows = RowBytes(db(), QLatin1String(table), "1=1");
+                for (auto it = rows.cbegin(); it != rows.cend(); ++it)
+                    out.insert(QLatin1String(table) + QLatin1Char('.') + it.key(), it.value());
+            }
+            return out;
+        };
+        const QMap<QString, QString> oneAtATime =
+            run([&] { SettleCardsOneFeeAtATime(db(), QDate(2026, 3, 1), QDate(2026, 3, 31), who()); });
+        const QMap<QString, QString> stored = run([&] {
+            const CardSettlementOutcome out = cashdesk::SettleCardPeriod(db(), QDate(2026, 3, 1), QDate(2026, 3, 31), who());
+            EXPECT_EQ(out.settled, 5);
+            ASSERT_EQ(out.fees.size(), 3);
+            for (const cashdesk::CardFee& f : out.fees)
+                EXPECT_EQ(db().scalar("select valor from contaspagar where coddebito = :c", {{"c", f.coddebito}}).toString(),
+                          f.fee.toSql());
+        });
+        EXPECT_EQ(stored, oneAtATime) << ChangedBytesText(oneAtATime, stored);
+    }
+}
+
+// A period of one card means or of four: the same statements.
+TEST_F(CardSettlementTest, SettlingFourMeansCostsWhatOneCosts) {
+    db().exec("insert into cadmoeda (codmoeda, moeda, txadministrativa, tipo) values (7, 'MASTER', 4.99, 'CC'), "
+              "(8, 'ELO', 1.99, 'CC')");
+    QList<qint64> trips;
+    for (const QList<int>& means : {QList<int>{kCard}, QList<int>{kCard, kVisa, 7, 8}}) {
+        db().exec("delete from contasreceber");
+        db().exec("delete from contaspagar");
+        for (int m : means) card("100.00", "3.50", QDate(2026, 3, 8), m);
+        RoundTrips counted(db());
+        const CardSettlementOutcome out = cashdesk::SettleCardPeriod(db(), QDate(2026, 3, 1), QDate(2026, 3, 31), who());
+        trips << counted.sinceLast();
+        EXPECT_EQ(out.settled, means.size());
+        EXPECT_EQ(out.fees.size(), means.size());
+        EXPECT_EQ(count("contaspagar", "valor = 3.50"), means.size());
+    }
+    EXPECT_EQ(trips[0], trips[1]);
 }
 
 TEST_F(CardSettlementTest, AccountsComeFromTheParametersWhenSet) {

@@ -5,6 +5,7 @@
 #include "cashdesk/TfrmSangria.h"
 #include "print/PrintSink.h"
 #include "print/TextPage.h"
+#include "support/RoundTrips.h"
 #include "ui/Grid.h"
 #include "ui/ScriptedDialogs.h"
 
@@ -13,8 +14,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 
 namespace tessaly::test {
@@ -141,6 +144,39 @@ TEST_F(CashMovementWindowsTest, AWithdrawalLeftUnsavedOrLosingItsChequeWritesNot
     picker.edtBusca()->setText("9");
     picker.search();
     EXPECT_EQ(picker.model()->rowCount(), 0);
+}
+
+// A withdrawal refused for a cheque taken meanwhile looks at every cheque it held at once: two held
+// or twelve, "Sair" sends the same statements, and only the taken one leaves the list.
+TEST_F(CashMovementWindowsTest, ARefusedWithdrawalLooksAtItsChequesInOneStatement) {
+    ui::ScriptedDialogs dialogs;
+    print::CapturePrintSink capture;
+    QList<qint64> trips;
+    for (int n : {2, 12}) {
+        db().exec("delete from contasreceber");
+        db().exec("delete from cadsangria");
+        QList<qint64> cheques;
+        for (int i = 0; i < n; ++i)
+            cheques << cheque(QStringLiteral("ALUNO %1").arg(i), "10.00", QByteArray::number(100 + i).constData());
+        TfrmSangria w;
+        w.show();
+        w.chkCheque()->click();
+        for (const qint64 c : cheques) w.holdCheque(c);
+        CashMovementWindow::chooseEmployee(w.cmbFuncionarioCaixa(), 3);
+        const qint64 taken = cheques.at(n / 2);
+        ASSERT_TRUE(SaveWithdrawal(db(), {4, 3, "OUTRA", Money(), true, {taken}}, {kUser, "MARIA", kDesk, 1}).saved());
+        dialogs.answerYes();
+        RoundTrips counted(db());
+        QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("btnSair")), Qt::LeftButton);
+        trips << counted.sinceLast();
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_TRUE(dialogs.last().text.contains(QString::number(taken))) << dialogs.last().text.toStdString();
+        QList<qint64> kept = cheques;
+        kept.removeOne(taken);
+        EXPECT_EQ(w.heldCheques(), kept);
+        EXPECT_EQ(count("cadsangria"), 1);
+    }
+    EXPECT_EQ(trips[0], trips[1]);
 }
 
 TEST_F(CashMovementWindowsTest, SupplySavesWithItsReceiptAndDeletionNeedsTheRight) {

@@ -2,7 +2,12 @@
 
 #include "cashdesk/TfrmRecebimentoCaixa.h"
 #include "cashdesk/TfrmTrocaNumerarios.h"
+#include "core/Clock.h"
+#include "core/Text.h"
 #include "print/PrintSink.h"
+#include "receivables/ReceivableTitle.h"
+#include "support/RoundTrips.h"
+#include "support/StoredBytes.h"
 #include "support/TestDatabase.h"
 #include "ui/ScriptedDialogs.h"
 
@@ -12,8 +17,11 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTimer>
+
+#include <functional>
 
 namespace tessaly::test {
 namespace {
@@ -21,6 +29,67 @@ namespace {
 using namespace tessaly::cashdesk;
 
 Money brl(const char* text) { return Money::fromSql(QString::fromLatin1(text)); }
+
+// The conclusion of a swap that goes through as it was written: the replaced titles deleted, the
+// customer's credit, then for each means its title and its carrier row, one statement each.
+void ConcludeOneMeansAtATime(db::Database& db, const SwapContext& swap, const SwapClerk& clerk) {
+    db::Transaction tx(db);
+    const QList<SwapMeans> drafts = SwapDrafts(db, swap.numped);
+    const QList<qint64> locked = receivables::LockTitles(db, swap.totals.codrecs);
+    ASSERT_EQ(receivables::DeleteTitlesWhile(db, swap.totals.codrecs, locked,
+                                             QStringLiteral("contasreceber.dtquitacao is null")),
+              0);
+    const SwapTotals& stored = swap.totals;
+    const QDateTime now = Clock::now();
+    const QDate today = now.date();
+    Money handed;
+    QList<Money> values;
+    for (const SwapMeans& d : drafts) {
+        handed += d.valor;
+        values << d.valor;
+    }
+    if (handed > swap.totals.amountToPay)
+        db.exec("insert into credcli (NumPedOrig, codcli, valor, codusuario, usuario, dtlancamento, hrlancamento) "
+                "values (:numped, :codcli, :valor, :codusur, :login, :d, :t)",
+                {{"numped", swap.numped}, {"codcli", swap.codcli}, {"valor", (handed - swap.totals.amountToPay).toSql()},
+                 {"codusur", clerk.codusur}, {"login", clerk.login}, {"d", today}, {"t", now.time()}});
+    const QList<Money> commissions = SpreadSwapCommission(values, stored.S, stored.commission);
+    const QString logText = QStringLiteral("Troca de numerários dia %1 às %2 por %3")
+                                .arg(today.toString(QStringLiteral("dd/MM/yyyy")),
+                                     now.time().toString(QStringLiteral("HH:mm:ss")), clerk.login);
+    for (int i = 0; i < drafts.size(); ++i) {
+        const SwapMeans& d = drafts.at(i);
+        const bool cash = d.tipo == QLatin1String("D");
+        const QVariant noDate{QMetaType(QMetaType::QDate)}, noNumber{QMetaType(QMetaType::Int)};
+        const QSqlQuery q = db.exec(
+            "insert into contasreceber (numped, codcli, parcela, vlliq, dtfaturamento, acertado, dtvencimento, "
+            "txadministrativa, moeda, lote, codusur, nomeusur, moedaorig, numerodocumento, autorizacao, NumCheque, "
+            "NumBanco, cxencerrado, StatusCH, historico, VlComissao, PERCCOMISS, NumPedOrig, NossoNumero, "
+            "dtquitacao, codbanco, codusurbaixa, codconta, codcaixa) values (:numped, :codcli, :parcela, :vlliq, "
+            ":fat, 'S', :due, :tx, :moeda, '0', :codusur, :login, :moedaorig, :doc, :aut, :cheque, :banco, :cx, "
+            ":status, :hist, :comissao, :perc, :pedorig, :nosso, :quit, :codbanco, :baixa, :conta, :caixa)",
+            {{"numped", swap.numped}, {"codcli", swap.codcli}, {"parcela", QString::number(i + 1)},
+             {"vlliq", d.valor.toSql()}, {"fat", stored.firstBilling}, {"due", d.dtvencimento},
+             {"tx", Money::fromScaled(d.txadministrativa.raw(), 4, Rounding::HalfAwayFromZero).toSql()},
+             {"moeda", d.codmoeda}, {"codusur", clerk.codusur}, {"login", clerk.login},
+             {"moedaorig", QString::number(d.codmoeda)}, {"doc", d.documento}, {"aut", d.autorizacao},
+             {"cheque", d.numCheque}, {"banco", QString::number(d.numBanco)},
+             {"cx", clerk.cashSessionOpen ? noDate : QVariant(today)},
+             {"status", today >= d.dtvencimento ? QStringLiteral("CA") : QStringLiteral("CP")},
+             {"hist", StripAccents(swap.historico)}, {"comissao", commissions.at(i).toSql()},
+             {"perc", stored.percent.toSql()}, {"pedorig", stored.numPedOrig}, {"nosso", d.nossoNumero},
+             {"quit", cash ? QVariant(today) : noDate}, {"codbanco", cash ? QVariant(clerk.cashDesk) : noNumber},
+             {"baixa", cash ? QVariant(clerk.codusur) : noNumber},
+             {"conta", cash && clerk.salesAccount ? QVariant(*clerk.salesAccount) : noNumber},
+             {"caixa", cash ? QVariant(clerk.cashDesk) : noNumber}});
+        db.exec("insert into portador (DtPorte, HrPorte, CodFunc, Historico, CodUsuario, Usuario, CodRec) "
+                "values (:d, :t, :codfunc, :hist, :codusur, :login, :codrec)",
+                {{"d", today}, {"t", now.time()}, {"codfunc", clerk.codfunc}, {"hist", logText},
+                 {"codusur", clerk.codusur}, {"login", clerk.login}, {"codrec", q.lastInsertId()}});
+    }
+    AbandonSwap(db, swap.numped);
+    tx.commit();
+}
 
 class CurrencySwapTest : public CashDeskFixture {
 protected:
@@ -190,6 +259,94 @@ TEST_F(CurrencySwapTest, SwappingTenTitlesCostsWhatSwappingTwoCosts) {
         return sent;
     };
     EXPECT_EQ(statementsOf(10), statementsOf(2));
+}
+
+// Whatever the means handed over, the titles, carrier rows and credit stored are those a title and a
+// carrier row per means left.
+TEST_F(CurrencySwapTest, LeavesWhatATitlePerMeansLeft) {
+    Clock::setFixed(QDateTime(today(), QTime(10, 30, 15)));
+    struct Case {
+        const char* what;
+        const char* discount;
+        QDate currentDue;
+        SwapClerk clerk;
+        std::function<QList<SwapMeans>()> handed;
+    };
+    const Case cases[] = {
+        {"cheque, card, cash and a slip, with credit", "10.00", today().addDays(-5), clerk(),
+         [&] {
+             SwapMeans cheque = means(kCheque, "30.00", today().addDays(30), 1);
+             cheque.numCheque = QStringLiteral("000123");
+             cheque.numBanco = 341;
+             SwapMeans card = means(kCard, "30.00", today(), 2);
+             card.documento = QStringLiteral("DOC9");
+             card.autorizacao = QStringLiteral("AUT7");
+             SwapMeans slip = means(6, "20.00", today().addDays(60), 4);
+             slip.nossoNumero = QStringLiteral("778899");
+             return QList<SwapMeans>{cheque, card, means(kCash, "20.00", today(), 3), slip};
+         }},
+        {"one cash means, the cash session closed, no sales account", "0", today().addDays(3),
+         {kUser, QStringLiteral("maria"), 0, kDesk, std::nullopt, false},
+         [&] { return QList<SwapMeans>{means(kCash, "100.00", today())}; }},
+        {"texts with accents and quotes, due before and after today", "0.01", today().addDays(-1), clerk(),
+         [&] {
+             SwapMeans a = means(kCard, "49.99", today().addDays(-2), 1);
+             a.documento = QStringLiteral("Nº 7 D'ÁVILA");
+             a.autorizacao = QStringLiteral("ção");
+             SwapMeans b = means(kCard, "50.00", today().addDays(1), 2);
+             return QList<SwapMeans>{a, b};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto run = [&](const std::function<void(const SwapContext&)>& conclude) {
+            for (const char* table : {"contasreceber", "portador", "credcli", "cadformapag"})
+                db().exec(QStringLiteral("truncate table %1").arg(QLatin1String(table)));
+            twoTitles(today().addDays(-5));
+            db().exec("update contasreceber set historico = 'MENSALIDADE MARÇO D''ÁVILA'");
+            for (const SwapMeans& m : c.handed()) EXPECT_EQ(AddSwapMeans(db(), 40, m), QString());
+            SwapContext s = context(brl(c.discount), c.currentDue);
+            s.historico = QStringLiteral("MENSALIDADE MARÇO D'ÁVILA");
+            conclude(s);
+            QMap<QString, QString> out;
+            for (const char* table : {"contasreceber", "portador", "credcli", "cadformapag"}) {
+                const QMap<QString, QString> rows = RowBytes(db(), QLatin1String(table), "1=1");
+                for (auto it = rows.cbegin(); it != rows.cend(); ++it)
+                    out.insert(QLatin1String(table) + QLatin1Char('.') + it.key(), it.value());
+            }
+            return out;
+        };
+        const QMap<QString, QString> oneAtATime =
+            run([&](const SwapContext& s) { ConcludeOneMeansAtATime(db(), s, c.clerk); });
+        const QMap<QString, QString> stored = run([&](const SwapContext& s) {
+            const SwapOutcome out = ConcludeCurrencySwap(db(), s, c.clerk);
+            EXPECT_TRUE(out.done) << out.refusal.toStdString();
+            EXPECT_EQ(out.created.size(), c.handed().size());
+        });
+        EXPECT_FALSE(stored.isEmpty());
+        EXPECT_EQ(stored, oneAtATime) << ChangedBytesText(oneAtATime, stored);
+    }
+}
+
+// One means handed over or eight: the same statements.
+TEST_F(CurrencySwapTest, SwappingForEightMeansCostsWhatOneCosts) {
+    QList<qint64> trips;
+    for (int n : {1, 8}) {
+        for (const char* table : {"contasreceber", "portador", "credcli", "cadformapag"})
+            db().exec(QStringLiteral("truncate table %1").arg(QLatin1String(table)));
+        twoTitles(today().addDays(-5));
+        for (int i = 0; i < n; ++i)
+            ASSERT_EQ(AddSwapMeans(db(), 40, means(kCard, "12.50", today().addDays(30 * i), i + 1)), QString());
+        const SwapContext s = context(Money(), today().addDays(-5));
+        RoundTrips counted(db());
+        const SwapOutcome out = ConcludeCurrencySwap(db(), s, clerk());
+        trips << counted.sinceLast();
+        ASSERT_TRUE(out.done) << out.refusal.toStdString();
+        EXPECT_EQ(out.created.size(), n);
+        EXPECT_EQ(count("portador", "CodRec in (select codrec from contasreceber where numped = 40)"), n);
+        EXPECT_EQ(count("contasreceber", "numped = 40 and parcela between 1 and :n", {{"n", n}}), n);
+    }
+    EXPECT_EQ(trips[0], trips[1]);
 }
 
 TEST_F(CurrencySwapTest, TwoDesksConcludingOneSwapConcludeItOnce) {
