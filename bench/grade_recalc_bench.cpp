@@ -135,7 +135,7 @@ void BM_RecalculateTranscriptOnANetwork(benchmark::State& state) {
                                                "+ :r, 3) where codturma = :t"),
                                 {{QStringLiteral("r"), round}, {QStringLiteral("t"), n.c.codturma}});
         },
-        [&] { grades::RecalculateTranscriptLines(*n.lan, kYear, n.c.codturma, n.c.coddisciplina, codclis); },
+        [&] { grades::RebuildTranscriptRows(*n.lan, kYear, n.c.codturma, n.c.coddisciplina, codclis, 2); },
         [&] {
             db::Transaction tx(*n.lan);
             LockTheClass(*n.lan, n.c);

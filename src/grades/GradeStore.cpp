@@ -129,9 +129,9 @@ void KeepAnnualAverageSound(const db::Row& stored, GradeWrite& write) {
 }
 
 // The changes of many grade rows (already locked, as `stored` holds them), in one statement, each kept
-// sound first. `step` names the row the server refused.
-void WriteManyChanges(db::Database& db, const QMap<int, db::Row>& stored, QList<QPair<int, GradeWrite>> writes,
-                      ClassSaveStep* step) {
+// sound first. `step` names the row the server refused. Returns what was written into each row.
+QList<QPair<int, GradeChanges>> WriteManyChanges(db::Database& db, const QMap<int, db::Row>& stored,
+                                                 QList<QPair<int, GradeWrite>> writes, ClassSaveStep* step) {
     QList<QPair<int, GradeChanges>> rows;
     for (auto& [codnota, write] : writes) {
         KeepAnnualAverageSound(stored.value(codnota), write);
@@ -144,7 +144,7 @@ void WriteManyChanges(db::Database& db, const QMap<int, db::Row>& stored, QList<
                 throw db::DbError(QStringLiteral("Coluna de notas desconhecida: %1").arg(it.key()), {}, {});
         if (!row.second.isEmpty()) changed << qMakePair(qint64(row.first), row.second);
     }
-    if (changed.isEmpty()) return;
+    if (changed.isEmpty()) return rows;
     try {
         db::UpdateRowsFromJson(db, QStringLiteral("notas"), QStringLiteral("codnota"), changed);
     } catch (const db::DbError& e) {
@@ -155,6 +155,7 @@ void WriteManyChanges(db::Database& db, const QMap<int, db::Row>& stored, QList<
             });
         throw;
     }
+    return rows;
 }
 
 // The transcript lines of many students of one discipline (RebuildTranscriptRow), in a fixed number of
@@ -570,18 +571,18 @@ void SaveClassGrades(db::Database& db, int year, int codturma, const QList<int>&
             const auto it = stored.constFind(codnota);
             if (it == stored.cend())
                 throw db::DbError(QStringLiteral("A nota %1 foi excluída por outro usuário.").arg(codnota), {}, {});
-            GradeWrite write = merge(*it);
-            KeepAnnualAverageSound(*it, write);
-            writes << qMakePair(codnota, write);
-            if (ChangesTranscriptLine(write.changes))
-                rebuild << TranscriptKey{it->value(QStringLiteral("codcli")).toInt(),
-                                         it->value(QStringLiteral("coddisciplina")).toInt()};
+            writes << qMakePair(codnota, merge(*it));
         }
         *step = ClassSaveStep{};
-        WriteManyChanges(db, stored, writes, step);
+        // What was written, as the store's rule left it, decides the rows named and the lines rebuilt.
         QList<int> written;
-        for (const auto& row : writes)
-            if (!row.second.changes.isEmpty()) written << row.first;
+        for (const auto& [codnota, changes] : WriteManyChanges(db, stored, writes, step)) {
+            if (changes.isEmpty()) continue;
+            written << codnota;
+            if (ChangesTranscriptLine(changes))
+                rebuild << TranscriptKey{stored.value(codnota).value(QStringLiteral("codcli")).toInt(),
+                                         stored.value(codnota).value(QStringLiteral("coddisciplina")).toInt()};
+        }
         NameUnnamedGradeRows(db, written);
     }
     RebuildEachDiscipline(db, year, codturma, rebuild, digits, step);

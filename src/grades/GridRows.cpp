@@ -176,8 +176,9 @@ QMap<QString, CellValue> ComputeGridRow(const QMap<QString, CellValue>& row, con
     if (prize != TermChange::None && PrizeRuleOpen(ctx.mode, ctx.today, ctx.parameters)) {
         if (prizeTerms[0] && prizeTerms[1] && prizeTerms[2] && prizeTerms[3])
             take(ApplyPrizeRule(ctx.mode,
-                                PrizeInput{{*prizeTerms[0], *prizeTerms[1], *prizeTerms[2], m[3].value_or(Fixed4())},
-                                           MaybeGradeOf(row, NoteColumn(1, 4)).value_or(Fixed4()), 4},
+                                // Three-note entry reads n1b4 (the fourth term), average entry the four averages.
+                                PrizeInput{{*prizeTerms[0], *prizeTerms[1], *prizeTerms[2], *prizeTerms[3]},
+                                           *prizeTerms[3], 4},
                                 ctx.today, ctx.parameters));
         else
             cannotDecide(prize);

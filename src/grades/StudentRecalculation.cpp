@@ -66,9 +66,4 @@ bool RecalculateStudents(db::Database& db, int year, int codturma, int coddiscip
     return true;
 }
 
-void RecalculateTranscriptLines(db::Database& db, int year, int codturma, int coddisciplina,
-                                const QList<int>& codclis) {
-    RebuildTranscriptRows(db, year, codturma, coddisciplina, codclis, 2);
-}
-
 }  // namespace tessaly::grades

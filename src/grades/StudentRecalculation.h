@@ -27,9 +27,4 @@ StudentRow SaveStudentGrades(db::Database& db, int codnota, int year, int codtur
 bool RecalculateStudents(db::Database& db, int year, int codturma, int coddisciplina, const QList<StudentRef>& students,
                          StudentRules rules, const StudentRowContext& ctx);
 
-// "Recalcular Histórico": the transcript lines of the listed students rebuilt from their grade rows of the
-// discipline (RebuildTranscriptRow, two decimals), in one transaction and a fixed number of statements.
-void RecalculateTranscriptLines(db::Database& db, int year, int codturma, int coddisciplina,
-                                const QList<int>& codclis);
-
 }  // namespace tessaly::grades

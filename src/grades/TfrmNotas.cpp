@@ -697,7 +697,7 @@ void TfrmNotas::recalcTranscriptClick() {
         loadStudentList();
         QList<int> codclis;
         for (const db::Row& s : students_) codclis << s.value(QStringLiteral("codcli")).toInt();
-        RecalculateTranscriptLines(db::Database::main(), year_, codturma_, coddisciplina_, codclis);
+        RebuildTranscriptRows(db::Database::main(), year_, codturma_, coddisciplina_, codclis, 2);
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
         progress_->hide();

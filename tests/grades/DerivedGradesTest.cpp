@@ -201,7 +201,7 @@ TEST_F(DerivedGrades, EveryWriterFollowsTheRuleOnEveryStoredShape) {
          }},
         {"Recalcular Histórico", true,
          [this](int s, Action) {
-             RecalculateTranscriptLines(db(), 2025, classA, mat, {students.at(s).codcli});
+             RebuildTranscriptRows(db(), 2025, classA, mat, {students.at(s).codcli}, 2);
          }},
         {"RebuildTranscriptRow", true,
          [this](int s, Action) {
@@ -365,10 +365,10 @@ TEST_F(DerivedGrades, RecalculationsOfAClassGiveWhatOneAtATimeGivesInAFixedNumbe
     storeShapes();
     QList<int> codclis;
     for (const StudentRef& s : students) codclis << s.codcli;
-    for (int codcli : codclis) RecalculateTranscriptLines(db(), 2025, classA, mat, {codcli});
+    for (int codcli : codclis) RebuildTranscriptRows(db(), 2025, classA, mat, {codcli}, 2);
     const auto linesOneAtATime = everything();
     storeShapes();
-    RecalculateTranscriptLines(db(), 2025, classA, mat, codclis);
+    RebuildTranscriptRows(db(), 2025, classA, mat, codclis, 2);
     EXPECT_EQ(test::ChangedBytesText(linesOneAtATime, everything()), "");
 
     // The statements of each, for the class of six and for a class of forty.
@@ -385,7 +385,7 @@ TEST_F(DerivedGrades, RecalculationsOfAClassGiveWhatOneAtATimeGivesInAFixedNumbe
     const auto lines = [&] {
         QList<int> all;
         for (const StudentRef& s : students) all << s.codcli;
-        RecalculateTranscriptLines(db(), 2025, classA, mat, all);
+        RebuildTranscriptRows(db(), 2025, classA, mat, all, 2);
     };
     const qint64 small = statements(recalculate), smallLines = statements(lines);
     for (int i = 0; i < 34; ++i) {
