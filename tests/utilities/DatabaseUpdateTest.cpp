@@ -2,6 +2,7 @@
 #include "UtilitiesFixture.h"
 
 #include "shell/UtilitiesUpdate.h"
+#include "support/Workstation.h"
 
 #include <QMainWindow>
 #include <QProgressDialog>
@@ -159,6 +160,40 @@ TEST_F(DatabaseUpdate, AFailingLineIsCountedAndTheFollowingLinesStillRun) {
     EXPECT_EQ(
         dialogs.last().details.toStdString(),
         QStringLiteral("linha 1: Erro 1146: Table '%1.zz_nao_existe' doesn't exist").arg(databaseName()).toStdString());
+}
+
+// The script's session ends under a line (the server ends its connection): what the earlier lines set went
+// with it, so the lines after it are not run in another session; they are counted as not run, and said so.
+TEST_F(DatabaseUpdate, ScriptLinesAfterItsSessionEndedAreNotRunInAnotherOne) {
+    publish(
+        "create table zz_antes (a int)\n"
+        "set @@session.foreign_key_checks = 0\n"
+        "select sleep(20)\n"
+        "\n"
+        "create table zz_depois (a int)\n"
+        "insert into zz_antes values (1)\n");
+    test::Workstation other(QStringLiteral("atualiza_encerra"), databaseName(), [](db::Database& w) {
+        for (int tries = 0; tries < 500; ++tries) {
+            const QVariant id = w.scalar("select ID from information_schema.PROCESSLIST where DB = database() "
+                                         "and INFO like 'select sleep(20)%'");
+            if (id.isValid()) {
+                w.exec(QStringLiteral("kill connection %1").arg(id.toLongLong()));
+                return;
+            }
+            QThread::msleep(20);
+        }
+    });
+    other.start();
+    const shell::ScriptRun run = shell::RunUpdateScript(db(), nullptr);
+    ASSERT_TRUE(other.finished(30000));
+    EXPECT_EQ(run.statements, 5);
+    EXPECT_EQ(run.failed, 3);
+    EXPECT_TRUE(tableExists("zz_antes"));
+    EXPECT_FALSE(tableExists("zz_depois"));
+    EXPECT_EQ(db().scalar("select count(*) from zz_antes").toInt(), 0);
+    EXPECT_TRUE(dialogs.last().text.contains(QString::fromUtf8(
+        "linha 5 em diante: não executadas, pois a conexão do script com o banco de dados terminou")))
+        << dialogs.last().text.toStdString();
 }
 
 // Each setting of the session a line of the script may make lasts for the script's next lines, and never

@@ -113,12 +113,16 @@ TEST_F(Executor, ARejectedStatementShowsTheServersNumber) {
 // Each setting of the session the administrator may type in the window (by keys, as he types it) lasts for
 // his next statement there, and never reaches the program's session: afterwards the program writes and
 // reads texts with accents, a 4-byte character, a quote and an empty text byte for byte, and its session is
-// as it was.
+// as it was. "FECHAR" ends his session with the window.
 TEST_F(Executor, WhatTheAdministratorSetsLastsInHisSessionAndNeverReachesTheProgramsOwn) {
     AdministratorSessionTables(db());
     const QString program = ProgramSession(db());
+    const auto sessions = [] {
+        return db().scalar("select count(*) from information_schema.PROCESSLIST where DB = database()").toInt();
+    };
     for (const TypedSetting& setting : kTypedSettings) {
         SCOPED_TRACE(setting.what);
+        const int before = sessions();
         shell::TfrmExecutorComando w(db(), nullptr);
         w.show();
         QApplication::setActiveWindow(&w);
@@ -128,6 +132,9 @@ TEST_F(Executor, WhatTheAdministratorSetsLastsInHisSessionAndNeverReachesTheProg
         EXPECT_TRUE(dialogs.empty()) << dialogs.texts().join('|').toStdString();
         ExpectTextsStoredAndReadAsTheyWent(db());
         EXPECT_EQ(ProgramSession(db()).toStdString(), program.toStdString());
+        EXPECT_EQ(sessions(), before + 1);
+        QTest::mouseClick(w.btnFechar(), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return sessions() == before; }, 5000)) << "his session outlived the window";
         dialogs.clear();
         if (HasFailure()) break;
     }
