@@ -234,7 +234,7 @@ private:
     int longDepth_ = 0;
     bool reconnectFirst_ = false;  // the connection was given up (a read timed out): a new one first
     QStringList missingIndexes_;   // index names (lower case) the server said a table does not have
-    qint64 packetLimit_ = 0;       // the server's max_allowed_packet, read at connect (0: unknown)
+    qint64 packetLimit_ = 0;       // the server's max_allowed_packet, read at every connect (0: unknown)
 };
 
 // Statements that may keep the server busy longer than the read timeout (a big table's
