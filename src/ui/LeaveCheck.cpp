@@ -95,7 +95,7 @@ private:
             byCommand_.clear();
             if (done) return;
         }
-        if (openedOver()) {
+        if (openedOver() || windowDeactivated()) {
             owed_ = true;
             return;
         }
@@ -111,6 +111,11 @@ private:
         for (QWidget* opener = own->parentWidget(); opener; opener = opener->parentWidget())
             if (opener->window() == to) return false;
         return true;
+    }
+    // Whether the program has just lost the activation (another program chosen) with the box still its
+    // window's focus: the box gets the keys again when the window is active once more.
+    bool windowDeactivated() const {
+        return !QApplication::focusWidget() && !QApplication::activeWindow() && box_->window()->focusWidget() == box_;
     }
     void run() {
         owed_ = false;

@@ -331,13 +331,13 @@ TEST_F(DerivedGrades, WorkedOutValuesOfTheRule) {
 
     // The store's own rule, whoever calls it: averages changed while one is missing leave no annual average.
     storeShapes();
-    SaveGradeChanges(db(), codnota(0), GradeWrite{{{"m4", QVariant()}}, {"m4"}});
+    SaveGradeChanges(db(), codnota(0), GradeWrite{{{"m4", QVariant()}}, {"m4"}, {}});
     EXPECT_TRUE(gradeRow(0).value("media").isNull());
-    SaveGradeChanges(db(), codnota(3), GradeWrite{{{"media", QStringLiteral("6.00")}}, {}});
+    SaveGradeChanges(db(), codnota(3), GradeWrite{{{"media", QStringLiteral("6.00")}}, {}, {}});
     EXPECT_EQ(gradeRow(3).value("media").toString(), "5.90") << "worked out without the fourth average";
-    SaveGradeChanges(db(), codnota(3), GradeWrite{{{"m1", QStringLiteral("9.00")}, {"media", QStringLiteral("6.00")}}, {"m1"}});
+    SaveGradeChanges(db(), codnota(3), GradeWrite{{{"m1", QStringLiteral("9.00")}, {"media", QStringLiteral("6.00")}}, {"m1"}, {}});
     EXPECT_TRUE(gradeRow(3).value("media").isNull()) << "left from averages no longer stored";
-    SaveGradeChanges(db(), codnota(3), GradeWrite{{{"media", QStringLiteral("6.00")}}, {"media"}});
+    SaveGradeChanges(db(), codnota(3), GradeWrite{{{"media", QStringLiteral("6.00")}}, {"media"}, {}});
     EXPECT_EQ(gradeRow(3).value("media").toString(), "6.00") << "typed by the user";
 }
 

@@ -396,6 +396,8 @@ TEST_F(GradeEntry, ThreeNoteEntryTypesComputesSavesAndRebuildsTranscripts) {
     db().exec("update cadturmas set QtNotas = 2 where codturmas = :t", {{"t", classA}});
     db().exec("delete from cadhistorico where codcli = :c", {{"c", students.at(2).codcli}});
     db().exec("update notas set n1b1 = null, n2b1 = null, n3b1 = null");
+    // MATEMÁTICA's rows as an older installation made them: zeros in the averages.
+    db().exec("update notas set m1 = 0, m2 = 0, m3 = 0, m4 = 0 where coddisciplina = :d", {{"d", mat}});
     bool opened = false;
     openEntry(mat, [&](GradeGridWindow& w) {
         opened = true;
@@ -443,15 +445,16 @@ TEST_F(GradeEntry, ThreeNoteEntryTypesComputesSavesAndRebuildsTranscripts) {
     EXPECT_EQ(stored("n2b1", 1, mat), "0.00");
     EXPECT_EQ(stored("n2b1", 2, mat), "");
     EXPECT_EQ(stored("situacao", 2, mat), "REPROVADO");
-    EXPECT_EQ(stored("m1", 0, port), "0.00");  // another discipline: untouched
+    EXPECT_EQ(stored("m1", 0, port), "");  // another discipline: untouched (a new row holds no grade)
     // The transcript lines of the rows whose averages changed; the third student's row gave its line no
     // new grade (her first bimester still waits for a note), so her missing line is not made by this save.
     EXPECT_EQ(count("cadhistorico", "coddisciplinah = :h", {{"h", h2}}), 2);
-    // MATEMÁTICA (7,9) and GEOMETRIA (0) share the transcript discipline.
+    // MATEMÁTICA (7,9) and GEOMETRIA share the transcript discipline: GEOMETRIA, never graded (its new row
+    // holds no grade), does not halve it.
     EXPECT_EQ(db().scalar("select m1 from cadhistorico where codcli = :c and coddisciplinah = :h",
                           {{"c", students.at(0).codcli}, {"h", h2}})
                   .toString(),
-              "4.00");
+              "7.90");
 }
 
 TEST_F(GradeEntry, ColumnsShownPerBimesterAndClassAndTheEnterPath) {
@@ -556,7 +559,7 @@ TEST_F(GradeEntry, ClassGridsByKeysFromTheHubToTheSavedRows) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         db().exec("update cadparametos set UsaMediasBimestrais = :m", {{"m", c.medias}});
-        db().exec("update notas set n1b2 = null, n2b2 = null, m1 = 0, m2 = 0, media = 0");
+        db().exec("update notas set n1b2 = null, n2b2 = null, m1 = 0, m2 = 0, m3 = 0, m4 = 0, media = 0");
         TfrmManutencaoNotas hub;
         hub.show();
         QApplication::setActiveWindow(&hub);
@@ -1289,7 +1292,7 @@ TEST_F(StudentEntry, RecalculationAddsAMissingRowOnceWhileAnotherWorkstationAdds
             }
             {
                 db::Transaction tx(conn);
-                LockClass(conn, classA);
+                conn.exec("select codturmas from cadturmas where codturmas = :t for update", {{"t", classA}});
                 conn.exec("insert into notas (codcli, coddisciplina, codturma, codperiodo, codmatricula, m1, m2, m3, m4) "
                           "values (:c, :d, :t, 2025, :m, 0, 0, 0, 0)",
                           {{"c", ana.codcli}, {"d", mat}, {"t", classA}, {"m", ana.codmatricula}});
@@ -1318,6 +1321,7 @@ TEST_F(StudentEntry, ARecalculationStartsNothingElseAndStaysOpenWhileItRuns) {
         students << StudentRef{c, enrol(c, classA, "Cursando", i + 1)};
     }
     FillStudentGradeRows(db(), 2025, classA, students);
+    db().exec("update notas set m1 = 6, m2 = 7, m3 = 8, m4 = 9 where coddisciplina = :d", {{"d", mat}});
     QList<int> everyStudent;
     for (const StudentRef& s : students) everyStudent << s.codcli;
     std::sort(everyStudent.begin(), everyStudent.end());

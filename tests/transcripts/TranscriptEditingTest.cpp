@@ -553,7 +553,10 @@ TEST_F(ClassDisciplineTest, IncludeAddsMissingRowsAndLinesOnce) {
         dialogs.answerYes();
         w.incluirDisciplinaClick();
         EXPECT_EQ(dialogs.last().text, "Disciplina inclusa com sucesso!!!");
-        EXPECT_EQ(count("notas", "coddisciplina = :d and codturma = :t and codperiodo = 2025 and m1 = 0",
+        // A new grade row holds no grade (never a 0 that would count as one); absences start at 0.
+        EXPECT_EQ(count("notas",
+                        "coddisciplina = :d and codturma = :t and codperiodo = 2025 and m1 is null and "
+                        "recuperacao is null and r1 is null and f1 = 0",
                         {{"d", linked}, {"t", turma}}),
                   2);
         EXPECT_EQ(count("notas", "codcli = :c", {{"c", carla}}), 0);
