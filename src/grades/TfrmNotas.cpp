@@ -243,7 +243,12 @@ bool TfrmNotas::finishByCommand(QLineEdit* box) {
     if (!box || box->window() != this) return true;
     if (box == edtMedia_) return ui::RunEditingStep(box, [this] { return annualAverageExit(); });
     if (!boxExits_.contains(box)) return true;
-    return ui::RunEditingStep(box, [this, box] { return finishBox(box); });
+    // The command decides where the cursor goes: the box's own move after a note does not run.
+    const bool was = byCommand_;
+    byCommand_ = true;
+    const bool finished = ui::RunEditingStep(box, [this, box] { return finishBox(box); });
+    byCommand_ = was;
+    return finished;
 }
 
 void TfrmNotas::PrepareGradeForm() {
@@ -466,7 +471,7 @@ bool TfrmNotas::runNoteExit(int i, bool fromAux) {
     bool stored = true;
     if (maybe(column) == *v) showRow(box);
     else stored = applyRules(StudentRules::FromNotes, {{column, *v}}, box);
-    if (stored && !fromAux && !hasAux()) moveAfterNote(i);
+    if (stored && !fromAux && !hasAux() && !byCommand_) moveAfterNote(i);
     return stored;
 }
 
@@ -843,7 +848,7 @@ bool TfrmNotas::handleKey(QKeyEvent* event) {
     b->click();
     // First, previous, next, last: the cursor stays in the box it was in, for the student now shown.
     const bool move = event->key() >= Qt::Key_F1 && event->key() <= Qt::Key_F4;
-    if (move && box && box == focusWidget() && box->isVisible() && box->isEnabled()) {
+    if (move && box && box->isVisible() && box->isEnabled()) {
         box->setFocus(Qt::OtherFocusReason);
         box->selectAll();
     }

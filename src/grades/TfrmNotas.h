@@ -159,6 +159,7 @@ private:
     QLineEdit* edtMedia_ = nullptr;  // shown by a double-click on "Média Anual"
     QHash<QLineEdit*, std::function<bool()>> boxExits_;
     QLineEdit* retryBox_ = nullptr;  // its typed value could not be stored
+    bool byCommand_ = false;         // a command run by a key is finishing the box being typed in
     QProgressBar* progress_ = nullptr;
 };
 

@@ -33,6 +33,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <algorithm>
 #include <atomic>
@@ -1246,6 +1247,132 @@ TEST_F(StudentEntry, ANoteAboveTheMaximumKeepsTheFocusWithOneMessage) {
             EXPECT_NE(storedOf(w.codnota(), "n1b2"), "11.00");
         });
     }
+}
+
+// Another program chosen while a grade is half typed finishes nothing: nothing is stored and the box is not
+// rewritten under the cursor; back in the window the typing goes on, and the box is finished by the user's
+// own key. The box left afterwards without another key stores what it holds.
+TEST_F(StudentEntry, AGradeHalfTypedWhenTheWindowLosesTheActivationIsFinishedByTheUserOnly) {
+    fixToday(QDate(2025, 6, 10));  // the second bimester
+    db().exec("update cadparametos set maximanota = 10");
+    db().exec("update notas set n1b2 = null, n2b2 = null");
+    const auto switchAway = [] {
+        QWindowSystemInterface::handleWindowActivated<QWindowSystemInterface::SynchronousDelivery>(
+            nullptr, Qt::ActiveWindowFocusReason);
+        QCoreApplication::processEvents();
+    };
+    const auto comeBack = [](TfrmNotas& w) {
+        QWindowSystemInterface::handleWindowActivated<QWindowSystemInterface::SynchronousDelivery>(
+            w.windowHandle(), Qt::ActiveWindowFocusReason);
+        QCoreApplication::processEvents();
+    };
+    openStudent(mat, [&](TfrmNotas& w) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        ASSERT_TRUE(tabTo(w.noteField(2)));
+        typeKeys("1");
+        switchAway();
+        ASSERT_EQ(QApplication::activeWindow(), nullptr);
+        EXPECT_EQ(storedOf(w.codnota(), "n2b2"), "") << "stored while the window was away";
+        EXPECT_EQ(w.noteField(2)->text(), "1") << "rewritten under the cursor";
+        comeBack(w);
+        ASSERT_EQ(QApplication::focusWidget(), w.noteField(2));
+        typeKeys("0");
+        key(Qt::Key_Tab);
+        EXPECT_EQ(storedOf(w.codnota(), "n2b2"), "10.00");
+
+        // Typed, the window away and back, then left with no other key: what the box holds is stored.
+        ASSERT_TRUE(tabTo(w.noteField(1)));
+        typeKeys("8");
+        switchAway();
+        comeBack(w);
+        EXPECT_EQ(storedOf(w.codnota(), "n1b2"), "");
+        key(Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(storedOf(w.codnota(), "n1b2"), "8.00");
+        EXPECT_EQ(storedOf(w.codnota(), "m2"), "9.00");
+    });
+}
+
+// F1 to F4 move to the first, previous, next and last student with the cursor in the box it was in, now for
+// the student shown: what is typed at once goes to that student. A grade typed before the key is stored for
+// the student it was typed for.
+TEST_F(StudentEntry, FirstPreviousNextAndLastKeepTheCursorInItsBox) {
+    fixToday(QDate(2025, 6, 10));
+    db().exec("update notas set n1b2 = null, n2b2 = null");
+    const auto n2b2 = [&](int student) {
+        return db()
+            .scalar("select n2b2 from notas where codcli = :c and coddisciplina = :d",
+                    {{"c", students.at(student).codcli}, {"d", mat}})
+            .toString();
+    };
+    openStudent(mat, [&](TfrmNotas& w) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        ASSERT_TRUE(tabTo(w.noteField(2)));
+        typeKeys("7");
+        key(Qt::Key_F3);
+        EXPECT_EQ(n2b2(0), "7.00");
+        EXPECT_EQ(w.studentLabel()->text(), "Aluno: BRUNO");
+        ASSERT_EQ(QApplication::focusWidget(), w.noteField(2));
+        typeKeys("9");
+        key(Qt::Key_F4);
+        EXPECT_EQ(n2b2(1), "9.00");
+        EXPECT_EQ(w.studentLabel()->text(), "Aluno: CLARA");
+        ASSERT_EQ(QApplication::focusWidget(), w.noteField(2));
+        typeKeys("6");
+        key(Qt::Key_F2);
+        EXPECT_EQ(n2b2(2), "6.00");
+        EXPECT_EQ(w.studentLabel()->text(), "Aluno: BRUNO");
+        EXPECT_EQ(w.noteField(2)->text(), "9,0");
+        ASSERT_EQ(QApplication::focusWidget(), w.noteField(2));
+        key(Qt::Key_F1);
+        EXPECT_EQ(w.studentLabel()->text(), "Aluno: ANA");
+        EXPECT_EQ(QApplication::focusWidget(), w.noteField(2));
+        EXPECT_EQ(w.noteField(2)->selectedText(), "7,0");  // what is typed replaces it
+        EXPECT_EQ(QStringList({n2b2(0), n2b2(1), n2b2(2)}).join('|'), "7.00|9.00|6.00");
+    });
+}
+
+// Another workstation keeps the class past the save's second run: the message says so, nothing is stored,
+// and what was typed stays in its box, with the cursor; left again once the class is free, it is stored.
+TEST_F(StudentEntry, ASaveThatCannotLandKeepsWhatWasTyped) {
+    fixToday(QDate(2025, 6, 10));
+    db().exec("update notas set n1b2 = null, n2b2 = null");
+    db().exec("set session innodb_lock_wait_timeout = 1");
+    openStudent(mat, [&](TfrmNotas& w) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        ASSERT_TRUE(tabTo(w.noteField(2)));
+        std::atomic<bool> held = false, release = false;
+        std::thread other([&] {
+            db::Database conn(QStringLiteral("turma_ocupada"));
+            if (!conn.open(test::TestServer(shared().name()))) {
+                held = true;
+                return;
+            }
+            {
+                db::Transaction tx(conn);
+                conn.exec("select codturmas from cadturmas where codturmas = :t for update", {{"t", classA}});
+                held = true;
+                while (!release) QThread::msleep(5);
+            }
+            conn.close();
+        });
+        while (!held) QThread::msleep(2);
+        shown.clear();
+        typeKeys("6");
+        key(Qt::Key_Tab);
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        release = true;
+        other.join();
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_EQ(shown.last().text, db::LockConflictMessage());
+        EXPECT_EQ(storedOf(w.codnota(), "n2b2"), "");
+        EXPECT_EQ(w.noteField(2)->text(), "6");
+        EXPECT_EQ(QApplication::focusWidget(), w.noteField(2));
+        key(Qt::Key_Tab);
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        EXPECT_EQ(storedOf(w.codnota(), "n2b2"), "6.00");
+    });
+    db().exec("set session innodb_lock_wait_timeout = default");
 }
 
 // From the hub's student list to the saved row with keys only: Tab to the list, Enter opens the
