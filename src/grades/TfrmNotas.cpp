@@ -181,7 +181,7 @@ void TfrmNotas::buildLayout() {
     edtMedia_->hide();
     avgGrid->addWidget(edtMedia_, 1, 5);
     edtMedia_->installEventFilter(this);
-    ui::OnEditingFinished(edtMedia_, this, [this] { annualAverageExit(); });
+    ui::OnEditingFinished(edtMedia_, this, [this] { finishBox(edtMedia_); });
     auto* lower = new QHBoxLayout;
     lower->addWidget(grpRec);
     lower->addWidget(grpMedias_);
@@ -233,6 +233,7 @@ void TfrmNotas::watchBox(QLineEdit* box, std::function<bool()> exit) {
 
 bool TfrmNotas::finishBox(QLineEdit* box) {
     if (box == retryBox_) retryBox_ = nullptr;
+    if (box == edtMedia_) return annualAverageExit();  // it also closes when left as shown
     // Left as shown: nothing was typed, and no rule runs for it.
     if (!ui::EditedSinceShown(box)) return true;
     const auto exit = boxExits_.constFind(box);
@@ -241,8 +242,7 @@ bool TfrmNotas::finishBox(QLineEdit* box) {
 
 bool TfrmNotas::finishByCommand(QLineEdit* box) {
     if (!box || box->window() != this) return true;
-    if (box == edtMedia_) return ui::RunEditingStep(box, [this] { return annualAverageExit(); });
-    if (!boxExits_.contains(box)) return true;
+    if (box != edtMedia_ && !boxExits_.contains(box)) return true;
     // The command decides where the cursor goes: the box's own move after a note does not run.
     const bool was = byCommand_;
     byCommand_ = true;
