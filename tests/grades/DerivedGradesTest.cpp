@@ -146,17 +146,6 @@ protected:
         ctx.year = 2025;
         return ctx;
     }
-    StudentRowContext studentContext(bool recalculating = false) {
-        StudentRowContext ctx;
-        ctx.p = ReadGradeParameters(db());
-        ctx.grading = ReadClassGrading(db(), classA);
-        ctx.today = Clock::today();
-        ctx.year = 2025;
-        ctx.bimester = 1;
-        ctx.mayChangeGrades = true;
-        ctx.recalculating = recalculating;
-        return ctx;
-    }
 
     // A class grid's save of one student's row with `typed` over the row as loaded.
     void saveGrid(EntryMode mode, int student, const QMap<QString, CellValue>& typed) {

@@ -913,6 +913,25 @@ protected:
         QWidget* focus = QApplication::focusWidget();
         QTest::keyClick(focus ? focus : &w, key);
     }
+    // Another workstation holding 5º ANO A's class row, as every writer of its grades takes it first, while
+    // `whileHeld` runs on its connection; it then commits. `started` is set when it cannot connect (the
+    // work sets it once it holds the row).
+    std::thread holdClassElsewhere(std::atomic<bool>& started, std::function<void(db::Database&)> whileHeld) {
+        return std::thread([this, &started, whileHeld] {
+            db::Database conn(QStringLiteral("turma_em_outra_estacao"));
+            if (!conn.open(test::TestServer(shared().name()))) {
+                started = true;
+                return;
+            }
+            {
+                db::Transaction tx(conn);
+                conn.exec("select codturmas from cadturmas where codturmas = :t for update", {{"t", classA}});
+                whileHeld(conn);
+                tx.commit();
+            }
+            conn.close();
+        });
+    }
     QString storedOf(int codnota, const QString& column) {
         const QVariant v = db().scalar("select " + db::Identifier(column) + " from notas where codnota = :n", {{"n", codnota}});
         return v.isNull() ? QString() : v.toString();
@@ -1342,19 +1361,9 @@ TEST_F(StudentEntry, ASaveThatCannotLandKeepsWhatWasTyped) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
         ASSERT_TRUE(tabTo(w.noteField(2)));
         std::atomic<bool> held = false, release = false;
-        std::thread other([&] {
-            db::Database conn(QStringLiteral("turma_ocupada"));
-            if (!conn.open(test::TestServer(shared().name()))) {
-                held = true;
-                return;
-            }
-            {
-                db::Transaction tx(conn);
-                conn.exec("select codturmas from cadturmas where codturmas = :t for update", {{"t", classA}});
-                held = true;
-                while (!release) QThread::msleep(5);
-            }
-            conn.close();
+        std::thread other = holdClassElsewhere(held, [&](db::Database&) {
+            held = true;
+            while (!release) QThread::msleep(5);
         });
         while (!held) QThread::msleep(2);
         shown.clear();
@@ -1411,23 +1420,12 @@ TEST_F(StudentEntry, RecalculationAddsAMissingRowOnceWhileAnotherWorkstationAdds
         db().exec("delete from notas where codcli = :c and coddisciplina = :d", {{"c", ana.codcli}, {"d", mat}});
         std::atomic<bool> locked = false;
         std::atomic<bool> waited = false;
-        std::thread other([&] {
-            db::Database conn(QStringLiteral("recalculo_outra"));
-            if (!conn.open(test::TestServer(shared().name()))) {
-                locked = true;
-                return;
-            }
-            {
-                db::Transaction tx(conn);
-                conn.exec("select codturmas from cadturmas where codturmas = :t for update", {{"t", classA}});
-                conn.exec("insert into notas (codcli, coddisciplina, codturma, codperiodo, codmatricula, m1, m2, m3, m4) "
-                          "values (:c, :d, :t, 2025, :m, 0, 0, 0, 0)",
-                          {{"c", ana.codcli}, {"d", mat}, {"t", classA}, {"m", ana.codmatricula}});
-                locked = true;
-                waited = test::WaitForStatement(conn, "%cadturmas%for update%", 10000);
-                tx.commit();
-            }
-            conn.close();
+        std::thread other = holdClassElsewhere(locked, [&](db::Database& conn) {
+            conn.exec("insert into notas (codcli, coddisciplina, codturma, codperiodo, codmatricula, m1, m2, m3, m4) "
+                      "values (:c, :d, :t, 2025, :m, 0, 0, 0, 0)",
+                      {{"c", ana.codcli}, {"d", mat}, {"t", classA}, {"m", ana.codmatricula}});
+            locked = true;
+            waited = test::WaitForStatement(conn, "%cadturmas%for update%", 10000);
         });
         while (!locked) QThread::msleep(2);
         w.button("btnRecalcular")->click();

@@ -90,17 +90,6 @@ protected:
                     {{"c", codclis.at(student)}, {"h", h2}})
             .toString();
     }
-    StudentRowContext teacher(bool recalculating = false) {
-        StudentRowContext ctx;
-        ctx.p = ReadGradeParameters(db());
-        ctx.grading = ReadClassGrading(db(), classA);
-        ctx.today = Clock::today();
-        ctx.year = 2025;
-        ctx.bimester = 1;
-        ctx.mayChangeGrades = true;
-        ctx.recalculating = recalculating;
-        return ctx;
-    }
 
     QList<StudentRef> students;
     QList<int> codclis;
@@ -116,8 +105,8 @@ struct Pair {
 };
 
 TEST_F(TwoWorkstations, ATeachersSaveLandsBesideEveryWriterOfTheClassRoundAfterRound) {
-    const StudentRowContext ctx = teacher();
-    const StudentRowContext recalculation = teacher(true);
+    const StudentRowContext ctx = studentContext();
+    const StudentRowContext recalculation = studentContext(true);
     const GradeParameters p = ReadGradeParameters(db());
     GridContext grid;
     grid.mode = EntryMode::ThreeNotes;
