@@ -14,6 +14,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tessaly::transcripts {
 
 namespace {
@@ -189,8 +191,10 @@ void TfrmManutencaoHistorico::btnSalvarClick() {
         ui::Dialogs::dbError(e, this);
         return;
     }
+    const int row = editing_;
     btnFecharClick();
     loadLines();
+    list_->setCurrentCell(std::min(row, list_->rowCount() - 1), 0);  // back on the line just saved
 }
 
 void TfrmManutencaoHistorico::btnFecharClick() {
