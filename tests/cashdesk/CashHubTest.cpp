@@ -6,6 +6,7 @@
 #include "support/TestDatabase.h"
 #include "ui/Grid.h"
 #include "ui/ScriptedDialogs.h"
+#include "ui/Session.h"
 
 #include <QAction>
 #include <QComboBox>
