@@ -1,6 +1,7 @@
 #include "ui/Dialogs.h"
 
 #include "db/Database.h"
+#include "ui/TypeAhead.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -91,6 +92,7 @@ void Dialogs::show(DialogKind kind, const QString& text, const QString& caption,
         qWarning("tessaly: %s | %s", qUtf8Printable(displayText(text).replace(QLatin1Char('\n'), QLatin1Char(' '))),
                  qUtf8Printable(details));
     if (dialogAnswerer()) {
+        TypeAhead::messageAnswered();
         dialogAnswerer()(ShownDialog{kind, caption, text, {}, details});
         return;
     }
@@ -98,6 +100,7 @@ void Dialogs::show(DialogKind kind, const QString& text, const QString& caption,
     box.setStyleSheet(QLatin1String(kReadableBox));
     // Behind Qt's own "Mostrar detalhes..." button (its Portuguese translation, LoadQtTranslations).
     if (!details.isEmpty()) box.setDetailedText(details);
+    const MessageOpening opening(&box);
     box.exec();
 }
 
@@ -129,7 +132,10 @@ void Dialogs::serverError(const db::DbError& e, QWidget* parent) {
 }
 
 bool Dialogs::ask(const QString& text, const QString& caption, QWidget* parent, bool defaultYes) {
-    if (dialogAnswerer()) return dialogAnswerer()(ShownDialog{DialogKind::Question, caption, text, {}, {}}).yes;
+    if (dialogAnswerer()) {
+        TypeAhead::messageAnswered();
+        return dialogAnswerer()(ShownDialog{DialogKind::Question, caption, text, {}, {}}).yes;
+    }
     QMessageBox box(QMessageBox::Question, caption, displayText(text), QMessageBox::Yes | QMessageBox::No,
                     dialogParent(parent));
     box.button(QMessageBox::Yes)->setText(QStringLiteral("Sim"));
@@ -137,12 +143,14 @@ bool Dialogs::ask(const QString& text, const QString& caption, QWidget* parent, 
     box.setDefaultButton(defaultYes ? QMessageBox::Yes : QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     box.setStyleSheet(QLatin1String(kReadableBox));
+    const MessageOpening opening(&box);
     return box.exec() == QMessageBox::Yes;
 }
 
 std::optional<QString> Dialogs::input(const QString& caption, const QString& prompt, const QString& value,
                                       bool password, QWidget* parent) {
     if (dialogAnswerer()) {
+        TypeAhead::messageAnswered();
         const DialogAnswer a = dialogAnswerer()(
             ShownDialog{password ? DialogKind::Password : DialogKind::Input, caption, prompt, value, {}});
         if (!a.yes) return std::nullopt;
@@ -162,6 +170,7 @@ std::optional<QString> Dialogs::input(const QString& caption, const QString& pro
         const QMargins margins = dialog.layout() ? dialog.layout()->contentsMargins() : QMargins(11, 11, 11, 11);
         edit->setMinimumWidth(captionWidth(caption) - margins.left() - margins.right());
     }
+    const MessageOpening opening(&dialog);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.textValue();
 }
@@ -175,7 +184,10 @@ QString TableQuestion::plainText() const {
 
 bool Dialogs::ask(const TableQuestion& q, QWidget* parent) {
     const QString whole = q.plainText();
-    if (dialogAnswerer()) return dialogAnswerer()(ShownDialog{DialogKind::Question, q.caption, whole, {}, {}}).yes;
+    if (dialogAnswerer()) {
+        TypeAhead::messageAnswered();
+        return dialogAnswerer()(ShownDialog{DialogKind::Question, q.caption, whole, {}, {}}).yes;
+    }
 
     QDialog box(dialogParent(parent));
     box.setObjectName(QStringLiteral("tableQuestion"));
@@ -235,6 +247,7 @@ bool Dialogs::ask(const TableQuestion& q, QWidget* parent) {
     QObject::connect(no, &QPushButton::clicked, &box, &QDialog::reject);
     layout->addWidget(buttons);
     yes->setFocus();
+    const MessageOpening opening(&box);
     return box.exec() == QDialog::Accepted;
 }
 

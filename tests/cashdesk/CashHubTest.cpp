@@ -5,10 +5,15 @@
 #include "receivables/SalePlan.h"
 #include "support/TestDatabase.h"
 #include "ui/Grid.h"
+#include "support/ModalKeys.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
 #include <QItemSelectionModel>
 #include <QTableView>
 
@@ -171,6 +176,34 @@ TEST_F(CashHubTest, SelectionTextsListTheChosenCodes) {
     const SelectedCodes three = BuildSelectedCodes({31, 32, 35});
     EXPECT_EQ(three.text, QStringLiteral("31,32,35,"));
     EXPECT_EQ(three.list, QStringLiteral("(31,32,35)"));
+}
+
+// Ctrl+Tab and Ctrl+PgDn go through the hub's tabs (Ctrl+PgUp back), the keyboard on each page's first
+// box: the two searches, then the received values (their user choice is a closer's only).
+TEST_F(CashHubTest, CtrlTabAndCtrlPgDnGoThroughTheTabs) {
+    addOrder(addStudent("ANA"));
+    ui::ScriptedDialogs dialogs;
+    TfrmFaturamento hub;
+    hub.show();
+    QApplication::setActiveWindow(&hub);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&hub));
+    ASSERT_EQ(hub.tabs()->currentIndex(), 0);
+    ASSERT_FALSE(hub.cmbUsuario()->isEnabled());
+    hub.edtCliente()->setFocus();
+    const struct {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int page;
+        QWidget* focus;
+    } steps[] = {{Qt::Key_Tab, Qt::ControlModifier, 1, hub.edtNome()},
+                 {Qt::Key_PageDown, Qt::ControlModifier, 2, hub.grdSintetico()},
+                 {Qt::Key_PageUp, Qt::ControlModifier, 1, hub.edtNome()},
+                 {Qt::Key_PageUp, Qt::ControlModifier, 0, hub.edtCliente()}};
+    for (const auto& step : steps) {
+        PressKey(&hub, step.key, step.modifiers);
+        EXPECT_EQ(hub.tabs()->currentIndex(), step.page);
+        EXPECT_EQ(hub.focusWidget(), step.focus) << "on page " << step.page;
+    }
 }
 
 TEST_F(CashHubTest, HubBillsReversesAndHandsThePendingOrderToThePlan) {
