@@ -25,8 +25,10 @@ QString TypedCharacters(const QLineEdit* edit) {
 
 namespace {
 
-// The controls Tab stops at for `w`: itself, or those inside it (a group of radio buttons).
+// The controls Tab stops at for `w`: itself (a box with its code field moves as one), or those inside
+// it (a group of radio buttons).
 QList<QWidget*> tabStops(QWidget* w) {
+    if (w->focusProxy() && w->focusPolicy() == Qt::NoFocus) w->setFocusPolicy(Qt::StrongFocus);
     if (w->focusPolicy() != Qt::NoFocus) return {w};
     QList<QWidget*> stops;
     for (QWidget* inner : w->findChildren<QWidget*>())

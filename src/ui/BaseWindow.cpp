@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDateTimeEdit>
+#include <QDialog>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -227,6 +228,10 @@ public:
                 break;
             }
             case QEvent::Show: {
+                // A window shown modally (exec()): the keys typed from now on until it takes the keyboard
+                // are its own.
+                if (auto* dialog = qobject_cast<QDialog*>(watched); dialog && dialog->isWindow() && dialog->isModal())
+                    TypeAhead::opening(dialog, TypeAhead::Kind::Window);
                 auto* w = qobject_cast<QWidget*>(watched);
                 // Once the window has its final size (a message box sizes itself as it is shown).
                 if (!isFittedWindow(w)) break;
@@ -349,6 +354,23 @@ bool isBox(const QWidget* w) {
 // A list whose rows are chosen whole (not a part of another control, such as a calendar's days).
 bool isRowList(const QAbstractItemView* view) { return !qobject_cast<const QCalendarWidget*>(view->parentWidget()); }
 
+// The list under a box: the first list Tab reaches from it, past the choices and buttons that filter or
+// print it (not past another box typed in).
+QAbstractItemView* listAfter(QLineEdit* box) {
+    QWidget* parent = box->parentWidget();
+    if (qobject_cast<QAbstractSpinBox*>(parent) || qobject_cast<QComboBox*>(parent) || box->completer()) return nullptr;
+    for (QWidget* w = box->nextInFocusChain(); w != box; w = w->nextInFocusChain()) {
+        if (!takesKeyboard(w) || !w->isVisible()) continue;
+        if (auto* list = qobject_cast<QAbstractItemView*>(w)) return isRowList(list) ? list : nullptr;
+        auto* combo = qobject_cast<QComboBox*>(w);
+        const bool typedIn = qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+                             qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w) ||
+                             (combo && combo->isEditable());
+        if (typedIn || w->window() != box->window()) return nullptr;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 QWidget* FirstBox(QWidget* area) {
@@ -382,13 +404,6 @@ void FocusListOnItsRow(QAbstractItemView* list) {
     list->scrollTo(current);
 }
 
-void BaseWindow::setVisible(bool visible) {
-    // Shown modally (exec()): the keys typed from now on until it takes the keyboard are its own.
-    if (visible && isHidden() && (testAttribute(Qt::WA_ShowModal) || windowModality() != Qt::NonModal))
-        TypeAhead::opening(this, TypeAhead::Kind::Window);
-    QDialog::setVisible(visible);
-}
-
 void BaseWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // The focus the window is given when it becomes the active one: keys typed at once, before the
@@ -414,20 +429,7 @@ QLineEdit* BaseWindow::searchBox() const { return searchBoxes_.isEmpty() ? nullp
 QAbstractItemView* BaseWindow::listUnder(QLineEdit* box) const {
     for (const SearchBox& s : searchBoxes_)
         if (s.box == box) return s.list && s.list->isVisible() && s.list->isEnabled() ? s.list : nullptr;
-    // A box over a list: the first list Tab reaches from it, past the choices and buttons that filter
-    // or print it (not past another box typed in).
-    QWidget* parent = box->parentWidget();
-    if (qobject_cast<QAbstractSpinBox*>(parent) || qobject_cast<QComboBox*>(parent) || box->completer()) return nullptr;
-    for (QWidget* w = box->nextInFocusChain(); w != box; w = w->nextInFocusChain()) {
-        if (!takesKeyboard(w) || !w->isVisible()) continue;
-        if (auto* list = qobject_cast<QAbstractItemView*>(w)) return isRowList(list) ? list : nullptr;
-        auto* combo = qobject_cast<QComboBox*>(w);
-        const bool typedIn = qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
-                             qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w) ||
-                             (combo && combo->isEditable());
-        if (typedIn || w->window() != box->window()) return nullptr;
-    }
-    return nullptr;
+    return listAfter(box);
 }
 
 bool BaseWindow::showNextPage(bool forward) {
@@ -506,11 +508,16 @@ bool BaseWindow::previewKey(QKeyEvent* event) {
             return true;
         }
         if (auto* list = qobject_cast<QAbstractItemView*>(focus)) {
-            // A list not edited in place opens its row: what a double click on it does.
+            // A list under a search box opens its row (what a double click on it does), unless it is
+            // edited in place.
             const QModelIndex row = list->currentIndex();
             const bool edited = list->editTriggers() != QAbstractItemView::NoEditTriggers && row.isValid() &&
                                 (row.flags() & Qt::ItemIsEditable);
-            if (edited || !isRowList(list)) return false;
+            bool searched = false;
+            for (const SearchBox& s : searchBoxes_) searched = searched || s.list == list;
+            for (QLineEdit* box : findChildren<QLineEdit*>())
+                searched = searched || (box->window() == this && takesKeyboard(box) && listAfter(box) == list);
+            if (edited || !searched) return false;
             if (row.isValid()) emit list->doubleClicked(row);
             return true;
         }

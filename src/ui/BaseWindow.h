@@ -21,9 +21,9 @@ namespace tessaly::ui {
 //
 // - Layout: `Panel1` (topBar(), 41 pixels high, title and buttons) over `Panel2` (workArea()).
 // - Enter moves the focus to the next control (check boxes and radio buttons included); on a
-//   push or tool button it presses the button; on a list it opens the row (below); multi-line edits,
-//   a grid edited in place, an open drop-down and a widget whose property "tessalyEnterPasses" is true
-//   get the Enter themselves.
+//   push or tool button it presses the button; on the list under a search box it opens the row (below);
+//   other lists, multi-line edits, an open drop-down and a widget whose property "tessalyEnterPasses" is
+//   true get the Enter themselves.
 // - Tab and Shift+Tab leave every field, in every window of the program: a date box (Left and Right
 //   move between its day, month and year, Up and Down change the one the cursor is in) and a
 //   multi-line box too.
@@ -42,17 +42,19 @@ namespace tessaly::ui {
 //   menus and does not close.
 // - A window opened for a search (setSearchBox()) has its search box focused when it is shown: the
 //   keys typed from its first paint on go into the box. Down in the box goes to the list on its current
-//   row (the first when it has none), where the first Enter opens that row. So does Down in any box that
-//   a list follows in the Tab order (a search box over its list).
-// - Enter on a list that is not edited in place opens its current row, as a double click on it does
-//   (unless the window's own keys take it first).
+//   row (the first when it has none), where the first Enter opens that row. So does Down in any box over
+//   a list: the first list Tab reaches from it, past the choices and buttons between them but not past
+//   another box typed in.
+// - Enter on the list under a search box (not edited in place) opens its current row, as a double click
+//   on it does (unless the window's own keys take it first).
 // - Ctrl+Tab and Ctrl+PgDn show the next page of the tabs the focus is in (Ctrl+Shift+Tab and Ctrl+PgUp
 //   the previous one; the window's first tabs when the focus is in none), and the focus goes to the
 //   page's first box.
 // - The keyboard always has a place: when a command leaves the focus nowhere (its box disabled or
 //   hidden), it goes where restingFocus() says, by default the window's first enabled box.
 // - Keys typed while the window opens (from the command that opens it until it takes the keyboard) are
-//   given to its focused box once it has the keyboard, in their order (TypeAhead).
+//   given to its focused box once it has the keyboard, in their order (TypeAhead, for every window the
+//   program shows modally).
 // - A window that closes gives the activation back to the window that opened it at once: the opener
 //   takes the next key itself (Esc in the main window), without waiting for the window system.
 // - The buttons of its command bar (the exit button, a registry's "Novo", "Salvar", "Cancelar"...) take
@@ -67,8 +69,6 @@ public:
 
     QWidget* topBar() const { return panel1_; }
     QWidget* workArea() const { return panel2_; }
-
-    void setVisible(bool visible) override;
 
     void setEscapeCloses(bool on) { escapeCloses_ = on; }
     bool escapeCloses() const { return escapeCloses_; }

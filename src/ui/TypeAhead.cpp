@@ -174,11 +174,6 @@ void TypeAhead::messageAnswered() {
     if (!typeAhead().openings.isEmpty()) typeAhead().held.clear();
 }
 
-bool TypeAhead::holding() {
-    dropClosedOpenings();
-    return !typeAhead().openings.isEmpty();
-}
-
 bool TypeAhead::filter(QObject* watched, QEvent* event) {
     TypeAheadState& s = typeAhead();
     if (s.openings.isEmpty()) return false;

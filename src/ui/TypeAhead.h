@@ -13,8 +13,9 @@ namespace tessaly::ui {
 // until it takes the keyboard, and then given, in their order, to the box that has its focus, as if
 // typed there; each key once.
 //
-// - Every window of the program shown modally (BaseWindow: a registry, a picker, any window a key, a
-//   button or a box's leaving step opens) goes through here as it is shown.
+// - Every window shown modally (a window of the program: a registry, a picker, any window a key, a
+//   button or a box's leaving step opens; a preview, the login) goes through here as it is shown (the
+//   program's event filter, ApplyApplicationLook()).
 // - A message, question or input box (Dialogs) goes through here too, but the keys typed before it
 //   took the keyboard are given to nobody: what was typed for a window that did not open (a refusal,
 //   a message in its place) does not answer the box, nor reach the window behind it.
@@ -39,8 +40,6 @@ public:
     static void messageAnswered();
     // The program's event filter: true when the event is held (it goes no further for now).
     static bool filter(QObject* watched, QEvent* event);
-    // Whether a window is being opened whose keys are held.
-    static bool holding();
 };
 
 // A box shown by Dialogs: held keys go to nobody from its opening until its end.

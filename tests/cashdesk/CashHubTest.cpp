@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTabWidget>
 #include <QTest>
 #include <QItemSelectionModel>
@@ -204,6 +205,29 @@ TEST_F(CashHubTest, CtrlTabAndCtrlPgDnGoThroughTheTabs) {
         EXPECT_EQ(hub.tabs()->currentIndex(), step.page);
         EXPECT_EQ(hub.focusWidget(), step.focus) << "on page " << step.page;
     }
+}
+
+// A name typed in the orders' search, Down to the list, and the first Enter opens the order's row: its
+// commands ("Gerar"), not a billing at once.
+TEST_F(CashHubTest, ANameTypedDownAndTheFirstEnterOfferTheOrdersCommands) {
+    addOrder(addStudent("BRUNO"), "10.00");
+    const qint64 numped = addOrder(addStudent("ANA"));
+    ui::ScriptedDialogs dialogs;
+    TfrmFaturamento hub;
+    hub.show();
+    QApplication::setActiveWindow(&hub);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&hub));
+    hub.edtCliente()->setFocus();
+    TypeKeys(&hub, "ANA");
+    PressKey(&hub, Qt::Key_Down);
+    ASSERT_EQ(hub.focusWidget(), hub.grdPedidos());
+    EXPECT_EQ(hub.ordersModel()->value(hub.grdPedidos()->currentIndex().row(), "numped").toLongLong(), numped);
+    PressKey(&hub, Qt::Key_Return);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "the first Enter did not open the row";
+    EXPECT_EQ(menu->actions().value(0)->text(), "Gerar");
+    PressMenuKey(Qt::Key_Escape);
+    EXPECT_EQ(order(numped, "dtfatura"), QString());
 }
 
 TEST_F(CashHubTest, HubBillsReversesAndHandsThePendingOrderToThePlan) {

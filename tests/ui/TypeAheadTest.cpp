@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -196,4 +197,27 @@ TEST(TypeAhead, KeysTypedDuringALongWorkAreNotKeptForTheWindowThatOpens) {
     for (int i = 0; i < 200 && opened; ++i) QTest::qWait(5);
     EXPECT_EQ(landed, QString());
     EXPECT_EQ(opener.box->text(), QString());
+}
+
+// A question takes no answer from what is typed into it: a name typed ahead, its blank included, does
+// not press its "Sim" (the button that has the keyboard); Esc (or Enter) answers it once read.
+TEST(TypeAhead, WhatIsTypedIntoAQuestionDoesNotAnswerIt) {
+    TfrmAbridor opener;
+    openActive(&opener);
+    test::ModalKeys modal;
+    QString focused;
+    modal.when([](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; },
+               [&](QWidget* box) {
+                   QApplication::setActiveWindow(box);
+                   ASSERT_TRUE(QTest::qWaitForWindowActive(box));
+                   QWidget* focus = QApplication::focusWidget();
+                   ASSERT_NE(focus, nullptr);
+                   focused = focus->metaObject()->className();
+                   QTest::keyClicks(focus, QStringLiteral("HE R"));
+                   if (box->isVisible()) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+               },
+               QStringLiteral("the question"));
+    EXPECT_FALSE(Dialogs::ask(QStringLiteral("Deseja procurar em uma lista?"), Dialogs::attention(), &opener));
+    modal.expectDone();
+    EXPECT_EQ(focused, QStringLiteral("QPushButton"));
 }
