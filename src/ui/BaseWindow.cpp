@@ -343,11 +343,16 @@ bool takesKeyboard(const QWidget* w) {
            w->isVisibleTo(w->window());
 }
 
-// An edit, a list or a choice: what the user types or picks in, not a command button nor a tab bar.
+// An edit, a list or a choice: what the user types or picks in, not a command button, a tab bar nor a
+// box that only shows its value.
 bool isBox(const QWidget* w) {
     if (qobject_cast<const QTabBar*>(w)) return false;
     if (qobject_cast<const QAbstractButton*>(w))
         return qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w);
+    if (const auto* line = qobject_cast<const QLineEdit*>(w)) return !line->isReadOnly();
+    if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(w)) return !spin->isReadOnly();
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(w)) return !plain->isReadOnly();
+    if (const auto* rich = qobject_cast<const QTextEdit*>(w)) return !rich->isReadOnly();
     return true;
 }
 
