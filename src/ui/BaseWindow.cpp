@@ -111,16 +111,6 @@ BaseWindow* baseWindowOf(QObject* o) {
     return qobject_cast<BaseWindow*>(w->window());
 }
 
-// The window a control takes its input for: its own, or for a pop-up (a menu, a drop-down list, a
-// submenu) the window of the control that opened it.
-QWidget* inputWindowOf(QObject* o) {
-    auto* w = qobject_cast<QWidget*>(o);
-    if (!w) return nullptr;
-    QWidget* top = w->window();
-    while (top->windowType() == Qt::Popup && top->parentWidget()) top = top->parentWidget()->window();
-    return top;
-}
-
 // Tab and Shift+Tab leave every field of the program, as Enter does. A date box would walk its day,
 // month and year with them first (Left and Right do that; Up and Down change the part the cursor is
 // in), and a multi-line box would type them: both are left instead.
@@ -184,7 +174,7 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         // A window at its long work starts nothing else and stays open: whatever reaches it meanwhile,
         // from the user or from a timer, is dropped.
-        if (IsUserInput(event->type()) && LongWork::holds(inputWindowOf(watched))) return true;
+        if (IsUserInput(event->type()) && LongWork::holds(InputWindowOf(watched))) return true;
         if (event->type() == QEvent::Close && LongWork::holds(qobject_cast<QWidget*>(watched))) {
             event->ignore();
             return true;

@@ -73,20 +73,11 @@ void listenWhileOpening() {
     }
 }
 
-QWidget* topLevelOf(QObject* o) {
-    auto* w = qobject_cast<QWidget*>(o);
-    if (!w) return nullptr;
-    QWidget* top = w->window();
-    // A pop-up (a drop-down list, a menu) takes its keys for the window of the control that opened it.
-    while (top->windowType() == Qt::Popup && top->parentWidget()) top = top->parentWidget()->window();
-    return top;
-}
-
 void deliver(const HeldKey& k) {
     QWidget* target = QApplication::focusWidget();
     if (!target) target = QApplication::activeWindow();
     if (!target || !target->isVisible()) return;
-    QWidget* window = topLevelOf(target);
+    QWidget* window = InputWindowOf(target);
     QWidget* modal = QApplication::activeModalWidget();
     if (LongWork::holds(window) || (modal && modal != window)) return;
     QKeyEvent event(k.type, k.key, k.modifiers, k.nativeScanCode, k.nativeVirtualKey, k.nativeModifiers, k.text,
@@ -146,7 +137,7 @@ bool WindowSystemKeys::sendEvent(QWindowSystemInterfacePrivate::WindowSystemEven
         QWindow* window = key->nullWindow() ? QGuiApplication::focusWindow() : key->window.data();
         QWidget* target = nullptr;
         for (QWidget* top : QApplication::topLevelWidgets())
-            if (window && top->windowHandle() == window) target = topLevelOf(top);
+            if (window && top->windowHandle() == window) target = InputWindowOf(top);
         if (key->keyType != QEvent::ShortcutOverride && holdsKeyFor(target)) {
             hold(key->keyType, key->key, key->modifiers, key->unicode, key->repeat, key->repeatCount,
                  key->nativeScanCode, key->nativeVirtualKey, key->nativeModifiers);
@@ -209,7 +200,7 @@ bool TypeAhead::filter(QObject* watched, QEvent* event) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease: {
             // Held at its first delivery, to a control (a window's own keys reach its focused control next).
-            if (!watched->isWidgetType() || !holdsKeyFor(topLevelOf(watched))) return false;
+            if (!watched->isWidgetType() || !holdsKeyFor(InputWindowOf(watched))) return false;
             auto* key = static_cast<QKeyEvent*>(event);
             // No shortcut runs for a key held: it is a key typed into the window being opened.
             if (event->type() != QEvent::ShortcutOverride)
@@ -221,6 +212,14 @@ bool TypeAhead::filter(QObject* watched, QEvent* event) {
         default:
             return false;
     }
+}
+
+QWidget* InputWindowOf(QObject* control) {
+    auto* w = qobject_cast<QWidget*>(control);
+    if (!w) return nullptr;
+    QWidget* top = w->window();
+    while (top->windowType() == Qt::Popup && top->parentWidget()) top = top->parentWidget()->window();
+    return top;
 }
 
 MessageOpening::MessageOpening(QWidget* box) : box_(box) { TypeAhead::opening(box, TypeAhead::Kind::Message); }

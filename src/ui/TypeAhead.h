@@ -42,6 +42,10 @@ public:
     static bool filter(QObject* watched, QEvent* event);
 };
 
+// The window a control takes its keys and clicks for: its own, or for a pop-up (a menu, a drop-down list,
+// a submenu) the window of the control that opened it. Null for what is no widget.
+QWidget* InputWindowOf(QObject* control);
+
 // A box shown by Dialogs: held keys go to nobody from its opening until its end.
 class MessageOpening {
 public:

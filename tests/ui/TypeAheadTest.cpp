@@ -2,7 +2,7 @@
 // event, they wait for the window and land in its focused box, each once, in order; what was typed
 // for a window that did not open goes to nobody; a window at its long work takes none of them.
 #include "support/ModalKeys.h"
-#include "support/WindowSystemInput.h"
+#include "support/TypedAhead.h"
 #include "ui/BaseWindow.h"
 #include "ui/Dialogs.h"
 #include "ui/LongWork.h"
@@ -37,24 +37,8 @@ public:
     QLineEdit* box;
 };
 
-// A window with a box whose F3 runs the test's command (opens a window, shows a message...).
-class TfrmAbridor : public BaseWindow {
-public:
-    TfrmAbridor() {
-        auto* layout = new QVBoxLayout(workArea());
-        box = new QLineEdit(workArea());
-        layout->addWidget(box);
-    }
-    QLineEdit* box;
-    std::function<void()> command;
-
-protected:
-    bool handleKey(QKeyEvent* event) override {
-        if (event->key() != Qt::Key_F3) return false;
-        if (command) command();
-        return true;
-    }
-};
+using test::Arrival;
+using test::F3Opener;
 
 void openActive(QWidget* w) {
     w->show();
@@ -62,54 +46,12 @@ void openActive(QWidget* w) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
 }
 
-// How the keys typed with the opening key reach the program.
-enum class Arrival { Posted, WindowSystem };
-const struct {
-    Arrival arrival;
-    const char* name;
-} kArrivals[] = {{Arrival::Posted, "posted to the focused control"},
-                 {Arrival::WindowSystem, "queued by the window system to the active window"}};
-
-int keyOf(QChar c) {
-    if (c == QLatin1Char(' ')) return Qt::Key_Space;
-    if (c == QLatin1Char('\r')) return Qt::Key_Return;
-    return Qt::Key_A + (c.toUpper().unicode() - 'A');
-}
-
 // F3 (the opening command) in the opener's box, then `typed`, all given before the program runs its
 // events.
-void typeAhead(TfrmAbridor& opener, Arrival arrival, const QString& typed) {
+void typeAhead(F3Opener& opener, Arrival arrival, const QString& typed) {
     opener.box->setFocus();
-    QList<std::pair<int, QString>> keys{{Qt::Key_F3, QString()}};
-    for (const QChar c : typed) keys << std::pair<int, QString>{keyOf(c), QString(c)};
-    for (const auto& [key, text] : keys) {
-        if (arrival == Arrival::Posted) {
-            for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
-                QCoreApplication::postEvent(opener.box, new QKeyEvent(type, key, Qt::NoModifier, text));
-        } else {
-            test::QueueKey(opener.box, key, Qt::NoModifier, text);
-        }
-    }
+    test::GiveKeys(opener.box, arrival, Qt::Key_F3, typed);
     test::TakeQueuedInput();
-}
-
-// Runs `inside` once `window` has had the keyboard for a few event passes, then closes it.
-void whenActive(std::function<QWidget*()> window, std::function<void()> inside) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    int active = 0;
-    int waited = 0;
-    QObject::connect(timer, &QTimer::timeout, [=]() mutable {
-        QWidget* w = window();
-        if (w && w->isActiveWindow()) ++active;
-        if (active < 10 && ++waited < 2000) return;
-        timer->stop();
-        timer->deleteLater();
-        if (!w || !w->isVisible()) return;
-        inside();
-        if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
-    });
-    timer->start();
 }
 
 }  // namespace typeahead
@@ -119,20 +61,17 @@ using namespace typeahead;
 // The letters typed with the key that opens a window land in its search box, every one once, whether
 // they reach the program as controls' keys or from the window system; nothing lands in the opener.
 TEST(TypeAhead, KeysTypedAsAWindowOpensLandInItsFocusedBox) {
-    for (const auto& a : kArrivals) {
+    for (const auto& a : test::kArrivals) {
         SCOPED_TRACE(a.name);
-        TfrmAbridor opener;
+        F3Opener opener;
         openActive(&opener);
-        QPointer<TfrmBusca> opened;
         QString landed;
         opener.command = [&] {
             TfrmBusca w(&opener);
-            opened = &w;
-            whenActive([&] { return opened.data(); }, [&] { landed = opened->box->text(); });
+            test::WhenSettled<BaseWindow> look([&](BaseWindow*) { landed = w.box->text(); });
             w.exec();
         };
         typeAhead(opener, a.arrival, QStringLiteral("ANA R"));
-        for (int i = 0; i < 200 && opened; ++i) QTest::qWait(5);
         EXPECT_EQ(landed, QStringLiteral("ANA R"));
         EXPECT_EQ(opener.box->text(), QString());
         opener.close();
@@ -143,9 +82,9 @@ TEST(TypeAhead, KeysTypedAsAWindowOpensLandInItsFocusedBox) {
 // does not answer the box (a typed space or Enter would press "OK"), nor reach the opener once the
 // box is gone.
 TEST(TypeAhead, KeysTypedForAWindowThatDidNotOpenGoToNobody) {
-    for (const auto& a : kArrivals) {
+    for (const auto& a : test::kArrivals) {
         SCOPED_TRACE(a.name);
-        TfrmAbridor opener;
+        F3Opener opener;
         openActive(&opener);
         opener.command = [&] { Dialogs::warn(QStringLiteral("Não posso abrir esta janela."), Dialogs::attention(), &opener); };
         test::ModalKeys modal;
@@ -183,18 +122,15 @@ TEST(TypeAhead, KeysTypedDuringALongWorkAreNotKeptForTheWindowThatOpens) {
             TfrmBusca::showEvent(event);
         }
     };
-    TfrmAbridor opener;
+    F3Opener opener;
     openActive(&opener);
-    QPointer<TfrmLenta> opened;
     QString landed;
     opener.command = [&] {
         TfrmLenta w(&opener);
-        opened = &w;
-        whenActive([&] { return opened.data(); }, [&] { landed = opened->box->text(); });
+        test::WhenSettled<BaseWindow> look([&](BaseWindow*) { landed = w.box->text(); });
         w.exec();
     };
     typeAhead(opener, Arrival::WindowSystem, QStringLiteral("AB"));
-    for (int i = 0; i < 200 && opened; ++i) QTest::qWait(5);
     EXPECT_EQ(landed, QString());
     EXPECT_EQ(opener.box->text(), QString());
 }
@@ -202,7 +138,7 @@ TEST(TypeAhead, KeysTypedDuringALongWorkAreNotKeptForTheWindowThatOpens) {
 // A question takes no answer from what is typed into it: a name typed ahead, its blank included, does
 // not press its "Sim" (the button that has the keyboard); Esc (or Enter) answers it once read.
 TEST(TypeAhead, WhatIsTypedIntoAQuestionDoesNotAnswerIt) {
-    TfrmAbridor opener;
+    F3Opener opener;
     openActive(&opener);
     test::ModalKeys modal;
     QString focused;

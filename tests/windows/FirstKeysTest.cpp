@@ -9,6 +9,7 @@
 #include "students/enrolment/TfrmMatricula.h"
 #include "support/DemoFiles.h"
 #include "support/ModalKeys.h"
+#include "support/TypedAhead.h"
 #include "support/WindowSystemInput.h"
 #include "ui/ActionRegistry.h"
 #include "ui/CodeField.h"
@@ -47,85 +48,6 @@ const struct {
     Way way;
     const char* name;
 } kWays[] = {{Way::Down, "Down"}, {Way::Tab, "Tab"}, {Way::Click, "a click"}};
-
-
-// How the keys typed with the key or click that opens a window reach the program: posted to the
-// control the user typed in, or queued by the window system to the window that has the keyboard.
-enum class Arrival { Posted, WindowSystem };
-const struct {
-    Arrival arrival;
-    const char* name;
-} kArrivals[] = {{Arrival::Posted, "posted"}, {Arrival::WindowSystem, "window system"}};
-
-// Keys given before the program runs its events: `key` (0: none) then `typed`, to `box` (posted) or to
-// its window (queued by the window system).
-inline void GiveKeys(QWidget* box, Arrival arrival, int key, const QString& typed) {
-    QList<std::pair<int, QString>> keys;
-    if (key) keys << std::pair<int, QString>{key, QString()};
-    for (const QChar c : typed)
-        keys << std::pair<int, QString>{c == QLatin1Char(' ') ? int(Qt::Key_Space) : int(Qt::Key_A) + (c.toUpper().unicode() - 'A'),
-                                        QString(c)};
-    for (const auto& [k, text] : keys) {
-        if (arrival == Arrival::Posted) {
-            for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
-                QCoreApplication::postEvent(box, new QKeyEvent(type, k, Qt::NoModifier, text));
-        } else {
-            test::QueueKey(box, k, Qt::NoModifier, text);
-        }
-    }
-}
-
-// Runs `look` on the modal window of type W that opens while it lives, once it has had the keyboard
-// for a few event passes (the keys typed ahead given), then closes it. Boxes over it are rejected.
-template <class W>
-class WhenSettled {
-public:
-    explicit WhenSettled(std::function<void(W*)> look) : look_(std::move(look)) {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
-        timer_.start();
-    }
-    bool ran() const { return ran_; }
-
-private:
-    void poll() {
-        QWidget* modal = QApplication::activeModalWidget();
-        auto* w = qobject_cast<W*>(modal);
-        if (!w) {
-            if (auto* box = qobject_cast<QDialog*>(modal); box && box->isVisible() && !seen_) box->reject();
-            return;
-        }
-        seen_ = w;
-        if (!w->isActiveWindow() || ++active_ < 10) return;
-        timer_.stop();
-        ran_ = true;
-        look_(w);
-        if (w->isVisible()) w->QDialog::done(QDialog::Rejected);
-    }
-    std::function<void(W*)> look_;
-    QTimer timer_;
-    QPointer<QWidget> seen_;
-    int active_ = 0;
-    bool ran_ = false;
-};
-
-// A window of the program the user types in; F3 runs `command` (opens a window).
-class Opener : public ui::BaseWindow {
-public:
-    Opener() {
-        box = new QLineEdit(workArea());
-        box->setGeometry(10, 10, 200, 24);
-    }
-    QLineEdit* box;
-    std::function<void()> command;
-
-protected:
-    bool handleKey(QKeyEvent* event) override {
-        if (event->key() != Qt::Key_F3) return false;
-        if (command) command();
-        return true;
-    }
-};
 
 class FirstKeys : public test::ProgramWindowsFixture {
 public:
@@ -370,17 +292,17 @@ TEST_F(FirstKeys, EveryRegistryTakesTheKeysTypedWithTheKeyThatOpensIt) {
     ASSERT_GE(registries.size(), 10) << "the registries were not reached";
     QStringList faults;
     for (const QString& key : registries) {
-        for (const auto& a : firstkeys::kArrivals) {
+        for (const auto& a : test::kArrivals) {
             ui::ScriptedDialogs dialogs;
-            firstkeys::Opener opener;
+            test::F3Opener opener;
             opener.show();
             QApplication::setActiveWindow(&opener);
             ASSERT_TRUE(QTest::qWaitForWindowActive(&opener));
             opener.box->setFocus();
             opener.command = [&] { ui::ActionRegistry::openWindow(key, &opener); };
             QString landed;
-            firstkeys::WhenSettled<ui::RegistryWindow> look([&](ui::RegistryWindow* w) { landed = w->searchEdit()->text(); });
-            firstkeys::GiveKeys(opener.box, a.arrival, Qt::Key_F3, QStringLiteral("ANA"));
+            test::WhenSettled<ui::RegistryWindow> look([&](ui::RegistryWindow* w) { landed = w->searchEdit()->text(); });
+            test::GiveKeys(opener.box, a.arrival, Qt::Key_F3, QStringLiteral("ANA"));
             test::TakeQueuedInput();
             if (landed != QLatin1String("ANA") || !opener.box->text().isEmpty())
                 faults << key + QStringLiteral(" (") + QString::fromUtf8(a.name) +
@@ -402,14 +324,14 @@ TEST_F(FirstKeys, EveryPickerTakesTheKeysTypedWithTheClickThatOpensIt) {
         for (ui::CodeField* field : window->findChildren<ui::CodeField*>()) {
             if (!window || !window->isVisible()) return;
             if (!field->hasPicker()) continue;
-            for (const auto& a : firstkeys::kArrivals) {
+            for (const auto& a : test::kArrivals) {
                 QString landed;
                 bool reached = false;
-                firstkeys::WhenSettled<ui::Picker> look([&](ui::Picker* p) {
+                test::WhenSettled<ui::Picker> look([&](ui::Picker* p) {
                     reached = true;
                     landed = p->searchEdit()->text();
                 });
-                firstkeys::GiveKeys(field->edit(), a.arrival, 0, QStringLiteral("ANA"));
+                test::GiveKeys(field->edit(), a.arrival, 0, QStringLiteral("ANA"));
                 QToolButton* button = field->searchButton();
                 if (button->isVisible() && button->isEnabled())
                     QTest::mouseClick(button, Qt::LeftButton);
@@ -432,7 +354,7 @@ TEST_F(FirstKeys, EveryPickerTakesTheKeysTypedWithTheClickThatOpensIt) {
 // "Novo" in the enrolment, the student's code box left empty by Tab: its question answered, the picker
 // opens, and what was typed with the Tab lands whole in the picker's search box.
 TEST_F(FirstKeys, TheEnrolmentsStudentPickerTakesWhatWasTypedWithTheTab) {
-    for (const auto& a : firstkeys::kArrivals) {
+    for (const auto& a : test::kArrivals) {
         SCOPED_TRACE(a.name);
         QString landed;
         bool opened = openAndUse(QStringLiteral("TfrmMatricula"), [&](QDialog* window) {
@@ -445,9 +367,9 @@ TEST_F(FirstKeys, TheEnrolmentsStudentPickerTakesWhatWasTypedWithTheTab) {
             auto* code = w->findChild<QLineEdit*>(QStringLiteral("edtCodAluno"));
             ASSERT_NE(code, nullptr);
             ASSERT_EQ(QApplication::focusWidget(), code);
-            firstkeys::WhenSettled<ui::Picker> look([&](ui::Picker* p) { landed = p->searchEdit()->text(); });
+            test::WhenSettled<ui::Picker> look([&](ui::Picker* p) { landed = p->searchEdit()->text(); });
             dialogs.answerYes();  // "... Deja procurar em uma lista?"
-            firstkeys::GiveKeys(code, a.arrival, Qt::Key_Tab, QStringLiteral("HELENA R"));
+            test::GiveKeys(code, a.arrival, Qt::Key_Tab, QStringLiteral("HELENA R"));
             test::TakeQueuedInput();
             EXPECT_TRUE(look.ran()) << dialogs.texts().join(" | ").toStdString();
             dialogs.answerYes();
