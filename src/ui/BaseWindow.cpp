@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -151,6 +152,8 @@ bool LeavesAClosingWindow(QObject* watched, QEvent* event) {
     return true;
 }
 
+void openOnFirstBox(QDialog* window);
+
 // Looks, once the events in hand are handled, whether the window's keyboard has a place.
 void scheduleKeeping(BaseWindow* window) {
     if (window->property(kKeeping).toBool()) return;
@@ -220,8 +223,10 @@ public:
             case QEvent::Show: {
                 // A window shown modally (exec()): the keys typed from now on until it takes the keyboard
                 // are its own.
-                if (auto* dialog = qobject_cast<QDialog*>(watched); dialog && dialog->isWindow() && dialog->isModal())
+                if (auto* dialog = qobject_cast<QDialog*>(watched); dialog && dialog->isWindow() && dialog->isModal()) {
+                    openOnFirstBox(dialog);
                     TypeAhead::opening(dialog, TypeAhead::Kind::Window);
+                }
                 auto* w = qobject_cast<QWidget*>(watched);
                 // Once the window has its final size (a message box sizes itself as it is shown).
                 if (!isFittedWindow(w)) break;
@@ -336,7 +341,7 @@ bool takesKeyboard(const QWidget* w) {
 // An edit, a list or a choice: what the user types or picks in, not a command button, a tab bar nor a
 // box that only shows its value.
 bool isBox(const QWidget* w) {
-    if (qobject_cast<const QTabBar*>(w)) return false;
+    if (qobject_cast<const QTabBar*>(w) || qobject_cast<const QScrollArea*>(w)) return false;
     if (qobject_cast<const QAbstractButton*>(w))
         return qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w);
     if (const auto* line = qobject_cast<const QLineEdit*>(w)) return !line->isReadOnly();
@@ -364,6 +369,16 @@ QAbstractItemView* listAfter(QLineEdit* box) {
         if (typedIn || w->window() != box->window()) return nullptr;
     }
     return nullptr;
+}
+
+// A window that puts its focus nowhere itself (before it is shown) opens on its first box (a search, a
+// date, a code), given as it is shown, so that keys typed before the window system makes it active reach
+// the box too; not on what the window system would give it first when that is a tab bar or a command
+// button: the keys typed as it opens are meant for a box, and an Enter would run the button's command.
+// A window with no box (a message) keeps the focus the window system gives it.
+void openOnFirstBox(QDialog* window) {
+    if (window->focusWidget()) return;
+    if (QWidget* box = FirstBox(window); box && isBox(box)) box->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace

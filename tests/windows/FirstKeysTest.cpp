@@ -19,17 +19,24 @@
 #include "ui/ScriptedDialogs.h"
 
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QPointer>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 
@@ -407,6 +414,10 @@ TEST_F(FirstKeys, EveryRegistryKeepsTheKeyboardAfterSaveAndCancel) {
             QCoreApplication::processEvents();
         };
         auto check = [&](const QString& after) {
+            // A window the command opened and closed gives the keyboard back once the registry is active
+            // again, which the window system may tell a little later.
+            QTest::qWaitFor([&] { return registry->isActiveWindow(); }, 2000);
+            QCoreApplication::processEvents();
             QWidget* focus = QApplication::focusWidget();
             if (registry->isEditing()) return;  // refused: still editing
             if (!focus || focus->window() != registry || !focus->isVisible() || !focus->isEnabled())
@@ -438,4 +449,73 @@ TEST_F(FirstKeys, EveryRegistryKeepsTheKeyboardAfterSaveAndCancel) {
     });
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n")).toStdString();
     EXPECT_GE(saved, 10) << "the registries were not saved";
+}
+
+// Every window of the menu opens with the keyboard on a box, a choice or a list, when it has one: not on
+// its tab bar, nor on a command button (an Enter would run it), nor nowhere. Letters typed as it opens
+// reach that box when it is one they are typed into.
+TEST_F(FirstKeys, EveryMenuWindowOpensWithTheKeyboardOnABox) {
+    class TypeAsItShows : public QObject {
+    public:
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            auto* window = qobject_cast<QDialog*>(watched);
+            if (event->type() == QEvent::Show && window && window->isWindow() && !typedInto.contains(window) &&
+                !qobject_cast<QMessageBox*>(window)) {
+                typedInto << window;
+                test::QueueKey(window, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+                test::QueueKey(window, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
+            }
+            return false;
+        }
+        QList<QPointer<QObject>> typedInto;
+    } typing;
+    auto isBox = [](const QWidget* w) {
+        if (const auto* line = qobject_cast<const QLineEdit*>(w)) return !line->isReadOnly();
+        if (const auto* plain = qobject_cast<const QPlainTextEdit*>(w)) return !plain->isReadOnly();
+        if (const auto* rich = qobject_cast<const QTextEdit*>(w)) return !rich->isReadOnly();
+        return qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QComboBox*>(w) ||
+               qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QCheckBox*>(w) ||
+               qobject_cast<const QRadioButton*>(w);
+    };
+    qApp->installEventFilter(&typing);
+    QStringList faults;
+    int tried = 0, typed = 0;
+    eachMenuWindow([&](const QString& key, QDialog* window, ui::ScriptedDialogs&) {
+        QTest::qWaitFor([&] { return !window || window->isActiveWindow(); }, 2000);
+        test::TakeQueuedInput();
+        if (!window || !window->isVisible()) return;
+        bool hasBox = false;
+        for (QWidget* w : window->findChildren<QWidget*>())
+            hasBox = hasBox || (isBox(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
+                                !qobject_cast<QAbstractItemView*>(w->parentWidget()));
+        if (!hasBox) return;
+        ++tried;
+        QWidget* focus = QApplication::focusWidget();
+        // A box's own parts (a date box's edit, a combo's list) count as the box.
+        for (QWidget* w = focus; w && !isBox(focus); w = w->parentWidget())
+            if (isBox(w)) focus = w;
+        if (!focus || focus->window() != window || !isBox(focus)) {
+            faults << key + QStringLiteral(": the keyboard is on ") +
+                          (focus ? QString::fromLatin1(focus->metaObject()->className()) + QLatin1Char(' ') +
+                                       focus->objectName()
+                                 : QStringLiteral("nothing"));
+            return;
+        }
+        auto* line = qobject_cast<QLineEdit*>(focus);
+        if (!line) return;
+        const QString ahead = line->text();
+        if (ahead.contains(QLatin1String("AB"), Qt::CaseInsensitive)) {
+            ++typed;
+            return;
+        }
+        // The same letters typed now, the window settled: a box that takes them then should have taken
+        // them as it opened (one that takes no letters, a year or a date, is no fault).
+        QTest::keyClicks(line, QStringLiteral("ab"));
+        if (line->text().contains(QLatin1String("AB"), Qt::CaseInsensitive))
+            faults << key + QStringLiteral(": the keys typed as it opened left \"%1\" in %2").arg(ahead, line->objectName());
+    });
+    qApp->removeEventFilter(&typing);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n")).toStdString();
+    EXPECT_GE(tried, 80) << "the menu's windows were not reached";
+    EXPECT_GE(typed, 10) << "no window took the letters typed as it opened";
 }
