@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 using namespace tessaly;
-using communication::CloudGradeRows;
+using communication::CloudGradeSource;
 using communication::PushCloudGrades;
 
 namespace {
@@ -45,10 +45,10 @@ protected:
 
 TEST_F(GradesPush, ReplacesOnlyThisSchoolsRows) {
     cloud.db().exec("insert into notas (cnpj, cliente) values ('12345678000190', 'VELHO'), ('99999999000199', 'OUTRA')");
-    QString cnpj;
-    const auto rows = CloudGradeRows(db(), 2025, &cnpj);
+    CloudGradeSource source(db(), 2025);
+    const QString cnpj = source.cnpj();
     EXPECT_EQ(cnpj, "12345678000190");
-    const auto result = PushCloudGrades(cloud.db(), cnpj, rows);
+    const auto result = PushCloudGrades(cloud.db(), source);
     EXPECT_EQ(result.rows, 3);
     EXPECT_EQ(result.failed, 0);
 
@@ -76,7 +76,8 @@ TEST_F(GradesPush, ReplacesOnlyThisSchoolsRows) {
 
     // Nobody qualifying any more: the school's rows are still cleared, the other school's kept.
     db().exec("update cadcliente set IMEIPai = null, IMEIMae = null, IMEIResponsavel = null");
-    EXPECT_EQ(PushCloudGrades(cloud.db(), cnpj, CloudGradeRows(db(), 2025, nullptr)).rows, 0);
+    CloudGradeSource none(db(), 2025);
+    EXPECT_EQ(PushCloudGrades(cloud.db(), none).rows, 0);
     EXPECT_TRUE(cloudRows(cnpj).isEmpty());
     EXPECT_EQ(cloud.db().scalar("select count(*) from notas").toInt(), 1);
 }
@@ -84,8 +85,9 @@ TEST_F(GradesPush, ReplacesOnlyThisSchoolsRows) {
 TEST_F(GradesPush, RefusedRowsAloneAreLeftOutAndListed) {
     cloud.db().exec("create trigger recusa before insert on notas for each row"
                     " begin if new.codcli = '10' then signal sqlstate '45000' set message_text = 'recusada'; end if; end");
-    QString cnpj;
-    const auto result = PushCloudGrades(cloud.db(), cnpj.isEmpty() ? "12345678000190" : cnpj, CloudGradeRows(db(), 2025, &cnpj));
+    CloudGradeSource source(db(), 2025);
+    const QString cnpj = source.cnpj();
+    const auto result = PushCloudGrades(cloud.db(), source);
     EXPECT_EQ(result.rows, 2);
     EXPECT_EQ(result.failed, 1);
     ASSERT_EQ(result.failedStatements.size(), 1);
@@ -99,7 +101,7 @@ TEST_F(GradesPush, RefusedRowsAloneAreLeftOutAndListed) {
 TEST_F(GradesPush, NoTaxIdStopsBeforeTheCloud) {
     for (const char* cnpj : {"", "  ./-  "}) {
         db().exec("update cadempresa set cnpj = :c", {{"c", QString(cnpj)}});
-        EXPECT_THROW(CloudGradeRows(db(), 2025, nullptr), communication::GradesPushRefused) << cnpj;
+        EXPECT_THROW(CloudGradeSource(db(), 2025), communication::GradesPushRefused) << cnpj;
     }
 }
 
@@ -199,8 +201,8 @@ protected:
 // it (captured from it), beside another school's rows.
 TEST_F(GradesPushBytes, CloudRowsAreWhatThePushAlwaysLeft) {
     cloud.db().exec("insert into notas (cnpj, cliente) values ('12345678000190', 'VELHO'), ('99999999000199', 'OUTRA')");
-    QString cnpj;
-    const auto result = PushCloudGrades(cloud.db(), "12345678000190", CloudGradeRows(db(), 2025, &cnpj));
+    CloudGradeSource source(db(), 2025);
+    const auto result = PushCloudGrades(cloud.db(), source);
     EXPECT_EQ(result.failed, 0);
     const QStringList expected = {
         "id=2 | fantasia=NULL | cnpj=99999999000199 | imeiPai=NULL | imeiMae=NULL | "
