@@ -96,7 +96,17 @@ Kind KindOf(const QVariant& value) {
     }
 }
 
-void AppendDigits(QString& out, int value, int width) { out += QString::number(value).rightJustified(width, QLatin1Char('0')); }
+// `value` (not negative) in at least `width` digits.
+void AppendDigits(QString& out, int value, int width) {
+    char digits[12];
+    int n = 0;
+    do {
+        digits[n++] = char('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    for (int i = n; i < width; ++i) out += QLatin1Char('0');
+    while (n > 0) out += QLatin1Char(digits[--n]);
+}
 
 void AppendDate(QString& out, const QDate& d) {
     AppendDigits(out, d.year(), 4);
@@ -122,19 +132,23 @@ void AppendTime(QString& out, const QTime& t) {
 // bound text does, so even a lone surrogate becomes what it became there.
 void AppendJsonText(QString& out, QStringView text) {
     out += QLatin1Char('"');
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
+    // The runs of characters that need no escape go in whole.
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text.at(i).unicode();
+        if (u != '"' && u != '\\' && u >= 0x20) continue;
+        out += text.mid(from, i - from);
+        from = i + 1;
         if (u == '"' || u == '\\') {
             out += QLatin1Char('\\');
-            out += c;
-        } else if (u < 0x20) {
+            out += QChar(u);
+        } else {
             out += QStringLiteral("\\u00");
             out += QLatin1Char("0123456789abcdef"[u >> 4]);
             out += QLatin1Char("0123456789abcdef"[u & 15]);
-        } else {
-            out += c;
         }
     }
+    out += text.mid(from);
     out += QLatin1Char('"');
 }
 
@@ -245,7 +259,8 @@ qint64 JsonBytes(QStringView json) {
 // The rows of one statement: their JSON objects or arrays one after the other, where each ends, and
 // what each column holds in them.
 struct Part {
-    QString json;
+    QString json = QStringLiteral("[");
+    bool closed = false;
     QList<qsizetype> ends;
     qint64 bytes = 0;
     QList<Kind> kinds;
@@ -254,13 +269,18 @@ struct Part {
 
     explicit Part(int columns) : kinds(columns, Kind::Null), someWith(columns, false), someWithout(columns, false) {}
     bool empty() const { return ends.isEmpty(); }
-    QString array() const { return QLatin1Char('[') + json + QLatin1Char(']'); }
+    // The JSON array of the rows (no copy of them).
+    QString array() {
+        if (!closed) json += QLatin1Char(']');
+        closed = true;
+        return json;
+    }
     QStringView row(qsizetype i) const {
-        const qsizetype from = i == 0 ? 0 : ends.at(i - 1) + 1;
+        const qsizetype from = ends.value(i - 1, 0) + 1;
         return QStringView(json).mid(from, ends.at(i) - from);
     }
     void append(const QString& fragment, qint64 size) {
-        if (!json.isEmpty()) json += QLatin1Char(',');
+        if (!ends.isEmpty()) json += QLatin1Char(',');
         json += fragment;
         ends << json.size();
         bytes += size + 1;
@@ -396,7 +416,7 @@ int UpdateRows(Database& db, const QString& table, const QString& keyColumn, QLi
     std::optional<Transaction> tx;
     if (parts.size() > 1) tx.emplace(db);
     int found = 0;
-    for (const Part& part : parts) {
+    for (Part& part : parts) {
         Params p = params;
         p.insert(QStringLiteral("linhas"), part.array());
         // The rows are reached by their keys, named once more beside the JSON: the server then reads (and

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -195,8 +196,26 @@ TEST_F(CloudOnASmallPacket, APushStoppedHalfwayLeavesTheCloudAsItWas) {
     EXPECT_THROW(communication::PushAnnouncements(school_, cloud_, SendList(30000)), db::DbError);
     EXPECT_EQ(cloudChecksums().toStdString(), before);
 
-    // Whole, the same pushes land.
+    // Whole, the same pushes land, the bar following each statement sent and the labels its last row.
     communication::CloudGradeSource again(school_, 2025);
-    EXPECT_EQ(communication::PushCloudGrades(cloud_, again).rows, 30000);
-    EXPECT_EQ(communication::PushAnnouncements(school_, cloud_, SendList(30000)).sent, 29999);
+    QList<int> done;
+    QString last;
+    EXPECT_EQ(communication::PushCloudGrades(cloud_, again,
+                                             [&](int sent, int total, const communication::CloudGradeRow& row) {
+                                                 EXPECT_EQ(total, 30000);
+                                                 done << sent;
+                                                 last = row.student + " / " + row.discipline + " / " + row.className;
+                                             })
+                  .rows,
+              30000);
+    EXPECT_GE(done.size(), 3);
+    EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
+    EXPECT_EQ(done.value(done.size() - 1), 30000);
+    EXPECT_EQ(last.toStdString(), cloud_.scalar("select concat_ws(' / ', cliente, disciplina, turma) from notas "
+                                                 "order by id desc limit 1").toString().toStdString());
+    done.clear();
+    EXPECT_EQ(communication::PushAnnouncements(school_, cloud_, SendList(30000), [&](int sent, int) { done << sent; }).sent,
+              29999);
+    EXPECT_GE(done.size(), 3);
+    EXPECT_EQ(done.value(done.size() - 1), 30000);
 }
