@@ -1,0 +1,199 @@
+// The pushes of a school to the parents' cloud database, which sits across the internet: what counts is
+// the statements sent there (each a round trip of 30-100 ms) and the workstation's memory.
+//   BM_CloudGradesPush/<students>   the grades push of "Gerar" (PushCloudGrades, the bar's progress
+//       followed) for a school of 1,000 or 20,000 students with 12 disciplines each (12,000 or 240,000
+//       rows), replacing the school's previous snapshot beside another school's rows.
+//   BM_CloudAnnouncementsPush       the pull and the push of "Atualizar" (PullAnnouncementReadings, no
+//       reading waiting, then PushAnnouncements) with the pending announcements of 20,000 students listed
+//       by the window ("Todos os Alunos"), the cloud holding none of them.
+// The windows open their own cloud connection; the benchmarks run their services on one they count.
+// Against each, right after it in every iteration (`ratio`), the same rows written to the cloud the
+// shortest way: already in hand as the insert statements a client sends, each as large as the cloud's
+// packet takes, in one transaction after the school's earlier rows are deleted. Reported: the round
+// trips on the school's connection (`round_trips`) and on the cloud's (`cloud_round_trips`), each
+// beside the reference's, the process's resident memory before a push (`rss_before_mb`) and at its
+// peak during it (`peak_rss_mb`), and what the cloud's round trips wait at 50 ms each
+// (`cloud_wait_at_50ms_s`). The cloud database is a second database on the benchmark server, made by
+// scripts/cloud-schema.sql; every data set has a school database of its own.
+#include "bench/BenchCloud.h"
+#include "bench/BenchDatabase.h"
+
+#include "communication/AnnouncementSend.h"
+#include "communication/GradesPush.h"
+#include "communication/TfrmEnviarComunicado.h"
+#include "core/Clock.h"
+#include "ui/ScriptedDialogs.h"
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+
+using namespace tessaly;
+
+namespace cloud_push_bench {
+
+constexpr int kYear = 2038;
+constexpr int kDisciplines = 12;
+constexpr int kClasses = 40;
+const char* const kOtherSchoolCnpj = "99888777000166";
+
+// The school's year: `students` students whose family registered a device, each enrolled in one of 40
+// classes with a grade row of each of 12 disciplines and one pending announcement (once per data set).
+bool EnsureSchool(benchmark::State& state, db::Database& db, int students) {
+    if (db.scalar(QStringLiteral("select count(*) from cadcliente")).toInt() >= students) return true;
+    try {
+        db.exec(QStringLiteral("update cadempresa set cnpj = '12.345.678/0001-90', fantasia = 'COLÉGIO SÃO JOSÉ'"));
+        db.exec(QStringLiteral("update cadparametos set DtDigBimestre1 = '2038-04-30', DtDigBimestre2 = '2038-07-15'"));
+        db.exec(QStringLiteral("insert into caddisciplina (disciplina, ordemboletim) select concat(elt(1 + mod(seq, 4), "
+                               "'PORTUGUÊS', 'MATEMÁTICA', 'CIÊNCIAS', 'HISTÓRIA'), ' ', seq), seq from seq_1_to_%1")
+                    .arg(kDisciplines));
+        db.exec(QStringLiteral("insert into cadturmas (turma, turno, codperiodoletivo) select concat('TURMA ', "
+                               "lpad(seq, 2, '0')), if(mod(seq, 2) = 0, 'Matutino', 'Vespertino'), :a from seq_1_to_%1")
+                    .arg(kClasses),
+                {{QStringLiteral("a"), kYear}});
+        db.exec(QStringLiteral("insert into cadcliente (cliente, IMEIPai, IMEIMae, IMEIResponsavel) select concat(elt(1 + "
+                               "mod(seq, 6), 'JOÃO', 'MARIA', 'CONCEIÇÃO', 'JOSÉ', 'LUÍSA', 'ANDRÉ'), ' D''ÁVILA ', seq), "
+                               "if(mod(seq, 3) = 0, concat('PAI', 100000 + seq), null), if(mod(seq, 3) = 1, "
+                               "concat('MAE', 100000 + seq), ''), if(mod(seq, 3) = 2, concat('RESP', 100000 + seq), null) "
+                               "from seq_1_to_%1")
+                    .arg(students));
+        db.exec(QStringLiteral("insert into cadmatricula (codcli, codturma, periodoletivo, status, numchamada) "
+                               "select c.codcli, t.codturmas, :a, 'Cursando', 1 + (c.n - 1) div :k "
+                               "from (select codcli, row_number() over (order by codcli) n from cadcliente) c "
+                               "join (select codturmas, row_number() over (order by codturmas) n from cadturmas) t "
+                               "on t.n = 1 + mod(c.n - 1, :k)"),
+                {{QStringLiteral("a"), kYear}, {QStringLiteral("k"), kClasses}});
+        db.exec(QStringLiteral("insert into notas (codcli, coddisciplina, codturma, codperiodo, codmatricula, m1, m2, "
+                               "m3, m4, recuperacao, media, situacao, premio) "
+                               "select m.codcli, d.coddisciplina, m.codturma, m.periodoletivo, m.codmatricula, "
+                               "mod(m.codcli + d.coddisciplina, 41) / 4, mod(m.codcli * 3 + d.coddisciplina, 21) / 2, "
+                               "if(mod(m.codcli, 5) = 0, null, 7.25), null, if(mod(m.codcli, 7) = 0, 5.5, null), "
+                               "mod(m.codcli * 7 + d.coddisciplina, 101) / 10, if(mod(m.codcli, 9) = 0, "
+                               "'Reprovação', 'Aprovação'), if(mod(m.codcli, 11) = 0, 'MENÇÃO HONROSA', null) "
+                               "from cadmatricula m join caddisciplina d"));
+        db.exec(QStringLiteral("insert into cadcomunicado (CodComunicado, CodCli, Comunicado, dtComunicado, "
+                               "HrComunicado, Ativo) select codcli, codcli, concat('Reunião de pais da turma ', "
+                               "codturma, ': traga o boletim de ', codcli, ', às 19h, na sala D''Ávila.'), "
+                               "'2038-03-02', '08:00', 'S' from cadmatricula"));
+    } catch (const db::DbError& e) {
+        state.SkipWithError(e.what());
+        return false;
+    }
+    bench::SettleStatistics(db);
+    return true;
+}
+
+// The push run once before the measured ones, its memory measured: the process's resident memory just
+// before it (`rss_before_mb`) and at its peak during it (`peak_rss_mb`). Once only: handing the freed
+// memory back to the system before it (ResetPeakMemory) makes the push that follows pay for taking it
+// again, which the measured pushes, like the program's, do not.
+void MeasureMemory(benchmark::State& state, const std::function<void()>& prepare, const std::function<void()>& push) {
+    prepare();
+    bench::ResetPeakMemory();
+    state.counters["rss_before_mb"] = bench::ResidentMb();
+    push();
+    state.counters["peak_rss_mb"] = bench::PeakResidentMb();
+}
+
+void ReportCloudWait(benchmark::State& state) {
+    state.counters["cloud_wait_at_50ms_s"] = state.counters["cloud_round_trips"] * 0.05;
+}
+
+void BM_CloudGradesPush(benchmark::State& state) {
+    const int students = int(state.range(0));
+    bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state, QString::number(students));
+    if (!shared || !EnsureSchool(state, shared->db(), students)) return;
+    bench::BenchCloud cloud;
+    if (!cloud.ready(state)) return;
+    // Another school's snapshot of the same size beside ours.
+    cloud.db().exec(QStringLiteral("insert into notas (fantasia, cnpj, imeiPai, codcli, cliente, disciplina, m1, media, "
+                                   "turma, ordemboletim) select 'OUTRA ESCOLA', :c, concat('X', seq), seq, "
+                                   "concat('ALUNO ', seq), 'ARTE', '7', '7', 'T1', 1 from seq_1_to_%1")
+                        .arg(students * kDisciplines),
+                    {{QStringLiteral("c"), kOtherSchoolCnpj}});
+    Clock::setFixed(QDateTime(QDate(kYear, 8, 1), QTime(10, 0)));
+    // The reference's rows in hand: the push's own rows, every cloud column in its order.
+    bench::StatementsInHand inHand(QStringLiteral("notas"), communication::CloudGradeColumns(), cloud.db().packetLimit());
+    QString cnpj;
+    int rows = 0;
+    {
+        communication::CloudGradeSource source(shared->db(), kYear);
+        cnpj = source.cnpj();
+        for (QList<communication::CloudGradeRow> part = source.next(); !part.isEmpty(); part = source.next())
+            for (const communication::CloudGradeRow& row : part) {
+                QVariantList values;
+                for (const QString& column : communication::CloudGradeColumns()) {
+                    QVariant value;
+                    for (const auto& [name, v] : source.shared())
+                        if (name == column) value = v;
+                    const qsizetype own = communication::CloudGradeRowColumns().indexOf(column);
+                    values << (own >= 0 ? row.values.at(own) : value);
+                }
+                inHand.add(values);
+                ++rows;
+            }
+    }
+    const auto push = [&] {
+        communication::CloudGradeSource source(shared->db(), kYear);
+        int done = 0;
+        const auto result = communication::PushCloudGrades(
+            cloud.db(), source, [&](int sent, int, const communication::CloudGradeRow&) { done = sent; });
+        if (result.rows != rows || done != rows) state.SkipWithError("a push left rows out");
+    };
+    MeasureMemory(state, [] {}, push);
+    bench::TimeBesideReferenceOn(
+        state, {{std::string(), &shared->db()}, {"cloud_", &cloud.db()}}, {}, push,
+        [&] {
+            db::Transaction tx(cloud.db());
+            cloud.db().exec(QStringLiteral("delete from notas where cnpj = :c"), {{QStringLiteral("c"), cnpj}});
+            inHand.send(cloud.db());
+            tx.commit();
+        });
+    Clock::reset();
+    ReportCloudWait(state);
+    state.counters["rows"] = rows;
+    state.counters["reference_statements"] = inHand.statements();
+}
+BENCHMARK(BM_CloudGradesPush)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_CloudAnnouncementsPush(benchmark::State& state) {
+    constexpr int kStudents = 20000;
+    bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state, QString::number(kStudents));
+    if (!shared || !EnsureSchool(state, shared->db(), kStudents)) return;
+    bench::BenchCloud cloud;
+    if (!cloud.ready(state)) return;
+    Clock::setFixed(QDateTime(QDate(kYear, 8, 1), QTime(10, 0)));
+    ui::ScriptedDialogs dialogs;
+    communication::TfrmEnviarComunicado window;
+    window.setScope(communication::AnnouncementScope::AllStudents);
+    window.btnInserirClick();
+    const QList<communication::Announcement> list = window.sendList();
+    bench::StatementsInHand inHand(QStringLiteral("cadcomunicado"),
+                                   {"codcomunicado", "comunicado", "dtcomunicado", "hrcomunicado", "codcli", "alterado"},
+                                   cloud.db().packetLimit());
+    for (const communication::Announcement& a : list)
+        inHand.add({a.codcomunicado, a.comunicado, a.dtcomunicado, a.hrcomunicado, a.codcli, QStringLiteral("N")});
+    const auto prepare = [&] { cloud.db().exec(QStringLiteral("delete from cadcomunicado")); };
+    const auto push = [&] {
+        communication::PullAnnouncementReadings(shared->db(), cloud.db());
+        int done = 0;
+        const auto pushed = communication::PushAnnouncements(shared->db(), cloud.db(), list,
+                                                             [&](int handled, int) { done = handled; });
+        if (pushed.sent != list.size() || done != list.size()) state.SkipWithError("a push left rows out");
+    };
+    MeasureMemory(state, prepare, push);
+    bench::TimeBesideReferenceOn(
+        state, {{std::string(), &shared->db()}, {"cloud_", &cloud.db()}}, prepare, push,
+        [&] {
+            db::Transaction tx(cloud.db());
+            inHand.send(cloud.db());
+            tx.commit();
+        });
+    Clock::reset();
+    ReportCloudWait(state);
+    state.counters["announcements"] = double(list.size());
+    state.counters["reference_statements"] = inHand.statements();
+}
+BENCHMARK(BM_CloudAnnouncementsPush)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace cloud_push_bench
