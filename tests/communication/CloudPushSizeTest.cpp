@@ -2,6 +2,11 @@
 // large one, all of them or nothing; on a server whose packet is 1 MiB the pull and the pushes land.
 #include "communication/AnnouncementSend.h"
 #include "communication/GradesPush.h"
+#include "communication/TfrmAtualizaNotas.h"
+#include "communication/TfrmEnviarComunicado.h"
+#include "core/Clock.h"
+#include "core/Paths.h"
+#include "ui/ScriptedDialogs.h"
 
 #include "db/Schema.h"
 #include "support/PrivateServer.h"
@@ -10,6 +15,11 @@
 #include "CloudFixture.h"
 
 #include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -218,4 +228,63 @@ TEST_F(CloudOnASmallPacket, APushStoppedHalfwayLeavesTheCloudAsItWas) {
               29999);
     EXPECT_GE(done.size(), 3);
     EXPECT_EQ(done.value(done.size() - 1), 30000);
+}
+
+// The windows on this packet, their command clicked, the announcements about 1.2 MB: the bar moves as
+// each statement goes and ends at the rows in all; the grade window's labels name the last row sent.
+TEST_F(CloudOnASmallPacket, TheWindowsBarsFollowTheStatementsSent) {
+    BuildSchool(school_, 2500);
+    school_.exec("delete from cadcomunicado");
+    school_.exec("insert into cadcomunicado (CodComunicado, CodCli, Comunicado, Ativo, dtComunicado, HrComunicado) "
+                 "select codcli, codcli, left(repeat(concat('Reunião de pais nº ', codcli, ': traga o boletim, às 19h "
+                 "na sala D''Ávila. '), 8), 480), 'S', '2025-03-02', '08:00' from cadcliente");
+    const db::ConnectionSettings s = server_->settings("nuvem");
+    for (const auto& [key, value] : {std::pair<const char*, QVariant>{"host", s.host}, {"port", s.port},
+                                     {"database", s.database}, {"user", s.user}, {"password", s.password},
+                                     {"socket", QString()}})
+        Settings::setValue(QStringLiteral("cloud/") + key, value);
+    db::Database::setMain(&school_);
+    Clock::setFixed(QDateTime(QDate(2025, 5, 2), QTime(8, 0)));
+    ui::ScriptedDialogs dialogs;
+    const auto follow = [](QProgressBar* bar) {
+        auto values = std::make_shared<QList<int>>();
+        QObject::connect(bar, &QProgressBar::valueChanged, bar, [bar, values](int v) {
+            if (v > 0 && bar->maximum() > 1) *values << v;
+        });
+        return values;
+    };
+    {
+        communication::TfrmAtualizaNotas w;
+        w.show();
+        const auto values = follow(w.findChild<QProgressBar*>("Gauge1"));
+        dialogs.answerYes();
+        QTest::mouseClick(w.findChild<QPushButton*>("btnGerar"), Qt::LeftButton);
+        EXPECT_EQ(dialogs.last().text, QString::fromUtf8("Processo concluído com sucesso"));
+        EXPECT_GE(values->size(), 3);
+        EXPECT_TRUE(std::is_sorted(values->begin(), values->end()));
+        EXPECT_EQ(values->value(values->size() - 1), 30000);
+        const auto last = cloud_.first("select cliente, disciplina, turma from notas order by id desc limit 1");
+        ASSERT_TRUE(last.has_value());
+        EXPECT_EQ(w.findChild<QLabel*>("lblAluno")->text(), "ALUNO.....: " + last->value("cliente").toString());
+        EXPECT_EQ(w.findChild<QLabel*>("lblDisciplina")->text(), "DISCIPLINA: " + last->value("disciplina").toString());
+        EXPECT_EQ(w.findChild<QLabel*>("lblTurma")->text(), "TURMA.....: " + last->value("turma").toString());
+    }
+    {
+        communication::TfrmEnviarComunicado w;
+        w.show();
+        for (QRadioButton* r : w.findChildren<QRadioButton*>())
+            if (r->text() == "Todos os Alunos") QTest::mouseClick(r, Qt::LeftButton);
+        QTest::mouseClick(w.findChild<QPushButton*>("btnInserir"), Qt::LeftButton);
+        ASSERT_EQ(w.sendList().size(), 2500);
+        const auto values = follow(w.findChild<QProgressBar*>("Gauge1"));
+        QTest::mouseClick(w.findChild<QPushButton*>("btnAtualizar"), Qt::LeftButton);
+        EXPECT_EQ(dialogs.last().text, "Envio realizado com sucesso");
+        EXPECT_EQ(cloud_.scalar("select count(*) from cadcomunicado").toInt(), 2500);
+        EXPECT_GE(values->size(), 2);
+        EXPECT_EQ(values->value(values->size() - 1), 2500);
+    }
+    Clock::reset();
+    db::Database::setMain(nullptr);
+    for (const char* key : {"host", "port", "database", "user", "password", "socket"})
+        Settings::setValue(QStringLiteral("cloud/") + key, QVariant());
 }
