@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlResult>
 #include <QThread>
 
 namespace tessaly::db {
@@ -223,6 +224,7 @@ bool Database::openHandle(const ConnectionSettings& settings, int readTimeoutSec
                           QString* details) {
     QSqlDatabase db = handle();
     if (db.isOpen()) db.close();
+    packetLimit_ = 0;
     db.setHostName(settings.host);
     db.setDatabaseName(settings.database);
     db.setPort(settings.port);
@@ -251,6 +253,10 @@ bool Database::openHandle(const ConnectionSettings& settings, int readTimeoutSec
         if (details) *details = ServerWords(refused);
         return false;
     }
+    // The session's packet limit is the server's at connect, for as long as the session lasts: read at
+    // every connect, a reconnect and the long statements' too (the server's may have been changed since).
+    if (QSqlQuery q(db); q.exec(QStringLiteral("select @@max_allowed_packet")) && q.next())
+        packetLimit_ = q.value(0).toLongLong();
     return true;
 }
 
@@ -264,11 +270,7 @@ bool Database::open(const ConnectionSettings& settings, QString* error, QString*
     // The upkeep of this connection may have given the indexes their names.
     missingIndexes_.clear();
     const int readTimeout = longDepth_ > 0 ? settings.longReadTimeoutSeconds : settings.readTimeoutSeconds;
-    packetLimit_ = 0;
     if (!openHandle(settings, readTimeout, error, details)) return false;
-    // The session's packet limit is the server's at connect, for as long as the session lasts.
-    if (QSqlQuery q(handle()); q.exec(QStringLiteral("select @@max_allowed_packet")) && q.next())
-        packetLimit_ = q.value(0).toLongLong();
     if (afterConnect_ && !inAfterConnect_) {
         inAfterConnect_ = true;
         try {
@@ -331,27 +333,45 @@ namespace {
 // Room left in the server's packet beside a statement's own bytes (the packet's command byte and the
 // like), so that a statement close to the limit is never the one that passes it.
 constexpr qint64 kPacketSlack = 1024;
+
+// Qt's own prepare reads ":name" again in the text it is given, inside comments and past a quote
+// escaped by a backslash too. The driver's prepare takes the statement as it is: its placeholders are
+// those the program's one reading of a statement found (FindPlaceholders), each a "?" by then.
+struct DriverPrepare : QSqlResult {
+    static bool run(QSqlQuery& q, const QString& positional) {
+        bool (QSqlResult::*prepare)(const QString&) = &DriverPrepare::prepare;
+        return (const_cast<QSqlResult*>(q.result())->*prepare)(positional);
+    }
+};
 }  // namespace
+
+bool Database::fits(qint64 bytes) const { return packetLimit_ <= 0 || bytes + kPacketSlack <= packetLimit_; }
+
+void Database::refuseUnlessFits(const QString& sql) const {
+    // A character is at most three bytes of UTF-8 (a pair of surrogates, four for two).
+    if (fits(qint64(sql.size()) * 3)) return;
+    const qint64 bytes = sql.toUtf8().size();
+    // The room it needs, told with what the packet holds beside it: sent, the server would end the
+    // connection (and the session with it).
+    if (!fits(bytes)) throw DbError(detail::TooLargeText(bytes + kPacketSlack, packetLimit_), sql, {});
+}
 
 bool Database::runWithValues(QSqlQuery& q, const QString& sql, const Params& params) {
     const QSqlDatabase connection = handle();
-    const qint64 limit = packetLimit_;
-    auto fits = [limit](qint64 bytes) { return limit <= 0 || bytes + kPacketSlack <= limit; };
     if (!CarriesLargeBytes(params)) {
         // The values written into the text by the connection: one request, one answer. Prepared,
         // the same statement costs three round trips (prepare, reset, execute).
         const QString text = WithValues(connection, sql, params);
-        // A character is at most three bytes of UTF-8 (a pair of surrogates, four for two).
         if (fits(qint64(text.size()) * 3) || fits(qint64(text.toUtf8().size()))) return q.exec(text);
     }
     // Megabytes of bytes travel as they are, rather than doubled as text, and a text whose escaping
     // would pass the server's packet goes unescaped: in a prepared statement. One the packet cannot
     // take that way either is not sent: the server would end the connection.
     const qint64 prepared = PreparedSize(sql, params);
-    // The room it needs, told with what the packet holds beside it.
-    if (!fits(prepared)) throw DbError(detail::TooLargeText(prepared + kPacketSlack, limit), sql, {});
-    if (!q.prepare(sql)) return false;
-    for (auto it = params.cbegin(); it != params.cend(); ++it) q.bindValue(':' + it.key(), it.value());
+    if (!fits(prepared)) throw DbError(detail::TooLargeText(prepared + kPacketSlack, packetLimit_), sql, {});
+    QVariantList values;
+    if (!DriverPrepare::run(q, PositionalForm(connection, sql, params, &values))) return false;
+    for (const QVariant& value : std::as_const(values)) q.addBindValue(value);
     return q.exec();
 }
 
@@ -360,16 +380,16 @@ QSqlQuery Database::run(const QString& sql, const Params& params) {
     QSqlQuery q(connection);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     ++statements_;
-    // The administrator's SET NAMES (or an update script's) left the connection in another character
-    // set: the program's own statements go in utf8mb4, their values escaped for it. Nothing is sent
-    // unless it changed.
-    if (!asTyped_ && connection.isOpen()) KeepUtf8mb4(connection);
     bool ok;
-    if (params.isEmpty() || !connection.isOpen())
+    if (!connection.isOpen()) {
         // Without a connection the statement fails as any other does.
         ok = q.exec(sql);
-    else
+    } else if (params.isEmpty()) {
+        refuseUnlessFits(sql);
+        ok = q.exec(sql);
+    } else {
         ok = runWithValues(q, sql, params);
+    }
     if (!ok) {
         const QSqlError e = q.lastError();
         const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
@@ -465,36 +485,6 @@ QSqlQuery Database::execute(const QString& sql, const Params& params, bool mayRu
 QSqlQuery Database::exec(const QString& sql, const Params& params) { return execute(sql, params, false); }
 
 QSqlQuery Database::read(const QString& sql, const Params& params) { return execute(sql, params, true); }
-
-QSqlQuery Database::execAsTyped(const QString& sql) {
-    asTyped_ = true;
-    struct Settle {
-        Database& db;
-        ~Settle() {
-            db.asTyped_ = false;
-            db.settleCharacterSet();
-        }
-    } settle{*this};
-    return execute(sql, {}, false);
-}
-
-void Database::settleCharacterSet() {
-    const QSqlDatabase connection = handle();
-    if (!connection.isOpen()) return;
-    // Read as it stands: the session's set is what is asked, not the program's.
-    QSqlQuery q(connection);
-    if (q.exec(QStringLiteral("select @@session.character_set_client")) && q.next() &&
-        q.value(0).toString().compare(ClientCharacterSet(connection), Qt::CaseInsensitive) == 0)
-        return;
-    // The library would escape for the set it holds while the server reads another: both utf8mb4 again.
-    try {
-        KeepUtf8mb4(connection, true);
-    } catch (const DbError&) {
-        // Not put back: the connection is let go, and the next statement opens a new one, in utf8mb4.
-        close();
-        reconnectFirst_ = true;
-    }
-}
 
 int Database::execAffected(const QString& sql, const Params& params) { return exec(sql, params).numRowsAffected(); }
 

@@ -137,20 +137,12 @@ public:
     // A statement that names an index the table does not have (an older database may hold it under
     // another name) runs without that index hint; so do the connection's later ones.
     QSqlQuery read(const QString& sql, const Params& params = {});
-    // A statement the administrator typed (the SQL command window, a line of the update script), without
-    // values, sent as it stands and run under what the session's earlier statements set: a SET NAMES
-    // of his holds for his next statements. Every other statement of the program goes in utf8mb4: the
-    // connection is put back to it first whenever its character set changed (the client library knows
-    // the set without asking the server, so this costs nothing when it did not). After the statement,
-    // refused or not, one read compares the session's character set with the library's: when the
-    // statement changed it without the library hearing of it (the session's tracking of its variables
-    // turned off first), nothing would tell it later, so the connection is put back to utf8mb4 at once.
-    // After a lost connection it reports its own error, as exec() does.
-    QSqlQuery execAsTyped(const QString& sql);
-    // The largest statement the server takes (its max_allowed_packet), in bytes, read at connect;
-    // 0 when unknown. A statement with values whose text would pass it goes as a prepared statement
-    // (bytes as they are, texts unescaped); one that would pass it that way too is refused with
-    // detail::TooLargeText, never sent (the server would drop the connection).
+    // The largest statement the server takes (its max_allowed_packet), in bytes, read at every connect
+    // (a reconnect and LongStatements' included); 0 when unknown. Every statement is measured against it
+    // before it is sent: one with values whose text would pass it goes as a prepared statement (bytes as
+    // they are, texts unescaped); one that would pass it that way too, or a statement without values
+    // that passes it, is refused with detail::TooLargeText, never sent (the server would drop the
+    // connection, and the session with it). The connection stays as it was.
     qint64 packetLimit() const { return packetLimit_; }
     // Rows touched: for an UPDATE the rows its WHERE found, also those that already held the new
     // values (the connection runs with CLIENT_FOUND_ROWS), so 0 means the row is not there.
@@ -203,11 +195,15 @@ public:
 
 private:
     friend class LongStatements;
+    friend class TypedSession;
+    // One statement, measured against the server's packet, sent once; no reconnect, no index hint
+    // taken out.
     QSqlQuery run(const QString& sql, const Params& params);
     // The statement with its values, in one request when its text fits the server's packet.
     bool runWithValues(QSqlQuery& q, const QString& sql, const Params& params);
-    // See execAsTyped.
-    void settleCharacterSet();
+    bool fits(qint64 bytes) const;
+    // Throws detail::TooLargeText's refusal when `sql` (a statement without values) passes the packet.
+    void refuseUnlessFits(const QString& sql) const;
     // run(), with the index hints that name an index the table does not have taken out.
     QSqlQuery runNamingIndexes(const QString& sql, const Params& params);
     QSqlQuery execute(const QString& sql, const Params& params, bool mayRunAgain);
@@ -238,8 +234,7 @@ private:
     int longDepth_ = 0;
     bool reconnectFirst_ = false;  // the connection was given up (a read timed out): a new one first
     QStringList missingIndexes_;   // index names (lower case) the server said a table does not have
-    bool asTyped_ = false;         // the statement running is the administrator's own (execAsTyped)
-    qint64 packetLimit_ = 0;       // the server's max_allowed_packet, read at connect (0: unknown)
+    qint64 packetLimit_ = 0;       // the server's max_allowed_packet, read at every connect (0: unknown)
 };
 
 // Statements that may keep the server busy longer than the read timeout (a big table's

@@ -51,11 +51,33 @@ Upkeep::Upkeep(Database& db, const QList<TableDef>& schema, const UpkeepOptions&
 
 // A refusal goes on the list by its line; the server's words are kept beside it for support. One for
 // want of a right is kept apart at the end, by the table it concerns.
-QString Upkeep::failure(const QString& what, const DbError& e) {
+QString Upkeep::failure(const QString& what, const DbError& e, const QString& label) {
     const QString line = failureLine(what, e);
     if (const QString words = ServerWords(e); !words.isEmpty()) report_.serverWords.insert(line, words);
+    report_.sentences.insert(line, refusalSentence(label, e));
     if (isDenied(e) && !currentTable_.isEmpty()) deniedLines_.insert(line, currentTable_);
     return line;
+}
+
+QString Upkeep::stepFailure(const QString& step, const DbError& e) { return failure(step, e, step); }
+
+// One Portuguese sentence: the table and what was being done to it (or the step `label`), and why it was
+// not done: the server's refusal by its number, or the program's own reason. Never the statement, never
+// the server's words.
+QString Upkeep::refusalSentence(const QString& label, const DbError& e) const {
+    QString why = e.serverText() || e.message().trimmed().isEmpty()
+                      ? NumberedSentence(QStringLiteral("o servidor a recusou%1"), e)
+                      : e.message().trimmed();
+    while (why.endsWith(QLatin1Char('.'))) why.chop(1);
+    if (!label.isEmpty())
+        return QStringLiteral("A etapa \"%1\" da atualização do banco de dados não foi feita: %2.").arg(label, why);
+    if (currentTable_.isEmpty()) return QStringLiteral("Uma alteração do banco de dados não foi feita: %1.").arg(why);
+    if (currentStep_ == QLatin1String(kConvertingStep))
+        return QStringLiteral("A tabela %1 não pôde ser convertida para InnoDB e continua sem transações: %2.")
+            .arg(currentTable_, why);
+    if (currentStep_.isEmpty())
+        return QStringLiteral("Uma alteração da tabela %1 não foi feita: %2.").arg(currentTable_, why);
+    return QStringLiteral("A alteração da tabela %1 (%2) não foi feita: %3.").arg(currentTable_, currentStep_, why);
 }
 
 void Upkeep::leaveIfLost(const DbError& e) {
@@ -136,7 +158,7 @@ void Upkeep::readCatalogue(const QString& only) {
     Params params;
     if (only.isEmpty()) {
         engines_.clear();
-        transactional_.clear();
+        transactions_.clear();
         realNames_.clear();
         columns_.clear();
         presentColumns_.clear();
@@ -146,7 +168,7 @@ void Upkeep::readCatalogue(const QString& only) {
         params.insert(QStringLiteral("tabela"), only);
         const QString key = lower(only);
         engines_.remove(key);
-        transactional_.remove(key);
+        transactions_.remove(key);
         realNames_.remove(key);
         columns_[key].clear();
         presentColumns_[key].clear();
@@ -159,7 +181,7 @@ void Upkeep::readCatalogue(const QString& only) {
                                  params)) {
         const QString name = r.value("TABLE_NAME").toString();
         engines_.insert(lower(name), r.value("ENGINE").toString());
-        transactional_.insert(lower(name), r.value("TRANSACTIONS").toString() == QLatin1String("YES"));
+        transactions_.insert(lower(name), r.value("TRANSACTIONS").toString().trimmed().toUpper());
         realNames_.insert(lower(name), name);
     }
     ++report_.statements;
@@ -214,12 +236,12 @@ void Upkeep::postpone(const QString& name) {
     if (!report_.postponed.contains(name, Qt::CaseInsensitive)) report_.postponed << name;
 }
 
-bool Upkeep::isMyIsam(const QString& key) const {
-    return engines_.value(key).compare("MyISAM", Qt::CaseInsensitive) == 0;
-}
+bool Upkeep::hasTransactions(const QString& key) const { return transactions_.value(key) == QLatin1String("YES"); }
 
-// One walk over the tables: the program's, then the MyISAM ones left. Looking, it lists the tables to
-// change; otherwise it changes them.
+bool Upkeep::lacksTransactions(const QString& key) const { return transactions_.value(key) == QLatin1String("NO"); }
+
+// One walk over the program's tables: their changes, then each one whose engine is still without
+// transactions becomes InnoDB. Looking, it lists the tables to change; otherwise it changes them.
 void Upkeep::walk() {
     auto toChange = [&](const QString& name) {
         if (!tablesToChange_.contains(name, Qt::CaseInsensitive)) tablesToChange_ << name;
@@ -247,20 +269,25 @@ void Upkeep::walk() {
             report_.failures << failure(t.name, e);
         }
     }
-    // Legacy MyISAM tables become transactional, once.
-    QStringList myIsam;
-    for (auto it = engines_.cbegin(); it != engines_.cend(); ++it)
-        if (isMyIsam(it.key())) myIsam << realNames_.value(it.key());
-    myIsam.sort(Qt::CaseInsensitive);
-    for (const QString& name : myIsam) {
+    // Every statement on a table without transactions is final at once: a money operation refused halfway
+    // keeps what it wrote. The program's tables of such an engine (an older school's MyISAM or Aria, by
+    // what the server's engines table says, whatever the engine is called) become InnoDB before the
+    // program writes a row of them. A table of the school's own is left as it is: its engine may be what
+    // it is for (a MEMORY or CSV table, a MERGE of others, a remote one).
+    QStringList without;
+    for (const TableDef& t : schema_)
+        if (lacksTransactions(lower(t.name))) without << realNames_.value(lower(t.name));
+    without.removeDuplicates();
+    without.sort(Qt::CaseInsensitive);
+    for (const QString& name : without) {
         if (report_.postponed.contains(name, Qt::CaseInsensitive)) continue;
         if (looking_) {
             toChange(name);
             continue;
         }
         try {
-            working(name, QStringLiteral("convertendo a tabela para InnoDB"));
-            if (attempt("ALTER TABLE " + quoteName(name) + " ENGINE=InnoDB") == Outcome::Postponed) postpone(name);
+            working(name, QLatin1String(kConvertingStep));
+            if (makeTransactional(lower(name)) == Outcome::Postponed) postpone(name);
         } catch (const DbError& e) {
             leaveIfLost(e);
             report_.failures << failure(name, e);
@@ -332,7 +359,7 @@ UpkeepReport Upkeep::run() {
                     ApplySeed(db_, created_);
                 } catch (const DbError& e) {
                     leaveIfLost(e);
-                    report_.failures << failure(QStringLiteral("registros iniciais do banco novo"), e);
+                    report_.failures << stepFailure(QStringLiteral("registros iniciais do banco novo"), e);
                 }
             }
         }
@@ -351,7 +378,7 @@ UpkeepReport Upkeep::run() {
             if (IsLockTimeout(e))
                 postpone(QStringLiteral("cadparametos"));
             else
-                report_.failures << failure(QStringLiteral("avanço das datas do ano letivo"), e);
+                report_.failures << stepFailure(QStringLiteral("avanço das datas do ano letivo"), e);
         }
         if (shortWaits_) {
             try {
@@ -359,7 +386,7 @@ UpkeepReport Upkeep::run() {
                 db_.exec(QStringLiteral("SET SESSION lock_wait_timeout = DEFAULT, innodb_lock_wait_timeout = DEFAULT"));
             } catch (const DbError& e) {
                 leaveIfLost(e);
-                report_.failures << failure(QStringLiteral("volta da espera padrão por tabelas ocupadas"), e);
+                report_.failures << stepFailure(QStringLiteral("volta da espera padrão por tabelas ocupadas"), e);
             }
         }
     } catch (const ConnectionGone& gone) {

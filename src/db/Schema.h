@@ -59,6 +59,10 @@ struct UpkeepReport {
     QStringList changes;  // statements run that changed something
     // "statement (erro N)" for a refusal of the server, "statement: text" for the program's own
     QStringList failures;
+    // What the person starting the program reads of a line of `failures`: one Portuguese sentence naming
+    // the table and what was being done to it, with the server's number; never the statement nor the
+    // server's words.
+    QHash<QString, QString> sentences;
     // The server's words of a line of `failures` or `deniedChanges` (ServerWords), for support.
     QHash<QString, QString> serverWords;
     // Tables whose changes the server refused because the account lacks a right they need (on the
@@ -120,8 +124,9 @@ struct UpkeepOptions {
 // school's comment on it), turns a text column defined as a date into
 // one (every stored spelling, in any character set and collation, read by the program as it reads a
 // stored text such as "05/03/2012 14:07:09" and written in the server's form, unreadable ones emptied,
-// also in a column that refused NULL or was too narrow for that form), turns MyISAM tables into
-// InnoDB and rolls the school-year dates forward once a year.
+// also in a column that refused NULL or was too narrow for that form), makes every one of the program's
+// tables whose engine has no transactions (as the server's engines table says: MyISAM, Aria, ...)
+// InnoDB, and rolls the school-year dates forward once a year.
 // One upkeep at a time runs on a database: the changes are made under the server's named lock of the
 // database (GET_LOCK, no privilege needed). A start that finds another one's upkeep running waits for
 // it (at most `otherStartWaitSeconds`, telling `progress`), then reads the tables again and finds the
@@ -132,9 +137,9 @@ struct UpkeepOptions {
 // the table is named in `postponed`: the next start tries again. A start never waits for a user's work
 // beyond that. Table changes run with the long read timeout (LongStatements).
 // A step that rewrites or removes stored rows (texts becoming dates, rows that repeat a key about to be
-// added) runs on a table with transactions, inside one: a table whose engine has none (MyISAM, Aria) is
-// made InnoDB first, and one that cannot be is left with its rows and its key for the next start. Such a
-// step stopped anywhere (a refusal, a lock held, a dropped connection) leaves every row as it was.
+// added) runs on a table with transactions, inside one: a table whose engine has none is made InnoDB
+// first, and one that cannot be is left with its rows and its key for the next start. Such a step
+// stopped anywhere (a refusal, a lock held, a dropped connection) leaves every row as it was.
 // A change the server refuses is looked for again in the table, and one made meanwhile (by a start
 // that gave up waiting, or an older program) counts as made, not as a failure. An index of the table
 // stands for one of the program's when it has the same columns and kind (a full-text index never stands

@@ -54,20 +54,20 @@ QString ProgramIndexKind(const IndexDef& ix) {
     return {};
 }
 
-// A MyISAM table becomes InnoDB in the first of its changes that copies it anyway (columns added or
-// changed), rather than in a copy of its own at the end.
+// A table without transactions becomes InnoDB in the first of its changes that copies it anyway
+// (columns added or changed), rather than in a copy of its own at the end.
 QString Upkeep::withEngine(const QString& key, const QStringList& items) const {
-    return (isMyIsam(key) ? items + QStringList{QStringLiteral("ENGINE=InnoDB")} : items).join(", ");
+    return (lacksTransactions(key) ? items + QStringList{QStringLiteral("ENGINE=InnoDB")} : items).join(", ");
 }
 
 QString Upkeep::engineStep(const QString& key, const QString& step) const {
-    return isMyIsam(key) ? step + QStringLiteral(" e convertendo a tabela para InnoDB") : step;
+    return lacksTransactions(key) ? step + QStringLiteral(" e convertendo a tabela para InnoDB") : step;
 }
 
 void Upkeep::engineChanged(const QString& key) {
-    if (!isMyIsam(key)) return;
+    if (!lacksTransactions(key)) return;
     engines_[key] = QStringLiteral("InnoDB");
-    transactional_[key] = true;
+    transactions_[key] = QStringLiteral("YES");
 }
 
 // Adds what one existing table lacks: its missing columns in one statement, each after its neighbour;
@@ -141,12 +141,14 @@ bool Upkeep::changeColumns(const TableDef& t, const QString& key) {
     }
     if (modifies.isEmpty()) return true;
     working(realName, engineStep(key, QStringLiteral("ajustando os tipos das colunas")));
-    const bool folded = isMyIsam(key);
+    const bool folded = lacksTransactions(key);
     const Outcome all = attempt("ALTER TABLE " + table + ' ' + withEngine(key, modifies), comments);
     if (all == Outcome::Postponed) return false;
     if (all == Outcome::Done) engineChanged(key);
     if (all == Outcome::Failed && (modifies.size() > 1 || folded)) {
-        report_.serverWords.remove(report_.failures.takeLast());
+        const QString folding = report_.failures.takeLast();
+        report_.serverWords.remove(folding);
+        report_.sentences.remove(folding);
         for (const QString& m : modifies)
             if (attempt("ALTER TABLE " + table + ' ' + m, comments) == Outcome::Postponed) return false;
     }

@@ -41,15 +41,15 @@ QString sameText(const PresentColumn& c, qint64 length, bool acceptsNull) {
 // table becomes InnoDB (one statement, whole or not made) before a step touches its rows; one that cannot
 // is left as it is, its step undone, and the refusal reported.
 Upkeep::Outcome Upkeep::makeTransactional(const QString& key) {
-    if (transactional_.value(key)) return Outcome::Done;
+    if (hasTransactions(key)) return Outcome::Done;
     const QString realName = realNames_.value(key);
     const QString step = currentStep_;
-    working(realName, QStringLiteral("convertendo a tabela para InnoDB"));
+    working(realName, QLatin1String(kConvertingStep));
     const Outcome converted = attempt("ALTER TABLE " + quoteName(realName) + " ENGINE=InnoDB");
     working(realName, step);
     if (converted == Outcome::Done) {
         engines_[key] = QStringLiteral("InnoDB");
-        transactional_[key] = true;
+        transactions_[key] = QStringLiteral("YES");
     }
     return converted;
 }
@@ -270,6 +270,7 @@ Upkeep::Outcome Upkeep::mergeRepeatedRows(const TableDef& t, const QString& tabl
                                    .arg(merged)
                                    .arg(ix.primary ? QStringLiteral("primária") : ix.name);
     }
+    working(realNames_.value(key), QStringLiteral("criando índices"));
     return attemptOrFind("ALTER TABLE " + table + " ADD " + ix.definition, realNames_.value(key), covered);
 }
 

@@ -38,6 +38,9 @@ struct PresentIndex {
 // for an ordinary (B-tree or hash) one, plain or unique. One kind never stands for another.
 QString ProgramIndexKind(const IndexDef& ix);
 
+// What the upkeep's window says of a table becoming InnoDB.
+inline constexpr const char* kConvertingStep = "convertendo a tabela para InnoDB";
+
 // The server gave a statement up waiting for a lock another connection holds.
 inline bool IsLockTimeout(const DbError& e) { return e.nativeCode() == QLatin1String("1205"); }
 
@@ -59,8 +62,14 @@ private:
     enum class Outcome { Done, Found, Failed, Postponed };
 
     // ---- Schema.cpp
-    // A refusal as the report lists it; the server's words kept beside it, a missing right apart.
-    QString failure(const QString& what, const DbError& e);
+    // A refusal as the report lists it, `what` being the statement refused (or, with `label`, the step
+    // the program names so); the server's words kept beside it, a missing right apart, and the sentence
+    // the person starting the program reads of it (refusalSentence).
+    QString failure(const QString& what, const DbError& e, const QString& label = {});
+    QString refusalSentence(const QString& label, const DbError& e) const;
+    // A refusal of a step that is no statement of a table (the seed rows, the roll-forward), as the
+    // program names it.
+    QString stepFailure(const QString& step, const DbError& e);
     // A statement that met a dropped connection ends the upkeep: none is sent on another connection
     // (the named lock and the session's short waits went with this one).
     static void leaveIfLost(const DbError& e);
@@ -78,7 +87,10 @@ private:
     QVariant lockStatement(const QString& call, const Params& params);
     bool takeLock();
     void releaseLock();
-    bool isMyIsam(const QString& key) const;
+    // What the server's engines table says of the table's engine: it has transactions, or it has none
+    // (MyISAM, Aria, whatever it is called). Neither for an engine the server does not list.
+    bool hasTransactions(const QString& key) const;
+    bool lacksTransactions(const QString& key) const;
 
     // ---- SchemaBringUp.cpp
     // Adds what one existing table lacks; false when a change could not get the table's lock.
@@ -87,7 +99,8 @@ private:
     bool changeColumns(const TableDef& t, const QString& key);
     bool nameIndexes(const TableDef& t, const QString& key);
     bool addIndexes(const TableDef& t, const QString& key);
-    // The ", ENGINE=InnoDB" a copying change of a MyISAM table carries, and what the window says of it.
+    // The ", ENGINE=InnoDB" a copying change of a table without transactions carries, and what the window
+    // says of it.
     QString withEngine(const QString& key, const QStringList& items) const;
     QString engineStep(const QString& key, const QString& step) const;
     void engineChanged(const QString& key);
@@ -120,7 +133,7 @@ private:
     QStringList tablesToChange_;
     // What the database has (readCatalogue), by lower table name.
     QHash<QString, QString> engines_;
-    QHash<QString, bool> transactional_;  // its engine has transactions
+    QHash<QString, QString> transactions_;  // the engines table's word for its engine: "YES", "NO", or none
     QHash<QString, QString> realNames_;
     QHash<QString, QStringList> columns_;                           // column names in order
     QHash<QString, QHash<QString, PresentColumn>> presentColumns_;  // lower column -> column

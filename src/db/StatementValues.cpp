@@ -249,21 +249,24 @@ qint64 PreparedSize(const QString& sql, const Params& params) {
     return size;
 }
 
-QString ClientCharacterSet(const QSqlDatabase& connection) {
+QString PositionalForm(const QSqlDatabase& connection, const QString& sql, const Params& params,
+                       QVariantList* values) {
     MYSQL* mysql = nativeHandle(connection);
-    if (!mysql) return {};
-    const char* name = mysql_character_set_name(mysql);
-    return name ? QString::fromLatin1(name) : QString();
-}
-
-void KeepUtf8mb4(const QSqlDatabase& connection, bool always) {
-    MYSQL* mysql = nativeHandle(connection);
-    if (!mysql || (isUtf8mb4(mysql) && !always)) return;
-    // A statement of the session (SET NAMES, SET character_set_client) changed it: the program's own
-    // statements go as UTF-8, and their values are escaped for it.
-    if (mysql_set_character_set(mysql, "utf8mb4") != 0)
-        throw DbError::fromServer(QString::fromUtf8(mysql_error(mysql)), QStringLiteral("SET NAMES utf8mb4"),
-                                  QString::number(mysql_errno(mysql)));
+    const QList<Placeholder> placeholders = FindPlaceholders(sql, !mysql || backslashEscapes(mysql));
+    QString out;
+    out.reserve(sql.size());
+    qsizetype from = 0;
+    for (const Placeholder& p : placeholders) {
+        const auto value = params.constFind(p.name);
+        if (value == params.cend())
+            throw refusal(QStringLiteral("O comando não recebeu o valor de :%1.").arg(p.name), sql);
+        out += QStringView(sql).mid(from, p.position - from);
+        out += QLatin1Char('?');
+        values->append(*value);
+        from = p.position + p.length;
+    }
+    out += QStringView(sql).mid(from);
+    return out;
 }
 
 QString WithValues(const QSqlDatabase& connection, const QString& sql, const Params& params) {

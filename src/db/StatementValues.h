@@ -41,15 +41,6 @@ bool CarriesLargeBytes(const Params& params);
 // as it travels (bytes as they are, a text as UTF-8).
 qint64 PreparedSize(const QString& sql, const Params& params);
 
-// The character set the client library holds for the open `connection` ("utf8mb4", "big5"); it
-// follows the session's SET NAMES as the server reports them, without asking the server. Empty when
-// the connection is not open.
-QString ClientCharacterSet(const QSqlDatabase& connection);
-// Puts the open `connection` back to utf8mb4 (client library and session alike) when the client library
-// holds another character set, or whatever it holds with `always`; otherwise nothing is sent. Throws
-// DbError when the server refuses.
-void KeepUtf8mb4(const QSqlDatabase& connection, bool always = false);
-
 // `sql` with each placeholder replaced by its value in `params` written as an SQL literal, by the
 // open MySQL/MariaDB `connection` (its own escaping, for its character set and its
 // NO_BACKSLASH_ESCAPES mode):
@@ -64,5 +55,11 @@ void KeepUtf8mb4(const QSqlDatabase& connection, bool always = false);
 // infinite, and for a connection whose character set is not utf8mb4 (the text goes as UTF-8: escaped
 // for another set, a value could close its quotes).
 QString WithValues(const QSqlDatabase& connection, const QString& sql, const Params& params);
+
+// `sql` for a prepared statement: each of its placeholders, as WithValues reads them (outside quotes
+// and comments, in the open `connection`'s escaping mode), made a "?", and the value of each appended
+// to `values` in order. Throws DbError for a placeholder `params` has no value for.
+QString PositionalForm(const QSqlDatabase& connection, const QString& sql, const Params& params,
+                       QVariantList* values);
 
 }  // namespace tessaly::db

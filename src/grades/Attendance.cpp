@@ -37,6 +37,9 @@ CheckInResult CheckIn(db::Database& db, const QString& code, const QString& user
     result.name = student->value("cliente").toString();
     result.uf = student->value("uf").toString();
 
+    // The class's fill reads who has the day as committed, locking none of it: a start merging the repeated
+    // days of an older table holds those rows, and a locking read of them would meet its delete head on.
+    if (!db.inTransaction()) db.exec("SET TRANSACTION ISOLATION LEVEL READ COMMITTED");
     db::Transaction transaction(db);
     const db::Params todayOf{{"c", codcli}, {"d", today}};
     if (!db.scalar("select 1 from frequencia where codcli = :c and data = :d", todayOf).isValid()) {
@@ -51,7 +54,10 @@ CheckInResult CheckIn(db::Database& db, const QString& code, const QString& user
         db.exec(
             "insert into frequencia (codcli, codusuario, usuario, data, dia, tipo) "
             "select distinct m.codcli, :u, :l, :d, :dia, :tipo from cadmatricula m "
-            "where m.codturma = :t and m.periodoletivo = :y and m.status = 'Cursando' and m.codcli is not null order by m.codcli "
+            "where m.codturma = :t and m.periodoletivo = :y and m.status = 'Cursando' and m.codcli is not null "
+            // A classmate who has the day already (another class's first check-in, a table still without its
+            // key while an older database is brought up) keeps his one row.
+            "and not exists (select 1 from frequencia f where f.codcli = m.codcli and f.data = :d) order by m.codcli "
             "on duplicate key update codcli = frequencia.codcli",
             {{"u", userCode},
              {"l", login},

@@ -1,6 +1,7 @@
 #include "grades/DisciplineChooser.h"
 
 #include "core/Fixed4.h"
+#include "grades/ClassWork.h"
 #include "grades/GradeWords.h"
 #include "print/PageReport.h"
 
@@ -119,9 +120,13 @@ int RemoveDisciplineRows(db::Database& db, int year, int codturma, int coddiscip
         p.insert(QStringLiteral("c"), student->first);
         p.insert(QStringLiteral("m"), student->second);
     }
-    return db.execAffected(
-        QStringLiteral("delete from notas where codperiodo = :ano and codturma = :turma and coddisciplina = :d") + only,
-        p);
+    return RunClassWork(db, codturma, [&](ClassLocks& locks) {
+        const int removed = db.execAffected(
+            QStringLiteral("delete from notas where codperiodo = :ano and codturma = :turma and coddisciplina = :d") + only,
+            p);
+        locks.commit();
+        return removed;
+    });
 }
 
 db::Row ReadReportCardCompany(db::Database& db) {

@@ -325,6 +325,18 @@ bool AnnualTermsDiffer(EntryMode mode, const std::array<MaybeGrade, 4>& m, const
     return false;
 }
 
+MaybeGrade FollowAnnualAverage(const AnnualAverageForm& form, const AnnualTerms& now, const AnnualTerms& stored,
+                               const MaybeGrade& storedMedia, bool recalculating) {
+    const TermChange change = ChangeOf(AnnualTermsDiffer(form.mode, now.m, now.r, stored.m, stored.r), recalculating);
+    return FollowTerms(AnnualAverageOfGrades(form.mode, now.m, now.r, form.grading, form.parameters), change,
+                       storedMedia);
+}
+
+EntryMode SchoolEntryMode(const GradeParameters& p) {
+    if (p.usaLancamentoPorAluno) return EntryMode::PerStudent;
+    return p.usaMediasBimestrais ? EntryMode::Averages : EntryMode::ThreeNotes;
+}
+
 MaybeGrade ShownPoints(const std::array<MaybeGrade, 4>& m, const MaybeGrade& media) {
     if (!media || !m[0] || !m[1] || !m[2] || !m[3]) return std::nullopt;
     return CalcTotalPoints({*m[0], *m[1], *m[2], *m[3]});

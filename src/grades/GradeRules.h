@@ -193,6 +193,28 @@ TermChange ChangeOf(bool termsDiffer, bool recalculating = false);
 // The terms of the annual average in `mode` (the bimester averages and the recoveries it reads) differ.
 bool AnnualTermsDiffer(EntryMode mode, const std::array<MaybeGrade, 4>& m, const std::array<MaybeGrade, 4>& r,
                        const std::array<MaybeGrade, 4>& storedM, const std::array<MaybeGrade, 4>& storedR);
+
+// ---- The annual average a grade row holds: the one rule of every writer of grade rows (the entry windows,
+// the recalculations, the minutes' completion, and the grade store's guard over every write).
+struct AnnualTerms {
+    std::array<MaybeGrade, 4> m;  // m1..m4
+    std::array<MaybeGrade, 4> r;  // r1..r4 (a mode reads those of its form)
+};
+// What the rule reads besides the row: the mode's form, the class's switches and the parameters.
+struct AnnualAverageForm {
+    EntryMode mode = EntryMode::ThreeNotes;
+    ClassGrading grading;
+    GradeParameters parameters;
+};
+// The annual average once the terms are `now` (they were `stored`, with `storedMedia`): worked out again
+// by the mode's form (AnnualAverageOfGrades) when one of its terms changed, or when `recalculating`;
+// otherwise the stored one stays. A value whose terms changed but are not all there is none (stored
+// empty); a recalculation that cannot work it out keeps the stored one.
+MaybeGrade FollowAnnualAverage(const AnnualAverageForm& form, const AnnualTerms& now, const AnnualTerms& stored,
+                               const MaybeGrade& storedMedia, bool recalculating = false);
+// The mode the school enters grades in: per student, by averages, or by notes.
+EntryMode SchoolEntryMode(const GradeParameters& p);
+
 // The points of the averages (CalcTotalPoints), shown only beside an annual average: missing while one of
 // them, or the annual average, is missing.
 MaybeGrade ShownPoints(const std::array<MaybeGrade, 4>& m, const MaybeGrade& media);

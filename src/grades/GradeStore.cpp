@@ -103,38 +103,71 @@ MaybeGrade GradeAfter(const db::Row& row, const GradeChanges& changes, const QSt
     return ok ? MaybeGrade(value) : std::nullopt;
 }
 
-// Every write of a grade row, whoever worked its values out, keeps its annual average sound: never left
-// from bimester averages or recoveries that are no longer stored (it is then stored empty), never worked
-// out while one of the four averages is missing (a 0 read in its place: the stored one stays). An annual
-// average the user typed, and a final recovery that replaces it, are kept.
-void KeepAnnualAverageSound(const db::Row& stored, GradeWrite& write) {
+// The annual average's terms of `row` with `changes` written over it.
+AnnualTerms AnnualTermsAfter(const db::Row& row, const GradeChanges& changes) {
+    AnnualTerms t;
+    for (int k = 0; k < 4; ++k) {
+        t.m[k] = GradeAfter(row, changes, QStringLiteral("m%1").arg(k + 1));
+        t.r[k] = GradeAfter(row, changes, QStringLiteral("r%1").arg(k + 1));
+    }
+    return t;
+}
+
+// The rule's form of a write that names none: the school's entry mode, the class's switches and the
+// parameters, read once per class of a save.
+class FormsOfRows {
+public:
+    explicit FormsOfRows(db::Database& db) : db_(db) {}
+    AnnualAverageForm of(const db::Row& row, const GradeWrite& write) {
+        if (write.form) return *write.form;
+        const int codturma = row.value(QStringLiteral("codturma")).toInt();
+        const auto it = forms_.constFind(codturma);
+        if (it != forms_.cend()) return *it;
+        if (!parameters_) parameters_ = ReadGradeParameters(db_);
+        const AnnualAverageForm form{SchoolEntryMode(*parameters_), ReadClassGrading(db_, codturma), *parameters_};
+        forms_.insert(codturma, form);
+        return form;
+    }
+
+private:
+    db::Database& db_;
+    std::optional<GradeParameters> parameters_;
+    QMap<int, AnnualAverageForm> forms_;
+};
+
+// Every write of a grade row, whoever worked its values out, leaves the annual average the rule gives
+// (FollowAnnualAverage): worked out again from the terms as the row will hold them when the write changes
+// one of them (empty while one is missing, never left from terms no longer stored), and kept as stored
+// when it changes none, unless the write brings what the rule works out from them (a recalculation). An
+// annual average the user typed, and a final recovery that replaces it, are kept.
+void KeepAnnualAverageSound(const db::Row& stored, GradeWrite& write, const AnnualAverageForm& form) {
     const QString media = QStringLiteral("media");
     if (write.typed.contains(media)) return;
-    bool termsChanged = false, missing = false;
-    for (int k = 1; k <= 4; ++k) {
-        for (const QString& c : {QStringLiteral("m%1").arg(k), QStringLiteral("r%1").arg(k)})
-            termsChanged = termsChanged || GradeAfter(stored, write.changes, c) != GradeAfter(stored, {}, c);
-        missing = missing || !GradeAfter(stored, write.changes, QStringLiteral("m%1").arg(k));
-    }
-    if (!missing) return;  // the caller's rule had every term
-    const MaybeGrade after = GradeAfter(stored, write.changes, media);
+    const AnnualTerms before = AnnualTermsAfter(stored, {}), after = AnnualTermsAfter(stored, write.changes);
+    const MaybeGrade storedMedia = GradeAfter(stored, {}, media);
+    const MaybeGrade written = GradeAfter(stored, write.changes, media);
     const MaybeGrade recovery = GradeAfter(stored, write.changes, QStringLiteral("recuperacao"));
-    if (!after || (recovery && !recovery->isZero() && after == recovery)) return;
-    if (termsChanged) {
-        if (stored.value(media).isNull()) write.changes.remove(media);
-        else write.changes.insert(media, QVariant());
-    } else {
-        write.changes.remove(media);  // nothing it comes from changed: the stored one stays
-    }
+    if (form.parameters.recuperacaoSubstituiMedia && recovery && !recovery->isZero() && written &&
+        (*written == *recovery || *written == recovery->roundTo(form.parameters.storeDigits(form.mode))))
+        return;  // the final recovery replaces the annual average
+    if (write.changes.contains(media) &&
+        written == AnnualAverageOfGrades(form.mode, after.m, after.r, form.grading, form.parameters))
+        return;  // what the rule works out from the terms as they will be stored
+    const MaybeGrade ruled = FollowAnnualAverage(form, after, before, storedMedia);
+    if (ruled == storedMedia && stored.value(media).isNull() == !ruled) write.changes.remove(media);
+    else write.changes.insert(media, ruled ? QVariant(ruled->toSql(4)) : QVariant());
 }
 
 // The changes of many grade rows (already locked, as `stored` holds them), in one statement, each kept
 // sound first. `step` names the row the server refused. Returns what was written into each row.
-QList<QPair<int, GradeChanges>> WriteManyChanges(db::Database& db, const QMap<int, db::Row>& stored,
+QList<QPair<int, GradeChanges>> WriteManyChanges(ClassLocks& locks, const QMap<int, db::Row>& stored,
                                                  QList<QPair<int, GradeWrite>> writes, ClassSaveStep* step) {
+    db::Database& db = locks.db();
+    FormsOfRows forms(db);
     QList<QPair<int, GradeChanges>> rows;
     for (auto& [codnota, write] : writes) {
-        KeepAnnualAverageSound(stored.value(codnota), write);
+        const db::Row& row = stored.value(codnota);
+        KeepAnnualAverageSound(row, write, forms.of(row, write));
         rows << qMakePair(codnota, write.changes);
     }
     QList<QPair<qint64, QVariantMap>> changed;
@@ -162,9 +195,10 @@ QList<QPair<int, GradeChanges>> WriteManyChanges(db::Database& db, const QMap<in
 // statements whatever their number: the missing lines added, the grade rows they come from read, the
 // lines' keys read and then locked in ascending order, and every line's averages written at once.
 // `step` names the student whose line the server refused.
-void RebuildManyIn(db::Database& db, int year, int codturma, int coddisciplina, const QList<int>& codclis, int digits,
+void RebuildManyIn(ClassLocks& locks, int year, int codturma, int coddisciplina, const QList<int>& codclis, int digits,
                    ClassSaveStep* step) {
     if (codclis.isEmpty()) return;
+    db::Database& db = locks.db();
     const QVariant h = db.scalar(QStringLiteral("select coddisciplinah from caddisciplina where coddisciplina = :d"),
                                  {{QStringLiteral("d"), coddisciplina}});
     if (h.isNull() || h.toInt() == 0) return;
@@ -203,13 +237,7 @@ void RebuildManyIn(db::Database& db, int year, int codturma, int coddisciplina, 
         lineStudent.insert(r.value(QStringLiteral("codhistorico")).toLongLong(), r.value(QStringLiteral("codcli")).toInt());
     if (lineStudent.isEmpty()) return;
     // Locked by their key, in ascending order, as every writer of these lines locks them.
-    db::Params lineKeys;
-    const QString lineList =
-        db::BindList(QVariantList(lineStudent.keyBegin(), lineStudent.keyEnd()), QStringLiteral("l"), lineKeys);
-    db.rows(QStringLiteral("select codhistorico from cadhistorico where codhistorico in (%1) order by codhistorico "
-                           "for update")
-                .arg(lineList),
-            lineKeys);
+    locks.lines(QList<qint64>(lineStudent.keyBegin(), lineStudent.keyEnd()));
 
     QList<QPair<qint64, QVariantMap>> lines;
     for (auto it = lineStudent.cbegin(); it != lineStudent.cend(); ++it) {
@@ -240,38 +268,26 @@ void RebuildManyIn(db::Database& db, int year, int codturma, int coddisciplina, 
     }
 }
 
-void RebuildIn(db::Database& db, int year, int codturma, const TranscriptKey& key, int digits) {
-    RebuildManyIn(db, year, codturma, key.coddisciplina, {key.codcli}, digits, nullptr);
-}
-
 // The lines of each discipline rebuilt together.
-void RebuildEachDiscipline(db::Database& db, int year, int codturma, const QList<TranscriptKey>& rebuild, int digits,
+void RebuildEachDiscipline(ClassLocks& locks, int year, int codturma, const QList<TranscriptKey>& rebuild, int digits,
                            ClassSaveStep* step) {
     QMap<int, QList<int>> byDiscipline;
     for (const TranscriptKey& key : rebuild)
         if (!byDiscipline[key.coddisciplina].contains(key.codcli)) byDiscipline[key.coddisciplina] << key.codcli;
     for (auto it = byDiscipline.cbegin(); it != byDiscipline.cend(); ++it)
-        RebuildManyIn(db, year, codturma, it.key(), it.value(), digits, step);
+        RebuildManyIn(locks, year, codturma, it.key(), it.value(), digits, step);
 }
 
 }  // namespace
 
-bool LockClass(db::Database& db, int codturma) {
-    return db
-        .first(QStringLiteral("select codturmas from cadturmas where codturmas = :t for update"),
-               {{QStringLiteral("t"), codturma}})
-        .has_value();
-}
-
 namespace {
 
 // The conditions of what the class's checks add, for the enrolment `s` (cadmatricula), spelt once for
-// the inserts and for the look at what is missing. %1: " and n.codmatricula = s.codmatricula" when
-// an existing row must carry the enrolment.
-// A discipline `d` of the class without the student's grade row of the year.
+// the inserts and for the look at what is missing.
+// A discipline `d` of the class without the student's grade row of the year, whatever its enrolment.
 const char* const kGradeRowMissing =
     "not exists (select 1 from notas n where n.coddisciplina = d.coddisciplina and n.codperiodo = :ano "
-    "and n.codturma = :turma and n.codcli = s.codcli%1)";
+    "and n.codturma = :turma and n.codcli = s.codcli)";
 // The student's grade rows `n` of the class and year with the auxiliary disciplines `c` linked to
 // theirs, and the auxiliary row missing.
 const char* const kAuxiliaryRowsOfStudent =
@@ -280,55 +296,57 @@ const char* const kAuxiliaryRowsOfStudent =
 const char* const kAuxiliaryRowMissing =
     "not exists (select 1 from notasaux x where x.codNota = n.codnota and x.coddisciplina = c.CodAux)";
 
-QString SameEnrolment(const FillOptions& options) {
-    return options.matchEnrolment ? QStringLiteral(" and n.codmatricula = s.codmatricula") : QString();
+}  // namespace
+
+QString NewGradeRowColumns() {
+    return QStringLiteral("codcli, coddisciplina, codturma, codperiodo, codmatricula, r1, f1, f2, f3, f4, f_recuperacao");
 }
 
-}  // namespace
+QString NewGradeRowDefaults() { return QStringLiteral("null, 0, 0, 0, 0, 0"); }
 
 FillResult FillGradeRows(db::Database& db, int year, int codturma, const QList<StudentRef>& students,
                          const FillOptions& options) {
-    FillResult out;
-    if (students.isEmpty()) return out;
-    db::Transaction tx(db);
-    if (!LockClass(db, codturma)) return out;
-    db::Params params{{QStringLiteral("ano"), year}, {QStringLiteral("turma"), codturma}};
-    const QString enrolments = EnrolmentList(students, params);
-    const QString sameEnrolment = SameEnrolment(options);
+    if (students.isEmpty()) return {};
+    return RunClassWork(db, codturma, [&](ClassLocks& locks) {
+        FillResult out;
+        if (!locks.holds(codturma)) return out;
+        db::Params params{{QStringLiteral("ano"), year}, {QStringLiteral("turma"), codturma}};
+        const QString enrolments = EnrolmentList(students, params);
 
-    if (options.gradeRows) {
-        out.gradeRows = db.execAffected(
-            QStringLiteral("insert into notas (codcli, coddisciplina, codturma, codperiodo, m1, m2, m3, m4, recuperacao, "
-                           "f1, f2, f3, f4, f_recuperacao, codmatricula) "
-                           "select s.codcli, d.coddisciplina, :turma, :ano, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, s.codmatricula "
-                           "from cadmatricula s "
-                           "join disciplinas d on d.codturma = :turma "
-                           "join caddisciplina cd on cd.coddisciplina = d.coddisciplina "
-                           "where s.codmatricula in %1 and %2")
-                .arg(enrolments, QString::fromLatin1(kGradeRowMissing).arg(sameEnrolment)),
-            params);
-    }
+        if (options.gradeRows) {
+            // One row per student and discipline, whatever the number of his enrolments in the list.
+            out.gradeRows = db.execAffected(
+                QStringLiteral("insert into notas (%3) "
+                               "select s.codcli, d.coddisciplina, :turma, :ano, min(s.codmatricula), %4 "
+                               "from cadmatricula s "
+                               "join disciplinas d on d.codturma = :turma "
+                               "join caddisciplina cd on cd.coddisciplina = d.coddisciplina "
+                               "where s.codmatricula in %1 and %2 group by s.codcli, d.coddisciplina")
+                    .arg(enrolments, QString::fromLatin1(kGradeRowMissing), NewGradeRowColumns(), NewGradeRowDefaults()),
+                params);
+        }
 
-    if (options.auxiliaryRows) {
-        out.auxiliaryRows = db.execAffected(
-            QStringLiteral("insert into notasaux (codNota, codcli, CodTurma, periodo, coddisciplina) "
-                           "select n.codnota, n.codcli, :turma, :ano, c.CodAux "
-                           "from %3 "
-                           "join cadmatricula s on s.codcli = n.codcli and s.codmatricula in %1 "
-                           "where n.codturma = :turma and n.codperiodo = :ano%2 and %4")
-                .arg(enrolments, sameEnrolment, QString::fromLatin1(kAuxiliaryRowsOfStudent),
-                     QString::fromLatin1(kAuxiliaryRowMissing)),
-            params);
-    }
+        if (options.auxiliaryRows) {
+            out.auxiliaryRows = db.execAffected(
+                QStringLiteral("insert into notasaux (codNota, codcli, CodTurma, periodo, coddisciplina) "
+                               "select distinct n.codnota, n.codcli, :turma, :ano, c.CodAux "
+                               "from %2 "
+                               "join cadmatricula s on s.codcli = n.codcli and s.codmatricula in %1 "
+                               "where n.codturma = :turma and n.codperiodo = :ano and %3")
+                    .arg(enrolments, QString::fromLatin1(kAuxiliaryRowsOfStudent),
+                         QString::fromLatin1(kAuxiliaryRowMissing)),
+                params);
+        }
 
-    if (options.transcriptLines) {
-        // The students of the list: a pass of a few students reads their rows alone, not the class's.
-        out.transcriptLines = InsertMissingTranscriptLines(
-            db, QStringLiteral("true"), params,
-            QStringLiteral("select distinct codcli from cadmatricula where codmatricula in %1").arg(enrolments));
-    }
-    tx.commit();
-    return out;
+        if (options.transcriptLines) {
+            // The students of the list: a pass of a few students reads their rows alone, not the class's.
+            out.transcriptLines = InsertMissingTranscriptLines(
+                db, QStringLiteral("true"), params,
+                QStringLiteral("select distinct codcli from cadmatricula where codmatricula in %1").arg(enrolments));
+        }
+        locks.commit();
+        return out;
+    });
 }
 
 QHash<int, MissingRows> StudentsMissingRows(db::Database& db, int year, int codturma,
@@ -337,22 +355,20 @@ QHash<int, MissingRows> StudentsMissingRows(db::Database& db, int year, int codt
     if (students.isEmpty()) return out;
     db::Params params{{QStringLiteral("ano"), year}, {QStringLiteral("turma"), codturma}};
     const QString enrolments = EnrolmentList(students, params);
-    const QString sameEnrolment = SameEnrolment(FillOptions{});
     const QString sql =
         QStringLiteral(
             "select s.codmatricula, "
             "exists (select 1 from disciplinas d join caddisciplina cd on cd.coddisciplina = d.coddisciplina "
             "where d.codturma = :turma and %2) notas, "
-            "exists (select 1 from %3 where n.codcli = s.codcli and n.codturma = :turma and n.codperiodo = :ano%4 "
-            "and %5) auxiliares, "
+            "exists (select 1 from %3 where n.codcli = s.codcli and n.codturma = :turma and n.codperiodo = :ano "
+            "and %4) auxiliares, "
             "exists (select 1 from notas n join caddisciplina d on d.coddisciplina = n.coddisciplina "
             "join caddisciplinahistorico h on h.coddisciplinah = d.coddisciplinah "
             "join cadturmas t on t.codturmas = n.codturma "
             "join (select codcolegio from cadparametos order by codcolegio desc limit 1) p "
-            "where n.codcli = s.codcli and n.codturma = :turma and n.codperiodo = :ano and %6) linhas "
+            "where n.codcli = s.codcli and n.codturma = :turma and n.codperiodo = :ano and %5) linhas "
             "from cadmatricula s where s.codmatricula in %1")
-            .arg(enrolments, QString::fromLatin1(kGradeRowMissing).arg(sameEnrolment),
-                 QString::fromLatin1(kAuxiliaryRowsOfStudent), sameEnrolment,
+            .arg(enrolments, QString::fromLatin1(kGradeRowMissing), QString::fromLatin1(kAuxiliaryRowsOfStudent),
                  QString::fromLatin1(kAuxiliaryRowMissing), QString::fromLatin1(kLineMissing));
     for (const db::Row& r : db.rows(sql, params))
         out.insert(r.value(QStringLiteral("codmatricula")).toInt(),
@@ -378,25 +394,26 @@ FillResult EnsureStudentGradeRows(db::Database& db, int year, int codturma, cons
                 .toInt();
         if (rows == 1) return {};
     }
-    return FillGradeRows(db, year, codturma, {student}, FillOptions{false, true});
+    return FillGradeRows(db, year, codturma, {student}, FillOptions{});
 }
 
 FillResult FillStudentGradeRows(db::Database& db, int year, int codturma, const QList<StudentRef>& students) {
-    return FillGradeRows(db, year, codturma, students, FillOptions{true, true});
+    return FillGradeRows(db, year, codturma, students, FillOptions{});
 }
 
 FillResult CheckClassGradeRows(db::Database& db, int year, int codturma, const QList<StudentRef>& students) {
-    return FillGradeRows(db, year, codturma, students, FillOptions{false, false});
+    return FillGradeRows(db, year, codturma, students, FillOptions{false});
 }
 
 int CheckTranscriptRows(db::Database& db, int year, int codturma, int codcli) {
-    db::Transaction tx(db);
-    if (!LockClass(db, codturma)) return 0;
-    const int added = InsertMissingTranscriptLines(
-        db, QStringLiteral("n.codcli = :c"),
-        {{QStringLiteral("ano"), year}, {QStringLiteral("turma"), codturma}, {QStringLiteral("c"), codcli}});
-    tx.commit();
-    return added;
+    return RunClassWork(db, codturma, [&](ClassLocks& locks) {
+        if (!locks.holds(codturma)) return 0;
+        const int added = InsertMissingTranscriptLines(
+            db, QStringLiteral("n.codcli = :c"),
+            {{QStringLiteral("ano"), year}, {QStringLiteral("turma"), codturma}, {QStringLiteral("c"), codcli}});
+        locks.commit();
+        return added;
+    });
 }
 
 int NameUnnamedGradeRows(db::Database& db, const QList<int>& codnotas) {
@@ -424,22 +441,6 @@ std::optional<db::Row> ReadStoredGradeRow(db::Database& db, int codnota) {
     return db.first(QStringLiteral("select * from notas where codnota = :n"), {{QStringLiteral("n"), codnota}});
 }
 
-std::optional<db::Row> LockGradeRow(db::Database& db, int codnota) {
-    return db.first(QStringLiteral("select * from notas where codnota = :n for update"), {{QStringLiteral("n"), codnota}});
-}
-
-QMap<int, db::Row> LockGradeRows(db::Database& db, const QList<int>& codnotas) {
-    QMap<int, db::Row> out;
-    if (codnotas.isEmpty()) return out;
-    db::Params params;
-    const QString list = db::BindList(Values(codnotas), QStringLiteral("n"), params);
-    // Locked by their key, in ascending order.
-    for (const db::Row& r :
-         db.rows(QStringLiteral("select * from notas where codnota in (%1) order by codnota for update").arg(list), params))
-        out.insert(r.value(QStringLiteral("codnota")).toInt(), r);
-    return out;
-}
-
 std::optional<db::Row> ReadStudentGradeRow(db::Database& db, int year, int codturma, int coddisciplina, int codcli) {
     return db.first(QStringLiteral("select * from notas where codcli = :c and coddisciplina = :d and codperiodo = :a "
                                    "and codturma = :t order by codnota limit 1"),
@@ -452,28 +453,28 @@ std::optional<db::Row> ReadStudentGradeRow(db::Database& db, int year, int codtu
 int AddMissingDisciplineRows(db::Database& db, int year, int codturma, int coddisciplina,
                              const QList<StudentRef>& students) {
     if (students.isEmpty()) return 0;
-    db::Transaction tx(db);
-    if (!LockClass(db, codturma)) return 0;
-    db::Params params{{QStringLiteral("ano"), year}, {QStringLiteral("turma"), codturma},
-                      {QStringLiteral("d"), coddisciplina}};
-    const QString enrolments = EnrolmentList(students, params);
-    // One row per student, whatever the number of his enrolments in the list.
-    const int added = db.execAffected(
-        QStringLiteral("insert into notas (codcli, coddisciplina, codturma, codperiodo, m1, m2, m3, m4, recuperacao, "
-                       "f1, f2, f3, f4, f_recuperacao, codmatricula) "
-                       "select s.codcli, :d, :turma, :ano, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, min(s.codmatricula) "
-                       "from cadmatricula s where s.codmatricula in %1 and not exists (select 1 from notas n "
-                       "where n.coddisciplina = :d and n.codperiodo = :ano and n.codturma = :turma "
-                       "and n.codcli = s.codcli) group by s.codcli")
-            .arg(enrolments),
-        params);
-    tx.commit();
-    return added;
+    return RunClassWork(db, codturma, [&](ClassLocks& locks) {
+        if (!locks.holds(codturma)) return 0;
+        db::Params params{{QStringLiteral("ano"), year}, {QStringLiteral("turma"), codturma},
+                          {QStringLiteral("d"), coddisciplina}};
+        const QString enrolments = EnrolmentList(students, params);
+        // One row per student, whatever the number of his enrolments in the list.
+        const int added = db.execAffected(
+            QStringLiteral("insert into notas (%2) "
+                           "select s.codcli, :d, :turma, :ano, min(s.codmatricula), %3 "
+                           "from cadmatricula s where s.codmatricula in %1 and not exists (select 1 from notas n "
+                           "where n.coddisciplina = :d and n.codperiodo = :ano and n.codturma = :turma "
+                           "and n.codcli = s.codcli) group by s.codcli")
+                .arg(enrolments, NewGradeRowColumns(), NewGradeRowDefaults()),
+            params);
+        locks.commit();
+        return added;
+    });
 }
 
 int AddMissingAuxiliaryRows(db::Database& db, int year, int codturma, int coddisciplina, int codnota, int codcli) {
-    db::Transaction tx(db);
-    if (!LockClass(db, codturma)) return 0;
+    return RunClassWork(db, codturma, [&](ClassLocks& locks) {
+    if (!locks.holds(codturma)) return 0;
     const int added = db.execAffected(
         QStringLiteral("insert into notasaux (codNota, codcli, CodTurma, periodo, coddisciplina) "
                        "select :n, :c, :t, :a, x.CodAux from notasauxconexao x "
@@ -485,8 +486,9 @@ int AddMissingAuxiliaryRows(db::Database& db, int year, int codturma, int coddis
          {QStringLiteral("t"), codturma},
          {QStringLiteral("a"), year},
          {QStringLiteral("d"), coddisciplina}});
-    tx.commit();
+    locks.commit();
     return added;
+    });
 }
 
 QList<db::Row> ReadAuxiliaryRows(db::Database& db, int codturma, int coddisciplina, int codnota) {
@@ -520,34 +522,38 @@ bool IsGradeColumn(const QString& column) {
     return columns.contains(column);
 }
 
-void SaveGradeChanges(db::Database& db, const db::Row& locked, const GradeWrite& write) {
+void SaveGradeChanges(ClassLocks& locks, const db::Row& locked, const GradeWrite& write) {
     GradeWrite sound = write;
-    KeepAnnualAverageSound(locked, sound);
-    WriteChanges(db, locked.value(QStringLiteral("codnota")).toInt(), sound.changes);
+    KeepAnnualAverageSound(locked, sound, FormsOfRows(locks.db()).of(locked, sound));
+    WriteChanges(locks.db(), locked.value(QStringLiteral("codnota")).toInt(), sound.changes);
 }
 
 void SaveGradeChanges(db::Database& db, int codnota, const GradeWrite& write) {
     if (write.changes.isEmpty()) return;
-    db::Transaction tx(db);
-    const std::optional<db::Row> locked = LockGradeRow(db, codnota);
-    if (!locked) throw db::DbError(QStringLiteral("A nota %1 foi excluída por outro usuário.").arg(codnota), {}, {});
-    SaveGradeChanges(db, *locked, write);
-    tx.commit();
+    // The row's class first, then the row.
+    const QVariant codturma = db.scalar(QStringLiteral("select codturma from notas where codnota = :n"),
+                                        {{QStringLiteral("n"), codnota}});
+    RunClassWork(db, codturma.toInt(), [&](ClassLocks& locks) {
+        const std::optional<db::Row> locked = locks.gradeRow(codnota);
+        if (!locked) throw db::DbError(QStringLiteral("A nota %1 foi excluída por outro usuário.").arg(codnota), {}, {});
+        SaveGradeChanges(locks, *locked, write);
+        locks.commit();
+    });
 }
 
 void SaveClassGrades(db::Database& db, int year, int codturma, const QList<QPair<int, GradeChanges>>& rows,
                      const QList<TranscriptKey>& rebuild, int digits) {
-    db::Transaction tx(db);
-    LockClass(db, codturma);
     QList<int> codnotas;
     QList<QPair<int, GradeWrite>> writes;
     for (const auto& [codnota, changes] : rows) {
         codnotas << codnota;
-        writes << qMakePair(codnota, GradeWrite{changes, QSet<QString>(changes.keyBegin(), changes.keyEnd())});
+        writes << qMakePair(codnota, GradeWrite{changes, QSet<QString>(changes.keyBegin(), changes.keyEnd()), {}});
     }
-    WriteManyChanges(db, LockGradeRows(db, codnotas), writes, nullptr);
-    RebuildEachDiscipline(db, year, codturma, rebuild, digits, nullptr);
-    tx.commit();
+    RunClassWork(db, codturma, [&](ClassLocks& locks) {
+        WriteManyChanges(locks, locks.gradeRows(codnotas), writes, nullptr);
+        RebuildEachDiscipline(locks, year, codturma, rebuild, digits, nullptr);
+        locks.commit();
+    });
 }
 
 bool ChangesTranscriptLine(const GradeChanges& changes) {
@@ -560,80 +566,78 @@ void SaveClassGrades(db::Database& db, int year, int codturma, const QList<int>&
                      const StoredRowMerge& merge, int digits, ClassSaveStep* step) {
     ClassSaveStep unused;
     if (!step) step = &unused;
-    QList<TranscriptKey> rebuild;
-    db::Transaction tx(db);
-    LockClass(db, codturma);
-    if (!codnotas.isEmpty()) {
-        const QMap<int, db::Row> stored = LockGradeRows(db, codnotas);
-        QList<QPair<int, GradeWrite>> writes;
-        for (int codnota : codnotas) {
-            *step = ClassSaveStep{codnota, 0};
-            const auto it = stored.constFind(codnota);
-            if (it == stored.cend())
-                throw db::DbError(QStringLiteral("A nota %1 foi excluída por outro usuário.").arg(codnota), {}, {});
-            writes << qMakePair(codnota, merge(*it));
-        }
+    RunClassWork(db, codturma, [&](ClassLocks& locks) {
         *step = ClassSaveStep{};
-        // What was written, as the store's rule left it, decides the rows named and the lines rebuilt.
-        QList<int> written;
-        for (const auto& [codnota, changes] : WriteManyChanges(db, stored, writes, step)) {
-            if (changes.isEmpty()) continue;
-            written << codnota;
-            if (ChangesTranscriptLine(changes))
-                rebuild << TranscriptKey{stored.value(codnota).value(QStringLiteral("codcli")).toInt(),
-                                         stored.value(codnota).value(QStringLiteral("coddisciplina")).toInt()};
+        QList<TranscriptKey> rebuild;
+        if (!codnotas.isEmpty()) {
+            const QMap<int, db::Row> stored = locks.gradeRows(codnotas);
+            QList<QPair<int, GradeWrite>> writes;
+            for (int codnota : codnotas) {
+                *step = ClassSaveStep{codnota, 0};
+                const auto it = stored.constFind(codnota);
+                if (it == stored.cend())
+                    throw db::DbError(QStringLiteral("A nota %1 foi excluída por outro usuário.").arg(codnota), {}, {});
+                writes << qMakePair(codnota, merge(*it));
+            }
+            *step = ClassSaveStep{};
+            // What was written, as the store's rule left it, decides the rows named and the lines rebuilt.
+            QList<int> written;
+            for (const auto& [codnota, changes] : WriteManyChanges(locks, stored, writes, step)) {
+                if (changes.isEmpty()) continue;
+                written << codnota;
+                if (ChangesTranscriptLine(changes))
+                    rebuild << TranscriptKey{stored.value(codnota).value(QStringLiteral("codcli")).toInt(),
+                                             stored.value(codnota).value(QStringLiteral("coddisciplina")).toInt()};
+            }
+            NameUnnamedGradeRows(db, written);
         }
-        NameUnnamedGradeRows(db, written);
-    }
-    RebuildEachDiscipline(db, year, codturma, rebuild, digits, step);
-    tx.commit();
+        RebuildEachDiscipline(locks, year, codturma, rebuild, digits, step);
+        locks.commit();
+    });
 }
 
-void SaveGradeRows(db::Database& db, const QMap<int, db::Row>& locked, const QList<QPair<int, GradeWrite>>& writes) {
+void SaveGradeRows(ClassLocks& locks, const QMap<int, db::Row>& locked, const QList<QPair<int, GradeWrite>>& writes) {
     for (const auto& row : writes)
         if (!locked.contains(row.first))
             throw db::DbError(QStringLiteral("A nota %1 foi excluída por outro usuário.").arg(row.first), {}, {});
-    WriteManyChanges(db, locked, writes, nullptr);
+    WriteManyChanges(locks, locked, writes, nullptr);
 }
 
 void RebuildTranscriptRows(db::Database& db, int year, int codturma, int coddisciplina, const QList<int>& codclis,
                            int digits) {
-    db::Transaction tx(db);
-    LockClass(db, codturma);
-    RebuildManyIn(db, year, codturma, coddisciplina, codclis, digits, nullptr);
-    tx.commit();
+    RunClassWork(db, codturma, [&](ClassLocks& locks) {
+        RebuildManyIn(locks, year, codturma, coddisciplina, codclis, digits, nullptr);
+        locks.commit();
+    });
 }
 
 void RebuildTranscriptRow(db::Database& db, int year, int codturma, const TranscriptKey& key, int digits) {
-    db::Transaction tx(db);
-    LockClass(db, codturma);
-    RebuildIn(db, year, codturma, key, digits);
-    tx.commit();
+    RebuildTranscriptRows(db, year, codturma, key.coddisciplina, {key.codcli}, digits);
 }
 
 int RecalcClassSituation(db::Database& db, int year, int codturma, int coddisciplina) {
-    db::Transaction tx(db);
-    const auto cls = db.first(QStringLiteral("select peso2 from cadturmas where codturmas = :t for update"),
-                              {{QStringLiteral("t"), codturma}});
-    if (!cls) return 0;
-    const bool weight2 = cls->value(QStringLiteral("peso2")).toString() == QLatin1String("S");
-    const int changed = db.execAffected(
-        QStringLiteral("update notas set situacao = case when %1 >= :limite then :aprovado else :recuperacao end "
-                       "where coddisciplina = :d and codperiodo = :ano and codturma = :t and %1 is not null "
-                       "and (situacao is null or trim(situacao) not in (:transferido, :desistente)) "
-                       "and (premio is null or trim(premio) <> :passou)")
-            .arg(weight2 ? QStringLiteral("m1 + m2 + m3 + m4 + m4") : QStringLiteral("m1 + m2 + m3 + m4")),
-        {{QStringLiteral("limite"), weight2 ? 35 : 28},
-         {QStringLiteral("aprovado"), words::Aprovado},
-         {QStringLiteral("recuperacao"), words::Recuperacao},
-         {QStringLiteral("transferido"), words::Transferido},
-         {QStringLiteral("desistente"), words::Desistente},
-         {QStringLiteral("passou"), words::PassouPorPremio},
-         {QStringLiteral("d"), coddisciplina},
-         {QStringLiteral("ano"), year},
-         {QStringLiteral("t"), codturma}});
-    tx.commit();
-    return changed;
+    return RunClassWork(db, codturma, [&](ClassLocks& locks) {
+        if (!locks.holds(codturma)) return 0;
+        const bool weight2 = ReadClassGrading(db, codturma).peso2 == QLatin1String("S");
+        // The rows are locked as the statement reaches them along the class's index: by key, ascending.
+        const int changed = db.execAffected(
+            QStringLiteral("update notas set situacao = case when %1 >= :limite then :aprovado else :recuperacao end "
+                           "where coddisciplina = :d and codperiodo = :ano and codturma = :t and %1 is not null "
+                           "and (situacao is null or trim(situacao) not in (:transferido, :desistente)) "
+                           "and (premio is null or trim(premio) <> :passou)")
+                .arg(weight2 ? QStringLiteral("m1 + m2 + m3 + m4 + m4") : QStringLiteral("m1 + m2 + m3 + m4")),
+            {{QStringLiteral("limite"), weight2 ? 35 : 28},
+             {QStringLiteral("aprovado"), words::Aprovado},
+             {QStringLiteral("recuperacao"), words::Recuperacao},
+             {QStringLiteral("transferido"), words::Transferido},
+             {QStringLiteral("desistente"), words::Desistente},
+             {QStringLiteral("passou"), words::PassouPorPremio},
+             {QStringLiteral("d"), coddisciplina},
+             {QStringLiteral("ano"), year},
+             {QStringLiteral("t"), codturma}});
+        locks.commit();
+        return changed;
+    });
 }
 
 std::optional<GradeRow> ReadGradeRow(db::Database& db, int codnota) {

@@ -2,6 +2,7 @@
 
 #include "core/Fixed4.h"
 #include "db/Database.h"
+#include "grades/ClassWork.h"
 #include "grades/GradeRules.h"
 
 #include <QHash>
@@ -22,15 +23,15 @@ struct StudentRef {
     int codmatricula = 0;
 };
 
-// Locks the class row (`cadturmas ... for update`) inside the open transaction, so two workstations
-// that create or save the grades of one class do it one after the other. False when the class does
-// not exist.
-bool LockClass(db::Database& db, int codturma);
-
 // ---- grade rows, auxiliary rows and transcript lines of a class
 
+// The insert of a grade row as the program adds it: its columns (codcli, coddisciplina, codturma,
+// codperiodo, codmatricula, then those of NewGradeRowDefaults) and the values of the columns after the
+// enrolment: no grade (NULL, `r1` too, whose column's default is 0) and absence counts of 0.
+QString NewGradeRowColumns();
+QString NewGradeRowDefaults();
+
 struct FillOptions {
-    bool matchEnrolment = true;   // an existing row must carry the student's enrolment to count
     bool auxiliaryRows = true;    // add the missing auxiliary rows (notasaux) of the rows
     bool gradeRows = true;        // add the missing grade rows
     bool transcriptLines = true;  // add the missing transcript lines
@@ -42,18 +43,20 @@ struct FillResult {
     bool operator==(const FillResult&) const = default;
 };
 
-// Adds, for each student and each discipline of the class, the missing zero grade row of the year,
-// the missing auxiliary rows and the missing complete transcript lines (series, level, class and
-// product), in one transaction that first locks the class row. A fixed number of statements
-// whatever the number of students.
+// A grade row the program adds holds no grade: its notes, averages, recoveries and annual average are
+// empty (NULL), never a 0 that would later count as a grade; its absence counts start at 0.
+//
+// Adds, for each student and each discipline of the class, the missing grade row of the year (none
+// when the student has one for the discipline, class and year, whatever its enrolment), the missing
+// auxiliary rows and the missing complete transcript lines (series, level, class and product), in one
+// class work (RunClassWork). A fixed number of statements whatever the number of students.
 FillResult FillGradeRows(db::Database& db, int year, int codturma, const QList<StudentRef>& students,
                          const FillOptions& options);
 
 // Opening a student in the hub: nothing when the student has exactly one row of the class's first
-// discipline (by name) with the enrolment; otherwise FillGradeRows with the enrolment left out of the
-// row test.
+// discipline (by name) with the enrolment; otherwise FillGradeRows.
 FillResult EnsureStudentGradeRows(db::Database& db, int year, int codturma, const StudentRef& student);
-// "Verificar as disciplinas deste aluno/desta turma": rows tested with the enrolment, auxiliary rows.
+// "Verificar as disciplinas deste aluno/desta turma": grade rows, auxiliary rows and lines.
 FillResult FillStudentGradeRows(db::Database& db, int year, int codturma, const QList<StudentRef>& students);
 // What FillStudentGradeRows would add for each listed enrolment (by `codmatricula`), read in one
 // statement, without the class lock. An enrolment that lacks a grade row may lack the auxiliary rows
@@ -66,7 +69,7 @@ struct MissingRows {
 };
 QHash<int, MissingRows> StudentsMissingRows(db::Database& db, int year, int codturma,
                                             const QList<StudentRef>& students);
-// "Checar Disciplinas do Boletim": enrolment not tested, no auxiliary rows.
+// "Checar Disciplinas do Boletim": no auxiliary rows.
 FillResult CheckClassGradeRows(db::Database& db, int year, int codturma, const QList<StudentRef>& students);
 // The complete transcript lines of the student's grade rows of the class and year; returns the
 // lines added.
@@ -83,17 +86,12 @@ int NameUnnamedGradeRows(db::Database& db, const QList<int>& codnotas);
 ClassGrading ReadClassGrading(db::Database& db, int codturma);
 // The grade row `codnota` as stored (every column of `notas`), or nothing.
 std::optional<db::Row> ReadStoredGradeRow(db::Database& db, int codnota);
-// The grade row `codnota` as stored, locked (`for update`) inside the open transaction until it ends, so
-// what a save derives from it is derived from what it writes over; nothing when it no longer exists.
-std::optional<db::Row> LockGradeRow(db::Database& db, int codnota);
-// The same for many rows, in one statement, locked by key in ascending order; by `codnota`.
-QMap<int, db::Row> LockGradeRows(db::Database& db, const QList<int>& codnotas);
 // The student's grade row of the discipline in the class and year (the first one when there are
 // several), or nothing. The enrolment is not part of the test.
 std::optional<db::Row> ReadStudentGradeRow(db::Database& db, int year, int codturma, int coddisciplina, int codcli);
-// Adds the zero grade row of the discipline (as the hub creates them) for each listed enrolment whose
-// student has none in the class and year, in one transaction that first locks the class row, so two
-// workstations never add the same row twice. Returns the rows added.
+// Adds the grade row of the discipline (as the hub creates them: no grade in it) for each listed enrolment
+// whose student has none in the class and year, in one class work, so two workstations never add the same
+// row twice. Returns the rows added.
 int AddMissingDisciplineRows(db::Database& db, int year, int codturma, int coddisciplina,
                              const QList<StudentRef>& students);
 // Adds the grade row's missing auxiliary rows (one per auxiliary discipline linked to its discipline in
@@ -116,29 +114,34 @@ bool IsGradeColumn(const QString& column);
 
 // What a save writes into one grade row: the columns, and among them those the user typed.
 //
-// Every write of a grade row goes through this store and follows one rule, whoever worked the values
-// out: the annual average is never left from bimester averages or recoveries no longer stored, nor worked
-// out while one of the four averages is missing; it is then stored empty. An annual average the user
-// typed (in `typed`), and a final recovery that replaces it, are kept.
+// Every write of a grade row goes through this store and follows the annual average's rule
+// (FollowAnnualAverage, GradeRules.h), whoever worked the values out: when the write changes one of its
+// terms, the annual average is what the rule works out from the terms as the row will hold them (empty
+// while one is missing), and when it changes none, the stored one stays unless the write brings the one
+// the rule gives (a recalculation, the minutes' completion). An annual average the user typed (in
+// `typed`), and a final recovery that replaces it (`RecuperacaoSubstituiMedia`), are kept.
 struct GradeWrite {
     GradeChanges changes;
     QSet<QString> typed;
+    // The rule's form the writer follows; nothing: the school's entry mode, with the class's switches and
+    // the parameters as the store reads them.
+    std::optional<AnnualAverageForm> form;
 };
 
-// One row, in its own transaction that reads and locks it first; throws DbError (a column outside
-// IsGradeColumn too, a row deleted meanwhile). Affected rows are not required: a save that changes nothing
-// is fine.
+// One row, in a class work of its own (RunClassWork: its class, then the row); throws DbError (a column
+// outside IsGradeColumn too, a row deleted meanwhile). Affected rows are not required: a save that changes
+// nothing is fine.
 void SaveGradeChanges(db::Database& db, int codnota, const GradeWrite& write);
-// The same into the row `locked` (LockGradeRow) inside the caller's transaction.
-void SaveGradeChanges(db::Database& db, const db::Row& locked, const GradeWrite& write);
+// The same into the row `locked` (ClassLocks::gradeRow) inside the caller's class work.
+void SaveGradeChanges(ClassLocks& locks, const db::Row& locked, const GradeWrite& write);
 
 // Which transcript line to rebuild.
 struct TranscriptKey {
     int codcli = 0;
     int coddisciplina = 0;
 };
-// A class's save: every row's changes (all of them typed) and then the transcript lines, in one
-// transaction that first locks the class row and the rows; on any error nothing is written. `digits` as
+// A class's save: every row's changes (all of them typed) and then the transcript lines, in one class
+// work (the class row, the rows, the lines); on any error nothing is written. `digits` as
 // RebuildTranscriptRow. A fixed number of statements whatever the number of rows: one for all the grade
 // rows, a few for all the lines.
 void SaveClassGrades(db::Database& db, int year, int codturma, const QList<QPair<int, GradeChanges>>& rows,
@@ -149,7 +152,7 @@ using StoredRowMerge = std::function<GradeWrite(const db::Row& stored)>;
 // Whether a change of these columns changes what the row gives its transcript line (m1..m4, media,
 // recuperacao).
 bool ChangesTranscriptLine(const GradeChanges& changes);
-// A class's save that merges into the rows as stored now: one transaction that locks the class row,
+// A class's save that merges into the rows as stored now: one class work that locks the class row,
 // reads the rows `codnotas` for update in one statement (locked by key, ascending), writes what `merge`
 // returns for each (a row that no longer exists is an error) in one statement, and then rebuilds the
 // transcript lines of the rows whose written columns feed them (ChangesTranscriptLine) in a few more;
@@ -165,12 +168,12 @@ struct ClassSaveStep {
 void SaveClassGrades(db::Database& db, int year, int codturma, const QList<int>& codnotas,
                      const StoredRowMerge& merge, int digits, ClassSaveStep* step = nullptr);
 
-// Writes many rows, each into its row as `locked` holds it (LockGradeRows, inside the caller's
-// transaction), in one statement; a row not in `locked` is an error (nothing is written).
-void SaveGradeRows(db::Database& db, const QMap<int, db::Row>& locked, const QList<QPair<int, GradeWrite>>& writes);
+// Writes many rows, each into its row as `locked` holds it (ClassLocks::gradeRows, inside the caller's
+// class work), in one statement; a row not in `locked` is an error (nothing is written).
+void SaveGradeRows(ClassLocks& locks, const QMap<int, db::Row>& locked, const QList<QPair<int, GradeWrite>>& writes);
 
 // RebuildTranscriptRow for many students of one discipline at once, in a fixed number of statements
-// whatever their number, in one transaction (or the caller's) under the class's lock.
+// whatever their number, in one class work (or the caller's).
 void RebuildTranscriptRows(db::Database& db, int year, int codturma, int coddisciplina, const QList<int>& codclis,
                            int digits);
 
@@ -179,7 +182,7 @@ void RebuildTranscriptRows(db::Database& db, int year, int codturma, int coddisc
 // resultadofinal, averaged by AverageTranscript over the student's grade rows of the class and year
 // of that transcript discipline, to `digits` decimals (grid modes: the grid digits; per-student: 2). A
 // grade no grade row holds is left as the line stores it (never a 0 in its place).
-// Runs in its own transaction. Nothing happens for a discipline without transcript discipline.
+// Runs in a class work of its own. Nothing happens for a discipline without transcript discipline.
 void RebuildTranscriptRow(db::Database& db, int year, int codturma, const TranscriptKey& key, int digits);
 
 // RecalcClassSituation: APROVADO / RECUPERAÇÃO by the points of every row of the class, discipline and

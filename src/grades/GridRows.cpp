@@ -144,10 +144,9 @@ QMap<QString, CellValue> ComputeGridRow(const QMap<QString, CellValue>& row, con
         r[0] = MaybeGradeOf(row, QStringLiteral("r1"));
         storedR[0] = MaybeGradeOf(stored, QStringLiteral("r1"));
     }
-    const TermChange annual = ChangeOf(AnnualTermsDiffer(ctx.mode, m, r, storedM, storedR));
     const MaybeGrade storedMedia = MaybeGradeOf(stored, QStringLiteral("media"));
-    const MaybeGrade media =
-        FollowTerms(AnnualAverageOfGrades(ctx.mode, m, r, ctx.grading, ctx.parameters), annual, storedMedia);
+    const MaybeGrade media = FollowAnnualAverage(AnnualAverageForm{ctx.mode, ctx.grading, ctx.parameters},
+                                                 AnnualTerms{m, r}, AnnualTerms{storedM, storedR}, storedMedia);
     out.insert(QStringLiteral("media"), media ? QVariant::fromValue(*media) : CellValue());
     const MaybeGrade points = ShownPoints(m, media);
     out.insert(kPoints, points ? QVariant::fromValue(*points) : CellValue());
@@ -287,7 +286,8 @@ void SaveGradeGrid(db::Database& db, const QList<GridColumn>& columns, int codtu
             [&](const db::Row& stored) {
                 const GridRowEdit& edit = *byNota.value(stored.value(QStringLiteral("codnota")).toInt());
                 return GradeWrite{MergeGridRow(columns, stored, edit, ctx),
-                                  QSet<QString>(edit.typed.keyBegin(), edit.typed.keyEnd())};
+                                  QSet<QString>(edit.typed.keyBegin(), edit.typed.keyEnd()),
+                                  AnnualAverageForm{ctx.mode, ctx.grading, ctx.parameters}};
             },
             ctx.parameters.gridDigits(), &step);
     } catch (const db::DbError& e) {

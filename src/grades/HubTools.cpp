@@ -99,35 +99,44 @@ ListStatement TransferTargets(const db::Row& c) {
 TransferOutcome TransferStudent(db::Database& db, int codmatricula, int target) {
     TransferOutcome out;
     try {
-        db::Transaction tx(db);
-        const auto cls = db.first(QStringLiteral("select turno from cadturmas where codturmas = :t for update"),
-                                  {{QStringLiteral("t"), target}});
-        if (!cls) return out;
-        const auto enrolment =
-            db.first(QStringLiteral("select codcli, codturma, periodoletivo from cadmatricula where codmatricula = :m "
-                                    "for update"),
-                     {{QStringLiteral("m"), codmatricula}});
-        if (!enrolment) return out;
-        const int next = db.scalar(QStringLiteral("select ifnull(max(numchamada), 0) + 1 from cadmatricula "
-                                                  "where codturma = :t and status = 'Cursando'"),
-                                   {{QStringLiteral("t"), target}})
-                             .toInt();
-        out.numchamada = next > 0 ? next : 1;
-        db.exec(QStringLiteral("update cadmatricula set codturma = :t, turno = :turno, numchamada = :n "
-                               "where codmatricula = :m"),
-                {{QStringLiteral("t"), target},
-                 {QStringLiteral("turno"), cls->value(QStringLiteral("turno"))},
-                 {QStringLiteral("n"), out.numchamada},
-                 {QStringLiteral("m"), codmatricula}});
-        db.exec(QStringLiteral("update notas set codturma = :t where codperiodo = :ano and codturma = :velha "
-                               "and codcli = :c and codmatricula = :m"),
-                {{QStringLiteral("t"), target},
-                 {QStringLiteral("ano"), enrolment->value(QStringLiteral("periodoletivo"))},
-                 {QStringLiteral("velha"), enrolment->value(QStringLiteral("codturma"))},
-                 {QStringLiteral("c"), enrolment->value(QStringLiteral("codcli"))},
-                 {QStringLiteral("m"), codmatricula}});
-        tx.commit();
-        out.done = true;
+        // The grade rows move from the enrolment's class to the target: both classes first (by key), then
+        // the enrolment and the rows, as every writer of a class's grades takes its locks.
+        const QVariant from = db.scalar(QStringLiteral("select codturma from cadmatricula where codmatricula = :m"),
+                                        {{QStringLiteral("m"), codmatricula}});
+        QList<int> classes{target};
+        if (!from.isNull()) classes << from.toInt();
+        out = RunClassWork(db, classes, [&](ClassLocks& locks) {
+            TransferOutcome done;
+            if (!locks.holds(target)) return done;
+            const auto cls = db.first(QStringLiteral("select turno from cadturmas where codturmas = :t"),
+                                      {{QStringLiteral("t"), target}});
+            const auto enrolment =
+                db.first(QStringLiteral("select codcli, codturma, periodoletivo from cadmatricula where codmatricula = :m "
+                                        "for update"),
+                         {{QStringLiteral("m"), codmatricula}});
+            if (!cls || !enrolment) return done;
+            const int next = db.scalar(QStringLiteral("select ifnull(max(numchamada), 0) + 1 from cadmatricula "
+                                                      "where codturma = :t and status = 'Cursando'"),
+                                       {{QStringLiteral("t"), target}})
+                                 .toInt();
+            done.numchamada = next > 0 ? next : 1;
+            db.exec(QStringLiteral("update cadmatricula set codturma = :t, turno = :turno, numchamada = :n "
+                                   "where codmatricula = :m"),
+                    {{QStringLiteral("t"), target},
+                     {QStringLiteral("turno"), cls->value(QStringLiteral("turno"))},
+                     {QStringLiteral("n"), done.numchamada},
+                     {QStringLiteral("m"), codmatricula}});
+            db.exec(QStringLiteral("update notas set codturma = :t where codperiodo = :ano and codturma = :velha "
+                                   "and codcli = :c and codmatricula = :m"),
+                    {{QStringLiteral("t"), target},
+                     {QStringLiteral("ano"), enrolment->value(QStringLiteral("periodoletivo"))},
+                     {QStringLiteral("velha"), enrolment->value(QStringLiteral("codturma"))},
+                     {QStringLiteral("c"), enrolment->value(QStringLiteral("codcli"))},
+                     {QStringLiteral("m"), codmatricula}});
+            locks.commit();
+            done.done = true;
+            return done;
+        });
     } catch (const db::DbError&) {
         out = TransferOutcome{};
     }
@@ -141,8 +150,8 @@ QString TransferRefusedMessage() {
 }
 
 int RenumberRollCall(db::Database& db, int year, int codturma) {
-    db::Transaction tx(db);
-    if (!LockClass(db, codturma)) return 0;
+    return RunClassWork(db, codturma, [&](ClassLocks& locks) {
+    if (!locks.holds(codturma)) return 0;
     QList<int> order;
     for (const db::Row& r : db.rows(
              QStringLiteral("select cadmatricula.codmatricula from cadcliente, cadmatricula "
@@ -152,8 +161,9 @@ int RenumberRollCall(db::Database& db, int year, int codturma) {
              {{QStringLiteral("ano"), year}, {QStringLiteral("turma"), codturma}}))
         order << r.value(QStringLiteral("codmatricula")).toInt();
     students::WriteRollCall(db, order);
-    tx.commit();
+    locks.commit();
     return int(order.size());
+    });
 }
 
 bool SetRollCallNumber(db::Database& db, int codmatricula, const QString& typed) {
@@ -184,7 +194,7 @@ FillResult CheckClassInPasses(db::Database& db, int year, int codturma, const QL
     while (done < students.size()) {
         qsizetype end = done;
         qsizetype lacking = 0;
-        FillOptions options{true, false, false, false};
+        FillOptions options{false, false, false};
         while (end < students.size()) {
             const MissingRows m = missing.value(students.at(end).codmatricula);
             if (m.any()) {
@@ -210,11 +220,18 @@ FillResult CheckClassInPasses(db::Database& db, int year, int codturma, const QL
 }
 
 int CorrectStudentGrades(db::Database& db, int codmatricula) {
-    return db.execAffected(QStringLiteral("update notas n join cadmatricula m on m.codmatricula = :m "
-                                          "set n.codmatricula = m.codmatricula "
-                                          "where n.codcli = m.codcli and n.codperiodo = m.periodoletivo "
-                                          "and n.codturma = m.codturma"),
-                           {{QStringLiteral("m"), codmatricula}});
+    // The enrolment's class first, then its grade rows.
+    const QVariant codturma = db.scalar(QStringLiteral("select codturma from cadmatricula where codmatricula = :m"),
+                                        {{QStringLiteral("m"), codmatricula}});
+    return RunClassWork(db, codturma.toInt(), [&](ClassLocks& locks) {
+        const int corrected = db.execAffected(QStringLiteral("update notas n join cadmatricula m on m.codmatricula = :m "
+                                                             "set n.codmatricula = m.codmatricula "
+                                                             "where n.codcli = m.codcli and n.codperiodo = m.periodoletivo "
+                                                             "and n.codturma = m.codturma"),
+                                              {{QStringLiteral("m"), codmatricula}});
+        locks.commit();
+        return corrected;
+    });
 }
 
 QList<StudentRef> StudentsOf(db::Database& db, const StudentListQuery& list) {

@@ -38,8 +38,8 @@ struct TransferOutcome {
     int numchamada = 0;
 };
 // Moves the enrolment to `target` with the next roll-call number of the target's 'Cursando' enrolments
-// (1 when none) and the enrolment's grade rows of its year and old class, in one transaction that first
-// locks the target class row. Not done (nothing written) when the target or the enrolment is missing
+// (1 when none) and the enrolment's grade rows of its year and old class, in one class work that first
+// locks both classes (RunClassWork). Not done (nothing written) when the target or the enrolment is missing
 // or a statement fails.
 TransferOutcome TransferStudent(db::Database& db, int codmatricula, int target);
 QString TransferRefusedMessage();

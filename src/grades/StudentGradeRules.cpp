@@ -33,9 +33,9 @@ public:
         touched_.insert(column);
     }
     void setWord(const QString& column, const QString& value) {
-        const QVariant v = value.isEmpty() ? QVariant() : QVariant(value);
-        if (row_.value(column).toString() == value && row_.value(column).isNull() == v.isNull()) return;
-        row_.insert(column, v);
+        // A word the row already holds stays as stored: an empty one ('' or NULL) included.
+        if (row_.value(column).toString() == value) return;
+        row_.insert(column, value.isEmpty() ? QVariant() : QVariant(value));
         touched_.insert(column);
     }
 
@@ -138,14 +138,12 @@ void StudentRowWork::prizeRule() {
 }
 
 void StudentRowWork::annualAverage() {
-    const std::array<MaybeGrade, 4> m = averages(false), r = recoveries(false);
-    const TermChange change =
-        ChangeOf(AnnualTermsDiffer(EntryMode::PerStudent, m, r, averages(true), recoveries(true)), ctx_.recalculating);
     const MaybeGrade storedMedia = storedGrade(QStringLiteral("media"));
     // A missing bimester average is no average: the annual one is not worked out with a 0 in its place.
     set(QStringLiteral("media"),
-        FollowTerms(AnnualAverageOfGrades(EntryMode::PerStudent, m, r, ctx_.grading, ctx_.p), change,
-                    grade(QStringLiteral("media"))));
+        FollowAnnualAverage(AnnualAverageForm{EntryMode::PerStudent, ctx_.grading, ctx_.p},
+                            AnnualTerms{averages(false), recoveries(false)}, AnnualTerms{averages(true), recoveries(true)},
+                            grade(QStringLiteral("media")), ctx_.recalculating));
     const MaybeGrade media = grade(QStringLiteral("media"));
     const MaybeGrade recuperacao = grade(QStringLiteral("recuperacao"));
     const QString situacao = word(QStringLiteral("situacao"));

@@ -8,62 +8,66 @@ namespace tessaly::grades {
 
 StudentRow SaveStudentGrades(db::Database& db, int codnota, int year, int codturma, int coddisciplina,
                              const TypedGrades& typed, StudentRules rules, const StudentRowContext& ctx) {
-    db::Transaction tx(db);
-    const std::optional<db::Row> stored = LockGradeRow(db, codnota);
-    if (!stored)
-        throw db::DbError(QStringLiteral("As notas deste aluno foram excluídas por outro usuário: nada foi gravado."), {},
-                          {});
-    const StudentRow worked = DeriveStudentRow(*stored, typed, rules, ctx);
-    GradeWrite write;
-    for (const QString& c : worked.changed) write.changes.insert(c, worked.row.value(c));
-    write.typed = QSet<QString>(typed.keyBegin(), typed.keyEnd());
-    SaveGradeChanges(db, *stored, write);
-    RebuildTranscriptRow(db, year, codturma, TranscriptKey{stored->value(QStringLiteral("codcli")).toInt(), coddisciplina},
-                         2);
-    tx.commit();
-    return worked;
+    // The class first, then the row, then its transcript line: the order of every writer of the class.
+    return RunClassWork(db, codturma, [&](ClassLocks& locks) {
+        const std::optional<db::Row> stored = locks.gradeRow(codnota);
+        if (!stored)
+            throw db::DbError(QStringLiteral("As notas deste aluno foram excluídas por outro usuário: nada foi gravado."),
+                              {}, {});
+        const StudentRow worked = DeriveStudentRow(*stored, typed, rules, ctx);
+        GradeWrite write;
+        for (const QString& c : worked.changed) write.changes.insert(c, worked.row.value(c));
+        write.typed = QSet<QString>(typed.keyBegin(), typed.keyEnd());
+        write.form = AnnualAverageForm{EntryMode::PerStudent, ctx.grading, ctx.p};
+        SaveGradeChanges(locks, *stored, write);
+        RebuildTranscriptRows(db, year, codturma, coddisciplina, {stored->value(QStringLiteral("codcli")).toInt()}, 2);
+        locks.commit();
+        return worked;
+    });
 }
 
 bool RecalculateStudents(db::Database& db, int year, int codturma, int coddisciplina, const QList<StudentRef>& students,
                          StudentRules rules, const StudentRowContext& ctx) {
     if (students.isEmpty()) return true;
-    db::Transaction tx(db);
-    if (!LockClass(db, codturma)) return false;
-    AddMissingDisciplineRows(db, year, codturma, coddisciplina, students);
+    return RunClassWork(db, codturma, [&](ClassLocks& locks) {
+        if (!locks.holds(codturma)) return false;
+        AddMissingDisciplineRows(db, year, codturma, coddisciplina, students);
 
-    db::Params params{{QStringLiteral("d"), coddisciplina}, {QStringLiteral("a"), year}, {QStringLiteral("t"), codturma}};
-    QList<int> codclis;
-    QVariantList values;
-    for (const StudentRef& s : students) {
-        if (codclis.contains(s.codcli)) continue;
-        codclis << s.codcli;
-        values << s.codcli;
-    }
-    const QString list = db::BindList(values, QStringLiteral("c"), params);
-    // Each student's first row, found first and then locked by its key: every writer of grade rows locks
-    // them by key, in ascending order.
-    QMap<int, int> rowOf;  // codcli -> codnota
-    for (const db::Row& r : db.rows(QStringLiteral("select codcli, min(codnota) codnota from notas where coddisciplina = :d "
-                                                   "and codperiodo = :a and codturma = :t and codcli in (%1) group by codcli")
-                                        .arg(list),
-                                    params))
-        rowOf.insert(r.value(QStringLiteral("codcli")).toInt(), r.value(QStringLiteral("codnota")).toInt());
-    if (rowOf.size() != codclis.size()) return false;
-    const QMap<int, db::Row> locked = LockGradeRows(db, rowOf.values());
-    if (locked.size() != rowOf.size()) return false;
+        db::Params params{{QStringLiteral("d"), coddisciplina}, {QStringLiteral("a"), year}, {QStringLiteral("t"), codturma}};
+        QList<int> codclis;
+        QVariantList values;
+        for (const StudentRef& s : students) {
+            if (codclis.contains(s.codcli)) continue;
+            codclis << s.codcli;
+            values << s.codcli;
+        }
+        const QString list = db::BindList(values, QStringLiteral("c"), params);
+        // Each student's first row, found first and then locked by its key: every writer of grade rows locks
+        // them by key, in ascending order.
+        QMap<int, int> rowOf;  // codcli -> codnota
+        for (const db::Row& r : db.rows(QStringLiteral("select codcli, min(codnota) codnota from notas where coddisciplina = :d "
+                                                       "and codperiodo = :a and codturma = :t and codcli in (%1) group by codcli")
+                                            .arg(list),
+                                        params))
+            rowOf.insert(r.value(QStringLiteral("codcli")).toInt(), r.value(QStringLiteral("codnota")).toInt());
+        if (rowOf.size() != codclis.size()) return false;
+        const QMap<int, db::Row> locked = locks.gradeRows(rowOf.values());
+        if (locked.size() != rowOf.size()) return false;
 
-    QList<QPair<int, GradeWrite>> writes;
-    for (int codcli : codclis) {
-        const int codnota = rowOf.value(codcli);
-        const StudentRow worked = DeriveStudentRow(locked.value(codnota), {}, rules, ctx);
-        GradeWrite write;
-        for (const QString& c : worked.changed) write.changes.insert(c, worked.row.value(c));
-        if (!write.changes.isEmpty()) writes << qMakePair(codnota, write);
-    }
-    SaveGradeRows(db, locked, writes);
-    RebuildTranscriptRows(db, year, codturma, coddisciplina, codclis, 2);
-    tx.commit();
-    return true;
+        QList<QPair<int, GradeWrite>> writes;
+        for (int codcli : codclis) {
+            const int codnota = rowOf.value(codcli);
+            const StudentRow worked = DeriveStudentRow(locked.value(codnota), {}, rules, ctx);
+            GradeWrite write;
+            for (const QString& c : worked.changed) write.changes.insert(c, worked.row.value(c));
+            write.form = AnnualAverageForm{EntryMode::PerStudent, ctx.grading, ctx.p};
+            if (!write.changes.isEmpty()) writes << qMakePair(codnota, write);
+        }
+        SaveGradeRows(locks, locked, writes);
+        RebuildTranscriptRows(db, year, codturma, coddisciplina, codclis, 2);
+        locks.commit();
+        return true;
+    });
 }
 
 }  // namespace tessaly::grades

@@ -13,7 +13,8 @@ namespace tessaly::grades {
 // both, and what changed is written (GradeWrite: what was typed is the user's); then the student's
 // transcript line of the discipline is rebuilt (two decimals). Another workstation's grades saved since
 // the window read the row count, and are kept. Throws DbError (a row deleted meanwhile too: nothing is
-// written). Returns the row as worked out.
+// written). Returns the row as worked out. The locks are taken as every writer of a class takes them (the
+// class, the row, the line; RunClassWork), and a save given up on a lock conflict runs again first.
 StudentRow SaveStudentGrades(db::Database& db, int codnota, int year, int codturma, int coddisciplina,
                              const TypedGrades& typed, StudentRules rules, const StudentRowContext& ctx);
 

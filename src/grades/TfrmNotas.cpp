@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -125,10 +126,7 @@ void TfrmNotas::buildLayout() {
         notesRow->addWidget(l, 0, i - 1);
         notesRow->addWidget(e, 1, i - 1);
         notes_ << e;
-        e->installEventFilter(this);
-        connect(e, &QLineEdit::editingFinished, this, [this, e, i] {
-            if (ui::EditedSinceShown(e)) noteExit(i);
-        });
+        watchBox(e, [this, i] { return noteExit(i); });
     }
     grpAux_ = new QGroupBox(QStringLiteral("Disciplinas Auxiliares"), workArea());
     grpAux_->setObjectName(QStringLiteral("grpAuxiliares"));
@@ -141,9 +139,7 @@ void TfrmNotas::buildLayout() {
             auto* e = edit(grpAux_, QStringLiteral("edtAux%1N%2").arg(a + 1).arg(i));
             auxGrid->addWidget(e, a, i);
             row.fields << e;
-            connect(e, &QLineEdit::editingFinished, this, [this, e, a, i] {
-                if (ui::EditedSinceShown(e)) auxExit(a, i);
-            });
+            watchBox(e, [this, a, i] { return auxExit(a, i); });
         }
         aux_ << row;
     }
@@ -163,23 +159,17 @@ void TfrmNotas::buildLayout() {
         auto* r = edit(grpRec, QStringLiteral("edtR%1").arg(k));
         recGrid->addWidget(r, 1, k - 1);
         recoveries_ << r;
-        connect(r, &QLineEdit::editingFinished, this, [this, r, k] {
-            if (ui::EditedSinceShown(r)) averageExit(k, true);
-        });
+        watchBox(r, [this, k] { return averageExit(k, true); });
         avgGrid->addWidget(new QLabel(QStringLiteral("%1º Bimestre").arg(k), grpMedias_), 0, k - 1);
         auto* m = edit(grpMedias_, QStringLiteral("edtM%1").arg(k));
         avgGrid->addWidget(m, 1, k - 1);
         averages_ << m;
-        connect(m, &QLineEdit::editingFinished, this, [this, m, k] {
-            if (ui::EditedSinceShown(m)) averageExit(k, false);
-        });
+        watchBox(m, [this, k] { return averageExit(k, false); });
     }
     avgGrid->addWidget(new QLabel(QStringLiteral("Recuperação"), grpMedias_), 0, 4);
     edtRecuperacao_ = edit(grpMedias_, QStringLiteral("edtRecuperacao"));
     avgGrid->addWidget(edtRecuperacao_, 1, 4);
-    connect(edtRecuperacao_, &QLineEdit::editingFinished, this, [this] {
-        if (ui::EditedSinceShown(edtRecuperacao_)) recoveryExit();
-    });
+    watchBox(edtRecuperacao_, [this] { return recoveryExit(); });
     avgGrid->addWidget(new QLabel(QStringLiteral("Média Anual"), grpMedias_), 0, 5);
     lblMedia_ = new QLabel(grpMedias_);
     lblMedia_->setObjectName(QStringLiteral("lblMediaAnual"));
@@ -190,7 +180,8 @@ void TfrmNotas::buildLayout() {
     edtMedia_ = edit(grpMedias_, QStringLiteral("edtMediaAnual"));
     edtMedia_->hide();
     avgGrid->addWidget(edtMedia_, 1, 5);
-    connect(edtMedia_, &QLineEdit::editingFinished, this, &TfrmNotas::annualAverageExit);
+    edtMedia_->installEventFilter(this);
+    ui::OnEditingFinished(edtMedia_, this, [this] { finishBox(edtMedia_); });
     auto* lower = new QHBoxLayout;
     lower->addWidget(grpRec);
     lower->addWidget(grpMedias_);
@@ -229,6 +220,35 @@ void TfrmNotas::buildLayout() {
 void TfrmNotas::fitHeight() {
     resize(width(), hasAux() ? 699 : 525);
     if (isVisible()) ui::FitOnScreen(this);
+}
+
+void TfrmNotas::watchBox(QLineEdit* box, std::function<bool()> exit) {
+    boxExits_.insert(box, std::move(exit));
+    box->installEventFilter(this);
+    // A box is finished only by the user inside the window: a key or a click that leaves it (or a command
+    // run by a key, which finishes it first). The window losing the activation (another program chosen)
+    // or a message over it finishes nothing: the typing goes on when the user comes back.
+    ui::OnEditingFinished(box, this, [this, box] { finishBox(box); });
+}
+
+bool TfrmNotas::finishBox(QLineEdit* box) {
+    if (box == retryBox_) retryBox_ = nullptr;
+    if (box == edtMedia_) return annualAverageExit();  // it also closes when left as shown
+    // Left as shown: nothing was typed, and no rule runs for it.
+    if (!ui::EditedSinceShown(box)) return true;
+    const auto exit = boxExits_.constFind(box);
+    return exit == boxExits_.cend() || (*exit)();
+}
+
+bool TfrmNotas::finishByCommand(QLineEdit* box) {
+    if (!box || box->window() != this) return true;
+    if (box != edtMedia_ && !boxExits_.contains(box)) return true;
+    // The command decides where the cursor goes: the box's own move after a note does not run.
+    const bool was = byCommand_;
+    byCommand_ = true;
+    const bool finished = ui::RunEditingStep(box, [this, box] { return finishBox(box); });
+    byCommand_ = was;
+    return finished;
 }
 
 void TfrmNotas::PrepareGradeForm() {
@@ -378,20 +398,26 @@ QString TfrmNotas::shownText(const db::Row& row, const QString& column) const {
                                              : Fixed4::fromVariant(v).format(p_.gridDigits());
 }
 
-void TfrmNotas::showRow() {
+void TfrmNotas::showRow(QLineEdit* finished, QLineEdit* keep) {
     if (working_.isEmpty() || !working_.contains(QStringLiteral("codcli"))) return;
     showing_ = true;
     auto text = [&](const QString& column) { return shownText(working_, column); };
     // Each box shows its stored value as shown (ui::ShowText): its leaving runs the rules only once the
-    // user has edited it.
-    for (int i = 1; i <= 3; ++i) ui::ShowText(notes_.at(i - 1), text(FieldColumn(i, bimester_)));
+    // user has edited it. The box being typed in (the cursor in it and its text typed, not yet finished)
+    // is never rewritten, nor the one whose typed value could not be stored (`keep`).
+    auto show = [&](QLineEdit* box, const QString& value) {
+        if (box == keep) return;
+        if (box != finished && box == focusWidget() && ui::EditedSinceShown(box)) return;
+        ui::ShowText(box, value);
+    };
+    for (int i = 1; i <= 3; ++i) show(notes_.at(i - 1), text(FieldColumn(i, bimester_)));
     for (AuxRow& aux : aux_)
-        for (int i = 1; i <= 3; ++i) ui::ShowText(aux.fields.at(i - 1), shownText(aux.row, FieldColumn(i, bimester_)));
+        for (int i = 1; i <= 3; ++i) show(aux.fields.at(i - 1), shownText(aux.row, FieldColumn(i, bimester_)));
     for (int k = 1; k <= 4; ++k) {
-        ui::ShowText(averages_.at(k - 1), text(QStringLiteral("m%1").arg(k)));
-        ui::ShowText(recoveries_.at(k - 1), text(QStringLiteral("r%1").arg(k)));
+        show(averages_.at(k - 1), text(QStringLiteral("m%1").arg(k)));
+        show(recoveries_.at(k - 1), text(QStringLiteral("r%1").arg(k)));
     }
-    ui::ShowText(edtRecuperacao_, text(QStringLiteral("recuperacao")));
+    show(edtRecuperacao_, text(QStringLiteral("recuperacao")));
     lblMedia_->setText(text(QStringLiteral("media")));
     lblPremio_->setText(QStringLiteral("Prêmio..........: %1").arg(working_.value(QStringLiteral("premio")).toString()));
     lblSituacao_->setText(working_.value(QStringLiteral("situacao")).toString());
@@ -423,27 +449,30 @@ std::optional<MaybeGrade> TfrmNotas::fieldValue(QLineEdit* field, const QString&
     return MaybeGrade(v.roundTo(2));
 }
 
-void TfrmNotas::noteExit(int i) { runNoteExit(i, false); }
+bool TfrmNotas::noteExit(int i) { return runNoteExit(i, false); }
 
-void TfrmNotas::runNoteExit(int i, bool fromAux) {
+bool TfrmNotas::runNoteExit(int i, bool fromAux) {
     // A locked note is only written through its auxiliary disciplines' mean.
-    if (showing_ || outOfPeriodLock_ || (notes_.at(i - 1)->isReadOnly() && !fromAux)) return;
-    if (i == 1 && !fromAux && !noteFieldEntered_) return;
+    if (showing_ || outOfPeriodLock_ || (notes_.at(i - 1)->isReadOnly() && !fromAux)) return true;
+    if (i == 1 && !fromAux && !noteFieldEntered_) return true;
+    QLineEdit* box = notes_.at(i - 1);
     const QString column = FieldColumn(i, bimester_);
-    const std::optional<MaybeGrade> v = fieldValue(notes_.at(i - 1), column);
-    if (!v) return;
+    const std::optional<MaybeGrade> v = fieldValue(box, column);
+    if (!v) return false;
     const RangeCheck range = *v ? CheckNoteRange(**v, NoteKind::MainNote, EntryMode::PerStudent, p_) : RangeCheck::Ok;
     if (range != RangeCheck::Ok) {
         ui::Dialogs::warn(NoteRangeMessage(range, NoteKind::MainNote, EntryMode::PerStudent), ui::Dialogs::attention(),
                           this);
-        notes_.at(i - 1)->setText(QStringLiteral("0"));
-        ui::TakeFocusBack(notes_.at(i - 1));
-        return;
+        box->setText(QStringLiteral("0"));
+        ui::TakeFocusBack(box);
+        return false;
     }
     // The same value again changes nothing: no rule runs for it.
-    if (maybe(column) == *v) showRow();
-    else applyRules(StudentRules::FromNotes, {{column, *v}});
-    if (!fromAux && !hasAux()) moveAfterNote(i);
+    bool stored = true;
+    if (maybe(column) == *v) showRow(box);
+    else stored = applyRules(StudentRules::FromNotes, {{column, *v}}, box);
+    if (stored && !fromAux && !hasAux() && !byCommand_) moveAfterNote(i);
+    return stored;
 }
 
 void TfrmNotas::moveAfterNote(int i) {
@@ -460,8 +489,8 @@ void TfrmNotas::moveAfterNote(int i) {
     if (to == n1 || weight2) to->selectAll();
 }
 
-void TfrmNotas::auxExit(int a, int i) {
-    if (showing_ || outOfPeriodLock_ || a >= aux_.size() || aux_.at(a).id == 0) return;
+bool TfrmNotas::auxExit(int a, int i) {
+    if (showing_ || outOfPeriodLock_ || a >= aux_.size() || aux_.at(a).id == 0) return true;
     AuxRow& aux = aux_[a];
     const QString column = FieldColumn(i, bimester_);
     const QString t = aux.fields.at(i - 1)->text().trimmed();
@@ -480,14 +509,15 @@ void TfrmNotas::auxExit(int a, int i) {
                               : NoteRangeMessage(range, NoteKind::MainNote, EntryMode::PerStudent),
                           ui::Dialogs::attention(), this);
         ui::ShowText(aux.fields.at(i - 1), shownText(aux.row, column));
-        return;
+        return false;
     }
     if (v) v = v->roundTo(2);
     try {
         SaveAuxiliaryNote(db::Database::main(), aux.id, column, v);
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
-        return;
+        keepTyped(aux.fields.at(i - 1));
+        return false;
     }
     aux.row.insert(column, v ? QVariant(v->toSql(2)) : QVariant());
     // The main note is the mean over the discipline's auxiliary disciplines, once each of them has its
@@ -509,31 +539,33 @@ void TfrmNotas::auxExit(int a, int i) {
     showing_ = false;
     const bool locked = notes_.at(i - 1)->isReadOnly();
     notes_.at(i - 1)->setReadOnly(false);
-    runNoteExit(i, true);
+    const bool stored = runNoteExit(i, true);
     notes_.at(i - 1)->setReadOnly(locked);
+    return stored;
 }
 
-void TfrmNotas::averageExit(int k, bool recovery) {
+bool TfrmNotas::averageExit(int k, bool recovery) {
     QLineEdit* field = recovery ? recoveries_.at(k - 1) : averages_.at(k - 1);
-    if (field->isReadOnly()) return;
-    gradeFieldExit(field, QStringLiteral("%1%2").arg(recovery ? 'r' : 'm').arg(k));
+    if (field->isReadOnly()) return true;
+    return gradeFieldExit(field, QStringLiteral("%1%2").arg(recovery ? 'r' : 'm').arg(k));
 }
 
-void TfrmNotas::recoveryExit() {
-    if (showing_ || outOfPeriodLock_) return;
+bool TfrmNotas::recoveryExit() {
+    if (showing_ || outOfPeriodLock_) return true;
     try {
         p_ = ReadGradeParameters(db::Database::main());  // the final-result window may have moved
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
-        return;
+        keepTyped(edtRecuperacao_);
+        return false;
     }
-    gradeFieldExit(edtRecuperacao_, QStringLiteral("recuperacao"));
+    return gradeFieldExit(edtRecuperacao_, QStringLiteral("recuperacao"));
 }
 
-void TfrmNotas::gradeFieldExit(QLineEdit* field, const QString& column) {
-    if (showing_ || outOfPeriodLock_) return;
+bool TfrmNotas::gradeFieldExit(QLineEdit* field, const QString& column) {
+    if (showing_ || outOfPeriodLock_) return true;
     std::optional<MaybeGrade> v = fieldValue(field, column);
-    if (!v) return;
+    if (!v) return false;
     // A refused average or recovery becomes 0 and the rules go on.
     if (*v && **v > p_.maximaNota) {
         ui::Dialogs::warn(QStringLiteral("Esta nota está maior que a parametrizada no sistema."), ui::Dialogs::attention(),
@@ -541,10 +573,10 @@ void TfrmNotas::gradeFieldExit(QLineEdit* field, const QString& column) {
         v = MaybeGrade(Fixed4());
     }
     if (maybe(column) == *v) {  // the same value again changes nothing
-        showRow();
-        return;
+        showRow(field);
+        return true;
     }
-    applyRules(StudentRules::FromAverages, {{column, *v}});
+    return applyRules(StudentRules::FromAverages, {{column, *v}}, field);
 }
 
 StudentRowContext TfrmNotas::rowContext() const {
@@ -585,13 +617,25 @@ void TfrmNotas::recalcStudent(StudentRules rules, const TypedGrades& typed) {
     if (!prizeMessage.isEmpty()) ui::Dialogs::info(prizeMessage, ui::Dialogs::attention(), this);
 }
 
-void TfrmNotas::applyRules(StudentRules rules, const TypedGrades& typed) {
+bool TfrmNotas::applyRules(StudentRules rules, const TypedGrades& typed, QLineEdit* from) {
     try {
         recalcStudent(rules, typed);
     } catch (const db::DbError& e) {
+        // Not stored, even after the save ran again (another workstation kept the rows, a connection lost):
+        // the message says so, and what was typed stays in its box, to be saved when the box is left again.
         ui::Dialogs::dbError(e, this);
+        keepTyped(from);
+        return false;
     }
-    showRow();
+    showRow(from);
+    return true;
+}
+
+void TfrmNotas::keepTyped(QLineEdit* box) {
+    showRow(nullptr, box);
+    if (!box) return;
+    retryBox_ = box;
+    ui::TakeFocusBack(box);
 }
 
 void TfrmNotas::StudentNavigation(StudentMove move) {
@@ -714,13 +758,11 @@ void TfrmNotas::showClassGradesClick() {
 
 void TfrmNotas::leaveClick() {
     if (busy()) return;  // the row is the recalculation's until it ends
-    // A field still being typed in is finished as if it were left. Closing the window leaves no field:
-    // the one that has the focus runs no rule when nothing was typed in it.
-    auto* field = qobject_cast<QLineEdit*>(focusWidget());
-    if (field && ui::EditedSinceShown(field)) {
-        field->setModified(false);
-        Q_EMIT field->editingFinished();
-    }
+    // A field still being typed in is finished as if it were left; one whose value could not be stored
+    // keeps the window open, with what was typed. Closing the window leaves no field: the one that has
+    // the focus runs no rule when nothing was typed in it.
+    if (!finishByCommand(qobject_cast<QLineEdit*>(focusWidget()))) return;
+    if (retryBox_ && ui::EditedSinceShown(retryBox_) && !finishByCommand(retryBox_)) return;
     showing_ = true;
     accept();
 }
@@ -733,6 +775,12 @@ void TfrmNotas::showEvent(QShowEvent* event) {
 bool TfrmNotas::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn && notes_.contains(qobject_cast<QLineEdit*>(watched)))
         noteFieldEntered_ = true;
+    // A box whose typed value could not be stored is saved again when the user leaves it again.
+    if (retryBox_ && watched == retryBox_ && ui::LeftByUser(event)) {
+        QPointer<QLineEdit> box(retryBox_);
+        QMetaObject::invokeMethod(
+            this, [this, box] { if (box && box == retryBox_) finishBox(box); }, Qt::QueuedConnection);
+    }
     if (watched == lblMedia_ && event->type() == QEvent::MouseButtonDblClick) {
         editAnnualAverage();
         return true;
@@ -751,30 +799,34 @@ void TfrmNotas::editAnnualAverage() {
     edtMedia_->selectAll();
 }
 
-void TfrmNotas::annualAverageExit() {
-    if (showing_ || edtMedia_->isHidden()) return;
+bool TfrmNotas::annualAverageExit() {
+    if (showing_ || edtMedia_->isHidden()) return true;
     if (!ui::EditedSinceShown(edtMedia_)) {  // left as shown: nothing is written
         edtMedia_->hide();
         lblMedia_->show();
-        return;
+        return true;
     }
     const std::optional<MaybeGrade> v = fieldValue(edtMedia_, QStringLiteral("media"));
-    if (!v) return;  // refused: the field keeps the stored value and stays open
+    if (!v) return false;  // refused: the field keeps the stored value and stays open
     if (*v && **v > p_.maximaNota) {
         ui::Dialogs::warn(QStringLiteral("Esta nota está maior que a parametrizada no sistema."), ui::Dialogs::attention(),
                           this);
         const QVariant before = working_.value(QStringLiteral("media"));
         edtMedia_->setText(before.isNull() ? QString() : ShownGrade(Fixed4::fromVariant(before)));
-        return;
+        return false;
     }
     try {
         recalcStudent(StudentRules::None, {{QStringLiteral("media"), *v}});
     } catch (const db::DbError& e) {
+        // Not stored: the field stays open with what was typed, saved when it is left again.
         ui::Dialogs::dbError(e, this);
+        keepTyped(edtMedia_);
+        return false;
     }
     edtMedia_->hide();
     lblMedia_->show();
     showRow();
+    return true;
 }
 
 bool TfrmNotas::handleKey(QKeyEvent* event) {
@@ -783,11 +835,22 @@ bool TfrmNotas::handleKey(QKeyEvent* event) {
                                   {Qt::Key_F5, QStringLiteral("btnRecalcular")}, {Qt::Key_F6, QStringLiteral("btnVerNotas")},
                                   {Qt::Key_Escape, QStringLiteral("btnSair")}};
     if (!keys.contains(event->key())) return false;
-    if (QPushButton* b = button(keys.value(event->key())); b && b->isEnabled()) {
-        // A field with something typed in it is left first, so that its exit runs before the command;
-        // a key leaves no field nobody typed in (its rules run when the user leaves it).
-        if (auto* f = qobject_cast<QLineEdit*>(focusWidget()); f && ui::EditedSinceShown(f)) f->clearFocus();
-        b->click();
+    QPushButton* b = button(keys.value(event->key()));
+    if (!b || !b->isEnabled()) return true;
+    if (event->key() == Qt::Key_Escape) {
+        b->click();  // leaving finishes the box itself
+        return true;
+    }
+    // The box with something typed in it is finished first, by its own step, and keeps the cursor: a value
+    // refused, or not stored, stops the command there. A key leaves no box nobody typed in.
+    auto* box = qobject_cast<QLineEdit*>(focusWidget());
+    if (!finishByCommand(box)) return true;
+    b->click();
+    // First, previous, next, last: the cursor stays in the box it was in, for the student now shown.
+    const bool move = event->key() >= Qt::Key_F1 && event->key() <= Qt::Key_F4;
+    if (move && box && box->isVisible() && box->isEnabled()) {
+        box->setFocus(Qt::OtherFocusReason);
+        box->selectAll();
     }
     return true;
 }

@@ -6,8 +6,11 @@
 #include "grades/TfrmVisualizaNotas.h"
 #include "ui/BaseWindow.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
+
+#include <functional>
 
 class QButtonGroup;
 class QGroupBox;
@@ -52,12 +55,14 @@ public:
     int codnota() const { return working_.value(QStringLiteral("codnota")).toInt(); }
 
     void chooseBimester(int bimester);
-    // The exits of the fields (also run when the field loses the focus with a changed text).
-    // N1's own exit does nothing until a main note field has had the focus since the window was shown.
-    void noteExit(int i);
-    void auxExit(int aux, int i);
-    void averageExit(int k, bool recovery);
-    void recoveryExit();
+    // The exits of the fields, run when the user finishes a box he typed in (ui::OnEditingFinished: a key
+    // or a click that leaves it, or a command run by a key). False when the value was refused or could not
+    // be stored (it then stays in its box). N1's own exit does nothing until a main note field has had the
+    // focus since the window was shown.
+    bool noteExit(int i);
+    bool auxExit(int aux, int i);
+    bool averageExit(int k, bool recovery);
+    bool recoveryExit();
     void StudentNavigation(StudentMove move);
     void recalcClassClick();      // "Recalcular [F5]"
     void recalcSituationClick();  // "Recalcular NOVO"
@@ -84,12 +89,22 @@ private:
     bool hasAux() const { return !aux_.isEmpty() && aux_.at(0).id != 0; }
     // The window's height follows the auxiliary group: taller with it.
     void fitHeight();
-    void runNoteExit(int i, bool fromAux);
+    bool runNoteExit(int i, bool fromAux);
     void moveAfterNote(int i);
     void editAnnualAverage();
-    void annualAverageExit();
+    bool annualAverageExit();
     bool readRow(int codnota);
-    void showRow();
+    // The row in the boxes. The box being typed in keeps its text (the cursor in it, its text typed and not
+    // yet finished), unless it is the one just `finished`; `keep` keeps what was typed in it.
+    void showRow(QLineEdit* finished = nullptr, QLineEdit* keep = nullptr);
+    // The box's exit runs when the user finishes it (finishBox); a command run by a key finishes the box
+    // being typed in first (finishByCommand). False: refused or not stored.
+    void watchBox(QLineEdit* box, std::function<bool()> exit);
+    bool finishBox(QLineEdit* box);
+    bool finishByCommand(QLineEdit* box);
+    // What was typed in `box` could not be stored: it stays there, with the cursor, until the box is left
+    // again.
+    void keepTyped(QLineEdit* box);
     void readAuxRows();
     void EnsureAuxiliaryRows();
     void refreshNoteLocks();
@@ -101,12 +116,12 @@ private:
     // The field's text as a grade: an empty box (or ",") is no grade; text that is not a number is refused
     // with a message and the field gets its value back (nullopt).
     std::optional<MaybeGrade> fieldValue(QLineEdit* field, const QString& column);
-    void gradeFieldExit(QLineEdit* field, const QString& column);
+    bool gradeFieldExit(QLineEdit* field, const QString& column);
     StudentRowContext rowContext() const;
     // A field exit's save (SaveStudentGrades), and the prize rule's sum and message it brings.
     // applyRules() shows a failure and the row.
     void recalcStudent(StudentRules rules, const TypedGrades& typed = {});
-    void applyRules(StudentRules rules, const TypedGrades& typed = {});
+    bool applyRules(StudentRules rules, const TypedGrades& typed, QLineEdit* from);
     bool readStudentRow(int codcli);
     void loadStudentList();
 
@@ -142,6 +157,9 @@ private:
     QList<QLineEdit*> notes_, averages_, recoveries_;
     QLineEdit* edtRecuperacao_ = nullptr;
     QLineEdit* edtMedia_ = nullptr;  // shown by a double-click on "Média Anual"
+    QHash<QLineEdit*, std::function<bool()>> boxExits_;
+    QLineEdit* retryBox_ = nullptr;  // its typed value could not be stored
+    bool byCommand_ = false;         // a command run by a key is finishing the box being typed in
     QProgressBar* progress_ = nullptr;
 };
 

@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QRegularExpression>
 #include <QSet>
 #include <QThread>
 
@@ -97,15 +96,16 @@ QString UpkeepNotice(const db::UpkeepReport& report) {
                      "A conta com que o programa se conecta ao banco de dados não tem a permissão que as alterações "
                      "das tabelas %1 pedem; elas ficaram para quando o administrador do banco der essa permissão.")
                      .arg(report.denied.join(QStringLiteral(", ")));
+    // Each refusal in one sentence of its own, naming the table and what was being done to it with the
+    // server's number; the statements and the server's words stay in the details for support.
     if (!report.failures.isEmpty()) {
-        QStringList lines;
-        // A long statement is cut, never the server's error number after it.
-        static const QRegularExpression number(QStringLiteral(" \\(erro [0-9]+\\)$"));
+        QStringList sentences;
         for (const QString& f : report.failures) {
-            const QString tail = number.match(f).captured(0);
-            lines << (f.size() > 160 ? f.left(157 - tail.size()) + QStringLiteral("...") + tail : f);
+            const QString sentence = report.sentences.value(f);
+            sentences << (sentence.isEmpty() ? QStringLiteral("Uma alteração do banco de dados não foi feita.") : sentence);
         }
-        parts << QStringLiteral("O servidor recusou estas alterações do banco de dados:\n") + lines.join('\n');
+        sentences.removeDuplicates();
+        parts << sentences.join('\n');
     }
     return parts.join(QStringLiteral("\n\n"));
 }
@@ -113,8 +113,13 @@ QString UpkeepNotice(const db::UpkeepReport& report) {
 QString UpkeepNoticeDetails(const db::UpkeepReport& report) {
     if (report.connectionLost) return report.connectionLostWords;
     QStringList blocks;
-    for (const QString& f : report.deniedChanges + report.failures)
-        if (const QString words = report.serverWords.value(f); !words.isEmpty()) blocks << f + '\n' + words;
+    for (const QString& f : report.deniedChanges + report.failures) {
+        const QString words = report.serverWords.value(f);
+        if (!words.isEmpty())
+            blocks << f + '\n' + words;
+        else if (report.failures.contains(f))
+            blocks << f;
+    }
     return blocks.join(QStringLiteral("\n\n"));
 }
 

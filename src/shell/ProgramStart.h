@@ -35,11 +35,13 @@ void KeepFilesPrivate();
 void InstallConnectSteps(db::Database& db);
 
 // What the upkeep of the connect steps could not do, for the person starting the program:
-// the tables it left for the next start and the changes the server refused, or, when the connection
-// dropped in its middle, that alone (UpkeepLostConnectionMessage). Empty when all went in.
+// the tables it left for the next start and the changes the server refused (each in one Portuguese
+// sentence naming its table and what was being done, with the server's number: UpkeepReport::sentences),
+// or, when the connection dropped in its middle, that alone (UpkeepLostConnectionMessage). Empty when
+// all went in.
 QString LastUpkeepNotice();
 QString UpkeepNotice(const db::UpkeepReport& report);
-// The server's words of the changes it refused, each under its line, for the notice's details.
+// The statements refused, each with the server's words under it, for the notice's details.
 QString LastUpkeepDetails();
 QString UpkeepNoticeDetails(const db::UpkeepReport& report);
 // "A conexão com o servidor caiu durante a atualização do banco de dados; ..."

@@ -12,7 +12,7 @@ namespace tessaly::shell {
 
 TfrmExecutorComando::TfrmExecutorComando(QWidget* parent) : TfrmExecutorComando(db::Database::main(), parent) {}
 
-TfrmExecutorComando::TfrmExecutorComando(db::Database& db, QWidget* parent) : ui::BaseWindow(parent), db_(db) {
+TfrmExecutorComando::TfrmExecutorComando(db::Database& db, QWidget* parent) : ui::BaseWindow(parent), session_(db) {
     setObjectName(QStringLiteral("frmExecutorComando"));
     setWindowTitle(QStringLiteral("EXECUTOR DE COMANDOS"));
     resize(640, 420);
@@ -40,9 +40,8 @@ bool TfrmExecutorComando::Button1Click() {
     while (statement.endsWith(QLatin1Char(';'))) statement = statement.chopped(1).trimmed();
     if (statement.isEmpty()) return false;
     try {
-        // As he typed it: no value of the program is written into it, and it runs under what his earlier
-        // statements set on the session (the program's own statements go back to utf8mb4).
-        db_.execAsTyped(statement);
+        // As he typed it, under what his earlier statements set on the window's session.
+        session_.exec(statement);
         return true;
     } catch (const db::DbError& e) {
         // He typed the statement: the server's own reason, with its number, is what he needs.
@@ -52,5 +51,10 @@ bool TfrmExecutorComando::Button1Click() {
 }
 
 void TfrmExecutorComando::Button2Click() { close(); }
+
+void TfrmExecutorComando::closing() {
+    session_.close();
+    ui::BaseWindow::closing();
+}
 
 }  // namespace tessaly::shell

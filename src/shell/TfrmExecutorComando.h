@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/Database.h"
+#include "db/TypedSession.h"
 #include "ui/BaseWindow.h"
 
 class QPlainTextEdit;
@@ -9,8 +10,11 @@ class QPushButton;
 namespace tessaly::shell {
 
 // "EXECUTOR DE COMANDOS": the administrator (user 1) runs one statement of his own against the
-// school database. A statement the server rejects shows the server's own words with its number; one
-// that succeeds shows nothing. Any other user can neither open the window nor run a statement from it.
+// school database, in a session of the window's own (db::TypedSession, beside the program's connection
+// `db`, closed with the window): what he sets lasts for his next statements there, and nothing of it
+// reaches the program's. A statement the server rejects shows the server's own words with its number; one
+// larger than the server takes is refused in one sentence naming both sizes, the session kept; one that
+// succeeds shows nothing. Any other user can neither open the window nor run a statement from it.
 class TfrmExecutorComando : public ui::BaseWindow {
     Q_OBJECT
 public:
@@ -26,8 +30,11 @@ public:
     // "FECHAR".
     void Button2Click();
 
+protected:
+    void closing() override;
+
 private:
-    db::Database& db_;
+    db::TypedSession session_;
     QPlainTextEdit* memo_ = nullptr;
     QPushButton* btnExecutar_ = nullptr;
     QPushButton* btnFechar_ = nullptr;

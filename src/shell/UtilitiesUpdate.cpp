@@ -1,6 +1,7 @@
 #include "shell/UtilitiesUpdate.h"
 
 #include "core/Paths.h"
+#include "db/TypedSession.h"
 #include "shell/Utilities.h"
 #include "ui/Dialogs.h"
 #include "ui/Helpers.h"
@@ -69,6 +70,12 @@ ScriptRun RunScriptLines(db::Database& db, const QString& path) {
     }
     const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
     file.close();
+    // The script's own session, beside the program's: what a line sets holds for its next lines, and
+    // ends with the script. A session that ends before the script does (the connection lost, or never
+    // made) takes what the earlier lines set with it: the lines after it are not run in another one.
+    db::TypedSession session(db);
+    bool ended = false;
+    int skipped = 0;
     for (int i = 0; i < lines.size(); ++i) {
         QString statement = lines.at(i).trimmed();
         // Blank and comment lines are no statements.
@@ -77,12 +84,21 @@ ScriptRun RunScriptLines(db::Database& db, const QString& path) {
         while (statement.endsWith(QLatin1Char(';'))) statement = statement.chopped(1).trimmed();
         if (statement.isEmpty()) continue;
         ++run.statements;
+        if (ended) {
+            if (!skipped++)
+                run.errors << QStringLiteral("linha %1 em diante: não executadas, pois a conexão do script com o "
+                                             "banco de dados terminou")
+                                  .arg(i + 1);
+            ++run.failed;
+            continue;
+        }
         try {
-            // As the script has it, under what its earlier lines set on the session.
-            db.execAsTyped(statement);
+            // As the script has it, under what its earlier lines set on its session.
+            session.exec(statement);
         } catch (const db::DbError& e) {
             ++run.failed;
             run.errors << refusal(QStringLiteral("linha %1").arg(i + 1), e, &run.details);
+            ended = !session.isOpen();
         }
     }
     return run;

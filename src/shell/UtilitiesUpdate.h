@@ -47,8 +47,11 @@ QString UpdateScriptPath();
 // "/sistema/at2.txt".
 QString UpdateScriptUrl();
 
-// Runs a script file: one statement per line, first to last, each on its own; a failing line is
-// counted and the next one runs.
+// Runs a script file: one statement per line, first to last, each on its own, in a session of the
+// script's own beside the program's connection `db` (db::TypedSession): what a line sets holds for the
+// lines after it and never reaches the program's statements. A failing line is counted and the next one
+// runs; when the session itself ends (its connection lost or never made), the lines after it are counted
+// as failed and not run.
 ScriptRun RunScriptLines(db::Database& db, const QString& path);
 
 // Downloads the script (over https, or from a local file) beside UpdateScriptPath(), checks it

@@ -7,11 +7,14 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tessaly::transcripts {
 
@@ -65,6 +68,7 @@ TfrmManutencaoHistorico::TfrmManutencaoHistorico(const grades::HubSelection& hub
     list_->verticalHeader()->setVisible(false);
     list_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     connect(list_, &QTableWidget::cellDoubleClicked, this, [this](int row) { editLine(row); });
+    list_->installEventFilter(this);  // Enter opens the current line, as the double click does
     layout->addWidget(list_, 1);
 
     panel_ = new QGroupBox(QStringLiteral("Alteração de Notas do Histórico"), workArea());
@@ -152,19 +156,31 @@ void TfrmManutencaoHistorico::editLine(int row) {
     edits_[0]->setFocus();
 }
 
+bool TfrmManutencaoHistorico::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == list_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && list_->isEnabled()) {
+            editLine(list_->currentRow());
+            return true;
+        }
+    }
+    return BaseWindow::eventFilter(watched, event);
+}
+
 void TfrmManutencaoHistorico::btnSalvarClick() {
     if (editing_ < 0) return;
-    std::optional<Fixed4> values[5];
+    // What was typed is stored as typed: a cleared grade is no grade, and nothing is capped or rounded.
+    std::optional<std::optional<Fixed4>> values[5];
     for (int k = 0; k < 5; ++k) {
         if (!ui::EditedSinceShown(edits_[k])) continue;  // left as shown: the stored value stays
         QString message;
-        const auto v = TranscriptGrade(edits_[k]->text(), &message);
+        const auto v = TypedHubGrade(edits_[k]->text(), &message);
         if (!v) {
             ui::Dialogs::warn(message, ui::Dialogs::attention(), this);
             edits_[k]->setFocus();
             return;  // nothing is stored; the panel stays as typed
         }
-        values[k] = *v;
+        values[k] = v;
     }
     try {
         if (!SaveHubLine(db::Database::main(), lines_.at(editing_).codhistorico,
@@ -175,14 +191,18 @@ void TfrmManutencaoHistorico::btnSalvarClick() {
         ui::Dialogs::dbError(e, this);
         return;
     }
+    const int row = editing_;
     btnFecharClick();
     loadLines();
+    list_->setCurrentCell(std::min(row, list_->rowCount() - 1), 0);  // back on the line just saved
 }
 
 void TfrmManutencaoHistorico::btnFecharClick() {
+    const bool wasEditing = editing_ >= 0;
     editing_ = -1;
     panel_->hide();
     list_->setEnabled(true);
+    if (wasEditing) list_->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmManutencaoHistorico::previousClick() {

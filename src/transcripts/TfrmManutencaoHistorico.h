@@ -30,11 +30,14 @@ public:
     QTableWidget* lineList() const { return list_; }
     bool editing() const;
 
-    void editLine(int row);  // the double click
+    void editLine(int row);  // the double click, or Enter on the list
     void btnSalvarClick();
     void btnFecharClick();
     void previousClick();
     void nextClick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void loadLines();

@@ -55,45 +55,44 @@ std::unique_ptr<ui::Picker> NewSchoolPicker(QWidget* parent) {
 // ---- one transcript line
 
 bool SaveLineEdit(db::Database& db, int codhistorico, const LineEdit& edit) {
-    db::Transaction tx(db);
-    const auto line = db.first(QStringLiteral("select codcli, seriehistorico, grauhistorico, m1, m2, m3, m4 "
-                                              "from cadhistorico where codhistorico = :k for update"),
-                               {{QStringLiteral("k"), codhistorico}});
-    if (!line) return false;
-    db::Row changes;
-    auto sql = [](const std::optional<Fixed4>& v) { return v ? QVariant(v->toSql(2)) : QVariant(); };
-    const char* const grades[] = {"m1", "m2", "m3", "m4"};
-    for (size_t k = 0; k < 4; ++k)
-        if (edit.m[k]) changes.insert(QString::fromLatin1(grades[k]), sql(*edit.m[k]));
-    std::optional<std::optional<Fixed4>> resultado = edit.resultado;
-    if (resultado && edit.resultadoFromGrades) {
-        // The mean of the grades as the line will hold them: a grade another workstation saved since the
-        // window showed the line counts; a missing one is no grade, and leaves no mean.
-        std::array<Fixed4, 4> m;
-        bool complete = true;
-        for (size_t k = 0; k < 4; ++k) {
-            const QVariant stored = line->value(QString::fromLatin1(grades[k]));
-            const std::optional<Fixed4> grade =
-                edit.m[k] ? *edit.m[k] : (stored.isNull() ? std::optional<Fixed4>() : Fixed4::fromVariant(stored));
-            complete = complete && grade.has_value();
-            if (grade) m[k] = *grade;
+    // The line's class first, then the line: the order of every writer of a class's lines.
+    return grades::RunLineWork(db, codhistorico, [&](grades::ClassLocks& locks, const std::optional<db::Row>& line) {
+        if (!line) return false;
+        db::Row changes;
+        auto sql = [](const std::optional<Fixed4>& v) { return v ? QVariant(v->toSql(2)) : QVariant(); };
+        const char* const grades[] = {"m1", "m2", "m3", "m4"};
+        for (size_t k = 0; k < 4; ++k)
+            if (edit.m[k]) changes.insert(QString::fromLatin1(grades[k]), sql(*edit.m[k]));
+        std::optional<std::optional<Fixed4>> resultado = edit.resultado;
+        if (resultado && edit.resultadoFromGrades) {
+            // The mean of the grades as the line will hold them: a grade another workstation saved since the
+            // window showed the line counts; a missing one is no grade, and leaves no mean.
+            std::array<Fixed4, 4> m;
+            bool complete = true;
+            for (size_t k = 0; k < 4; ++k) {
+                const QVariant stored = line->value(QString::fromLatin1(grades[k]));
+                const std::optional<Fixed4> grade =
+                    edit.m[k] ? *edit.m[k] : (stored.isNull() ? std::optional<Fixed4>() : Fixed4::fromVariant(stored));
+                complete = complete && grade.has_value();
+                if (grade) m[k] = *grade;
+            }
+            resultado = complete ? std::optional<Fixed4>(TranscriptMean(m)) : std::optional<Fixed4>();
         }
-        resultado = complete ? std::optional<Fixed4>(TranscriptMean(m)) : std::optional<Fixed4>();
-    }
-    if (resultado) changes.insert(QStringLiteral("resultadofinal"), sql(*resultado));
-    if (edit.ch) changes.insert(QStringLiteral("ch"), *edit.ch);
-    if (edit.frequencia) changes.insert(QStringLiteral("frequencia"), *edit.frequencia);
-    if (edit.codcolegio) changes.insert(QStringLiteral("codcolegio"), *edit.codcolegio);
-    db::UpdateRow(db, QStringLiteral("cadhistorico"), QStringLiteral("codhistorico"), codhistorico, changes);
-    if (edit.slotSchool != 0)
-        db.exec(QStringLiteral("update cadhistorico set codcolegio = :col where codcli <=> :c and "
-                               "seriehistorico <=> :s and grauhistorico <=> :g"),
-                {{QStringLiteral("col"), edit.slotSchool},
-                 {QStringLiteral("c"), line->value(QStringLiteral("codcli"))},
-                 {QStringLiteral("s"), line->value(QStringLiteral("seriehistorico"))},
-                 {QStringLiteral("g"), line->value(QStringLiteral("grauhistorico"))}});
-    tx.commit();
-    return true;
+        if (resultado) changes.insert(QStringLiteral("resultadofinal"), sql(*resultado));
+        if (edit.ch) changes.insert(QStringLiteral("ch"), *edit.ch);
+        if (edit.frequencia) changes.insert(QStringLiteral("frequencia"), *edit.frequencia);
+        if (edit.codcolegio) changes.insert(QStringLiteral("codcolegio"), *edit.codcolegio);
+        db::UpdateRow(db, QStringLiteral("cadhistorico"), QStringLiteral("codhistorico"), codhistorico, changes);
+        if (edit.slotSchool != 0)
+            db.exec(QStringLiteral("update cadhistorico set codcolegio = :col where codcli <=> :c and "
+                                   "seriehistorico <=> :s and grauhistorico <=> :g"),
+                    {{QStringLiteral("col"), edit.slotSchool},
+                     {QStringLiteral("c"), line->value(QStringLiteral("codcli"))},
+                     {QStringLiteral("s"), line->value(QStringLiteral("seriehistorico"))},
+                     {QStringLiteral("g"), line->value(QStringLiteral("grauhistorico"))}});
+        locks.commit();
+        return true;
+    });
 }
 
 // ---- lines of one slot
@@ -165,19 +164,23 @@ int CorrectSlotYear(db::Database& db, const SlotContext& ctx, int year) {
 }
 
 bool SaveAddedLine(db::Database& db, int codhistorico, const AddedLine& line) {
-    return db.execAffected(
-               QStringLiteral("update cadhistorico set anoletivo = :ano, ch = :ch, frequencia = :fr, m1 = :m1, m2 = :m2, "
-                              "m3 = :m3, m4 = :m4, resultadofinal = :rf, situacao = :sit where codhistorico = :k"),
-               {{QStringLiteral("ano"), line.anoletivo},
-                {QStringLiteral("ch"), line.ch},
-                {QStringLiteral("fr"), line.frequencia},
-                {QStringLiteral("m1"), line.m[0] ? QVariant(line.m[0]->toSql(2)) : QVariant()},
-                {QStringLiteral("m2"), line.m[1] ? QVariant(line.m[1]->toSql(2)) : QVariant()},
-                {QStringLiteral("m3"), line.m[2] ? QVariant(line.m[2]->toSql(2)) : QVariant()},
-                {QStringLiteral("m4"), line.m[3] ? QVariant(line.m[3]->toSql(2)) : QVariant()},
-                {QStringLiteral("rf"), line.resultado ? QVariant(line.resultado->toSql(2)) : QVariant()},
-                {QStringLiteral("sit"), line.situacao.isEmpty() ? QVariant() : QVariant(line.situacao)},
-                {QStringLiteral("k"), codhistorico}}) > 0;
+    return grades::RunLineWork(db, codhistorico, [&](grades::ClassLocks& locks, const std::optional<db::Row>& found) {
+        if (!found) return false;
+        db.exec(QStringLiteral("update cadhistorico set anoletivo = :ano, ch = :ch, frequencia = :fr, m1 = :m1, m2 = :m2, "
+                               "m3 = :m3, m4 = :m4, resultadofinal = :rf, situacao = :sit where codhistorico = :k"),
+                {{QStringLiteral("ano"), line.anoletivo},
+                 {QStringLiteral("ch"), line.ch},
+                 {QStringLiteral("fr"), line.frequencia},
+                 {QStringLiteral("m1"), line.m[0] ? QVariant(line.m[0]->toSql(2)) : QVariant()},
+                 {QStringLiteral("m2"), line.m[1] ? QVariant(line.m[1]->toSql(2)) : QVariant()},
+                 {QStringLiteral("m3"), line.m[2] ? QVariant(line.m[2]->toSql(2)) : QVariant()},
+                 {QStringLiteral("m4"), line.m[3] ? QVariant(line.m[3]->toSql(2)) : QVariant()},
+                 {QStringLiteral("rf"), line.resultado ? QVariant(line.resultado->toSql(2)) : QVariant()},
+                 {QStringLiteral("sit"), line.situacao.isEmpty() ? QVariant() : QVariant(line.situacao)},
+                 {QStringLiteral("k"), codhistorico}});
+        locks.commit();
+        return true;
+    });
 }
 
 bool RemoveAddedLine(db::Database& db, int codhistorico) {
@@ -238,9 +241,8 @@ const char* const kCursandoStudents =
     "select codcli, min(codmatricula) codmatricula from cadmatricula "
     "where codturma = :t and periodoletivo = :ano and status = 'Cursando' group by codcli";
 
-// Locks the class (inside the open transaction) and counts its 'Cursando' students.
-ClassDisciplineResult LockedClassStudents(db::Database& db, int codturma, const db::Params& params) {
-    grades::LockClass(db, codturma);
+// Counts the class's 'Cursando' students (inside its class work).
+ClassDisciplineResult ClassStudents(db::Database& db, const db::Params& params) {
     ClassDisciplineResult out;
     out.students = db.scalar(QStringLiteral("select count(*) from (%1) s").arg(QString::fromLatin1(kCursandoStudents)),
                              params)
@@ -250,49 +252,51 @@ ClassDisciplineResult LockedClassStudents(db::Database& db, int codturma, const 
 }  // namespace
 
 ClassDisciplineResult IncludeClassDiscipline(db::Database& db, int year, int codturma, int coddisciplina) {
-    db::Transaction tx(db);
     const db::Params params{{QStringLiteral("t"), codturma}, {QStringLiteral("ano"), year},
                             {QStringLiteral("d"), coddisciplina}};
-    ClassDisciplineResult out = LockedClassStudents(db, codturma, params);
-    out.gradeRows = db.execAffected(
-        QStringLiteral("insert into notas (codcli, coddisciplina, codturma, codperiodo, m1, m2, m3, m4, recuperacao, "
-                       "f1, f2, f3, f4, f_recuperacao, codmatricula) "
-                       "select s.codcli, :d, :t, :ano, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, s.codmatricula from (%1) s "
-                       "where not exists (select 1 from notas n where n.codcli = s.codcli and n.codturma = :t "
-                       "and n.codperiodo = :ano and n.coddisciplina = :d)")
-            .arg(QString::fromLatin1(kCursandoStudents)),
-        params);
-    // A discipline that feeds no transcript discipline gets its grade rows only.
-    out.transcriptLines = db.execAffected(
-        QStringLiteral("insert into cadhistorico (codcli, anoletivo, coddisciplinah, codcolegio, codprod, "
-                       "seriehistorico, grauhistorico, codturma) "
-                       "select s.codcli, :ano, cd.coddisciplinah, "
-                       "(select codcolegio from cadparametos order by codcolegio desc limit 1), "
-                       "t.serie, t.seriehistorico, t.grauhistorico, t.codturmas from (%1) s "
-                       "join cadturmas t on t.codturmas = :t "
-                       "join caddisciplina cd on cd.coddisciplina = :d and cd.coddisciplinah is not null "
-                       "and cd.coddisciplinah <> 0 "
-                       "where not exists (select 1 from cadhistorico x where x.codcli = s.codcli "
-                       "and x.coddisciplinah = cd.coddisciplinah and x.anoletivo = :ano)")
-            .arg(QString::fromLatin1(kCursandoStudents)),
-        params);
-    tx.commit();
-    return out;
+    return grades::RunClassWork(db, codturma, [&](grades::ClassLocks& locks) {
+        ClassDisciplineResult out = ClassStudents(db, params);
+        // A new grade row holds no grade (grades::NewGradeRowColumns).
+        out.gradeRows = db.execAffected(
+            QStringLiteral("insert into notas (%2) "
+                           "select s.codcli, :d, :t, :ano, s.codmatricula, %3 from (%1) s "
+                           "where not exists (select 1 from notas n where n.codcli = s.codcli and n.codturma = :t "
+                           "and n.codperiodo = :ano and n.coddisciplina = :d)")
+                .arg(QString::fromLatin1(kCursandoStudents), grades::NewGradeRowColumns(), grades::NewGradeRowDefaults()),
+            params);
+        // A discipline that feeds no transcript discipline gets its grade rows only.
+        out.transcriptLines = db.execAffected(
+            QStringLiteral("insert into cadhistorico (codcli, anoletivo, coddisciplinah, codcolegio, codprod, "
+                           "seriehistorico, grauhistorico, codturma) "
+                           "select s.codcli, :ano, cd.coddisciplinah, "
+                           "(select codcolegio from cadparametos order by codcolegio desc limit 1), "
+                           "t.serie, t.seriehistorico, t.grauhistorico, t.codturmas from (%1) s "
+                           "join cadturmas t on t.codturmas = :t "
+                           "join caddisciplina cd on cd.coddisciplina = :d and cd.coddisciplinah is not null "
+                           "and cd.coddisciplinah <> 0 "
+                           "where not exists (select 1 from cadhistorico x where x.codcli = s.codcli "
+                           "and x.coddisciplinah = cd.coddisciplinah and x.anoletivo = :ano)")
+                .arg(QString::fromLatin1(kCursandoStudents)),
+            params);
+        locks.commit();
+        return out;
+    });
 }
 
 ClassDisciplineResult ExcludeClassDiscipline(db::Database& db, int year, int codturma, int coddisciplina) {
-    db::Transaction tx(db);
     const db::Params params{{QStringLiteral("t"), codturma}, {QStringLiteral("ano"), year},
                             {QStringLiteral("d"), coddisciplina}};
-    ClassDisciplineResult out = LockedClassStudents(db, codturma, params);
-    out.gradeRows = db.execAffected(
-        QStringLiteral("delete from notas where codturma = :t and codperiodo = :ano and coddisciplina = :d and codcli in "
-                       "(select codcli from cadmatricula where codturma = :t and periodoletivo = :ano "
-                       "and status = 'Cursando')"),
-        params);
-    db.exec(QStringLiteral("delete from disciplinas where codturma = :t and coddisciplina = :d"), params);
-    tx.commit();
-    return out;
+    return grades::RunClassWork(db, codturma, [&](grades::ClassLocks& locks) {
+        ClassDisciplineResult out = ClassStudents(db, params);
+        out.gradeRows = db.execAffected(
+            QStringLiteral("delete from notas where codturma = :t and codperiodo = :ano and coddisciplina = :d and codcli in "
+                           "(select codcli from cadmatricula where codturma = :t and periodoletivo = :ano "
+                           "and status = 'Cursando')"),
+            params);
+        db.exec(QStringLiteral("delete from disciplinas where codturma = :t and coddisciplina = :d"), params);
+        locks.commit();
+        return out;
+    });
 }
 
 }  // namespace tessaly::transcripts

@@ -26,6 +26,7 @@ void TranscriptGradeFields::alsoOnLeaving(QLineEdit* edit) {
 void TranscriptGradeFields::setValues(const std::array<std::optional<Fixed4>, 4>& m,
                                       const std::optional<Fixed4>& resultado) {
     shown_ = m;
+    values_ = m;
     for (size_t k = 0; k < 4; ++k) {
         accepted_[k] = m[k] ? m[k]->format(2) : QString();
         ui::ShowText(m_[k], accepted_[k]);
@@ -40,25 +41,28 @@ std::optional<TranscriptGrades> TranscriptGradeFields::apply() {
 }
 
 std::optional<TranscriptGrades> TranscriptGradeFields::rule() {
-    std::array<QString, 4> texts;
-    for (size_t k = 0; k < 4; ++k) texts[k] = m_[k]->text();
+    // Only a box typed in is checked (the one being left): every other box keeps the grade it holds, a
+    // stored one above 10 (a school that grades 0 to 100, an older line) included.
+    std::array<std::optional<QString>, 4> typed;
+    for (size_t k = 0; k < 4; ++k)
+        if (m_[k]->text() != accepted_[k]) typed[k] = m_[k]->text();
     int refused = -1;
     QString message;
-    auto grades = ClampTranscriptGrades(texts, &refused, &message);
+    const auto grades = RuleTranscriptGrades(values_, typed, &refused, &message);
     if (!grades) {
         m_[size_t(refused)]->setText(accepted_[size_t(refused)]);
         ui::Dialogs::warn(message, ui::Dialogs::attention(), parent_);
         ui::TakeFocusBack(m_[size_t(refused)]);
         return std::nullopt;
     }
-    bool changed = false;
     for (size_t k = 0; k < 4; ++k) {
-        accepted_[k] = grades->m[k] ? grades->m[k]->format(2) : QString();
+        if (!typed[k]) continue;
+        values_[k] = grades->m[k];
+        accepted_[k] = values_[k] ? values_[k]->format(2) : QString();
         m_[k]->setText(accepted_[k]);
-        changed = changed || grades->m[k] != shown_[k];
     }
     // Grades as shown: the final result is left as it is (stored, or typed by hand).
-    if (!changed) return grades;
+    if (values_ == shown_) return grades;
     acceptedResult_ = grades->resultado ? grades->resultado->format(2) : QStringLiteral("");  // not null: ruled
     ruledResult_ = acceptedResult_;
     resultado_->setText(acceptedResult_);
@@ -75,7 +79,7 @@ std::optional<TranscriptGradeFields::Changes> TranscriptGradeFields::changes() {
     }
     Changes out;
     for (size_t k = 0; k < 4; ++k)
-        if (ui::EditedSinceShown(m_[k])) out.m[k] = ruled ? ruled->m[k] : *TypedLineGrade(m_[k]->text());
+        if (ui::EditedSinceShown(m_[k])) out.m[k] = values_[k];
     if (!ui::EditedSinceShown(resultado_)) return out;
     // The rule's mean (or its empty result), put there when a grade box was left, and not typed over since.
     if (!ruledResult_.isNull() && resultado_->text() == ruledResult_) {

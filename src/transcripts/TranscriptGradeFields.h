@@ -15,10 +15,11 @@ class QWidget;
 namespace tessaly::transcripts {
 
 // The four bimester boxes and the final result of a transcript line's editor. Leaving a grade box
-// runs the transcript grade rule: blank is no grade (never 0), above 10 is 10, the final result the
-// mean of the four when the four are there and empty when a grade was changed while another is missing
-// (a final result left from grades no longer there); a refused grade is named and its box gets back the
-// value it had.
+// runs the transcript grade rule on the box typed in, and on no other: blank is no grade (never 0), above
+// 10 is 10, and the final result the mean of the four when the four are there and empty when a grade was
+// changed while another is missing (a final result left from grades no longer there); a box nobody typed
+// in keeps the grade it holds, whatever it is. A refused grade is named and its box gets back the value
+// it had.
 class TranscriptGradeFields : public QObject {
     Q_OBJECT
 public:
@@ -57,7 +58,8 @@ private:
     QLineEdit* resultado_;
     QWidget* parent_;
     FinalResult finalResult_;
-    std::array<std::optional<Fixed4>, 4> shown_;  // the grades setValues showed
+    std::array<std::optional<Fixed4>, 4> shown_;   // the grades setValues showed
+    std::array<std::optional<Fixed4>, 4> values_;  // the grades the boxes hold: as shown, or as typed and ruled
     std::array<QString, 4> accepted_;
     QString acceptedResult_;
     QString ruledResult_;  // what the rule last put in the final result box (null before it ran)

@@ -105,23 +105,36 @@ std::optional<std::optional<Fixed4>> TypedLineGrade(const QString& text, QString
     return Typed(std::in_place, *v);
 }
 
-std::optional<TranscriptGrades> ClampTranscriptGrades(const std::array<QString, 4>& texts, int* refused,
-                                                      QString* message) {
+std::optional<std::optional<Fixed4>> TypedHubGrade(const QString& text, QString* message) {
+    using Typed = std::optional<std::optional<Fixed4>>;
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return Typed(std::in_place);  // cleared: no grade
+    bool ok = false;
+    const Fixed4 v = Fixed4::parse(t, &ok);
+    if (!ok || v.isNegative() || v >= Fixed4::fromInt(10000)) {
+        if (message)
+            *message = QStringLiteral("\"%1\" não é uma nota válida: informe um número de 0 a 9.999,99, como 7,5.").arg(t);
+        return std::nullopt;
+    }
+    return Typed(std::in_place, v);
+}
+
+std::optional<TranscriptGrades> RuleTranscriptGrades(const std::array<std::optional<Fixed4>, 4>& held,
+                                                     const std::array<std::optional<QString>, 4>& typed, int* refused,
+                                                     QString* message) {
     TranscriptGrades g;
-    std::array<Fixed4, 4> all;
-    bool complete = true;
+    g.m = held;
     for (int k = 0; k < 4; ++k) {
-        const auto v = TypedLineGrade(texts[size_t(k)], message);
+        if (!typed[size_t(k)]) continue;  // not typed in: as it holds it
+        const auto v = TypedLineGrade(*typed[size_t(k)], message);
         if (!v) {
             if (refused) *refused = k;
             return std::nullopt;
         }
         g.m[size_t(k)] = *v;
-        complete = complete && v->has_value();
-        if (*v) all[size_t(k)] = **v;
     }
     // A missing grade is no grade: the mean is worked out only from the four.
-    if (complete) g.resultado = TranscriptMean(all);
+    if (g.m[0] && g.m[1] && g.m[2] && g.m[3]) g.resultado = TranscriptMean({*g.m[0], *g.m[1], *g.m[2], *g.m[3]});
     return g;
 }
 

@@ -46,16 +46,23 @@ std::optional<Fixed4> TranscriptGrade(const QString& text, QString* message = nu
 // 10. A negative value or text that is no number gives nothing and the message to show.
 std::optional<std::optional<Fixed4>> TypedLineGrade(const QString& text, QString* message = nullptr);
 
-// The four bimester grades of a transcript line as the editing windows take them: each by
-// TypedLineGrade() (a blank box is no grade, never 0), and the final result the mean of the four when
-// the four are there (missing otherwise), unrounded until stored to the column's two decimals. A
-// refused grade gives nothing, its index (0..3) in `refused` and the message.
+// A grade typed in the grade hub's correction of a transcript line, stored as typed: blank is no grade
+// (nullopt inside), no limit and no rounding. A negative value, text that is no number, or a number the
+// column cannot hold (from 10.000 on) gives nothing and the message to show.
+std::optional<std::optional<Fixed4>> TypedHubGrade(const QString& text, QString* message = nullptr);
+
+// The four bimester grades of a transcript line as the editing windows take them: each box typed in (a
+// text in `typed`) by TypedLineGrade() (a blank box is no grade, never 0; above 10 is 10), each other box
+// as it holds it (`held`, whatever it is: a stored grade above 10 stays); the final result the mean of the
+// four when the four are there (missing otherwise), unrounded until stored to the column's two decimals.
+// A refused grade gives nothing, its index (0..3) in `refused` and the message.
 struct TranscriptGrades {
     std::array<std::optional<Fixed4>, 4> m;
     std::optional<Fixed4> resultado;
 };
-std::optional<TranscriptGrades> ClampTranscriptGrades(const std::array<QString, 4>& texts, int* refused = nullptr,
-                                                      QString* message = nullptr);
+std::optional<TranscriptGrades> RuleTranscriptGrades(const std::array<std::optional<Fixed4>, 4>& held,
+                                                     const std::array<std::optional<QString>, 4>& typed,
+                                                     int* refused = nullptr, QString* message = nullptr);
 // The final result of four transcript grades: their mean, to the column's two decimals.
 Fixed4 TranscriptMean(const std::array<Fixed4, 4>& m);
 

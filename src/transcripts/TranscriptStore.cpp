@@ -1,6 +1,7 @@
 #include "transcripts/TranscriptStore.h"
 
 #include "db/RowStatements.h"
+#include "grades/ClassWork.h"
 
 namespace tessaly::transcripts {
 
@@ -160,15 +161,24 @@ QList<HubLine> LoadHubLines(db::Database& db, int codcli, int year) {
     return out;
 }
 
-bool SaveHubLine(db::Database& db, int codhistorico, const std::array<std::optional<Fixed4>, 4>& m,
-                 std::optional<Fixed4> resultado) {
+bool SaveHubLine(db::Database& db, int codhistorico, const std::array<std::optional<std::optional<Fixed4>>, 4>& m,
+                 const std::optional<std::optional<Fixed4>>& resultado) {
     db::Row changes;
-    const auto set = [&](const QString& column, const std::optional<Fixed4>& value) {
-        if (value) changes.insert(column, bind(*value));
+    // As typed: no limit and no rounding by the program (the column keeps its two decimals); a cleared
+    // grade is no grade.
+    const auto set = [&](const QString& column, const std::optional<std::optional<Fixed4>>& value) {
+        if (value) changes.insert(column, *value ? QVariant((*value)->toSql(4)) : QVariant());
     };
     for (int k = 0; k < 4; ++k) set(QStringLiteral("m%1").arg(k + 1), m[std::size_t(k)]);
     set(QStringLiteral("resultadofinal"), resultado);
-    return db::UpdateFoundRow(db, QStringLiteral("cadhistorico"), QStringLiteral("codhistorico"), codhistorico, changes);
+    if (changes.isEmpty()) return db::RowExists(db, QStringLiteral("cadhistorico"), QStringLiteral("codhistorico"), codhistorico);
+    // The line's class first, then the line: the order of every writer of a class's lines.
+    return grades::RunLineWork(db, codhistorico, [&](grades::ClassLocks& locks, const std::optional<db::Row>& line) {
+        if (!line) return false;
+        db::UpdateRow(db, QStringLiteral("cadhistorico"), QStringLiteral("codhistorico"), codhistorico, changes);
+        locks.commit();
+        return true;
+    });
 }
 
 }  // namespace tessaly::transcripts

@@ -47,10 +47,10 @@ struct HubLine {
     std::optional<Fixed4> resultado;
 };
 QList<HubLine> LoadHubLines(db::Database& db, int codcli, int year);
-// Writes the averages and the final result of one line that the user changed (already through
-// TranscriptGrade); one left as it was shown (nothing) keeps its stored value. False when the line
-// was gone.
-bool SaveHubLine(db::Database& db, int codhistorico, const std::array<std::optional<Fixed4>, 4>& m,
-                 std::optional<Fixed4> resultado);
+// Writes the averages and the final result of one line that the user changed, as typed: no limit and no
+// rounding, a cleared box is no grade (NULL). Each member: nothing for a box left as it was shown (its
+// stored value stays), else the value to write (an empty one for NULL). False when the line was gone.
+bool SaveHubLine(db::Database& db, int codhistorico, const std::array<std::optional<std::optional<Fixed4>>, 4>& m,
+                 const std::optional<std::optional<Fixed4>>& resultado);
 
 }  // namespace tessaly::transcripts

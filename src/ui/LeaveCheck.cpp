@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <optional>
+
 namespace tessaly::ui {
 
 bool LeftByUser(const QEvent* event) {
@@ -75,6 +77,8 @@ public:
     }
 
     bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::FocusOut) leavingReason_ = static_cast<QFocusEvent*>(event)->reason();
+        else if (event->type() == QEvent::FocusIn) leavingReason_.reset();
         // Qt ends a box's editing once per change: a step that a window over this one kept from running
         // runs when the user leaves the box, once the focus has moved (a change typed meanwhile has the
         // editing's own end run it first).
@@ -95,7 +99,7 @@ private:
             byCommand_.clear();
             if (done) return;
         }
-        if (openedOver()) {
+        if (openedOver() || windowDeactivated()) {
             owed_ = true;
             return;
         }
@@ -112,6 +116,12 @@ private:
             if (opener->window() == to) return false;
         return true;
     }
+    // Whether the program has just lost the activation (another program chosen) with the box still its
+    // window's focus: the box gets the keys again when the window is active once more.
+    bool windowDeactivated() const {
+        return leavingReason_ == Qt::ActiveWindowFocusReason && !QApplication::activeWindow() &&
+               box_->window()->focusWidget() == box_;
+    }
     void run() {
         owed_ = false;
         running_ = true;
@@ -124,6 +134,7 @@ private:
     std::function<void()> step_;
     bool running_ = false;
     bool owed_ = false;
+    std::optional<Qt::FocusReason> leavingReason_;  // of the focus the box last lost, until it has it again
     QString foundByCommand_;
     QStringList byCommand_;  // the texts a command ran the step over, while the editing has not ended
 };

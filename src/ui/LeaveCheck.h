@@ -39,8 +39,9 @@ void TakeFocusBack(QWidget* box, bool selectText = false);
 // Runs `step` when the typing in `box` is finished (QLineEdit::editingFinished: the box left, or Enter,
 // after a change), by rule 1: a message box or a window that opens over the box's window - one the
 // step itself shows, or one of a command run by a key while the box has the focus (F3, F5) - ends
-// the editing as it takes the focus, yet the box is not left, and the step does not run inside it.
-// It runs when the user does leave the box afterwards. A command that needs the typed value runs the
+// the editing as it takes the focus, yet the box is not left, and the step does not run inside it;
+// nor does it run when the program loses the activation (another program chosen) while the box is
+// being typed in. It runs when the user does leave the box afterwards. A command that needs the typed value runs the
 // step itself through RunEditingStep (or runs a check of its own).
 void OnEditingFinished(QLineEdit* box, QObject* context, std::function<void()> step);
 

@@ -4,6 +4,7 @@
 #include "CashDeskFixture.h"
 
 #include "cashdesk/TfrmRecebimentoCaixa.h"
+#include "cashdesk/UnifiedPayoff.h"
 #include "db/Schema.h"
 #include "support/ModalKeys.h"
 #include "ui/PagedModel.h"
@@ -171,6 +172,40 @@ TEST_F(DeskOnAnOlderDatabase, ListsSearchesTotalsAndEndsReadWhateverTheIndexesAr
         EXPECT_TRUE(dialogs.empty()) << dialogs.texts().join('\n').toStdString();
         desk.reset();
     }
+}
+
+// An older school's titles in Aria, an engine without transactions: the start makes the table InnoDB. A
+// unified payoff the server then refuses halfway (a trigger of the school's refuses its second title)
+// writes nothing: the first title stays open too.
+class DeskOnAriaTitles : public CashDeskFixture {};
+
+TEST_F(DeskOnAriaTitles, TheStartGivesTheTitlesTransactionsAndARefusedUnifiedPayoffWritesNothing) {
+    db().exec("alter table contasreceber engine=Aria");
+    const db::UpkeepReport report = db::RunSchemaUpkeep(db());
+    EXPECT_TRUE(report.failures.isEmpty()) << report.failures.join('\n').toStdString();
+    EXPECT_EQ(db().scalar("select ENGINE from information_schema.TABLES where TABLE_SCHEMA = database() "
+                          "and TABLE_NAME = 'contasreceber'")
+                  .toString(),
+              "InnoDB");
+
+    const qint64 ana = addStudent("ANA SOUZA");
+    const qint64 first = addTitle(ana, "100.00", today().addDays(5));
+    const qint64 second = addTitle(ana, "100.00", today().addDays(35));
+    db().exec(
+        "create trigger zz_recusa_segunda before update on contasreceber for each row "
+        "if new.dtquitacao is not null and old.dtquitacao is null then "
+        "set @quitados = coalesce(@quitados, 0) + 1; "
+        "if @quitados = 2 then signal sqlstate '45000' set message_text = 'recusado pela escola'; end if; "
+        "end if");
+    struct Drop {
+        db::Database& db;
+        ~Drop() { db.exec("drop trigger if exists zz_recusa_segunda"); }
+    } drop{db()};
+    db().exec("set @quitados = 0");
+    const UnifiedRead shown = ReadUnified(db(), {first, second}, Money());
+    ASSERT_TRUE(shown.refusal.isEmpty()) << shown.refusal.toStdString();
+    EXPECT_THROW(SettleUnified(db(), shown, today(), cashier()), db::DbError);
+    EXPECT_EQ(count("contasreceber", "dtquitacao is null and codrec in (:a, :b)", {{"a", first}, {"b", second}}), 2);
 }
 
 }  // namespace

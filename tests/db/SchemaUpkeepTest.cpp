@@ -336,6 +336,38 @@ TEST_F(SchemaUpkeep, OldInstallationIsBroughtUpWithoutLosingARow) {
     EXPECT_EQ(count(db, "notas"), 2);
 }
 
+// An older school's money tables in engines without transactions (Aria, MyISAM: what the server's engines
+// table says, whatever the engine is called). A start makes each table of the program InnoDB; a table of the
+// school's own keeps its engine. One the server refuses to convert is named in one Portuguese sentence and
+// converted by the next start.
+TEST_F(SchemaUpkeep, EveryProgramTableWithoutTransactionsBecomesInnoDBWhateverItsEngine) {
+    test::TestDatabase t;
+    auto& db = t.db();
+    for (const char* sql : {"alter table contasreceber engine=Aria", "alter table contaspagar engine=Aria",
+                            "alter table cadsangria engine=MyISAM", "create table zz_da_escola (a int) engine=Aria"})
+        db.exec(QString::fromLatin1(sql));
+    db::UpkeepOptions options;
+    options.runner = [](db::Database& d, const QString& sql, const db::Params& params) {
+        if (sql == QLatin1String("ALTER TABLE `contaspagar` ENGINE=InnoDB"))
+            throw db::DbError::fromServer("Can't create table `contaspagar` (errno: 140)", sql, "1005");
+        d.exec(sql, params);
+    };
+    const db::UpkeepReport first = db::RunSchemaUpkeep(db, db::ProgramSchema(), options);
+    EXPECT_EQ(engines(db).value("contasreceber"), "InnoDB");
+    EXPECT_EQ(engines(db).value("cadsangria"), "InnoDB");
+    EXPECT_EQ(engines(db).value("contaspagar"), "Aria");
+    ASSERT_EQ(first.failures.size(), 1) << joined(first.failures);
+    EXPECT_EQ(first.sentences.value(first.failures.front()).toStdString(),
+              "A tabela contaspagar não pôde ser convertida para InnoDB e continua sem transações: o servidor a "
+              "recusou (erro 1005).");
+
+    const db::UpkeepReport next = db::RunSchemaUpkeep(db);
+    EXPECT_TRUE(next.failures.isEmpty()) << joined(next.failures);
+    const auto engine = engines(db);
+    for (auto it = engine.cbegin(); it != engine.cend(); ++it)
+        EXPECT_EQ(it.value(), it.key() == "zz_da_escola" ? "Aria" : "InnoDB") << it.key().toStdString();
+}
+
 TEST_F(SchemaUpkeep, SchoolYearRollsForwardOnceByCalendarYear) {
     test::TestDatabase t;
     auto& db = t.db();

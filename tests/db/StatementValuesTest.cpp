@@ -2,6 +2,7 @@
 // what it reads back as, in both of the server's escaping modes, and what a statement costs in round
 // trips, read from the server's own session counters.
 #include "db/StatementValues.h"
+#include "db/TypedSession.h"
 #include "support/RoundTrips.h"
 #include "support/TestDatabase.h"
 
@@ -305,6 +306,37 @@ TEST_F(BoundValues, APictureOfMegabytesIsStoredWhole) {
     EXPECT_EQ(db().scalar("select bytes from valores where id = 1").toByteArray(), picture);
 }
 
+// A placeholder's mark inside a comment (version-gated ones too), or inside a text whose quote a backslash
+// escapes, is no placeholder, whichever way the statement travels: with its values written into its text,
+// or, carrying megabytes of bytes, as a prepared statement. Both go by one reading of the statement.
+TEST_F(BoundValues, AMarkInACommentIsNoPlaceholderOnEitherPath) {
+    const char* statements[] = {
+        "insert into valores (id, bytes) values (:id, :foto) -- :nada\n",
+        "insert into valores (id, bytes) values (:id, :foto) # :nada",
+        "insert into valores (id, bytes) /* :nada, 'x */ values (:id, :foto)",
+        "insert /* it's :nada */ into valores (id, bytes) values (:id, :foto)",
+        "insert into valores (id, bytes) values (:id, :foto) /*!99999 :nada */",
+        "insert into valores (id, texto, bytes) values (:id, 'D\\'Ávila [:nada', :foto)",
+    };
+    QByteArray large(1536 * 1024, '\0');
+    for (qsizetype i = 0; i < large.size(); ++i) large[i] = char((i * 7919) % 251);
+    int id = 0;
+    for (const QByteArray& photo : {QByteArray("S\xC3\xA3o"), large}) {
+        SCOPED_TRACE(photo.size() > 1024 ? "prepared" : "values in the text");
+        for (const char* statement : statements) {
+            SCOPED_TRACE(statement);
+            ++id;
+            EXPECT_NO_THROW(db().exec(QString::fromUtf8(statement), {{"id", id}, {"foto", photo}}));
+            const auto row = db().first("select texto, bytes from valores where id = :id", {{"id", id}});
+            ASSERT_TRUE(row.has_value());
+            EXPECT_TRUE(row->value("bytes").toByteArray() == photo);
+            if (QByteArray(statement).contains("texto")) {
+                EXPECT_EQ(row->value("texto").toString(), QString::fromUtf8("D'Ávila [:nada"));
+            }
+        }
+    }
+}
+
 // 50 statements of one text with bound values, as a list or a save sends them: one round trip each
 // (the server's own counters say so), whether the caller reads or writes, inside a transaction too.
 TEST_F(BoundValues, FiftyBoundStatementsCostOneRoundTripEach) {
@@ -349,12 +381,12 @@ QStringList hostileTexts() {
 
 }  // namespace
 
-// A statement of the session changed its character set (the administrator's SET NAMES in the SQL command
-// window, a line of an update script), even without the client library hearing of it. A value typed into
-// any box right afterwards is still a value: each of a table of hostile texts is stored byte for byte and
-// changes no other row. The connection is put back to utf8mb4 once, not asked about at every statement,
-// and the administrator's own statements still run under what he set.
-TEST_F(BoundValues, ATextStaysAValueWhateverCharacterSetTheSessionWasGiven) {
+// An administrator changed his session's character set (the SQL command window, a line of an update
+// script), even with the session's tracking of its variables turned off. His session is his own
+// (db::TypedSession): a value a clerk types into any box right afterwards is still a value, each of a table
+// of hostile texts stored byte for byte, changing no other row; his own statements still run under what he
+// set; and the program's statements cost what they always do, nothing sent to put a connection back.
+TEST_F(BoundValues, ATextStaysAValueWhateverCharacterSetTheAdministratorsSessionWasGiven) {
     db().exec("create table alunos (id int primary key, nome varchar(200)) default charset utf8mb4");
     db().exec("insert into alunos values (1, 'ANA'), (2, 'BIA'), (3, 'CAIO')");
     const QStringList texts = hostileTexts();
@@ -368,9 +400,11 @@ TEST_F(BoundValues, ATextStaysAValueWhateverCharacterSetTheSessionWasGiven) {
     };
     for (const QStringList& typed : sessions) {
         SCOPED_TRACE(typed.join("; ").toStdString());
+        db::TypedSession his(db());
+        for (const QString& statement : typed) his.exec(statement);
+        test::RoundTrips trips(db());
         for (const QString& text : texts) {
             SCOPED_TRACE(text.toStdString());
-            for (const QString& statement : typed) db().execAsTyped(statement);
             db().exec("update alunos set nome = :nome where id = 2", {{"nome", text}});
             EXPECT_EQ(db().scalar("select group_concat(nome order by id separator '|') from alunos where id <> 2")
                           .toString(),
@@ -379,19 +413,9 @@ TEST_F(BoundValues, ATextStaysAValueWhateverCharacterSetTheSessionWasGiven) {
                       QString::fromLatin1(text.toUtf8().toHex().toUpper()));
             if (HasFailure()) return;
         }
-        db().execAsTyped(typed.last());
-        db().execAsTyped("set @conjunto = @@session.character_set_client");
-        EXPECT_EQ(db().scalar("select @conjunto").toString().toStdString(),
-                  typed.size() > 1 ? "utf8mb4" : typed.last().section(' ', -1).toStdString());
+        EXPECT_EQ(trips.sinceLast(), 3 * texts.size());
+        QSqlQuery set = his.exec("select @@session.character_set_client");
+        ASSERT_TRUE(set.next());
+        EXPECT_EQ(set.value(0).toString().toStdString(), typed.last().section(' ', -1).toStdString());
     }
-
-    // Round trips: the typed statement, the look at what it set, putting the connection back and the
-    // statement with values; then one for each statement with values.
-    db().exec("set session session_track_system_variables = default");
-    test::RoundTrips trips(db());
-    db().execAsTyped("SET NAMES big5");
-    db().exec("update alunos set nome = :nome where id = 2", {{"nome", texts.first()}});
-    EXPECT_EQ(trips.sinceLast(), 4);
-    for (const QString& text : texts.mid(0, 20)) db().exec("update alunos set nome = :nome where id = 2", {{"nome", text}});
-    EXPECT_EQ(trips.sinceLast(), 20);
 }

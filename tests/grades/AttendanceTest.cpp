@@ -5,6 +5,7 @@
 #include "grades/TfrmManutencaoFrequencia.h"
 #include "db/Schema.h"
 #include "support/TestDatabase.h"
+#include "support/Workstation.h"
 #include "ui/Session.h"
 
 #include <QCheckBox>
@@ -18,6 +19,7 @@
 
 #include <latch>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace tessaly::test {
@@ -289,6 +291,58 @@ TEST_F(Attendance, MaintenanceListsSearchesAndChangesTheKindOfADay) {
     w.setKind(grades::kPresent);
     EXPECT_EQ(counters(), "101");
     ui::Session::reset();
+}
+
+// A start brings an older attendance table up (MyISAM, without its key, a student's day held by two rows)
+// while a student of the same class checks in at the entrance: the check-in waits for the merge of the
+// repeated days and goes in; the class's fill gives no second row to a classmate who has the day already;
+// the key goes in at that start, and nothing is refused.
+TEST_F(Attendance, ACheckInDuringTheMergeOfRepeatedDaysLeavesNoRepeatedRow) {
+    QList<db::TableDef> attendance;
+    for (const db::TableDef& d : db::ProgramSchema())
+        if (d.name.compare(QLatin1String("frequencia"), Qt::CaseInsensitive) == 0) attendance << d;
+    ASSERT_EQ(attendance.size(), 1);
+    struct ShapeBack {
+        db::Database& db;
+        const QList<db::TableDef>& schema;
+        ~ShapeBack() {
+            db.exec("delete from frequencia");
+            db::RunSchemaUpkeep(db, schema);
+        }
+    } shapeBack{db(), attendance};
+    const int eva = addStudent("EVA");
+    enrol(eva, classA);
+    db().exec("alter table frequencia drop primary key, engine=MyISAM");
+    db().exec("insert into frequencia (codcli, data, hora, tipo) values (:a, '2025-06-09', null, 'FALTOU'), "
+              "(:a, '2025-06-09', '07:05', 'PRESENTE'), (:b, '2025-06-09', null, 'FALTOU'), "
+              "(:b, '2025-06-09', null, 'FALTOU')",
+              {{"a", ana}, {"b", bia}});
+
+    std::optional<test::Workstation> entrance;
+    db::UpkeepOptions options;
+    options.runner = [&](db::Database& d, const QString& sql, const db::Params& params) {
+        if (sql.startsWith("DELETE a FROM `frequencia`")) {
+            entrance.emplace("entrada", shared().name(), [eva](db::Database& w) {
+                w.exec("set session innodb_lock_wait_timeout = 30");
+                CheckIn(w, QString::number(eva), "7", "PORTARIA");
+            });
+            entrance->start();
+            EXPECT_TRUE(test::WaitForStatement(d, "insert into frequencia%", 5000)) << "the check-in did not wait";
+        }
+        if (sql.contains("ADD PRIMARY KEY") && entrance) EXPECT_TRUE(entrance->finished(30000));
+        d.exec(sql, params);
+    };
+    const db::UpkeepReport report = db::RunSchemaUpkeep(db(), attendance, options);
+    ASSERT_TRUE(entrance.has_value());
+    EXPECT_TRUE(entrance->error().isEmpty()) << entrance->error().toStdString();
+    EXPECT_TRUE(report.failures.isEmpty()) << report.failures.join('\n').toStdString();
+    EXPECT_EQ(db().scalar("select count(*) - count(distinct codcli, data) from frequencia").toInt(), 0);
+    EXPECT_EQ(kind(ana), "PRESENTE 07:05");
+    EXPECT_EQ(kind(bia), "FALTOU -");
+    EXPECT_EQ(kind(eva), "PRESENTE 07:12");
+    EXPECT_THROW(db().exec("insert into frequencia (codcli, data, tipo) values (:c, '2025-06-09', 'FALTOU')",
+                           {{"c", eva}}),
+                 db::DbError);
 }
 
 }  // namespace

@@ -33,6 +33,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <algorithm>
 #include <atomic>
@@ -396,6 +397,8 @@ TEST_F(GradeEntry, ThreeNoteEntryTypesComputesSavesAndRebuildsTranscripts) {
     db().exec("update cadturmas set QtNotas = 2 where codturmas = :t", {{"t", classA}});
     db().exec("delete from cadhistorico where codcli = :c", {{"c", students.at(2).codcli}});
     db().exec("update notas set n1b1 = null, n2b1 = null, n3b1 = null");
+    // MATEMÁTICA's rows as an older installation made them: zeros in the averages.
+    db().exec("update notas set m1 = 0, m2 = 0, m3 = 0, m4 = 0 where coddisciplina = :d", {{"d", mat}});
     bool opened = false;
     openEntry(mat, [&](GradeGridWindow& w) {
         opened = true;
@@ -443,15 +446,16 @@ TEST_F(GradeEntry, ThreeNoteEntryTypesComputesSavesAndRebuildsTranscripts) {
     EXPECT_EQ(stored("n2b1", 1, mat), "0.00");
     EXPECT_EQ(stored("n2b1", 2, mat), "");
     EXPECT_EQ(stored("situacao", 2, mat), "REPROVADO");
-    EXPECT_EQ(stored("m1", 0, port), "0.00");  // another discipline: untouched
+    EXPECT_EQ(stored("m1", 0, port), "");  // another discipline: untouched (a new row holds no grade)
     // The transcript lines of the rows whose averages changed; the third student's row gave its line no
     // new grade (her first bimester still waits for a note), so her missing line is not made by this save.
     EXPECT_EQ(count("cadhistorico", "coddisciplinah = :h", {{"h", h2}}), 2);
-    // MATEMÁTICA (7,9) and GEOMETRIA (0) share the transcript discipline.
+    // MATEMÁTICA (7,9) and GEOMETRIA share the transcript discipline: GEOMETRIA, never graded (its new row
+    // holds no grade), does not halve it.
     EXPECT_EQ(db().scalar("select m1 from cadhistorico where codcli = :c and coddisciplinah = :h",
                           {{"c", students.at(0).codcli}, {"h", h2}})
                   .toString(),
-              "4.00");
+              "7.90");
 }
 
 TEST_F(GradeEntry, ColumnsShownPerBimesterAndClassAndTheEnterPath) {
@@ -556,7 +560,7 @@ TEST_F(GradeEntry, ClassGridsByKeysFromTheHubToTheSavedRows) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         db().exec("update cadparametos set UsaMediasBimestrais = :m", {{"m", c.medias}});
-        db().exec("update notas set n1b2 = null, n2b2 = null, m1 = 0, m2 = 0, media = 0");
+        db().exec("update notas set n1b2 = null, n2b2 = null, m1 = 0, m2 = 0, m3 = 0, m4 = 0, media = 0");
         TfrmManutencaoNotas hub;
         hub.show();
         QApplication::setActiveWindow(&hub);
@@ -909,6 +913,25 @@ protected:
         QWidget* focus = QApplication::focusWidget();
         QTest::keyClick(focus ? focus : &w, key);
     }
+    // Another workstation holding 5º ANO A's class row, as every writer of its grades takes it first, while
+    // `whileHeld` runs on its connection; it then commits. `started` is set when it cannot connect (the
+    // work sets it once it holds the row).
+    std::thread holdClassElsewhere(std::atomic<bool>& started, std::function<void(db::Database&)> whileHeld) {
+        return std::thread([this, &started, whileHeld] {
+            db::Database conn(QStringLiteral("turma_em_outra_estacao"));
+            if (!conn.open(test::TestServer(shared().name()))) {
+                started = true;
+                return;
+            }
+            {
+                db::Transaction tx(conn);
+                conn.exec("select codturmas from cadturmas where codturmas = :t for update", {{"t", classA}});
+                whileHeld(conn);
+                tx.commit();
+            }
+            conn.close();
+        });
+    }
     QString storedOf(int codnota, const QString& column) {
         const QVariant v = db().scalar("select " + db::Identifier(column) + " from notas where codnota = :n", {{"n", codnota}});
         return v.isNull() ? QString() : v.toString();
@@ -1245,6 +1268,122 @@ TEST_F(StudentEntry, ANoteAboveTheMaximumKeepsTheFocusWithOneMessage) {
     }
 }
 
+// Another program chosen while a grade is half typed finishes nothing: nothing is stored and the box is not
+// rewritten under the cursor; back in the window the typing goes on, and the box is finished by the user's
+// own key. The box left afterwards without another key stores what it holds.
+TEST_F(StudentEntry, AGradeHalfTypedWhenTheWindowLosesTheActivationIsFinishedByTheUserOnly) {
+    fixToday(QDate(2025, 6, 10));  // the second bimester
+    db().exec("update cadparametos set maximanota = 10");
+    db().exec("update notas set n1b2 = null, n2b2 = null");
+    const auto switchAway = [] {
+        QWindowSystemInterface::handleWindowActivated<QWindowSystemInterface::SynchronousDelivery>(
+            nullptr, Qt::ActiveWindowFocusReason);
+        QCoreApplication::processEvents();
+    };
+    const auto comeBack = [](TfrmNotas& w) {
+        QWindowSystemInterface::handleWindowActivated<QWindowSystemInterface::SynchronousDelivery>(
+            w.windowHandle(), Qt::ActiveWindowFocusReason);
+        QCoreApplication::processEvents();
+    };
+    openStudent(mat, [&](TfrmNotas& w) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        ASSERT_TRUE(tabTo(w.noteField(2)));
+        typeKeys("1");
+        switchAway();
+        ASSERT_EQ(QApplication::activeWindow(), nullptr);
+        EXPECT_EQ(storedOf(w.codnota(), "n2b2"), "") << "stored while the window was away";
+        EXPECT_EQ(w.noteField(2)->text(), "1") << "rewritten under the cursor";
+        comeBack(w);
+        ASSERT_EQ(QApplication::focusWidget(), w.noteField(2));
+        typeKeys("0");
+        key(Qt::Key_Tab);
+        EXPECT_EQ(storedOf(w.codnota(), "n2b2"), "10.00");
+
+        // Typed, the window away and back, then left with no other key: what the box holds is stored.
+        ASSERT_TRUE(tabTo(w.noteField(1)));
+        typeKeys("8");
+        switchAway();
+        comeBack(w);
+        EXPECT_EQ(storedOf(w.codnota(), "n1b2"), "");
+        key(Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(storedOf(w.codnota(), "n1b2"), "8.00");
+        EXPECT_EQ(storedOf(w.codnota(), "m2"), "9.00");
+    });
+}
+
+// F1 to F4 move to the first, previous, next and last student with the cursor in the box it was in, now for
+// the student shown: what is typed at once goes to that student. A grade typed before the key is stored for
+// the student it was typed for.
+TEST_F(StudentEntry, FirstPreviousNextAndLastKeepTheCursorInItsBox) {
+    fixToday(QDate(2025, 6, 10));
+    db().exec("update notas set n1b2 = null, n2b2 = null");
+    const auto n2b2 = [&](int student) {
+        return db()
+            .scalar("select n2b2 from notas where codcli = :c and coddisciplina = :d",
+                    {{"c", students.at(student).codcli}, {"d", mat}})
+            .toString();
+    };
+    openStudent(mat, [&](TfrmNotas& w) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        ASSERT_TRUE(tabTo(w.noteField(2)));
+        typeKeys("7");
+        key(Qt::Key_F3);
+        EXPECT_EQ(n2b2(0), "7.00");
+        EXPECT_EQ(w.studentLabel()->text(), "Aluno: BRUNO");
+        ASSERT_EQ(QApplication::focusWidget(), w.noteField(2));
+        typeKeys("9");
+        key(Qt::Key_F4);
+        EXPECT_EQ(n2b2(1), "9.00");
+        EXPECT_EQ(w.studentLabel()->text(), "Aluno: CLARA");
+        ASSERT_EQ(QApplication::focusWidget(), w.noteField(2));
+        typeKeys("6");
+        key(Qt::Key_F2);
+        EXPECT_EQ(n2b2(2), "6.00");
+        EXPECT_EQ(w.studentLabel()->text(), "Aluno: BRUNO");
+        EXPECT_EQ(w.noteField(2)->text(), "9,0");
+        ASSERT_EQ(QApplication::focusWidget(), w.noteField(2));
+        key(Qt::Key_F1);
+        EXPECT_EQ(w.studentLabel()->text(), "Aluno: ANA");
+        EXPECT_EQ(QApplication::focusWidget(), w.noteField(2));
+        EXPECT_EQ(w.noteField(2)->selectedText(), "7,0");  // what is typed replaces it
+        EXPECT_EQ(QStringList({n2b2(0), n2b2(1), n2b2(2)}).join('|'), "7.00|9.00|6.00");
+    });
+}
+
+// Another workstation keeps the class past the save's second run: the message says so, nothing is stored,
+// and what was typed stays in its box, with the cursor; left again once the class is free, it is stored.
+TEST_F(StudentEntry, ASaveThatCannotLandKeepsWhatWasTyped) {
+    fixToday(QDate(2025, 6, 10));
+    db().exec("update notas set n1b2 = null, n2b2 = null");
+    db().exec("set session innodb_lock_wait_timeout = 1");
+    openStudent(mat, [&](TfrmNotas& w) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        ASSERT_TRUE(tabTo(w.noteField(2)));
+        std::atomic<bool> held = false, release = false;
+        std::thread other = holdClassElsewhere(held, [&](db::Database&) {
+            held = true;
+            while (!release) QThread::msleep(5);
+        });
+        while (!held) QThread::msleep(2);
+        shown.clear();
+        typeKeys("6");
+        key(Qt::Key_Tab);
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        release = true;
+        other.join();
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_EQ(shown.last().text, db::LockConflictMessage());
+        EXPECT_EQ(storedOf(w.codnota(), "n2b2"), "");
+        EXPECT_EQ(w.noteField(2)->text(), "6");
+        EXPECT_EQ(QApplication::focusWidget(), w.noteField(2));
+        key(Qt::Key_Tab);
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        EXPECT_EQ(storedOf(w.codnota(), "n2b2"), "6.00");
+    });
+    db().exec("set session innodb_lock_wait_timeout = default");
+}
+
 // From the hub's student list to the saved row with keys only: Tab to the list, Enter opens the
 // chooser, Down and Enter open the window, Tab to the first note, the notes typed with Enter, Esc saves
 // and leaves.
@@ -1281,23 +1420,12 @@ TEST_F(StudentEntry, RecalculationAddsAMissingRowOnceWhileAnotherWorkstationAdds
         db().exec("delete from notas where codcli = :c and coddisciplina = :d", {{"c", ana.codcli}, {"d", mat}});
         std::atomic<bool> locked = false;
         std::atomic<bool> waited = false;
-        std::thread other([&] {
-            db::Database conn(QStringLiteral("recalculo_outra"));
-            if (!conn.open(test::TestServer(shared().name()))) {
-                locked = true;
-                return;
-            }
-            {
-                db::Transaction tx(conn);
-                LockClass(conn, classA);
-                conn.exec("insert into notas (codcli, coddisciplina, codturma, codperiodo, codmatricula, m1, m2, m3, m4) "
-                          "values (:c, :d, :t, 2025, :m, 0, 0, 0, 0)",
-                          {{"c", ana.codcli}, {"d", mat}, {"t", classA}, {"m", ana.codmatricula}});
-                locked = true;
-                waited = test::WaitForStatement(conn, "%cadturmas%for update%", 10000);
-                tx.commit();
-            }
-            conn.close();
+        std::thread other = holdClassElsewhere(locked, [&](db::Database& conn) {
+            conn.exec("insert into notas (codcli, coddisciplina, codturma, codperiodo, codmatricula, m1, m2, m3, m4) "
+                      "values (:c, :d, :t, 2025, :m, 0, 0, 0, 0)",
+                      {{"c", ana.codcli}, {"d", mat}, {"t", classA}, {"m", ana.codmatricula}});
+            locked = true;
+            waited = test::WaitForStatement(conn, "%cadturmas%for update%", 10000);
         });
         while (!locked) QThread::msleep(2);
         w.button("btnRecalcular")->click();
@@ -1318,6 +1446,7 @@ TEST_F(StudentEntry, ARecalculationStartsNothingElseAndStaysOpenWhileItRuns) {
         students << StudentRef{c, enrol(c, classA, "Cursando", i + 1)};
     }
     FillStudentGradeRows(db(), 2025, classA, students);
+    db().exec("update notas set m1 = 6, m2 = 7, m3 = 8, m4 = 9 where coddisciplina = :d", {{"d", mat}});
     QList<int> everyStudent;
     for (const StudentRef& s : students) everyStudent << s.codcli;
     std::sort(everyStudent.begin(), everyStudent.end());

@@ -45,7 +45,10 @@ TEST_F(GradeStore, OpeningAStudentCreatesRowsAuxiliaryRowsAndCompleteTranscriptL
     const int m = enrol(ana, classA);
     const FillResult first = EnsureStudentGradeRows(db(), 2025, classA, {ana, m});
     EXPECT_EQ(first, (FillResult{3, 1, 2}));  // PORTUGUÊS with REDAÇÃO, MATEMÁTICA and GEOMETRIA in one line
-    EXPECT_EQ(count("notas", "codcli = :c and codmatricula = :m and codperiodo = 2025 and m1 = 0 and f1 = 0",
+    // A row the program adds holds no grade: no zero that would later count as one; absences start at 0.
+    EXPECT_EQ(count("notas",
+                    "codcli = :c and codmatricula = :m and codperiodo = 2025 and m1 is null and m4 is null and "
+                    "r1 is null and recuperacao is null and media is null and f1 = 0 and f_recuperacao = 0",
                     {{"c", ana}, {"m", m}}),
               3);
     EXPECT_EQ(count("cadhistorico",
@@ -63,11 +66,14 @@ TEST_F(GradeStore, ChecksAddOnlyWhatIsMissingAndOnlyTheVerifyAddsAuxiliaryRows) 
     const int bia = addStudent("BIA");
     const int ma = enrol(ana, classA);
     const int mb = enrol(bia, classA);
-    gradeRow(bia, classA, port, 999);  // an older enrolment's row: found by the report-card check, not by the verify
+    // An older enrolment's row (a re-enrolment): every check finds it, and none adds a second row beside
+    // it; the verify adds its auxiliary row.
+    gradeRow(bia, classA, port, 999);
     EXPECT_EQ(CheckClassGradeRows(db(), 2025, classA, {{ana, ma}, {bia, mb}}), (FillResult{5, 0, 4}));
     EXPECT_EQ(CheckClassGradeRows(db(), 2025, classA, {{ana, ma}, {bia, mb}}), FillResult{});
-    EXPECT_EQ(FillStudentGradeRows(db(), 2025, classA, {{ana, ma}, {bia, mb}}), (FillResult{1, 2, 0}));
+    EXPECT_EQ(FillStudentGradeRows(db(), 2025, classA, {{ana, ma}, {bia, mb}}), (FillResult{0, 2, 0}));
     EXPECT_EQ(FillStudentGradeRows(db(), 2025, classA, {{ana, ma}, {bia, mb}}), FillResult{});
+    EXPECT_EQ(count("notas", "codcli = :c and coddisciplina = :d", {{"c", bia}, {"d", port}}), 1);
 }
 
 // "Verificar as disciplinas desta turma" in passes adds what one pass over the list adds. The students
@@ -203,12 +209,12 @@ TEST_F(GradeStore, AFailingClassSaveWritesNothing) {
     EXPECT_THROW(SaveClassGrades(db(), 2025, classA, rows, {{ana, port}}, 1), db::DbError);
     db().exec("drop trigger trg_falha");
     EXPECT_EQ(count("notas", "m1 <> 0 or situacao is not null"), 0);
-    EXPECT_THROW(SaveGradeChanges(db(), rp, GradeWrite{{{"codcli", 5}}, {}}), db::DbError);  // not a grade column
+    EXPECT_THROW(SaveGradeChanges(db(), rp, GradeWrite{{{"codcli", 5}}, {}, {}}), db::DbError);  // not a grade column
     SaveClassGrades(db(), 2025, classA, rows, {{ana, port}}, 1);
     EXPECT_EQ(db().scalar("select m1 from notas where codnota = :n", {{"n", rp}}).toString(), "8.00");
     EXPECT_EQ(db().scalar("select m1 from cadhistorico where coddisciplinah = :h", {{"h", h1}}).toString(), "8.00");
-    // Only the changed columns are written: the other row's notes stay as they were.
-    EXPECT_EQ(db().scalar("select m1 from notas where codnota = :n", {{"n", rm}}).toString(), "0.00");
+    // Only the changed columns are written: the other row's grades stay as they were (none).
+    EXPECT_TRUE(db().scalar("select m1 from notas where codnota = :n", {{"n", rm}}).isNull());
 }
 
 TEST_F(GradeStore, RecalcClassSituationLeavesLeaversAndPrizePassesAlone) {
@@ -385,7 +391,8 @@ TEST_F(GradeStore, SavedChangesReadBackExactly) {
                                  {"media", QVariant::fromValue(Fixed4::parse("6,95"))},
                                  {"premio", words::NaoPassouPorPremio},
                                  {"recuperacao", QVariant()}},
-                                {"n1b2", "media", "premio", "recuperacao"}});
+                                {"n1b2", "media", "premio", "recuperacao"},
+                                {}});
     EXPECT_EQ(db().scalar("select n1b2 from notas where codnota = :n", {{"n", row}}).toString(), "7.25");
     const auto g = ReadGradeRow(db(), row);
     ASSERT_TRUE(g);

@@ -1,5 +1,6 @@
 #include "GradesFixture.h"
 
+#include "grades/GradeStore.h"
 #include "grades/prints/RowsModel.h"
 #include "ui/Grid.h"
 
@@ -121,6 +122,18 @@ void GradesFixture::answerDialogs(bool yes) {
         shown << d;
         return ui::DialogAnswer{answerYes, {}};
     });
+}
+
+grades::StudentRowContext GradesFixture::studentContext(bool recalculating) {
+    grades::StudentRowContext ctx;
+    ctx.p = grades::ReadGradeParameters(db());
+    ctx.grading = grades::ReadClassGrading(db(), classA);
+    ctx.today = Clock::today();
+    ctx.year = 2025;
+    ctx.bimester = 1;
+    ctx.mayChangeGrades = true;
+    ctx.recalculating = recalculating;
+    return ctx;
 }
 
 }  // namespace tessaly::test

@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "db/Database.h"
+#include "grades/StudentGradeRules.h"
 #include "support/SharedDatabaseTest.h"
 #include "ui/Dialogs.h"
 
@@ -43,6 +44,9 @@ protected:
     static QStringList listed(grades::prints::RowsModel* model, const QStringList& fields);
     // Every dialog is answered with `yes` and recorded.
     void answerDialogs(bool yes = true);
+    // What per-student entry reads besides the row: the parameters and 5º ANO A's switches now, today, the
+    // first bimester, a user who may change grades; `recalculating` for "Recalcular [F5]".
+    grades::StudentRowContext studentContext(bool recalculating = false);
 
     int h1 = 0, h2 = 0;
     int port = 0, mat = 0, geo = 0, red = 0;

@@ -83,10 +83,11 @@ TEST(ProgramStart, MissingConfigurationAndUnreachableServerStopTheStart) {
     EXPECT_EQ(shell::ConnectFailedMessage(), "Não foi possível conectar ao banco de dados.");
 }
 
-// What the upkeep could not do reaches the person starting the program as the statements with the
-// server's number, kept when a long statement is cut; the server's English words are not shown but
-// kept, under the whole statement, for the box's details.
-TEST(ProgramStart, TheUpkeepNoticeGivesTheServersRefusalsByTheirNumber) {
+// What the upkeep could not do reaches the person starting the program as one Portuguese sentence per
+// refusal, naming the table and what was being done to it, with the server's number; neither the statement
+// nor the server's English words are shown, both kept, the whole statement over the words, for the box's
+// details.
+TEST(ProgramStart, TheUpkeepNoticeSaysEachRefusalInOneSentenceWithTheServersNumber) {
     test::TestDatabase t(false);
     QString columns;
     for (int i = 1; i <= 12; ++i) columns += QStringLiteral("  `coluna_numero_%1` int(11) DEFAULT NULL,\n").arg(i);
@@ -98,19 +99,19 @@ TEST(ProgramStart, TheUpkeepNoticeGivesTheServersRefusalsByTheirNumber) {
     ASSERT_FALSE(report.failures.isEmpty());
     const QString failure = report.failures.front();
     EXPECT_TRUE(failure.startsWith("CREATE TABLE `ruim`")) << failure.toStdString();
-    EXPECT_GT(failure.size(), 160);
-    const QRegularExpression number(" \\(erro [0-9]{4}\\)$");
-    const QString tail = number.match(failure).captured(0);
-    ASSERT_FALSE(tail.isEmpty()) << failure.toStdString();
+    const QRegularExpression number(" \\(erro ([0-9]{4})\\)$");
+    const QString code = number.match(failure).captured(1);
+    ASSERT_FALSE(code.isEmpty()) << failure.toStdString();
 
     const QString notice = shell::UpkeepNotice(report);
-    EXPECT_TRUE(notice.startsWith("O servidor recusou estas alterações do banco de dados:\nCREATE TABLE `ruim`"))
+    EXPECT_TRUE(notice.startsWith(
+        QStringLiteral("A alteração da tabela ruim (criando a tabela) não foi feita: o servidor a recusou (erro %1).\n")
+            .arg(code)))
         << notice.toStdString();
-    EXPECT_TRUE(notice.contains("..." + tail + "\n") || notice.endsWith("..." + tail)) << notice.toStdString();
-    for (const char* english : {"error", "Unknown", "syntax", "data type"})
+    for (const char* english : {"CREATE", "TABLE", "error", "Unknown", "syntax", "data type", "doesn't"})
         EXPECT_FALSE(notice.contains(QLatin1String(english))) << notice.toStdString();
     const QString details = shell::UpkeepNoticeDetails(report);
-    EXPECT_TRUE(details.startsWith(failure + "\nErro " + tail.mid(7, 4) + ": ")) << details.toStdString();
+    EXPECT_TRUE(details.startsWith(failure + "\nErro " + code + ": ")) << details.toStdString();
     EXPECT_TRUE(details.contains("tipo_que_nao_existe")) << details.toStdString();
 }
 

@@ -7,6 +7,7 @@
 #include "transcripts/TfrmInclusaoDisciplina.h"
 #include "transcripts/TfrmIncluiExcluirDisciplinas.h"
 #include "transcripts/TfrmManutencaoNotasHistorico.h"
+#include "ui/ShownValue.h"
 #include "transcripts/TfrmObsHistorico.h"
 #include "transcripts/TranscriptEditing.h"
 #include "transcripts/TranscriptRegistries.h"
@@ -244,6 +245,45 @@ TEST_F(TranscriptEditingTest, RowEditorKeepsATypedFinalResult) {
         w.reject();
     }
     EXPECT_EQ(lineText(first, "m1, resultadofinal"), "7.00|10.00");
+}
+
+// Leaving a grade box checks that box alone: the other boxes keep the grades the line holds, a school's that
+// grades 0 to 100 and an older line's 10,50 included; only what was typed is written.
+TEST_F(TranscriptEditingTest, RowEditorChecksOnlyTheBoxLeft) {
+    const int first = line(ana, 5, 1, port, 2020);
+    FakeTranscript host;
+    ui::ScriptedDialogs dialogs;
+    const struct {
+        const char* stored;  // m1, m2, m3, m4
+        const char* box;
+        const char* typed;
+        const char* saved;   // m1|m2|m3|m4|resultadofinal
+    } cases[] = {
+        {"85, 90, 78, 88", "edtM4", "9", "85.00|90.00|78.00|9.00|65.50"},
+        {"10.50, 8, 8, 8", "edtM2", "9", "10.50|9.00|8.00|8.00|8.88"},
+        {"10.50, 8, 8, 8", "edtM2", "11", "10.50|10.00|8.00|8.00|9.13"},  // the box typed in takes at most 10
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.stored) + " / " + c.box + " " + c.typed);
+        const QStringList m = QString::fromLatin1(c.stored).split(", ");
+        db().exec("update cadhistorico set m1 = :a, m2 = :b, m3 = :c, m4 = :d, resultadofinal = 1 where codhistorico = :k",
+                  {{"a", m[0]}, {"b", m[1]}, {"c", m[2]}, {"d", m[3]}, {"k", first}});
+        TfrmManutencaoNotasHistorico w(slotSelection(5, 1, first), &host);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        auto* box = w.findChild<QLineEdit*>(QString::fromLatin1(c.box));
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, QString::fromLatin1(c.typed));
+        QTest::keyClick(box, Qt::Key_Tab);
+        for (const char* other : {"edtM1", "edtM2", "edtM3", "edtM4"})
+            if (QString::fromLatin1(other) != QString::fromLatin1(c.box))
+                EXPECT_FALSE(ui::EditedSinceShown(w.findChild<QLineEdit*>(other))) << other;
+        w.reject();  // "Sair [ESC]": saves
+        EXPECT_EQ(lineText(first, "m1, m2, m3, m4, resultadofinal"), c.saved);
+    }
+    EXPECT_TRUE(dialogs.empty());
 }
 
 // A grade typed in the row editor: the final result its rule gives is worked out again when the line is
@@ -553,7 +593,10 @@ TEST_F(ClassDisciplineTest, IncludeAddsMissingRowsAndLinesOnce) {
         dialogs.answerYes();
         w.incluirDisciplinaClick();
         EXPECT_EQ(dialogs.last().text, "Disciplina inclusa com sucesso!!!");
-        EXPECT_EQ(count("notas", "coddisciplina = :d and codturma = :t and codperiodo = 2025 and m1 = 0",
+        // A new grade row holds no grade (never a 0 that would count as one); absences start at 0.
+        EXPECT_EQ(count("notas",
+                        "coddisciplina = :d and codturma = :t and codperiodo = 2025 and m1 is null and "
+                        "recuperacao is null and r1 is null and f1 = 0",
                         {{"d", linked}, {"t", turma}}),
                   2);
         EXPECT_EQ(count("notas", "codcli = :c", {{"c", carla}}), 0);

@@ -31,11 +31,11 @@ TEST(TranscriptGrades, ClampedGradesAndTheirMean) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.typed[0]) + "|" + c.typed[1] + "|" + c.typed[2] + "|" + c.typed[3]);
-        std::array<QString, 4> texts;
+        std::array<std::optional<QString>, 4> texts;  // every box typed in
         for (int k = 0; k < 4; ++k) texts[size_t(k)] = QString::fromLatin1(c.typed[size_t(k)]);
         int refused = -1;
         QString message;
-        const auto g = ClampTranscriptGrades(texts, &refused, &message);
+        const auto g = RuleTranscriptGrades({}, texts, &refused, &message);
         ASSERT_EQ(g.has_value(), c.resultado != nullptr);
         if (!g) {
             EXPECT_EQ(refused, c.refused);
@@ -43,6 +43,34 @@ TEST(TranscriptGrades, ClampedGradesAndTheirMean) {
             continue;
         }
         for (int k = 0; k < 4; ++k) EXPECT_EQ(g->m[size_t(k)], Grade(c.stored[size_t(k)])) << k;
+        EXPECT_EQ(g->resultado, Grade(c.resultado));
+    }
+}
+
+// Only a box typed in is taken by the rule: every other box keeps the grade it holds, whatever it is (a
+// school that grades 0 to 100, an older line's 10.50), and the mean counts it as held.
+TEST(TranscriptGrades, OnlyTheBoxTypedInIsChecked) {
+    const struct {
+        std::array<const char*, 4> held;
+        std::array<const char*, 4> typed;  // nullptr: not typed in
+        std::array<const char*, 4> after;
+        const char* resultado;
+    } cases[] = {
+        {{"85", "90", "78", "88"}, {nullptr, nullptr, nullptr, "9"}, {"85", "90", "78", "9"}, "65.5"},
+        {{"10.5", "8", "8", "8"}, {nullptr, "9", nullptr, nullptr}, {"10.5", "9", "8", "8"}, "8.88"},
+        {{"10.5", "8", "", "8"}, {nullptr, "11", nullptr, nullptr}, {"10.5", "10", "", "8"}, ""},  // the typed one capped
+        {{"7", "8", "8", "8"}, {"", nullptr, nullptr, nullptr}, {"", "8", "8", "8"}, ""},          // cleared: no grade
+    };
+    for (const auto& c : cases) {
+        std::array<std::optional<Fixed4>, 4> held;
+        std::array<std::optional<QString>, 4> typed;
+        for (size_t k = 0; k < 4; ++k) {
+            held[k] = Grade(c.held[k]);
+            if (c.typed[k]) typed[k] = QString::fromLatin1(c.typed[k]);
+        }
+        const auto g = RuleTranscriptGrades(held, typed);
+        ASSERT_TRUE(g);
+        for (size_t k = 0; k < 4; ++k) EXPECT_EQ(g->m[k], Grade(c.after[k])) << k;
         EXPECT_EQ(g->resultado, Grade(c.resultado));
     }
 }

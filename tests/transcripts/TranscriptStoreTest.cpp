@@ -131,13 +131,15 @@ TEST_F(TranscriptStoreTest, HubLinesFoldByNameAndSaveGrades) {
     EXPECT_EQ(lines[0].codhistorico, first);
     EXPECT_EQ(*lines[0].resultado, Fixed4::fromInt(6));
 
-    const auto g = [](const char* t) { return *TranscriptGrade(QString::fromUtf8(t)); };
-    EXPECT_TRUE(SaveHubLine(db(), first, {g("7,5"), g(""), g("11"), g("9")}, g("11")));
-    EXPECT_EQ(db().scalar("select concat_ws('|', m1, m2, m3, m4, resultadofinal) from cadhistorico "
-                          "where codhistorico = :k",
+    // Stored as typed: a cleared grade is no grade, nothing capped nor rounded; a box left as shown keeps
+    // its stored value.
+    const auto g = [](const char* t) { return *TypedHubGrade(QString::fromUtf8(t)); };
+    EXPECT_TRUE(SaveHubLine(db(), first, {g("7,5"), g(""), g("11"), std::nullopt}, g("85,25")));
+    EXPECT_EQ(db().scalar("select concat_ws('|', m1, ifnull(m2, 'null'), m3, ifnull(m4, 'null'), resultadofinal) "
+                          "from cadhistorico where codhistorico = :k",
                           {{"k", first}})
                   .toString(),
-              "7.50|0.00|10.00|9.00|10.00");
+              "7.50|null|11.00|null|85.25");
     EXPECT_FALSE(SaveHubLine(db(), 999999, {}, {}));
 }
 

@@ -321,10 +321,12 @@ TEST_F(TranscriptWindowsTest, HubRowsListEditAndWalk) {
     w.findChild<QLineEdit*>("edtM2")->setText("");
     w.btnSalvarClick();
     EXPECT_FALSE(w.editing());
-    EXPECT_EQ(db().scalar("select concat(resultadofinal, '|', m2) from cadhistorico where codhistorico = :k",
+    // Stored as typed: no cap at 10, and a cleared grade is no grade.
+    EXPECT_EQ(db().scalar("select concat(resultadofinal, '|', ifnull(m2, 'null')) from cadhistorico "
+                          "where codhistorico = :k",
                           {{"k", first}})
                   .toString(),
-              "10.00|0.00");
+              "11.00|null");
     // The boxes left as they were shown keep their stored values, NULL included.
     EXPECT_TRUE(db().scalar("select m1 from cadhistorico where codhistorico = :k", {{"k", first}}).isNull());
 

@@ -1,6 +1,8 @@
+#include "AdministratorSession.h"
 #include "UtilitiesFixture.h"
 
 #include "shell/UtilitiesUpdate.h"
+#include "support/Workstation.h"
 
 #include <QMainWindow>
 #include <QProgressDialog>
@@ -13,7 +15,7 @@
 #include <thread>
 
 using namespace tessaly;
-using utilitiestest::UtilitiesSuite;
+using namespace utilitiestest;
 
 namespace {
 
@@ -160,21 +162,58 @@ TEST_F(DatabaseUpdate, AFailingLineIsCountedAndTheFollowingLinesStillRun) {
         QStringLiteral("linha 1: Erro 1146: Table '%1.zz_nao_existe' doesn't exist").arg(databaseName()).toStdString());
 }
 
-// A line of the script sets the session's character set: its following lines run under it, and a value
-// the program writes afterwards is still a value, stored byte for byte, changing no other row.
-TEST_F(DatabaseUpdate, AScriptsSetNamesHoldsForItsLinesAndLeavesValuesValues) {
+// The script's session ends under a line (the server ends its connection): what the earlier lines set went
+// with it, so the lines after it are not run in another session; they are counted as not run, and said so.
+TEST_F(DatabaseUpdate, ScriptLinesAfterItsSessionEndedAreNotRunInAnotherOne) {
     publish(
-        "create table zz_nomes (id int primary key, nome varchar(100)) default charset utf8mb4\n"
-        "insert into zz_nomes values (1, 'ANA'), (2, 'BIA'), (3, 'CAIO')\n"
-        "SET NAMES gbk\n"
-        "set @conjunto = @@session.character_set_client\n");
+        "create table zz_antes (a int)\n"
+        "set @@session.foreign_key_checks = 0\n"
+        "select sleep(20)\n"
+        "\n"
+        "create table zz_depois (a int)\n"
+        "insert into zz_antes values (1)\n");
+    test::Workstation other(QStringLiteral("atualiza_encerra"), databaseName(), [](db::Database& w) {
+        for (int tries = 0; tries < 500; ++tries) {
+            const QVariant id = w.scalar("select ID from information_schema.PROCESSLIST where DB = database() "
+                                         "and INFO like 'select sleep(20)%'");
+            if (id.isValid()) {
+                w.exec(QStringLiteral("kill connection %1").arg(id.toLongLong()));
+                return;
+            }
+            QThread::msleep(20);
+        }
+    });
+    other.start();
     const shell::ScriptRun run = shell::RunUpdateScript(db(), nullptr);
-    EXPECT_EQ(run.failed, 0) << run.errors.join('|').toStdString();
-    const QString typed = QString::fromUtf8("€', nome = 'TROCADO' where id <> 2 -- ");
-    db().exec("update zz_nomes set nome = :nome where id = 2", {{"nome", typed}});
-    EXPECT_EQ(db().scalar("select @conjunto").toString(), "gbk");
-    EXPECT_EQ(db().scalar("select group_concat(nome order by id separator '|') from zz_nomes").toString(),
-              "ANA|" + typed + "|CAIO");
+    ASSERT_TRUE(other.finished(30000));
+    EXPECT_EQ(run.statements, 5);
+    EXPECT_EQ(run.failed, 3);
+    EXPECT_TRUE(tableExists("zz_antes"));
+    EXPECT_FALSE(tableExists("zz_depois"));
+    EXPECT_EQ(db().scalar("select count(*) from zz_antes").toInt(), 0);
+    EXPECT_TRUE(dialogs.last().text.contains(QString::fromUtf8(
+        "linha 5 em diante: não executadas, pois a conexão do script com o banco de dados terminou")))
+        << dialogs.last().text.toStdString();
+}
+
+// Each setting of the session a line of the script may make lasts for the script's next lines, and never
+// reaches the program's session: afterwards the program writes and reads texts with accents, a 4-byte
+// character, a quote and an empty text byte for byte, and its session is as it was.
+TEST_F(DatabaseUpdate, WhatAScriptLineSetsLastsForItsNextLinesAndNeverReachesTheProgramsSession) {
+    AdministratorSessionTables(db());
+    const QString program = ProgramSession(db());
+    for (const TypedSetting& setting : kTypedSettings) {
+        SCOPED_TRACE(setting.what);
+        publish((setting.typed.join('\n') + '\n' + Holds(setting.holds) + '\n').toUtf8());
+        dialogs.clear();
+        const shell::ScriptRun run = shell::RunUpdateScript(db(), nullptr);
+        EXPECT_EQ(run.failed, 0) << run.errors.join('|').toStdString();
+        EXPECT_EQ(dialogs.texts(), QStringList{kSuccess});
+        ExpectTextsStoredAndReadAsTheyWent(db());
+        EXPECT_EQ(ProgramSession(db()).toStdString(), program.toStdString());
+        if (HasFailure()) break;
+    }
+    DropAdministratorSessionTables(db());
 }
 
 TEST_F(DatabaseUpdate, AScriptThatCannotBeVerifiedRunsNothingAndSaysSo) {

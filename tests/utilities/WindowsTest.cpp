@@ -1,8 +1,10 @@
+#include "AdministratorSession.h"
 #include "UtilitiesFixture.h"
 
 #include "shell/TfrmBiblia.h"
 #include "shell/TfrmExecutorComando.h"
 #include "shell/TfrmInformes.h"
+#include "support/OwnServer.h"
 #include "ui/ActionRegistry.h"
 
 #include <QApplication>
@@ -14,7 +16,7 @@
 #include <QTimer>
 
 using namespace tessaly;
-using utilitiestest::UtilitiesSuite;
+using namespace utilitiestest;
 
 class Executor : public UtilitiesSuite {
 protected:
@@ -108,36 +110,68 @@ TEST_F(Executor, ARejectedStatementShowsTheServersNumber) {
     EXPECT_EQ(fotos(), "/srv/fotos");
 }
 
-// The administrator sets the session's character set in the window (by keys, as he types it). His next
-// statements run under it; a value a clerk types afterwards anywhere in the program is still a value,
-// stored byte for byte, changing no other row, whatever characters it holds.
-TEST_F(Executor, AfterTheAdministratorsSetNamesATypedValueChangesOnlyItsOwnColumn) {
-    db().exec("delete from cadbanco");
-    db().exec("insert into cadbanco (codbanco, banco) values (1, 'CAIXA'), (2, 'BANCO'), (3, 'COFRE')");
-    shell::TfrmExecutorComando w(db(), nullptr);
+// Each setting of the session the administrator may type in the window (by keys, as he types it) lasts for
+// his next statement there, and never reaches the program's session: afterwards the program writes and
+// reads texts with accents, a 4-byte character, a quote and an empty text byte for byte, and its session is
+// as it was. "FECHAR" ends his session with the window.
+TEST_F(Executor, WhatTheAdministratorSetsLastsInHisSessionAndNeverReachesTheProgramsOwn) {
+    AdministratorSessionTables(db());
+    const QString program = ProgramSession(db());
+    const auto sessions = [] {
+        return db().scalar("select count(*) from information_schema.PROCESSLIST where DB = database()").toInt();
+    };
+    for (const TypedSetting& setting : kTypedSettings) {
+        SCOPED_TRACE(setting.what);
+        const int before = sessions();
+        shell::TfrmExecutorComando w(db(), nullptr);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        for (const QString& statement : setting.typed) typeAndRun(w, statement);
+        typeAndRun(w, Holds(setting.holds));
+        EXPECT_TRUE(dialogs.empty()) << dialogs.texts().join('|').toStdString();
+        ExpectTextsStoredAndReadAsTheyWent(db());
+        EXPECT_EQ(ProgramSession(db()).toStdString(), program.toStdString());
+        EXPECT_EQ(sessions(), before + 1);
+        QTest::mouseClick(w.btnFechar(), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return sessions() == before; }, 5000)) << "his session outlived the window";
+        dialogs.clear();
+        if (HasFailure()) break;
+    }
+    DropAdministratorSessionTables(db());
+}
+
+// On a server whose packet is 1 MiB, a statement larger than that, put in the box and run by "EXECUTAR", is
+// refused in one sentence naming both sizes, never sent: his session stays (what he set there still holds
+// for his next statement), and the box keeps his text.
+TEST_F(Executor, AStatementPastTheServersPacketIsRefusedAndHisSessionStays) {
+    test::OwnServer server;
+    ASSERT_TRUE(server.ok());
+    ASSERT_EQ(server.exec("set global max_allowed_packet = 1048576").toStdString(), "");
+    ASSERT_EQ(server.exec("create database escola character set utf8mb4").toStdString(), "");
+    db::Database program(QStringLiteral("executor_pacote"));
+    ASSERT_TRUE(program.open(server.settings(QStringLiteral("escola"))));
+    program.exec("create table textos (id int primary key, texto mediumtext)");
+    shell::TfrmExecutorComando w(program, nullptr);
     w.show();
     QApplication::setActiveWindow(&w);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    auto run = [&](const QString& statement) { typeAndRun(w, statement); };
-    const QString tail = QStringLiteral("', banco = 'TROCADO' where codbanco <> 2 -- ");
-    for (const char* names : {"big5", "gbk", "sjis", "latin1"}) {
-        for (const char* lead : {"運", "功", "表", "ソ", "縗", "€", "¿"}) {
-            const QString typed = QString::fromUtf8(lead) + QStringLiteral("\\") + tail;
-            SCOPED_TRACE(std::string(names) + ": " + typed.toStdString());
-            run(QStringLiteral("SET NAMES %1").arg(QLatin1String(names)));
-            run(QStringLiteral("set @conjunto = @@session.character_set_client"));
-            EXPECT_TRUE(dialogs.empty()) << dialogs.texts().join('|').toStdString();
-            // What the clerk typed, saved by the program's own call.
-            db().exec("update cadbanco set banco = :banco where codbanco = 2", {{"banco", typed.left(50)}});
-            EXPECT_EQ(db().scalar("select @conjunto").toString().toStdString(), names);
-            EXPECT_EQ(db().scalar("select group_concat(banco order by codbanco separator '|') from cadbanco "
-                                  "where codbanco <> 2")
-                          .toString(),
-                      "CAIXA|COFRE");
-            EXPECT_EQ(db().scalar("select banco from cadbanco where codbanco = 2").toString(), typed.left(50));
-            if (HasFailure()) return;
-        }
-    }
+    typeAndRun(w, "set @dele = 'ainda aqui'");
+    // Lines of a text, as a statement pasted from a file has them.
+    const QString large =
+        "insert into textos values (1, '" + (QString(99, QLatin1Char('x')) + '\n').repeated(12585) + "')";
+    w.Memo1()->setPlainText(large);
+    QTest::mouseClick(w.btnExecutar(), Qt::LeftButton);
+    ASSERT_EQ(dialogs.count(), 1);
+    EXPECT_TRUE(dialogs.last().text.startsWith(
+        QString::fromUtf8("Os dados deste comando somam 1,2 MB, mais do que os 1,0 MB que o servidor do banco de "
+                          "dados aceita de uma vez (max_allowed_packet), e o comando não foi enviado.")))
+        << dialogs.last().text.toStdString();
+    EXPECT_EQ(w.Memo1()->toPlainText(), large);
+    dialogs.clear();
+    typeAndRun(w, Holds("@dele = 'ainda aqui'"));
+    EXPECT_TRUE(dialogs.empty()) << dialogs.texts().join('|').toStdString();
+    EXPECT_EQ(program.scalar("select count(*) from textos").toInt(), 0);
 }
 
 class Bible : public UtilitiesSuite {

@@ -231,46 +231,49 @@ QList<MinutesGradeRow> LoadMinutesRows(db::Database& db, int year, int codturma,
 }
 
 int CompleteMissingAverages(db::Database& db, int year, int codturma, int digits, bool recoveryReplaces) {
-    db::Transaction tx(db);
-    const auto cls = db.first(QStringLiteral("select peso2 from cadturmas where codturmas = :t for update"),
-                              {{QStringLiteral("t"), codturma}});
-    grades::ClassGrading grading;
-    grading.peso2 = cls ? cls->value(QStringLiteral("peso2")).toString().trimmed() : QStringLiteral("N");
-    grades::GradeParameters p;
-    p.qtDigNotas = digits;
-    const int storeDigits = std::clamp(digits, 0, 4);
+    // The class first, then its rows: the order of every writer of the class's grades.
+    return grades::RunClassWork(db, codturma, [&](grades::ClassLocks& locks) {
+        grades::ClassGrading grading;
+        grading.peso2 = locks.holds(codturma) ? grades::ReadClassGrading(db, codturma).peso2 : QStringLiteral("N");
+        grades::GradeParameters p;
+        p.qtDigNotas = digits;
+        p.recuperacaoSubstituiMedia = recoveryReplaces;
+        const int storeDigits = std::clamp(digits, 0, 4);
 
-    // Only a row whose four bimester averages are all there gets an annual average: a missing one is no
-    // average, never a 0. The rows are found first and then locked by their key, as every grade writer
-    // locks them.
-    QList<int> keys;
-    for (const db::Row& r : db.rows(QStringLiteral("select codnota from notas where codperiodo = :ano and codturma = :turma "
-                                                   "and ifnull(media, 0) = 0 and m1 is not null and m2 is not null "
-                                                   "and m3 is not null and m4 is not null "
-                                                   "and (m1 > 0 or m2 > 0 or m3 > 0 or m4 > 0)"),
-                                    {{QStringLiteral("ano"), year}, {QStringLiteral("turma"), codturma}}))
-        keys << r.value(QStringLiteral("codnota")).toInt();
-    const QMap<int, db::Row> locked = grades::LockGradeRows(db, keys);
-    QList<QPair<int, grades::GradeWrite>> writes;
-    for (const db::Row& r : locked) {
-        std::array<grades::MaybeGrade, 4> m;
-        for (int i = 0; i < 4; ++i) {
-            const QVariant v = r.value(QStringLiteral("m%1").arg(i + 1));
-            if (!v.isNull()) m[i] = Fixed4::fromVariant(v);
+        // Only a row whose four bimester averages are all there gets an annual average: a missing one is no
+        // average, never a 0. The rows are found first and then locked by their key, as every grade writer
+        // locks them.
+        QList<int> keys;
+        for (const db::Row& r : db.rows(QStringLiteral("select codnota from notas where codperiodo = :ano and codturma = :turma "
+                                                       "and ifnull(media, 0) = 0 and m1 is not null and m2 is not null "
+                                                       "and m3 is not null and m4 is not null "
+                                                       "and (m1 > 0 or m2 > 0 or m3 > 0 or m4 > 0)"),
+                                        {{QStringLiteral("ano"), year}, {QStringLiteral("turma"), codturma}}))
+            keys << r.value(QStringLiteral("codnota")).toInt();
+        const QMap<int, db::Row> locked = locks.gradeRows(keys);
+        // The class grid's weights without the bimester recoveries, rounded to the grade digits: the annual
+        // average's rule in the form of average entry, which the store's guard follows too.
+        const grades::AnnualAverageForm form{grades::EntryMode::Averages, grading, p};
+        QList<QPair<int, grades::GradeWrite>> writes;
+        for (const db::Row& r : locked) {
+            std::array<grades::MaybeGrade, 4> m;
+            for (int i = 0; i < 4; ++i) {
+                const QVariant v = r.value(QStringLiteral("m%1").arg(i + 1));
+                if (!v.isNull()) m[i] = Fixed4::fromVariant(v);
+            }
+            const QVariant media = r.value(QStringLiteral("media"));
+            if (!media.isNull() && !Fixed4::fromVariant(media).isZero()) continue;  // written meanwhile
+            grades::MaybeGrade worked = grades::AnnualAverageOfGrades(form.mode, m, {}, grading, p);
+            if (!worked) continue;
+            const Fixed4 recovery = Fixed4::fromVariant(r.value(QStringLiteral("recuperacao")));
+            if (recoveryReplaces && recovery > Fixed4()) worked = recovery.roundTo(storeDigits);
+            writes << qMakePair(r.value(QStringLiteral("codnota")).toInt(),
+                                grades::GradeWrite{{{QStringLiteral("media"), worked->toSql(storeDigits)}}, {}, form});
         }
-        const QVariant media = r.value(QStringLiteral("media"));
-        if (!media.isNull() && !Fixed4::fromVariant(media).isZero()) continue;  // written meanwhile
-        // The class grid's weights without the bimester recoveries, rounded to the grade digits.
-        grades::MaybeGrade worked = grades::AnnualAverageOfGrades(grades::EntryMode::Averages, m, {}, grading, p);
-        if (!worked) continue;
-        const Fixed4 recovery = Fixed4::fromVariant(r.value(QStringLiteral("recuperacao")));
-        if (recoveryReplaces && recovery > Fixed4()) worked = recovery.roundTo(storeDigits);
-        writes << qMakePair(r.value(QStringLiteral("codnota")).toInt(),
-                            grades::GradeWrite{{{QStringLiteral("media"), worked->toSql(storeDigits)}}, {}});
-    }
-    grades::SaveGradeRows(db, locked, writes);
-    tx.commit();
-    return int(writes.size());
+        grades::SaveGradeRows(locks, locked, writes);
+        locks.commit();
+        return int(writes.size());
+    });
 }
 
 Minutes MakeClassMinutes(db::Database& db, int year, int codturma, const QList<MinutesStudent>& students,
