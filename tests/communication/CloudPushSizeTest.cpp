@@ -9,7 +9,7 @@
 #include "ui/ScriptedDialogs.h"
 
 #include "db/Schema.h"
-#include "support/PrivateServer.h"
+#include "support/OwnServer.h"
 #include "support/RoundTrips.h"
 #include "support/SharedDatabaseTest.h"
 #include "CloudFixture.h"
@@ -109,10 +109,13 @@ namespace {
 class CloudOnASmallPacket : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        server_ = new test::PrivateServer(1024 * 1024);
-        if (!server_->error().isEmpty()) return;
-        server_->createDatabase("escola");
-        server_->createDatabase("nuvem");
+        server_ = std::make_unique<test::OwnServer>();
+        if (!server_->ok()) return;
+        for (const char* sql : {"set global max_allowed_packet = 1048576", "create database escola character set utf8mb4",
+                                "create database nuvem character set utf8mb4"}) {
+            error_ = server_->exec(sql);
+            if (!error_.isEmpty()) return;
+        }
         db::Database school("pequeno_escola");
         if (!school.open(server_->settings("escola"))) return;
         db::RunSchemaUpkeep(school);
@@ -124,12 +127,9 @@ protected:
             if (statement.contains("CREATE")) cloud.exec(statement);
         ready_ = true;
     }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
+    static void TearDownTestSuite() { server_.reset(); }
     void SetUp() override {
-        ASSERT_TRUE(ready_) << server_->error().toStdString();
+        ASSERT_TRUE(ready_) << error_.toStdString();
         ASSERT_TRUE(school_.open(server_->settings("escola")));
         ASSERT_TRUE(cloud_.open(server_->settings("nuvem")));
         ASSERT_TRUE(admin_.open(server_->settings("nuvem")));
@@ -156,11 +156,10 @@ protected:
     db::Database school_{"pequeno_escola"};
     db::Database cloud_{"pequeno_nuvem"};
     db::Database admin_{"pequeno_admin"};
-    static test::PrivateServer* server_;
-    static bool ready_;
+    static inline std::unique_ptr<test::OwnServer> server_;
+    static inline QString error_;
+    static inline bool ready_ = false;
 };
-test::PrivateServer* CloudOnASmallPacket::server_ = nullptr;
-bool CloudOnASmallPacket::ready_ = false;
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 // Statements over many rows (db/ManyRows.h): what they store of every value, against a prepared
 // statement of the same value, and how they fit a server's packet.
 #include "db/ManyRows.h"
-#include "support/PrivateServer.h"
+#include "support/OwnServer.h"
 #include "support/RoundTrips.h"
 #include "support/TestDatabase.h"
 
@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 using namespace tessaly;
 
@@ -170,15 +171,13 @@ namespace {
 class ManyRowsPacket : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        server_ = new test::PrivateServer(1024 * 1024);
-        if (server_->error().isEmpty()) server_->createDatabase(QStringLiteral("escola"));
+        server_ = std::make_unique<test::OwnServer>();
+        error_ = server_->ok() ? server_->exec("set global max_allowed_packet = 1048576") : QStringLiteral("no server");
+        if (error_.isEmpty()) error_ = server_->exec("create database escola character set utf8mb4");
     }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
+    static void TearDownTestSuite() { server_.reset(); }
     void SetUp() override {
-        ASSERT_TRUE(server_->error().isEmpty()) << server_->error().toStdString();
+        ASSERT_EQ(error_.toStdString(), "");
         ASSERT_TRUE(db_.open(server_->settings(QStringLiteral("escola"))));
         ASSERT_EQ(db_.packetLimit(), 1024 * 1024);
         db_.exec("drop table if exists linhas");
@@ -186,9 +185,9 @@ protected:
                  "default charset utf8mb4");
     }
     db::Database db_{QStringLiteral("pacote_linhas")};
-    static test::PrivateServer* server_;
+    static inline std::unique_ptr<test::OwnServer> server_;
+    static inline QString error_;
 };
-test::PrivateServer* ManyRowsPacket::server_ = nullptr;
 
 // About 170 bytes of text with accents and quotes, other for each row.
 QString rowText(int i) { return QStringLiteral("Aviso nº %1 à família D'Ávila: \"reunião\" às 19h \\ sala %1 ").arg(i).repeated(2); }

@@ -4,7 +4,7 @@
 #include "db/Schema.h"
 #include "grades/GradeStore.h"
 #include "grades/GridRows.h"
-#include "support/PrivateServer.h"
+#include "support/OwnServer.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,10 @@ using namespace tessaly;
 using namespace tessaly::grades;
 
 TEST(ClassGradeSaveOnASmallPacket, AClassWhoseSavePassesThePacketIsSavedInAFewStatements) {
-    test::PrivateServer server(1024 * 1024);
-    ASSERT_TRUE(server.error().isEmpty()) << server.error().toStdString();
-    server.createDatabase("escola");
+    test::OwnServer server;
+    ASSERT_TRUE(server.ok());
+    ASSERT_EQ(server.exec("set global max_allowed_packet = 1048576").toStdString(), "");
+    ASSERT_EQ(server.exec("create database escola character set utf8mb4").toStdString(), "");
     db::Database db("pacote_notas");
     ASSERT_TRUE(db.open(server.settings("escola")));
     ASSERT_EQ(db.packetLimit(), 1024 * 1024);
