@@ -55,13 +55,12 @@ int AddToSendList(QList<Announcement>& list, const QList<Announcement>& found) {
 
 int PullAnnouncementReadings(db::Database& local, db::Database& cloud) {
     const QList<db::Row> readings = cloud.rows(QStringLiteral(
-        "select codcomunicado, codcli, dtlido, hrlido, imeilido, alterado from cadcomunicado"
+        "select codcomunicado, codcli, dtlido, hrlido, imeilido from cadcomunicado"
         " where dtlido is not null and alterado = 'S' order by codcomunicado"));
     if (readings.isEmpty()) return 0;
     QVariantList codes;
     for (const db::Row& r : readings) codes << r.value("codcomunicado").toInt();
-    QList<db::KeyedValues> resets;
-    QHash<qint64, QVariantMap> read;
+    QList<db::KeyedValues> taken;
     {
         db::Transaction tx(local);
         // The school's rows of those codes, locked in key order; a reading is ours when the code and
@@ -82,11 +81,9 @@ int PullAnnouncementReadings(db::Database& local, db::Database& cloud) {
             rows << db::KeyedValues(code, {{"DtLido", r.value("dtlido").toDate()},
                                            {"HrLido", r.value("hrlido")},
                                            {"IMEILido", r.value("imeilido")}});
-            resets << db::KeyedValues(code, {{"alterado", QStringLiteral("N")}});
-            read.insert(code, {{"dtlido", r.value("dtlido")},
-                               {"hrlido", r.value("hrlido")},
-                               {"imeilido", r.value("imeilido")},
-                               {"alterado", r.value("alterado")}});
+            taken << db::KeyedValues(code, {{"dtlido", r.value("dtlido")},
+                                            {"hrlido", r.value("hrlido")},
+                                            {"imeilido", r.value("imeilido")}});
         }
         db::UpdateRowsFromJson(local, QStringLiteral("cadcomunicado"), QStringLiteral("CodComunicado"), rows);
         tx.commit();
@@ -94,9 +91,10 @@ int PullAnnouncementReadings(db::Database& local, db::Database& cloud) {
     // Marked as taken only where the cloud still holds the reading taken: one the family's device wrote
     // since it was read stays marked, and the next pull takes it. A reset lost here only repeats the
     // same local update at the next pull.
-    if (!resets.isEmpty())
-        db::UpdateRowsStillHolding(cloud, QStringLiteral("cadcomunicado"), QStringLiteral("codcomunicado"), resets, read);
-    return int(resets.size());
+    if (!taken.isEmpty())
+        db::UpdateRowsStillHolding(cloud, QStringLiteral("cadcomunicado"), QStringLiteral("codcomunicado"),
+                                   {{"alterado", QStringLiteral("N")}}, taken);
+    return int(taken.size());
 }
 
 AnnouncementPushResult PushAnnouncements(db::Database& local, db::Database& cloud, const QList<Announcement>& list,

@@ -3,11 +3,11 @@
 #include "core/Fixed4.h"
 #include "db/StatementValues.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QDateTime>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonValue>
+#include <QLocale>
+#include <QSet>
 #include <QSqlQuery>
 #include <QTime>
 
@@ -193,102 +193,56 @@ void AppendJsonValue(QString& out, const QVariant& value, Kind kind) {
     AppendJsonText(out, text);
 }
 
-// A JSON value as the value it was made from, by its kind.
-QVariant FromJson(const QJsonValue& v, Kind kind) {
-    if (v.isNull()) return QVariant();
-    switch (kind) {
-        case Kind::Int: return QVariant(qlonglong(v.toInteger()));
-        case Kind::UInt: return QVariant(v.toString().toULongLong());
-        case Kind::Double: return QVariant(v.toDouble());
-        case Kind::Date: return QVariant(QDate::fromString(v.toString(), Qt::ISODate));
-        case Kind::Time:
-        case Kind::TimeFraction: return QVariant(QTime::fromString(v.toString(), Qt::ISODateWithMs));
-        case Kind::DateTime:
-        case Kind::DateTimeFraction: return QVariant(QDateTime::fromString(v.toString(), Qt::ISODateWithMs));
-        case Kind::Bytes: return QVariant(QByteArray::fromHex(v.toString().toLatin1()));
-        default: return QVariant(v.toString());
-    }
+// ---------------------------------------------------------------- how much a statement holds
+
+// The most one statement holds whatever the packet, in bytes (the default packet of MariaDB and MySQL):
+// the statement and its copies while it is made and sent stay a few tens of megabytes however large the
+// server's packet is.
+constexpr qint64 kMostStatementBytes = 16 * 1024 * 1024;
+
+// Whether a statement of `bytes`, as sent, may go.
+bool Fits(const Database& db, qint64 bytes) { return bytes <= kMostStatementBytes && db.fits(bytes); }
+
+// The bytes `value` takes written into a statement.
+qint64 WrittenBytes(Database& db, const QVariant& value) {
+    QByteArray written;
+    AppendValues(written, db.handle(), {value});
+    return written.size();
 }
 
-// ---------------------------------------------------------------- how much a statement may hold
+// A refusal of the statement by the server, which left nothing of it behind: not a lost connection, not
+// a lock conflict (which ends the whole transaction), not the program's own.
+bool RefusedByServer(const DbError& e) { return e.serverText() && !e.connectionLost() && !e.lockConflict(); }
 
-// Room left in the server's packet beside what a statement's rows and its text are counted for.
-constexpr qint64 kPacketRoom = 4096;
-// A server that did not tell its packet: the smallest any server is given in practice.
-constexpr qint64 kUnknownPacket = 1024 * 1024;
-// The most one statement holds whatever the packet, in bytes: the statement and its copies while it
-// is made and sent stay a few tens of megabytes however large the server's packet is.
-constexpr qint64 kMostStatementBytes = 8 * 1024 * 1024;
+// ---------------------------------------------------------------- updates by key from JSON
 
-// The bytes a statement may give its rows beside `fixed` bytes of its own text and values: rows are
-// gathered up to `batch`; one row alone may take up to `alone`, the whole packet.
-struct Room {
-    qint64 batch = 0;
-    qint64 alone = 0;
-    qint64 packet = 0;
-    qint64 fixed = 0;
-};
-
-Room RoomFor(Database& db, qint64 fixed) {
-    const qint64 packet = db.packetLimit() > 0 ? db.packetLimit() : kUnknownPacket;
-    return {std::min(packet, kMostStatementBytes) - kPacketRoom - fixed, packet - kPacketRoom - fixed, packet, fixed};
-}
-
-// A row the packet cannot take even alone: one sentence naming both sizes.
-void CheckAlone(const Room& room, qint64 bytes) {
-    if (bytes > room.alone) throw Refusal(detail::TooLargeText(bytes + room.fixed + kPacketRoom, room.packet));
-}
-
-// The most `sql` with `params` can take as sent: every value written as its literal (a text escaped,
-// bytes as hexadecimal) is at most twice its size and the number of the rest.
-qint64 FixedBytes(const QString& sql, const Params& params) { return 2 * PreparedSize(sql, params) + 64; }
-
-// The bytes `json` takes in a statement: its UTF-8, each quote and backslash escaped by the connection.
-qint64 JsonBytes(QStringView json) {
-    qint64 bytes = 0;
-    for (const QChar c : json) {
-        const char16_t u = c.unicode();
-        bytes += u < 0x80 ? ((u == '"' || u == '\\' || u == '\'') ? 2 : 1) : u < 0x800 ? 2 : c.isSurrogate() ? 2 : 3;
-    }
-    return bytes;
-}
-
-// ---------------------------------------------------------------- one statement's rows
-
-// The rows of one statement: their JSON objects or arrays one after the other, where each ends, and
-// what each column holds in them.
+// The rows of one statement of the update: their JSON objects one after the other, and what each
+// column holds in them.
 struct Part {
     QString json = QStringLiteral("[");
     bool closed = false;
-    QList<qsizetype> ends;
     qint64 bytes = 0;
     QList<Kind> kinds;
-    QList<bool> someWith, someWithout;  // rows that write a column, rows that do not (an update's)
+    QList<bool> someWith, someWithout;  // rows that write a column, rows that do not
     QVariantList keys;
 
     explicit Part(int columns) : kinds(columns, Kind::Null), someWith(columns, false), someWithout(columns, false) {}
-    bool empty() const { return ends.isEmpty(); }
     // The JSON array of the rows (no copy of them).
     QString array() {
         if (!closed) json += QLatin1Char(']');
         closed = true;
         return json;
     }
-    QStringView row(qsizetype i) const {
-        const qsizetype from = ends.value(i - 1, 0) + 1;
-        return QStringView(json).mid(from, ends.at(i) - from);
-    }
     void append(const QString& fragment, qint64 size) {
-        if (!ends.isEmpty()) json += QLatin1Char(',');
+        if (!keys.isEmpty()) json += QLatin1Char(',');
         json += fragment;
-        ends << json.size();
-        bytes += size + 1;
+        bytes += size;
     }
 };
 
 // Whether a row of `kinds` (absent columns are missing from `present`) can join `part`: each column of
 // one kind, and a column of a kind that keeps only beside itself written by all of its rows or none.
-bool Fits(const Part& part, const QList<Kind>& kinds, const QList<bool>& present) {
+bool Joins(const Part& part, const QList<Kind>& kinds, const QList<bool>& present) {
     for (int c = 0; c < kinds.size(); ++c) {
         Kind kind = part.kinds.at(c);
         if (present.at(c) && kinds.at(c) != Kind::Null) {
@@ -309,34 +263,16 @@ void Take(Part& part, const QList<Kind>& kinds, const QList<bool>& present) {
     }
 }
 
-// ---------------------------------------------------------------- updates
-
-struct KeyedUpdate {
-    qint64 key = 0;
-    QVariantMap values, held;
-};
-
-QString UpdateStatement(const QString& table, const QString& keyColumn, const QStringList& columns, int heldFrom,
-                        const Part& part, const QString& joins, const QString& where, const QString& keyList) {
-    QStringList fields{QStringLiteral("k bigint path '$.k'")}, sets, guards;
+QString UpdateStatement(const QString& table, const QString& keyColumn, const QStringList& columns, const Part& part,
+                        const QString& joins, const QString& where, const QString& keyList) {
+    QStringList fields{QStringLiteral("k bigint path '$.k'")}, sets;
     for (int i = 0; i < columns.size(); ++i) {
-        const bool held = i >= heldFrom;
-        const QString name = QStringLiteral("%1%2").arg(held ? QLatin1Char('h') : QLatin1Char('v')).arg(i);
         if (!part.someWith.at(i)) continue;
+        const QString name = QStringLiteral("v%1").arg(i);
         fields << QStringLiteral("%1 %2 path '$.%1'").arg(name, QLatin1String(Declared(part.kinds.at(i))));
         const QString column = QStringLiteral("x.") + Identifier(columns.at(i));
         const QString value = Expression(part.kinds.at(i), QStringLiteral("j.") + name);
-        if (held) {
-            // A text compared byte for byte, as it was read; a row that holds nothing of the column is not
-            // asked about it.
-            QString guard = column + QStringLiteral(" <=> ") +
-                            (part.kinds.at(i) == Kind::Text ? value + QStringLiteral(" collate utf8mb4_bin") : value);
-            if (part.someWithout.at(i)) {
-                fields << QStringLiteral("s%1 int exists path '$.%2'").arg(i).arg(name);
-                guard = QStringLiteral("(j.s%1 = 0 or %2)").arg(i).arg(guard);
-            }
-            guards << guard;
-        } else if (part.someWithout.at(i)) {
+        if (part.someWithout.at(i)) {
             // The JSON key is there (even with a null) only in the rows that write the column.
             fields << QStringLiteral("s%1 int exists path '$.%2'").arg(i).arg(name);
             sets << QStringLiteral("%1 = if(j.s%2, %3, %1)").arg(column).arg(i).arg(value);
@@ -346,70 +282,73 @@ QString UpdateStatement(const QString& table, const QString& keyColumn, const QS
     }
     QString conditions = QStringLiteral("x.%1 in (%2)").arg(Identifier(keyColumn), keyList);
     if (!where.isEmpty()) conditions += QStringLiteral(" and ") + where;
-    for (const QString& g : guards) conditions += QStringLiteral(" and ") + g;
     return QStringLiteral("update %1 x join json_table(:linhas, '$[*]' columns (%2)) j on x.%3 = j.k %4set %5 where %6")
         .arg(Identifier(table), fields.join(QStringLiteral(", ")), Identifier(keyColumn),
              joins.isEmpty() ? QString() : joins + QLatin1Char(' '), sets.join(QStringLiteral(", ")), conditions);
 }
 
-int UpdateRows(Database& db, const QString& table, const QString& keyColumn, QList<KeyedUpdate> rows, const QString& joins,
-               const QString& where, const Params& params) {
-    // The columns written, then those compared.
-    QStringList columns, heldColumns;
-    for (const KeyedUpdate& row : rows) {
-        for (auto it = row.values.cbegin(); it != row.values.cend(); ++it)
-            if (!columns.contains(it.key())) columns << it.key();
-        for (auto it = row.held.cbegin(); it != row.held.cend(); ++it)
-            if (!heldColumns.contains(it.key())) heldColumns << it.key();
-    }
-    if (columns.isEmpty()) return 0;
-    const int heldFrom = int(columns.size());
-    columns << heldColumns;
-    std::sort(rows.begin(), rows.end(), [](const KeyedUpdate& a, const KeyedUpdate& b) { return a.key < b.key; });
+}  // namespace
 
-    // The statement's own bytes, measured with every column written in either way and no key.
+int UpdateRowsFromJson(Database& db, const QString& table, const QString& keyColumn, const QList<KeyedValues>& rows,
+                       const QString& joins, const QString& where, Params params) {
+    QStringList columns;
+    for (const KeyedValues& row : rows)
+        for (auto it = row.second.cbegin(); it != row.second.cend(); ++it)
+            if (!columns.contains(it.key())) columns << it.key();
+    if (columns.isEmpty()) return 0;
+    QList<KeyedValues> ordered = rows;
+    std::sort(ordered.begin(), ordered.end(), [](const KeyedValues& a, const KeyedValues& b) { return a.first < b.first; });
+
+    // The statement's own bytes as sent, its values written in: every column written in either way, in
+    // its longest declaration, no row.
     Part widest(int(columns.size()));
     for (int i = 0; i < columns.size(); ++i) widest.someWith[i] = widest.someWithout[i] = true;
-    const QString longest = UpdateStatement(table, keyColumn, columns, heldFrom, widest, joins, where, {});
-    const Room room = RoomFor(db, FixedBytes(longest, params));
+    Params bare = params;
+    bare.insert(QStringLiteral("linhas"), QStringLiteral("[]"));
+    const qint64 fixed =
+        WithValues(db.handle(), UpdateStatement(table, keyColumn, columns, widest, joins, where, {}), bare).toUtf8().size();
 
-    // Each row joins the first statement its kinds fit, or the statement of the next part of them.
+    // Each row joins the first statement its kinds fit, or the statement of the next part of them; a row
+    // too large for one beside others goes in one of its own.
     QList<Part> parts;
     QList<qsizetype> open;  // per group of kinds, its part being filled
     QString fragment;
     QList<Kind> kinds(columns.size());
     QList<bool> present(columns.size());
-    for (const KeyedUpdate& row : rows) {
-        fragment = QStringLiteral("{\"k\":") + QString::number(row.key);
+    for (const KeyedValues& row : ordered) {
+        fragment = QStringLiteral("{\"k\":") + QString::number(row.first);
         for (int i = 0; i < columns.size(); ++i) {
-            const QVariantMap& from = i < heldFrom ? row.values : row.held;
-            const auto it = from.constFind(columns.at(i));
-            present[i] = it != from.cend();
+            const auto it = row.second.constFind(columns.at(i));
+            present[i] = it != row.second.cend();
             kinds[i] = Kind::Null;
             if (!present.at(i)) continue;
             kinds[i] = KindOf(*it);
-            fragment += QStringLiteral(",\"%1%2\":").arg(i < heldFrom ? QLatin1Char('v') : QLatin1Char('h')).arg(i);
+            fragment += QStringLiteral(",\"v%1\":").arg(i);
             AppendJsonValue(fragment, *it, kinds.at(i));
         }
         fragment += QLatin1Char('}');
-        // Its key is named once more in the statement's list of keys.
-        const qint64 bytes = JsonBytes(fragment) + 22;
-        CheckAlone(room, bytes);
+        // As the statement holds it: inside the JSON text (its quotes aside) after a comma, and its key
+        // once more in the list of keys.
+        const qint64 bytes = WrittenBytes(db, fragment) - 2 + 1 + WrittenBytes(db, row.first) + 1;
         qsizetype at = -1;
-        for (qsizetype g = 0; g < open.size() && at < 0; ++g)
-            if (Fits(parts.at(open.at(g)), kinds, present)) at = g;
-        if (at < 0) {
+        if (!Fits(db, fixed + bytes)) {
             parts << Part(int(columns.size()));
-            open << parts.size() - 1;
-            at = open.size() - 1;
-        } else if (parts.at(open.at(at)).bytes + bytes > room.batch) {
-            parts << Part(int(columns.size()));
-            open[at] = parts.size() - 1;
+        } else {
+            for (qsizetype g = 0; g < open.size() && at < 0; ++g)
+                if (Joins(parts.at(open.at(g)), kinds, present)) at = g;
+            if (at < 0) {
+                parts << Part(int(columns.size()));
+                open << parts.size() - 1;
+                at = open.size() - 1;
+            } else if (!Fits(db, fixed + parts.at(open.at(at)).bytes + bytes)) {
+                parts << Part(int(columns.size()));
+                open[at] = parts.size() - 1;
+            }
         }
-        Part& part = parts[open.at(at)];
+        Part& part = at < 0 ? parts.last() : parts[open.at(at)];
         Take(part, kinds, present);
         part.append(fragment, bytes);
-        part.keys << row.key;
+        part.keys << row.first;
     }
 
     std::optional<Transaction> tx;
@@ -422,28 +361,68 @@ int UpdateRows(Database& db, const QString& table, const QString& keyColumn, QLi
         // locks) only them, never a scan of the table that would lock another workstation's rows (two
         // classes saved at once deadlocked so).
         const QString keyList = BindList(part.keys, QStringLiteral("chave"), p);
-        found += db.execAffected(UpdateStatement(table, keyColumn, columns, heldFrom, part, joins, where, keyList), p);
+        found += db.execAffected(UpdateStatement(table, keyColumn, columns, part, joins, where, keyList), p);
     }
     if (tx) tx->commit();
     return found;
 }
 
-}  // namespace
+// ---------------------------------------------------------------- the guarded update
 
-int UpdateRowsFromJson(Database& db, const QString& table, const QString& keyColumn, const QList<KeyedValues>& rows,
-                       const QString& joins, const QString& where, Params params) {
-    QList<KeyedUpdate> list;
-    list.reserve(rows.size());
-    for (const KeyedValues& row : rows) list << KeyedUpdate{row.first, row.second, {}};
-    return UpdateRows(db, table, keyColumn, list, joins, where, params);
-}
+int UpdateRowsStillHolding(Database& db, const QString& table, const QString& keyColumn, const QVariantMap& values,
+                           const QList<KeyedValues>& held) {
+    if (values.isEmpty() || held.isEmpty()) return 0;
+    QList<KeyedValues> rows = held;
+    std::sort(rows.begin(), rows.end(), [](const KeyedValues& a, const KeyedValues& b) { return a.first < b.first; });
+    const QSqlDatabase connection = db.handle();
+    const QByteArray key = Identifier(keyColumn).toUtf8();
+    // "update t set ... where key in (<keys>) and (<conditions>)", one condition a row.
+    QByteArray head = "update " + Identifier(table).toUtf8() + " set ";
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (it != values.cbegin()) head += ", ";
+        head += Identifier(it.key()).toUtf8() + " = ";
+        AppendValues(head, connection, {it.value()});
+    }
+    head += " where " + key + " in (";
+    const QByteArray between = ") and (";
+    const qint64 fixed = head.size() + between.size() + 1;
 
-int UpdateRowsStillHolding(Database& db, const QString& table, const QString& keyColumn,
-                           const QList<KeyedValues>& rows, const QHash<qint64, QVariantMap>& held) {
-    QList<KeyedUpdate> list;
-    list.reserve(rows.size());
-    for (const KeyedValues& row : rows) list << KeyedUpdate{row.first, row.second, held.value(row.first)};
-    return UpdateRows(db, table, keyColumn, list, {}, {}, {});
+    QList<QByteArray> statements;
+    QByteArray keys, conditions, keyText, condition;
+    const auto close = [&] {
+        statements << head + keys + between + conditions + ')';
+        keys.clear();
+        conditions.clear();
+    };
+    for (const KeyedValues& row : rows) {
+        keyText.clear();
+        AppendValues(keyText, connection, {row.first});
+        condition = '(' + key + " = " + keyText;
+        for (auto it = row.second.cbegin(); it != row.second.cend(); ++it) {
+            // A text byte for byte: neither letter case, accents nor trailing blanks are let go.
+            const bool text = it->typeId() == QMetaType::QString || it->typeId() == QMetaType::QByteArray;
+            condition += text ? " and binary " : " and ";
+            condition += Identifier(it.key()).toUtf8() + (text ? " <=> binary " : " <=> ");
+            AppendValues(condition, connection, {*it});
+        }
+        condition += ')';
+        if (!keys.isEmpty() && !Fits(db, fixed + keys.size() + conditions.size() + keyText.size() + 5 + condition.size()))
+            close();
+        if (!keys.isEmpty()) {
+            keys += ',';
+            conditions += " or ";
+        }
+        keys += keyText;
+        conditions += condition;
+    }
+    close();
+
+    std::optional<Transaction> tx;
+    if (statements.size() > 1) tx.emplace(db);
+    int written = 0;
+    for (const QByteArray& statement : statements) written += db.execAffected(QString::fromUtf8(statement));
+    if (tx) tx->commit();
+    return written;
 }
 
 // ---------------------------------------------------------------- inserts
@@ -452,91 +431,139 @@ struct RowInserter::State {
     Database& db;
     QString table;
     QStringList columns;
-    QList<QPair<QString, QVariant>> constants;
+    QStringList constantColumns;
+    QVariantList constants;
     int existingColumn = -1;
     std::function<void(qint64)> sent;
     std::function<void(const QVariantList&, const DbError&)> refused;
 
-    std::optional<Room> room;
-    Part part;
-    QString fragment;
-    QList<Kind> kinds;
+    // "insert into t (...) values ", its bytes, and the constants as every row ends with them: made at
+    // the first row.
+    QString head;
+    qint64 headBytes = 0;
+    QByteArray constantText;
+    // The next statement as it goes, "<head>(...),(...)", its bytes, where each of its rows ends, and
+    // their keys when the table's are left out.
+    QString statement;
+    qint64 bytes = 0;
+    QList<qsizetype> ends;
+    QVariantList keys;
+    QByteArray tuple;
     std::optional<Transaction> tx;
     InsertedRows made;
     qint64 handled = 0;
 
-    State(Database& d, const QString& t, const QStringList& c)
-        : db(d), table(t), columns(c), part(int(c.size())), kinds(c.size()) {}
+    State(Database& d, const QString& t, const QStringList& c) : db(d), table(t), columns(c) {}
 
-    QString statement(const QList<Kind>& partKinds) const {
-        QStringList names, fields{QStringLiteral("n for ordinality")}, values;
-        for (int i = 0; i < columns.size(); ++i) {
-            names << Identifier(columns.at(i));
-            fields << QStringLiteral("v%1 %2 path '$[%1]'").arg(i).arg(QLatin1String(Declared(partKinds.at(i))));
-            values << Expression(partKinds.at(i), QStringLiteral("j.v%1").arg(i));
+    void start() {
+        QStringList names;
+        for (const QString& c : columns + constantColumns) names << Identifier(c);
+        head = QStringLiteral("insert into %1 (%2) values ").arg(Identifier(table), names.join(QStringLiteral(", ")));
+        headBytes = head.toUtf8().size();
+        for (const QVariant& value : std::as_const(constants)) {
+            constantText += ',';
+            AppendValues(constantText, db.handle(), {value});
         }
-        for (int i = 0; i < constants.size(); ++i) {
-            names << Identifier(constants.at(i).first);
-            values << QStringLiteral(":fixo%1").arg(i);
-        }
-        const QString leaveOut =
-            existingColumn < 0 ? QString()
-                               : QStringLiteral(" where not exists (select 1 from %1 e where e.%2 = j.v%3)")
-                                     .arg(Identifier(table), Identifier(columns.at(existingColumn)))
-                                     .arg(existingColumn);
-        return QStringLiteral("insert into %1 (%2) select %3 from json_table(:linhas, '$[*]' columns (%4)) j%5 order by j.n")
-            .arg(Identifier(table), names.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")),
-                 fields.join(QStringLiteral(", ")), leaveOut);
     }
 
-    Params constantParams() const {
-        Params p;
-        for (int i = 0; i < constants.size(); ++i) p.insert(QStringLiteral("fixo%1").arg(i), constants.at(i).second);
-        return p;
+    // A statement follows this one: they all go inside one transaction.
+    void more() {
+        if (!tx) tx.emplace(db);
     }
 
-    const Room& rowRoom() {
-        // Measured with every column in its longest declaration.
-        if (!room) room = RoomFor(db, FixedBytes(statement(QList<Kind>(columns.size(), Kind::Text)), constantParams()));
-        return *room;
+    QStringView rowAt(qsizetype i) const {
+        const qsizetype from = i == 0 ? head.size() : ends.at(i - 1) + 1;
+        return QStringView(statement).sliced(from, ends.at(i) - from);
     }
 
-    QSqlQuery run(const QString& json, const QList<Kind>& partKinds) {
-        Params p = constantParams();
-        p.insert(QStringLiteral("linhas"), json);
-        return db.exec(statement(partKinds), p);
+    // Which of `some` keys the table holds already: one read.
+    QSet<qint64> existing(const QVariantList& some) {
+        QSet<qint64> found;
+        if (existingColumn < 0) return found;
+        QByteArray list;
+        AppendValues(list, db.handle(), some);
+        const QString column = Identifier(columns.at(existingColumn));
+        QSqlQuery q = db.read(QStringLiteral("select %1 from %2 where %1 in (%3)")
+                                  .arg(column, Identifier(table), QString::fromUtf8(list)));
+        while (q.next()) found.insert(q.value(0).toLongLong());
+        return found;
     }
 
     void count(const QSqlQuery& q) {
-        const int rows = q.numRowsAffected();
-        if (rows > 0 && made.rows == 0) made.firstKey = q.lastInsertId().toLongLong();
-        made.rows += std::max(rows, 0);
+        const int n = q.numRowsAffected();
+        if (n > 0 && made.rows == 0) made.firstKey = q.lastInsertId().toLongLong();
+        made.rows += std::max(n, 0);
     }
 
-    // The rows gathered, in one statement; refused, one by one when the caller hears of the refusals.
-    void send() {
-        if (part.empty()) return;
+    // One row's statement; a refusal told to the caller, when it hears of them, with `values()`, the
+    // row's values.
+    void insertOne(const QString& sql, const Params& params, const std::function<QVariantList()>& values) {
         try {
-            count(run(part.array(), part.kinds));
+            count(db.exec(sql, params));
         } catch (const DbError& e) {
-            if (!refused || e.connectionLost() || e.lockConflict() || !e.serverText()) throw;
-            // The statement refused left nothing behind: its rows again, one statement each.
-            for (qsizetype i = 0; i < part.ends.size(); ++i) {
-                const QString one = QStringLiteral("[%1]").arg(part.row(i));
-                try {
-                    count(run(one, part.kinds));
-                } catch (const DbError& rowError) {
-                    if (rowError.connectionLost() || rowError.lockConflict() || !rowError.serverText()) throw;
-                    const QJsonArray values = QJsonDocument::fromJson(one.toUtf8()).array().at(0).toArray();
-                    QVariantList row;
-                    for (int c = 0; c < columns.size(); ++c) row << FromJson(values.at(c), part.kinds.at(c));
-                    refused(row, rowError);
-                }
-            }
+            if (!refused || !RefusedByServer(e)) throw;
+            refused(values(), e);
         }
-        handled += part.ends.size();
-        part = Part(int(columns.size()));
+    }
+
+    // The values of the gathered row `i`, as the server reads them from the statement's text: the rows
+    // gathered are held only as that text.
+    QVariantList carried(qsizetype i) {
+        const QStringView row = rowAt(i);
+        QSqlQuery q = db.read(QStringLiteral("select ").append(row.sliced(1, row.size() - 2)));
+        QVariantList values;
+        if (q.next())
+            for (int c = 0; c < columns.size(); ++c) values << q.value(c);
+        return values;
+    }
+
+    void done(qsizetype rowsHandled) {
+        handled += rowsHandled;
         if (sent) sent(handled);
+    }
+
+    // The rows gathered, in one statement, those the table holds left out; refused, one by one when the
+    // caller hears of the refusals.
+    void send() {
+        const qsizetype gathered = ends.size();
+        if (gathered == 0) return;
+        const QSet<qint64> there = existing(keys);
+        if (!there.isEmpty()) {
+            QString some = head;
+            QList<qsizetype> someEnds;
+            for (qsizetype i = 0; i < gathered; ++i) {
+                if (there.contains(keys.at(i).toLongLong())) continue;
+                if (!someEnds.isEmpty()) some += QLatin1Char(',');
+                some += rowAt(i);
+                someEnds << some.size();
+            }
+            statement = some;
+            ends = someEnds;
+        }
+        try {
+            if (!ends.isEmpty()) count(db.exec(statement));
+        } catch (const DbError& e) {
+            if (!refused || !RefusedByServer(e)) throw;
+            // The statement refused left nothing behind: its rows again, one statement each.
+            for (qsizetype i = 0; i < ends.size(); ++i)
+                insertOne(QString(head).append(rowAt(i)), {}, [this, i] { return carried(i); });
+        }
+        statement.clear();
+        bytes = 0;
+        ends.clear();
+        keys.clear();
+        done(gathered);
+    }
+
+    // A row too large for the packet as text, in a statement of its own: its values bound, as Database
+    // sends any statement (prepared when that fits the packet; refused with the sizes when nothing does).
+    void sendAlone(const QVariantList& row) {
+        if (existingColumn < 0 || existing({row.at(existingColumn)}).isEmpty()) {
+            Params params;
+            const QString holders = BindList(row + constants, QStringLiteral("v"), params);
+            insertOne(head + QLatin1Char('(') + holders + QLatin1Char(')'), params, [&row] { return row; });
+        }
+        done(1);
     }
 };
 
@@ -545,7 +572,10 @@ RowInserter::RowInserter(Database& db, const QString& table, const QStringList& 
 
 RowInserter::~RowInserter() = default;
 
-void RowInserter::setConstant(const QString& column, const QVariant& value) { d_->constants << qMakePair(column, value); }
+void RowInserter::setConstant(const QString& column, const QVariant& value) {
+    d_->constantColumns << column;
+    d_->constants << value;
+}
 
 void RowInserter::leaveOutExisting(const QString& column) { d_->existingColumn = int(d_->columns.indexOf(column)); }
 
@@ -559,25 +589,34 @@ void RowInserter::add(const QVariantList& row) {
     State& s = *d_;
     if (row.size() != s.columns.size())
         throw DbError(QStringLiteral("Linha com %1 valores para %2 colunas.").arg(row.size()).arg(s.columns.size()), {}, {});
-    s.fragment = QLatin1Char('[');
-    for (int i = 0; i < row.size(); ++i) {
-        s.kinds[i] = KindOf(row.at(i));
-        if (i > 0) s.fragment += QLatin1Char(',');
-        AppendJsonValue(s.fragment, row.at(i), s.kinds.at(i));
+    if (s.head.isEmpty()) s.start();
+    s.tuple = "(";
+    AppendValues(s.tuple, s.db.handle(), row);
+    s.tuple += s.constantText;
+    s.tuple += ')';
+    // The rows go in their order: one that would pass the packet beside those gathered starts the next
+    // statement.
+    if (!Fits(s.db, s.headBytes + s.tuple.size())) {
+        s.more();
+        s.send();
+        s.sendAlone(row);
+        return;
     }
-    s.fragment += QLatin1Char(']');
-    const qint64 bytes = JsonBytes(s.fragment);
-    const Room& room = s.rowRoom();
-    CheckAlone(room, bytes);
-    // The rows go in their order: a row of other kinds, or one that would pass the packet, starts the
-    // next statement.
-    const QList<bool> present(row.size(), true);
-    if (!s.part.empty() && (s.part.bytes + bytes > room.batch || !Fits(s.part, s.kinds, present))) {
-        if (!s.tx) s.tx.emplace(s.db);
+    if (!s.ends.isEmpty() && !Fits(s.db, s.bytes + 1 + s.tuple.size())) {
+        s.more();
         s.send();
     }
-    Take(s.part, s.kinds, present);
-    s.part.append(s.fragment, bytes);
+    if (s.ends.isEmpty()) {
+        s.statement = s.head;
+        s.bytes = s.headBytes;
+    } else {
+        s.statement += QLatin1Char(',');
+        ++s.bytes;
+    }
+    s.statement += QString::fromUtf8(s.tuple);
+    s.bytes += s.tuple.size();
+    s.ends << s.statement.size();
+    if (s.existingColumn >= 0) s.keys << row.at(s.existingColumn);
 }
 
 InsertedRows RowInserter::finish() {

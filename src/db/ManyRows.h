@@ -4,19 +4,27 @@
 // save or a pull of a whole class or school sends instead of a statement per row. Every value is still
 // bound, and every name a caller passes comes from its own fixed list (it goes through Identifier).
 //
-// The rows travel as one bound JSON array per statement, which the server unrolls (JSON_TABLE). Each
-// statement fits the server's packet (max_allowed_packet, read at connect): rows too many for one go in
-// several, all inside one transaction (the caller's, or one of their own), so the write is whole or
-// nothing. The server stores each value as it stores the same value bound to a prepared statement:
-// each travels with its type (a text as a text of any length, a whole number signed or not, a double,
-// a date, a time, a date and time, bytes), and a row whose value has another type than the same
-// column's in the rows before it goes in a statement of its own. A Fixed4 travels as its exact
-// decimal text. A value the server could not be given exactly (a double that is not a number or is
-// infinite, a date outside the years 1 to 9999) is refused in Portuguese before anything is sent.
+// Each statement fits the server's packet, measured as it will be sent (Database::fits): rows too many
+// for one go in several, all inside one transaction (the caller's, or one of their own), so the write is
+// whole or nothing. A row too large for the packet even in a statement of its own is refused with the
+// sentence that names both sizes (detail::TooLargeText), and nothing is written.
+//
+// The inserts and the guarded update are plain statements (a list of VALUES; conditions joined by
+// "or"), each value written into the text as Database writes a bound one (StatementValues.h): they run
+// on any server, the parents' cloud database included, and the rows of an insert take consecutive
+// auto-increment keys, none skipped (an "insert ... select" would take them in blocks and leave gaps).
+//
+// The update of many rows by key sends its rows as one bound JSON array per statement, which the
+// server unrolls (JSON_TABLE: MariaDB 10.6, MySQL 8.0.4; the school's own server only). The server
+// stores each value as it stores the same value bound to a prepared statement: each travels with its
+// type (a text as a text of any length, a whole number signed or not, a double, a date, a time, a date
+// and time, bytes), and a row whose value has another type than the same column's in the rows before it
+// goes in a statement of its own. A Fixed4 travels as its exact decimal text. A value the server could
+// not be given exactly (a double that is not a number or is infinite, a date outside the years 1 to
+// 9999) is refused in Portuguese before anything is sent.
 
 #include "db/Database.h"
 
-#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -42,17 +50,19 @@ using KeyedValues = QPair<qint64, QVariantMap>;
 int UpdateRowsFromJson(Database& db, const QString& table, const QString& keyColumn, const QList<KeyedValues>& rows,
                        const QString& joins = {}, const QString& where = {}, Params params = {});
 
-// The same update, each row written only while it still holds what `held` gives for its key (column
-// -> the value it was read with; texts compared byte for byte, NULL equal to NULL): a row another
-// connection changed since it was read is left as it is, and not counted.
-int UpdateRowsStillHolding(Database& db, const QString& table, const QString& keyColumn,
-                           const QList<KeyedValues>& rows, const QHash<qint64, QVariantMap>& held);
+// `values` (column -> value, the same for every row) written into the rows of `table` whose key
+// `keyColumn` is one of `held`'s and that still hold what `held` gives for that key (column -> the value
+// it was read with; a text compared byte for byte, NULL equal to NULL): a row another connection changed
+// since it was read is left as it is, and not counted. The rows are reached by key, in ascending order.
+// Returns the rows written.
+int UpdateRowsStillHolding(Database& db, const QString& table, const QString& keyColumn, const QVariantMap& values,
+                           const QList<KeyedValues>& held);
 
 // What an insert of many rows made.
 struct InsertedRows {
     // The key the server gave the first row (0 when none was made or the table has no
-    // auto-increment). The rows' keys ascend from it in the order the rows were given; rows sent in
-    // several statements may have another connection's rows between them.
+    // auto-increment). The rows' keys follow it one by one in the order the rows were given; rows sent
+    // in several statements may have another connection's rows between them.
     qint64 firstKey = 0;
     int rows = 0;
 };
@@ -62,8 +72,8 @@ struct InsertedRows {
 InsertedRows InsertRows(Database& db, const QString& table, const QStringList& columns, const QList<QVariantList>& rows);
 
 // Rows inserted into `table` as they come, for rows read part by part (a whole school): a statement
-// goes as soon as the next row would not fit beside the rows gathered, so only one statement's rows
-// are held at a time. When more than one statement goes, they run inside one transaction (the
+// goes as soon as the next row would pass the packet beside the rows gathered, so only one statement's
+// rows are held at a time. When more than one statement goes, they run inside one transaction (the
 // caller's, when one is open), committed by finish(); an inserter left without finish() rolls back.
 class RowInserter {
 public:
@@ -72,16 +82,19 @@ public:
     RowInserter(const RowInserter&) = delete;
     RowInserter& operator=(const RowInserter&) = delete;
 
-    // `value` written as `column` into every row, bound once per statement. Before the first add().
+    // `value` written as `column` into every row, written once for them all. Before the first add().
     void setConstant(const QString& column, const QVariant& value);
-    // Rows whose value of `column` (one of the columns) is already the key of a row of the table are
-    // left out: not made, not counted. Before the first add().
+    // Rows whose value of `column` (one of the columns, a whole number) is already the key of a row of the
+    // table are left out: not made, not counted. The keys of each statement's rows are read first, in one
+    // statement. Before the first add().
     void leaveOutExisting(const QString& column);
     // Called after each statement, with the rows handled so far (made, left out or refused).
     void onSent(std::function<void(qint64 handled)> sent);
     // A statement the server refuses (not a lost connection, nor a lock conflict) is sent again row by
     // row, and each row the server refuses again is told here with the refusal and left out; the other
-    // rows are made. Without it, the refusal is raised.
+    // rows are made. Without it, the refusal is raised. The rows gathered are held only as the
+    // statement's text: a refused row's values are those the server reads from it (a text, a whole
+    // number, a double, a date, a time, a date and time, bytes, or NULL), read back in one statement.
     void onRowRefused(std::function<void(const QVariantList& row, const DbError& error)> refused);
 
     // One row, a value for each of the columns. May send the rows gathered before it.

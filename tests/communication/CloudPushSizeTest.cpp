@@ -99,7 +99,7 @@ TEST_F(CloudPushes, SendTheSameStatementsForThreeHundredRowsAndThirtyThousand) {
     EXPECT_EQ(grades[0], grades[1]);
     EXPECT_EQ(announcements[0], announcements[1]);
     EXPECT_LE(grades[1], 4);  // begin, the delete, the rows, commit
-    EXPECT_LE(announcements[1], 1);
+    EXPECT_LE(announcements[1], 2);  // the codes the cloud holds among them, the rows
 }
 
 namespace {

@@ -91,10 +91,15 @@ TEST_F(GradesPush, RefusedRowsAloneAreLeftOutAndListed) {
     EXPECT_EQ(result.rows, 2);
     EXPECT_EQ(result.failed, 1);
     ASSERT_EQ(result.failedStatements.size(), 1);
-    EXPECT_TRUE(result.failedStatements[0].startsWith("insert into notas \n set fantasia='Escola Sao Jose'\n,  cnpj='12345678000190'"))
-        << result.failedStatements[0].toStdString();
-    EXPECT_TRUE(result.failedStatements[0].contains(",  DtDigBimestre1=20250430\n")) << result.failedStatements[0].toStdString();
-    EXPECT_TRUE(result.failedStatements[0].endsWith(",  ordemboletim=1"));
+    // The refused row's statement, every value as the row had it.
+    EXPECT_EQ(result.failedStatements[0].toStdString(),
+              "insert into notas \n set fantasia='Escola Sao Jose'\n,  cnpj='12345678000190'\n,  imeiPai=''\n"
+              ",  imeiMae=''\n,  imeiResponsavel='RESP-000001'\n,  codcli='10'\n,  cliente='Davi'\n"
+              ",  disciplina='Portugues'\n,  m1='6'\n,  m2='6'\n,  m3=''\n,  m4=''\n,  media='6'\n,  premio=''\n"
+              ",  recuperacao=''\n,  situacao=''\n,  turma='5  Ano A'\n,  turno='MATUTINO'\n,  codperiodo='2025'\n"
+              ",  DtDigBimestre1=20250430\n,  DtDigBimestre2=18991230\n,  DtDigBimestre3=18991230\n"
+              ",  DtDigBimestre4=18991230\n,  DtDigResultadoFinal=18991230\n,  DtLimDigPremio=18991230\n"
+              ",  ordemboletim=1");
     EXPECT_EQ(cloudRows(cnpj).size(), 2);
 }
 

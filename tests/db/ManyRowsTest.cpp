@@ -164,6 +164,28 @@ TEST_F(ManyRowsValues, RowsOfEveryTypeInOneCall) {
     }
 }
 
+// The clerks see title numbers (an auto-increment key): the rows of an insert, and those of the next
+// one, take consecutive keys, none skipped between them.
+TEST_F(ManyRowsValues, InsertedRowsTakeConsecutiveKeys) {
+    db().exec("create table titulos (codrec int auto_increment primary key, parcela varchar(10), "
+              "vlliq decimal(15,2)) engine = InnoDB");
+    const auto instalments = [](int count) {
+        QList<QVariantList> rows;
+        for (int i = 1; i <= count; ++i) rows << QVariantList{QStringLiteral("%1/%2").arg(i).arg(count), "150.00"};
+        return rows;
+    };
+    const db::InsertedRows first = db::InsertRows(db(), "titulos", {"parcela", "vlliq"}, instalments(5));
+    const db::InsertedRows next = db::InsertRows(db(), "titulos", {"parcela", "vlliq"}, instalments(3));
+    EXPECT_EQ(first.rows, 5);
+    EXPECT_EQ(next.rows, 3);
+    EXPECT_EQ(next.firstKey, first.firstKey + 5);
+    EXPECT_EQ(db().scalar("select group_concat(codrec - :f, '=', parcela order by codrec) from titulos",
+                          {{"f", first.firstKey}})
+                  .toString()
+                  .toStdString(),
+              "0=1/5,1=2/5,2=3/5,3=4/5,4=5/5,5=1/3,6=2/3,7=3/3");
+}
+
 namespace {
 
 // A server whose packet is 1 MiB (an older school's, or a small cloud's), of its own: no other test
@@ -194,9 +216,9 @@ QString rowText(int i) { return QStringLiteral("Aviso nº %1 à família D'Ávil
 
 }  // namespace
 
-// 20,000 rows, about 4 MB as a statement, on a 1 MiB packet: inserted and updated whole in a few
-// statements each, the inserted keys ascending from the first in the rows' order; a row refused in the
-// last statement leaves nothing of the earlier ones.
+// 20,000 rows, about 3 MB as one insert (4 MB as one update), on a 1 MiB packet: inserted and updated
+// whole in a few statements each, the inserted keys following the first one by one in the rows' order; a
+// row refused in the last statement leaves nothing of the earlier ones.
 TEST_F(ManyRowsPacket, RowsPastThePacketGoInAFewStatementsWholeOrNothing) {
     constexpr int kRows = 20000;
     QList<QVariantList> rows;
@@ -205,13 +227,11 @@ TEST_F(ManyRowsPacket, RowsPastThePacketGoInAFewStatementsWholeOrNothing) {
     const db::InsertedRows made = db::InsertRows(db_, "linhas", {"texto", "numero"}, rows);
     const qint64 insertTrips = trips.sinceLast();
     EXPECT_EQ(made.rows, kRows);
-    EXPECT_GE(insertTrips, 4 + 2);  // more than one statement, inside a transaction
-    EXPECT_LE(insertTrips, 8 + 2);
-    // Made in the rows' order, their keys ascending from the first (not one by one: a statement of many rows
-    // leaves room after its keys).
-    EXPECT_EQ(db_.scalar("select count(*) from (select numero, texto, row_number() over (order by id) - 1 as r "
-                         "from linhas where id >= :f) o where r = numero and texto = concat(repeat(concat('Aviso nº ', "
-                         "numero, ' à família D''Ávila: \"reunião\" às 19h \\\\ sala ', numero, ' '), 2))",
+    EXPECT_GE(insertTrips, 3 + 2);  // more than one statement, inside a transaction
+    EXPECT_LE(insertTrips, 6 + 2);
+    // Made in the rows' order, each key the one after the row before's.
+    EXPECT_EQ(db_.scalar("select count(*) from linhas where id - :f = numero and texto = concat(repeat(concat("
+                         "'Aviso nº ', numero, ' à família D''Ávila: \"reunião\" às 19h \\\\ sala ', numero, ' '), 2))",
                          {{"f", made.firstKey}})
                   .toInt(),
               kRows);
@@ -243,4 +263,32 @@ TEST_F(ManyRowsPacket, RowsPastThePacketGoInAFewStatementsWholeOrNothing) {
     rows.last()[1] = -1;
     EXPECT_THROW(db::InsertRows(db_, "linhas", {"texto", "numero"}, rows), db::DbError);
     EXPECT_EQ(db_.scalar("select count(*) from linhas").toInt(), kRows);
+}
+
+// A row whose values pass the packet when written into the text (a picture of 700 KB is 1.4 MB as
+// hexadecimal) goes alone, in its place among the others, as any statement with such a value goes; one
+// the packet cannot take even so is refused with both sizes, and nothing of the insert is written.
+TEST_F(ManyRowsPacket, ARowPastThePacketAsTextGoesAlone) {
+    db_.exec("drop table if exists fotos");
+    db_.exec("create table fotos (id int auto_increment primary key, foto mediumblob)");
+    QByteArray picture(700 * 1024, '\0');
+    for (qsizetype i = 0; i < picture.size(); ++i) picture[i] = char((i * 7919) % 251);
+    const db::InsertedRows made =
+        db::InsertRows(db_, "fotos", {"foto"}, {{QByteArray("antes")}, {picture}, {QByteArray("depois")}});
+    EXPECT_EQ(made.rows, 3);
+    const QList<db::Row> stored = db_.rows("select id, foto from fotos order by id");
+    ASSERT_EQ(stored.size(), 3);
+    EXPECT_EQ(stored.at(0).value("id").toLongLong(), made.firstKey);
+    EXPECT_EQ(stored.at(0).value("foto").toByteArray(), QByteArray("antes"));
+    EXPECT_TRUE(stored.at(1).value("foto").toByteArray() == picture);
+    EXPECT_EQ(stored.at(2).value("foto").toByteArray(), QByteArray("depois"));
+
+    db_.exec("delete from fotos");
+    try {
+        db::InsertRows(db_, "fotos", {"foto"}, {{QByteArray("antes")}, {QByteArray(1536 * 1024, 'x')}});
+        ADD_FAILURE() << "a row past the packet was sent";
+    } catch (const db::DbError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("1,5 MB"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(db_.scalar("select count(*) from fotos").toInt(), 0);
 }
