@@ -2,11 +2,10 @@
 
 #include "bench/BenchDatabase.h"
 #include "core/Paths.h"
+#include "db/StatementValues.h"
 #include "tests/support/ScratchServer.h"
 
-#include <QDate>
 #include <QFile>
-#include <QTime>
 #include <QUuid>
 
 #include <utility>
@@ -52,77 +51,35 @@ bool BenchCloud::ready(benchmark::State& state) {
     return false;
 }
 
-namespace {
-
-// A value as the literal a client writes for it on a utf8mb4 connection that escapes with backslashes.
-void AppendLiteral(QByteArray& out, const QVariant& v) {
-    if (v.isNull()) {
-        out += "NULL";
-        return;
-    }
-    switch (v.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-            out += QByteArray::number(v.toLongLong());
-            return;
-        case QMetaType::QDate:
-            out += '\'' + v.toDate().toString(Qt::ISODate).toLatin1() + '\'';
-            return;
-        case QMetaType::QTime:
-            out += '\'' + v.toTime().toString(QStringLiteral("HH:mm:ss")).toLatin1() + '\'';
-            return;
-        default:
-            break;
-    }
-    out += '\'';
-    for (const char c : v.toString().toUtf8()) {
-        switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '\'': out += "\\'"; break;
-            case '\0': out += "\\0"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            default: out += c;
-        }
-    }
-    out += '\'';
-}
-
-}  // namespace
-
-StatementsInHand::StatementsInHand(const QString& table, const QStringList& columns, qint64 packetBytes)
-    : head_(QStringLiteral("insert into %1 (%2) values ").arg(table, columns.join(QLatin1Char(',')))),
-      most_(packetBytes - 4096) {
+StatementsInHand::StatementsInHand(db::Database& cloud, const QString& table, const QStringList& columns)
+    : cloud_(cloud), head_(QStringLiteral("insert into %1 (%2) values ").arg(table, columns.join(QLatin1Char(','))).toUtf8()) {
     file_.open();
 }
 
 void StatementsInHand::add(const QVariantList& row) {
     QByteArray tuple = "(";
-    for (int i = 0; i < row.size(); ++i) {
-        if (i > 0) tuple += ',';
-        AppendLiteral(tuple, row.at(i));
-    }
+    db::AppendValues(tuple, cloud_.handle(), row);
     tuple += ')';
-    if (!values_.isEmpty() && head_.size() + values_.size() + tuple.size() + 1 > most_) flush();
+    if (!values_.isEmpty() && !cloud_.fits(head_.size() + values_.size() + 1 + tuple.size())) flush();
     if (!values_.isEmpty()) values_ += ',';
     values_ += tuple;
 }
 
 void StatementsInHand::flush() {
     if (values_.isEmpty()) return;
-    // One statement a line: no literal holds a line break.
-    file_.write(head_.toUtf8() + values_ + '\n');
+    // One statement a line: a line break inside a text is written escaped.
+    file_.write(head_ + values_ + '\n');
     values_.clear();
     ++statements_;
 }
 
-void StatementsInHand::send(db::Database& cloud) {
+void StatementsInHand::send() {
     flush();
     file_.flush();
     file_.seek(0);
     while (!file_.atEnd()) {
         const QByteArray line = file_.readLine();
-        cloud.exec(QString::fromUtf8(line.left(line.size() - 1)));
+        cloud_.exec(QString::fromUtf8(line.left(line.size() - 1)));
     }
 }
 

@@ -74,7 +74,7 @@ void BM_CloudGradesPush(benchmark::State& state) {
                     {{QStringLiteral("c"), kOtherSchoolCnpj}});
     Clock::setFixed(QDateTime(QDate(kYear, 8, 1), QTime(10, 0)));
     // The reference's rows in hand: the push's own rows, every cloud column in its order.
-    bench::StatementsInHand inHand(QStringLiteral("notas"), communication::CloudGradeColumns(), cloud.db().packetLimit());
+    bench::StatementsInHand inHand(cloud.db(), QStringLiteral("notas"), communication::CloudGradeColumns());
     QString cnpj;
     int rows = 0;
     {
@@ -107,7 +107,7 @@ void BM_CloudGradesPush(benchmark::State& state) {
         [&] {
             db::Transaction tx(cloud.db());
             cloud.db().exec(QStringLiteral("delete from notas where cnpj = :c"), {{QStringLiteral("c"), cnpj}});
-            inHand.send(cloud.db());
+            inHand.send();
             tx.commit();
         });
     Clock::reset();
@@ -129,9 +129,8 @@ void BM_CloudAnnouncementsPush(benchmark::State& state) {
     window.setScope(communication::AnnouncementScope::AllStudents);
     window.btnInserirClick();
     const QList<communication::Announcement> list = window.sendList();
-    bench::StatementsInHand inHand(QStringLiteral("cadcomunicado"),
-                                   {"codcomunicado", "comunicado", "dtcomunicado", "hrcomunicado", "codcli", "alterado"},
-                                   cloud.db().packetLimit());
+    bench::StatementsInHand inHand(cloud.db(), QStringLiteral("cadcomunicado"),
+                                   {"codcomunicado", "comunicado", "dtcomunicado", "hrcomunicado", "codcli", "alterado"});
     for (const communication::Announcement& a : list)
         inHand.add({a.codcomunicado, a.comunicado, a.dtcomunicado, a.hrcomunicado, a.codcli, QStringLiteral("N")});
     const auto prepare = [&] { cloud.db().exec(QStringLiteral("delete from cadcomunicado")); };
@@ -147,7 +146,7 @@ void BM_CloudAnnouncementsPush(benchmark::State& state) {
         state, {{std::string(), &shared->db()}, {"cloud_", &cloud.db()}}, prepare, push,
         [&] {
             db::Transaction tx(cloud.db());
-            inHand.send(cloud.db());
+            inHand.send();
             tx.commit();
         });
     Clock::reset();
