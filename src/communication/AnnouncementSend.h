@@ -34,11 +34,11 @@ QList<Announcement> PendingAnnouncements(db::Database& local, AnnouncementScope 
 int AddToSendList(QList<Announcement>& list, const QList<Announcement>& found);
 
 // Read receipts: one cloud read of the readings not pulled yet, the local rows with that code and
-// student updated in one transaction (locked in key order, written in one statement), then one cloud
-// reset of exactly those rows while they still hold the reading taken (a reading of a code this school
-// does not hold stays in the cloud for its owner; one the family's device wrote after the read stays
-// for the next pull). A fixed number of statements whatever the number of readings. Returns the rows
-// taken.
+// student updated in one transaction (locked in key order, written in as few statements as the packet
+// takes), then the cloud's reset of exactly those rows while they still hold the reading taken, in
+// plain statements as few as the cloud's packet takes (a reading of a code this school does not hold
+// stays in the cloud for its owner; one the family's device wrote after the read stays for the next
+// pull). A fixed handful of statements whatever the number of readings. Returns the rows taken.
 int PullAnnouncementReadings(db::Database& local, db::Database& cloud);
 
 struct AnnouncementPushResult {
