@@ -376,7 +376,11 @@ int UpdateRowsStillHolding(Database& db, const QString& table, const QString& ke
     std::sort(rows.begin(), rows.end(), [](const KeyedValues& a, const KeyedValues& b) { return a.first < b.first; });
     const QSqlDatabase connection = db.handle();
     const QByteArray key = Identifier(keyColumn).toUtf8();
-    // "update t set ... where key in (<keys>) and (<conditions>)", one condition a row.
+    // "update t set ... where key in (<keys>) and (<group> or <group> ...)". The rows are reached by their
+    // keys; each group holds the rows whose values are NULL in the same columns, compared at once:
+    // "((key, a, binary b) in ((<key>, <a>, binary <b>), ...) and c is null)". The server finds a row in
+    // such a list by a search, not one comparison after another as it would in a list of conditions
+    // joined by "or".
     QByteArray head = "update " + Identifier(table).toUtf8() + " set ";
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
         if (it != values.cbegin()) head += ", ";
@@ -385,37 +389,70 @@ int UpdateRowsStillHolding(Database& db, const QString& table, const QString& ke
     }
     head += " where " + key + " in (";
     const QByteArray between = ") and (";
-    const qint64 fixed = head.size() + between.size() + 1;
+    const qint64 bare = head.size() + between.size() + 1;
 
-    QList<QByteArray> statements;
-    QByteArray keys, conditions, keyText, condition;
-    const auto close = [&] {
-        statements << head + keys + between + conditions + ')';
-        keys.clear();
-        conditions.clear();
+    struct Group {
+        QByteArray open, close, rows;  // open + rows + close
     };
+    QList<QByteArray> statements;
+    QByteArray keys;
+    QList<Group> groups;
+    qint64 bytes = bare;
+    const auto send = [&] {
+        QByteArray statement = head + keys + between;
+        for (qsizetype g = 0; g < groups.size(); ++g) {
+            if (g > 0) statement += " or ";
+            statement += groups.at(g).open + groups.at(g).rows + groups.at(g).close;
+        }
+        statements << statement + ')';
+        keys.clear();
+        groups.clear();
+        bytes = bare;
+    };
+    QByteArray keyText, open, close, tuple;
     for (const KeyedValues& row : rows) {
         keyText.clear();
         AppendValues(keyText, connection, {row.first});
-        condition = '(' + key + " = " + keyText;
+        open = "((" + key;
+        close = ")";
+        tuple = '(' + keyText;
         for (auto it = row.second.cbegin(); it != row.second.cend(); ++it) {
+            const QByteArray column = Identifier(it.key()).toUtf8();
+            if (IsNullValue(*it)) {
+                close += " and " + column + " is null";
+                continue;
+            }
             // A text byte for byte: neither letter case, accents nor trailing blanks are let go.
             const bool text = it->typeId() == QMetaType::QString || it->typeId() == QMetaType::QByteArray;
-            condition += text ? " and binary " : " and ";
-            condition += Identifier(it.key()).toUtf8() + (text ? " <=> binary " : " <=> ");
-            AppendValues(condition, connection, {*it});
+            open += (text ? ",binary " : ",") + column;
+            tuple += text ? ",binary " : ",";
+            AppendValues(tuple, connection, {*it});
         }
-        condition += ')';
-        if (!keys.isEmpty() && !Fits(db, fixed + keys.size() + conditions.size() + keyText.size() + 5 + condition.size()))
-            close();
-        if (!keys.isEmpty()) {
-            keys += ',';
-            conditions += " or ";
+        open += ") in (";
+        close += ')';
+        tuple += ')';
+        const auto groupOf = [&] {
+            for (qsizetype g = 0; g < groups.size(); ++g)
+                if (groups.at(g).open == open && groups.at(g).close == close) return g;
+            return qsizetype(-1);
+        };
+        const auto adds = [&](qsizetype g) {
+            const qint64 own = keyText.size() + 1 + tuple.size() + 1;
+            return g >= 0 ? own : own + open.size() + close.size() + 4;
+        };
+        if (!keys.isEmpty() && !Fits(db, bytes + adds(groupOf()))) send();
+        qsizetype g = groupOf();
+        bytes += adds(g);
+        if (g < 0) {
+            groups << Group{open, close, {}};
+            g = groups.size() - 1;
         }
+        if (!keys.isEmpty()) keys += ',';
         keys += keyText;
-        conditions += condition;
+        if (!groups.at(g).rows.isEmpty()) groups[g].rows += ',';
+        groups[g].rows += tuple;
     }
-    close();
+    send();
 
     std::optional<Transaction> tx;
     if (statements.size() > 1) tx.emplace(db);
