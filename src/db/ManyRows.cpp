@@ -378,9 +378,9 @@ int UpdateRowsStillHolding(Database& db, const QString& table, const QString& ke
     const QByteArray key = Identifier(keyColumn).toUtf8();
     // "update t set ... where key in (<keys>) and (<group> or <group> ...)". The rows are reached by their
     // keys; each group holds the rows whose values are NULL in the same columns, compared at once:
-    // "((key, a, binary b) in ((<key>, <a>, binary <b>), ...) and c is null)". The server finds a row in
-    // such a list by a search, not one comparison after another as it would in a list of conditions
-    // joined by "or".
+    // "((key, a, cast(b as binary)) in ((<key>, <a>, cast(<b> as binary)), ...) and c is null)". The
+    // server finds a row in such a list by a search, not one comparison after another as it would in a
+    // list of conditions joined by "or".
     QByteArray head = "update " + Identifier(table).toUtf8() + " set ";
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
         if (it != values.cbegin()) head += ", ";
@@ -424,9 +424,10 @@ int UpdateRowsStillHolding(Database& db, const QString& table, const QString& ke
             }
             // A text byte for byte: neither letter case, accents nor trailing blanks are let go.
             const bool text = it->typeId() == QMetaType::QString || it->typeId() == QMetaType::QByteArray;
-            open += (text ? ",binary " : ",") + column;
-            tuple += text ? ",binary " : ",";
+            open += text ? ",cast(" + column + " as binary)" : ',' + column;
+            tuple += text ? ",cast(" : ",";
             AppendValues(tuple, connection, {*it});
+            if (text) tuple += " as binary)";
         }
         open += ") in (";
         close += ')';
