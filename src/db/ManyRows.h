@@ -9,8 +9,8 @@
 // whole or nothing. A row too large for the packet even in a statement of its own is refused with the
 // sentence that names both sizes (detail::TooLargeText), and nothing is written.
 //
-// The inserts and the guarded update are plain statements (a list of VALUES; conditions joined by
-// "or"), each value written into the text as Database writes a bound one (StatementValues.h): they run
+// The inserts and the guarded update are plain statements (a list of VALUES; "in" a list of rows of
+// values), each value written into the text as Database writes a bound one (StatementValues.h): they run
 // on any server, the parents' cloud database included, and the rows of an insert take consecutive
 // auto-increment keys, none skipped (an "insert ... select" would take them in blocks and leave gaps).
 //
