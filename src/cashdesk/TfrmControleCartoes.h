@@ -2,6 +2,8 @@
 
 #include "ui/BaseWindow.h"
 
+#include <QDate>
+
 class QLineEdit;
 class QTabWidget;
 class QTableView;

@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
+#include <QApplication>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -128,6 +129,17 @@ TfrmFaturamento::TfrmFaturamento(QWidget* parent) : ui::BaseWindow(parent) {
 }
 
 TfrmFaturamento::~TfrmFaturamento() = default;
+
+bool TfrmFaturamento::handleKey(QKeyEvent* event) {
+    const int key = event->key();
+    QWidget* focus = QApplication::focusWidget();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier &&
+        (focus == grdPedidos_ || focus == grdPendentes_)) {
+        if (static_cast<QTableView*>(focus)->currentIndex().isValid()) openContextMenu(focus);
+        return true;
+    }
+    return ui::BaseWindow::handleKey(event);
+}
 
 QWidget* TfrmFaturamento::buildOrdersTab() {
     auto* page = new QWidget;

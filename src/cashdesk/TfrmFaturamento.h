@@ -74,6 +74,9 @@ public:
 
 protected:
     void closing() override;
+    // Enter on the orders or the pending titles offers the row's commands (its menu: "Gerar", "Parcelar
+    // Pedido"...), as the right button does, rather than billing at once as a double click does.
+    bool handleKey(QKeyEvent* event) override;
 
 private:
     QWidget* buildOrdersTab();

@@ -275,6 +275,8 @@ void TfrmRecebimentoCaixa::buildPage(DeskTab tab) {
     // does not depend on it.
     ui::TypeInUpperCase(p.search);
     connect(p.search, &QLineEdit::textChanged, this, [this, tab] { applySearch(tab); });
+    // Down in the search goes to the list, whose Enter opens the row as its double click does.
+    setSearchBox(p.search, p.grid);
     auto relabel = [this, tab, t] {
         page(tab).searchLabel->setText(
             QString::fromUtf8(page(tab).byCode->isChecked() ? kCodeLabels[t] : kNameLabels[t]));
@@ -780,14 +782,6 @@ void TfrmRecebimentoCaixa::closing() {
 }
 
 bool TfrmRecebimentoCaixa::eventFilter(QObject* watched, QEvent* event) {
-    const Page& tuition = page(DeskTab::Tuition);
-    if (watched == tuition.grid && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            openInstalments();
-            return true;
-        }
-    }
     // Leaving the scheduled list for another control of the desk offers to note the title.
     if (watched == pages_[size_t(DeskTab::Scheduled)].grid && event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QList>
 #include <QObject>
 #include <QThread>
 
@@ -38,6 +39,12 @@ private:
     const int loopLevel_;
 };
 
+// The event-loop levels at which the user's input is being dropped, innermost last.
+QList<int>& droppingLevels() {
+    static QList<int> levels;
+    return levels;
+}
+
 }  // namespace
 
 bool IsUserInput(QEvent::Type type) {
@@ -69,10 +76,17 @@ bool IsUserInput(QEvent::Type type) {
 void RunEventsDroppingInput() {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app) return;
-    InputDrop drop(QThread::currentThread()->loopLevel());
+    const int level = QThread::currentThread()->loopLevel();
+    InputDrop drop(level);
     app->installEventFilter(&drop);
+    droppingLevels().append(level);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    droppingLevels().removeLast();
     app->removeEventFilter(&drop);
+}
+
+bool DroppingInputNow() {
+    return !droppingLevels().isEmpty() && droppingLevels().constLast() == QThread::currentThread()->loopLevel();
 }
 
 }  // namespace tessaly

@@ -19,4 +19,8 @@ bool IsUserInput(QEvent::Type type);
 // input as usual, and what the program itself sends (a close from code) goes through.
 void RunEventsDroppingInput();
 
+// True while RunEventsDroppingInput() runs the events of the current event loop: what the user does
+// now is dropped.
+bool DroppingInputNow();
+
 }  // namespace tessaly

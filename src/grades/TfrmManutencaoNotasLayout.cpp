@@ -120,6 +120,11 @@ void TfrmManutencaoNotas::buildLayout() {
     titleRow->addWidget(listTitle);
     titleRow->addWidget(disciplineBar_, 1);
     left->addLayout(titleRow);
+    // Shown while the list is one kept from an earlier choice of year or class (refreshCount()).
+    auto* listOrigin = ui::NewBoldLabel(workArea(), QStringLiteral("lblListaMantida"));
+    listOrigin->setStyleSheet(QStringLiteral("color: #b00000;"));
+    listOrigin->hide();
+    left->addWidget(listOrigin);
     students_ = new ui::QueryModel(this);
     studentView_ = new QTableView(workArea());
     studentView_->setObjectName(QStringLiteral("DBGrid1"));

@@ -70,7 +70,8 @@ void TfrmManutencaoNotas::chooseYear(int index) {
     showYearLabels();
     loadClasses();
     // The student list stays as it is until a class is chosen; what is done with it goes on with the
-    // year and class it was built for (selection()).
+    // year and class it was built for (selection()), and the window says which they are.
+    refreshCount();
 }
 
 void TfrmManutencaoNotas::chooseClass(int index) {
@@ -81,6 +82,7 @@ void TfrmManutencaoNotas::chooseClass(int index) {
         // The choice stops here: the student list stays as it was.
         ui::Dialogs::warn(QStringLiteral("Você não tem permissão para alterar notas fora do período letivo"),
                           ui::Dialogs::attention(), this);
+        refreshCount();
         return;
     }
     button(QStringLiteral("btnRecuperacao"))->setEnabled(true);
@@ -158,6 +160,16 @@ void TfrmManutencaoNotas::emptyStudents() {
 
 void TfrmManutencaoNotas::refreshCount() {
     countLabel_->setText(QStringLiteral("Qt. Alunos: %1").arg(students_->rowCount(), 2, 10, QLatin1Char('0')));
+    // A list kept from an earlier choice says whose it is.
+    const QString code = QStringLiteral("codturmas");
+    const bool kept = !studentList_.isEmpty() &&
+                      (listYear_ != currentYear() || listClass_.value(code) != currentClass().value(code));
+    auto* origin = findChild<QLabel*>(QStringLiteral("lblListaMantida"));
+    origin->setText(kept ? QStringLiteral("Lista de alunos do ano letivo %1, turma %2")
+                               .arg(listYear_)
+                               .arg(listClass_.value(QStringLiteral("turma")).toString())
+                         : QString());
+    origin->setVisible(kept);
 }
 
 void TfrmManutencaoNotas::toggleRecoveryButton() {

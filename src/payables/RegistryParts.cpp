@@ -23,9 +23,26 @@ QString TypedCharacters(const QLineEdit* edit) {
     return out;
 }
 
+namespace {
+
+// The controls Tab stops at for `w`: itself (a box with its code field moves as one), or those inside
+// it (a group of radio buttons).
+QList<QWidget*> tabStops(QWidget* w) {
+    if (w->focusProxy() && w->focusPolicy() == Qt::NoFocus) w->setFocusPolicy(Qt::StrongFocus);
+    if (w->focusPolicy() != Qt::NoFocus) return {w};
+    QList<QWidget*> stops;
+    for (QWidget* inner : w->findChildren<QWidget*>())
+        if (inner->focusPolicy() != Qt::NoFocus && !inner->focusProxy()) stops << inner;
+    return stops;
+}
+
+}  // namespace
+
 void SpreadFormRows(QFormLayout* form, int columns) {
     auto* grid = new QGridLayout;
     auto* boxes = new QHBoxLayout;  // rows without a label (check boxes, radio groups), side by side below
+    QList<QWidget*> drawn;          // the fields as drawn: each column top to bottom, then the boxes
+    QList<QWidget*> choices;
     QList<QLayoutItem*> labelled;
     while (form->rowCount() > 0) {
         const QFormLayout::TakeRowResult taken = form->takeRow(0);
@@ -33,8 +50,10 @@ void SpreadFormRows(QFormLayout* form, int columns) {
         QWidget* label = taken.labelItem ? taken.labelItem->widget() : nullptr;
         if (field && label) {
             labelled << new QWidgetItem(label) << new QWidgetItem(field);
+            drawn << field;
         } else if (field || label) {
             boxes->addWidget(field ? field : label);
+            choices << (field ? field : label);
         }
         delete taken.labelItem;
         delete taken.fieldItem;
@@ -51,6 +70,9 @@ void SpreadFormRows(QFormLayout* form, int columns) {
     boxes->addStretch();
     form->addRow(grid);
     form->addRow(boxes);
+    QList<QWidget*> stops;
+    for (QWidget* w : drawn + choices) stops << tabStops(w);
+    for (qsizetype i = 1; i < stops.size(); ++i) QWidget::setTabOrder(stops.at(i - 1), stops.at(i));
 }
 
 void FitColumnsOnLoad(QTableView* view) {

@@ -22,7 +22,8 @@ QString TypedCharacters(const QLineEdit* edit);
 using ui::LeftByUser;
 
 // Moves the rows of a form into `columns` label/field column pairs (top to bottom, then the next pair), so
-// a long detail form fits a 768-line screen.
+// a long detail form fits a 768-line screen. Tab goes as the form is then drawn: down each column, then
+// through the choices below them (radio groups, check boxes), whatever order the boxes were made in.
 void SpreadFormRows(QFormLayout* form, int columns);
 
 // Every time the view's model is (re)loaded, its columns take the width of what they show, so names are

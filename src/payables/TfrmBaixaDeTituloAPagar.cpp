@@ -11,6 +11,7 @@
 #include "ui/Session.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -18,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -150,6 +152,16 @@ void TfrmBaixaDeTituloAPagar::build() {
     });
     connect(dateKinds_, &QButtonGroup::idClicked, this,
             [this](int id) { dateLabel_->setText(QStringLiteral("Data por ") + dateKinds_->button(id)->text()); });
+}
+
+bool TfrmBaixaDeTituloAPagar::handleKey(QKeyEvent* event) {
+    const int key = event->key();
+    auto* view = qobject_cast<QTableView*>(QApplication::focusWidget());
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier && views_.contains(view)) {
+        if (view->currentIndex().isValid()) openContextMenu(view);
+        return true;
+    }
+    return ui::BaseWindow::handleKey(event);
 }
 
 void TfrmBaixaDeTituloAPagar::setUpGrid(QTableView* view, ui::QueryModel* model) {

@@ -51,6 +51,10 @@ public:
     // The chosen row of the active list; empty when the list is empty.
     db::Row selectedRow() const;
 
+protected:
+    // Enter on a list offers its row's commands (its menu), as the right button does.
+    bool handleKey(QKeyEvent* event) override;
+
 private:
     void build();
     // Makes the title the chosen row of the active list when the list holds it.

@@ -3,6 +3,7 @@
 #include "students/ListWindowParts.h"
 #include "students/SchoolYears.h"
 #include "ui/Dialogs.h"
+#include "ui/Grid.h"
 
 #include <QLabel>
 #include <QLineEdit>

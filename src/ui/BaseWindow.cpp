@@ -3,15 +3,20 @@
 #include "core/BusyEvents.h"
 #include "ui/Helpers.h"
 #include "ui/LongWork.h"
+#include "ui/TypeAhead.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QCompleter>
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDateTimeEdit>
+#include <QDialog>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -25,7 +30,10 @@
 #include <QProxyStyle>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTextEdit>
 #include <QTimer>
@@ -42,6 +50,7 @@ const char* const kMark = "tessalyMark";
 const char* const kFocused = "tessalyFocused";
 const char* const kFitPending = "tessalyFitPending";
 const char* const kFrameSeen = "tessalyFrameSeen";
+const char* const kKeeping = "tessalyKeeping";
 
 QColor focusYellow() { return QColor(Qt::yellow); }
 
@@ -102,16 +111,6 @@ BaseWindow* baseWindowOf(QObject* o) {
     return qobject_cast<BaseWindow*>(w->window());
 }
 
-// The window a control takes its input for: its own, or for a pop-up (a menu, a drop-down list, a
-// submenu) the window of the control that opened it.
-QWidget* inputWindowOf(QObject* o) {
-    auto* w = qobject_cast<QWidget*>(o);
-    if (!w) return nullptr;
-    QWidget* top = w->window();
-    while (top->windowType() == Qt::Popup && top->parentWidget()) top = top->parentWidget()->window();
-    return top;
-}
-
 // Tab and Shift+Tab leave every field of the program, as Enter does. A date box would walk its day,
 // month and year with them first (Left and Right do that; Up and Down change the part the cursor is
 // in), and a multi-line box would type them: both are left instead.
@@ -152,6 +151,21 @@ bool LeavesAClosingWindow(QObject* watched, QEvent* event) {
     return true;
 }
 
+// Looks, once the events in hand are handled, whether the window's keyboard has a place.
+void scheduleKeeping(BaseWindow* window) {
+    if (window->property(kKeeping).toBool()) return;
+    window->setProperty(kKeeping, true);
+    QPointer<BaseWindow> w = window;
+    QMetaObject::invokeMethod(
+        window,
+        [w] {
+            if (!w) return;
+            w->setProperty(kKeeping, false);
+            w->keepTheKeyboard();
+        },
+        Qt::QueuedConnection);
+}
+
 // The key preview, the yellow focus and the hint timing of every window of the program.
 class WindowEventFilter : public QObject {
 public:
@@ -160,12 +174,24 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         // A window at its long work starts nothing else and stays open: whatever reaches it meanwhile,
         // from the user or from a timer, is dropped.
-        if (IsUserInput(event->type()) && LongWork::holds(inputWindowOf(watched))) return true;
+        if (IsUserInput(event->type()) && LongWork::holds(InputWindowOf(watched))) return true;
         if (event->type() == QEvent::Close && LongWork::holds(qobject_cast<QWidget*>(watched))) {
             event->ignore();
             return true;
         }
         if (event->type() == QEvent::FocusOut && LeavesAClosingWindow(watched, event)) return true;
+        // Keys typed while a window opens wait for it.
+        if (TypeAhead::filter(watched, event)) return true;
+        switch (event->type()) {
+            case QEvent::KeyPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::FocusOut:
+            case QEvent::WindowActivate:
+                if (BaseWindow* window = baseWindowOf(watched)) scheduleKeeping(window);
+                break;
+            default:
+                break;
+        }
         switch (event->type()) {
             case QEvent::KeyPress: {
                 QWidget* focus = QApplication::focusWidget();
@@ -192,6 +218,10 @@ public:
                 break;
             }
             case QEvent::Show: {
+                // A window shown modally (exec()): the keys typed from now on until it takes the keyboard
+                // are its own.
+                if (auto* dialog = qobject_cast<QDialog*>(watched); dialog && dialog->isWindow() && dialog->isModal())
+                    TypeAhead::opening(dialog, TypeAhead::Kind::Window);
                 auto* w = qobject_cast<QWidget*>(watched);
                 // Once the window has its final size (a message box sizes itself as it is shown).
                 if (!isFittedWindow(w)) break;
@@ -296,6 +326,63 @@ BaseWindow::~BaseWindow() = default;
 
 void CommandButton(QAbstractButton* button) { button->setFocusPolicy(Qt::NoFocus); }
 
+namespace {
+
+bool takesKeyboard(const QWidget* w) {
+    return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy() && w->isEnabled() &&
+           w->isVisibleTo(w->window());
+}
+
+// An edit, a list or a choice: what the user types or picks in, not a command button, a tab bar nor a
+// box that only shows its value.
+bool isBox(const QWidget* w) {
+    if (qobject_cast<const QTabBar*>(w)) return false;
+    if (qobject_cast<const QAbstractButton*>(w))
+        return qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w);
+    if (const auto* line = qobject_cast<const QLineEdit*>(w)) return !line->isReadOnly();
+    if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(w)) return !spin->isReadOnly();
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(w)) return !plain->isReadOnly();
+    if (const auto* rich = qobject_cast<const QTextEdit*>(w)) return !rich->isReadOnly();
+    return true;
+}
+
+// A list whose rows are chosen whole (not a part of another control, such as a calendar's days).
+bool isRowList(const QAbstractItemView* view) { return !qobject_cast<const QCalendarWidget*>(view->parentWidget()); }
+
+// The list under a box: the first list Tab reaches from it, past the choices and buttons that filter or
+// print it (not past another box typed in).
+QAbstractItemView* listAfter(QLineEdit* box) {
+    QWidget* parent = box->parentWidget();
+    if (qobject_cast<QAbstractSpinBox*>(parent) || qobject_cast<QComboBox*>(parent) || box->completer()) return nullptr;
+    for (QWidget* w = box->nextInFocusChain(); w != box; w = w->nextInFocusChain()) {
+        if (!takesKeyboard(w) || !w->isVisible()) continue;
+        if (auto* list = qobject_cast<QAbstractItemView*>(w)) return isRowList(list) ? list : nullptr;
+        auto* combo = qobject_cast<QComboBox*>(w);
+        const bool typedIn = qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+                             qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w) ||
+                             (combo && combo->isEditable());
+        if (typedIn || w->window() != box->window()) return nullptr;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+QWidget* FirstBox(QWidget* area) {
+    if (!area) return nullptr;
+    QWidget* const start = area->window();
+    QWidget* anyControl = nullptr;
+    QWidget* w = start;
+    do {
+        w = w->nextInFocusChain();
+        if ((w == area || area->isAncestorOf(w)) && takesKeyboard(w)) {
+            if (isBox(w)) return w;
+            if (!anyControl) anyControl = w;
+        }
+    } while (w != start);
+    return anyControl;
+}
+
 void FocusListOnItsRow(QAbstractItemView* list) {
     list->setFocus(Qt::OtherFocusReason);
     QAbstractItemModel* model = list->model();
@@ -316,8 +403,71 @@ void BaseWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // The focus the window is given when it becomes the active one: keys typed at once, before the
     // window system has made it active, reach it as well.
-    if (searchBox_ && searchBox_->isVisibleTo(this) && searchBox_->isEnabled())
-        searchBox_->setFocus(Qt::OtherFocusReason);
+    for (const SearchBox& s : searchBoxes_) {
+        if (!s.box->isVisibleTo(this) || !s.box->isEnabled()) continue;
+        s.box->setFocus(Qt::OtherFocusReason);
+        break;
+    }
+}
+
+void BaseWindow::setSearchBox(QLineEdit* box, QAbstractItemView* list) {
+    for (SearchBox& s : searchBoxes_) {
+        if (s.box != box) continue;
+        s.list = list;
+        return;
+    }
+    searchBoxes_.append(SearchBox{box, list});
+}
+
+QLineEdit* BaseWindow::searchBox() const { return searchBoxes_.isEmpty() ? nullptr : searchBoxes_.constFirst().box; }
+
+QAbstractItemView* BaseWindow::listUnder(QLineEdit* box) const {
+    for (const SearchBox& s : searchBoxes_)
+        if (s.box == box) return s.list && s.list->isVisible() && s.list->isEnabled() ? s.list : nullptr;
+    return listAfter(box);
+}
+
+bool BaseWindow::showNextPage(bool forward) {
+    // The tabs the focus is in, the innermost first; the window's first tabs when it is in none.
+    QList<QTabWidget*> tabs;
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && focus->window() == this)
+        for (QWidget* w = focus->parentWidget(); w && w != this; w = w->parentWidget())
+            if (auto* t = qobject_cast<QTabWidget*>(w)) tabs << t;
+    if (tabs.isEmpty())
+        for (QTabWidget* t : findChildren<QTabWidget*>())
+            if (t->isVisible()) {
+                tabs << t;
+                break;
+            }
+    for (QTabWidget* t : tabs) {
+        if (!t->isVisible() || !t->isEnabled()) continue;
+        const int n = t->count();
+        for (int step = 1; step < n; ++step) {
+            const int page = ((t->currentIndex() + (forward ? step : -step)) % n + n) % n;
+            if (!t->isTabEnabled(page) || !t->isTabVisible(page)) continue;
+            t->setCurrentIndex(page);
+            // The page's search box, else its first box.
+            QWidget* pageWidget = t->widget(page);
+            QWidget* box = nullptr;
+            for (const SearchBox& s : searchBoxes_)
+                if (!box && pageWidget->isAncestorOf(s.box) && takesKeyboard(s.box)) box = s.box;
+            if (!box) box = FirstBox(pageWidget);
+            (box ? box : t->tabBar())->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return false;
+}
+
+QWidget* BaseWindow::restingFocus() { return FirstBox(this); }
+
+void BaseWindow::keepTheKeyboard() {
+    if (!isVisible() || !isActiveWindow() || busy() || QApplication::activePopupWidget()) return;
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && focus != this && focus->window() == this && focus->isVisible() && focus->isEnabled()) return;
+    QWidget* resting = restingFocus();
+    if (resting && resting != focus) resting->setFocus(Qt::OtherFocusReason);
 }
 
 bool BaseWindow::previewKey(QKeyEvent* event) {
@@ -329,11 +479,19 @@ bool BaseWindow::previewKey(QKeyEvent* event) {
     }
     if (handleKey(event)) return true;
     if (key == Qt::Key_F10 && mods == Qt::ShiftModifier) return openContextMenu(QApplication::focusWidget());
-    if (key == Qt::Key_Down && mods == Qt::NoModifier && searchBox_ && searchList_ &&
-        QApplication::focusWidget() == searchBox_ && searchList_->isVisible() && searchList_->isEnabled()) {
-        FocusListOnItsRow(searchList_);
-        return true;
+    if (key == Qt::Key_Down && mods == Qt::NoModifier) {
+        auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        if (QAbstractItemView* list = box && box->window() == this ? listUnder(box) : nullptr) {
+            FocusListOnItsRow(list);
+            return true;
+        }
     }
+    const bool nextPage = (key == Qt::Key_Tab && mods == Qt::ControlModifier) ||
+                          (key == Qt::Key_PageDown && mods == Qt::ControlModifier);
+    const bool previousPage = (key == Qt::Key_Backtab && mods == (Qt::ControlModifier | Qt::ShiftModifier)) ||
+                              (key == Qt::Key_Tab && mods == (Qt::ControlModifier | Qt::ShiftModifier)) ||
+                              (key == Qt::Key_PageUp && mods == Qt::ControlModifier);
+    if ((nextPage || previousPage) && showNextPage(nextPage)) return true;
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && mods == Qt::NoModifier) {
         QWidget* focus = QApplication::focusWidget();
         if (!focus || focus == this) return false;
@@ -344,9 +502,21 @@ bool BaseWindow::previewKey(QKeyEvent* event) {
             if (button->isEnabled()) button->click();
             return true;
         }
-        if (qobject_cast<QAbstractItemView*>(focus) || qobject_cast<QPlainTextEdit*>(focus) ||
-            qobject_cast<QTextEdit*>(focus))
-            return false;
+        if (auto* list = qobject_cast<QAbstractItemView*>(focus)) {
+            // A list under a search box opens its row (what a double click on it does), unless it is
+            // edited in place.
+            const QModelIndex row = list->currentIndex();
+            const bool edited = list->editTriggers() != QAbstractItemView::NoEditTriggers && row.isValid() &&
+                                (row.flags() & Qt::ItemIsEditable);
+            bool searched = false;
+            for (const SearchBox& s : searchBoxes_) searched = searched || s.list == list;
+            for (QLineEdit* box : findChildren<QLineEdit*>())
+                searched = searched || (box->window() == this && takesKeyboard(box) && listAfter(box) == list);
+            if (edited || !searched) return false;
+            if (row.isValid()) emit list->doubleClicked(row);
+            return true;
+        }
+        if (qobject_cast<QPlainTextEdit*>(focus) || qobject_cast<QTextEdit*>(focus)) return false;
         if (auto* combo = qobject_cast<QComboBox*>(focus); combo && combo->view() && combo->view()->isVisible())
             return false;
         focusNextChild();

@@ -21,8 +21,9 @@ namespace tessaly::ui {
 //
 // - Layout: `Panel1` (topBar(), 41 pixels high, title and buttons) over `Panel2` (workArea()).
 // - Enter moves the focus to the next control (check boxes and radio buttons included); on a
-//   push or tool button it presses the button; multi-line edits, grids, an open drop-down and a
-//   widget whose property "tessalyEnterPasses" is true get the Enter themselves.
+//   push or tool button it presses the button; on the list under a search box it opens the row (below);
+//   other lists, multi-line edits, an open drop-down and a widget whose property "tessalyEnterPasses" is
+//   true get the Enter themselves.
 // - Tab and Shift+Tab leave every field, in every window of the program: a date box (Left and Right
 //   move between its day, month and year, Up and Down change the one the cursor is in) and a
 //   multi-line box too.
@@ -41,7 +42,19 @@ namespace tessaly::ui {
 //   menus and does not close.
 // - A window opened for a search (setSearchBox()) has its search box focused when it is shown: the
 //   keys typed from its first paint on go into the box. Down in the box goes to the list on its current
-//   row (the first when it has none), where the first Enter opens that row.
+//   row (the first when it has none), where the first Enter opens that row. So does Down in any box over
+//   a list: the first list Tab reaches from it, past the choices and buttons between them but not past
+//   another box typed in.
+// - Enter on the list under a search box (not edited in place) opens its current row, as a double click
+//   on it does (unless the window's own keys take it first).
+// - Ctrl+Tab and Ctrl+PgDn show the next page of the tabs the focus is in (Ctrl+Shift+Tab and Ctrl+PgUp
+//   the previous one; the window's first tabs when the focus is in none), and the focus goes to the
+//   page's first box.
+// - The keyboard always has a place: when a command leaves the focus nowhere (its box disabled or
+//   hidden), it goes where restingFocus() says, by default the window's first enabled box.
+// - Keys typed while the window opens (from the command that opens it until it takes the keyboard) are
+//   given to its focused box once it has the keyboard, in their order (TypeAhead, for every window the
+//   program shows modally).
 // - A window that closes gives the activation back to the window that opened it at once: the opener
 //   takes the next key itself (Esc in the main window), without waiting for the window system.
 // - The buttons of its command bar (the exit button, a registry's "Novo", "Salvar", "Cancelar"...) take
@@ -61,6 +74,9 @@ public:
     bool escapeCloses() const { return escapeCloses_; }
     // True while a long work of the window runs (LongWork).
     bool busy() const;
+    // Puts the focus where restingFocus() says when nothing of the window has it; the program's look
+    // does this after the window's keys, clicks and focus changes.
+    void keepTheKeyboard();
 
     // The key preview of the window: every key pressed in one of its controls comes here first.
     // Returns true when the key was used (it then goes no further).
@@ -76,12 +92,10 @@ public:
 
     // The search box of a window opened for a search (a registry's list, a picker) and the list it
     // searches: the box has the focus whenever the window is shown while the box can be seen, and Down
-    // in it goes to the list.
-    void setSearchBox(QLineEdit* box, QAbstractItemView* list = nullptr) {
-        searchBox_ = box;
-        searchList_ = list;
-    }
-    QLineEdit* searchBox() const { return searchBox_; }
+    // in it goes to the list. A window with a search on each of its pages names each box with its list;
+    // the first one named that can be seen gets the focus.
+    void setSearchBox(QLineEdit* box, QAbstractItemView* list = nullptr);
+    QLineEdit* searchBox() const;
 
 protected:
     // Keys of the derived window, seen before the focused control; true when used.
@@ -90,6 +104,9 @@ protected:
     bool openContextMenu(QWidget* control);
     // False keeps the window open (a registry window while a row is being edited).
     virtual bool canClose() { return true; }
+    // Where the focus goes when nothing of the window has it any more (its box disabled by a command,
+    // its page hidden): the window's first enabled box (FirstBox()) by default.
+    virtual QWidget* restingFocus();
     // Closing steps of the derived window; the base clears the window's query models.
     virtual void closing();
 
@@ -109,12 +126,25 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Shows the next (or previous) page of the tabs the focus is in; false when there is none to show.
+    bool showNextPage(bool forward);
+    // Down in `box`: its list, or the list that follows it in the Tab order.
+    QAbstractItemView* listUnder(QLineEdit* box) const;
+
+    struct SearchBox {
+        QLineEdit* box;
+        QAbstractItemView* list;
+    };
     QWidget* panel1_ = nullptr;
     QWidget* panel2_ = nullptr;
-    QLineEdit* searchBox_ = nullptr;
-    QAbstractItemView* searchList_ = nullptr;
+    QList<SearchBox> searchBoxes_;
     bool escapeCloses_ = true;
 };
+
+// The first box of `area` that takes the keyboard, in the order Tab visits them: an enabled, shown edit,
+// list or choice (not a command button nor a tab bar); else its first control that takes the keyboard
+// at all; nullptr when it has none.
+QWidget* FirstBox(QWidget* area);
 
 // A button of a window's command bar: a click runs its command without taking the focus, as its key
 // does, so the box being typed in is not left by it and its exit check does not run (a refused value is

@@ -1,6 +1,7 @@
 #include "ui/Dialogs.h"
 
 #include "db/Database.h"
+#include "ui/TypeAhead.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -8,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -18,6 +20,8 @@
 #include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace tessaly::ui {
 
@@ -31,6 +35,40 @@ QWidget* dialogParent(QWidget* parent) {
     if (parent) return parent;
     if (QWidget* modal = QApplication::activeModalWidget()) return modal;
     return QApplication::activeWindow();
+}
+
+// What is typed into a message or a question (a letter, a digit, a space) answers nothing: a name typed
+// ahead for a window that a question came up in place of must not press its "Sim" with its blank. The
+// box is answered with Enter, Esc, the arrows and Tab, as the user chooses once she has read it (a space
+// still presses a button that answers nothing, "Mostrar detalhes...").
+class TypingAnswersNothing : public QObject {
+public:
+    TypingAnswersNothing(QWidget* box, std::function<bool(QObject*)> answers) : QObject(box), answers_(std::move(answers)) {
+        box->installEventFilter(this);
+        for (QWidget* w : box->findChildren<QWidget*>()) w->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return QObject::eventFilter(watched, event);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+        if (key->text().isEmpty() || !key->text().at(0).isPrint()) return false;
+        return key->key() != Qt::Key_Space || answers_(watched);
+    }
+
+private:
+    std::function<bool(QObject*)> answers_;
+};
+
+// The buttons of a message box that answer it (its "Sim", "Não", "OK"; not "Mostrar detalhes...", whose
+// role is to act inside the box).
+std::function<bool(QObject*)> answerButtonsOf(QMessageBox* box) {
+    return [box](QObject* o) {
+        auto* button = qobject_cast<QAbstractButton*>(o);
+        return button && box->buttons().contains(button) && box->buttonRole(button) != QMessageBox::ActionRole;
+    };
 }
 
 // Dark text on the light background of the box, whatever a parent's style sheet says: a style sheet
@@ -91,6 +129,7 @@ void Dialogs::show(DialogKind kind, const QString& text, const QString& caption,
         qWarning("tessaly: %s | %s", qUtf8Printable(displayText(text).replace(QLatin1Char('\n'), QLatin1Char(' '))),
                  qUtf8Printable(details));
     if (dialogAnswerer()) {
+        TypeAhead::messageAnswered();
         dialogAnswerer()(ShownDialog{kind, caption, text, {}, details});
         return;
     }
@@ -98,6 +137,8 @@ void Dialogs::show(DialogKind kind, const QString& text, const QString& caption,
     box.setStyleSheet(QLatin1String(kReadableBox));
     // Behind Qt's own "Mostrar detalhes..." button (its Portuguese translation, LoadQtTranslations).
     if (!details.isEmpty()) box.setDetailedText(details);
+    new TypingAnswersNothing(&box, answerButtonsOf(&box));
+    const MessageOpening opening(&box);
     box.exec();
 }
 
@@ -129,7 +170,10 @@ void Dialogs::serverError(const db::DbError& e, QWidget* parent) {
 }
 
 bool Dialogs::ask(const QString& text, const QString& caption, QWidget* parent, bool defaultYes) {
-    if (dialogAnswerer()) return dialogAnswerer()(ShownDialog{DialogKind::Question, caption, text, {}, {}}).yes;
+    if (dialogAnswerer()) {
+        TypeAhead::messageAnswered();
+        return dialogAnswerer()(ShownDialog{DialogKind::Question, caption, text, {}, {}}).yes;
+    }
     QMessageBox box(QMessageBox::Question, caption, displayText(text), QMessageBox::Yes | QMessageBox::No,
                     dialogParent(parent));
     box.button(QMessageBox::Yes)->setText(QStringLiteral("Sim"));
@@ -137,12 +181,15 @@ bool Dialogs::ask(const QString& text, const QString& caption, QWidget* parent, 
     box.setDefaultButton(defaultYes ? QMessageBox::Yes : QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     box.setStyleSheet(QLatin1String(kReadableBox));
+    new TypingAnswersNothing(&box, answerButtonsOf(&box));
+    const MessageOpening opening(&box);
     return box.exec() == QMessageBox::Yes;
 }
 
 std::optional<QString> Dialogs::input(const QString& caption, const QString& prompt, const QString& value,
                                       bool password, QWidget* parent) {
     if (dialogAnswerer()) {
+        TypeAhead::messageAnswered();
         const DialogAnswer a = dialogAnswerer()(
             ShownDialog{password ? DialogKind::Password : DialogKind::Input, caption, prompt, value, {}});
         if (!a.yes) return std::nullopt;
@@ -162,6 +209,7 @@ std::optional<QString> Dialogs::input(const QString& caption, const QString& pro
         const QMargins margins = dialog.layout() ? dialog.layout()->contentsMargins() : QMargins(11, 11, 11, 11);
         edit->setMinimumWidth(captionWidth(caption) - margins.left() - margins.right());
     }
+    const MessageOpening opening(&dialog);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.textValue();
 }
@@ -175,7 +223,10 @@ QString TableQuestion::plainText() const {
 
 bool Dialogs::ask(const TableQuestion& q, QWidget* parent) {
     const QString whole = q.plainText();
-    if (dialogAnswerer()) return dialogAnswerer()(ShownDialog{DialogKind::Question, q.caption, whole, {}, {}}).yes;
+    if (dialogAnswerer()) {
+        TypeAhead::messageAnswered();
+        return dialogAnswerer()(ShownDialog{DialogKind::Question, q.caption, whole, {}, {}}).yes;
+    }
 
     QDialog box(dialogParent(parent));
     box.setObjectName(QStringLiteral("tableQuestion"));
@@ -235,6 +286,8 @@ bool Dialogs::ask(const TableQuestion& q, QWidget* parent) {
     QObject::connect(no, &QPushButton::clicked, &box, &QDialog::reject);
     layout->addWidget(buttons);
     yes->setFocus();
+    new TypingAnswersNothing(&box, [](QObject* o) { return qobject_cast<QAbstractButton*>(o) != nullptr; });
+    const MessageOpening opening(&box);
     return box.exec() == QDialog::Accepted;
 }
 

@@ -15,7 +15,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -438,6 +440,7 @@ bool RegistryWindow::btnSalvarClick() {
     rowChosen_ = editAfterSave_;
     showStored(key);
     if (refreshAfterChanges_) refreshList();
+    restFocus();
     if (!texts_.saved.isEmpty()) Dialogs::info(texts_.saved, Dialogs::attention(), this);
     afterSave(values, isNew);
     return true;
@@ -467,10 +470,12 @@ void RegistryWindow::btnCancelarClick() {
         }
         showEmpty();
         setState(State::Browsing);
+        restFocus();
         return;
     }
     rowChosen_ = false;
     showStored(currentKey());
+    restFocus();
 }
 
 void RegistryWindow::deleteRow(const db::Row& row) { DeleteRow(database(), table_, key_, RowValue(row, key_)); }
@@ -497,12 +502,28 @@ void RegistryWindow::btnExcluirClick() {
     showEmpty();
     setState(State::Browsing);
     if (refreshAfterChanges_) refreshList();
+    restFocus();
     if (!texts_.deleted.isEmpty()) Dialogs::info(texts_.deleted, Dialogs::attention(), this);
 }
 
 void RegistryWindow::btnSairClick() {
     if (!usable(buttons_[int(Button::Exit)])) return;
     close();
+}
+
+QWidget* RegistryWindow::restingFocus() {
+    if (tabs_->currentWidget() == listPage_ && searchEdit_->isVisibleTo(this) && searchEdit_->isEnabled())
+        return searchEdit_;
+    QWidget* box = FirstBox(tabs_->currentWidget());
+    if (box && !qobject_cast<QPushButton*>(box) && !qobject_cast<QToolButton*>(box) && !qobject_cast<QTabBar*>(box))
+        return box;
+    for (Button b : {Button::New, Button::Edit})
+        if (usable(buttons_[int(b)])) return buttons_[int(b)];
+    return BaseWindow::restingFocus();
+}
+
+void RegistryWindow::restFocus() {
+    if (QWidget* w = restingFocus()) w->setFocus(Qt::OtherFocusReason);
 }
 
 bool RegistryWindow::handleKey(QKeyEvent* event) {

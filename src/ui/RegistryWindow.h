@@ -202,6 +202,10 @@ protected:
 
     bool handleKey(QKeyEvent* event) override;
     bool canClose() override { return !isEditing(); }
+    // Browsing, the keyboard rests on the page shown: the list's search box, else the page's first
+    // enabled box, else the command the window offers next ("Novo", else "Editar"). Where "Salvar",
+    // "Cancelar" and "Excluir" leave it.
+    QWidget* restingFocus() override;
     void showEvent(QShowEvent* event) override;
 
     // For the hooks.
@@ -219,6 +223,7 @@ private:
     // Reads the row of `key` again and shows it (or the empty detail when it is gone), browsing.
     void showStored(const QVariant& key);
     void focusFirstField();
+    void restFocus();
     std::optional<db::Row> readRow(const QVariant& key);
 
     RecordBinder binder_;

@@ -7,6 +7,7 @@
 #include "ui/Session.h"
 
 #include <QApplication>
+#include <QTableView>
 #include <QTest>
 
 #include <stdexcept>

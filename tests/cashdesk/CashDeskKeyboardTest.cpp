@@ -6,6 +6,8 @@
 #include "cashdesk/TfrmParcelamentoCaixa.h"
 #include "cashdesk/TfrmQuitarParcial.h"
 #include "cashdesk/TfrmRecebimentoCaixa.h"
+#include "cashdesk/TfrmRelMensalidadeAluno.h"
+#include "cashdesk/TfrmRelPedidoItens.h"
 #include "cashdesk/TfrmSangria.h"
 #include "print/PrintSink.h"
 #include "receivables/SalePlan.h"
@@ -88,6 +90,41 @@ TEST_F(CashDeskKeyboardTest, PartialPaymentIsMadeWithKeysAlone) {
         desk.reset();
         db().exec("delete from contasreceber");
         db().exec("delete from cadcliente");
+    }
+}
+
+// In the tuition and the sales lists, a student's name typed in the search, Down to the list, and the
+// first Enter opens the row: the booklet's instalments, the sale's items.
+TEST_F(CashDeskKeyboardTest, ANameTypedDownAndTheFirstEnterOpenTheRow) {
+    const qint64 ana = addStudent("ANA SOUZA");
+    const qint64 bia = addStudent("BIA LIMA");
+    addTitle(ana, "120.00", today());
+    addTitle(bia, "750.00", today(), kBooklet, "4/10", 41);
+    addTitle(ana, "80.00", today(), kCheque, "1/1", 50);
+    addTitle(bia, "90.00", today(), kCheque, "1/1", 51);
+    openDesk();
+    for (const DeskTab tab : {DeskTab::Tuition, DeskTab::Sales}) {
+        SCOPED_TRACE(tab == DeskTab::Tuition ? "tuition" : "sales");
+        if (tab == DeskTab::Sales) PressKey(desk.get(), Qt::Key_Tab, Qt::ControlModifier);
+        ASSERT_EQ(desk->focusWidget(), desk->searchBox(tab));
+        TypeKeys(desk.get(), "BIA");
+        PressKey(desk.get(), Qt::Key_Down);
+        ASSERT_EQ(desk->focusWidget(), desk->grid(tab));
+        QString opened;
+        ModalKeys modal;
+        auto read = [&](QWidget* w) {
+            opened = QString::fromLatin1(w->metaObject()->className()) + " " +
+                     desk->rowAt(tab, desk->grid(tab)->currentIndex().row()).value("cliente").toString();
+            PressKey(w, Qt::Key_Escape);
+        };
+        if (tab == DeskTab::Tuition)
+            modal.window<TfrmRelMensalidadeAluno>(read);
+        else
+            modal.window<TfrmRelPedidoItens>(read);
+        PressKey(desk.get(), Qt::Key_Return);
+        modal.expectDone();
+        EXPECT_EQ(opened, tab == DeskTab::Tuition ? "tessaly::cashdesk::TfrmRelMensalidadeAluno BIA LIMA"
+                                                  : "tessaly::cashdesk::TfrmRelPedidoItens BIA LIMA");
     }
 }
 

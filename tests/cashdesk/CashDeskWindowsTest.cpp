@@ -12,6 +12,7 @@
 #include "ui/Grid.h"
 #include "ui/PagedModel.h"
 #include "ui/ScriptedDialogs.h"
+#include "ui/Session.h"
 
 #include <QAbstractButton>
 #include <QDateEdit>

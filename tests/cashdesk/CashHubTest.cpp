@@ -5,10 +5,17 @@
 #include "receivables/SalePlan.h"
 #include "support/TestDatabase.h"
 #include "ui/Grid.h"
+#include "support/ModalKeys.h"
 #include "ui/ScriptedDialogs.h"
+#include "ui/Session.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTest>
 #include <QItemSelectionModel>
 #include <QTableView>
 
@@ -171,6 +178,57 @@ TEST_F(CashHubTest, SelectionTextsListTheChosenCodes) {
     const SelectedCodes three = BuildSelectedCodes({31, 32, 35});
     EXPECT_EQ(three.text, QStringLiteral("31,32,35,"));
     EXPECT_EQ(three.list, QStringLiteral("(31,32,35)"));
+}
+
+// Ctrl+Tab and Ctrl+PgDn go through the hub's tabs (Ctrl+PgUp back), the keyboard on each page's first
+// box: the two searches, then the received values (their user choice is a closer's only).
+TEST_F(CashHubTest, CtrlTabAndCtrlPgDnGoThroughTheTabs) {
+    addOrder(addStudent("ANA"));
+    ui::ScriptedDialogs dialogs;
+    TfrmFaturamento hub;
+    hub.show();
+    QApplication::setActiveWindow(&hub);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&hub));
+    ASSERT_EQ(hub.tabs()->currentIndex(), 0);
+    ASSERT_FALSE(hub.cmbUsuario()->isEnabled());
+    hub.edtCliente()->setFocus();
+    const struct {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int page;
+        QWidget* focus;
+    } steps[] = {{Qt::Key_Tab, Qt::ControlModifier, 1, hub.edtNome()},
+                 {Qt::Key_PageDown, Qt::ControlModifier, 2, hub.grdSintetico()},
+                 {Qt::Key_PageUp, Qt::ControlModifier, 1, hub.edtNome()},
+                 {Qt::Key_PageUp, Qt::ControlModifier, 0, hub.edtCliente()}};
+    for (const auto& step : steps) {
+        PressKey(&hub, step.key, step.modifiers);
+        EXPECT_EQ(hub.tabs()->currentIndex(), step.page);
+        EXPECT_EQ(hub.focusWidget(), step.focus) << "on page " << step.page;
+    }
+}
+
+// A name typed in the orders' search, Down to the list, and the first Enter opens the order's row: its
+// commands ("Gerar"), not a billing at once.
+TEST_F(CashHubTest, ANameTypedDownAndTheFirstEnterOfferTheOrdersCommands) {
+    addOrder(addStudent("BRUNO"), "10.00");
+    const qint64 numped = addOrder(addStudent("ANA"));
+    ui::ScriptedDialogs dialogs;
+    TfrmFaturamento hub;
+    hub.show();
+    QApplication::setActiveWindow(&hub);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&hub));
+    hub.edtCliente()->setFocus();
+    TypeKeys(&hub, "ANA");
+    PressKey(&hub, Qt::Key_Down);
+    ASSERT_EQ(hub.focusWidget(), hub.grdPedidos());
+    EXPECT_EQ(hub.ordersModel()->value(hub.grdPedidos()->currentIndex().row(), "numped").toLongLong(), numped);
+    PressKey(&hub, Qt::Key_Return);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "the first Enter did not open the row";
+    EXPECT_EQ(menu->actions().value(0)->text(), "Gerar");
+    PressMenuKey(Qt::Key_Escape);
+    EXPECT_EQ(order(numped, "dtfatura"), QString());
 }
 
 TEST_F(CashHubTest, HubBillsReversesAndHandsThePendingOrderToThePlan) {

@@ -8,6 +8,7 @@
 #include "support/RoundTrips.h"
 #include "ui/Grid.h"
 #include "ui/ScriptedDialogs.h"
+#include "ui/Session.h"
 
 #include <QApplication>
 #include <QCheckBox>

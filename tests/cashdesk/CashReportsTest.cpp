@@ -11,6 +11,7 @@
 #include "ui/ScriptedDialogs.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace tessaly::test {

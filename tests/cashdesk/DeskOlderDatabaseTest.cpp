@@ -7,6 +7,7 @@
 #include "cashdesk/UnifiedPayoff.h"
 #include "db/Schema.h"
 #include "support/ModalKeys.h"
+#include "ui/Grid.h"
 #include "ui/PagedModel.h"
 #include "ui/ScriptedDialogs.h"
 

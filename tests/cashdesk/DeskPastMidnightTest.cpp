@@ -7,6 +7,7 @@
 #include "support/ModalKeys.h"
 
 #include <QApplication>
+#include <QTableView>
 #include <QMenu>
 #include <QTest>
 

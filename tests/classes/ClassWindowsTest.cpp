@@ -1,4 +1,5 @@
 #include "ClassesFixture.h"
+#include "students/SchoolYears.h"
 #include "support/Typing.h"
 
 #include "students/Classes.h"

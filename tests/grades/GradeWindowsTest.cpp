@@ -250,8 +250,9 @@ TEST_F(GradeWindows, HubListsClassesAndFallsBackToClassesWithGradeRows) {
 }
 
 // Choosing a year by its keys keeps the student list of the class chosen before, until a class is
-// chosen: it still counts, and a student opened from it is opened on the year and class it lists, not
-// on the year just chosen (no grade row of 2024 is made for a student of 2025).
+// chosen: it still counts, the window says which year and class it lists, and a student opened from it
+// is opened on the year and class it lists, not on the year just chosen (no grade row of 2024 is made
+// for a student of 2025).
 TEST_F(GradeWindows, AYearChoiceKeepsTheStudentListUntilAClassIsChosen) {
     const int old = addClass("5º ANO 2024", 2024, 1, 5);
     enrol(addStudent("ELIAS"), old, "Cursando", 1, 2024);
@@ -264,11 +265,16 @@ TEST_F(GradeWindows, AYearChoiceKeepsTheStudentListUntilAClassIsChosen) {
     QApplication::setActiveWindow(hub.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(hub.get()));
     ASSERT_EQ(names(*hub), QStringList({"ANA", "DORA"}));
+    auto* listOrigin = hub->findChild<QLabel*>("lblListaMantida");
+    ASSERT_NE(listOrigin, nullptr);
+    EXPECT_FALSE(listOrigin->isVisible());
     hub->yearCombo()->setFocus(Qt::TabFocusReason);
     test::PressKey(hub.get(), Qt::Key_Down);  // the newest year first: 2024 comes next
     ASSERT_EQ(hub->yearCombo()->currentText(), "PERIODO LETIVO DE 2024");
     EXPECT_EQ(items(hub->classCombo()), QStringList({"5º ANO 2024"}));
     EXPECT_EQ(names(*hub), QStringList({"ANA", "DORA"}));
+    EXPECT_TRUE(listOrigin->isVisible());
+    EXPECT_EQ(listOrigin->text(), "Lista de alunos do ano letivo 2025, turma 5º ANO A");
     EXPECT_EQ(hub->studentCountLabel()->text(), "Qt. Alunos: 02");
     EXPECT_EQ(hub->selection().year, 2025);
     EXPECT_EQ(hub->selection().codturma(), classA);
@@ -285,6 +291,7 @@ TEST_F(GradeWindows, AYearChoiceKeepsTheStudentListUntilAClassIsChosen) {
     EXPECT_EQ(names(*hub), QStringList({"ELIAS"}));
     EXPECT_EQ(hub->studentCountLabel()->text(), "Qt. Alunos: 01");
     EXPECT_EQ(hub->selection().year, 2024);
+    EXPECT_FALSE(listOrigin->isVisible());
 }
 
 TEST_F(GradeWindows, HubFilters) {

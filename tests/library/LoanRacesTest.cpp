@@ -5,6 +5,7 @@
 #include "support/TestDatabase.h"
 #include "ui/CodeField.h"
 #include "ui/Dialogs.h"
+#include "ui/Grid.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <QPushButton>

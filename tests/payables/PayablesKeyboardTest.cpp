@@ -68,6 +68,23 @@ protected:
 
 }  // namespace
 
+// A supplier's name typed in the search, Down to the list, and the first Enter opens the title's row:
+// its commands ("Baixa Total", "Baixa Parcial") at the title.
+TEST_F(PayablesKeyboardTest, ANameTypedDownAndTheFirstEnterOpenTheRow) {
+    TfrmBaixaDeTituloAPagar w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_EQ(w.focusWidget(), w.edtbusca());
+    TypeKeys(&w, "PAPELARIA");
+    PressKey(&w, Qt::Key_Down);
+    ASSERT_EQ(w.focusWidget(), w.activeView());
+    EXPECT_EQ(w.selectedRow().value("coddebito").toLongLong(), gamma);
+    PressKey(&w, Qt::Key_Return);
+    EXPECT_EQ(QApplication::activePopupWidget(), w.contextMenu()) << "the first Enter did not open the row";
+    if (QApplication::activePopupWidget()) PressMenuKey(Qt::Key_Escape);
+}
+
 // "Baixa Parcial" of 150,00 on a title of 400,00: the amount, Enter through the payment means and
 // the cash account to "Atualizar [F5]", Enter on it and on the boxes. The paid part is settled in
 // cash, the balance stays open.

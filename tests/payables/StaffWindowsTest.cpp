@@ -107,6 +107,27 @@ protected:
     }
 };
 
+// The registry opens on "Detalhes"; Ctrl+Tab to "Listagem" leaves the keyboard in its search, where a
+// name typed finds the employee.
+TEST_F(StaffWindowsFixture, StaffRegistryCtrlTabToTheListTypesInTheSearch) {
+    employee("JOANA PRADO");
+    employee("PEDRO ALVES");
+    TfrmCadastroDeFuncionarios w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_EQ(w.tabs()->currentWidget(), w.detailPage());
+    for (int presses = 0; w.tabs()->currentWidget() != w.listPage(); ++presses) {
+        ASSERT_LT(presses, w.tabs()->count()) << "Ctrl+Tab never showed the list";
+        PressKey(&w, Qt::Key_Tab, Qt::ControlModifier);
+    }
+    EXPECT_EQ(w.focusWidget(), w.searchEdit());
+    TypeKeys(&w, "JO");
+    EXPECT_EQ(w.searchEdit()->text(), "JO");
+    ASSERT_EQ(w.listModel()->rowCount(), 1);
+    EXPECT_EQ(w.listModel()->value(0, "nome").toString(), "JOANA PRADO");
+}
+
 TEST_F(StaffWindowsFixture, StaffRegistryChecksCpfsAndDuplicates) {
     employee("MARIA", "529.982.247-25");
     const struct {
@@ -191,6 +212,26 @@ TEST_F(StaffWindowsFixture, StaffRegistryChecksCpfsAndDuplicates) {
     EXPECT_TRUE(dump.contains("Relação de Funcionários"));
     EXPECT_TRUE(dump.contains("MARIANA"));
     EXPECT_FALSE(dump.contains("JOSE"));
+}
+
+// Tab goes through the payslip as it is drawn: down the two columns of its first boxes, then "Tipo:"
+// below them, then the amounts, starting at "Sal. Base:".
+TEST_F(StaffWindowsFixture, PayslipTabOrderFollowsTheFormAsDrawn) {
+    ScriptedDialogs dialogs;  // the employee's code, left empty, is not found
+    TfrmFolhaPgto w;
+    open(w);
+    QTest::mouseClick(w.button(RegistryWindow::Button::New), Qt::LeftButton);
+    ASSERT_EQ(w.state(), RegistryWindow::State::Inserting);
+    QLineEdit* historico = lineEdit(w.binder(), "historico");
+    QTest::mouseClick(historico, Qt::LeftButton);
+    ASSERT_EQ(w.focusWidget(), historico);
+    QStringList stops;
+    for (int i = 0; i < 3; ++i) {
+        PressKey(&w, Qt::Key_Tab);
+        QWidget* f = w.focusWidget();
+        stops << (qobject_cast<QRadioButton*>(f) ? QStringLiteral("Tipo") : f->objectName());
+    }
+    EXPECT_EQ(stops.join(" > ").toStdString(), "vlpago > Tipo > edtSalBase");
 }
 
 TEST_F(StaffWindowsFixture, PayrollWindowRecomputesGuardsAndLists) {

@@ -2,6 +2,7 @@
 // border of the paper, read back from the print system as they come out on the paper.
 #include "PrintQueue.h"
 #include "cashdesk/CashSession.h"
+#include "core/Fixed4.h"
 #include "grades/reportcards/ReportCardText.h"
 #include "print/PageReport.h"
 #include "print/PreviewDialog.h"
@@ -34,6 +35,8 @@
 #include <memory>
 
 using namespace tessaly::print;
+using tessaly::Fixed4;
+using tessaly::Money;
 using tessaly::test::CupsQueue;
 using tessaly::test::DarkBox;
 using tessaly::test::PdfPage;

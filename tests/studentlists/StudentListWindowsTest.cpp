@@ -1,4 +1,5 @@
 #include "ListsFixture.h"
+#include "print/PageReport.h"
 #include "print/PdfTools.h"
 #include "support/Typing.h"
 

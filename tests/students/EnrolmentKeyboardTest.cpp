@@ -366,6 +366,30 @@ TEST_F(EnrolmentKeyboardTest, NewEnrolmentSaveKeepsTheStoredValuesAndStoresAType
     }
 }
 
+// Tab goes down the enrolment's page as it is drawn: the class, its course and shift, then the school
+// year below them.
+TEST_F(EnrolmentKeyboardTest, TabGoesDownTheEnrolmentPageAsItIsDrawn) {
+    const qint64 ana = addStudent({{"cliente", "ANA"}, {"bolsista", "N"}});
+    ModalKeys modal;  // no box opens
+    TfrmMatricula& w = open();
+    tabTo(w.button(Button::New), true);
+    PressKey(&w, Qt::Key_Return);
+    ASSERT_EQ(w.focusWidget(), w.edtCodAluno()->edit());
+    TypeKeys(&w, QString::number(ana));
+    PressKey(&w, Qt::Key_Return);
+    PressKey(&w, Qt::Key_Tab, Qt::ControlModifier);
+    ASSERT_EQ(w.PageControl2()->currentIndex(), 1);
+    ASSERT_NO_FATAL_FAILURE(tabTo(w.edtCodTurma()->edit()));
+    TypeKeys(&w, QString::number(turma));
+    QStringList stops;
+    for (int i = 0; i < 4; ++i) {
+        PressKey(&w, Qt::Key_Tab);
+        stops << w.focusWidget()->objectName();
+    }
+    EXPECT_EQ(stops.join(" > ").toStdString(), "edtCodCurso > edtCurso > edtTurno > edtPeriodo");
+    modal.expectDone();
+}
+
 // The enrolment chosen and "Editar", then another workstation changes a fee or the number of
 // instalments; here one box is typed (Ctrl+Tab to the enrolment's page, Tab to the box) and "Salvar"
 // pressed. The total stored is the monthly fee times the instalments of the row as stored: the other

@@ -2,6 +2,7 @@
 
 #include "students/TfrmCorrecaoAlunoDuplicado.h"
 #include "students/TfrmProcAluno2.h"
+#include "ui/Grid.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <QCheckBox>

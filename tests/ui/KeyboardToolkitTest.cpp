@@ -7,6 +7,8 @@
 #include "ui/RegistryWindow.h"
 
 #include <QApplication>
+#include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -109,6 +111,110 @@ TEST(KeyboardToolkit, TabAndCtrlTabLeaveAGrid) {
     grid->setFocus();
     PressKey(&w, Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_EQ(tabs->currentIndex(), 1);
+}
+
+// Ctrl+Tab and Ctrl+PgDn show the next page of the tabs (past a disabled one, round to the first),
+// Ctrl+Shift+Tab and Ctrl+PgUp the previous one, and the keyboard lands on the page's first box, not on
+// a command button before it.
+TEST(KeyboardToolkit, CtrlTabAndCtrlPgDnShowThePagesWithTheKeyboardOnTheirFirstBox) {
+    BaseWindow w;
+    auto* layout = new QVBoxLayout(w.workArea());
+    auto* tabs = new QTabWidget(w.workArea());
+    layout->addWidget(tabs);
+    auto* one = new QWidget;
+    auto* oneLayout = new QVBoxLayout(one);
+    auto* print = new QPushButton(QStringLiteral("Imprimir"), one);
+    oneLayout->addWidget(print);
+    auto* first = new QLineEdit(one);
+    oneLayout->addWidget(first);
+    tabs->addTab(one, QStringLiteral("Um"));
+    auto* second = new QLineEdit;
+    tabs->addTab(second, QStringLiteral("Dois"));
+    tabs->addTab(new QLineEdit, QStringLiteral("Três"));
+    tabs->setTabEnabled(2, false);
+    auto* grid = new QTableView;
+    SetupGrid(grid);
+    grid->setModel(new QStandardItemModel(2, 2, &w));
+    tabs->addTab(grid, QStringLiteral("Quatro"));
+    showActive(&w);
+    first->setFocus();
+    const struct {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int page;
+        QWidget* focus;
+    } steps[] = {{Qt::Key_Tab, Qt::ControlModifier, 1, second},
+                 {Qt::Key_PageDown, Qt::ControlModifier, 3, grid},
+                 {Qt::Key_Tab, Qt::ControlModifier, 0, first},
+                 {Qt::Key_PageUp, Qt::ControlModifier, 3, grid},
+                 {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 1, second}};
+    for (const auto& step : steps) {
+        PressKey(&w, step.key, step.modifiers);
+        EXPECT_EQ(tabs->currentIndex(), step.page);
+        EXPECT_EQ(w.focusWidget(), step.focus) << "on page " << step.page;
+    }
+}
+
+namespace {
+
+// A search box over its list, a box over another box, and a group of boxes F3 disables.
+class TfrmListaTeclas : public BaseWindow {
+public:
+    TfrmListaTeclas() {
+        auto* layout = new QVBoxLayout(workArea());
+        search = new QLineEdit(workArea());
+        layout->addWidget(search);
+        list = new QTableView(workArea());
+        SetupGrid(list);
+        auto* model = new QStandardItemModel(3, 1, this);
+        for (int r = 0; r < 3; ++r) model->setItem(r, 0, new QStandardItem(QStringLiteral("LINHA %1").arg(r)));
+        list->setModel(model);
+        layout->addWidget(list);
+        connect(list, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { opened << i.row(); });
+        group = new QGroupBox(workArea());
+        auto* inner = new QVBoxLayout(group);
+        upper = new QLineEdit(group);
+        lower = new QLineEdit(group);
+        inner->addWidget(upper);
+        inner->addWidget(lower);
+        layout->addWidget(group);
+    }
+    QLineEdit* search;
+    QTableView* list;
+    QGroupBox* group;
+    QLineEdit* upper;
+    QLineEdit* lower;
+    QList<int> opened;
+
+protected:
+    bool handleKey(QKeyEvent* event) override {
+        if (event->key() != Qt::Key_F3) return false;
+        group->setEnabled(false);
+        return true;
+    }
+};
+
+}  // namespace
+
+// Down in a box over a list goes to the list on its first row, where Enter opens the row as a double
+// click does; Down in a box over another box stays. A command that disables the box being typed in
+// leaves the keyboard on the window's first box, not nowhere.
+TEST(KeyboardToolkit, DownReachesTheListUnderABoxEnterOpensItsRowAndTheKeyboardKeepsAPlace) {
+    TfrmListaTeclas w;
+    showActive(&w);
+    w.search->setFocus();
+    PressKey(&w, Qt::Key_Down);
+    ASSERT_EQ(w.focusWidget(), w.list);
+    EXPECT_EQ(w.list->currentIndex().row(), 0);
+    PressKey(&w, Qt::Key_Down);
+    PressKey(&w, Qt::Key_Return);
+    EXPECT_EQ(w.opened, QList<int>{1});
+    w.upper->setFocus();
+    PressKey(&w, Qt::Key_Down);
+    EXPECT_EQ(w.focusWidget(), w.upper);
+    PressKey(&w, Qt::Key_F3);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), w.search);
 }
 
 namespace {

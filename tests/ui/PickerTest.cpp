@@ -2,6 +2,7 @@
 // statement without its table; a list that reads again answers as before.
 #include "support/ModalKeys.h"
 #include "support/TestDatabase.h"
+#include "ui/Grid.h"
 #include "ui/Picker.h"
 #include "ui/ScriptedDialogs.h"
 

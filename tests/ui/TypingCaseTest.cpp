@@ -3,6 +3,7 @@
 #include "support/ModalKeys.h"
 #include "support/TestDatabase.h"
 #include "ui/BaseWindow.h"
+#include "ui/Grid.h"
 #include "ui/Helpers.h"
 #include "ui/Picker.h"
 #include "ui/RegistryWindow.h"

@@ -1,10 +1,15 @@
 // The first keys a user gives a window land where she types, as a desktop hands them over (queued, to
 // the window that has the keyboard): the keys typed as a registry window opens go into its search box,
-// and the first Enter on a list's row opens that row, whether the list was reached from the search box
-// by Down, by Tab or by a click on the row. Every registry window of the menu, and every picker of the
-// code boxes of the menu's windows, on the demo school.
+// the keys typed with the key or click that opens a registry or a picker wait for it and land in its
+// search box, the first Enter on a list's row opens that row, whether the list was reached from the
+// search box by Down, by Tab or by a click on the row, and after "Salvar" or "Cancelar" the keyboard
+// is left on a control that takes it. Every registry window of the menu, and every picker of the code
+// boxes of the menu's windows, on the demo school.
 #include "ProgramWindowsFixture.h"
+#include "students/enrolment/TfrmMatricula.h"
 #include "support/DemoFiles.h"
+#include "support/ModalKeys.h"
+#include "support/TypedAhead.h"
 #include "support/WindowSystemInput.h"
 #include "ui/ActionRegistry.h"
 #include "ui/CodeField.h"
@@ -17,13 +22,16 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QPointer>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -270,4 +278,164 @@ TEST_F(FirstKeys, EveryPickerChoosesItsRowAtTheFirstEnter) {
     });
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n")).toStdString();
     EXPECT_GE(tried, 30) << "the pickers were not reached";
+}
+
+// The letters typed with the key that opens a registry (the window system hands them to the window
+// that still has the keyboard, or they reach its box) land in the registry's search box, every one
+// once, in every registry of the menu that opens on its list; none stays in the window typed in.
+TEST_F(FirstKeys, EveryRegistryTakesTheKeysTypedWithTheKeyThatOpensIt) {
+    QStringList registries;
+    eachMenuWindow([&](const QString& key, QDialog* window, ui::ScriptedDialogs&) {
+        auto* registry = qobject_cast<ui::RegistryWindow*>(window);
+        if (registry && registry->searchEdit()->isVisible()) registries << key;
+    });
+    ASSERT_GE(registries.size(), 10) << "the registries were not reached";
+    QStringList faults;
+    for (const QString& key : registries) {
+        for (const auto& a : test::kArrivals) {
+            ui::ScriptedDialogs dialogs;
+            test::F3Opener opener;
+            opener.show();
+            QApplication::setActiveWindow(&opener);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&opener));
+            opener.box->setFocus();
+            opener.command = [&] { ui::ActionRegistry::openWindow(key, &opener); };
+            QString landed;
+            test::WhenSettled<ui::RegistryWindow> look([&](ui::RegistryWindow* w) { landed = w->searchEdit()->text(); });
+            test::GiveKeys(opener.box, a.arrival, Qt::Key_F3, QStringLiteral("ANA"));
+            test::TakeQueuedInput();
+            if (landed != QLatin1String("ANA") || !opener.box->text().isEmpty())
+                faults << key + QStringLiteral(" (") + QString::fromUtf8(a.name) +
+                              QStringLiteral("): the search box holds \"%1\", the window typed in \"%2\"")
+                                  .arg(landed, opener.box->text());
+        }
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n")).toStdString();
+}
+
+// The letters typed with the click that opens a code box's picker land in the picker's search box,
+// every one once: every picker of the code boxes of the menu's windows.
+TEST_F(FirstKeys, EveryPickerTakesTheKeysTypedWithTheClickThatOpensIt) {
+    QStringList faults;
+    int tried = 0;
+    eachMenuWindow([&](const QString& key, QDialog* window, ui::ScriptedDialogs&) {
+        QApplication::setActiveWindow(window);
+        if (!QTest::qWaitForWindowActive(window)) return;
+        for (ui::CodeField* field : window->findChildren<ui::CodeField*>()) {
+            if (!window || !window->isVisible()) return;
+            if (!field->hasPicker()) continue;
+            for (const auto& a : test::kArrivals) {
+                QString landed;
+                bool reached = false;
+                test::WhenSettled<ui::Picker> look([&](ui::Picker* p) {
+                    reached = true;
+                    landed = p->searchEdit()->text();
+                });
+                test::GiveKeys(field->edit(), a.arrival, 0, QStringLiteral("ANA"));
+                QToolButton* button = field->searchButton();
+                if (button->isVisible() && button->isEnabled())
+                    QTest::mouseClick(button, Qt::LeftButton);
+                else
+                    field->openPicker();
+                test::TakeQueuedInput();
+                if (!reached) break;  // no picker with rows to open here (the existing test says which)
+                ++tried;
+                if (landed.compare(QLatin1String("ANA"), Qt::CaseInsensitive) != 0)
+                    faults << key + QStringLiteral(" / ") + field->edit()->objectName() + QStringLiteral(" (") +
+                                  QString::fromUtf8(a.name) + QStringLiteral("): the search box holds \"") + landed +
+                                  QStringLiteral("\"");
+            }
+        }
+    });
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n")).toStdString();
+    EXPECT_GE(tried, 30) << "the pickers were not reached";
+}
+
+// "Novo" in the enrolment, the student's code box left empty by Tab: its question answered, the picker
+// opens, and what was typed with the Tab lands whole in the picker's search box.
+TEST_F(FirstKeys, TheEnrolmentsStudentPickerTakesWhatWasTypedWithTheTab) {
+    for (const auto& a : test::kArrivals) {
+        SCOPED_TRACE(a.name);
+        QString landed;
+        bool opened = openAndUse(QStringLiteral("TfrmMatricula"), [&](QDialog* window) {
+            auto* w = qobject_cast<students::TfrmMatricula*>(window);
+            ASSERT_NE(w, nullptr);
+            QApplication::setActiveWindow(w);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+            ui::ScriptedDialogs dialogs;
+            QTest::mouseClick(w->button(ui::RegistryWindow::Button::New), Qt::LeftButton);
+            auto* code = w->findChild<QLineEdit*>(QStringLiteral("edtCodAluno"));
+            ASSERT_NE(code, nullptr);
+            ASSERT_EQ(QApplication::focusWidget(), code);
+            test::WhenSettled<ui::Picker> look([&](ui::Picker* p) { landed = p->searchEdit()->text(); });
+            dialogs.answerYes();  // "... Deja procurar em uma lista?"
+            test::GiveKeys(code, a.arrival, Qt::Key_Tab, QStringLiteral("HELENA R"));
+            test::TakeQueuedInput();
+            EXPECT_TRUE(look.ran()) << dialogs.texts().join(" | ").toStdString();
+            dialogs.answerYes();
+            QTest::mouseClick(w->button(ui::RegistryWindow::Button::Cancel), Qt::LeftButton);
+        });
+        EXPECT_TRUE(opened);
+        EXPECT_EQ(landed, QStringLiteral("HELENA R"));
+    }
+}
+
+// After "Salvar" and after "Cancelar" a registry leaves the keyboard on a control that takes it (the
+// list's search, a box of the page shown, the command it offers next), not nowhere: every registry of
+// the menu, a row chosen, edited and saved unchanged, edited and cancelled, and a new one cancelled.
+TEST_F(FirstKeys, EveryRegistryKeepsTheKeyboardAfterSaveAndCancel) {
+    QStringList faults;
+    int saved = 0;
+    eachMenuWindow([&](const QString& key, QDialog* window, ui::ScriptedDialogs& dialogs) {
+        auto* registry = qobject_cast<ui::RegistryWindow*>(window);
+        if (!registry) return;
+        auto usable = [&](ui::RegistryWindow::Button b) {
+            QPushButton* button = registry->button(b);
+            return button->isVisible() && button->isEnabled();
+        };
+        auto press = [&](ui::RegistryWindow::Button b) {
+            // A window the command opens (a print's preview, a document) is closed.
+            QTimer closer;
+            closer.setInterval(20);
+            QObject::connect(&closer, &QTimer::timeout, [&] {
+                if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget()); other && other != registry)
+                    other->reject();
+            });
+            closer.start();
+            dialogs.answerYes();
+            QTest::mouseClick(registry->button(b), Qt::LeftButton);
+            QCoreApplication::processEvents();
+        };
+        auto check = [&](const QString& after) {
+            QWidget* focus = QApplication::focusWidget();
+            if (registry->isEditing()) return;  // refused: still editing
+            if (!focus || focus->window() != registry || !focus->isVisible() || !focus->isEnabled())
+                faults << key + QStringLiteral(", after ") + after + QStringLiteral(": the keyboard is on ") +
+                              (focus ? focus->objectName() + QStringLiteral(" (") +
+                                           QString::fromLatin1(focus->metaObject()->className()) + QStringLiteral(")")
+                                     : QStringLiteral("nothing"));
+        };
+        if (usable(ui::RegistryWindow::Button::New)) {
+            press(ui::RegistryWindow::Button::New);
+            if (registry->isEditing() && usable(ui::RegistryWindow::Button::Cancel)) {
+                press(ui::RegistryWindow::Button::Cancel);
+                check(QStringLiteral("\"Novo\" and \"Cancelar\""));
+            }
+        }
+        if (registry->isEditing() || registry->listModel()->rowCount() == 0) return;
+        clickTab(registry->tabs(), registry->listPage());
+        ui::FocusListOnItsRow(registry->listView());
+        QTest::keyClick(registry->listView(), Qt::Key_Return);
+        for (const ui::RegistryWindow::Button end : {ui::RegistryWindow::Button::Save, ui::RegistryWindow::Button::Cancel}) {
+            if (!usable(ui::RegistryWindow::Button::Edit)) break;
+            press(ui::RegistryWindow::Button::Edit);
+            if (!registry->isEditing()) break;
+            press(end);
+            if (end == ui::RegistryWindow::Button::Save && !registry->isEditing()) ++saved;
+            check(end == ui::RegistryWindow::Button::Save ? QStringLiteral("\"Salvar\"") : QStringLiteral("\"Cancelar\""));
+            if (registry->isEditing()) press(ui::RegistryWindow::Button::Cancel);
+        }
+    });
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n")).toStdString();
+    EXPECT_GE(saved, 10) << "the registries were not saved";
 }

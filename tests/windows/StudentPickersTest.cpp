@@ -11,6 +11,7 @@
 #include "ui/ScriptedDialogs.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>

@@ -8,6 +8,7 @@
 #include "students/enrolment/TfrmMatricula.h"
 #include "support/StoredBytes.h"
 #include "support/WindowSystemInput.h"
+#include "ui/Grid.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <QAbstractButton>
@@ -18,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>

@@ -2,6 +2,8 @@
 
 #include "ui/BaseWindow.h"
 
+#include <QDate>
+
 class QDateEdit;
 class QLabel;
 class QTabWidget;

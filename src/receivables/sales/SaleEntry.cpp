@@ -16,6 +16,7 @@
 #include <QObject>
 #include <QPushButton>
 #include <QTableView>
+#include <QToolButton>
 
 namespace tessaly::receivables::sales {
 

@@ -339,6 +339,10 @@ void TfrmMatricula::buildEnrolmentPage(QWidget* page) {
     turno_->setReadOnly(true);
     form->addRow(QStringLiteral("Turno:"), turno_);
     form->addRow(QStringLiteral("Período Letivo:"), periodo_);
+    // Made before the class (whose picker reads it) but drawn after the shift: Tab reaches it there (the
+    // box with its code field, which Tab stops at for it).
+    periodo_->setFocusPolicy(Qt::StrongFocus);
+    setTabOrder(turno_, periodo_);
     auto* who = new QHBoxLayout;
     for (const auto& [caption, name] : {std::pair{"Cód. Usuário:", "edtCodUsur"}, std::pair{"Usuário:", "edtUsuario"},
                                         std::pair{"Dt. Matrícula:", "edtDtMatricula"}, std::pair{"Carnê Gerado", "edtCarneGerado"}}) {

@@ -4,6 +4,7 @@
 #include "ui/Dialogs.h"
 
 #include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>

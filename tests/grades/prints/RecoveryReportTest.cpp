@@ -6,6 +6,7 @@
 #include "print/TextPage.h"
 #include "ui/Grid.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>

@@ -1,0 +1,61 @@
+#pragma once
+
+class QEvent;
+class QObject;
+class QWidget;
+
+namespace tessaly::ui {
+
+// Keys typed ahead of a window. A window the program opens takes the keyboard some time after the
+// command that opens it: its rows are read, then the window system shows it and hands it the focus.
+// Until then the keys the user presses reach the window she typed the command in, which the new
+// window blocks, and would be lost. They are held instead, from the moment the window starts to show
+// until it takes the keyboard, and then given, in their order, to the box that has its focus, as if
+// typed there; each key once.
+//
+// - Every window shown modally (a window of the program: a registry, a picker, any window a key, a
+//   button or a box's leaving step opens; a preview, the login) goes through here as it is shown (the
+//   program's event filter, ApplyApplicationLook()).
+// - A message, question or input box (Dialogs) goes through here too, but the keys typed before it
+//   took the keyboard are given to nobody: what was typed for a window that did not open (a refusal,
+//   a message in its place) does not answer the box, nor reach the window behind it.
+// - A window closed before it took the keyboard gives its held keys to nobody.
+// - Keys are never held during a long work (LongWork, RunEventsDroppingInput): dropped there as
+//   always, not kept for when the work ends; and held keys whose window is at its long work when it
+//   takes the keyboard are given to nobody.
+//
+// The keys are taken where they enter the program: from the window system (where a key aimed at a
+// blocked window would otherwise end) and at their delivery to a control (the program's event filter,
+// ApplyApplicationLook()).
+class TypeAhead {
+public:
+    enum class Kind {
+        Window,   // its keys are given to it
+        Message,  // its keys are given to nobody
+    };
+
+    // `window` (a top-level window) is about to be shown modally.
+    static void opening(QWidget* window, Kind kind);
+    // A message answered without a box (a test's scripted answer): the keys held so far go to nobody.
+    static void messageAnswered();
+    // The program's event filter: true when the event is held (it goes no further for now).
+    static bool filter(QObject* watched, QEvent* event);
+};
+
+// The window a control takes its keys and clicks for: its own, or for a pop-up (a menu, a drop-down list,
+// a submenu) the window of the control that opened it. Null for what is no widget.
+QWidget* InputWindowOf(QObject* control);
+
+// A box shown by Dialogs: held keys go to nobody from its opening until its end.
+class MessageOpening {
+public:
+    explicit MessageOpening(QWidget* box);
+    ~MessageOpening();
+    MessageOpening(const MessageOpening&) = delete;
+    MessageOpening& operator=(const MessageOpening&) = delete;
+
+private:
+    QWidget* box_;
+};
+
+}  // namespace tessaly::ui

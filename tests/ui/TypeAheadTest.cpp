@@ -1,0 +1,159 @@
+// Keys typed as a window opens: sent with the key that opens it, before the program has run a single
+// event, they wait for the window and land in its focused box, each once, in order; what was typed
+// for a window that did not open goes to nobody; a window at its long work takes none of them.
+#include "support/ModalKeys.h"
+#include "support/TypedAhead.h"
+#include "ui/BaseWindow.h"
+#include "ui/Dialogs.h"
+#include "ui/LongWork.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace tessaly;
+using namespace tessaly::ui;
+
+namespace typeahead {
+
+// A search window: its box has the focus once it is shown.
+class TfrmBusca : public BaseWindow {
+public:
+    explicit TfrmBusca(QWidget* parent) : BaseWindow(parent) {
+        auto* layout = new QVBoxLayout(workArea());
+        box = new QLineEdit(workArea());
+        layout->addWidget(box);
+        setSearchBox(box);
+    }
+    QLineEdit* box;
+};
+
+using test::Arrival;
+using test::F3Opener;
+
+void openActive(QWidget* w) {
+    w->show();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+}
+
+// F3 (the opening command) in the opener's box, then `typed`, all given before the program runs its
+// events.
+void typeAhead(F3Opener& opener, Arrival arrival, const QString& typed) {
+    opener.box->setFocus();
+    test::GiveKeys(opener.box, arrival, Qt::Key_F3, typed);
+    test::TakeQueuedInput();
+}
+
+}  // namespace typeahead
+
+using namespace typeahead;
+
+// The letters typed with the key that opens a window land in its search box, every one once, whether
+// they reach the program as controls' keys or from the window system; nothing lands in the opener.
+TEST(TypeAhead, KeysTypedAsAWindowOpensLandInItsFocusedBox) {
+    for (const auto& a : test::kArrivals) {
+        SCOPED_TRACE(a.name);
+        F3Opener opener;
+        openActive(&opener);
+        QString landed;
+        opener.command = [&] {
+            TfrmBusca w(&opener);
+            test::WhenSettled<BaseWindow> look([&](BaseWindow*) { landed = w.box->text(); });
+            w.exec();
+        };
+        typeAhead(opener, a.arrival, QStringLiteral("ANA R"));
+        EXPECT_EQ(landed, QStringLiteral("ANA R"));
+        EXPECT_EQ(opener.box->text(), QString());
+        opener.close();
+    }
+}
+
+// A message in place of the window (a refusal): what was typed for the window goes to nobody. It
+// does not answer the box (a typed space or Enter would press "OK"), nor reach the opener once the
+// box is gone.
+TEST(TypeAhead, KeysTypedForAWindowThatDidNotOpenGoToNobody) {
+    for (const auto& a : test::kArrivals) {
+        SCOPED_TRACE(a.name);
+        F3Opener opener;
+        openActive(&opener);
+        opener.command = [&] { Dialogs::warn(QStringLiteral("Não posso abrir esta janela."), Dialogs::attention(), &opener); };
+        test::ModalKeys modal;
+        modal.when([](QWidget* w) { return w->isActiveWindow(); },
+                   [](QWidget* box) {
+                       QTest::qWait(50);  // the keys typed ahead had their chance at it
+                       test::PressKey(box, Qt::Key_Return);
+                   },
+                   QStringLiteral("the refusal"));
+        typeAhead(opener, a.arrival, QStringLiteral("AB \rCD"));
+        for (int i = 0; i < 100 && modal.pending() > 0; ++i) QTest::qWait(10);
+        modal.expectDone();
+        QTest::qWait(20);
+        EXPECT_EQ(opener.box->text(), QString());
+        EXPECT_EQ(modal.seen(), QStringList{QStringLiteral("Não posso abrir esta janela.")});
+        opener.close();
+    }
+}
+
+// A window at its long work as it opens (its rows read with a progress bar before it shows) takes none
+// of the keys the program reads during the work, typed before it or meanwhile: they are dropped, as a
+// long work drops what is done meanwhile, not held for the window and given to it when the work is over.
+TEST(TypeAhead, KeysTypedDuringALongWorkAreNotKeptForTheWindowThatOpens) {
+    class TfrmLenta : public TfrmBusca {
+    public:
+        using TfrmBusca::TfrmBusca;
+
+    protected:
+        void showEvent(QShowEvent* event) override {
+            LongWork work(this);
+            for (int i = 0; i < 5; ++i) {
+                test::QueueTypedKey(Qt::Key_Q, Qt::NoModifier, QStringLiteral("q"));
+                work.step();
+            }
+            TfrmBusca::showEvent(event);
+        }
+    };
+    F3Opener opener;
+    openActive(&opener);
+    QString landed;
+    opener.command = [&] {
+        TfrmLenta w(&opener);
+        test::WhenSettled<BaseWindow> look([&](BaseWindow*) { landed = w.box->text(); });
+        w.exec();
+    };
+    typeAhead(opener, Arrival::WindowSystem, QStringLiteral("AB"));
+    EXPECT_EQ(landed, QString());
+    EXPECT_EQ(opener.box->text(), QString());
+}
+
+// A question takes no answer from what is typed into it: a name typed ahead, its blank included, does
+// not press its "Sim" (the button that has the keyboard); Esc (or Enter) answers it once read.
+TEST(TypeAhead, WhatIsTypedIntoAQuestionDoesNotAnswerIt) {
+    F3Opener opener;
+    openActive(&opener);
+    test::ModalKeys modal;
+    QString focused;
+    modal.when([](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; },
+               [&](QWidget* box) {
+                   QApplication::setActiveWindow(box);
+                   ASSERT_TRUE(QTest::qWaitForWindowActive(box));
+                   QWidget* focus = QApplication::focusWidget();
+                   ASSERT_NE(focus, nullptr);
+                   focused = focus->metaObject()->className();
+                   QTest::keyClicks(focus, QStringLiteral("HE R"));
+                   if (box->isVisible()) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+               },
+               QStringLiteral("the question"));
+    EXPECT_FALSE(Dialogs::ask(QStringLiteral("Deseja procurar em uma lista?"), Dialogs::attention(), &opener));
+    modal.expectDone();
+    EXPECT_EQ(focused, QStringLiteral("QPushButton"));
+}
