@@ -2,6 +2,7 @@
 
 #include "bench/BenchDatabase.h"
 #include "core/Paths.h"
+#include "db/StatementValues.h"
 #include "tests/support/ScratchServer.h"
 
 #include <QFile>
@@ -48,6 +49,38 @@ bool BenchCloud::ready(benchmark::State& state) {
     if (error_.isEmpty()) return true;
     state.SkipWithError(error_.toUtf8().constData());
     return false;
+}
+
+StatementsInHand::StatementsInHand(db::Database& cloud, const QString& table, const QStringList& columns)
+    : cloud_(cloud), head_(QStringLiteral("insert into %1 (%2) values ").arg(table, columns.join(QLatin1Char(','))).toUtf8()) {
+    file_.open();
+}
+
+void StatementsInHand::add(const QVariantList& row) {
+    QByteArray tuple = "(";
+    db::AppendValues(tuple, cloud_.handle(), row);
+    tuple += ')';
+    if (!values_.isEmpty() && !cloud_.fits(head_.size() + values_.size() + 1 + tuple.size())) flush();
+    if (!values_.isEmpty()) values_ += ',';
+    values_ += tuple;
+}
+
+void StatementsInHand::flush() {
+    if (values_.isEmpty()) return;
+    // One statement a line: a line break inside a text is written escaped.
+    file_.write(head_ + values_ + '\n');
+    values_.clear();
+    ++statements_;
+}
+
+void StatementsInHand::send() {
+    flush();
+    file_.flush();
+    file_.seek(0);
+    while (!file_.atEnd()) {
+        const QByteArray line = file_.readLine();
+        cloud_.exec(QString::fromUtf8(line.left(line.size() - 1)));
+    }
 }
 
 }  // namespace tessaly::bench

@@ -5,7 +5,11 @@
 // while it lives (the windows open it from there), dropped when it dies.
 #include "db/Database.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
+#include <QTemporaryFile>
+#include <QVariantList>
 
 #include <benchmark/benchmark.h>
 
@@ -29,6 +33,29 @@ private:
     QString error_;
     bool created_ = false;
     db::Database db_;
+};
+
+// Rows written to a cloud table the shortest way, the reference of a push: the rows already in hand as
+// the insert statements a client sends, "insert into <table> (<columns>) values (...),(...)", each as
+// large as the server's packet takes, their values written as the program writes them. The statements
+// wait in a temporary file, so that holding them does not weigh on the memory of the work measured
+// beside them.
+class StatementsInHand {
+public:
+    StatementsInHand(db::Database& cloud, const QString& table, const QStringList& columns);
+    // A row: texts, whole numbers, dates, times or nulls, as the columns take them.
+    void add(const QVariantList& row);
+    // Every statement sent on the cloud, one after the other.
+    void send();
+    int statements() const { return statements_; }
+
+private:
+    void flush();
+    db::Database& cloud_;
+    QByteArray head_;
+    QByteArray values_;
+    QTemporaryFile file_;
+    int statements_ = 0;
 };
 
 }  // namespace tessaly::bench

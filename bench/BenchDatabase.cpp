@@ -5,6 +5,7 @@
 #include "tests/support/ScratchServer.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSqlRecord>
 #include <QStringList>
 #include <QUuid>
@@ -12,6 +13,8 @@
 #include <algorithm>
 #include <map>
 #include <set>
+
+#include <malloc.h>
 
 namespace tessaly::bench {
 
@@ -207,6 +210,28 @@ void WaitForPurge(db::Database& db) {
         // An account without the right: the measurements are only noisier.
     }
 }
+
+namespace {
+
+double StatusMb(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field)) return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+}  // namespace
+
+void ResetPeakMemory() {
+    malloc_trim(0);
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly)) refs.write("5");
+}
+
+double ResidentMb() { return StatusMb("VmRSS:"); }
+
+double PeakResidentMb() { return StatusMb("VmHWM:"); }
 
 double Median(std::vector<double> values) {
     if (values.empty()) return 0;

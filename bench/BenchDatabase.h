@@ -96,6 +96,14 @@ void SettleStatistics(db::Database& db = db::Database::main(), const char* calle
 // two measurements came after the rows were deleted. Does nothing on a server that does not allow it.
 void WaitForPurge(db::Database& db = db::Database::main());
 
+// The process's resident memory in megabytes: now, and at its peak since ResetPeakMemory() (Linux:
+// VmRSS and VmHWM of /proc/self/status). ResetPeakMemory() first hands what the process freed back to
+// the system (malloc_trim: main() keeps freed memory otherwise), so the peak measured after it is what
+// the work held on top of what the process holds anyway.
+void ResetPeakMemory();
+double ResidentMb();
+double PeakResidentMb();
+
 // The middle value (of the two middle ones, their mean); 0 for none.
 double Median(std::vector<double> values);
 

@@ -77,7 +77,7 @@ static CardSettlementOutcome settleCardsOnce(db::Database& db, const QString& co
                                  who.user,
                                  who.login,
                                  1};
-    const QSqlQuery inserted =
+    const db::InsertedRows inserted =
         db::InsertRows(db, QStringLiteral("contaspagar"),
                        {"dtlancamento", "dtvencimento", "dtpagamento", "valor", "vlpago", "moeda", "historico", "codconta",
                         "quitado", "codusur", "codusurbaixa", "nomeusur", "codbanco"},
@@ -86,7 +86,7 @@ static CardSettlementOutcome settleCardsOnce(db::Database& db, const QString& co
     // workstation's, committed meanwhile) leaves nothing written.
     const QList<db::Row> made =
         db.rows(QStringLiteral("select coddebito from contaspagar where coddebito >= :primeiro order by coddebito"),
-                {{"primeiro", inserted.lastInsertId()}});
+                {{"primeiro", inserted.firstKey}});
     if (made.size() != fees.size())
         throw db::DbError(QStringLiteral("As taxas dos cartões não foram encontradas; nada foi gravado."), {}, {});
     int i = 0;

@@ -244,7 +244,7 @@ static SwapOutcome concludeSwapOnce(db::Database& db, const SwapContext& swap, c
             cash && clerk.salesAccount ? QVariant(*clerk.salesAccount) : QVariant(QMetaType(QMetaType::Int)),
             cash ? QVariant(clerk.cashDesk) : QVariant(QMetaType(QMetaType::Int))};
     }
-    const QSqlQuery inserted = db::InsertRows(
+    const db::InsertedRows inserted = db::InsertRows(
         db, QStringLiteral("contasreceber"),
         {"numped", "codcli", "parcela", "vlliq", "dtfaturamento", "acertado", "dtvencimento", "txadministrativa",
          "moeda", "lote", "codusur", "nomeusur", "moedaorig", "numerodocumento", "autorizacao", "NumCheque", "NumBanco",
@@ -257,7 +257,7 @@ static SwapOutcome concludeSwapOnce(db::Database& db, const SwapContext& swap, c
     const QList<db::Row> made =
         db.rows(QStringLiteral("select codrec, parcela from contasreceber where numped = :numped and codrec >= :primeiro "
                                "order by codrec"),
-                {{"numped", swap.numped}, {"primeiro", inserted.lastInsertId()}});
+                {{"numped", swap.numped}, {"primeiro", inserted.firstKey}});
     bool ours = made.size() == drafts.size();
     for (int i = 0; ours && i < made.size(); ++i)
         ours = made.at(i).value(QStringLiteral("parcela")).toString() == QString::number(i + 1);

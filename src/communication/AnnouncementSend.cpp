@@ -3,27 +3,9 @@
 #include "db/ManyRows.h"
 
 #include <QHash>
-
 #include <QSet>
 
 namespace tessaly::communication {
-
-namespace {
-
-constexpr int kAnnouncementBatch = 200;
-
-// ":p0,:p1,..." for `count` values starting at `first` of `values`, bound into `params`.
-QString bindAnnouncementCodes(const QList<int>& values, qsizetype first, qsizetype count, db::Params& params) {
-    QStringList names;
-    for (qsizetype i = 0; i < count; ++i) {
-        const QString n = QStringLiteral("p%1").arg(i);
-        names << QLatin1Char(':') + n;
-        params.insert(n, values.at(first + i));
-    }
-    return names.join(QLatin1Char(','));
-}
-
-}  // namespace
 
 QList<Announcement> PendingAnnouncements(db::Database& local, AnnouncementScope scope, int code, int year) {
     QString filter;
@@ -78,7 +60,7 @@ int PullAnnouncementReadings(db::Database& local, db::Database& cloud) {
     if (readings.isEmpty()) return 0;
     QVariantList codes;
     for (const db::Row& r : readings) codes << r.value("codcomunicado").toInt();
-    QList<int> taken;
+    QList<db::KeyedValues> taken;
     {
         db::Transaction tx(local);
         // The school's rows of those codes, locked in key order; a reading is ours when the code and
@@ -96,67 +78,45 @@ int PullAnnouncementReadings(db::Database& local, db::Database& cloud) {
             const int code = r.value("codcomunicado").toInt();
             const QVariant student = students.value(code);
             if (student.isNull() || student.toInt() != r.value("codcli").toInt()) continue;
-            taken << code;
             rows << db::KeyedValues(code, {{"DtLido", r.value("dtlido").toDate()},
                                            {"HrLido", r.value("hrlido")},
                                            {"IMEILido", r.value("imeilido")}});
+            taken << db::KeyedValues(code, {{"dtlido", r.value("dtlido")},
+                                            {"hrlido", r.value("hrlido")},
+                                            {"imeilido", r.value("imeilido")}});
         }
         db::UpdateRowsFromJson(local, QStringLiteral("cadcomunicado"), QStringLiteral("CodComunicado"), rows);
         tx.commit();
     }
-    // A reset lost here only repeats the same local update at the next pull.
-    if (!taken.isEmpty()) {
-        QVariantList takenCodes;
-        for (int code : taken) takenCodes << code;
-        db::Params params;
-        const QString in = db::BindList(takenCodes, QStringLiteral("p"), params);
-        cloud.exec(QStringLiteral("update cadcomunicado set alterado = 'N' where alterado = 'S' and codcomunicado in (%1)")
-                       .arg(in),
-                   params);
-    }
+    // Marked as taken only where the cloud still holds the reading taken: one the family's device wrote
+    // since it was read stays marked, and the next pull takes it. A reset lost here only repeats the
+    // same local update at the next pull.
+    if (!taken.isEmpty())
+        db::UpdateRowsStillHolding(cloud, QStringLiteral("cadcomunicado"), QStringLiteral("codcomunicado"),
+                                   {{"alterado", QStringLiteral("N")}}, taken);
     return int(taken.size());
 }
 
-AnnouncementPushResult PushAnnouncements(db::Database& local, db::Database& cloud, const QList<Announcement>& list) {
+AnnouncementPushResult PushAnnouncements(db::Database& local, db::Database& cloud, const QList<Announcement>& list,
+                                         const std::function<void(int sent, int total)>& progress) {
     AnnouncementPushResult result;
     if (list.isEmpty()) return result;
     db::Transaction lock(local);
     local.exec(QStringLiteral("select codempresa from cadempresa order by codempresa limit 1 for update"));
-
-    QList<int> codes;
-    for (const Announcement& a : list) codes << a.codcomunicado;
-    QSet<int> existing;
-    for (qsizetype from = 0; from < codes.size(); from += kAnnouncementBatch) {
-        db::Params params;
-        const QString in = bindAnnouncementCodes(codes, from, std::min<qsizetype>(kAnnouncementBatch, codes.size() - from), params);
-        QSqlQuery q = cloud.read(QStringLiteral("select codcomunicado from cadcomunicado where codcomunicado in (%1)").arg(in),
-                                 params);
-        while (q.next()) existing.insert(q.value(0).toInt());
-    }
-    QList<Announcement> missing;
+    // The announcements in as few statements as the cloud's packet takes, each leaving out the codes the
+    // cloud holds already.
+    db::RowInserter inserter(cloud, QStringLiteral("cadcomunicado"),
+                             {"codcomunicado", "comunicado", "dtcomunicado", "hrcomunicado", "codcli"});
+    inserter.setConstant(QStringLiteral("alterado"), QStringLiteral("N"));
+    inserter.leaveOutExisting(QStringLiteral("codcomunicado"));
+    const int total = int(list.size());
+    inserter.onSent([&](qint64 handled) {
+        if (progress) progress(int(handled), total);
+    });
     for (const Announcement& a : list)
-        if (existing.contains(a.codcomunicado)) ++result.alreadyThere;
-        else missing << a;
-    for (qsizetype from = 0; from < missing.size(); from += kAnnouncementBatch) {
-        const qsizetype count = std::min<qsizetype>(kAnnouncementBatch, missing.size() - from);
-        QStringList tuples;
-        db::Params params;
-        for (qsizetype i = 0; i < count; ++i) {
-            const Announcement& a = missing.at(from + i);
-            const QString n = QString::number(i);
-            tuples << QStringLiteral("(:cod%1, :txt%1, :dt%1, :hr%1, :cli%1, 'N')").arg(n);
-            params.insert("cod" + n, a.codcomunicado);
-            params.insert("txt" + n, a.comunicado);
-            params.insert("dt" + n, a.dtcomunicado);
-            params.insert("hr" + n, a.hrcomunicado);
-            params.insert("cli" + n, a.codcli);
-        }
-        cloud.exec(QStringLiteral("insert into cadcomunicado (codcomunicado, comunicado, dtcomunicado, hrcomunicado,"
-                                  " codcli, alterado) values %1")
-                       .arg(tuples.join(QLatin1Char(','))),
-                   params);
-        result.sent += int(count);
-    }
+        inserter.add({a.codcomunicado, a.comunicado, a.dtcomunicado, a.hrcomunicado, a.codcli});
+    result.sent = inserter.finish().rows;
+    result.alreadyThere = total - result.sent;
     lock.commit();
     return result;
 }

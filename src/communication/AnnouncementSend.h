@@ -7,6 +7,8 @@
 #include <QString>
 #include <QTime>
 
+#include <functional>
+
 namespace tessaly::communication {
 
 // Announcements to families travel through the parents' application's cloud table
@@ -32,9 +34,11 @@ QList<Announcement> PendingAnnouncements(db::Database& local, AnnouncementScope 
 int AddToSendList(QList<Announcement>& list, const QList<Announcement>& found);
 
 // Read receipts: one cloud read of the readings not pulled yet, the local rows with that code and
-// student updated in one transaction (locked in key order, written in one statement), then one cloud
-// reset of exactly those rows (a reading of a code this school does not hold stays in the cloud for its
-// owner). A fixed number of statements whatever the number of readings. Returns the rows taken.
+// student updated in one transaction (locked in key order, written in as few statements as the packet
+// takes), then the cloud's reset of exactly those rows while they still hold the reading taken, in
+// plain statements as few as the cloud's packet takes (a reading of a code this school does not hold
+// stays in the cloud for its owner; one the family's device wrote after the read stays for the next
+// pull). A fixed handful of statements whatever the number of readings. Returns the rows taken.
 int PullAnnouncementReadings(db::Database& local, db::Database& cloud);
 
 struct AnnouncementPushResult {
@@ -42,8 +46,11 @@ struct AnnouncementPushResult {
     int alreadyThere = 0;
 };
 
-// Appends the list's announcements that the cloud lacks, in batches. A lock on the school's company
-// row is held meanwhile, so two workstations pushing at once never append one code twice.
-AnnouncementPushResult PushAnnouncements(db::Database& local, db::Database& cloud, const QList<Announcement>& list);
+// Appends the list's announcements that the cloud lacks, in as few statements as the cloud's packet
+// takes (one transaction when more than one), each leaving out the codes the cloud holds already. A lock
+// on the school's company row is held meanwhile, so two workstations pushing at once never append one
+// code twice. `progress(handled, total)` follows the announcements sent.
+AnnouncementPushResult PushAnnouncements(db::Database& local, db::Database& cloud, const QList<Announcement>& list,
+                                         const std::function<void(int handled, int total)>& progress = {});
 
 }  // namespace tessaly::communication

@@ -2,35 +2,54 @@
 
 #include "core/Fixed4.h"
 #include "core/Text.h"
+#include "db/ManyRows.h"
 
 #include <QDate>
+#include <QHash>
+#include <QSqlQuery>
 #include <QRegularExpression>
 
 namespace tessaly::communication {
 
 namespace {
 
-constexpr int kGradesBatch = 250;
-
 const QDate& baseDate() {
     static const QDate d(1899, 12, 30);
     return d;
 }
 
-// The statement's text with its values written in, for the memo (never executed).
-QString cloudGradeStatementText(const CloudGradeRow& row) {
+// The row's statement with its values written in, for the memo (never executed): every cloud column in
+// its order, the shared ones from `shared`, the row's own from `own`.
+QString cloudGradeStatementText(const QList<QPair<QString, QVariant>>& shared, const QVariantList& own) {
     const QStringList& columns = CloudGradeColumns();
     QString text = QStringLiteral("insert into notas \n");
     for (int i = 0; i < columns.size(); ++i) {
-        const QVariant& v = row.values.at(i);
+        QVariant v;
+        for (const auto& [column, value] : shared)
+            if (column == columns.at(i)) v = value;
+        const qsizetype at = CloudGradeRowColumns().indexOf(columns.at(i));
+        if (at >= 0) v = own.value(at);
         QString value;
         if (v.typeId() == QMetaType::QDate) value = v.toDate().toString(QStringLiteral("yyyyMMdd"));
-        else if (v.typeId() == QMetaType::Int) value = v.toString();
+        else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) value = v.toString();
         else value = QLatin1Char('\'') + v.toString().replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
         text += (i == 0 ? QStringLiteral(" set ") : QStringLiteral("\n,  ")) + columns.at(i) + QLatin1Char('=') + value;
     }
     return text;
 }
+
+// The rows to send and their order: one per student and discipline (the grade row of lowest code when
+// there are several), of the students studying in the year whose family registered a device.
+const char* const kRowsToSend =
+    " from (select min(codnota) as codnota from notas where codperiodo = :ano1 group by codcli, coddisciplina) f"
+    " join notas n on n.codnota = f.codnota"
+    " join cadcliente c on c.codcli = n.codcli"
+    " join caddisciplina d on d.coddisciplina = n.coddisciplina"
+    " join cadturmas t on t.codturmas = n.codturma"
+    " where exists (select 1 from cadmatricula m where m.codcli = c.codcli and m.periodoletivo = :ano2"
+    "               and m.status = 'cursando')"
+    " and (length(trim(c.IMEIPai)) > 5 or length(trim(c.IMEIMae)) > 5 or length(trim(c.IMEIResponsavel)) > 5)"
+    " order by t.turma, c.codcli, d.ordemboletim, d.coddisciplina";
 
 }  // namespace
 
@@ -45,21 +64,11 @@ const QStringList& CloudGradeColumns() {
     return c;
 }
 
-void InsertCloudGrades(db::Database& cloud, const QList<CloudGradeRow>& rows, qsizetype from, qsizetype count) {
-    const QStringList& columns = CloudGradeColumns();
-    QStringList tuples;
-    db::Params params;
-    for (qsizetype r = 0; r < count; ++r) {
-        QStringList names;
-        for (int c = 0; c < columns.size(); ++c) {
-            const QString name = QStringLiteral("v%1_%2").arg(r).arg(c);
-            names << QLatin1Char(':') + name;
-            params.insert(name, rows.at(from + r).values.at(c));
-        }
-        tuples << QLatin1Char('(') + names.join(QLatin1Char(',')) + QLatin1Char(')');
-    }
-    cloud.exec(QStringLiteral("insert into notas (%1) values %2").arg(columns.join(QLatin1Char(',')), tuples.join(QLatin1Char(','))),
-               params);
+const QStringList& CloudGradeRowColumns() {
+    static const QStringList c = {"imeiPai", "imeiMae", "imeiResponsavel", "codcli",      "cliente",  "disciplina",
+                                  "m1",      "m2",      "m3",              "m4",          "media",    "premio",
+                                  "recuperacao", "situacao", "turma",      "turno",       "codperiodo", "ordemboletim"};
+    return c;
 }
 
 QString CloudGradeText(const QVariant& value) {
@@ -70,88 +79,101 @@ QString CloudGradeText(const QVariant& value) {
     return text == QLatin1String("-0") ? QStringLiteral("0") : text;
 }
 
-QList<CloudGradeRow> CloudGradeRows(db::Database& local, int year, QString* cnpjDigits) {
+CloudGradeSource::CloudGradeSource(db::Database& local, int year, int rowsPerRead) : local_(local), perRead_(rowsPerRead) {
     const auto company = local.first(QStringLiteral("select fantasia, cnpj from cadempresa order by codempresa limit 1"));
     const QString raw = company ? company->value("cnpj").toString() : QString();
     if (!raw.contains(QRegularExpression(QStringLiteral("[0-9]"))))
         throw GradesPushRefused(QStringLiteral("O CNPJ da empresa não está informado no cadastro da empresa. "
                                                "Informe-o antes de atualizar as notas na nuvem."));
-    const QString cnpj = DigitsOnly(raw);
-    if (cnpjDigits) *cnpjDigits = cnpj;
-    const QString fantasia = StripAccents(company->value("fantasia").toString());
+    cnpj_ = DigitsOnly(raw);
+    shared_ << qMakePair(QStringLiteral("fantasia"), QVariant(StripAccents(company->value("fantasia").toString())))
+            << qMakePair(QStringLiteral("cnpj"), QVariant(cnpj_));
 
     const auto p = local.first(QStringLiteral(
         "select DtDigBimestre1, DtDigBimestre2, DtDigBimestre3, DtDigBimestre4, DtDigResultadoFinal, DtLimDigPremio"
         " from cadparametos limit 1"));
-    QVariantList dates;
-    const char* dateColumns[] = {"DtDigBimestre1", "DtDigBimestre2",      "DtDigBimestre3",
-                                 "DtDigBimestre4", "DtDigResultadoFinal", "DtLimDigPremio"};
-    for (const char* c : dateColumns) {
+    for (const char* c : {"DtDigBimestre1", "DtDigBimestre2", "DtDigBimestre3", "DtDigBimestre4", "DtDigResultadoFinal",
+                          "DtLimDigPremio"}) {
         const QDate d = p ? p->value(QLatin1String(c)).toDate() : QDate();
-        dates << QVariant(d.isValid() ? d : baseDate());
+        shared_ << qMakePair(QString::fromLatin1(c), QVariant(d.isValid() ? d : baseDate()));
     }
 
-    // One row per student and discipline: the grade row of lowest code when there are several.
-    QSqlQuery q = local.read(QStringLiteral(
-        "select c.IMEIPai, c.IMEIMae, c.IMEIResponsavel, c.codcli, c.cliente, d.disciplina, n.m1, n.m2, n.m3, n.m4,"
-        " n.media, n.premio, n.recuperacao, n.situacao, t.turma, t.turno, n.codperiodo, d.ordemboletim"
-        " from (select min(codnota) as codnota from notas where codperiodo = :ano1 group by codcli, coddisciplina) f"
-        " join notas n on n.codnota = f.codnota"
-        " join cadcliente c on c.codcli = n.codcli"
-        " join caddisciplina d on d.coddisciplina = n.coddisciplina"
-        " join cadturmas t on t.codturmas = n.codturma"
-        " where exists (select 1 from cadmatricula m where m.codcli = c.codcli and m.periodoletivo = :ano2"
-        "               and m.status = 'cursando')"
-        " and (length(trim(c.IMEIPai)) > 5 or length(trim(c.IMEIMae)) > 5 or length(trim(c.IMEIResponsavel)) > 5)"
-        " order by t.turma, c.codcli, d.ordemboletim, d.coddisciplina"),
-        {{"ano1", year}, {"ano2", year}});
-    QList<CloudGradeRow> rows;
-    while (q.next()) {
-        CloudGradeRow r;
-        r.student = StripAccents(q.value(4).toString());
-        r.discipline = StripAccents(q.value(5).toString());
-        r.className = StripAccents(q.value(14).toString());
-        r.values << fantasia << cnpj << q.value(0).toString() << q.value(1).toString() << q.value(2).toString()
-                 << q.value(3).toString() << r.student << r.discipline;
-        for (int i = 6; i <= 10; ++i) r.values << CloudGradeText(q.value(i));
-        r.values << StripAccents(q.value(11).toString()) << CloudGradeText(q.value(12))
-                 << StripAccents(q.value(13).toString()) << r.className
-                 << StripAccents(q.value(15).toString()).toUpper() << DigitsOnly(q.value(16).toString());
-        r.values << dates;
-        r.values << QVariant(q.value(17).toInt());
-        rows << r;
-    }
-    return rows;
+    QSqlQuery q = local.read(QStringLiteral("select n.codnota") + QLatin1String(kRowsToSend), {{"ano1", year}, {"ano2", year}});
+    while (q.next()) keys_ << q.value(0).toInt();
 }
 
-GradesPushResult PushCloudGrades(db::Database& cloud, const QString& cnpjDigits, const QList<CloudGradeRow>& rows,
+QList<CloudGradeRow> CloudGradeSource::next() {
+    if (at_ >= keys_.size()) return {};
+    const QList<int> slice = keys_.mid(at_, perRead_);
+    at_ += slice.size();
+    QVariantList values;
+    QHash<int, qsizetype> place;
+    for (qsizetype i = 0; i < slice.size(); ++i) {
+        values << slice.at(i);
+        place.insert(slice.at(i), i);
+    }
+    db::Params params;
+    const QString in = db::BindList(values, QStringLiteral("k"), params);
+    QSqlQuery q = local_.read(
+        QStringLiteral("select n.codnota, c.IMEIPai, c.IMEIMae, c.IMEIResponsavel, c.codcli, c.cliente, d.disciplina,"
+                       " n.m1, n.m2, n.m3, n.m4, n.media, n.premio, n.recuperacao, n.situacao, t.turma, t.turno,"
+                       " n.codperiodo, d.ordemboletim"
+                       " from notas n join cadcliente c on c.codcli = n.codcli"
+                       " join caddisciplina d on d.coddisciplina = n.coddisciplina"
+                       " join cadturmas t on t.codturmas = n.codturma"
+                       " where n.codnota in (%1)")
+            .arg(in),
+        params);
+    // In the order of the keys.
+    QList<CloudGradeRow> rows(slice.size());
+    QList<bool> found(slice.size(), false);
+    while (q.next()) {
+        const qsizetype at = place.value(q.value(0).toInt(), -1);
+        if (at < 0) continue;
+        CloudGradeRow& r = rows[at];
+        found[at] = true;
+        r.student = StripAccents(q.value(5).toString());
+        r.discipline = StripAccents(q.value(6).toString());
+        r.className = StripAccents(q.value(15).toString());
+        r.values << q.value(1).toString() << q.value(2).toString() << q.value(3).toString() << q.value(4).toString()
+                 << r.student << r.discipline;
+        for (int i = 7; i <= 11; ++i) r.values << CloudGradeText(q.value(i));
+        r.values << StripAccents(q.value(12).toString()) << CloudGradeText(q.value(13))
+                 << StripAccents(q.value(14).toString()) << r.className
+                 << StripAccents(q.value(16).toString()).toUpper() << DigitsOnly(q.value(17).toString())
+                 << QVariant(q.value(18).toInt());
+    }
+    // A row deleted since its key was read is not sent.
+    QList<CloudGradeRow> out;
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        if (found.at(i)) out << rows.at(i);
+    return out;
+}
+
+GradesPushResult PushCloudGrades(db::Database& cloud, CloudGradeSource& source,
                                  const std::function<void(int, int, const CloudGradeRow&)>& progress) {
     GradesPushResult result;
-    const int total = int(rows.size());
     db::Transaction tx(cloud);
-    cloud.exec(QStringLiteral("delete from notas where cnpj = :cnpj"), {{"cnpj", cnpjDigits}});
-    for (qsizetype from = 0; from < rows.size(); from += kGradesBatch) {
-        const qsizetype count = std::min<qsizetype>(kGradesBatch, rows.size() - from);
-        try {
-            InsertCloudGrades(cloud, rows, from, count);
-            result.rows += int(count);
-        } catch (const db::DbError& e) {
-            if (e.connectionLost()) throw;
-            // A refused batch left nothing behind (the statement is undone alone): row by row now.
-            for (qsizetype r = from; r < from + count; ++r) {
-                try {
-                    InsertCloudGrades(cloud, rows, r, 1);
-                    ++result.rows;
-                } catch (const db::DbError& rowError) {
-                    if (rowError.connectionLost()) throw;
-                    ++result.failed;
-                    result.failedStatements << cloudGradeStatementText(rows.at(r));
-                    result.failedWords << db::ServerWords(rowError);
-                }
-            }
+    cloud.exec(QStringLiteral("delete from notas where cnpj = :cnpj"), {{"cnpj", source.cnpj()}});
+    db::RowInserter inserter(cloud, QStringLiteral("notas"), CloudGradeRowColumns());
+    for (const auto& [column, value] : source.shared()) inserter.setConstant(column, value);
+    // The last row handed over: a statement goes before the next row joins it, so at each statement it
+    // is the statement's last.
+    CloudGradeRow last;
+    inserter.onSent([&](qint64 handled) {
+        if (progress) progress(int(handled), source.total(), last);
+    });
+    inserter.onRowRefused([&](const QVariantList& own, const db::DbError& e) {
+        ++result.failed;
+        result.failedStatements << cloudGradeStatementText(source.shared(), own);
+        result.failedWords << db::ServerWords(e);
+    });
+    for (QList<CloudGradeRow> rows = source.next(); !rows.isEmpty(); rows = source.next())
+        for (const CloudGradeRow& row : rows) {
+            inserter.add(row.values);
+            last = row;
         }
-        if (progress) progress(int(from + count), total, rows.at(from + count - 1));
-    }
+    result.rows = inserter.finish().rows;
     tx.commit();
     return result;
 }

@@ -67,11 +67,12 @@ bool TfrmAtualizaNotas::btnGerarClick() {
     GradesPushResult result;
     bool finished = false;
     try {
-        QString cnpj;
-        const QList<CloudGradeRow> rows = CloudGradeRows(db::Database::main(), Clock::today().year(), &cnpj);
-        gauge_->setRange(0, int(rows.size()));
+        CloudGradeSource source(db::Database::main(), Clock::today().year());
+        gauge_->setRange(0, source.total());
         gauge_->setValue(0);
-        result = PushCloudGrades(cloud, cnpj, rows, [this, &work](int done, int, const CloudGradeRow& row) {
+        work.step();
+        // The bar follows the rows sent; the labels name the last row of each statement sent.
+        result = PushCloudGrades(cloud, source, [this, &work](int done, int, const CloudGradeRow& row) {
             lblAluno_->setText(QStringLiteral("ALUNO.....: ") + row.student);
             lblDisciplina_->setText(QStringLiteral("DISCIPLINA: ") + row.discipline);
             lblTurma_->setText(QStringLiteral("TURMA.....: ") + row.className);

@@ -3,6 +3,7 @@
 #include "communication/CloudConnection.h"
 #include "core/Clock.h"
 #include "ui/Dialogs.h"
+#include "ui/LongWork.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -143,6 +144,8 @@ void TfrmEnviarComunicado::retirarComunicado() {
 }
 
 void TfrmEnviarComunicado::btnAtualizarClick() {
+    ui::LongWork work(this);
+    if (!work.started()) return;
     db::Database cloud(QStringLiteral("cloud_comunicado"));
     QString error;
     QString details;
@@ -152,14 +155,21 @@ void TfrmEnviarComunicado::btnAtualizarClick() {
     }
     try {
         gauge_->setRange(0, 0);
+        work.step();
         PullAnnouncementReadings(db::Database::main(), cloud);
         gauge_->setRange(0, 1);
         if (list_.isEmpty()) {
             ui::Dialogs::info(QStringLiteral("Sem comunicado para enviar"), ui::Dialogs::attention(), this);
             return;
         }
-        PushAnnouncements(db::Database::main(), cloud, list_);
-        gauge_->setValue(1);
+        // The bar follows the announcements sent.
+        gauge_->setRange(0, int(list_.size()));
+        gauge_->setValue(0);
+        work.step();
+        PushAnnouncements(db::Database::main(), cloud, list_, [this, &work](int handled, int) {
+            gauge_->setValue(handled);
+            work.step();
+        });
     } catch (const db::DbError& e) {
         gauge_->setRange(0, 1);
         ui::Dialogs::dbError(e, this);

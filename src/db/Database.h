@@ -144,6 +144,9 @@ public:
     // that passes it, is refused with detail::TooLargeText, never sent (the server would drop the
     // connection, and the session with it). The connection stays as it was.
     qint64 packetLimit() const { return packetLimit_; }
+    // Whether a statement of `bytes` (its text as sent, in UTF-8) fits the server's packet with the room
+    // the packet keeps beside it: what every statement is measured by. True when the limit is unknown.
+    bool fits(qint64 bytes) const;
     // Rows touched: for an UPDATE the rows its WHERE found, also those that already held the new
     // values (the connection runs with CLIENT_FOUND_ROWS), so 0 means the row is not there.
     int execAffected(const QString& sql, const Params& params = {});
@@ -201,7 +204,6 @@ private:
     QSqlQuery run(const QString& sql, const Params& params);
     // The statement with its values, in one request when its text fits the server's packet.
     bool runWithValues(QSqlQuery& q, const QString& sql, const Params& params);
-    bool fits(qint64 bytes) const;
     // Throws detail::TooLargeText's refusal when `sql` (a statement without values) passes the packet.
     void refuseUnlessFits(const QString& sql) const;
     // run(), with the index hints that name an index the table does not have taken out.

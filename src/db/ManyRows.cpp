@@ -3,52 +3,288 @@
 #include "core/Fixed4.h"
 #include "db/StatementValues.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QDateTime>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonValue>
+#include <QLocale>
+#include <QSet>
+#include <QSqlQuery>
 #include <QTime>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace tessaly::db {
 
 namespace {
 
-QString DateText(const QDate& d) { return QString::asprintf("%04d-%02d-%02d", d.year(), d.month(), d.day()); }
+// ---------------------------------------------------------------- how a value travels
 
-QString TimeText(const QTime& t) {
-    if (t.msec() != 0)
-        return QString::asprintf("%02d:%02d:%02d.%06d", t.hour(), t.minute(), t.second(), t.msec() * 1000);
-    return QString::asprintf("%02d:%02d:%02d", t.hour(), t.minute(), t.second());
+// The type a value travels as in the JSON array, declared as the same type in JSON_TABLE, so that
+// the server stores it as it stores the value bound to a prepared statement. Null is no type: a null
+// travels in a column of any.
+enum class Kind : quint8 { Null, Text, Bytes, Int, UInt, Double, Date, Time, TimeFraction, DateTime, DateTimeFraction };
+
+// The JSON_TABLE column type of a kind. A text of any length (a `text` column would cut one past
+// 65,535 bytes without a word); bytes as their hexadecimal text, made bytes again by unhex().
+const char* Declared(Kind kind) {
+    switch (kind) {
+        case Kind::Int: return "bigint";
+        case Kind::UInt: return "bigint unsigned";
+        case Kind::Double: return "double";
+        case Kind::Date: return "date";
+        case Kind::Time: return "time";
+        case Kind::TimeFraction: return "time(6)";
+        case Kind::DateTime: return "datetime";
+        case Kind::DateTimeFraction: return "datetime(6)";
+        default: return "longtext character set utf8mb4";
+    }
 }
 
-// A value of a row written through a JSON array, as the server reads the same value bound: decimals as
-// their exact text, whole numbers as numbers, a date or a time from its own fields, texts, null.
-QJsonValue JsonValue(const QVariant& value) {
-    if (IsNullValue(value)) return QJsonValue(QJsonValue::Null);
-    if (value.metaType() == QMetaType::fromType<Fixed4>()) return QJsonValue(value.value<Fixed4>().toSql(4));
+// What the server stores for the JSON column `field` of a kind.
+QString Expression(Kind kind, const QString& field) {
+    return kind == Kind::Bytes ? QStringLiteral("unhex(%1)").arg(field) : field;
+}
+
+// A kind whose value, put beside a column of another type (if(..., value, column)), stays what it
+// was: a text (or bytes) is still that text. Any other kind is written only into columns that every
+// row of the statement writes.
+bool KeepsBesideAnyColumn(Kind kind) { return kind == Kind::Null || kind == Kind::Text || kind == Kind::Bytes; }
+
+DbError Refusal(const QString& message) { return DbError(message, {}, {}); }
+
+void CheckYear(const QDate& d) {
+    if (d.year() < 1 || d.year() > 9999)
+        throw Refusal(QStringLiteral("A data %1 está fora do intervalo que o banco de dados aceita (anos 1 a 9999); "
+                                     "nada foi gravado.")
+                          .arg(d.toString(QStringLiteral("dd/MM/yyyy"))));
+}
+
+// The kind of a value, as Qt's binding of a prepared statement gave it a type: the types it bound as
+// themselves keep theirs, every other value is its text. A Fixed4 is its exact decimal text.
+Kind KindOf(const QVariant& value) {
+    if (IsNullValue(value)) return Kind::Null;
+    if (value.metaType() == QMetaType::fromType<Fixed4>()) return Kind::Text;
     switch (value.typeId()) {
         case QMetaType::Bool:
-            return QJsonValue(value.toBool() ? 1 : 0);
         case QMetaType::Int:
         case QMetaType::LongLong:
+            return Kind::Int;
         case QMetaType::UInt:
         case QMetaType::ULongLong:
-            return QJsonValue(value.toLongLong());
+            return Kind::UInt;
+        case QMetaType::Double:
+            if (!std::isfinite(value.toDouble()))
+                throw Refusal(QStringLiteral("Um valor numérico do comando não é um número válido; nada foi gravado."));
+            return Kind::Double;
         case QMetaType::QDate:
-            return QJsonValue(DateText(value.toDate()));
+            CheckYear(value.toDate());
+            return Kind::Date;
         case QMetaType::QTime:
-            return QJsonValue(TimeText(value.toTime()));
+            return value.toTime().msec() != 0 ? Kind::TimeFraction : Kind::Time;
         case QMetaType::QDateTime: {
             const QDateTime dt = value.toDateTime();
-            return QJsonValue(DateText(dt.date()) + QLatin1Char(' ') + TimeText(dt.time()));
+            CheckYear(dt.date());
+            return dt.time().msec() != 0 ? Kind::DateTimeFraction : Kind::DateTime;
         }
+        case QMetaType::QByteArray:
+            return Kind::Bytes;
         default:
-            return QJsonValue(value.toString());
+            return Kind::Text;
     }
+}
+
+// `value` (not negative) in at least `width` digits.
+void AppendDigits(QString& out, int value, int width) {
+    char digits[12];
+    int n = 0;
+    do {
+        digits[n++] = char('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    for (int i = n; i < width; ++i) out += QLatin1Char('0');
+    while (n > 0) out += QLatin1Char(digits[--n]);
+}
+
+void AppendDate(QString& out, const QDate& d) {
+    AppendDigits(out, d.year(), 4);
+    out += QLatin1Char('-');
+    AppendDigits(out, d.month(), 2);
+    out += QLatin1Char('-');
+    AppendDigits(out, d.day(), 2);
+}
+
+void AppendTime(QString& out, const QTime& t) {
+    AppendDigits(out, t.hour(), 2);
+    out += QLatin1Char(':');
+    AppendDigits(out, t.minute(), 2);
+    out += QLatin1Char(':');
+    AppendDigits(out, t.second(), 2);
+    if (t.msec() != 0) {
+        out += QLatin1Char('.');
+        AppendDigits(out, t.msec() * 1000, 6);
+    }
+}
+
+// A text as a JSON string. Characters outside ASCII go as they are: the statement becomes UTF-8 as a
+// bound text does, so even a lone surrogate becomes what it became there.
+void AppendJsonText(QString& out, QStringView text) {
+    out += QLatin1Char('"');
+    // The runs of characters that need no escape go in whole.
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text.at(i).unicode();
+        if (u != '"' && u != '\\' && u >= 0x20) continue;
+        out += text.mid(from, i - from);
+        from = i + 1;
+        if (u == '"' || u == '\\') {
+            out += QLatin1Char('\\');
+            out += QChar(u);
+        } else {
+            out += QStringLiteral("\\u00");
+            out += QLatin1Char("0123456789abcdef"[u >> 4]);
+            out += QLatin1Char("0123456789abcdef"[u & 15]);
+        }
+    }
+    out += text.mid(from);
+    out += QLatin1Char('"');
+}
+
+// `value` of `kind` as a JSON value.
+void AppendJsonValue(QString& out, const QVariant& value, Kind kind) {
+    QString text;
+    switch (kind) {
+        case Kind::Null:
+            out += QStringLiteral("null");
+            return;
+        case Kind::Int:
+            out += QString::number(value.toLongLong());
+            return;
+        case Kind::UInt:
+            // As a text: the whole range of an unsigned number, read exactly by the server.
+            out += QLatin1Char('"') + QString::number(value.toULongLong()) + QLatin1Char('"');
+            return;
+        case Kind::Double:
+            out += QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+            return;
+        case Kind::Date:
+            AppendDate(text, value.toDate());
+            break;
+        case Kind::Time:
+        case Kind::TimeFraction:
+            AppendTime(text, value.toTime());
+            break;
+        case Kind::DateTime:
+        case Kind::DateTimeFraction: {
+            const QDateTime dt = value.toDateTime();
+            AppendDate(text, dt.date());
+            text += QLatin1Char(' ');
+            AppendTime(text, dt.time());
+            break;
+        }
+        case Kind::Bytes:
+            text = QString::fromLatin1(value.toByteArray().toHex());
+            break;
+        case Kind::Text:
+            text = value.metaType() == QMetaType::fromType<Fixed4>() ? value.value<Fixed4>().toSql(4) : value.toString();
+            break;
+    }
+    AppendJsonText(out, text);
+}
+
+// ---------------------------------------------------------------- how much a statement holds
+
+// The most one statement holds whatever the packet, in bytes (the default packet of MariaDB and MySQL):
+// the statement and its copies while it is made and sent stay a few tens of megabytes however large the
+// server's packet is.
+constexpr qint64 kMostStatementBytes = 16 * 1024 * 1024;
+
+// Whether a statement of `bytes`, as sent, may go.
+bool Fits(const Database& db, qint64 bytes) { return bytes <= kMostStatementBytes && db.fits(bytes); }
+
+// The bytes `value` takes written into a statement.
+qint64 WrittenBytes(Database& db, const QVariant& value) {
+    QByteArray written;
+    AppendValues(written, db.handle(), {value});
+    return written.size();
+}
+
+// A refusal of the statement by the server, which left nothing of it behind: not a lost connection, not
+// a lock conflict (which ends the whole transaction), not the program's own.
+bool RefusedByServer(const DbError& e) { return e.serverText() && !e.connectionLost() && !e.lockConflict(); }
+
+// ---------------------------------------------------------------- updates by key from JSON
+
+// The rows of one statement of the update: their JSON objects one after the other, and what each
+// column holds in them.
+struct Part {
+    QString json = QStringLiteral("[");
+    bool closed = false;
+    qint64 bytes = 0;
+    QList<Kind> kinds;
+    QList<bool> someWith, someWithout;  // rows that write a column, rows that do not
+    QVariantList keys;
+
+    explicit Part(int columns) : kinds(columns, Kind::Null), someWith(columns, false), someWithout(columns, false) {}
+    // The JSON array of the rows (no copy of them).
+    QString array() {
+        if (!closed) json += QLatin1Char(']');
+        closed = true;
+        return json;
+    }
+    void append(const QString& fragment, qint64 size) {
+        if (!keys.isEmpty()) json += QLatin1Char(',');
+        json += fragment;
+        bytes += size;
+    }
+};
+
+// Whether a row of `kinds` (absent columns are missing from `present`) can join `part`: each column of
+// one kind, and a column of a kind that keeps only beside itself written by all of its rows or none.
+bool Joins(const Part& part, const QList<Kind>& kinds, const QList<bool>& present) {
+    for (int c = 0; c < kinds.size(); ++c) {
+        Kind kind = part.kinds.at(c);
+        if (present.at(c) && kinds.at(c) != Kind::Null) {
+            if (kind != Kind::Null && kind != kinds.at(c)) return false;
+            kind = kinds.at(c);
+        }
+        const bool with = part.someWith.at(c) || present.at(c);
+        const bool without = part.someWithout.at(c) || !present.at(c);
+        if (with && without && !KeepsBesideAnyColumn(kind)) return false;
+    }
+    return true;
+}
+
+void Take(Part& part, const QList<Kind>& kinds, const QList<bool>& present) {
+    for (int c = 0; c < kinds.size(); ++c) {
+        if (present.at(c) && kinds.at(c) != Kind::Null) part.kinds[c] = kinds.at(c);
+        (present.at(c) ? part.someWith : part.someWithout)[c] = true;
+    }
+}
+
+QString UpdateStatement(const QString& table, const QString& keyColumn, const QStringList& columns, const Part& part,
+                        const QString& joins, const QString& where, const QString& keyList) {
+    QStringList fields{QStringLiteral("k bigint path '$.k'")}, sets;
+    for (int i = 0; i < columns.size(); ++i) {
+        if (!part.someWith.at(i)) continue;
+        const QString name = QStringLiteral("v%1").arg(i);
+        fields << QStringLiteral("%1 %2 path '$.%1'").arg(name, QLatin1String(Declared(part.kinds.at(i))));
+        const QString column = QStringLiteral("x.") + Identifier(columns.at(i));
+        const QString value = Expression(part.kinds.at(i), QStringLiteral("j.") + name);
+        if (part.someWithout.at(i)) {
+            // The JSON key is there (even with a null) only in the rows that write the column.
+            fields << QStringLiteral("s%1 int exists path '$.%2'").arg(i).arg(name);
+            sets << QStringLiteral("%1 = if(j.s%2, %3, %1)").arg(column).arg(i).arg(value);
+        } else {
+            sets << column + QStringLiteral(" = ") + value;
+        }
+    }
+    QString conditions = QStringLiteral("x.%1 in (%2)").arg(Identifier(keyColumn), keyList);
+    if (!where.isEmpty()) conditions += QStringLiteral(" and ") + where;
+    return QStringLiteral("update %1 x join json_table(:linhas, '$[*]' columns (%2)) j on x.%3 = j.k %4set %5 where %6")
+        .arg(Identifier(table), fields.join(QStringLiteral(", ")), Identifier(keyColumn),
+             joins.isEmpty() ? QString() : joins + QLatin1Char(' '), sets.join(QStringLiteral(", ")), conditions);
 }
 
 }  // namespace
@@ -62,52 +298,378 @@ int UpdateRowsFromJson(Database& db, const QString& table, const QString& keyCol
     if (columns.isEmpty()) return 0;
     QList<KeyedValues> ordered = rows;
     std::sort(ordered.begin(), ordered.end(), [](const KeyedValues& a, const KeyedValues& b) { return a.first < b.first; });
-    QJsonArray array;
+
+    // The statement's own bytes as sent, its values written in: every column written in either way, in
+    // its longest declaration, no row.
+    Part widest(int(columns.size()));
+    for (int i = 0; i < columns.size(); ++i) widest.someWith[i] = widest.someWithout[i] = true;
+    Params bare = params;
+    bare.insert(QStringLiteral("linhas"), QStringLiteral("[]"));
+    const qint64 fixed =
+        WithValues(db.handle(), UpdateStatement(table, keyColumn, columns, widest, joins, where, {}), bare).toUtf8().size();
+
+    // Each row joins the first statement its kinds fit, or the statement of the next part of them; a row
+    // too large for one beside others goes in one of its own.
+    QList<Part> parts;
+    QList<qsizetype> open;  // per group of kinds, its part being filled
+    QString fragment;
+    QList<Kind> kinds(columns.size());
+    QList<bool> present(columns.size());
     for (const KeyedValues& row : ordered) {
-        QJsonObject o{{QStringLiteral("k"), QJsonValue(row.first)}};
-        for (auto it = row.second.cbegin(); it != row.second.cend(); ++it)
-            o.insert(QStringLiteral("v%1").arg(columns.indexOf(it.key())), JsonValue(it.value()));
-        array << o;
+        fragment = QStringLiteral("{\"k\":") + QString::number(row.first);
+        for (int i = 0; i < columns.size(); ++i) {
+            const auto it = row.second.constFind(columns.at(i));
+            present[i] = it != row.second.cend();
+            kinds[i] = Kind::Null;
+            if (!present.at(i)) continue;
+            kinds[i] = KindOf(*it);
+            fragment += QStringLiteral(",\"v%1\":").arg(i);
+            AppendJsonValue(fragment, *it, kinds.at(i));
+        }
+        fragment += QLatin1Char('}');
+        // As the statement holds it: inside the JSON text (its quotes aside) after a comma, and its key
+        // once more in the list of keys.
+        const qint64 bytes = WrittenBytes(db, fragment) - 2 + 1 + WrittenBytes(db, row.first) + 1;
+        qsizetype at = -1;
+        if (!Fits(db, fixed + bytes)) {
+            parts << Part(int(columns.size()));
+        } else {
+            for (qsizetype g = 0; g < open.size() && at < 0; ++g)
+                if (Joins(parts.at(open.at(g)), kinds, present)) at = g;
+            if (at < 0) {
+                parts << Part(int(columns.size()));
+                open << parts.size() - 1;
+                at = open.size() - 1;
+            } else if (!Fits(db, fixed + parts.at(open.at(at)).bytes + bytes)) {
+                parts << Part(int(columns.size()));
+                open[at] = parts.size() - 1;
+            }
+        }
+        Part& part = at < 0 ? parts.last() : parts[open.at(at)];
+        Take(part, kinds, present);
+        part.append(fragment, bytes);
+        part.keys << row.first;
     }
-    // The JSON keys are v0, v1...: no column name reaches a path. A value that is there, even null, is
-    // written ("exists path"); one that is not keeps the row's own.
-    QStringList fields{QStringLiteral("k bigint path '$.k'")}, sets;
-    for (int i = 0; i < columns.size(); ++i) {
-        fields << QStringLiteral("v%1 text path '$.v%1'").arg(i) << QStringLiteral("s%1 int exists path '$.v%1'").arg(i);
-        sets << QStringLiteral("x.%1 = if(j.s%2, j.v%2, x.%1)").arg(Identifier(columns.at(i))).arg(i);
+
+    std::optional<Transaction> tx;
+    if (parts.size() > 1) tx.emplace(db);
+    int found = 0;
+    for (Part& part : parts) {
+        Params p = params;
+        p.insert(QStringLiteral("linhas"), part.array());
+        // The rows are reached by their keys, named once more beside the JSON: the server then reads (and
+        // locks) only them, never a scan of the table that would lock another workstation's rows (two
+        // classes saved at once deadlocked so).
+        const QString keyList = BindList(part.keys, QStringLiteral("chave"), p);
+        found += db.execAffected(UpdateStatement(table, keyColumn, columns, part, joins, where, keyList), p);
     }
-    params.insert(QStringLiteral("linhas"), QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact)));
-    // The rows are reached by their keys, named once more beside the JSON: the server then reads (and locks)
-    // only them, never a scan of the table that would lock another workstation's rows (two classes saved at
-    // once deadlocked so).
-    QVariantList keys;
-    for (const KeyedValues& row : ordered) keys << row.first;
-    const QString byKey = QStringLiteral("x.%1 in (%2)").arg(Identifier(keyColumn), BindList(keys, QStringLiteral("chave"), params));
-    return db.execAffected(QStringLiteral("update %1 x join json_table(:linhas, '$[*]' columns (%2)) j on x.%3 = j.k "
-                                          "%4set %5 where %6%7")
-                               .arg(Identifier(table), fields.join(QStringLiteral(", ")), Identifier(keyColumn),
-                                    joins.isEmpty() ? QString() : joins + QLatin1Char(' '),
-                                    sets.join(QStringLiteral(", ")), byKey,
-                                    where.isEmpty() ? QString() : QStringLiteral(" and ") + where),
-                           params);
+    if (tx) tx->commit();
+    return found;
 }
 
-QSqlQuery InsertRows(Database& db, const QString& table, const QStringList& columns, const QList<QVariantList>& rows) {
-    if (rows.isEmpty()) return QSqlQuery();
-    QStringList names;
-    for (const QString& c : columns) names << Identifier(c);
-    Params params;
-    QStringList tuples;
-    for (qsizetype r = 0; r < rows.size(); ++r) {
-        const QVariantList& row = rows.at(r);
-        if (row.size() != columns.size())
-            throw DbError(QStringLiteral("Linha com %1 valores para %2 colunas.").arg(row.size()).arg(columns.size()),
-                          {}, {});
-        tuples << QLatin1Char('(') + BindList(row, QStringLiteral("r%1_").arg(r), params) + QLatin1Char(')');
+// ---------------------------------------------------------------- the guarded update
+
+int UpdateRowsStillHolding(Database& db, const QString& table, const QString& keyColumn, const QVariantMap& values,
+                           const QList<KeyedValues>& held) {
+    if (values.isEmpty() || held.isEmpty()) return 0;
+    QList<KeyedValues> rows = held;
+    std::sort(rows.begin(), rows.end(), [](const KeyedValues& a, const KeyedValues& b) { return a.first < b.first; });
+    const QSqlDatabase connection = db.handle();
+    const QByteArray key = Identifier(keyColumn).toUtf8();
+    // "update t set ... where key in (<keys>) and (<group> or <group> ...)". The rows are reached by their
+    // keys; each group holds the rows whose values are NULL in the same columns, compared at once:
+    // "((key, a, cast(b as binary)) in ((<key>, <a>, cast(<b> as binary)), ...) and c is null)". The
+    // server finds a row in such a list by a search, not one comparison after another as it would in a
+    // list of conditions joined by "or".
+    QByteArray head = "update " + Identifier(table).toUtf8() + " set ";
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (it != values.cbegin()) head += ", ";
+        head += Identifier(it.key()).toUtf8() + " = ";
+        AppendValues(head, connection, {it.value()});
     }
-    return db.exec(QStringLiteral("insert into %1 (%2) values %3")
-                       .arg(Identifier(table), names.join(QStringLiteral(", ")), tuples.join(QLatin1Char(','))),
-                   params);
+    head += " where " + key + " in (";
+    const QByteArray between = ") and (";
+    const qint64 bare = head.size() + between.size() + 1;
+
+    struct Group {
+        QByteArray open, close, rows;  // open + rows + close
+    };
+    QList<QByteArray> statements;
+    QByteArray keys;
+    QList<Group> groups;
+    qint64 bytes = bare;
+    const auto send = [&] {
+        QByteArray statement = head + keys + between;
+        for (qsizetype g = 0; g < groups.size(); ++g) {
+            if (g > 0) statement += " or ";
+            statement += groups.at(g).open + groups.at(g).rows + groups.at(g).close;
+        }
+        statements << statement + ')';
+        keys.clear();
+        groups.clear();
+        bytes = bare;
+    };
+    QByteArray keyText, open, close, tuple;
+    for (const KeyedValues& row : rows) {
+        keyText.clear();
+        AppendValues(keyText, connection, {row.first});
+        open = "((" + key;
+        close = ")";
+        tuple = '(' + keyText;
+        for (auto it = row.second.cbegin(); it != row.second.cend(); ++it) {
+            const QByteArray column = Identifier(it.key()).toUtf8();
+            if (IsNullValue(*it)) {
+                close += " and " + column + " is null";
+                continue;
+            }
+            // A text byte for byte: neither letter case, accents nor trailing blanks are let go.
+            const bool text = it->typeId() == QMetaType::QString || it->typeId() == QMetaType::QByteArray;
+            open += text ? ",cast(" + column + " as binary)" : ',' + column;
+            tuple += text ? ",cast(" : ",";
+            AppendValues(tuple, connection, {*it});
+            if (text) tuple += " as binary)";
+        }
+        open += ") in (";
+        close += ')';
+        tuple += ')';
+        const auto groupOf = [&] {
+            for (qsizetype g = 0; g < groups.size(); ++g)
+                if (groups.at(g).open == open && groups.at(g).close == close) return g;
+            return qsizetype(-1);
+        };
+        const auto adds = [&](qsizetype g) {
+            const qint64 own = keyText.size() + 1 + tuple.size() + 1;
+            return g >= 0 ? own : own + open.size() + close.size() + 4;
+        };
+        if (!keys.isEmpty() && !Fits(db, bytes + adds(groupOf()))) send();
+        qsizetype g = groupOf();
+        bytes += adds(g);
+        if (g < 0) {
+            groups << Group{open, close, {}};
+            g = groups.size() - 1;
+        }
+        if (!keys.isEmpty()) keys += ',';
+        keys += keyText;
+        if (!groups.at(g).rows.isEmpty()) groups[g].rows += ',';
+        groups[g].rows += tuple;
+    }
+    send();
+
+    std::optional<Transaction> tx;
+    if (statements.size() > 1) tx.emplace(db);
+    int written = 0;
+    for (const QByteArray& statement : statements) written += db.execAffected(QString::fromUtf8(statement));
+    if (tx) tx->commit();
+    return written;
+}
+
+// ---------------------------------------------------------------- inserts
+
+struct RowInserter::State {
+    Database& db;
+    QString table;
+    QStringList columns;
+    QStringList constantColumns;
+    QVariantList constants;
+    int existingColumn = -1;
+    std::function<void(qint64)> sent;
+    std::function<void(const QVariantList&, const DbError&)> refused;
+
+    // "insert into t (...) values ", its bytes, and the constants as every row ends with them: made at
+    // the first row.
+    QString head;
+    qint64 headBytes = 0;
+    QByteArray constantText;
+    // The next statement as it goes, "<head>(...),(...)", its bytes, where each of its rows ends, and
+    // their keys when the table's are left out.
+    QString statement;
+    qint64 bytes = 0;
+    QList<qsizetype> ends;
+    QVariantList keys;
+    QByteArray tuple;
+    std::optional<Transaction> tx;
+    InsertedRows made;
+    qint64 handled = 0;
+
+    State(Database& d, const QString& t, const QStringList& c) : db(d), table(t), columns(c) {}
+
+    void start() {
+        QStringList names;
+        for (const QString& c : columns + constantColumns) names << Identifier(c);
+        head = QStringLiteral("insert into %1 (%2) values ").arg(Identifier(table), names.join(QStringLiteral(", ")));
+        headBytes = head.toUtf8().size();
+        for (const QVariant& value : std::as_const(constants)) {
+            constantText += ',';
+            AppendValues(constantText, db.handle(), {value});
+        }
+    }
+
+    // A statement follows this one: they all go inside one transaction.
+    void more() {
+        if (!tx) tx.emplace(db);
+    }
+
+    QStringView rowAt(qsizetype i) const {
+        const qsizetype from = i == 0 ? head.size() : ends.at(i - 1) + 1;
+        return QStringView(statement).sliced(from, ends.at(i) - from);
+    }
+
+    // Which of `some` keys the table holds already: one read.
+    QSet<qint64> existing(const QVariantList& some) {
+        QSet<qint64> found;
+        if (existingColumn < 0) return found;
+        QByteArray list;
+        AppendValues(list, db.handle(), some);
+        const QString column = Identifier(columns.at(existingColumn));
+        QSqlQuery q = db.read(QStringLiteral("select %1 from %2 where %1 in (%3)")
+                                  .arg(column, Identifier(table), QString::fromUtf8(list)));
+        while (q.next()) found.insert(q.value(0).toLongLong());
+        return found;
+    }
+
+    void count(const QSqlQuery& q) {
+        const int n = q.numRowsAffected();
+        if (n > 0 && made.rows == 0) made.firstKey = q.lastInsertId().toLongLong();
+        made.rows += std::max(n, 0);
+    }
+
+    // One row's statement; a refusal told to the caller, when it hears of them, with `values()`, the
+    // row's values.
+    void insertOne(const QString& sql, const Params& params, const std::function<QVariantList()>& values) {
+        try {
+            count(db.exec(sql, params));
+        } catch (const DbError& e) {
+            if (!refused || !RefusedByServer(e)) throw;
+            refused(values(), e);
+        }
+    }
+
+    // The values of the gathered row `i`, as the server reads them from the statement's text: the rows
+    // gathered are held only as that text.
+    QVariantList carried(qsizetype i) {
+        const QStringView row = rowAt(i);
+        QSqlQuery q = db.read(QStringLiteral("select ").append(row.sliced(1, row.size() - 2)));
+        QVariantList values;
+        if (q.next())
+            for (int c = 0; c < columns.size(); ++c) values << q.value(c);
+        return values;
+    }
+
+    void done(qsizetype rowsHandled) {
+        handled += rowsHandled;
+        if (sent) sent(handled);
+    }
+
+    // The rows gathered, in one statement, those the table holds left out; refused, one by one when the
+    // caller hears of the refusals.
+    void send() {
+        const qsizetype gathered = ends.size();
+        if (gathered == 0) return;
+        const QSet<qint64> there = existing(keys);
+        if (!there.isEmpty()) {
+            QString some = head;
+            QList<qsizetype> someEnds;
+            for (qsizetype i = 0; i < gathered; ++i) {
+                if (there.contains(keys.at(i).toLongLong())) continue;
+                if (!someEnds.isEmpty()) some += QLatin1Char(',');
+                some += rowAt(i);
+                someEnds << some.size();
+            }
+            statement = some;
+            ends = someEnds;
+        }
+        try {
+            if (!ends.isEmpty()) count(db.exec(statement));
+        } catch (const DbError& e) {
+            if (!refused || !RefusedByServer(e)) throw;
+            // The statement refused left nothing behind: its rows again, one statement each.
+            for (qsizetype i = 0; i < ends.size(); ++i)
+                insertOne(QString(head).append(rowAt(i)), {}, [this, i] { return carried(i); });
+        }
+        statement.clear();
+        bytes = 0;
+        ends.clear();
+        keys.clear();
+        done(gathered);
+    }
+
+    // A row too large for the packet as text, in a statement of its own: its values bound, as Database
+    // sends any statement (prepared when that fits the packet; refused with the sizes when nothing does).
+    void sendAlone(const QVariantList& row) {
+        if (existingColumn < 0 || existing({row.at(existingColumn)}).isEmpty()) {
+            Params params;
+            const QString holders = BindList(row + constants, QStringLiteral("v"), params);
+            insertOne(head + QLatin1Char('(') + holders + QLatin1Char(')'), params, [&row] { return row; });
+        }
+        done(1);
+    }
+};
+
+RowInserter::RowInserter(Database& db, const QString& table, const QStringList& columns)
+    : d_(std::make_unique<State>(db, table, columns)) {}
+
+RowInserter::~RowInserter() = default;
+
+void RowInserter::setConstant(const QString& column, const QVariant& value) {
+    d_->constantColumns << column;
+    d_->constants << value;
+}
+
+void RowInserter::leaveOutExisting(const QString& column) { d_->existingColumn = int(d_->columns.indexOf(column)); }
+
+void RowInserter::onSent(std::function<void(qint64)> sent) { d_->sent = std::move(sent); }
+
+void RowInserter::onRowRefused(std::function<void(const QVariantList&, const DbError&)> refused) {
+    d_->refused = std::move(refused);
+}
+
+void RowInserter::add(const QVariantList& row) {
+    State& s = *d_;
+    if (row.size() != s.columns.size())
+        throw DbError(QStringLiteral("Linha com %1 valores para %2 colunas.").arg(row.size()).arg(s.columns.size()), {}, {});
+    if (s.head.isEmpty()) s.start();
+    s.tuple = "(";
+    AppendValues(s.tuple, s.db.handle(), row);
+    s.tuple += s.constantText;
+    s.tuple += ')';
+    // The rows go in their order: one that would pass the packet beside those gathered starts the next
+    // statement.
+    if (!Fits(s.db, s.headBytes + s.tuple.size())) {
+        s.more();
+        s.send();
+        s.sendAlone(row);
+        return;
+    }
+    if (!s.ends.isEmpty() && !Fits(s.db, s.bytes + 1 + s.tuple.size())) {
+        s.more();
+        s.send();
+    }
+    if (s.ends.isEmpty()) {
+        s.statement = s.head;
+        s.bytes = s.headBytes;
+    } else {
+        s.statement += QLatin1Char(',');
+        ++s.bytes;
+    }
+    s.statement += QString::fromUtf8(s.tuple);
+    s.bytes += s.tuple.size();
+    s.ends << s.statement.size();
+    if (s.existingColumn >= 0) s.keys << row.at(s.existingColumn);
+}
+
+InsertedRows RowInserter::finish() {
+    d_->send();
+    if (d_->tx) {
+        d_->tx->commit();
+        d_->tx.reset();
+    }
+    return d_->made;
+}
+
+InsertedRows InsertRows(Database& db, const QString& table, const QStringList& columns, const QList<QVariantList>& rows) {
+    RowInserter inserter(db, table, columns);
+    for (const QVariantList& row : rows) inserter.add(row);
+    return inserter.finish();
 }
 
 QString BindList(const QVariantList& values, const QString& prefix, Params& params) {

@@ -3,39 +3,109 @@
 // Statements over many rows of one table, a fixed number of them whatever the number of rows: what a
 // save or a pull of a whole class or school sends instead of a statement per row. Every value is still
 // bound, and every name a caller passes comes from its own fixed list (it goes through Identifier).
+//
+// Each statement fits the server's packet, measured as it will be sent (Database::fits): rows too many
+// for one go in several, all inside one transaction (the caller's, or one of their own), so the write is
+// whole or nothing. A row too large for the packet even in a statement of its own is refused with the
+// sentence that names both sizes (detail::TooLargeText), and nothing is written.
+//
+// The inserts and the guarded update are plain statements (a list of VALUES; "in" a list of rows of
+// values), each value written into the text as Database writes a bound one (StatementValues.h): they run
+// on any server, the parents' cloud database included, and the rows of an insert take consecutive
+// auto-increment keys, none skipped (an "insert ... select" would take them in blocks and leave gaps).
+//
+// The update of many rows by key sends its rows as one bound JSON array per statement, which the
+// server unrolls (JSON_TABLE: MariaDB 10.6, MySQL 8.0.4; the school's own server only). The server
+// stores each value as it stores the same value bound to a prepared statement: each travels with its
+// type (a text as a text of any length, a whole number signed or not, a double, a date, a time, a date
+// and time, bytes), and a row whose value has another type than the same column's in the rows before it
+// goes in a statement of its own. A Fixed4 travels as its exact decimal text. A value the server could
+// not be given exactly (a double that is not a number or is infinite, a date outside the years 1 to
+// 9999) is refused in Portuguese before anything is sent.
 
 #include "db/Database.h"
 
 #include <QList>
 #include <QPair>
-#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
+
+#include <functional>
+#include <memory>
 
 namespace tessaly::db {
 
 // One row to write: its key and the values of its columns (column -> value).
 using KeyedValues = QPair<qint64, QVariantMap>;
 
-// Rows of `table`, each found by its key `keyColumn`, written in one statement whatever their number: the
-// values travel as one bound JSON array that the server unrolls (JSON_TABLE) and joins to the rows by
-// their key. Each row gets only its own columns: a column another row writes stays as it is in this
-// one. The server converts each value as it converts a bound one (a decimal's text rounded to the
-// column, a date's or a time's text to the column's type; a null value, as IsNullValue says, is NULL).
-// `columns` come from the caller's fixed list; `where` (with `params`) narrows the rows further, on the
-// table's alias `x`. The JSON rows go in ascending key order, the order the caller locked them in.
-// Returns the rows found.
+// Rows of `table`, each found by its key `keyColumn`, written in as few statements as the packet
+// allows, joined to the rows by their key. Each row gets only its own columns: a column another row
+// writes stays as it is in this one. The server converts each value as it converts a bound one (a
+// decimal's text rounded to the column, a date's or a time's text to the column's type; a null value,
+// as IsNullValue says, is NULL). `columns` come from the caller's fixed list; `where` (with `params`)
+// narrows the rows further, on the table's alias `x`. The rows go in ascending key order, the order
+// the caller locked them in. Returns the rows found.
 int UpdateRowsFromJson(Database& db, const QString& table, const QString& keyColumn, const QList<KeyedValues>& rows,
                        const QString& joins = {}, const QString& where = {}, Params params = {});
 
-// `rows` inserted into `table` in one statement (one multi-row insert, its values bound), each row a
-// value for each of `columns`, in that order. The rows are made in the list's order, so an
-// auto-increment key ascends with it. Nothing is sent for no rows (an inactive query then). The query
-// tells the key the server gave the first row (QSqlQuery::lastInsertId) and the rows made
-// (numRowsAffected).
-QSqlQuery InsertRows(Database& db, const QString& table, const QStringList& columns, const QList<QVariantList>& rows);
+// `values` (column -> value, the same for every row) written into the rows of `table` whose key
+// `keyColumn` is one of `held`'s and that still hold what `held` gives for that key (column -> the value
+// it was read with; a text compared byte for byte, NULL equal to NULL): a row another connection changed
+// since it was read is left as it is, and not counted. The rows are reached by key, in ascending order.
+// Returns the rows written.
+int UpdateRowsStillHolding(Database& db, const QString& table, const QString& keyColumn, const QVariantMap& values,
+                           const QList<KeyedValues>& held);
+
+// What an insert of many rows made.
+struct InsertedRows {
+    // The key the server gave the first row (0 when none was made or the table has no
+    // auto-increment). The rows' keys follow it one by one in the order the rows were given; rows sent
+    // in several statements may have another connection's rows between them.
+    qint64 firstKey = 0;
+    int rows = 0;
+};
+
+// `rows` inserted into `table`, each row a value for each of `columns`, in that order, in as few
+// statements as the packet allows. The rows are made in the list's order. Nothing is sent for no rows.
+InsertedRows InsertRows(Database& db, const QString& table, const QStringList& columns, const QList<QVariantList>& rows);
+
+// Rows inserted into `table` as they come, for rows read part by part (a whole school): a statement
+// goes as soon as the next row would pass the packet beside the rows gathered, so only one statement's
+// rows are held at a time. When more than one statement goes, they run inside one transaction (the
+// caller's, when one is open), committed by finish(); an inserter left without finish() rolls back.
+class RowInserter {
+public:
+    RowInserter(Database& db, const QString& table, const QStringList& columns);
+    ~RowInserter();
+    RowInserter(const RowInserter&) = delete;
+    RowInserter& operator=(const RowInserter&) = delete;
+
+    // `value` written as `column` into every row, written once for them all. Before the first add().
+    void setConstant(const QString& column, const QVariant& value);
+    // Rows whose value of `column` (one of the columns, a whole number) is already the key of a row of the
+    // table are left out: not made, not counted. The keys of each statement's rows are read first, in one
+    // statement. Before the first add().
+    void leaveOutExisting(const QString& column);
+    // Called after each statement, with the rows handled so far (made, left out or refused).
+    void onSent(std::function<void(qint64 handled)> sent);
+    // A statement the server refuses (not a lost connection, nor a lock conflict) is sent again row by
+    // row, and each row the server refuses again is told here with the refusal and left out; the other
+    // rows are made. Without it, the refusal is raised. The rows gathered are held only as the
+    // statement's text: a refused row's values are those the server reads from it (a text, a whole
+    // number, a double, a date, a time, a date and time, bytes, or NULL), read back in one statement.
+    void onRowRefused(std::function<void(const QVariantList& row, const DbError& error)> refused);
+
+    // One row, a value for each of the columns. May send the rows gathered before it.
+    void add(const QVariantList& row);
+    // Sends what is gathered and commits the transaction begun.
+    InsertedRows finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> d_;
+};
 
 // ":<prefix>0,:<prefix>1,..." for `values`, each bound into `params`: the list of an "in (...)".
 QString BindList(const QVariantList& values, const QString& prefix, Params& params);

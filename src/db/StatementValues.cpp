@@ -98,6 +98,16 @@ void appendTime(QByteArray& out, const QTime& t) {
 
 DbError refusal(const QString& message, const QString& sql) { return DbError(message, sql, {}); }
 
+// A date the server's types cannot hold (years 1 to 9999) is refused: written as a text, the server
+// would refuse the whole statement or read it as another date.
+const QDate& checkedDate(const QDate& d, const QString& sql) {
+    if (d.year() < 1 || d.year() > 9999)
+        throw refusal(QStringLiteral("A data %1 está fora do intervalo que o banco de dados aceita (anos 1 a 9999).")
+                          .arg(d.toString(QStringLiteral("dd/MM/yyyy"))),
+                      sql);
+    return d;
+}
+
 // `value` as an SQL literal, the way Qt's MySQL driver bound it: the types it bound as themselves
 // keep theirs, every other value is bound as its text.
 void appendLiteral(QByteArray& out, MYSQL* mysql, const QVariant& value, const QString& sql) {
@@ -130,7 +140,7 @@ void appendLiteral(QByteArray& out, MYSQL* mysql, const QVariant& value, const Q
         }
         case QMetaType::QDate:
             out += "DATE'";
-            appendDate(out, value.toDate());
+            appendDate(out, checkedDate(value.toDate(), sql));
             out += '\'';
             return;
         case QMetaType::QTime:
@@ -141,7 +151,7 @@ void appendLiteral(QByteArray& out, MYSQL* mysql, const QVariant& value, const Q
         case QMetaType::QDateTime: {
             const QDateTime dt = value.toDateTime();
             out += "TIMESTAMP'";
-            appendDate(out, dt.date());
+            appendDate(out, checkedDate(dt.date(), sql));
             out += ' ';
             appendTime(out, dt.time());
             out += '\'';
@@ -269,13 +279,32 @@ QString PositionalForm(const QSqlDatabase& connection, const QString& sql, const
     return out;
 }
 
-QString WithValues(const QSqlDatabase& connection, const QString& sql, const Params& params) {
+namespace {
+
+// The open `connection`'s handle, to write values for it; throws when there is none, or when its
+// character set is not utf8mb4: the text goes as UTF-8, and a value escaped for another set could close
+// its quotes there.
+MYSQL* writingHandle(const QSqlDatabase& connection, const QString& sql) {
     MYSQL* mysql = nativeHandle(connection);
     if (!mysql) throw DbError(QStringLiteral("Sem conexão com o banco de dados"), sql, {});
-    // The text goes as UTF-8: a value escaped for another character set could close its quotes there.
     if (!isUtf8mb4(mysql))
         throw refusal(QStringLiteral("A conexão com o banco de dados não está em utf8mb4; o comando não foi enviado."),
                       sql);
+    return mysql;
+}
+
+}  // namespace
+
+void AppendValues(QByteArray& out, const QSqlDatabase& connection, const QVariantList& values) {
+    MYSQL* mysql = writingHandle(connection, {});
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (i > 0) out += ',';
+        appendLiteral(out, mysql, values.at(i), {});
+    }
+}
+
+QString WithValues(const QSqlDatabase& connection, const QString& sql, const Params& params) {
+    MYSQL* mysql = writingHandle(connection, sql);
     const QList<Placeholder> placeholders = FindPlaceholders(sql, backslashEscapes(mysql));
     QByteArray out;
     out.reserve(sql.size() + 16 * placeholders.size());

@@ -2,10 +2,12 @@
 
 // A statement's values written into its text by the connection, so that the server gets the whole
 // statement in one request and answers in one round trip (a prepared statement costs a prepare, a
-// reset and an execute). Only Database calls this: nowhere else is a value turned into SQL.
+// reset and an execute). Only the db layer calls this (Database, and the statements of many rows of
+// ManyRows.h): nowhere else is a value turned into SQL.
 
 #include "db/Database.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -52,9 +54,14 @@ qint64 PreparedSize(const QString& sql, const Params& params);
 // - QByteArray as a binary string (_binary X'...');
 // - anything else as its text (QVariant::toString), escaped by the connection.
 // Throws DbError for a placeholder `params` has no value for, for a double that is not a number or is
-// infinite, and for a connection whose character set is not utf8mb4 (the text goes as UTF-8: escaped
+// infinite, for a date outside the years 1 to 9999, and for a connection whose character set is not utf8mb4 (the text goes as UTF-8: escaped
 // for another set, a value could close its quotes).
 QString WithValues(const QSqlDatabase& connection, const QString& sql, const Params& params);
+
+// `values`, each written as WithValues writes it for the open `connection`, separated by commas, appended
+// to `out` in UTF-8: a row of a VALUES list, or a single value, as the statements of many rows
+// (ManyRows.h) gather them, each measured as it will be sent. Throws as WithValues does.
+void AppendValues(QByteArray& out, const QSqlDatabase& connection, const QVariantList& values);
 
 // `sql` for a prepared statement: each of its placeholders, as WithValues reads them (outside quotes
 // and comments, in the open `connection`'s escaping mode), made a "?", and the value of each appended

@@ -199,7 +199,7 @@ ClassCopyResult CopyClassesToYear(db::Database& db, const QString& nameFilter, i
         tx.commit();
         return result;
     }
-    const QSqlQuery inserted =
+    const db::InsertedRows inserted =
         db::InsertRows(db, QStringLiteral("cadturmas"),
                        {"turno", "serie", "codconta", "codusuario", "usuario", "peso2", "turma", "seriehistorico",
                         "grauhistorico", "Colegio", "codperiodoletivo", "QtNotas", "pktemp"},
@@ -212,7 +212,7 @@ ClassCopyResult CopyClassesToYear(db::Database& db, const QString& nameFilter, i
     int found = 0;
     for (const db::Row& r : db.rows(QStringLiteral("select codturmas, pktemp from cadturmas where codturmas >= :primeira "
                                                    "and codperiodoletivo = :ano and pktemp is not null"),
-                                    {{"primeira", inserted.lastInsertId()}, {"ano", targetYear}})) {
+                                    {{"primeira", inserted.firstKey}, {"ano", targetYear}})) {
         copyOf.insert(r.value(QStringLiteral("pktemp")).toInt(), r.value(QStringLiteral("codturmas")).toInt());
         ++found;
     }

@@ -145,3 +145,35 @@ TEST_F(AnnouncementPull, SendsAFixedNumberOfStatementsWhateverTheReadings) {
 }
 
 }  // namespace
+
+// A family's device records a newer reading in the cloud after the pull read the readings and before
+// it marks them taken (another day, or only the device's id in other letter case): that reading stays
+// marked, and the next pull takes it.
+TEST_F(AnnouncementPull, AReadingWrittenBetweenTheReadAndTheResetIsPulledNextTime) {
+    storeReadings();
+    db::Database device("dispositivo_familia");
+    ASSERT_TRUE(device.open(test::TestServer(cloud.name())));
+    cloud.db().setStatementTrace([&](const QString& sql, const db::Params&, bool) {
+        if (!sql.startsWith("update")) return;
+        device.exec("update cadcomunicado set dtlido = '2025-04-01', hrlido = '07:30:00', imeilido = 'CEL-NOVO',"
+                    " alterado = 'S' where codcomunicado = 10");
+        device.exec("update cadcomunicado set imeilido = 'novo', alterado = 'S' where codcomunicado = 12");
+        cloud.db().setStatementTrace({});
+    });
+    EXPECT_EQ(communication::PullAnnouncementReadings(db(), cloud.db()), 4);
+    cloud.db().setStatementTrace({});
+    EXPECT_EQ(cloud.db().scalar("select group_concat(codcomunicado order by codcomunicado) from cadcomunicado"
+                                " where alterado = 'S'").toString(),
+              "10,12,13,15,21,99");
+    EXPECT_EQ(db().scalar("select IMEILido from cadcomunicado where CodComunicado = 10").toString(), "ID'Á \\ \"x\"");
+
+    EXPECT_EQ(communication::PullAnnouncementReadings(db(), cloud.db()), 2);
+    EXPECT_EQ(db().scalar("select IMEILido from cadcomunicado where CodComunicado = 12").toString(), "novo");
+    const auto ten = *db().first("select DtLido, HrLido, IMEILido from cadcomunicado where CodComunicado = 10");
+    EXPECT_EQ(ten.value("DtLido").toDate(), QDate(2025, 4, 1));
+    EXPECT_EQ(ten.value("HrLido").toTime(), QTime(7, 30));
+    EXPECT_EQ(ten.value("IMEILido").toString(), "CEL-NOVO");
+    EXPECT_EQ(cloud.db().scalar("select group_concat(codcomunicado order by codcomunicado) from cadcomunicado"
+                                " where alterado = 'S'").toString(),
+              "13,15,21,99");
+}

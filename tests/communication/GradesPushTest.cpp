@@ -5,12 +5,13 @@
 #include "ui/ScriptedDialogs.h"
 
 #include <QPlainTextEdit>
+#include <QSqlQuery>
 #include "CloudFixture.h"
 
 #include <gtest/gtest.h>
 
 using namespace tessaly;
-using communication::CloudGradeRows;
+using communication::CloudGradeSource;
 using communication::PushCloudGrades;
 
 namespace {
@@ -44,10 +45,10 @@ protected:
 
 TEST_F(GradesPush, ReplacesOnlyThisSchoolsRows) {
     cloud.db().exec("insert into notas (cnpj, cliente) values ('12345678000190', 'VELHO'), ('99999999000199', 'OUTRA')");
-    QString cnpj;
-    const auto rows = CloudGradeRows(db(), 2025, &cnpj);
+    CloudGradeSource source(db(), 2025);
+    const QString cnpj = source.cnpj();
     EXPECT_EQ(cnpj, "12345678000190");
-    const auto result = PushCloudGrades(cloud.db(), cnpj, rows);
+    const auto result = PushCloudGrades(cloud.db(), source);
     EXPECT_EQ(result.rows, 3);
     EXPECT_EQ(result.failed, 0);
 
@@ -75,7 +76,8 @@ TEST_F(GradesPush, ReplacesOnlyThisSchoolsRows) {
 
     // Nobody qualifying any more: the school's rows are still cleared, the other school's kept.
     db().exec("update cadcliente set IMEIPai = null, IMEIMae = null, IMEIResponsavel = null");
-    EXPECT_EQ(PushCloudGrades(cloud.db(), cnpj, CloudGradeRows(db(), 2025, nullptr)).rows, 0);
+    CloudGradeSource none(db(), 2025);
+    EXPECT_EQ(PushCloudGrades(cloud.db(), none).rows, 0);
     EXPECT_TRUE(cloudRows(cnpj).isEmpty());
     EXPECT_EQ(cloud.db().scalar("select count(*) from notas").toInt(), 1);
 }
@@ -83,22 +85,28 @@ TEST_F(GradesPush, ReplacesOnlyThisSchoolsRows) {
 TEST_F(GradesPush, RefusedRowsAloneAreLeftOutAndListed) {
     cloud.db().exec("create trigger recusa before insert on notas for each row"
                     " begin if new.codcli = '10' then signal sqlstate '45000' set message_text = 'recusada'; end if; end");
-    QString cnpj;
-    const auto result = PushCloudGrades(cloud.db(), cnpj.isEmpty() ? "12345678000190" : cnpj, CloudGradeRows(db(), 2025, &cnpj));
+    CloudGradeSource source(db(), 2025);
+    const QString cnpj = source.cnpj();
+    const auto result = PushCloudGrades(cloud.db(), source);
     EXPECT_EQ(result.rows, 2);
     EXPECT_EQ(result.failed, 1);
     ASSERT_EQ(result.failedStatements.size(), 1);
-    EXPECT_TRUE(result.failedStatements[0].startsWith("insert into notas \n set fantasia='Escola Sao Jose'\n,  cnpj='12345678000190'"))
-        << result.failedStatements[0].toStdString();
-    EXPECT_TRUE(result.failedStatements[0].contains(",  DtDigBimestre1=20250430\n")) << result.failedStatements[0].toStdString();
-    EXPECT_TRUE(result.failedStatements[0].endsWith(",  ordemboletim=1"));
+    // The refused row's statement, every value as the row had it.
+    EXPECT_EQ(result.failedStatements[0].toStdString(),
+              "insert into notas \n set fantasia='Escola Sao Jose'\n,  cnpj='12345678000190'\n,  imeiPai=''\n"
+              ",  imeiMae=''\n,  imeiResponsavel='RESP-000001'\n,  codcli='10'\n,  cliente='Davi'\n"
+              ",  disciplina='Portugues'\n,  m1='6'\n,  m2='6'\n,  m3=''\n,  m4=''\n,  media='6'\n,  premio=''\n"
+              ",  recuperacao=''\n,  situacao=''\n,  turma='5  Ano A'\n,  turno='MATUTINO'\n,  codperiodo='2025'\n"
+              ",  DtDigBimestre1=20250430\n,  DtDigBimestre2=18991230\n,  DtDigBimestre3=18991230\n"
+              ",  DtDigBimestre4=18991230\n,  DtDigResultadoFinal=18991230\n,  DtLimDigPremio=18991230\n"
+              ",  ordemboletim=1");
     EXPECT_EQ(cloudRows(cnpj).size(), 2);
 }
 
 TEST_F(GradesPush, NoTaxIdStopsBeforeTheCloud) {
     for (const char* cnpj : {"", "  ./-  "}) {
         db().exec("update cadempresa set cnpj = :c", {{"c", QString(cnpj)}});
-        EXPECT_THROW(CloudGradeRows(db(), 2025, nullptr), communication::GradesPushRefused) << cnpj;
+        EXPECT_THROW(CloudGradeSource(db(), 2025), communication::GradesPushRefused) << cnpj;
     }
 }
 
@@ -137,3 +145,110 @@ TEST(CloudGradeText, ShortestDecimalWithAPoint) {
 }
 
 }  // namespace
+
+namespace {
+
+// A school whose rows carry what the cloud's texts and numbers must keep: accents and a quote, empty
+// dates, NULL grades, grades of four decimals (an older database's columns), a device id only on the
+// guardian (with blanks around it), a student with two grade rows of one discipline, and one in two
+// classes.
+class GradesPushBytes : public test::SharedDatabaseTest {
+protected:
+    void SetUp() override {
+        startWithEmpty({"notas", "cadcliente", "cadmatricula", "caddisciplina", "cadturmas"});
+        db().exec("alter table notas modify m3 decimal(10,4), modify media decimal(10,4)");
+        db().exec("update cadempresa set cnpj = '12.345.678/0001-90', fantasia = 'Colégio D''Ávila & Cia'");
+        db().exec("update cadparametos set DtDigBimestre1 = '2025-04-30', DtDigBimestre2 = null,"
+                  " DtDigBimestre3 = '2025-09-30', DtDigBimestre4 = null, DtDigResultadoFinal = '2025-12-15',"
+                  " DtLimDigPremio = null");
+        db().exec("insert into cadcliente (codcli, cliente, IMEIPai, IMEIMae, IMEIResponsavel) values"
+                  " (21, 'João Conceição', 'PAI-123456', '', null), (22, 'Zoë Müller', null, null, '  RESP-9  '),"
+                  " (23, 'Ana Sem Aparelho', null, 'MAE-7', null), (24, 'Íris D''Ávila', 'ÉÇÃ-ÄÖÜ', 'x', '')");
+        db().exec("insert into cadmatricula (codmatricula, codcli, periodoletivo, status) values"
+                  " (1, 21, 2025, 'Cursando'), (2, 22, 2025, 'cursando'), (3, 23, 2025, 'Cursando'),"
+                  " (4, 24, 2025, 'Cursando')");
+        db().exec("insert into caddisciplina (coddisciplina, disciplina, ordemboletim) values"
+                  " (1, 'Português', 1), (2, 'Educação Física', 2), (3, 'Ciências', null)");
+        db().exec("insert into cadturmas (codturmas, turma, turno) values (3, '5º Ano A', 'Matutino'),"
+                  " (4, '6º Ano B', 'vespertino')");
+        db().exec("insert into notas (codnota, codcli, coddisciplina, codturma, codperiodo, m1, m2, m3, m4, media,"
+                  " recuperacao, situacao, premio) values"
+                  " (1, 21, 1, 3, 2025, 7.5, 10, 7.1234, null, 8.5000, null, 'Aprovação', 'PASSOU POR PRÊMIO'),"
+                  " (2, 21, 2, 3, 2025, null, null, null, null, null, null, null, null),"
+                  " (3, 21, 1, 3, 2025, 1, 1, 1, 1, 1, 1, 'repetida', null),"
+                  " (4, 22, 1, 4, 2025, 0, 0.25, 9.9999, 10, 0.0001, 7.25, 'RECUPERAÇÃO', 'NÃO PASSOU POR PRÊMIO'),"
+                  " (5, 22, 3, 3, 2025, 6, 6, 6.0050, 6, 6.0013, null, '', ''),"
+                  " (6, 23, 1, 3, 2025, 5, 5, 5, 5, 5, null, null, null),"
+                  " (7, 24, 2, 4, 2025, -1.5, 3, 0, 0, 0, 0, 'Transferido', null)");
+    }
+    void TearDown() override {
+        db().exec("delete from notas");
+        db().exec("alter table notas modify m3 decimal(6,2), modify media decimal(6,2)");
+    }
+    // Every cloud row, each column's stored bytes as text ("NULL" for NULL), in the order of their ids.
+    QStringList cloudRows() {
+        QStringList columns{"id"};
+        columns << communication::CloudGradeColumns();
+        QStringList reads;
+        for (const QString& c : columns)
+            reads << QStringLiteral("coalesce(concat('%1=', cast(%2 as binary)), '%1=NULL')").arg(c, db::Identifier(c));
+        QStringList out;
+        QSqlQuery q = cloud.db().exec("select concat_ws(' | ', " + reads.join(", ") + ") from notas order by id");
+        while (q.next()) out << QString::fromUtf8(q.value(0).toByteArray());
+        return out;
+    }
+    test::CloudDatabase cloud;
+};
+
+}  // namespace
+
+// What the push leaves in the cloud, byte for byte, as the push of one statement per batch of rows left
+// it (captured from it), beside another school's rows.
+TEST_F(GradesPushBytes, CloudRowsAreWhatThePushAlwaysLeft) {
+    cloud.db().exec("insert into notas (cnpj, cliente) values ('12345678000190', 'VELHO'), ('99999999000199', 'OUTRA')");
+    CloudGradeSource source(db(), 2025);
+    const auto result = PushCloudGrades(cloud.db(), source);
+    EXPECT_EQ(result.failed, 0);
+    const QStringList expected = {
+        "id=2 | fantasia=NULL | cnpj=99999999000199 | imeiPai=NULL | imeiMae=NULL | "
+        "imeiResponsavel=NULL | codcli=NULL | cliente=OUTRA | disciplina=NULL | m1=NULL | m2=NULL | "
+        "m3=NULL | m4=NULL | media=NULL | premio=NULL | recuperacao=NULL | situacao=NULL | turma=NULL | "
+        "turno=NULL | codperiodo=NULL | DtDigBimestre1=NULL | DtDigBimestre2=NULL | "
+        "DtDigBimestre3=NULL | DtDigBimestre4=NULL | DtDigResultadoFinal=NULL | DtLimDigPremio=NULL | "
+        "ordemboletim=NULL",
+        "id=3 | fantasia=Colegio D Avila & Cia | cnpj=12345678000190 | imeiPai=PAI-123456 | imeiMae= | "
+        "imeiResponsavel=NULL | codcli=21 | cliente=Joao Conceicao | disciplina=Portugues | m1=7.5 | "
+        "m2=10 | m3=7.1234 | m4=NULL | media=8.5 | premio=PASSOU POR PREMIO | recuperacao=NULL | "
+        "situacao=Aprovacao | turma=5  Ano A | turno=MATUTINO | codperiodo=2025 | "
+        "DtDigBimestre1=2025-04-30 | DtDigBimestre2=1899-12-30 | DtDigBimestre3=2025-09-30 | "
+        "DtDigBimestre4=1899-12-30 | DtDigResultadoFinal=2025-12-15 | DtLimDigPremio=1899-12-30 | "
+        "ordemboletim=1",
+        "id=4 | fantasia=Colegio D Avila & Cia | cnpj=12345678000190 | imeiPai=PAI-123456 | imeiMae= | "
+        "imeiResponsavel=NULL | codcli=21 | cliente=Joao Conceicao | disciplina=Educacao Fisica | "
+        "m1=NULL | m2=NULL | m3=NULL | m4=NULL | media=NULL | premio= | recuperacao=NULL | situacao= | "
+        "turma=5  Ano A | turno=MATUTINO | codperiodo=2025 | DtDigBimestre1=2025-04-30 | "
+        "DtDigBimestre2=1899-12-30 | DtDigBimestre3=2025-09-30 | DtDigBimestre4=1899-12-30 | "
+        "DtDigResultadoFinal=2025-12-15 | DtLimDigPremio=1899-12-30 | ordemboletim=2",
+        "id=5 | fantasia=Colegio D Avila & Cia | cnpj=12345678000190 | imeiPai=NULL | imeiMae=NULL | "
+        "imeiResponsavel=  RESP-9   | codcli=22 | cliente=Zoe Muller | disciplina=Ciencias | m1=6 | "
+        "m2=6 | m3=6.005 | m4=6 | media=6.0013 | premio= | recuperacao=NULL | situacao= | "
+        "turma=5  Ano A | turno=MATUTINO | codperiodo=2025 | DtDigBimestre1=2025-04-30 | "
+        "DtDigBimestre2=1899-12-30 | DtDigBimestre3=2025-09-30 | DtDigBimestre4=1899-12-30 | "
+        "DtDigResultadoFinal=2025-12-15 | DtLimDigPremio=1899-12-30 | ordemboletim=0",
+        "id=6 | fantasia=Colegio D Avila & Cia | cnpj=12345678000190 | imeiPai=NULL | imeiMae=NULL | "
+        "imeiResponsavel=  RESP-9   | codcli=22 | cliente=Zoe Muller | disciplina=Portugues | m1=0 | "
+        "m2=0.25 | m3=9.9999 | m4=10 | media=0.0001 | premio=NAO PASSOU POR PREMIO | recuperacao=7.25 | "
+        "situacao=RECUPERACAO | turma=6  Ano B | turno=VESPERTINO | codperiodo=2025 | "
+        "DtDigBimestre1=2025-04-30 | DtDigBimestre2=1899-12-30 | DtDigBimestre3=2025-09-30 | "
+        "DtDigBimestre4=1899-12-30 | DtDigResultadoFinal=2025-12-15 | DtLimDigPremio=1899-12-30 | "
+        "ordemboletim=1",
+        "id=7 | fantasia=Colegio D Avila & Cia | cnpj=12345678000190 | imeiPai=ÉÇÃ-ÄÖÜ | imeiMae=x | "
+        "imeiResponsavel= | codcli=24 | cliente=Iris D Avila | disciplina=Educacao Fisica | m1=-1.5 | "
+        "m2=3 | m3=0 | m4=0 | media=0 | premio= | recuperacao=0 | situacao=Transferido | "
+        "turma=6  Ano B | turno=VESPERTINO | codperiodo=2025 | DtDigBimestre1=2025-04-30 | "
+        "DtDigBimestre2=1899-12-30 | DtDigBimestre3=2025-09-30 | DtDigBimestre4=1899-12-30 | "
+        "DtDigResultadoFinal=2025-12-15 | DtLimDigPremio=1899-12-30 | ordemboletim=2"};
+    const QStringList rows = cloudRows();
+    ASSERT_EQ(rows.size(), expected.size()) << rows.join('\n').toStdString();
+    for (int i = 0; i < rows.size(); ++i) EXPECT_EQ(rows.at(i), expected.at(i));
+}

@@ -1,0 +1,289 @@
+// A whole school to the parents' cloud: the pushes send the same statements for a small school as for a
+// large one, all of them or nothing; on a server whose packet is 1 MiB the pull and the pushes land.
+#include "communication/AnnouncementSend.h"
+#include "communication/GradesPush.h"
+#include "communication/TfrmAtualizaNotas.h"
+#include "communication/TfrmEnviarComunicado.h"
+#include "core/Clock.h"
+#include "core/Paths.h"
+#include "ui/ScriptedDialogs.h"
+
+#include "db/Schema.h"
+#include "support/OwnServer.h"
+#include "support/RoundTrips.h"
+#include "support/SharedDatabaseTest.h"
+#include "CloudFixture.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+using namespace tessaly;
+
+namespace {
+
+constexpr int kDisciplines = 12;
+
+// `students` students of 2025 whose mother registered a device, each with a grade row of every one of
+// 12 disciplines, in 10 classes.
+void BuildSchool(db::Database& db, int students) {
+    for (const char* t : {"notas", "cadcliente", "cadmatricula", "caddisciplina", "cadturmas"})
+        db.exec(QStringLiteral("delete from %1").arg(QLatin1String(t)));
+    db.exec("update cadempresa set cnpj = '12.345.678/0001-90', fantasia = 'Escola São José'");
+    db.exec(QStringLiteral("insert into caddisciplina (coddisciplina, disciplina, ordemboletim) "
+                           "select seq, concat('Disciplina nº ', seq), seq from seq_1_to_%1")
+                .arg(kDisciplines));
+    db.exec("insert into cadturmas (codturmas, turma, turno) select seq, concat('Turma ', seq), 'Matutino' from seq_1_to_10");
+    db.exec(QStringLiteral("insert into cadcliente (codcli, cliente, IMEIMae) select seq, concat('Aluno João ', seq), "
+                           "concat('MAE-', 100000 + seq) from seq_1_to_%1")
+                .arg(students));
+    db.exec(QStringLiteral("insert into cadmatricula (codcli, codturma, periodoletivo, status) "
+                           "select seq, 1 + seq mod 10, 2025, 'Cursando' from seq_1_to_%1")
+                .arg(students));
+    db.exec(QStringLiteral("insert into notas (codcli, coddisciplina, codturma, codperiodo, m1, m2, media, situacao) "
+                           "select c.seq, d.seq, 1 + c.seq mod 10, 2025, (c.seq + d.seq) mod 11, 7.25, "
+                           "((c.seq * d.seq) mod 101) / 10, 'Aprovação' from seq_1_to_%1 c, seq_1_to_%2 d")
+                .arg(students)
+                .arg(kDisciplines));
+}
+
+// `count` announcements of students 1000 on, each with its text.
+QList<communication::Announcement> SendList(int count) {
+    QList<communication::Announcement> list;
+    for (int i = 1; i <= count; ++i)
+        list << communication::Announcement{i, 1000 + i, QStringLiteral("Aluno %1").arg(i),
+                                            QStringLiteral("Reunião de pais nº %1: traga o boletim, às 19h na sala D'Ávila").arg(i),
+                                            QDate(2025, 3, 1 + i % 28), QTime(8, i % 60)};
+    return list;
+}
+
+class CloudPushes : public test::SharedDatabaseTest {
+protected:
+    void SetUp() override { startWithEmpty({"cadcomunicado"}); }
+    test::CloudDatabase cloud;
+};
+
+}  // namespace
+
+// 300 rows and 30,000: the same statements on the cloud's connection, for the grades and for the
+// announcements.
+TEST_F(CloudPushes, SendTheSameStatementsForThreeHundredRowsAndThirtyThousand) {
+    QList<qint64> grades, announcements;
+    for (const int rows : {300, 30000}) {
+        SCOPED_TRACE(rows);
+        BuildSchool(db(), rows / kDisciplines);
+        test::RoundTrips trips(cloud.db());
+        communication::CloudGradeSource source(db(), 2025);
+        EXPECT_EQ(communication::PushCloudGrades(cloud.db(), source).rows, rows);
+        grades << trips.sinceLast();
+        EXPECT_EQ(cloud.db().scalar("select count(*) from notas where cnpj = '12345678000190'").toInt(), rows);
+
+        cloud.db().exec("delete from cadcomunicado");
+        cloud.db().exec("insert into cadcomunicado (codcomunicado, comunicado) values (7, 'já na nuvem')");
+        trips.sinceLast();
+        const auto pushed = communication::PushAnnouncements(db(), cloud.db(), SendList(rows));
+        announcements << trips.sinceLast();
+        EXPECT_EQ(pushed.sent, rows - 1);
+        EXPECT_EQ(pushed.alreadyThere, 1);
+        EXPECT_EQ(cloud.db().scalar("select count(*) from cadcomunicado").toInt(), rows);
+    }
+    EXPECT_EQ(grades[0], grades[1]);
+    EXPECT_EQ(announcements[0], announcements[1]);
+    EXPECT_LE(grades[1], 4);  // begin, the delete, the rows, commit
+    EXPECT_LE(announcements[1], 2);  // the codes the cloud holds among them, the rows
+}
+
+namespace {
+
+// A school's database and the cloud's on a server whose packet is 1 MiB, of their own: no other test
+// meets its limit.
+class CloudOnASmallPacket : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        server_ = std::make_unique<test::OwnServer>();
+        if (!server_->ok()) return;
+        for (const char* sql : {"set global max_allowed_packet = 1048576", "create database escola character set utf8mb4",
+                                "create database nuvem character set utf8mb4"}) {
+            error_ = server_->exec(sql);
+            if (!error_.isEmpty()) return;
+        }
+        db::Database school("pequeno_escola");
+        if (!school.open(server_->settings("escola"))) return;
+        db::RunSchemaUpkeep(school);
+        db::Database cloud("pequeno_nuvem");
+        if (!cloud.open(server_->settings("nuvem"))) return;
+        QFile script(QStringLiteral(TESSALY_SOURCE_DIR "/scripts/cloud-schema.sql"));
+        script.open(QIODevice::ReadOnly);
+        for (const QString& statement : QString::fromUtf8(script.readAll()).split(';'))
+            if (statement.contains("CREATE")) cloud.exec(statement);
+        ready_ = true;
+    }
+    static void TearDownTestSuite() { server_.reset(); }
+    void SetUp() override {
+        ASSERT_TRUE(ready_) << error_.toStdString();
+        ASSERT_TRUE(school_.open(server_->settings("escola")));
+        ASSERT_TRUE(cloud_.open(server_->settings("nuvem")));
+        ASSERT_TRUE(admin_.open(server_->settings("nuvem")));
+        ASSERT_EQ(cloud_.packetLimit(), 1024 * 1024);
+        cloud_.exec("delete from notas");
+        cloud_.exec("delete from cadcomunicado");
+    }
+    // Ends the cloud's connection as the `nth` statement that begins with `start` is sent on it.
+    void dropCloudAt(const QString& start, int nth) {
+        const qint64 session = cloud_.scalar("select connection_id()").toLongLong();
+        auto seen = std::make_shared<int>(0);
+        cloud_.setStatementTrace([this, start, nth, session, seen](const QString& sql, const db::Params&, bool) {
+            if (!sql.startsWith(start) || ++*seen != nth) return;
+            admin_.exec(QStringLiteral("kill connection %1").arg(session));
+            cloud_.setStatementTrace({});
+        });
+    }
+    QString cloudChecksums() {
+        QStringList out;
+        for (const db::Row& r : admin_.rows("checksum table notas, cadcomunicado extended"))
+            out << r.value("Checksum").toString();
+        return out.join('/');
+    }
+    db::Database school_{"pequeno_escola"};
+    db::Database cloud_{"pequeno_nuvem"};
+    db::Database admin_{"pequeno_admin"};
+    static inline std::unique_ptr<test::OwnServer> server_;
+    static inline QString error_;
+    static inline bool ready_ = false;
+};
+
+}  // namespace
+
+// 15,000 readings (about 2 MB of statement) pulled in a fixed handful of statements on either side.
+TEST_F(CloudOnASmallPacket, FifteenThousandReadingsArePulled) {
+    constexpr int kReadings = 15000;
+    school_.exec("delete from cadcomunicado");
+    school_.exec(QStringLiteral("insert into cadcomunicado (CodComunicado, CodCli, Comunicado, Ativo) "
+                                "select seq, 1000 + seq, concat('Aviso ', seq), 'S' from seq_1_to_%1")
+                     .arg(kReadings));
+    cloud_.exec(QStringLiteral("insert into cadcomunicado (codcomunicado, codcli, comunicado, dtlido, hrlido, imeilido,"
+                               " alterado) select seq, 1000 + seq, concat('Aviso ', seq), '2025-03-03' + interval seq "
+                               "mod 300 day, sec_to_time(seq * 7 mod 86400), concat('CELULAR-DA-FAMÍLIA-', seq), 'S' "
+                               "from seq_1_to_%1")
+                    .arg(kReadings));
+    test::RoundTrips local(school_), there(cloud_);
+    EXPECT_EQ(communication::PullAnnouncementReadings(school_, cloud_), kReadings);
+    EXPECT_LE(local.sinceLast(), 8);
+    EXPECT_LE(there.sinceLast(), 6);
+    EXPECT_EQ(school_.scalar("select count(*) from cadcomunicado where IMEILido = concat('CELULAR-DA-FAMÍLIA-', "
+                             "CodComunicado) and DtLido = '2025-03-03' + interval CodComunicado mod 300 day "
+                             "and HrLido = sec_to_time(CodComunicado * 7 mod 86400)")
+                  .toInt(),
+              kReadings);
+    EXPECT_EQ(cloud_.scalar("select count(*) from cadcomunicado where alterado = 'S'").toInt(), 0);
+}
+
+// The grades and the announcements of a school, each several statements on this packet, the cloud's
+// connection lost as the third goes: the cloud holds what it held before.
+TEST_F(CloudOnASmallPacket, APushStoppedHalfwayLeavesTheCloudAsItWas) {
+    BuildSchool(school_, 2500);
+    cloud_.exec("insert into notas (cnpj, cliente, m1) select '12345678000190', concat('ANTES ', seq), '5' from seq_1_to_50");
+    cloud_.exec("insert into notas (cnpj, cliente) values ('99999999000199', 'OUTRA ESCOLA')");
+    cloud_.exec("insert into cadcomunicado (codcomunicado, comunicado) values (7, 'já na nuvem')");
+    const std::string before = cloudChecksums().toStdString();
+
+    dropCloudAt("insert", 3);
+    communication::CloudGradeSource source(school_, 2025);
+    EXPECT_THROW(communication::PushCloudGrades(cloud_, source), db::DbError);
+    EXPECT_EQ(cloudChecksums().toStdString(), before);
+
+    dropCloudAt("insert", 3);
+    EXPECT_THROW(communication::PushAnnouncements(school_, cloud_, SendList(30000)), db::DbError);
+    EXPECT_EQ(cloudChecksums().toStdString(), before);
+
+    // Whole, the same pushes land, the bar following each statement sent and the labels its last row.
+    communication::CloudGradeSource again(school_, 2025);
+    QList<int> done;
+    QString last;
+    EXPECT_EQ(communication::PushCloudGrades(cloud_, again,
+                                             [&](int sent, int total, const communication::CloudGradeRow& row) {
+                                                 EXPECT_EQ(total, 30000);
+                                                 done << sent;
+                                                 last = row.student + " / " + row.discipline + " / " + row.className;
+                                             })
+                  .rows,
+              30000);
+    EXPECT_GE(done.size(), 3);
+    EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
+    EXPECT_EQ(done.value(done.size() - 1), 30000);
+    EXPECT_EQ(last.toStdString(), cloud_.scalar("select concat_ws(' / ', cliente, disciplina, turma) from notas "
+                                                 "order by id desc limit 1").toString().toStdString());
+    done.clear();
+    EXPECT_EQ(communication::PushAnnouncements(school_, cloud_, SendList(30000), [&](int sent, int) { done << sent; }).sent,
+              29999);
+    EXPECT_GE(done.size(), 3);
+    EXPECT_EQ(done.value(done.size() - 1), 30000);
+}
+
+// The windows on this packet, their command clicked, the announcements about 1.2 MB: the bar moves as
+// each statement goes and ends at the rows in all; the grade window's labels name the last row sent.
+TEST_F(CloudOnASmallPacket, TheWindowsBarsFollowTheStatementsSent) {
+    BuildSchool(school_, 2500);
+    school_.exec("delete from cadcomunicado");
+    school_.exec("insert into cadcomunicado (CodComunicado, CodCli, Comunicado, Ativo, dtComunicado, HrComunicado) "
+                 "select codcli, codcli, left(repeat(concat('Reunião de pais nº ', codcli, ': traga o boletim, às 19h "
+                 "na sala D''Ávila. '), 8), 480), 'S', '2025-03-02', '08:00' from cadcliente");
+    const db::ConnectionSettings s = server_->settings("nuvem");
+    for (const auto& [key, value] : {std::pair<const char*, QVariant>{"host", s.host}, {"port", s.port},
+                                     {"database", s.database}, {"user", s.user}, {"password", s.password},
+                                     {"socket", QString()}})
+        Settings::setValue(QStringLiteral("cloud/") + key, value);
+    db::Database::setMain(&school_);
+    Clock::setFixed(QDateTime(QDate(2025, 5, 2), QTime(8, 0)));
+    ui::ScriptedDialogs dialogs;
+    const auto follow = [](QProgressBar* bar) {
+        auto values = std::make_shared<QList<int>>();
+        QObject::connect(bar, &QProgressBar::valueChanged, bar, [bar, values](int v) {
+            if (v > 0 && bar->maximum() > 1) *values << v;
+        });
+        return values;
+    };
+    {
+        communication::TfrmAtualizaNotas w;
+        w.show();
+        const auto values = follow(w.findChild<QProgressBar*>("Gauge1"));
+        dialogs.answerYes();
+        QTest::mouseClick(w.findChild<QPushButton*>("btnGerar"), Qt::LeftButton);
+        EXPECT_EQ(dialogs.last().text, QString::fromUtf8("Processo concluído com sucesso"));
+        EXPECT_GE(values->size(), 3);
+        EXPECT_TRUE(std::is_sorted(values->begin(), values->end()));
+        EXPECT_EQ(values->value(values->size() - 1), 30000);
+        const auto last = cloud_.first("select cliente, disciplina, turma from notas order by id desc limit 1");
+        ASSERT_TRUE(last.has_value());
+        EXPECT_EQ(w.findChild<QLabel*>("lblAluno")->text(), "ALUNO.....: " + last->value("cliente").toString());
+        EXPECT_EQ(w.findChild<QLabel*>("lblDisciplina")->text(), "DISCIPLINA: " + last->value("disciplina").toString());
+        EXPECT_EQ(w.findChild<QLabel*>("lblTurma")->text(), "TURMA.....: " + last->value("turma").toString());
+    }
+    {
+        communication::TfrmEnviarComunicado w;
+        w.show();
+        for (QRadioButton* r : w.findChildren<QRadioButton*>())
+            if (r->text() == "Todos os Alunos") QTest::mouseClick(r, Qt::LeftButton);
+        QTest::mouseClick(w.findChild<QPushButton*>("btnInserir"), Qt::LeftButton);
+        ASSERT_EQ(w.sendList().size(), 2500);
+        const auto values = follow(w.findChild<QProgressBar*>("Gauge1"));
+        QTest::mouseClick(w.findChild<QPushButton*>("btnAtualizar"), Qt::LeftButton);
+        EXPECT_EQ(dialogs.last().text, "Envio realizado com sucesso");
+        EXPECT_EQ(cloud_.scalar("select count(*) from cadcomunicado").toInt(), 2500);
+        EXPECT_GE(values->size(), 2);
+        EXPECT_EQ(values->value(values->size() - 1), 2500);
+    }
+    Clock::reset();
+    db::Database::setMain(nullptr);
+    for (const char* key : {"host", "port", "database", "user", "password", "socket"})
+        Settings::setValue(QStringLiteral("cloud/") + key, QVariant());
+}
