@@ -415,8 +415,14 @@ TEST_F(FirstKeys, EveryRegistryKeepsTheKeyboardAfterSaveAndCancel) {
         };
         auto check = [&](const QString& after) {
             // A window the command opened and closed gives the keyboard back once the registry is active
-            // again, which the window system may tell a little later.
+            // again, which the window system may tell a little later. A window closed before the window
+            // system saw it open leaves no window active where there is no window manager to give the
+            // activation back: the registry is activated, as a window manager does.
             QTest::qWaitFor([&] { return registry->isActiveWindow(); }, 2000);
+            if (!QApplication::activeWindow()) {
+                registry->activateWindow();
+                QTest::qWaitFor([&] { return registry->isActiveWindow(); }, 2000);
+            }
             QCoreApplication::processEvents();
             QWidget* focus = QApplication::focusWidget();
             if (registry->isEditing()) return;  // refused: still editing
