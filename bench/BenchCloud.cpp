@@ -52,7 +52,8 @@ bool BenchCloud::ready(benchmark::State& state) {
 }
 
 StatementsInHand::StatementsInHand(db::Database& cloud, const QString& table, const QStringList& columns)
-    : cloud_(cloud), head_(QStringLiteral("insert into %1 (%2) values ").arg(table, columns.join(QLatin1Char(','))).toUtf8()) {
+    : cloud_(cloud),
+      head_(QStringLiteral("insert into %1 (%2) values ").arg(table, columns.join(QLatin1Char(','))).toUtf8()) {
     file_.open();
 }
 

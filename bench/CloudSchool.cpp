@@ -13,9 +13,10 @@ bool EnsureCloudSchool(benchmark::State& state, db::Database& db, int year, int 
         db.exec(QStringLiteral("update cadparametos set DtDigBimestre1 = concat(:a, '-04-30'), "
                                "DtDigBimestre2 = concat(:a, '-07-15')"),
                 p);
-        db.exec(QStringLiteral("insert into caddisciplina (disciplina, ordemboletim) select concat(elt(1 + mod(seq, 4), "
-                               "'PORTUGUÊS', 'MATEMÁTICA', 'CIÊNCIAS', 'HISTÓRIA'), ' ', seq), seq from seq_1_to_%1")
-                    .arg(kCloudSchoolDisciplines));
+        db.exec(
+            QStringLiteral("insert into caddisciplina (disciplina, ordemboletim) select concat(elt(1 + mod(seq, 4), "
+                           "'PORTUGUÊS', 'MATEMÁTICA', 'CIÊNCIAS', 'HISTÓRIA'), ' ', seq), seq from seq_1_to_%1")
+                .arg(kCloudSchoolDisciplines));
         db.exec(QStringLiteral("insert into cadturmas (turma, turno, codperiodoletivo) select concat('TURMA ', "
                                "lpad(seq, 2, '0')), if(mod(seq, 2) = 0, 'Matutino', 'Vespertino'), :a from seq_1_to_%1")
                     .arg(kClasses),
@@ -33,14 +34,15 @@ bool EnsureCloudSchool(benchmark::State& state, db::Database& db, int year, int 
                                "join (select codturmas, row_number() over (order by codturmas) n from cadturmas) t "
                                "on t.n = 1 + mod(c.n - 1, :k)"),
                 p);
-        db.exec(QStringLiteral("insert into notas (codcli, coddisciplina, codturma, codperiodo, codmatricula, m1, m2, "
-                               "m3, m4, recuperacao, media, situacao, premio) "
-                               "select m.codcli, d.coddisciplina, m.codturma, m.periodoletivo, m.codmatricula, "
-                               "mod(m.codcli + d.coddisciplina, 41) / 4, mod(m.codcli * 3 + d.coddisciplina, 21) / 2, "
-                               "if(mod(m.codcli, 5) = 0, null, 7.25), null, if(mod(m.codcli, 7) = 0, 5.5, null), "
-                               "mod(m.codcli * 7 + d.coddisciplina, 101) / 10, if(mod(m.codcli, 9) = 0, "
-                               "'Reprovação', 'Aprovação'), if(mod(m.codcli, 11) = 0, 'MENÇÃO HONROSA', null) "
-                               "from cadmatricula m join caddisciplina d"));
+        db.exec(
+            QStringLiteral("insert into notas (codcli, coddisciplina, codturma, codperiodo, codmatricula, m1, m2, "
+                           "m3, m4, recuperacao, media, situacao, premio) "
+                           "select m.codcli, d.coddisciplina, m.codturma, m.periodoletivo, m.codmatricula, "
+                           "mod(m.codcli + d.coddisciplina, 41) / 4, mod(m.codcli * 3 + d.coddisciplina, 21) / 2, "
+                           "if(mod(m.codcli, 5) = 0, null, 7.25), null, if(mod(m.codcli, 7) = 0, 5.5, null), "
+                           "mod(m.codcli * 7 + d.coddisciplina, 101) / 10, if(mod(m.codcli, 9) = 0, "
+                           "'Reprovação', 'Aprovação'), if(mod(m.codcli, 11) = 0, 'MENÇÃO HONROSA', null) "
+                           "from cadmatricula m join caddisciplina d"));
         db.exec(QStringLiteral("insert into cadcomunicado (CodComunicado, CodCli, Comunicado, dtComunicado, "
                                "HrComunicado, Ativo) select codcli, codcli, concat('Reunião de pais da turma ', "
                                "codturma, ': traga o boletim de ', codcli, ', às 19h, na sala D''Ávila.'), "

@@ -67,11 +67,12 @@ void BM_CloudGradesPush(benchmark::State& state) {
     bench::BenchCloud cloud;
     if (!cloud.ready(state)) return;
     // Another school's snapshot of the same size beside ours.
-    cloud.db().exec(QStringLiteral("insert into notas (fantasia, cnpj, imeiPai, codcli, cliente, disciplina, m1, media, "
-                                   "turma, ordemboletim) select 'OUTRA ESCOLA', :c, concat('X', seq), seq, "
-                                   "concat('ALUNO ', seq), 'ARTE', '7', '7', 'T1', 1 from seq_1_to_%1")
-                        .arg(students * kDisciplines),
-                    {{QStringLiteral("c"), kOtherSchoolCnpj}});
+    cloud.db().exec(
+        QStringLiteral("insert into notas (fantasia, cnpj, imeiPai, codcli, cliente, disciplina, m1, media, "
+                       "turma, ordemboletim) select 'OUTRA ESCOLA', :c, concat('X', seq), seq, "
+                       "concat('ALUNO ', seq), 'ARTE', '7', '7', 'T1', 1 from seq_1_to_%1")
+            .arg(students * kDisciplines),
+        {{QStringLiteral("c"), kOtherSchoolCnpj}});
     Clock::setFixed(QDateTime(QDate(kYear, 8, 1), QTime(10, 0)));
     // The reference's rows in hand: the push's own rows, every cloud column in its order.
     bench::StatementsInHand inHand(cloud.db(), QStringLiteral("notas"), communication::CloudGradeColumns());
@@ -101,15 +102,14 @@ void BM_CloudGradesPush(benchmark::State& state) {
             cloud.db(), source, [&](int sent, int, const communication::CloudGradeRow&) { done = sent; });
         if (result.rows != rows || done != rows) state.SkipWithError("a push left rows out");
     };
-    MeasureMemory(state, [] {}, push);
-    bench::TimeBesideReferenceOn(
-        state, {{std::string(), &shared->db()}, {"cloud_", &cloud.db()}}, {}, push,
-        [&] {
-            db::Transaction tx(cloud.db());
-            cloud.db().exec(QStringLiteral("delete from notas where cnpj = :c"), {{QStringLiteral("c"), cnpj}});
-            inHand.send();
-            tx.commit();
-        });
+    MeasureMemory(
+        state, [] {}, push);
+    bench::TimeBesideReferenceOn(state, {{std::string(), &shared->db()}, {"cloud_", &cloud.db()}}, {}, push, [&] {
+        db::Transaction tx(cloud.db());
+        cloud.db().exec(QStringLiteral("delete from notas where cnpj = :c"), {{QStringLiteral("c"), cnpj}});
+        inHand.send();
+        tx.commit();
+    });
     Clock::reset();
     ReportCloudWait(state);
     state.counters["rows"] = rows;
@@ -129,26 +129,25 @@ void BM_CloudAnnouncementsPush(benchmark::State& state) {
     window.setScope(communication::AnnouncementScope::AllStudents);
     window.btnInserirClick();
     const QList<communication::Announcement> list = window.sendList();
-    bench::StatementsInHand inHand(cloud.db(), QStringLiteral("cadcomunicado"),
-                                   {"codcomunicado", "comunicado", "dtcomunicado", "hrcomunicado", "codcli", "alterado"});
+    bench::StatementsInHand inHand(
+        cloud.db(), QStringLiteral("cadcomunicado"),
+        {"codcomunicado", "comunicado", "dtcomunicado", "hrcomunicado", "codcli", "alterado"});
     for (const communication::Announcement& a : list)
         inHand.add({a.codcomunicado, a.comunicado, a.dtcomunicado, a.hrcomunicado, a.codcli, QStringLiteral("N")});
     const auto prepare = [&] { cloud.db().exec(QStringLiteral("delete from cadcomunicado")); };
     const auto push = [&] {
         communication::PullAnnouncementReadings(shared->db(), cloud.db());
         int done = 0;
-        const auto pushed = communication::PushAnnouncements(shared->db(), cloud.db(), list,
-                                                             [&](int handled, int) { done = handled; });
+        const auto pushed =
+            communication::PushAnnouncements(shared->db(), cloud.db(), list, [&](int handled, int) { done = handled; });
         if (pushed.sent != list.size() || done != list.size()) state.SkipWithError("a push left rows out");
     };
     MeasureMemory(state, prepare, push);
-    bench::TimeBesideReferenceOn(
-        state, {{std::string(), &shared->db()}, {"cloud_", &cloud.db()}}, prepare, push,
-        [&] {
-            db::Transaction tx(cloud.db());
-            inHand.send();
-            tx.commit();
-        });
+    bench::TimeBesideReferenceOn(state, {{std::string(), &shared->db()}, {"cloud_", &cloud.db()}}, prepare, push, [&] {
+        db::Transaction tx(cloud.db());
+        inHand.send();
+        tx.commit();
+    });
     Clock::reset();
     ReportCloudWait(state);
     state.counters["announcements"] = double(list.size());

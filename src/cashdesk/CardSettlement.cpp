@@ -79,8 +79,8 @@ static CardSettlementOutcome settleCardsOnce(db::Database& db, const QString& co
                                  1};
     const db::InsertedRows inserted =
         db::InsertRows(db, QStringLiteral("contaspagar"),
-                       {"dtlancamento", "dtvencimento", "dtpagamento", "valor", "vlpago", "moeda", "historico", "codconta",
-                        "quitado", "codusur", "codusurbaixa", "nomeusur", "codbanco"},
+                       {"dtlancamento", "dtvencimento", "dtpagamento", "valor", "vlpago", "moeda", "historico",
+                        "codconta", "quitado", "codusur", "codusurbaixa", "nomeusur", "codbanco"},
                        payables);
     // Read back from the first key: this transaction's rows and no other's. One more (another
     // workstation's, committed meanwhile) leaves nothing written.

@@ -246,18 +246,19 @@ static SwapOutcome concludeSwapOnce(db::Database& db, const SwapContext& swap, c
     }
     const db::InsertedRows inserted = db::InsertRows(
         db, QStringLiteral("contasreceber"),
-        {"numped", "codcli", "parcela", "vlliq", "dtfaturamento", "acertado", "dtvencimento", "txadministrativa",
-         "moeda", "lote", "codusur", "nomeusur", "moedaorig", "numerodocumento", "autorizacao", "NumCheque", "NumBanco",
-         "cxencerrado", "StatusCH", "historico", "VlComissao", "PERCCOMISS", "NumPedOrig", "NossoNumero", "dtquitacao",
-         "codbanco", "codusurbaixa", "codconta", "codcaixa"},
+        {"numped",       "codcli",           "parcela",      "vlliq",      "dtfaturamento", "acertado",
+         "dtvencimento", "txadministrativa", "moeda",        "lote",       "codusur",       "nomeusur",
+         "moedaorig",    "numerodocumento",  "autorizacao",  "NumCheque",  "NumBanco",      "cxencerrado",
+         "StatusCH",     "historico",        "VlComissao",   "PERCCOMISS", "NumPedOrig",    "NossoNumero",
+         "dtquitacao",   "codbanco",         "codusurbaixa", "codconta",   "codcaixa"},
         titles);
     // Their keys ascend in the drafts' order from the first one. Read back by the order and that key, they
     // are this transaction's rows and no other's: any other row found (one another workstation added
     // to the order meanwhile) leaves nothing written.
-    const QList<db::Row> made =
-        db.rows(QStringLiteral("select codrec, parcela from contasreceber where numped = :numped and codrec >= :primeiro "
-                               "order by codrec"),
-                {{"numped", swap.numped}, {"primeiro", inserted.firstKey}});
+    const QList<db::Row> made = db.rows(
+        QStringLiteral("select codrec, parcela from contasreceber where numped = :numped and codrec >= :primeiro "
+                       "order by codrec"),
+        {{"numped", swap.numped}, {"primeiro", inserted.firstKey}});
     bool ours = made.size() == drafts.size();
     for (int i = 0; ours && i < made.size(); ++i)
         ours = made.at(i).value(QStringLiteral("parcela")).toString() == QString::number(i + 1);

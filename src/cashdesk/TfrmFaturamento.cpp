@@ -17,6 +17,7 @@
 #include "ui/Session.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -28,7 +29,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
-#include <QApplication>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>

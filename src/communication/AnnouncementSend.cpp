@@ -81,9 +81,9 @@ int PullAnnouncementReadings(db::Database& local, db::Database& cloud) {
             rows << db::KeyedValues(code, {{"DtLido", r.value("dtlido").toDate()},
                                            {"HrLido", r.value("hrlido")},
                                            {"IMEILido", r.value("imeilido")}});
-            taken << db::KeyedValues(code, {{"dtlido", r.value("dtlido")},
-                                            {"hrlido", r.value("hrlido")},
-                                            {"imeilido", r.value("imeilido")}});
+            taken << db::KeyedValues(
+                code,
+                {{"dtlido", r.value("dtlido")}, {"hrlido", r.value("hrlido")}, {"imeilido", r.value("imeilido")}});
         }
         db::UpdateRowsFromJson(local, QStringLiteral("cadcomunicado"), QStringLiteral("CodComunicado"), rows);
         tx.commit();

@@ -6,8 +6,8 @@
 
 #include <QDate>
 #include <QHash>
-#include <QSqlQuery>
 #include <QRegularExpression>
+#include <QSqlQuery>
 
 namespace tessaly::communication {
 
@@ -31,7 +31,8 @@ QString cloudGradeStatementText(const QList<QPair<QString, QVariant>>& shared, c
         if (at >= 0) v = own.value(at);
         QString value;
         if (v.typeId() == QMetaType::QDate) value = v.toDate().toString(QStringLiteral("yyyyMMdd"));
-        else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) value = v.toString();
+        else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
+            value = v.toString();
         else value = QLatin1Char('\'') + v.toString().replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
         text += (i == 0 ? QStringLiteral(" set ") : QStringLiteral("\n,  ")) + columns.at(i) + QLatin1Char('=') + value;
     }
@@ -65,9 +66,10 @@ const QStringList& CloudGradeColumns() {
 }
 
 const QStringList& CloudGradeRowColumns() {
-    static const QStringList c = {"imeiPai", "imeiMae", "imeiResponsavel", "codcli",      "cliente",  "disciplina",
-                                  "m1",      "m2",      "m3",              "m4",          "media",    "premio",
-                                  "recuperacao", "situacao", "turma",      "turno",       "codperiodo", "ordemboletim"};
+    static const QStringList c = {
+        "imeiPai",    "imeiMae",     "imeiResponsavel", "codcli", "cliente",     "disciplina", "m1",    "m2",
+        "m3",         "m4",          "media",           "premio", "recuperacao", "situacao",   "turma", "turno",
+        "codperiodo", "ordemboletim"};
     return c;
 }
 
@@ -79,7 +81,8 @@ QString CloudGradeText(const QVariant& value) {
     return text == QLatin1String("-0") ? QStringLiteral("0") : text;
 }
 
-CloudGradeSource::CloudGradeSource(db::Database& local, int year, int rowsPerRead) : local_(local), perRead_(rowsPerRead) {
+CloudGradeSource::CloudGradeSource(db::Database& local, int year, int rowsPerRead)
+    : local_(local), perRead_(rowsPerRead) {
     const auto company = local.first(QStringLiteral("select fantasia, cnpj from cadempresa order by codempresa limit 1"));
     const QString raw = company ? company->value("cnpj").toString() : QString();
     if (!raw.contains(QRegularExpression(QStringLiteral("[0-9]"))))
@@ -98,7 +101,8 @@ CloudGradeSource::CloudGradeSource(db::Database& local, int year, int rowsPerRea
         shared_ << qMakePair(QString::fromLatin1(c), QVariant(d.isValid() ? d : baseDate()));
     }
 
-    QSqlQuery q = local.read(QStringLiteral("select n.codnota") + QLatin1String(kRowsToSend), {{"ano1", year}, {"ano2", year}});
+    QSqlQuery q =
+        local.read(QStringLiteral("select n.codnota") + QLatin1String(kRowsToSend), {{"ano1", year}, {"ano2", year}});
     while (q.next()) keys_ << q.value(0).toInt();
 }
 

@@ -30,15 +30,24 @@ enum class Kind : quint8 { Null, Text, Bytes, Int, UInt, Double, Date, Time, Tim
 // 65,535 bytes without a word); bytes as their hexadecimal text, made bytes again by unhex().
 const char* Declared(Kind kind) {
     switch (kind) {
-        case Kind::Int: return "bigint";
-        case Kind::UInt: return "bigint unsigned";
-        case Kind::Double: return "double";
-        case Kind::Date: return "date";
-        case Kind::Time: return "time";
-        case Kind::TimeFraction: return "time(6)";
-        case Kind::DateTime: return "datetime";
-        case Kind::DateTimeFraction: return "datetime(6)";
-        default: return "longtext character set utf8mb4";
+        case Kind::Int:
+            return "bigint";
+        case Kind::UInt:
+            return "bigint unsigned";
+        case Kind::Double:
+            return "double";
+        case Kind::Date:
+            return "date";
+        case Kind::Time:
+            return "time";
+        case Kind::TimeFraction:
+            return "time(6)";
+        case Kind::DateTime:
+            return "datetime";
+        case Kind::DateTimeFraction:
+            return "datetime(6)";
+        default:
+            return "longtext character set utf8mb4";
     }
 }
 
@@ -187,7 +196,8 @@ void AppendJsonValue(QString& out, const QVariant& value, Kind kind) {
             text = QString::fromLatin1(value.toByteArray().toHex());
             break;
         case Kind::Text:
-            text = value.metaType() == QMetaType::fromType<Fixed4>() ? value.value<Fixed4>().toSql(4) : value.toString();
+            text =
+                value.metaType() == QMetaType::fromType<Fixed4>() ? value.value<Fixed4>().toSql(4) : value.toString();
             break;
     }
     AppendJsonText(out, text);
@@ -306,7 +316,9 @@ int UpdateRowsFromJson(Database& db, const QString& table, const QString& keyCol
     Params bare = params;
     bare.insert(QStringLiteral("linhas"), QStringLiteral("[]"));
     const qint64 fixed =
-        WithValues(db.handle(), UpdateStatement(table, keyColumn, columns, widest, joins, where, {}), bare).toUtf8().size();
+        WithValues(db.handle(), UpdateStatement(table, keyColumn, columns, widest, joins, where, {}), bare)
+            .toUtf8()
+            .size();
 
     // Each row joins the first statement its kinds fit, or the statement of the next part of them; a row
     // too large for one beside others goes in one of its own.
@@ -626,7 +638,8 @@ void RowInserter::onRowRefused(std::function<void(const QVariantList&, const DbE
 void RowInserter::add(const QVariantList& row) {
     State& s = *d_;
     if (row.size() != s.columns.size())
-        throw DbError(QStringLiteral("Linha com %1 valores para %2 colunas.").arg(row.size()).arg(s.columns.size()), {}, {});
+        throw DbError(QStringLiteral("Linha com %1 valores para %2 colunas.").arg(row.size()).arg(s.columns.size()), {},
+                      {});
     if (s.head.isEmpty()) s.start();
     s.tuple = "(";
     AppendValues(s.tuple, s.db.handle(), row);
@@ -666,7 +679,8 @@ InsertedRows RowInserter::finish() {
     return d_->made;
 }
 
-InsertedRows InsertRows(Database& db, const QString& table, const QStringList& columns, const QList<QVariantList>& rows) {
+InsertedRows InsertRows(Database& db, const QString& table, const QStringList& columns,
+                        const QList<QVariantList>& rows) {
     RowInserter inserter(db, table, columns);
     for (const QVariantList& row : rows) inserter.add(row);
     return inserter.finish();

@@ -69,7 +69,8 @@ struct InsertedRows {
 
 // `rows` inserted into `table`, each row a value for each of `columns`, in that order, in as few
 // statements as the packet allows. The rows are made in the list's order. Nothing is sent for no rows.
-InsertedRows InsertRows(Database& db, const QString& table, const QStringList& columns, const QList<QVariantList>& rows);
+InsertedRows InsertRows(Database& db, const QString& table, const QStringList& columns,
+                        const QList<QVariantList>& rows);
 
 // Rows inserted into `table` as they come, for rows read part by part (a whole school): a statement
 // goes as soon as the next row would pass the packet beside the rows gathered, so only one statement's

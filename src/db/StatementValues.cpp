@@ -259,8 +259,7 @@ qint64 PreparedSize(const QString& sql, const Params& params) {
     return size;
 }
 
-QString PositionalForm(const QSqlDatabase& connection, const QString& sql, const Params& params,
-                       QVariantList* values) {
+QString PositionalForm(const QSqlDatabase& connection, const QString& sql, const Params& params, QVariantList* values) {
     MYSQL* mysql = nativeHandle(connection);
     const QList<Placeholder> placeholders = FindPlaceholders(sql, !mysql || backslashEscapes(mysql));
     QString out;

@@ -54,8 +54,8 @@ qint64 PreparedSize(const QString& sql, const Params& params);
 // - QByteArray as a binary string (_binary X'...');
 // - anything else as its text (QVariant::toString), escaped by the connection.
 // Throws DbError for a placeholder `params` has no value for, for a double that is not a number or is
-// infinite, for a date outside the years 1 to 9999, and for a connection whose character set is not utf8mb4 (the text goes as UTF-8: escaped
-// for another set, a value could close its quotes).
+// infinite, for a date outside the years 1 to 9999, and for a connection whose character set is not utf8mb4 (the text
+// goes as UTF-8: escaped for another set, a value could close its quotes).
 QString WithValues(const QSqlDatabase& connection, const QString& sql, const Params& params);
 
 // `values`, each written as WithValues writes it for the open `connection`, separated by commas, appended
@@ -66,7 +66,6 @@ void AppendValues(QByteArray& out, const QSqlDatabase& connection, const QVarian
 // `sql` for a prepared statement: each of its placeholders, as WithValues reads them (outside quotes
 // and comments, in the open `connection`'s escaping mode), made a "?", and the value of each appended
 // to `values` in order. Throws DbError for a placeholder `params` has no value for.
-QString PositionalForm(const QSqlDatabase& connection, const QString& sql, const Params& params,
-                       QVariantList* values);
+QString PositionalForm(const QSqlDatabase& connection, const QString& sql, const Params& params, QVariantList* values);
 
 }  // namespace tessaly::db

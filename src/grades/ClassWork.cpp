@@ -27,8 +27,8 @@ QMap<int, db::Row> ClassLocks::gradeRows(const QList<int>& codnotas) {
     if (codnotas.isEmpty()) return out;
     db::Params params;
     const QString list = db::BindList(QVariantList(codnotas.cbegin(), codnotas.cend()), QStringLiteral("n"), params);
-    for (const db::Row& r :
-         db_.rows(QStringLiteral("select * from notas where codnota in (%1) order by codnota for update").arg(list), params))
+    for (const db::Row& r : db_.rows(
+             QStringLiteral("select * from notas where codnota in (%1) order by codnota for update").arg(list), params))
         out.insert(r.value(QStringLiteral("codnota")).toInt(), r);
     return out;
 }

@@ -122,7 +122,8 @@ int RemoveDisciplineRows(db::Database& db, int year, int codturma, int coddiscip
     }
     return RunClassWork(db, codturma, [&](ClassLocks& locks) {
         const int removed = db.execAffected(
-            QStringLiteral("delete from notas where codperiodo = :ano and codturma = :turma and coddisciplina = :d") + only,
+            QStringLiteral("delete from notas where codperiodo = :ano and codturma = :turma and coddisciplina = :d") +
+                only,
             p);
         locks.commit();
         return removed;

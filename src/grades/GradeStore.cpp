@@ -154,8 +154,10 @@ void KeepAnnualAverageSound(const db::Row& stored, GradeWrite& write, const Annu
         written == AnnualAverageOfGrades(form.mode, after.m, after.r, form.grading, form.parameters))
         return;  // what the rule works out from the terms as they will be stored
     const MaybeGrade ruled = FollowAnnualAverage(form, after, before, storedMedia);
-    if (ruled == storedMedia && stored.value(media).isNull() == !ruled) write.changes.remove(media);
-    else write.changes.insert(media, ruled ? QVariant(ruled->toSql(4)) : QVariant());
+    if (ruled == storedMedia && stored.value(media).isNull() == !ruled)
+        write.changes.remove(media);
+    else
+        write.changes.insert(media, ruled ? QVariant(ruled->toSql(4)) : QVariant());
 }
 
 // The changes of many grade rows (already locked, as `stored` holds them), in one statement, each kept
@@ -299,7 +301,8 @@ const char* const kAuxiliaryRowMissing =
 }  // namespace
 
 QString NewGradeRowColumns() {
-    return QStringLiteral("codcli, coddisciplina, codturma, codperiodo, codmatricula, r1, f1, f2, f3, f4, f_recuperacao");
+    return QStringLiteral(
+        "codcli, coddisciplina, codturma, codperiodo, codmatricula, r1, f1, f2, f3, f4, f_recuperacao");
 }
 
 QString NewGradeRowDefaults() { return QStringLiteral("null, 0, 0, 0, 0, 0"); }
@@ -322,7 +325,8 @@ FillResult FillGradeRows(db::Database& db, int year, int codturma, const QList<S
                                "join disciplinas d on d.codturma = :turma "
                                "join caddisciplina cd on cd.coddisciplina = d.coddisciplina "
                                "where s.codmatricula in %1 and %2 group by s.codcli, d.coddisciplina")
-                    .arg(enrolments, QString::fromLatin1(kGradeRowMissing), NewGradeRowColumns(), NewGradeRowDefaults()),
+                    .arg(enrolments, QString::fromLatin1(kGradeRowMissing), NewGradeRowColumns(),
+                         NewGradeRowDefaults()),
                 params);
         }
 
@@ -455,8 +459,8 @@ int AddMissingDisciplineRows(db::Database& db, int year, int codturma, int coddi
     if (students.isEmpty()) return 0;
     return RunClassWork(db, codturma, [&](ClassLocks& locks) {
         if (!locks.holds(codturma)) return 0;
-        db::Params params{{QStringLiteral("ano"), year}, {QStringLiteral("turma"), codturma},
-                          {QStringLiteral("d"), coddisciplina}};
+        db::Params params{
+            {QStringLiteral("ano"), year}, {QStringLiteral("turma"), codturma}, {QStringLiteral("d"), coddisciplina}};
         const QString enrolments = EnrolmentList(students, params);
         // One row per student, whatever the number of his enrolments in the list.
         const int added = db.execAffected(
@@ -474,20 +478,20 @@ int AddMissingDisciplineRows(db::Database& db, int year, int codturma, int coddi
 
 int AddMissingAuxiliaryRows(db::Database& db, int year, int codturma, int coddisciplina, int codnota, int codcli) {
     return RunClassWork(db, codturma, [&](ClassLocks& locks) {
-    if (!locks.holds(codturma)) return 0;
-    const int added = db.execAffected(
-        QStringLiteral("insert into notasaux (codNota, codcli, CodTurma, periodo, coddisciplina) "
-                       "select :n, :c, :t, :a, x.CodAux from notasauxconexao x "
-                       "join caddisciplina d on d.coddisciplina = x.CodAux "
-                       "where x.CodDisciplina = :d and x.CodTurma = :t and not exists (select 1 from notasaux y "
-                       "where y.codNota = :n and y.coddisciplina = x.CodAux)"),
-        {{QStringLiteral("n"), codnota},
-         {QStringLiteral("c"), codcli},
-         {QStringLiteral("t"), codturma},
-         {QStringLiteral("a"), year},
-         {QStringLiteral("d"), coddisciplina}});
-    locks.commit();
-    return added;
+        if (!locks.holds(codturma)) return 0;
+        const int added = db.execAffected(
+            QStringLiteral("insert into notasaux (codNota, codcli, CodTurma, periodo, coddisciplina) "
+                           "select :n, :c, :t, :a, x.CodAux from notasauxconexao x "
+                           "join caddisciplina d on d.coddisciplina = x.CodAux "
+                           "where x.CodDisciplina = :d and x.CodTurma = :t and not exists (select 1 from notasaux y "
+                           "where y.codNota = :n and y.coddisciplina = x.CodAux)"),
+            {{QStringLiteral("n"), codnota},
+             {QStringLiteral("c"), codcli},
+             {QStringLiteral("t"), codturma},
+             {QStringLiteral("a"), year},
+             {QStringLiteral("d"), coddisciplina}});
+        locks.commit();
+        return added;
     });
 }
 
@@ -531,11 +535,12 @@ void SaveGradeChanges(ClassLocks& locks, const db::Row& locked, const GradeWrite
 void SaveGradeChanges(db::Database& db, int codnota, const GradeWrite& write) {
     if (write.changes.isEmpty()) return;
     // The row's class first, then the row.
-    const QVariant codturma = db.scalar(QStringLiteral("select codturma from notas where codnota = :n"),
-                                        {{QStringLiteral("n"), codnota}});
+    const QVariant codturma =
+        db.scalar(QStringLiteral("select codturma from notas where codnota = :n"), {{QStringLiteral("n"), codnota}});
     RunClassWork(db, codturma.toInt(), [&](ClassLocks& locks) {
         const std::optional<db::Row> locked = locks.gradeRow(codnota);
-        if (!locked) throw db::DbError(QStringLiteral("A nota %1 foi excluída por outro usuário.").arg(codnota), {}, {});
+        if (!locked)
+            throw db::DbError(QStringLiteral("A nota %1 foi excluída por outro usuário.").arg(codnota), {}, {});
         SaveGradeChanges(locks, *locked, write);
         locks.commit();
     });

@@ -110,10 +110,10 @@ TransferOutcome TransferStudent(db::Database& db, int codmatricula, int target) 
             if (!locks.holds(target)) return done;
             const auto cls = db.first(QStringLiteral("select turno from cadturmas where codturmas = :t"),
                                       {{QStringLiteral("t"), target}});
-            const auto enrolment =
-                db.first(QStringLiteral("select codcli, codturma, periodoletivo from cadmatricula where codmatricula = :m "
-                                        "for update"),
-                         {{QStringLiteral("m"), codmatricula}});
+            const auto enrolment = db.first(
+                QStringLiteral("select codcli, codturma, periodoletivo from cadmatricula where codmatricula = :m "
+                               "for update"),
+                {{QStringLiteral("m"), codmatricula}});
             if (!cls || !enrolment) return done;
             const int next = db.scalar(QStringLiteral("select ifnull(max(numchamada), 0) + 1 from cadmatricula "
                                                       "where codturma = :t and status = 'Cursando'"),
@@ -151,18 +151,19 @@ QString TransferRefusedMessage() {
 
 int RenumberRollCall(db::Database& db, int year, int codturma) {
     return RunClassWork(db, codturma, [&](ClassLocks& locks) {
-    if (!locks.holds(codturma)) return 0;
-    QList<int> order;
-    for (const db::Row& r : db.rows(
-             QStringLiteral("select cadmatricula.codmatricula from cadcliente, cadmatricula "
-                            "where cadcliente.codcli = cadmatricula.codcli and cadmatricula.periodoletivo = :ano "
-                            "and cadmatricula.codturma = :turma and cadmatricula.status in ('Cursando', 'Aprovado') "
-                            "order by cadcliente.cliente, cadmatricula.codmatricula"),
-             {{QStringLiteral("ano"), year}, {QStringLiteral("turma"), codturma}}))
-        order << r.value(QStringLiteral("codmatricula")).toInt();
-    students::WriteRollCall(db, order);
-    locks.commit();
-    return int(order.size());
+        if (!locks.holds(codturma)) return 0;
+        QList<int> order;
+        for (const db::Row& r :
+             db.rows(QStringLiteral(
+                         "select cadmatricula.codmatricula from cadcliente, cadmatricula "
+                         "where cadcliente.codcli = cadmatricula.codcli and cadmatricula.periodoletivo = :ano "
+                         "and cadmatricula.codturma = :turma and cadmatricula.status in ('Cursando', 'Aprovado') "
+                         "order by cadcliente.cliente, cadmatricula.codmatricula"),
+                     {{QStringLiteral("ano"), year}, {QStringLiteral("turma"), codturma}}))
+            order << r.value(QStringLiteral("codmatricula")).toInt();
+        students::WriteRollCall(db, order);
+        locks.commit();
+        return int(order.size());
     });
 }
 
@@ -224,11 +225,12 @@ int CorrectStudentGrades(db::Database& db, int codmatricula) {
     const QVariant codturma = db.scalar(QStringLiteral("select codturma from cadmatricula where codmatricula = :m"),
                                         {{QStringLiteral("m"), codmatricula}});
     return RunClassWork(db, codturma.toInt(), [&](ClassLocks& locks) {
-        const int corrected = db.execAffected(QStringLiteral("update notas n join cadmatricula m on m.codmatricula = :m "
-                                                             "set n.codmatricula = m.codmatricula "
-                                                             "where n.codcli = m.codcli and n.codperiodo = m.periodoletivo "
-                                                             "and n.codturma = m.codturma"),
-                                              {{QStringLiteral("m"), codmatricula}});
+        const int corrected =
+            db.execAffected(QStringLiteral("update notas n join cadmatricula m on m.codmatricula = :m "
+                                           "set n.codmatricula = m.codmatricula "
+                                           "where n.codcli = m.codcli and n.codperiodo = m.periodoletivo "
+                                           "and n.codturma = m.codturma"),
+                            {{QStringLiteral("m"), codmatricula}});
         locks.commit();
         return corrected;
     });

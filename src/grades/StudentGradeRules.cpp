@@ -140,10 +140,10 @@ void StudentRowWork::prizeRule() {
 void StudentRowWork::annualAverage() {
     const MaybeGrade storedMedia = storedGrade(QStringLiteral("media"));
     // A missing bimester average is no average: the annual one is not worked out with a 0 in its place.
-    set(QStringLiteral("media"),
-        FollowAnnualAverage(AnnualAverageForm{EntryMode::PerStudent, ctx_.grading, ctx_.p},
-                            AnnualTerms{averages(false), recoveries(false)}, AnnualTerms{averages(true), recoveries(true)},
-                            grade(QStringLiteral("media")), ctx_.recalculating));
+    set(QStringLiteral("media"), FollowAnnualAverage(AnnualAverageForm{EntryMode::PerStudent, ctx_.grading, ctx_.p},
+                                                     AnnualTerms{averages(false), recoveries(false)},
+                                                     AnnualTerms{averages(true), recoveries(true)},
+                                                     grade(QStringLiteral("media")), ctx_.recalculating));
     const MaybeGrade media = grade(QStringLiteral("media"));
     const MaybeGrade recuperacao = grade(QStringLiteral("recuperacao"));
     const QString situacao = word(QStringLiteral("situacao"));

@@ -12,8 +12,8 @@ StudentRow SaveStudentGrades(db::Database& db, int codnota, int year, int codtur
     return RunClassWork(db, codturma, [&](ClassLocks& locks) {
         const std::optional<db::Row> stored = locks.gradeRow(codnota);
         if (!stored)
-            throw db::DbError(QStringLiteral("As notas deste aluno foram excluídas por outro usuário: nada foi gravado."),
-                              {}, {});
+            throw db::DbError(
+                QStringLiteral("As notas deste aluno foram excluídas por outro usuário: nada foi gravado."), {}, {});
         const StudentRow worked = DeriveStudentRow(*stored, typed, rules, ctx);
         GradeWrite write;
         for (const QString& c : worked.changed) write.changes.insert(c, worked.row.value(c));
@@ -33,7 +33,8 @@ bool RecalculateStudents(db::Database& db, int year, int codturma, int coddiscip
         if (!locks.holds(codturma)) return false;
         AddMissingDisciplineRows(db, year, codturma, coddisciplina, students);
 
-        db::Params params{{QStringLiteral("d"), coddisciplina}, {QStringLiteral("a"), year}, {QStringLiteral("t"), codturma}};
+        db::Params params{
+            {QStringLiteral("d"), coddisciplina}, {QStringLiteral("a"), year}, {QStringLiteral("t"), codturma}};
         QList<int> codclis;
         QVariantList values;
         for (const StudentRef& s : students) {
@@ -45,10 +46,11 @@ bool RecalculateStudents(db::Database& db, int year, int codturma, int coddiscip
         // Each student's first row, found first and then locked by its key: every writer of grade rows locks
         // them by key, in ascending order.
         QMap<int, int> rowOf;  // codcli -> codnota
-        for (const db::Row& r : db.rows(QStringLiteral("select codcli, min(codnota) codnota from notas where coddisciplina = :d "
-                                                       "and codperiodo = :a and codturma = :t and codcli in (%1) group by codcli")
-                                            .arg(list),
-                                        params))
+        for (const db::Row& r :
+             db.rows(QStringLiteral("select codcli, min(codnota) codnota from notas where coddisciplina = :d "
+                                    "and codperiodo = :a and codturma = :t and codcli in (%1) group by codcli")
+                         .arg(list),
+                     params))
             rowOf.insert(r.value(QStringLiteral("codcli")).toInt(), r.value(QStringLiteral("codnota")).toInt());
         if (rowOf.size() != codclis.size()) return false;
         const QMap<int, db::Row> locked = locks.gradeRows(rowOf.values());

@@ -162,8 +162,8 @@ void TfrmManutencaoNotas::refreshCount() {
     countLabel_->setText(QStringLiteral("Qt. Alunos: %1").arg(students_->rowCount(), 2, 10, QLatin1Char('0')));
     // A list kept from an earlier choice says whose it is.
     const QString code = QStringLiteral("codturmas");
-    const bool kept = !studentList_.isEmpty() &&
-                      (listYear_ != currentYear() || listClass_.value(code) != currentClass().value(code));
+    const bool kept =
+        !studentList_.isEmpty() && (listYear_ != currentYear() || listClass_.value(code) != currentClass().value(code));
     auto* origin = findChild<QLabel*>(QStringLiteral("lblListaMantida"));
     origin->setText(kept ? QStringLiteral("Lista de alunos do ano letivo %1, turma %2")
                                .arg(listYear_)

@@ -469,8 +469,10 @@ bool TfrmNotas::runNoteExit(int i, bool fromAux) {
     }
     // The same value again changes nothing: no rule runs for it.
     bool stored = true;
-    if (maybe(column) == *v) showRow(box);
-    else stored = applyRules(StudentRules::FromNotes, {{column, *v}}, box);
+    if (maybe(column) == *v)
+        showRow(box);
+    else
+        stored = applyRules(StudentRules::FromNotes, {{column, *v}}, box);
     if (stored && !fromAux && !hasAux() && !byCommand_) moveAfterNote(i);
     return stored;
 }
@@ -779,7 +781,11 @@ bool TfrmNotas::eventFilter(QObject* watched, QEvent* event) {
     if (retryBox_ && watched == retryBox_ && ui::LeftByUser(event)) {
         QPointer<QLineEdit> box(retryBox_);
         QMetaObject::invokeMethod(
-            this, [this, box] { if (box && box == retryBox_) finishBox(box); }, Qt::QueuedConnection);
+            this,
+            [this, box] {
+                if (box && box == retryBox_) finishBox(box);
+            },
+            Qt::QueuedConnection);
     }
     if (watched == lblMedia_ && event->type() == QEvent::MouseButtonDblClick) {
         editAnnualAverage();

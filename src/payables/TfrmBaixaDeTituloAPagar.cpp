@@ -18,8 +18,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLabel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -157,7 +157,8 @@ void TfrmBaixaDeTituloAPagar::build() {
 bool TfrmBaixaDeTituloAPagar::handleKey(QKeyEvent* event) {
     const int key = event->key();
     auto* view = qobject_cast<QTableView*>(QApplication::focusWidget());
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier && views_.contains(view)) {
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier &&
+        views_.contains(view)) {
         if (view->currentIndex().isValid()) openContextMenu(view);
         return true;
     }

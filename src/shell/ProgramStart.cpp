@@ -102,7 +102,8 @@ QString UpkeepNotice(const db::UpkeepReport& report) {
         QStringList sentences;
         for (const QString& f : report.failures) {
             const QString sentence = report.sentences.value(f);
-            sentences << (sentence.isEmpty() ? QStringLiteral("Uma alteração do banco de dados não foi feita.") : sentence);
+            sentences << (sentence.isEmpty() ? QStringLiteral("Uma alteração do banco de dados não foi feita.")
+                                             : sentence);
         }
         sentences.removeDuplicates();
         parts << sentences.join('\n');

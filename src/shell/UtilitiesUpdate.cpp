@@ -86,8 +86,9 @@ ScriptRun RunScriptLines(db::Database& db, const QString& path) {
         ++run.statements;
         if (ended) {
             if (!skipped++)
-                run.errors << QStringLiteral("linha %1 em diante: não executadas, pois a conexão do script com o "
-                                             "banco de dados terminou")
+                run.errors << QStringLiteral(
+                                  "linha %1 em diante: não executadas, pois a conexão do script com o "
+                                  "banco de dados terminou")
                                   .arg(i + 1);
             ++run.failed;
             continue;

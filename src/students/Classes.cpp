@@ -210,9 +210,10 @@ ClassCopyResult CopyClassesToYear(db::Database& db, const QString& nameFilter, i
     // no other until they are gone.
     QHash<int, int> copyOf;
     int found = 0;
-    for (const db::Row& r : db.rows(QStringLiteral("select codturmas, pktemp from cadturmas where codturmas >= :primeira "
-                                                   "and codperiodoletivo = :ano and pktemp is not null"),
-                                    {{"primeira", inserted.firstKey}, {"ano", targetYear}})) {
+    for (const db::Row& r :
+         db.rows(QStringLiteral("select codturmas, pktemp from cadturmas where codturmas >= :primeira "
+                                "and codperiodoletivo = :ano and pktemp is not null"),
+                 {{"primeira", inserted.firstKey}, {"ano", targetYear}})) {
         copyOf.insert(r.value(QStringLiteral("pktemp")).toInt(), r.value(QStringLiteral("codturmas")).toInt());
         ++found;
     }

@@ -166,18 +166,19 @@ int CorrectSlotYear(db::Database& db, const SlotContext& ctx, int year) {
 bool SaveAddedLine(db::Database& db, int codhistorico, const AddedLine& line) {
     return grades::RunLineWork(db, codhistorico, [&](grades::ClassLocks& locks, const std::optional<db::Row>& found) {
         if (!found) return false;
-        db.exec(QStringLiteral("update cadhistorico set anoletivo = :ano, ch = :ch, frequencia = :fr, m1 = :m1, m2 = :m2, "
-                               "m3 = :m3, m4 = :m4, resultadofinal = :rf, situacao = :sit where codhistorico = :k"),
-                {{QStringLiteral("ano"), line.anoletivo},
-                 {QStringLiteral("ch"), line.ch},
-                 {QStringLiteral("fr"), line.frequencia},
-                 {QStringLiteral("m1"), line.m[0] ? QVariant(line.m[0]->toSql(2)) : QVariant()},
-                 {QStringLiteral("m2"), line.m[1] ? QVariant(line.m[1]->toSql(2)) : QVariant()},
-                 {QStringLiteral("m3"), line.m[2] ? QVariant(line.m[2]->toSql(2)) : QVariant()},
-                 {QStringLiteral("m4"), line.m[3] ? QVariant(line.m[3]->toSql(2)) : QVariant()},
-                 {QStringLiteral("rf"), line.resultado ? QVariant(line.resultado->toSql(2)) : QVariant()},
-                 {QStringLiteral("sit"), line.situacao.isEmpty() ? QVariant() : QVariant(line.situacao)},
-                 {QStringLiteral("k"), codhistorico}});
+        db.exec(
+            QStringLiteral("update cadhistorico set anoletivo = :ano, ch = :ch, frequencia = :fr, m1 = :m1, m2 = :m2, "
+                           "m3 = :m3, m4 = :m4, resultadofinal = :rf, situacao = :sit where codhistorico = :k"),
+            {{QStringLiteral("ano"), line.anoletivo},
+             {QStringLiteral("ch"), line.ch},
+             {QStringLiteral("fr"), line.frequencia},
+             {QStringLiteral("m1"), line.m[0] ? QVariant(line.m[0]->toSql(2)) : QVariant()},
+             {QStringLiteral("m2"), line.m[1] ? QVariant(line.m[1]->toSql(2)) : QVariant()},
+             {QStringLiteral("m3"), line.m[2] ? QVariant(line.m[2]->toSql(2)) : QVariant()},
+             {QStringLiteral("m4"), line.m[3] ? QVariant(line.m[3]->toSql(2)) : QVariant()},
+             {QStringLiteral("rf"), line.resultado ? QVariant(line.resultado->toSql(2)) : QVariant()},
+             {QStringLiteral("sit"), line.situacao.isEmpty() ? QVariant() : QVariant(line.situacao)},
+             {QStringLiteral("k"), codhistorico}});
         locks.commit();
         return true;
     });
@@ -262,7 +263,8 @@ ClassDisciplineResult IncludeClassDiscipline(db::Database& db, int year, int cod
                            "select s.codcli, :d, :t, :ano, s.codmatricula, %3 from (%1) s "
                            "where not exists (select 1 from notas n where n.codcli = s.codcli and n.codturma = :t "
                            "and n.codperiodo = :ano and n.coddisciplina = :d)")
-                .arg(QString::fromLatin1(kCursandoStudents), grades::NewGradeRowColumns(), grades::NewGradeRowDefaults()),
+                .arg(QString::fromLatin1(kCursandoStudents), grades::NewGradeRowColumns(),
+                     grades::NewGradeRowDefaults()),
             params);
         // A discipline that feeds no transcript discipline gets its grade rows only.
         out.transcriptLines = db.execAffected(
@@ -289,9 +291,10 @@ ClassDisciplineResult ExcludeClassDiscipline(db::Database& db, int year, int cod
     return grades::RunClassWork(db, codturma, [&](grades::ClassLocks& locks) {
         ClassDisciplineResult out = ClassStudents(db, params);
         out.gradeRows = db.execAffected(
-            QStringLiteral("delete from notas where codturma = :t and codperiodo = :ano and coddisciplina = :d and codcli in "
-                           "(select codcli from cadmatricula where codturma = :t and periodoletivo = :ano "
-                           "and status = 'Cursando')"),
+            QStringLiteral(
+                "delete from notas where codturma = :t and codperiodo = :ano and coddisciplina = :d and codcli in "
+                "(select codcli from cadmatricula where codturma = :t and periodoletivo = :ano "
+                "and status = 'Cursando')"),
             params);
         db.exec(QStringLiteral("delete from disciplinas where codturma = :t and coddisciplina = :d"), params);
         locks.commit();

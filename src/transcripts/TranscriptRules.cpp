@@ -113,7 +113,8 @@ std::optional<std::optional<Fixed4>> TypedHubGrade(const QString& text, QString*
     const Fixed4 v = Fixed4::parse(t, &ok);
     if (!ok || v.isNegative() || v >= Fixed4::fromInt(10000)) {
         if (message)
-            *message = QStringLiteral("\"%1\" não é uma nota válida: informe um número de 0 a 9.999,99, como 7,5.").arg(t);
+            *message =
+                QStringLiteral("\"%1\" não é uma nota válida: informe um número de 0 a 9.999,99, como 7,5.").arg(t);
         return std::nullopt;
     }
     return Typed(std::in_place, v);

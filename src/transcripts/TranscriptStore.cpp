@@ -171,7 +171,8 @@ bool SaveHubLine(db::Database& db, int codhistorico, const std::array<std::optio
     };
     for (int k = 0; k < 4; ++k) set(QStringLiteral("m%1").arg(k + 1), m[std::size_t(k)]);
     set(QStringLiteral("resultadofinal"), resultado);
-    if (changes.isEmpty()) return db::RowExists(db, QStringLiteral("cadhistorico"), QStringLiteral("codhistorico"), codhistorico);
+    if (changes.isEmpty())
+        return db::RowExists(db, QStringLiteral("cadhistorico"), QStringLiteral("codhistorico"), codhistorico);
     // The line's class first, then the line: the order of every writer of a class's lines.
     return grades::RunLineWork(db, codhistorico, [&](grades::ClassLocks& locks, const std::optional<db::Row>& line) {
         if (!line) return false;

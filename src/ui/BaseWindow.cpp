@@ -9,11 +9,11 @@
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
-#include <QCompleter>
-#include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QContextMenuEvent>
 #include <QDateTimeEdit>
 #include <QDialog>
@@ -27,8 +27,8 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
-#include <QProxyStyle>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -501,8 +501,8 @@ bool BaseWindow::previewKey(QKeyEvent* event) {
             return true;
         }
     }
-    const bool nextPage = (key == Qt::Key_Tab && mods == Qt::ControlModifier) ||
-                          (key == Qt::Key_PageDown && mods == Qt::ControlModifier);
+    const bool nextPage =
+        (key == Qt::Key_Tab && mods == Qt::ControlModifier) || (key == Qt::Key_PageDown && mods == Qt::ControlModifier);
     const bool previousPage = (key == Qt::Key_Backtab && mods == (Qt::ControlModifier | Qt::ShiftModifier)) ||
                               (key == Qt::Key_Tab && mods == (Qt::ControlModifier | Qt::ShiftModifier)) ||
                               (key == Qt::Key_PageUp && mods == Qt::ControlModifier);

@@ -43,7 +43,8 @@ QWidget* dialogParent(QWidget* parent) {
 // still presses a button that answers nothing, "Mostrar detalhes...").
 class TypingAnswersNothing : public QObject {
 public:
-    TypingAnswersNothing(QWidget* box, std::function<bool(QObject*)> answers) : QObject(box), answers_(std::move(answers)) {
+    TypingAnswersNothing(QWidget* box, std::function<bool(QObject*)> answers)
+        : QObject(box), answers_(std::move(answers)) {
         box->installEventFilter(this);
         for (QWidget* w : box->findChildren<QWidget*>()) w->installEventFilter(this);
     }

@@ -77,8 +77,10 @@ public:
     }
 
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::FocusOut) leavingReason_ = static_cast<QFocusEvent*>(event)->reason();
-        else if (event->type() == QEvent::FocusIn) leavingReason_.reset();
+        if (event->type() == QEvent::FocusOut)
+            leavingReason_ = static_cast<QFocusEvent*>(event)->reason();
+        else if (event->type() == QEvent::FocusIn)
+            leavingReason_.reset();
         // Qt ends a box's editing once per change: a step that a window over this one kept from running
         // runs when the user leaves the box, once the focus has moved (a change typed meanwhile has the
         // editing's own end run it first).

@@ -3,6 +3,7 @@
 #include "core/BusyEvents.h"
 #include "ui/LongWork.h"
 
+#include <qpa/qwindowsysteminterface_p.h>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -10,7 +11,6 @@
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
-#include <qpa/qwindowsysteminterface_p.h>
 
 namespace tessaly::ui {
 
@@ -93,8 +93,8 @@ void giveHeldKeys() {
     dropClosedOpenings();
     if (s.openings.isEmpty() || !s.openings.constLast().taken) return;
     const WindowOpening opening = s.openings.takeLast();
-    const bool toNobody = opening.kind == TypeAhead::Kind::Message || LongWork::holds(opening.window) ||
-                          DroppingInputNow();
+    const bool toNobody =
+        opening.kind == TypeAhead::Kind::Message || LongWork::holds(opening.window) || DroppingInputNow();
     if (toNobody) s.held.clear();
     while (!s.held.isEmpty() && s.openings.isEmpty()) deliver(s.held.takeFirst());
     listenWhileOpening();

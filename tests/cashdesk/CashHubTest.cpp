@@ -3,21 +3,21 @@
 #include "cashdesk/CashHub.h"
 #include "cashdesk/TfrmFaturamento.h"
 #include "receivables/SalePlan.h"
+#include "support/ModalKeys.h"
 #include "support/TestDatabase.h"
 #include "ui/Grid.h"
-#include "support/ModalKeys.h"
 #include "ui/ScriptedDialogs.h"
 #include "ui/Session.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTabWidget>
-#include <QTest>
-#include <QItemSelectionModel>
 #include <QTableView>
+#include <QTest>
 
 namespace tessaly::test {
 namespace {

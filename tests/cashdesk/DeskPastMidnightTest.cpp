@@ -7,8 +7,8 @@
 #include "support/ModalKeys.h"
 
 #include <QApplication>
-#include <QTableView>
 #include <QMenu>
+#include <QTableView>
 #include <QTest>
 
 #include <memory>

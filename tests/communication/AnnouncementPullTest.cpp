@@ -155,15 +155,18 @@ TEST_F(AnnouncementPull, AReadingWrittenBetweenTheReadAndTheResetIsPulledNextTim
     ASSERT_TRUE(device.open(test::TestServer(cloud.name())));
     cloud.db().setStatementTrace([&](const QString& sql, const db::Params&, bool) {
         if (!sql.startsWith("update")) return;
-        device.exec("update cadcomunicado set dtlido = '2025-04-01', hrlido = '07:30:00', imeilido = 'CEL-NOVO',"
-                    " alterado = 'S' where codcomunicado = 10");
+        device.exec(
+            "update cadcomunicado set dtlido = '2025-04-01', hrlido = '07:30:00', imeilido = 'CEL-NOVO',"
+            " alterado = 'S' where codcomunicado = 10");
         device.exec("update cadcomunicado set imeilido = 'novo', alterado = 'S' where codcomunicado = 12");
         cloud.db().setStatementTrace({});
     });
     EXPECT_EQ(communication::PullAnnouncementReadings(db(), cloud.db()), 4);
     cloud.db().setStatementTrace({});
-    EXPECT_EQ(cloud.db().scalar("select group_concat(codcomunicado order by codcomunicado) from cadcomunicado"
-                                " where alterado = 'S'").toString(),
+    EXPECT_EQ(cloud.db()
+                  .scalar("select group_concat(codcomunicado order by codcomunicado) from cadcomunicado"
+                          " where alterado = 'S'")
+                  .toString(),
               "10,12,13,15,21,99");
     EXPECT_EQ(db().scalar("select IMEILido from cadcomunicado where CodComunicado = 10").toString(), "ID'Á \\ \"x\"");
 
@@ -173,7 +176,9 @@ TEST_F(AnnouncementPull, AReadingWrittenBetweenTheReadAndTheResetIsPulledNextTim
     EXPECT_EQ(ten.value("DtLido").toDate(), QDate(2025, 4, 1));
     EXPECT_EQ(ten.value("HrLido").toTime(), QTime(7, 30));
     EXPECT_EQ(ten.value("IMEILido").toString(), "CEL-NOVO");
-    EXPECT_EQ(cloud.db().scalar("select group_concat(codcomunicado order by codcomunicado) from cadcomunicado"
-                                " where alterado = 'S'").toString(),
+    EXPECT_EQ(cloud.db()
+                  .scalar("select group_concat(codcomunicado order by codcomunicado) from cadcomunicado"
+                          " where alterado = 'S'")
+                  .toString(),
               "13,15,21,99");
 }

@@ -8,11 +8,11 @@
 #include "core/Paths.h"
 #include "ui/ScriptedDialogs.h"
 
+#include "CloudFixture.h"
 #include "db/Schema.h"
 #include "support/OwnServer.h"
 #include "support/RoundTrips.h"
 #include "support/SharedDatabaseTest.h"
-#include "CloudFixture.h"
 
 #include <QFile>
 #include <QLabel>
@@ -42,7 +42,9 @@ void BuildSchool(db::Database& db, int students) {
     db.exec(QStringLiteral("insert into caddisciplina (coddisciplina, disciplina, ordemboletim) "
                            "select seq, concat('Disciplina nº ', seq), seq from seq_1_to_%1")
                 .arg(kDisciplines));
-    db.exec("insert into cadturmas (codturmas, turma, turno) select seq, concat('Turma ', seq), 'Matutino' from seq_1_to_10");
+    db.exec(
+        "insert into cadturmas (codturmas, turma, turno) select seq, concat('Turma ', seq), 'Matutino' from "
+        "seq_1_to_10");
     db.exec(QStringLiteral("insert into cadcliente (codcli, cliente, IMEIMae) select seq, concat('Aluno João ', seq), "
                            "concat('MAE-', 100000 + seq) from seq_1_to_%1")
                 .arg(students));
@@ -60,9 +62,13 @@ void BuildSchool(db::Database& db, int students) {
 QList<communication::Announcement> SendList(int count) {
     QList<communication::Announcement> list;
     for (int i = 1; i <= count; ++i)
-        list << communication::Announcement{i, 1000 + i, QStringLiteral("Aluno %1").arg(i),
-                                            QStringLiteral("Reunião de pais nº %1: traga o boletim, às 19h na sala D'Ávila").arg(i),
-                                            QDate(2025, 3, 1 + i % 28), QTime(8, i % 60)};
+        list << communication::Announcement{
+            i,
+            1000 + i,
+            QStringLiteral("Aluno %1").arg(i),
+            QStringLiteral("Reunião de pais nº %1: traga o boletim, às 19h na sala D'Ávila").arg(i),
+            QDate(2025, 3, 1 + i % 28),
+            QTime(8, i % 60)};
     return list;
 }
 
@@ -98,7 +104,7 @@ TEST_F(CloudPushes, SendTheSameStatementsForThreeHundredRowsAndThirtyThousand) {
     }
     EXPECT_EQ(grades[0], grades[1]);
     EXPECT_EQ(announcements[0], announcements[1]);
-    EXPECT_LE(grades[1], 4);  // begin, the delete, the rows, commit
+    EXPECT_LE(grades[1], 4);         // begin, the delete, the rows, commit
     EXPECT_LE(announcements[1], 2);  // the codes the cloud holds among them, the rows
 }
 
@@ -111,8 +117,9 @@ protected:
     static void SetUpTestSuite() {
         server_ = std::make_unique<test::OwnServer>();
         if (!server_->ok()) return;
-        for (const char* sql : {"set global max_allowed_packet = 1048576", "create database escola character set utf8mb4",
-                                "create database nuvem character set utf8mb4"}) {
+        for (const char* sql :
+             {"set global max_allowed_packet = 1048576", "create database escola character set utf8mb4",
+              "create database nuvem character set utf8mb4"}) {
             error_ = server_->exec(sql);
             if (!error_.isEmpty()) return;
         }
@@ -179,9 +186,10 @@ TEST_F(CloudOnASmallPacket, FifteenThousandReadingsArePulled) {
     EXPECT_EQ(communication::PullAnnouncementReadings(school_, cloud_), kReadings);
     EXPECT_LE(local.sinceLast(), 8);
     EXPECT_LE(there.sinceLast(), 6);
-    EXPECT_EQ(school_.scalar("select count(*) from cadcomunicado where IMEILido = concat('CELULAR-DA-FAMÍLIA-', "
-                             "CodComunicado) and DtLido = '2025-03-03' + interval CodComunicado mod 300 day "
-                             "and HrLido = sec_to_time(CodComunicado * 7 mod 86400)")
+    EXPECT_EQ(school_
+                  .scalar("select count(*) from cadcomunicado where IMEILido = concat('CELULAR-DA-FAMÍLIA-', "
+                          "CodComunicado) and DtLido = '2025-03-03' + interval CodComunicado mod 300 day "
+                          "and HrLido = sec_to_time(CodComunicado * 7 mod 86400)")
                   .toInt(),
               kReadings);
     EXPECT_EQ(cloud_.scalar("select count(*) from cadcomunicado where alterado = 'S'").toInt(), 0);
@@ -191,7 +199,8 @@ TEST_F(CloudOnASmallPacket, FifteenThousandReadingsArePulled) {
 // connection lost as the third goes: the cloud holds what it held before.
 TEST_F(CloudOnASmallPacket, APushStoppedHalfwayLeavesTheCloudAsItWas) {
     BuildSchool(school_, 2500);
-    cloud_.exec("insert into notas (cnpj, cliente, m1) select '12345678000190', concat('ANTES ', seq), '5' from seq_1_to_50");
+    cloud_.exec(
+        "insert into notas (cnpj, cliente, m1) select '12345678000190', concat('ANTES ', seq), '5' from seq_1_to_50");
     cloud_.exec("insert into notas (cnpj, cliente) values ('99999999000199', 'OUTRA ESCOLA')");
     cloud_.exec("insert into cadcomunicado (codcomunicado, comunicado) values (7, 'já na nuvem')");
     const std::string before = cloudChecksums().toStdString();
@@ -220,11 +229,15 @@ TEST_F(CloudOnASmallPacket, APushStoppedHalfwayLeavesTheCloudAsItWas) {
     EXPECT_GE(done.size(), 3);
     EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
     EXPECT_EQ(done.value(done.size() - 1), 30000);
-    EXPECT_EQ(last.toStdString(), cloud_.scalar("select concat_ws(' / ', cliente, disciplina, turma) from notas "
-                                                 "order by id desc limit 1").toString().toStdString());
+    EXPECT_EQ(last.toStdString(), cloud_
+                                      .scalar("select concat_ws(' / ', cliente, disciplina, turma) from notas "
+                                              "order by id desc limit 1")
+                                      .toString()
+                                      .toStdString());
     done.clear();
-    EXPECT_EQ(communication::PushAnnouncements(school_, cloud_, SendList(30000), [&](int sent, int) { done << sent; }).sent,
-              29999);
+    EXPECT_EQ(
+        communication::PushAnnouncements(school_, cloud_, SendList(30000), [&](int sent, int) { done << sent; }).sent,
+        29999);
     EXPECT_GE(done.size(), 3);
     EXPECT_EQ(done.value(done.size() - 1), 30000);
 }
@@ -234,12 +247,16 @@ TEST_F(CloudOnASmallPacket, APushStoppedHalfwayLeavesTheCloudAsItWas) {
 TEST_F(CloudOnASmallPacket, TheWindowsBarsFollowTheStatementsSent) {
     BuildSchool(school_, 2500);
     school_.exec("delete from cadcomunicado");
-    school_.exec("insert into cadcomunicado (CodComunicado, CodCli, Comunicado, Ativo, dtComunicado, HrComunicado) "
-                 "select codcli, codcli, left(repeat(concat('Reunião de pais nº ', codcli, ': traga o boletim, às 19h "
-                 "na sala D''Ávila. '), 8), 480), 'S', '2025-03-02', '08:00' from cadcliente");
+    school_.exec(
+        "insert into cadcomunicado (CodComunicado, CodCli, Comunicado, Ativo, dtComunicado, HrComunicado) "
+        "select codcli, codcli, left(repeat(concat('Reunião de pais nº ', codcli, ': traga o boletim, às 19h "
+        "na sala D''Ávila. '), 8), 480), 'S', '2025-03-02', '08:00' from cadcliente");
     const db::ConnectionSettings s = server_->settings("nuvem");
-    for (const auto& [key, value] : {std::pair<const char*, QVariant>{"host", s.host}, {"port", s.port},
-                                     {"database", s.database}, {"user", s.user}, {"password", s.password},
+    for (const auto& [key, value] : {std::pair<const char*, QVariant>{"host", s.host},
+                                     {"port", s.port},
+                                     {"database", s.database},
+                                     {"user", s.user},
+                                     {"password", s.password},
                                      {"socket", QString()}})
         Settings::setValue(QStringLiteral("cloud/") + key, value);
     db::Database::setMain(&school_);

@@ -158,28 +158,34 @@ protected:
         startWithEmpty({"notas", "cadcliente", "cadmatricula", "caddisciplina", "cadturmas"});
         db().exec("alter table notas modify m3 decimal(10,4), modify media decimal(10,4)");
         db().exec("update cadempresa set cnpj = '12.345.678/0001-90', fantasia = 'Colégio D''Ávila & Cia'");
-        db().exec("update cadparametos set DtDigBimestre1 = '2025-04-30', DtDigBimestre2 = null,"
-                  " DtDigBimestre3 = '2025-09-30', DtDigBimestre4 = null, DtDigResultadoFinal = '2025-12-15',"
-                  " DtLimDigPremio = null");
-        db().exec("insert into cadcliente (codcli, cliente, IMEIPai, IMEIMae, IMEIResponsavel) values"
-                  " (21, 'João Conceição', 'PAI-123456', '', null), (22, 'Zoë Müller', null, null, '  RESP-9  '),"
-                  " (23, 'Ana Sem Aparelho', null, 'MAE-7', null), (24, 'Íris D''Ávila', 'ÉÇÃ-ÄÖÜ', 'x', '')");
-        db().exec("insert into cadmatricula (codmatricula, codcli, periodoletivo, status) values"
-                  " (1, 21, 2025, 'Cursando'), (2, 22, 2025, 'cursando'), (3, 23, 2025, 'Cursando'),"
-                  " (4, 24, 2025, 'Cursando')");
-        db().exec("insert into caddisciplina (coddisciplina, disciplina, ordemboletim) values"
-                  " (1, 'Português', 1), (2, 'Educação Física', 2), (3, 'Ciências', null)");
-        db().exec("insert into cadturmas (codturmas, turma, turno) values (3, '5º Ano A', 'Matutino'),"
-                  " (4, '6º Ano B', 'vespertino')");
-        db().exec("insert into notas (codnota, codcli, coddisciplina, codturma, codperiodo, m1, m2, m3, m4, media,"
-                  " recuperacao, situacao, premio) values"
-                  " (1, 21, 1, 3, 2025, 7.5, 10, 7.1234, null, 8.5000, null, 'Aprovação', 'PASSOU POR PRÊMIO'),"
-                  " (2, 21, 2, 3, 2025, null, null, null, null, null, null, null, null),"
-                  " (3, 21, 1, 3, 2025, 1, 1, 1, 1, 1, 1, 'repetida', null),"
-                  " (4, 22, 1, 4, 2025, 0, 0.25, 9.9999, 10, 0.0001, 7.25, 'RECUPERAÇÃO', 'NÃO PASSOU POR PRÊMIO'),"
-                  " (5, 22, 3, 3, 2025, 6, 6, 6.0050, 6, 6.0013, null, '', ''),"
-                  " (6, 23, 1, 3, 2025, 5, 5, 5, 5, 5, null, null, null),"
-                  " (7, 24, 2, 4, 2025, -1.5, 3, 0, 0, 0, 0, 'Transferido', null)");
+        db().exec(
+            "update cadparametos set DtDigBimestre1 = '2025-04-30', DtDigBimestre2 = null,"
+            " DtDigBimestre3 = '2025-09-30', DtDigBimestre4 = null, DtDigResultadoFinal = '2025-12-15',"
+            " DtLimDigPremio = null");
+        db().exec(
+            "insert into cadcliente (codcli, cliente, IMEIPai, IMEIMae, IMEIResponsavel) values"
+            " (21, 'João Conceição', 'PAI-123456', '', null), (22, 'Zoë Müller', null, null, '  RESP-9  '),"
+            " (23, 'Ana Sem Aparelho', null, 'MAE-7', null), (24, 'Íris D''Ávila', 'ÉÇÃ-ÄÖÜ', 'x', '')");
+        db().exec(
+            "insert into cadmatricula (codmatricula, codcli, periodoletivo, status) values"
+            " (1, 21, 2025, 'Cursando'), (2, 22, 2025, 'cursando'), (3, 23, 2025, 'Cursando'),"
+            " (4, 24, 2025, 'Cursando')");
+        db().exec(
+            "insert into caddisciplina (coddisciplina, disciplina, ordemboletim) values"
+            " (1, 'Português', 1), (2, 'Educação Física', 2), (3, 'Ciências', null)");
+        db().exec(
+            "insert into cadturmas (codturmas, turma, turno) values (3, '5º Ano A', 'Matutino'),"
+            " (4, '6º Ano B', 'vespertino')");
+        db().exec(
+            "insert into notas (codnota, codcli, coddisciplina, codturma, codperiodo, m1, m2, m3, m4, media,"
+            " recuperacao, situacao, premio) values"
+            " (1, 21, 1, 3, 2025, 7.5, 10, 7.1234, null, 8.5000, null, 'Aprovação', 'PASSOU POR PRÊMIO'),"
+            " (2, 21, 2, 3, 2025, null, null, null, null, null, null, null, null),"
+            " (3, 21, 1, 3, 2025, 1, 1, 1, 1, 1, 1, 'repetida', null),"
+            " (4, 22, 1, 4, 2025, 0, 0.25, 9.9999, 10, 0.0001, 7.25, 'RECUPERAÇÃO', 'NÃO PASSOU POR PRÊMIO'),"
+            " (5, 22, 3, 3, 2025, 6, 6, 6.0050, 6, 6.0013, null, '', ''),"
+            " (6, 23, 1, 3, 2025, 5, 5, 5, 5, 5, null, null, null),"
+            " (7, 24, 2, 4, 2025, -1.5, 3, 0, 0, 0, 0, 'Transferido', null)");
     }
     void TearDown() override {
         db().exec("delete from notas");
@@ -205,7 +211,8 @@ protected:
 // What the push leaves in the cloud, byte for byte, as the push of one statement per batch of rows left
 // it (captured from it), beside another school's rows.
 TEST_F(GradesPushBytes, CloudRowsAreWhatThePushAlwaysLeft) {
-    cloud.db().exec("insert into notas (cnpj, cliente) values ('12345678000190', 'VELHO'), ('99999999000199', 'OUTRA')");
+    cloud.db().exec(
+        "insert into notas (cnpj, cliente) values ('12345678000190', 'VELHO'), ('99999999000199', 'OUTRA')");
     CloudGradeSource source(db(), 2025);
     const auto result = PushCloudGrades(cloud.db(), source);
     EXPECT_EQ(result.failed, 0);

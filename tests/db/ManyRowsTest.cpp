@@ -29,7 +29,8 @@ std::string described(const QVariant& v) {
     else if (v.typeId() == QMetaType::QDateTime)
         text = v.toDateTime().toString(Qt::ISODateWithMs);
     else if (v.typeId() == QMetaType::QString)
-        text = QString::fromLatin1(v.toString().left(12).toUtf8().toHex()) + " (" + QString::number(v.toString().size()) + ")";
+        text = QString::fromLatin1(v.toString().left(12).toUtf8().toHex()) + " (" +
+               QString::number(v.toString().size()) + ")";
     else
         text = v.toString().left(40);
     return std::string(v.metaType().isValid() ? v.metaType().name() : "invalid") + (v.isNull() ? " NULL " : " ") +
@@ -40,11 +41,12 @@ std::string described(const QVariant& v) {
 class ManyRowsValues : public ::testing::Test {
 protected:
     ManyRowsValues() {
-        db().exec("create table valores (id int primary key, outra int, texto longtext, curto varchar(10), "
-                  "latino varchar(20) character set latin1, letra char(1), texto_bin varchar(100) collate utf8mb4_bin, "
-                  "bytes mediumblob, pequeno tinyint, inteiro int, grande bigint, sem_sinal bigint unsigned, "
-                  "numero decimal(15,2), nota decimal(6,2), real_ double, data date, momento datetime(3), "
-                  "momento_s datetime, hora time(3), hora_s time) default charset utf8mb4");
+        db().exec(
+            "create table valores (id int primary key, outra int, texto longtext, curto varchar(10), "
+            "latino varchar(20) character set latin1, letra char(1), texto_bin varchar(100) collate utf8mb4_bin, "
+            "bytes mediumblob, pequeno tinyint, inteiro int, grande bigint, sem_sinal bigint unsigned, "
+            "numero decimal(15,2), nota decimal(6,2), real_ double, data date, momento datetime(3), "
+            "momento_s datetime, hora time(3), hora_s time) default charset utf8mb4");
     }
     db::Database& db() { return t_.db(); }
 
@@ -66,23 +68,69 @@ QList<QVariant> edgeValues() {
     QString longText;
     while (longText.toUtf8().size() <= 70000) longText += QString::fromUtf8("D'Ávila \\ \"ç\" 😀\n");
     return {
-        QString("abc"), QString(""), QString(), QString("D'Á\\vila 😀 \"x\""), QString("12"), QString(" 1.5 "),
-        QString("7,5"), QString("abc"), QString("2024-02-29"), QString("2024-02-29 10:11:12"), QString("10:11"),
-        QString::fromUtf8("a\0b\r\n\t\x1a", 7), longText, QString(QChar(0xD800)) + "a", QString(QChar(0xDC00)),
-        QString("€ Ş"), -5, 4000000000u, std::numeric_limits<qlonglong>::min(), std::numeric_limits<qlonglong>::max(),
-        qulonglong(1) << 63, std::numeric_limits<qulonglong>::max(), true, false, 0.1, -0.0, 1e300, 1e20, 1.0 / 3.0,
-        0.30000000000000004, 5e-324, 20240229.0, 7.555, std::nan(""), std::numeric_limits<double>::infinity(), 1.1f,
-        QVariant::fromValue<short>(7), QChar('x'), QDate(2024, 2, 29), QDate(1, 1, 1), QDate(), QDate(10000, 1, 1),
-        QTime(13, 14, 15, 16), QTime(7, 0), QTime(25, 0), QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5, 678)),
-        QDateTime(QDate(2024, 1, 2), QTime(23, 30), QTimeZone::utc()), QDateTime(QDate(2018, 11, 4), QTime(0, 0)),
-        QDateTime(), QByteArray("S\xC3\xA3o"), QByteArray("\xff\x00'", 3), QByteArray(""), QByteArray(),
-        QByteArray("42"), QStringList{"a", "b"}, QVariant(), QVariant(QMetaType(QMetaType::Int)),
+        QString("abc"),
+        QString(""),
+        QString(),
+        QString("D'Á\\vila 😀 \"x\""),
+        QString("12"),
+        QString(" 1.5 "),
+        QString("7,5"),
+        QString("abc"),
+        QString("2024-02-29"),
+        QString("2024-02-29 10:11:12"),
+        QString("10:11"),
+        QString::fromUtf8("a\0b\r\n\t\x1a", 7),
+        longText,
+        QString(QChar(0xD800)) + "a",
+        QString(QChar(0xDC00)),
+        QString("€ Ş"),
+        -5,
+        4000000000u,
+        std::numeric_limits<qlonglong>::min(),
+        std::numeric_limits<qlonglong>::max(),
+        qulonglong(1) << 63,
+        std::numeric_limits<qulonglong>::max(),
+        true,
+        false,
+        0.1,
+        -0.0,
+        1e300,
+        1e20,
+        1.0 / 3.0,
+        0.30000000000000004,
+        5e-324,
+        20240229.0,
+        7.555,
+        std::nan(""),
+        std::numeric_limits<double>::infinity(),
+        1.1f,
+        QVariant::fromValue<short>(7),
+        QChar('x'),
+        QDate(2024, 2, 29),
+        QDate(1, 1, 1),
+        QDate(),
+        QDate(10000, 1, 1),
+        QTime(13, 14, 15, 16),
+        QTime(7, 0),
+        QTime(25, 0),
+        QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5, 678)),
+        QDateTime(QDate(2024, 1, 2), QTime(23, 30), QTimeZone::utc()),
+        QDateTime(QDate(2018, 11, 4), QTime(0, 0)),
+        QDateTime(),
+        QByteArray("S\xC3\xA3o"),
+        QByteArray("\xff\x00'", 3),
+        QByteArray(""),
+        QByteArray(),
+        QByteArray("42"),
+        QStringList{"a", "b"},
+        QVariant(),
+        QVariant(QMetaType(QMetaType::Int)),
     };
 }
 
-const char* const kColumns[] = {"texto",   "curto",     "latino",  "letra", "texto_bin", "bytes",  "pequeno",
-                                "inteiro", "grande",    "sem_sinal", "numero", "nota",   "real_",  "data",
-                                "momento", "momento_s", "hora",    "hora_s"};
+const char* const kColumns[] = {"texto",   "curto",   "latino",  "letra",     "texto_bin", "bytes",
+                                "pequeno", "inteiro", "grande",  "sem_sinal", "numero",    "nota",
+                                "real_",   "data",    "momento", "momento_s", "hora",      "hora_s"};
 
 }  // namespace
 
@@ -100,7 +148,8 @@ TEST_F(ManyRowsValues, StoreWhatAPreparedStatementStores) {
                 db().exec("delete from valores");
                 db().exec("insert into valores (id) values (2), (3)");
                 QSqlQuery prepared(db().handle());
-                ASSERT_TRUE(prepared.prepare(QStringLiteral("insert into valores (id, %1) values (1, :valor)").arg(column)));
+                ASSERT_TRUE(
+                    prepared.prepare(QStringLiteral("insert into valores (id, %1) values (1, :valor)").arg(column)));
                 prepared.bindValue(":valor", value);
                 const bool preparedStored = prepared.exec();
                 const QString expected = preparedStored ? stored(column, 1) : QStringLiteral("refused");
@@ -111,16 +160,26 @@ TEST_F(ManyRowsValues, StoreWhatAPreparedStatementStores) {
                         write();
                         EXPECT_EQ(stored(column, id), expected) << way;
                     } catch (const db::DbError& e) {
-                        if (e.serverText()) EXPECT_FALSE(preparedStored) << way << ": " << e.message().toStdString();
+                        if (e.serverText()) {
+                            EXPECT_FALSE(preparedStored) << way << ": " << e.message().toStdString();
+                        }
                         EXPECT_EQ(stored(column, id), untouched) << way << ": something was written";
-                        EXPECT_EQ(db().scalar("select count(*) from valores where outra is not null").toInt(), 0) << way;
+                        EXPECT_EQ(db().scalar("select count(*) from valores where outra is not null").toInt(), 0)
+                            << way;
                     }
                 };
-                check("update", [&] {
-                    db::UpdateRowsFromJson(db(), "valores", "id", {{2, {{column, value}}}, {3, {{"outra", 1}}}});
-                }, 2, QStringLiteral("NULL"));
-                check("insert", [&] { db::InsertRows(db(), "valores", {"id", column}, {{4, value}}); }, 4,
-                      QStringLiteral("none"));
+                check(
+                    "update",
+                    [&] {
+                        db::UpdateRowsFromJson(db(), "valores", "id", {{2, {{column, value}}}, {3, {{"outra", 1}}}});
+                    },
+                    2, QStringLiteral("NULL"));
+                check(
+                    "insert",
+                    [&] {
+                        db::InsertRows(db(), "valores", {"id", column}, {{4, value}});
+                    },
+                    4, QStringLiteral("none"));
             }
         }
     }
@@ -167,8 +226,9 @@ TEST_F(ManyRowsValues, RowsOfEveryTypeInOneCall) {
 // The clerks see title numbers (an auto-increment key): the rows of an insert, and those of the next
 // one, take consecutive keys, none skipped between them.
 TEST_F(ManyRowsValues, InsertedRowsTakeConsecutiveKeys) {
-    db().exec("create table titulos (codrec int auto_increment primary key, parcela varchar(10), "
-              "vlliq decimal(15,2)) engine = InnoDB");
+    db().exec(
+        "create table titulos (codrec int auto_increment primary key, parcela varchar(10), "
+        "vlliq decimal(15,2)) engine = InnoDB");
     const auto instalments = [](int count) {
         QList<QVariantList> rows;
         for (int i = 1; i <= count; ++i) rows << QVariantList{QStringLiteral("%1/%2").arg(i).arg(count), "150.00"};
@@ -203,8 +263,9 @@ protected:
         ASSERT_TRUE(db_.open(server_->settings(QStringLiteral("escola"))));
         ASSERT_EQ(db_.packetLimit(), 1024 * 1024);
         db_.exec("drop table if exists linhas");
-        db_.exec("create table linhas (id int auto_increment primary key, texto varchar(200), numero int) "
-                 "default charset utf8mb4");
+        db_.exec(
+            "create table linhas (id int auto_increment primary key, texto varchar(200), numero int) "
+            "default charset utf8mb4");
     }
     db::Database db_{QStringLiteral("pacote_linhas")};
     static inline std::unique_ptr<test::OwnServer> server_;
@@ -212,7 +273,9 @@ protected:
 };
 
 // About 170 bytes of text with accents and quotes, other for each row.
-QString rowText(int i) { return QStringLiteral("Aviso nº %1 à família D'Ávila: \"reunião\" às 19h \\ sala %1 ").arg(i).repeated(2); }
+QString rowText(int i) {
+    return QStringLiteral("Aviso nº %1 à família D'Ávila: \"reunião\" às 19h \\ sala %1 ").arg(i).repeated(2);
+}
 
 }  // namespace
 
@@ -251,15 +314,18 @@ TEST_F(ManyRowsPacket, RowsPastThePacketGoInAFewStatementsWholeOrNothing) {
               kRows);
 
     // The last row refused by the server: nothing of the rows before it stays.
-    db_.exec("create trigger recusa before update on linhas for each row"
-             " begin if new.numero = -1 then signal sqlstate '45000' set message_text = 'recusada'; end if; end");
+    db_.exec(
+        "create trigger recusa before update on linhas for each row"
+        " begin if new.numero = -1 then signal sqlstate '45000' set message_text = 'recusada'; end if; end");
     changes.clear();
     for (int i = 0; i < kRows; ++i)
-        changes << db::KeyedValues(keys.at(i), {{"texto", QStringLiteral("trocado")}, {"numero", i == kRows - 1 ? -1 : i}});
+        changes << db::KeyedValues(keys.at(i),
+                                   {{"texto", QStringLiteral("trocado")}, {"numero", i == kRows - 1 ? -1 : i}});
     EXPECT_THROW(db::UpdateRowsFromJson(db_, "linhas", "id", changes), db::DbError);
     EXPECT_EQ(db_.scalar("select count(*) from linhas where texto = 'trocado'").toInt(), 0);
-    db_.exec("create trigger recusa_insercao before insert on linhas for each row"
-             " begin if new.numero = -1 then signal sqlstate '45000' set message_text = 'recusada'; end if; end");
+    db_.exec(
+        "create trigger recusa_insercao before insert on linhas for each row"
+        " begin if new.numero = -1 then signal sqlstate '45000' set message_text = 'recusada'; end if; end");
     rows.last()[1] = -1;
     EXPECT_THROW(db::InsertRows(db_, "linhas", {"texto", "numero"}, rows), db::DbError);
     EXPECT_EQ(db_.scalar("select count(*) from linhas").toInt(), kRows);

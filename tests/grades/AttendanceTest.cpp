@@ -1,9 +1,9 @@
 #include "GradesFixture.h"
 
+#include "db/Schema.h"
 #include "grades/Attendance.h"
 #include "grades/TfrmFrequencia.h"
 #include "grades/TfrmManutencaoFrequencia.h"
-#include "db/Schema.h"
 #include "support/TestDatabase.h"
 #include "support/Workstation.h"
 #include "ui/Session.h"
@@ -313,10 +313,11 @@ TEST_F(Attendance, ACheckInDuringTheMergeOfRepeatedDaysLeavesNoRepeatedRow) {
     const int eva = addStudent("EVA");
     enrol(eva, classA);
     db().exec("alter table frequencia drop primary key, engine=MyISAM");
-    db().exec("insert into frequencia (codcli, data, hora, tipo) values (:a, '2025-06-09', null, 'FALTOU'), "
-              "(:a, '2025-06-09', '07:05', 'PRESENTE'), (:b, '2025-06-09', null, 'FALTOU'), "
-              "(:b, '2025-06-09', null, 'FALTOU')",
-              {{"a", ana}, {"b", bia}});
+    db().exec(
+        "insert into frequencia (codcli, data, hora, tipo) values (:a, '2025-06-09', null, 'FALTOU'), "
+        "(:a, '2025-06-09', '07:05', 'PRESENTE'), (:b, '2025-06-09', null, 'FALTOU'), "
+        "(:b, '2025-06-09', null, 'FALTOU')",
+        {{"a", ana}, {"b", bia}});
 
     std::optional<test::Workstation> entrance;
     db::UpkeepOptions options;
@@ -340,9 +341,9 @@ TEST_F(Attendance, ACheckInDuringTheMergeOfRepeatedDaysLeavesNoRepeatedRow) {
     EXPECT_EQ(kind(ana), "PRESENTE 07:05");
     EXPECT_EQ(kind(bia), "FALTOU -");
     EXPECT_EQ(kind(eva), "PRESENTE 07:12");
-    EXPECT_THROW(db().exec("insert into frequencia (codcli, data, tipo) values (:c, '2025-06-09', 'FALTOU')",
-                           {{"c", eva}}),
-                 db::DbError);
+    EXPECT_THROW(
+        db().exec("insert into frequencia (codcli, data, tipo) values (:c, '2025-06-09', 'FALTOU')", {{"c", eva}}),
+        db::DbError);
 }
 
 }  // namespace

@@ -20,21 +20,27 @@ TEST(ClassGradeSaveOnASmallPacket, AClassWhoseSavePassesThePacketIsSavedInAFewSt
     ASSERT_TRUE(db.open(server.settings("escola")));
     ASSERT_EQ(db.packetLimit(), 1024 * 1024);
     db::RunSchemaUpkeep(db);
-    db.exec("update cadparametos set UsaMediasBimestrais = 'N', Usa3Notas = 'S', premiovelunda = 'N', "
-            "UsaRegPremioPontAnual = 'N', DtDigBimestre4 = null, DtLimDigPremio = null, DtDigResultadoFinal = null, "
-            "maximanota = 10, QtDigNotas = 2");
+    db.exec(
+        "update cadparametos set UsaMediasBimestrais = 'N', Usa3Notas = 'S', premiovelunda = 'N', "
+        "UsaRegPremioPontAnual = 'N', DtDigBimestre4 = null, DtLimDigPremio = null, DtDigResultadoFinal = null, "
+        "maximanota = 10, QtDigNotas = 2");
     db.exec("insert into caddisciplinahistorico (coddisciplinah, disciplinah) values (1, 'MATEMÁTICA')");
     db.exec("insert into caddisciplina (coddisciplina, disciplina, coddisciplinah) values (1, 'MATEMÁTICA', 1)");
-    db.exec("insert into cadturmas (codturmas, turma, codperiodoletivo, seriehistorico, grauhistorico, peso2, QtNotas, "
-            "serie) values (1, 'TURMA GRANDE', 2025, 5, 1, 'N', 3, 1)");
-    db.exec("insert into cadcliente (codcli, cliente) select seq, concat('ALUNO DA TURMA GRANDE Nº ', seq) "
-            "from seq_1_to_4000");
-    db.exec("insert into cadmatricula (codmatricula, codcli, codturma, periodoletivo, status, numchamada) "
-            "select seq, seq, 1, 2025, 'Cursando', seq from seq_1_to_4000");
-    db.exec("insert into notas (codcli, coddisciplina, codturma, codperiodo, codmatricula) "
-            "select seq, 1, 1, 2025, seq from seq_1_to_4000");
-    db.exec("insert into cadhistorico (codcli, anoletivo, coddisciplinah, codcolegio, seriehistorico, grauhistorico, "
-            "codturma) select seq, 2025, 1, (select max(codcolegio) from cadparametos), 5, 1, 1 from seq_1_to_4000");
+    db.exec(
+        "insert into cadturmas (codturmas, turma, codperiodoletivo, seriehistorico, grauhistorico, peso2, QtNotas, "
+        "serie) values (1, 'TURMA GRANDE', 2025, 5, 1, 'N', 3, 1)");
+    db.exec(
+        "insert into cadcliente (codcli, cliente) select seq, concat('ALUNO DA TURMA GRANDE Nº ', seq) "
+        "from seq_1_to_4000");
+    db.exec(
+        "insert into cadmatricula (codmatricula, codcli, codturma, periodoletivo, status, numchamada) "
+        "select seq, seq, 1, 2025, 'Cursando', seq from seq_1_to_4000");
+    db.exec(
+        "insert into notas (codcli, coddisciplina, codturma, codperiodo, codmatricula) "
+        "select seq, 1, 1, 2025, seq from seq_1_to_4000");
+    db.exec(
+        "insert into cadhistorico (codcli, anoletivo, coddisciplinah, codcolegio, seriehistorico, grauhistorico, "
+        "codturma) select seq, 2025, 1, (select max(codcolegio) from cadparametos), 5, 1, 1 from seq_1_to_4000");
 
     const QList<GridColumn> columns = ThreeNoteColumns();
     GridContext ctx;
@@ -54,9 +60,11 @@ TEST(ClassGradeSaveOnASmallPacket, AClassWhoseSavePassesThePacketIsSavedInAFewSt
                 e.loaded.insert(c.column, StoredCell(r, c.column, c.kind));
         for (int k = 1; k <= 4; ++k)
             for (int n = 1; n <= 3; ++n)
-                e.typed.insert(QStringLiteral("n%1b%2").arg(n).arg(k),
-                               QVariant::fromValue(Fixed4::parse(QStringLiteral("%1.%2").arg(5 + (e.codcli + n) % 5)
-                                                                     .arg((e.codcli * k) % 100, 2, 10, QLatin1Char('0')))));
+                e.typed.insert(
+                    QStringLiteral("n%1b%2").arg(n).arg(k),
+                    QVariant::fromValue(Fixed4::parse(QStringLiteral("%1.%2")
+                                                          .arg(5 + (e.codcli + n) % 5)
+                                                          .arg((e.codcli * k) % 100, 2, 10, QLatin1Char('0')))));
         edits << e;
     }
     const qint64 before = db.statementCount();
@@ -67,6 +75,7 @@ TEST(ClassGradeSaveOnASmallPacket, AClassWhoseSavePassesThePacketIsSavedInAFewSt
                   .toInt(),
               4000);
     EXPECT_EQ(db.scalar("select count(*) from cadhistorico h join notas n on n.codcli = h.codcli "
-                        "where h.m4 = n.m4").toInt(),
+                        "where h.m4 = n.m4")
+                  .toInt(),
               4000);
 }

@@ -133,7 +133,8 @@ TEST_F(ClassGradeSave, AClassOf35AndOneOf110SendTheSameStatementsAndWriteWhatRow
             restore();
             for (const GridRowEdit& e : edits(codturma, columns, c.type)) {
                 const GradeChanges changes = MergeGridRow(columns, *ReadStoredGradeRow(db(), e.codnota), e, ctx);
-                SaveGradeChanges(db(), e.codnota, GradeWrite{changes, QSet<QString>(e.typed.keyBegin(), e.typed.keyEnd()), {}});
+                SaveGradeChanges(db(), e.codnota,
+                                 GradeWrite{changes, QSet<QString>(e.typed.keyBegin(), e.typed.keyEnd()), {}});
                 if (!changes.isEmpty()) NameUnnamedGradeRows(db(), {e.codnota});
                 if (ChangesTranscriptLine(changes))
                     RebuildTranscriptRow(db(), 2025, codturma, TranscriptKey{e.codcli, mat}, ctx.parameters.gridDigits());

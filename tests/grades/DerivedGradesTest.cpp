@@ -169,8 +169,10 @@ protected:
         ASSERT_TRUE(edit);
         edit->setFocus();
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        if (*text) QTest::keyClicks(edit, QString::fromLatin1(text));
-        else QTest::keyClick(edit, Qt::Key_Delete);
+        if (*text)
+            QTest::keyClicks(edit, QString::fromLatin1(text));
+        else
+            QTest::keyClick(edit, Qt::Key_Delete);
         QTest::keyClick(edit, Qt::Key_Tab);
     }
     static void show(QWidget& w) {
@@ -225,8 +227,10 @@ TEST_F(DerivedGrades, EveryWriterFollowsTheRuleOnEveryStoredShape) {
         {"average grid", false,
          [this](int s, Action a) {
              if (a == Action::Untouched) return saveGrid(EntryMode::Averages, s, {});
-             if (a == Action::Typed) saveGrid(EntryMode::Averages, s, {{"m1", Cell("9")}});
-             else saveGrid(EntryMode::Averages, s, {{"m2", CellValue()}});
+             if (a == Action::Typed)
+                 saveGrid(EntryMode::Averages, s, {{"m1", Cell("9")}});
+             else
+                 saveGrid(EntryMode::Averages, s, {{"m2", CellValue()}});
          }},
         {"per-student entry, an average", false,
          [this](int s, Action a) {
@@ -250,9 +254,7 @@ TEST_F(DerivedGrades, EveryWriterFollowsTheRuleOnEveryStoredShape) {
                                              studentContext(true)));
          }},
         {"Recalcular Histórico", true,
-         [this](int s, Action) {
-             RebuildTranscriptRows(db(), 2025, classA, mat, {students.at(s).codcli}, 2);
-         }},
+         [this](int s, Action) { RebuildTranscriptRows(db(), 2025, classA, mat, {students.at(s).codcli}, 2); }},
         {"RebuildTranscriptRow", true,
          [this](int s, Action) {
              RebuildTranscriptRow(db(), 2025, classA, TranscriptKey{students.at(s).codcli, mat}, 1);
@@ -274,24 +276,30 @@ TEST_F(DerivedGrades, EveryWriterFollowsTheRuleOnEveryStoredShape) {
              transcripts::CompleteMissingAverages(db(), 2025, classA, 1, false);
              db().exec("update notas set codturma = :a where codturma = :b and codcli <> :c", p);
          }},
-        {"the line editor", false,
+        {"the line editor",
+         false,
          [this](int s, Action a) {
              transcripts::TfrmManutencaoNotasHistorico w(lineSelection(s), nullptr);
              show(w);
-             typeBox(w, a == Action::Untouched ? "" : a == Action::Typed ? "edtM1" : "edtM2",
+             typeBox(w,
+                     a == Action::Untouched ? ""
+                     : a == Action::Typed   ? "edtM1"
+                                            : "edtM2",
                      a == Action::Typed ? "9" : "");
              w.reject();  // "Sair [ESC]": saves and closes
          },
          // The final result follows the grades typed: the mean of the four, none while one is missing.
          {"5.30|6.80|10.50|5.60|6.40", "9.00|6.80|10.50|5.60|7.98", "5.30|null|10.50|5.60|null"}},
-        {"the hub's correction", false,
+        {"the hub's correction",
+         false,
          [this](int s, Action a) {
              grades::HubSelection hub;
              hub.year = 2025;
              hub.student = {{"codcli", students.at(s).codcli}};
-             hub.studentList = {"select codcli, cliente, 1 numchamada, '2025' periodoletivo from cadcliente "
-                                "where codcli = :c",
-                                {{"c", students.at(s).codcli}}};
+             hub.studentList = {
+                 "select codcli, cliente, 1 numchamada, '2025' periodoletivo from cadcliente "
+                 "where codcli = :c",
+                 {{"c", students.at(s).codcli}}};
              transcripts::TfrmManutencaoHistorico w(hub);
              show(w);
              int row = -1;
@@ -302,14 +310,18 @@ TEST_F(DerivedGrades, EveryWriterFollowsTheRuleOnEveryStoredShape) {
              w.lineList()->setCurrentCell(row, 0);
              QTest::keyClick(w.lineList(), Qt::Key_Return);  // Enter opens the line, as the double click does
              ASSERT_TRUE(w.editing());
-             typeBox(w, a == Action::Untouched ? "" : a == Action::Typed ? "edtM1" : "edtM2",
+             typeBox(w,
+                     a == Action::Untouched ? ""
+                     : a == Action::Typed   ? "edtM1"
+                                            : "edtM2",
                      a == Action::Typed ? "9" : "");
              QTest::mouseClick(w.findChild<QPushButton*>("btnSalvar"), Qt::LeftButton);
              ASSERT_FALSE(w.editing());
          },
          // Stored as typed: nothing worked out, nothing capped; a cleared grade is none.
          {"5.30|6.80|10.50|5.60|6.40", "9.00|6.80|10.50|5.60|6.40", "5.30|null|10.50|5.60|6.40"}},
-        {"the series window", false,
+        {"the series window",
+         false,
          [this](int s, Action a) {
              ui::ScriptedDialogs dialogs;
              transcripts::TfrmInclusaoDisciplina w(lineSelection(s), nullptr);
@@ -343,20 +355,24 @@ TEST_F(DerivedGrades, EveryWriterFollowsTheRuleOnEveryStoredShape) {
                 const auto rowBytes = test::RowBytes(db(), "notas", "codnota = :n", {{"n", codnota(s)}});
                 const auto rowsBytes = test::RowBytes(db(), "notas", "codcli = :c", student);
                 const auto lineBytes = test::RowBytes(db(), "cadhistorico", "codhistorico = :k", student);
-                const auto otherLines = test::RowBytes(db(), "cadhistorico", "codcli = :c and codhistorico <> :k", student);
+                const auto otherLines =
+                    test::RowBytes(db(), "cadhistorico", "codcli = :c and codhistorico <> :k", student);
                 w.run(s, a);
                 EXPECT_EQ(test::ChangedBytesText(others, othersBytes(s)), "") << "another student's rows changed";
                 if (w.line[0]) {
                     // A transcript window writes what was typed in the line, and nothing else.
                     EXPECT_EQ(LineGrades(line(s)), w.line[size_t(a)]);
-                    EXPECT_EQ(test::ChangedBytesText(rowsBytes, test::RowBytes(db(), "notas", "codcli = :c", student)), "");
-                    EXPECT_EQ(test::ChangedBytes(lineBytes, test::RowBytes(db(), "cadhistorico", "codhistorico = :k", student),
+                    EXPECT_EQ(test::ChangedBytesText(rowsBytes, test::RowBytes(db(), "notas", "codcli = :c", student)),
+                              "");
+                    EXPECT_EQ(test::ChangedBytes(lineBytes,
+                                                 test::RowBytes(db(), "cadhistorico", "codhistorico = :k", student),
                                                  {"m1", "m2", "m3", "m4", "resultadofinal"})
                                   .join(" | ")
                                   .toStdString(),
                               "");
-                    EXPECT_EQ(test::ChangedBytesText(otherLines, test::RowBytes(db(), "cadhistorico",
-                                                                                "codcli = :c and codhistorico <> :k", student)),
+                    EXPECT_EQ(test::ChangedBytesText(
+                                  otherLines,
+                                  test::RowBytes(db(), "cadhistorico", "codcli = :c and codhistorico <> :k", student)),
                               "");
                     continue;
                 }
@@ -404,9 +420,10 @@ TEST_F(DerivedGrades, EveryWriterFollowsTheRuleOnEveryStoredShape) {
                 // the final recovery, the averages the prize adds up); a recalculation may decide one, never
                 // empty one. The prize rules are off here: the prize word never changes.
                 const bool wordTerms = termChanged || GradeOf(before, "media") != media ||
-                                 GradeOf(before, "recuperacao") != GradeOf(after, "recuperacao");
+                                       GradeOf(before, "recuperacao") != GradeOf(after, "recuperacao");
                 const auto bytesOf = [](const db::Row& r, const char* c) {
-                    return r.value(c).isNull() ? QStringLiteral("NULL") : QStringLiteral("'%1'").arg(r.value(c).toString());
+                    return r.value(c).isNull() ? QStringLiteral("NULL")
+                                               : QStringLiteral("'%1'").arg(r.value(c).toString());
                 };
                 if (bytesOf(before, "situacao") != bytesOf(after, "situacao")) {
                     EXPECT_TRUE(wordTerms || (w.recalculates && !after.value("situacao").toString().isEmpty()))
@@ -420,8 +437,8 @@ TEST_F(DerivedGrades, EveryWriterFollowsTheRuleOnEveryStoredShape) {
                     derived << QStringLiteral("m%1").arg(k) << QStringLiteral("r%1").arg(k);
                     for (int i = 1; i <= 3; ++i) derived << QStringLiteral("n%1b%2").arg(i).arg(k);
                 }
-                EXPECT_EQ(test::ChangedBytes(rowBytes, test::RowBytes(db(), "notas", "codnota = :n", {{"n", codnota(s)}}),
-                                             derived)
+                EXPECT_EQ(test::ChangedBytes(
+                              rowBytes, test::RowBytes(db(), "notas", "codnota = :n", {{"n", codnota(s)}}), derived)
                               .join(" | ")
                               .toStdString(),
                           "");
@@ -495,7 +512,8 @@ TEST_F(DerivedGrades, WorkedOutValuesOfTheRule) {
     EXPECT_TRUE(gradeRow(0).value("media").isNull());
     SaveGradeChanges(db(), codnota(3), GradeWrite{{{"media", QStringLiteral("6.00")}}, {}, {}});
     EXPECT_EQ(gradeRow(3).value("media").toString(), "5.90") << "worked out without the fourth average";
-    SaveGradeChanges(db(), codnota(3), GradeWrite{{{"m1", QStringLiteral("9.00")}, {"media", QStringLiteral("6.00")}}, {"m1"}, {}});
+    SaveGradeChanges(db(), codnota(3),
+                     GradeWrite{{{"m1", QStringLiteral("9.00")}, {"media", QStringLiteral("6.00")}}, {"m1"}, {}});
     EXPECT_TRUE(gradeRow(3).value("media").isNull()) << "left from averages no longer stored";
     SaveGradeChanges(db(), codnota(3), GradeWrite{{{"media", QStringLiteral("6.00")}}, {"media"}, {}});
     EXPECT_EQ(gradeRow(3).value("media").toString(), "6.00") << "typed by the user";
@@ -505,7 +523,8 @@ TEST_F(DerivedGrades, WorkedOutValuesOfTheRule) {
     for (const bool oneRow : {true, false}) {
         SCOPED_TRACE(oneRow ? "SaveGradeChanges" : "SaveGradeRows");
         storeShapes();
-        db().exec("update notas set m1 = 6, m2 = 7, m3 = 8, m4 = 9, media = 7.50 where codnota = :n", {{"n", codnota(0)}});
+        db().exec("update notas set m1 = 6, m2 = 7, m3 = 8, m4 = 9, media = 7.50 where codnota = :n",
+                  {{"n", codnota(0)}});
         const GradeWrite write{{{"m3", QStringLiteral("2.00")}}, {}, {}};
         if (oneRow) {
             SaveGradeChanges(db(), codnota(0), write);

@@ -19,6 +19,7 @@
 #include "ui/Grid.h"
 #include "ui/Session.h"
 
+#include <qpa/qwindowsysteminterface.h>
 #include <QApplication>
 #include <QGroupBox>
 #include <QImage>
@@ -33,7 +34,6 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
-#include <qpa/qwindowsysteminterface.h>
 
 #include <algorithm>
 #include <atomic>
@@ -1421,9 +1421,10 @@ TEST_F(StudentEntry, RecalculationAddsAMissingRowOnceWhileAnotherWorkstationAdds
         std::atomic<bool> locked = false;
         std::atomic<bool> waited = false;
         std::thread other = holdClassElsewhere(locked, [&](db::Database& conn) {
-            conn.exec("insert into notas (codcli, coddisciplina, codturma, codperiodo, codmatricula, m1, m2, m3, m4) "
-                      "values (:c, :d, :t, 2025, :m, 0, 0, 0, 0)",
-                      {{"c", ana.codcli}, {"d", mat}, {"t", classA}, {"m", ana.codmatricula}});
+            conn.exec(
+                "insert into notas (codcli, coddisciplina, codturma, codperiodo, codmatricula, m1, m2, m3, m4) "
+                "values (:c, :d, :t, 2025, :m, 0, 0, 0, 0)",
+                {{"c", ana.codcli}, {"d", mat}, {"t", classA}, {"m", ana.codmatricula}});
             locked = true;
             waited = test::WaitForStatement(conn, "%cadturmas%for update%", 10000);
         });

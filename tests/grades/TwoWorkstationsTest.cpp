@@ -57,9 +57,10 @@ protected:
     void SetUp() override {
         GradesFixture::SetUp();
         // Per-student entry with two decimals; every stage of the situation open (empty dates), no prize.
-        db().exec("update cadparametos set QtDigNotas = 2, UsaLancamentoPorAluno = 'S', UsaMediasBimestrais = 'N', "
-                  "Usa3Notas = 'N', maximanota = 10, premiovelunda = 'N', UsaRegPremioPontAnual = 'N', "
-                  "DtDigBimestre4 = null, DtLimDigPremio = null, DtDigResultadoFinal = null");
+        db().exec(
+            "update cadparametos set QtDigNotas = 2, UsaLancamentoPorAluno = 'S', UsaMediasBimestrais = 'N', "
+            "Usa3Notas = 'N', maximanota = 10, premiovelunda = 'N', UsaRegPremioPontAnual = 'N', "
+            "DtDigBimestre4 = null, DtLimDigPremio = null, DtDigResultadoFinal = null");
         for (int i = 0; i < 12; ++i) {
             const int c = addStudent(QStringLiteral("ALUNO %1").arg(i + 1, 2, 10, QLatin1Char('0')));
             students << StudentRef{c, enrol(c, classA, "Cursando", i + 1)};
@@ -67,15 +68,17 @@ protected:
         }
         FillStudentGradeRows(db(), 2025, classA, students);
         // Every student's MATEMÁTICA as the class has it so far: two notes and their average each bimester.
-        db().exec("update notas set n1b1 = 6, n2b1 = 8, m1 = 7, n1b2 = 7, n2b2 = 9, m2 = 8, n1b3 = 8, n2b3 = 8, m3 = 8, "
-                  "n1b4 = 9, n2b4 = 9, m4 = 9, media = 8, situacao = 'APROVADO' where coddisciplina = :d",
-                  {{"d", mat}});
+        db().exec(
+            "update notas set n1b1 = 6, n2b1 = 8, m1 = 7, n1b2 = 7, n2b2 = 9, m2 = 8, n1b3 = 8, n2b3 = 8, m3 = 8, "
+            "n1b4 = 9, n2b4 = 9, m4 = 9, media = 8, situacao = 'APROVADO' where coddisciplina = :d",
+            {{"d", mat}});
         RebuildTranscriptRows(db(), 2025, classA, mat, codclis, 2);
     }
 
     int codnota(int student) {
-        return db().scalar("select codnota from notas where codcli = :c and coddisciplina = :d",
-                           {{"c", codclis.at(student)}, {"d", mat}})
+        return db()
+            .scalar("select codnota from notas where codcli = :c and coddisciplina = :d",
+                    {{"c", codclis.at(student)}, {"d", mat}})
             .toInt();
     }
     QString stored(int student, const QString& column) {
@@ -120,7 +123,8 @@ TEST_F(TwoWorkstations, ATeachersSaveLandsBesideEveryWriterOfTheClassRoundAfterR
         {"Recalcular [F5]",
          [&](int) {
              return [&](db::Database& d) {
-                 ASSERT_TRUE(RecalculateStudents(d, 2025, classA, mat, students, StudentRules::FromNotes, recalculation));
+                 ASSERT_TRUE(
+                     RecalculateStudents(d, 2025, classA, mat, students, StudentRules::FromNotes, recalculation));
              };
          },
          [&](int) {
@@ -153,7 +157,8 @@ TEST_F(TwoWorkstations, ATeachersSaveLandsBesideEveryWriterOfTheClassRoundAfterR
          },
          [&](int round) {
              EXPECT_EQ(stored(0, "n1b2"), Grade(std::to_string(typedInGrid(round)).c_str()));
-             EXPECT_EQ(stored(0, "m2"), Fixed4::fromInt(typedInGrid(round) + 9).dividedBy(2, Rounding::HalfAwayFromZero).toSql(2));
+             EXPECT_EQ(stored(0, "m2"),
+                       Fixed4::fromInt(typedInGrid(round) + 9).dividedBy(2, Rounding::HalfAwayFromZero).toSql(2));
          }},
     };
     for (const Pair& pair : pairs) {

@@ -13,11 +13,11 @@
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QLabel>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>

@@ -12,10 +12,10 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPointer>
-#include <QTimer>
 #include <QList>
+#include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <functional>

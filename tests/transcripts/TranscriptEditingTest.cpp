@@ -4,10 +4,9 @@
 #include "transcripts/TfrmCadastroDependencias.h"
 #include "transcripts/TfrmConsultaBoletim.h"
 #include "transcripts/TfrmHistoricoEscolar.h"
-#include "transcripts/TfrmInclusaoDisciplina.h"
 #include "transcripts/TfrmIncluiExcluirDisciplinas.h"
+#include "transcripts/TfrmInclusaoDisciplina.h"
 #include "transcripts/TfrmManutencaoNotasHistorico.h"
-#include "ui/ShownValue.h"
 #include "transcripts/TfrmObsHistorico.h"
 #include "transcripts/TranscriptEditing.h"
 #include "transcripts/TranscriptRegistries.h"
@@ -17,6 +16,7 @@
 #include "ui/Grid.h"
 #include "ui/Picker.h"
 #include "ui/ScriptedDialogs.h"
+#include "ui/ShownValue.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -257,7 +257,7 @@ TEST_F(TranscriptEditingTest, RowEditorChecksOnlyTheBoxLeft) {
         const char* stored;  // m1, m2, m3, m4
         const char* box;
         const char* typed;
-        const char* saved;   // m1|m2|m3|m4|resultadofinal
+        const char* saved;  // m1|m2|m3|m4|resultadofinal
     } cases[] = {
         {"85, 90, 78, 88", "edtM4", "9", "85.00|90.00|78.00|9.00|65.50"},
         {"10.50, 8, 8, 8", "edtM2", "9", "10.50|9.00|8.00|8.00|8.88"},
@@ -266,8 +266,9 @@ TEST_F(TranscriptEditingTest, RowEditorChecksOnlyTheBoxLeft) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.stored) + " / " + c.box + " " + c.typed);
         const QStringList m = QString::fromLatin1(c.stored).split(", ");
-        db().exec("update cadhistorico set m1 = :a, m2 = :b, m3 = :c, m4 = :d, resultadofinal = 1 where codhistorico = :k",
-                  {{"a", m[0]}, {"b", m[1]}, {"c", m[2]}, {"d", m[3]}, {"k", first}});
+        db().exec(
+            "update cadhistorico set m1 = :a, m2 = :b, m3 = :c, m4 = :d, resultadofinal = 1 where codhistorico = :k",
+            {{"a", m[0]}, {"b", m[1]}, {"c", m[2]}, {"d", m[3]}, {"k", first}});
         TfrmManutencaoNotasHistorico w(slotSelection(5, 1, first), &host);
         w.show();
         QApplication::setActiveWindow(&w);

@@ -58,8 +58,11 @@ TEST(TranscriptGrades, OnlyTheBoxTypedInIsChecked) {
     } cases[] = {
         {{"85", "90", "78", "88"}, {nullptr, nullptr, nullptr, "9"}, {"85", "90", "78", "9"}, "65.5"},
         {{"10.5", "8", "8", "8"}, {nullptr, "9", nullptr, nullptr}, {"10.5", "9", "8", "8"}, "8.88"},
-        {{"10.5", "8", "", "8"}, {nullptr, "11", nullptr, nullptr}, {"10.5", "10", "", "8"}, ""},  // the typed one capped
-        {{"7", "8", "8", "8"}, {"", nullptr, nullptr, nullptr}, {"", "8", "8", "8"}, ""},          // cleared: no grade
+        {{"10.5", "8", "", "8"},
+         {nullptr, "11", nullptr, nullptr},
+         {"10.5", "10", "", "8"},
+         ""},                                                                              // the typed one capped
+        {{"7", "8", "8", "8"}, {"", nullptr, nullptr, nullptr}, {"", "8", "8", "8"}, ""},  // cleared: no grade
     };
     for (const auto& c : cases) {
         std::array<std::optional<Fixed4>, 4> held;

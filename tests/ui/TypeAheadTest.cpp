@@ -86,7 +86,9 @@ TEST(TypeAhead, KeysTypedForAWindowThatDidNotOpenGoToNobody) {
         SCOPED_TRACE(a.name);
         F3Opener opener;
         openActive(&opener);
-        opener.command = [&] { Dialogs::warn(QStringLiteral("Não posso abrir esta janela."), Dialogs::attention(), &opener); };
+        opener.command = [&] {
+            Dialogs::warn(QStringLiteral("Não posso abrir esta janela."), Dialogs::attention(), &opener);
+        };
         test::ModalKeys modal;
         modal.when([](QWidget* w) { return w->isActiveWindow(); },
                    [](QWidget* box) {

@@ -4,11 +4,11 @@
 #include "ui/BaseWindow.h"
 #include "ui/LeaveCheck.h"
 
+#include <qpa/qwindowsysteminterface.h>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
-#include <qpa/qwindowsysteminterface.h>
 
 #include <gtest/gtest.h>
 

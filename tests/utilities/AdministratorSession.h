@@ -23,7 +23,8 @@ inline const TypedSetting kTypedSettings[] = {
     {"SET NAMES latin1", {"SET NAMES latin1"}, "@@character_set_client = 'latin1'"},
     {"SET NAMES big5", {"SET NAMES big5"}, "@@character_set_connection = 'big5'"},
     {"character_set_connection", {"SET character_set_connection = latin1"}, "@@character_set_connection = 'latin1'"},
-    {"collation_connection", {"SET collation_connection = latin1_swedish_ci"},
+    {"collation_connection",
+     {"SET collation_connection = latin1_swedish_ci"},
      "@@collation_connection = 'latin1_swedish_ci'"},
     {"character_set_results", {"SET character_set_results = latin1"}, "@@character_set_results = 'latin1'"},
     {"a procedure that runs SET NAMES", {"CALL zz_nomes_latinos()"}, "@@character_set_results = 'latin1'"},
@@ -52,9 +53,10 @@ inline void DropAdministratorSessionTables(tessaly::db::Database& db) {
 // The program's own session, as its statements run in it.
 inline QString ProgramSession(tessaly::db::Database& db) {
     return db
-        .scalar("select concat_ws(' | ', @@character_set_client, @@character_set_connection, "
-                "@@character_set_results, @@collation_connection, @@sql_mode, @@time_zone, "
-                "coalesce(@nome, '-'), @@in_transaction)")
+        .scalar(
+            "select concat_ws(' | ', @@character_set_client, @@character_set_connection, "
+            "@@character_set_results, @@collation_connection, @@sql_mode, @@time_zone, "
+            "coalesce(@nome, '-'), @@in_transaction)")
         .toString();
 }
 
@@ -68,8 +70,8 @@ inline void ExpectTextsStoredAndReadAsTheyWent(tessaly::db::Database& db) {
         db.exec("insert into zz_textos (id, texto) values (:id, :texto)", {{"id", id}, {"texto", texts[id]}});
     for (int id = 0; id < int(std::size(texts)); ++id) {
         SCOPED_TRACE(texts[id].toStdString());
-        const auto row = db.first("select texto, hex(texto) as bytes, texto is null as nulo from zz_textos where id = :id",
-                                  {{"id", id}});
+        const auto row = db.first(
+            "select texto, hex(texto) as bytes, texto is null as nulo from zz_textos where id = :id", {{"id", id}});
         ASSERT_TRUE(row.has_value());
         EXPECT_EQ(row->value("texto").toString(), texts[id]);
         EXPECT_EQ(row->value("bytes").toString(), QString::fromLatin1(texts[id].toUtf8().toHex().toUpper()));

@@ -174,8 +174,9 @@ TEST_F(DatabaseUpdate, ScriptLinesAfterItsSessionEndedAreNotRunInAnotherOne) {
         "insert into zz_antes values (1)\n");
     test::Workstation other(QStringLiteral("atualiza_encerra"), databaseName(), [](db::Database& w) {
         for (int tries = 0; tries < 500; ++tries) {
-            const QVariant id = w.scalar("select ID from information_schema.PROCESSLIST where DB = database() "
-                                         "and INFO like 'select sleep(20)%'");
+            const QVariant id = w.scalar(
+                "select ID from information_schema.PROCESSLIST where DB = database() "
+                "and INFO like 'select sleep(20)%'");
             if (id.isValid()) {
                 w.exec(QStringLiteral("kill connection %1").arg(id.toLongLong()));
                 return;
@@ -191,8 +192,8 @@ TEST_F(DatabaseUpdate, ScriptLinesAfterItsSessionEndedAreNotRunInAnotherOne) {
     EXPECT_TRUE(tableExists("zz_antes"));
     EXPECT_FALSE(tableExists("zz_depois"));
     EXPECT_EQ(db().scalar("select count(*) from zz_antes").toInt(), 0);
-    EXPECT_TRUE(dialogs.last().text.contains(QString::fromUtf8(
-        "linha 5 em diante: não executadas, pois a conexão do script com o banco de dados terminou")))
+    EXPECT_TRUE(dialogs.last().text.contains(
+        QString::fromUtf8("linha 5 em diante: não executadas, pois a conexão do script com o banco de dados terminou")))
         << dialogs.last().text.toStdString();
 }
 

@@ -29,8 +29,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -308,7 +308,8 @@ TEST_F(FirstKeys, EveryRegistryTakesTheKeysTypedWithTheKeyThatOpensIt) {
             opener.box->setFocus();
             opener.command = [&] { ui::ActionRegistry::openWindow(key, &opener); };
             QString landed;
-            test::WhenSettled<ui::RegistryWindow> look([&](ui::RegistryWindow* w) { landed = w->searchEdit()->text(); });
+            test::WhenSettled<ui::RegistryWindow> look(
+                [&](ui::RegistryWindow* w) { landed = w->searchEdit()->text(); });
             test::GiveKeys(opener.box, a.arrival, Qt::Key_F3, QStringLiteral("ANA"));
             test::TakeQueuedInput();
             if (landed != QLatin1String("ANA") || !opener.box->text().isEmpty())
@@ -443,13 +444,15 @@ TEST_F(FirstKeys, EveryRegistryKeepsTheKeyboardAfterSaveAndCancel) {
         clickTab(registry->tabs(), registry->listPage());
         ui::FocusListOnItsRow(registry->listView());
         QTest::keyClick(registry->listView(), Qt::Key_Return);
-        for (const ui::RegistryWindow::Button end : {ui::RegistryWindow::Button::Save, ui::RegistryWindow::Button::Cancel}) {
+        for (const ui::RegistryWindow::Button end :
+             {ui::RegistryWindow::Button::Save, ui::RegistryWindow::Button::Cancel}) {
             if (!usable(ui::RegistryWindow::Button::Edit)) break;
             press(ui::RegistryWindow::Button::Edit);
             if (!registry->isEditing()) break;
             press(end);
             if (end == ui::RegistryWindow::Button::Save && !registry->isEditing()) ++saved;
-            check(end == ui::RegistryWindow::Button::Save ? QStringLiteral("\"Salvar\"") : QStringLiteral("\"Cancelar\""));
+            check(end == ui::RegistryWindow::Button::Save ? QStringLiteral("\"Salvar\"")
+                                                          : QStringLiteral("\"Cancelar\""));
             if (registry->isEditing()) press(ui::RegistryWindow::Button::Cancel);
         }
     });
@@ -518,7 +521,8 @@ TEST_F(FirstKeys, EveryMenuWindowOpensWithTheKeyboardOnABox) {
         // them as it opened (one that takes no letters, a year or a date, is no fault).
         QTest::keyClicks(line, QStringLiteral("ab"));
         if (line->text().contains(QLatin1String("AB"), Qt::CaseInsensitive))
-            faults << key + QStringLiteral(": the keys typed as it opened left \"%1\" in %2").arg(ahead, line->objectName());
+            faults << key + QStringLiteral(": the keys typed as it opened left \"%1\" in %2")
+                                .arg(ahead, line->objectName());
     });
     qApp->removeEventFilter(&typing);
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n")).toStdString();

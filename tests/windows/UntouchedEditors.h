@@ -2,10 +2,10 @@
 // What the test of the hand-built editors shares: the windows opened as a user opens them, and the
 // clicks and keys with which a user reaches a stored row and leaves it.
 #include "ProgramWindowsFixture.h"
-#include "support/ModalKeys.h"
 #include "core/Clock.h"
 #include "students/TfrmCadastroClientes.h"
 #include "students/enrolment/TfrmMatricula.h"
+#include "support/ModalKeys.h"
 #include "support/StoredBytes.h"
 #include "support/WindowSystemInput.h"
 #include "ui/Grid.h"
@@ -14,11 +14,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QBuffer>
-#include <QImage>
-#include <QLineEdit>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QImage>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>

@@ -244,11 +244,12 @@ int CompleteMissingAverages(db::Database& db, int year, int codturma, int digits
         // average, never a 0. The rows are found first and then locked by their key, as every grade writer
         // locks them.
         QList<int> keys;
-        for (const db::Row& r : db.rows(QStringLiteral("select codnota from notas where codperiodo = :ano and codturma = :turma "
-                                                       "and ifnull(media, 0) = 0 and m1 is not null and m2 is not null "
-                                                       "and m3 is not null and m4 is not null "
-                                                       "and (m1 > 0 or m2 > 0 or m3 > 0 or m4 > 0)"),
-                                        {{QStringLiteral("ano"), year}, {QStringLiteral("turma"), codturma}}))
+        for (const db::Row& r :
+             db.rows(QStringLiteral("select codnota from notas where codperiodo = :ano and codturma = :turma "
+                                    "and ifnull(media, 0) = 0 and m1 is not null and m2 is not null "
+                                    "and m3 is not null and m4 is not null "
+                                    "and (m1 > 0 or m2 > 0 or m3 > 0 or m4 > 0)"),
+                     {{QStringLiteral("ano"), year}, {QStringLiteral("turma"), codturma}}))
             keys << r.value(QStringLiteral("codnota")).toInt();
         const QMap<int, db::Row> locked = locks.gradeRows(keys);
         // The class grid's weights without the bimester recoveries, rounded to the grade digits: the annual
