@@ -383,7 +383,7 @@ void openOnFirstBox(QDialog* window) {
 
 }  // namespace
 
-QWidget* FirstBox(QWidget* area) {
+QWidget* FirstBox(QWidget* area, bool boxesOnly) {
     if (!area) return nullptr;
     QWidget* const start = area->window();
     QWidget* anyControl = nullptr;
@@ -395,7 +395,7 @@ QWidget* FirstBox(QWidget* area) {
             if (!anyControl) anyControl = w;
         }
     } while (w != start);
-    return anyControl;
+    return boxesOnly ? nullptr : anyControl;
 }
 
 void FocusListOnItsRow(QAbstractItemView* list) {

@@ -142,9 +142,9 @@ private:
 };
 
 // The first box of `area` that takes the keyboard, in the order Tab visits them: an enabled, shown edit,
-// list or choice (not a command button nor a tab bar); else its first control that takes the keyboard
-// at all; nullptr when it has none.
-QWidget* FirstBox(QWidget* area);
+// list or choice (not a command button nor a tab bar); else, unless `boxesOnly`, its first control that
+// takes the keyboard at all; nullptr when it has none.
+QWidget* FirstBox(QWidget* area, bool boxesOnly = false);
 
 // A button of a window's command bar: a click runs its command without taking the focus, as its key
 // does, so the box being typed in is not left by it and its exit check does not run (a refused value is

@@ -15,10 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tessaly::ui {
@@ -514,9 +512,7 @@ void RegistryWindow::btnSairClick() {
 QWidget* RegistryWindow::restingFocus() {
     if (tabs_->currentWidget() == listPage_ && searchEdit_->isVisibleTo(this) && searchEdit_->isEnabled())
         return searchEdit_;
-    QWidget* box = FirstBox(tabs_->currentWidget());
-    if (box && !qobject_cast<QPushButton*>(box) && !qobject_cast<QToolButton*>(box) && !qobject_cast<QTabBar*>(box))
-        return box;
+    if (QWidget* box = FirstBox(tabs_->currentWidget(), true)) return box;
     for (Button b : {Button::New, Button::Edit})
         if (usable(buttons_[int(b)])) return buttons_[int(b)];
     return BaseWindow::restingFocus();
