@@ -12,7 +12,6 @@
 #include <QTime>
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 
 namespace tessaly::db {
@@ -61,15 +60,6 @@ QString Expression(Kind kind, const QString& field) {
 // row of the statement writes.
 bool KeepsBesideAnyColumn(Kind kind) { return kind == Kind::Null || kind == Kind::Text || kind == Kind::Bytes; }
 
-DbError Refusal(const QString& message) { return DbError(message, {}, {}); }
-
-void CheckYear(const QDate& d) {
-    if (d.year() < 1 || d.year() > 9999)
-        throw Refusal(QStringLiteral("A data %1 está fora do intervalo que o banco de dados aceita (anos 1 a 9999); "
-                                     "nada foi gravado.")
-                          .arg(d.toString(QStringLiteral("dd/MM/yyyy"))));
-}
-
 // The kind of a value, as Qt's binding of a prepared statement gave it a type: the types it bound as
 // themselves keep theirs, every other value is its text. A Fixed4 is its exact decimal text.
 Kind KindOf(const QVariant& value) {
@@ -84,55 +74,22 @@ Kind KindOf(const QVariant& value) {
         case QMetaType::ULongLong:
             return Kind::UInt;
         case QMetaType::Double:
-            if (!std::isfinite(value.toDouble()))
-                throw Refusal(QStringLiteral("Um valor numérico do comando não é um número válido; nada foi gravado."));
+            CheckFinite(value.toDouble(), {});
             return Kind::Double;
         case QMetaType::QDate:
-            CheckYear(value.toDate());
+            CheckDateRange(value.toDate(), {});
             return Kind::Date;
         case QMetaType::QTime:
             return value.toTime().msec() != 0 ? Kind::TimeFraction : Kind::Time;
         case QMetaType::QDateTime: {
             const QDateTime dt = value.toDateTime();
-            CheckYear(dt.date());
+            CheckDateRange(dt.date(), {});
             return dt.time().msec() != 0 ? Kind::DateTimeFraction : Kind::DateTime;
         }
         case QMetaType::QByteArray:
             return Kind::Bytes;
         default:
             return Kind::Text;
-    }
-}
-
-// `value` (not negative) in at least `width` digits.
-void AppendDigits(QString& out, int value, int width) {
-    char digits[12];
-    int n = 0;
-    do {
-        digits[n++] = char('0' + value % 10);
-        value /= 10;
-    } while (value > 0);
-    for (int i = n; i < width; ++i) out += QLatin1Char('0');
-    while (n > 0) out += QLatin1Char(digits[--n]);
-}
-
-void AppendDate(QString& out, const QDate& d) {
-    AppendDigits(out, d.year(), 4);
-    out += QLatin1Char('-');
-    AppendDigits(out, d.month(), 2);
-    out += QLatin1Char('-');
-    AppendDigits(out, d.day(), 2);
-}
-
-void AppendTime(QString& out, const QTime& t) {
-    AppendDigits(out, t.hour(), 2);
-    out += QLatin1Char(':');
-    AppendDigits(out, t.minute(), 2);
-    out += QLatin1Char(':');
-    AppendDigits(out, t.second(), 2);
-    if (t.msec() != 0) {
-        out += QLatin1Char('.');
-        AppendDigits(out, t.msec() * 1000, 6);
     }
 }
 
@@ -162,7 +119,7 @@ void AppendJsonText(QString& out, QStringView text) {
 
 // `value` of `kind` as a JSON value.
 void AppendJsonValue(QString& out, const QVariant& value, Kind kind) {
-    QString text;
+    QByteArray text;
     switch (kind) {
         case Kind::Null:
             out += QStringLiteral("null");
@@ -178,29 +135,29 @@ void AppendJsonValue(QString& out, const QVariant& value, Kind kind) {
             out += QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
             return;
         case Kind::Date:
-            AppendDate(text, value.toDate());
+            AppendDateText(text, value.toDate());
             break;
         case Kind::Time:
         case Kind::TimeFraction:
-            AppendTime(text, value.toTime());
+            AppendTimeText(text, value.toTime());
             break;
         case Kind::DateTime:
         case Kind::DateTimeFraction: {
             const QDateTime dt = value.toDateTime();
-            AppendDate(text, dt.date());
-            text += QLatin1Char(' ');
-            AppendTime(text, dt.time());
+            AppendDateText(text, dt.date());
+            text += ' ';
+            AppendTimeText(text, dt.time());
             break;
         }
         case Kind::Bytes:
-            text = QString::fromLatin1(value.toByteArray().toHex());
+            text = value.toByteArray().toHex();
             break;
         case Kind::Text:
-            text =
-                value.metaType() == QMetaType::fromType<Fixed4>() ? value.value<Fixed4>().toSql(4) : value.toString();
-            break;
+            AppendJsonText(out, value.metaType() == QMetaType::fromType<Fixed4>() ? value.value<Fixed4>().toSql(4)
+                                                                                  : value.toString());
+            return;
     }
-    AppendJsonText(out, text);
+    AppendJsonText(out, QString::fromLatin1(text));
 }
 
 // ---------------------------------------------------------------- how much a statement holds
@@ -307,7 +264,8 @@ int UpdateRowsFromJson(Database& db, const QString& table, const QString& keyCol
             if (!columns.contains(it.key())) columns << it.key();
     if (columns.isEmpty()) return 0;
     QList<KeyedValues> ordered = rows;
-    std::sort(ordered.begin(), ordered.end(), [](const KeyedValues& a, const KeyedValues& b) { return a.first < b.first; });
+    std::sort(ordered.begin(), ordered.end(),
+              [](const KeyedValues& a, const KeyedValues& b) { return a.first < b.first; });
 
     // The statement's own bytes as sent, its values written in: every column written in either way, in
     // its longest declaration, no row.

@@ -54,7 +54,8 @@ MYSQL* nativeHandle(const QSqlDatabase& connection) {
     if (!connection.isOpen() || !connection.driver()) return nullptr;
     const QVariant h = connection.driver()->handle();
     // Qt names the type by the structure behind MYSQL.
-    if (!h.isValid() || (qstrcmp(h.typeName(), "MYSQL*") != 0 && qstrcmp(h.typeName(), "st_mysql*") != 0)) return nullptr;
+    if (!h.isValid() || (qstrcmp(h.typeName(), "MYSQL*") != 0 && qstrcmp(h.typeName(), "st_mysql*") != 0))
+        return nullptr;
     return *static_cast<MYSQL* const*>(h.constData());
 }
 
@@ -80,13 +81,17 @@ void appendQuoted(QByteArray& out, MYSQL* mysql, const QByteArray& utf8) {
     out += '\'';
 }
 
-void appendDate(QByteArray& out, const QDate& d) {
+DbError refusal(const QString& message, const QString& sql) { return DbError(message, sql, {}); }
+
+}  // namespace
+
+void AppendDateText(QByteArray& out, const QDate& d) {
     char text[32];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year(), d.month(), d.day());
     out += text;
 }
 
-void appendTime(QByteArray& out, const QTime& t) {
+void AppendTimeText(QByteArray& out, const QTime& t) {
     char text[32];
     // Microseconds, as a bound time carried them: a text column stores "13:14:15.016000".
     if (t.msec() != 0)
@@ -96,17 +101,19 @@ void appendTime(QByteArray& out, const QTime& t) {
     out += text;
 }
 
-DbError refusal(const QString& message, const QString& sql) { return DbError(message, sql, {}); }
-
-// A date the server's types cannot hold (years 1 to 9999) is refused: written as a text, the server
-// would refuse the whole statement or read it as another date.
-const QDate& checkedDate(const QDate& d, const QString& sql) {
+void CheckDateRange(const QDate& d, const QString& sql) {
     if (d.year() < 1 || d.year() > 9999)
         throw refusal(QStringLiteral("A data %1 está fora do intervalo que o banco de dados aceita (anos 1 a 9999).")
                           .arg(d.toString(QStringLiteral("dd/MM/yyyy"))),
                       sql);
-    return d;
 }
+
+void CheckFinite(double value, const QString& sql) {
+    if (!std::isfinite(value))
+        throw refusal(QStringLiteral("Um valor numérico do comando não é um número válido."), sql);
+}
+
+namespace {
 
 // `value` as an SQL literal, the way Qt's MySQL driver bound it: the types it bound as themselves
 // keep theirs, every other value is bound as its text.
@@ -129,8 +136,7 @@ void appendLiteral(QByteArray& out, MYSQL* mysql, const QVariant& value, const Q
             return;
         case QMetaType::Double: {
             const double d = value.toDouble();
-            if (!std::isfinite(d))
-                throw refusal(QStringLiteral("Um valor numérico do comando não é um número válido."), sql);
+            CheckFinite(d, sql);
             // The shortest text that reads back as the same double; the exponent makes it a double
             // on the server too (without one, 0.1 would be an exact decimal).
             QByteArray text = QString::number(d, 'g', QLocale::FloatingPointShortest).toLatin1();
@@ -140,20 +146,22 @@ void appendLiteral(QByteArray& out, MYSQL* mysql, const QVariant& value, const Q
         }
         case QMetaType::QDate:
             out += "DATE'";
-            appendDate(out, checkedDate(value.toDate(), sql));
+            CheckDateRange(value.toDate(), sql);
+            AppendDateText(out, value.toDate());
             out += '\'';
             return;
         case QMetaType::QTime:
             out += "TIME'";
-            appendTime(out, value.toTime());
+            AppendTimeText(out, value.toTime());
             out += '\'';
             return;
         case QMetaType::QDateTime: {
             const QDateTime dt = value.toDateTime();
             out += "TIMESTAMP'";
-            appendDate(out, checkedDate(dt.date(), sql));
+            CheckDateRange(dt.date(), sql);
+            AppendDateText(out, dt.date());
             out += ' ';
-            appendTime(out, dt.time());
+            AppendTimeText(out, dt.time());
             out += '\'';
             return;
         }

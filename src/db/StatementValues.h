@@ -8,9 +8,11 @@
 #include "db/Database.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QTime>
 #include <QVariant>
 
 namespace tessaly::db {
@@ -57,6 +59,16 @@ qint64 PreparedSize(const QString& sql, const Params& params);
 // infinite, for a date outside the years 1 to 9999, and for a connection whose character set is not utf8mb4 (the text
 // goes as UTF-8: escaped for another set, a value could close its quotes).
 QString WithValues(const QSqlDatabase& connection, const QString& sql, const Params& params);
+
+// A date the server's types hold (years 1 to 9999), and a double that is a number: anything else is
+// refused (DbError with `sql`) before it is written, since the server would refuse the whole statement in
+// its own words or store another value.
+void CheckDateRange(const QDate& d, const QString& sql);
+void CheckFinite(double value, const QString& sql);
+// A date as the server reads it ("2026-12-17"), and a time ("13:14:15", or with its microseconds
+// "13:14:15.016000", as a bound time carries them), appended to `out`.
+void AppendDateText(QByteArray& out, const QDate& d);
+void AppendTimeText(QByteArray& out, const QTime& t);
 
 // `values`, each written as WithValues writes it for the open `connection`, separated by commas, appended
 // to `out` in UTF-8: a row of a VALUES list, or a single value, as the statements of many rows
