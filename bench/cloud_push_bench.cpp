@@ -81,8 +81,8 @@ void BM_CloudGradesPush(benchmark::State& state) {
     {
         communication::CloudGradeSource source(shared->db(), kYear);
         cnpj = source.cnpj();
-        for (QList<communication::CloudGradeRow> part = source.next(); !part.isEmpty(); part = source.next())
-            for (const communication::CloudGradeRow& row : part) {
+        while (!source.atEnd())
+            for (const communication::CloudGradeRow& row : source.next()) {
                 QVariantList values;
                 for (const QString& column : communication::CloudGradeColumns()) {
                     QVariant value;

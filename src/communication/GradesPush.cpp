@@ -172,8 +172,8 @@ GradesPushResult PushCloudGrades(db::Database& cloud, CloudGradeSource& source,
         result.failedStatements << cloudGradeStatementText(source.shared(), own);
         result.failedWords << db::ServerWords(e);
     });
-    for (QList<CloudGradeRow> rows = source.next(); !rows.isEmpty(); rows = source.next())
-        for (const CloudGradeRow& row : rows) {
+    while (!source.atEnd())
+        for (const CloudGradeRow& row : source.next()) {
             inserter.add(row.values);
             last = row;
         }

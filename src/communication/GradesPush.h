@@ -61,7 +61,10 @@ public:
     const QList<QPair<QString, QVariant>>& shared() const { return shared_; }
     // The rows in all.
     int total() const { return int(keys_.size()); }
-    // The next rows, at most `rowsPerRead`; none at the end.
+    // Whether every row has been read.
+    bool atEnd() const { return at_ >= keys_.size(); }
+    // The next rows, at most `rowsPerRead`: those of the next keys that still exist (none of them, when
+    // all were deleted since their keys were read).
     QList<CloudGradeRow> next();
 
 private:

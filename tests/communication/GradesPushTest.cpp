@@ -82,6 +82,20 @@ TEST_F(GradesPush, ReplacesOnlyThisSchoolsRows) {
     EXPECT_EQ(cloud.db().scalar("select count(*) from notas").toInt(), 1);
 }
 
+// Rows deleted between the read of the keys and the read of their rows are not sent; a part of the
+// school whose rows were all deleted so does not end the push before the parts after it.
+TEST_F(GradesPush, RowsDeletedWhileThePushReadsAreLeftOutAndTheRestSent) {
+    CloudGradeSource source(db(), 2025, 1);
+    ASSERT_EQ(source.total(), 3);
+    db().exec("delete from notas where codcli = 7 and coddisciplina = 1");
+    const auto result = PushCloudGrades(cloud.db(), source);
+    EXPECT_EQ(result.rows, 2);
+    const auto sent = cloudRows(source.cnpj());
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent[0].value("disciplina").toString(), "Matematica");
+    EXPECT_EQ(sent[1].value("codcli").toString(), "10");
+}
+
 TEST_F(GradesPush, RefusedRowsAloneAreLeftOutAndListed) {
     cloud.db().exec("create trigger recusa before insert on notas for each row"
                     " begin if new.codcli = '10' then signal sqlstate '45000' set message_text = 'recusada'; end if; end");
