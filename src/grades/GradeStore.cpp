@@ -458,22 +458,27 @@ int AddMissingDisciplineRows(db::Database& db, int year, int codturma, int coddi
                              const QList<StudentRef>& students) {
     if (students.isEmpty()) return 0;
     return RunClassWork(db, codturma, [&](ClassLocks& locks) {
-        if (!locks.holds(codturma)) return 0;
-        db::Params params{
-            {QStringLiteral("ano"), year}, {QStringLiteral("turma"), codturma}, {QStringLiteral("d"), coddisciplina}};
-        const QString enrolments = EnrolmentList(students, params);
-        // One row per student, whatever the number of his enrolments in the list.
-        const int added = db.execAffected(
-            QStringLiteral("insert into notas (%2) "
-                           "select s.codcli, :d, :turma, :ano, min(s.codmatricula), %3 "
-                           "from cadmatricula s where s.codmatricula in %1 and not exists (select 1 from notas n "
-                           "where n.coddisciplina = :d and n.codperiodo = :ano and n.codturma = :turma "
-                           "and n.codcli = s.codcli) group by s.codcli")
-                .arg(enrolments, NewGradeRowColumns(), NewGradeRowDefaults()),
-            params);
+        const int added = AddMissingDisciplineRows(locks, year, codturma, coddisciplina, students);
         locks.commit();
         return added;
     });
+}
+
+int AddMissingDisciplineRows(ClassLocks& locks, int year, int codturma, int coddisciplina,
+                             const QList<StudentRef>& students) {
+    if (students.isEmpty() || !locks.holds(codturma)) return 0;
+    db::Params params{
+        {QStringLiteral("ano"), year}, {QStringLiteral("turma"), codturma}, {QStringLiteral("d"), coddisciplina}};
+    const QString enrolments = EnrolmentList(students, params);
+    // One row per student, whatever the number of his enrolments in the list.
+    return locks.db().execAffected(
+        QStringLiteral("insert into notas (%2) "
+                       "select s.codcli, :d, :turma, :ano, min(s.codmatricula), %3 "
+                       "from cadmatricula s where s.codmatricula in %1 and not exists (select 1 from notas n "
+                       "where n.coddisciplina = :d and n.codperiodo = :ano and n.codturma = :turma "
+                       "and n.codcli = s.codcli) group by s.codcli")
+            .arg(enrolments, NewGradeRowColumns(), NewGradeRowDefaults()),
+        params);
 }
 
 int AddMissingAuxiliaryRows(db::Database& db, int year, int codturma, int coddisciplina, int codnota, int codcli) {
@@ -614,6 +619,11 @@ void RebuildTranscriptRows(db::Database& db, int year, int codturma, int coddisc
         RebuildManyIn(locks, year, codturma, coddisciplina, codclis, digits, nullptr);
         locks.commit();
     });
+}
+
+void RebuildTranscriptRows(ClassLocks& locks, int year, int codturma, int coddisciplina, const QList<int>& codclis,
+                           int digits) {
+    RebuildManyIn(locks, year, codturma, coddisciplina, codclis, digits, nullptr);
 }
 
 void RebuildTranscriptRow(db::Database& db, int year, int codturma, const TranscriptKey& key, int digits) {

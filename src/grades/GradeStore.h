@@ -94,6 +94,9 @@ std::optional<db::Row> ReadStudentGradeRow(db::Database& db, int year, int codtu
 // row twice. Returns the rows added.
 int AddMissingDisciplineRows(db::Database& db, int year, int codturma, int coddisciplina,
                              const QList<StudentRef>& students);
+// The same inside the caller's class work (the class held by `locks`).
+int AddMissingDisciplineRows(ClassLocks& locks, int year, int codturma, int coddisciplina,
+                             const QList<StudentRef>& students);
 // Adds the grade row's missing auxiliary rows (one per auxiliary discipline linked to its discipline in
 // the class), under the class lock. Returns the rows added.
 int AddMissingAuxiliaryRows(db::Database& db, int year, int codturma, int coddisciplina, int codnota, int codcli);
@@ -173,8 +176,10 @@ void SaveClassGrades(db::Database& db, int year, int codturma, const QList<int>&
 void SaveGradeRows(ClassLocks& locks, const QMap<int, db::Row>& locked, const QList<QPair<int, GradeWrite>>& writes);
 
 // RebuildTranscriptRow for many students of one discipline at once, in a fixed number of statements
-// whatever their number, in one class work (or the caller's).
+// whatever their number, in one class work (or, given `locks`, inside the caller's).
 void RebuildTranscriptRows(db::Database& db, int year, int codturma, int coddisciplina, const QList<int>& codclis,
+                           int digits);
+void RebuildTranscriptRows(ClassLocks& locks, int year, int codturma, int coddisciplina, const QList<int>& codclis,
                            int digits);
 
 // RebuildTranscriptRow: finds or creates the student's transcript line of the discipline's transcript

@@ -20,7 +20,8 @@ StudentRow SaveStudentGrades(db::Database& db, int codnota, int year, int codtur
         write.typed = QSet<QString>(typed.keyBegin(), typed.keyEnd());
         write.form = AnnualAverageForm{EntryMode::PerStudent, ctx.grading, ctx.p};
         SaveGradeChanges(locks, *stored, write);
-        RebuildTranscriptRows(db, year, codturma, coddisciplina, {stored->value(QStringLiteral("codcli")).toInt()}, 2);
+        RebuildTranscriptRows(locks, year, codturma, coddisciplina, {stored->value(QStringLiteral("codcli")).toInt()},
+                              2);
         locks.commit();
         return worked;
     });
@@ -31,7 +32,7 @@ bool RecalculateStudents(db::Database& db, int year, int codturma, int coddiscip
     if (students.isEmpty()) return true;
     return RunClassWork(db, codturma, [&](ClassLocks& locks) {
         if (!locks.holds(codturma)) return false;
-        AddMissingDisciplineRows(db, year, codturma, coddisciplina, students);
+        AddMissingDisciplineRows(locks, year, codturma, coddisciplina, students);
 
         db::Params params{
             {QStringLiteral("d"), coddisciplina}, {QStringLiteral("a"), year}, {QStringLiteral("t"), codturma}};
@@ -66,7 +67,7 @@ bool RecalculateStudents(db::Database& db, int year, int codturma, int coddiscip
             if (!write.changes.isEmpty()) writes << qMakePair(codnota, write);
         }
         SaveGradeRows(locks, locked, writes);
-        RebuildTranscriptRows(db, year, codturma, coddisciplina, codclis, 2);
+        RebuildTranscriptRows(locks, year, codturma, coddisciplina, codclis, 2);
         locks.commit();
         return true;
     });
