@@ -12,6 +12,7 @@
 #include "students/LockOrder.h"
 #include "students/enrolment/EnrolmentStatus.h"
 #include "support/TestDatabase.h"
+#include "support/Workstation.h"
 #include "transcripts/TranscriptEditing.h"
 #include "transcripts/TranscriptStore.h"
 #include "transcripts/minutes/SchoolMinutes.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 using namespace tessaly;
@@ -231,6 +233,41 @@ TEST_F(LockOrder, EveryWriterOfGradeRowsAndTranscriptLinesWritesInsideTheOrder) 
         }
     }
     EXPECT_EQ(count("notas", "codcli = :c", {{"c", ana}}), 5) << "the rows of both enrolments, the merged one's too";
+}
+
+// The students come before the classes: a merge holds both students and then waits for their classes. A
+// class grid's save, which holds the class, names its rows with their students' names without waiting for
+// the students' rows, or the two would wait for each other crosswise.
+TEST_F(LockOrder, AClassGridsSaveNamesItsRowsWithoutWaitingForTheStudentsRows) {
+    const int ana = addStudent("ANA");
+    const int m = enrol(ana, classA);
+    FillStudentGradeRows(db(), 2025, classA, {{ana, m}});
+    GridContext grid;
+    grid.grading = ReadClassGrading(db(), classA);
+    grid.parameters = ReadGradeParameters(db());
+    grid.today = Clock::today();
+    grid.year = 2025;
+    GridRowEdit edit;
+    edit.codnota = row(ana, mat);
+    edit.codcli = ana;
+    edit.student = QStringLiteral("ANA");
+    edit.loaded.insert("n1b2", StoredCell(*ReadStoredGradeRow(db(), edit.codnota), "n1b2", CellKind::Note));
+    edit.typed.insert("n1b2", QVariant::fromValue(Fixed4::fromInt(8)));
+
+    db::Database merging("merge_holding_the_student");
+    ASSERT_TRUE(merging.open(test::TestServer(shared().name())));
+    auto hold = std::make_unique<db::Transaction>(merging);
+    merging.exec("select codcli from cadcliente where codcli = :c for update", {{"c", ana}});
+    test::Workstation teacher("grid_save", shared().name(), [&](db::Database& d) {
+        SaveGradeGrid(d, ThreeNoteColumns(), classA, mat, {edit}, grid);
+    });
+    teacher.start();
+    const bool landed = teacher.finished(20000);
+    hold.reset();
+    ASSERT_TRUE(teacher.finished(30000));
+    EXPECT_TRUE(landed) << "the save waited for the student's row";
+    EXPECT_EQ(teacher.error(), "");
+    EXPECT_EQ(db().scalar("select aluno from notas where codnota = :n", {{"n", edit.codnota}}).toString(), "ANA");
 }
 
 }  // namespace

@@ -281,8 +281,8 @@ protected:
                 const Work mine = subject(round);
                 const Work other = pair.other(round);
                 const auto [subjectError, otherError] = test::AtTwoWorkstations(shared().name(), mine, other);
-                EXPECT_EQ(subjectError, "");
-                EXPECT_EQ(otherError, "") << "the other workstation's work did not land";
+                EXPECT_EQ(subjectError.toStdString(), "");
+                EXPECT_EQ(otherError.toStdString(), "") << "the other workstation's work did not land";
                 check(round);
                 pair.check(round);
             }
