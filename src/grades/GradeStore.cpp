@@ -427,17 +427,15 @@ int NameUnnamedGradeRows(students::ClassLocks& locks, const QList<int>& codnotas
     db::Params params;
     const QString list = db::BindList(Values(codnotas), QStringLiteral("n"), params);
     // The names are read, not locked: a student's row comes before the classes in the order of the locks,
-    // and this work holds its class already.
+    // and this work holds its class already. Every listed row's name goes to the write, which names those
+    // still without one: the statements sent are the same whatever the rows hold.
     QList<db::KeyedValues> names;
     for (const db::Row& r : db.rows(QStringLiteral("select n.codnota, c.cliente from notas n "
-                                                   "join cadcliente c on c.codcli = n.codcli "
-                                                   "where n.aluno is null and n.codnota in (%1)")
+                                                   "join cadcliente c on c.codcli = n.codcli where n.codnota in (%1)")
                                         .arg(list),
                                     params))
         names << db::KeyedValues{r.value(QStringLiteral("codnota")).toLongLong(),
                                  {{QStringLiteral("aluno"), r.value(QStringLiteral("cliente"))}}};
-    if (names.isEmpty()) return 0;
-    std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     return db::UpdateRowsFromJson(db, QStringLiteral("notas"), QStringLiteral("codnota"), names, {},
                                   QStringLiteral("x.aluno is null"));
 }
