@@ -5,6 +5,7 @@
 #include "shell/ProgramStart.h"
 #include "shell/ScreenSaverBlock.h"
 #include "shell/TfrmPincipal.h"
+#include "students/LockOrder.h"
 #include "ui/ActionRegistry.h"
 #include "ui/Dialogs.h"
 #include "ui/GuardedApplication.h"
@@ -32,6 +33,9 @@ int main(int argc, char** argv) {
 
     db::Database database;
     db::Database::setMain(&database);
+    // A statement that writes a grade row or a transcript line outside the order of the locks is a program
+    // error, refused before it is sent.
+    students::GuardLockOrder(database);
     shell::InstallConnectSteps(database);
     database.setConnectionLostHandlers(
         [] {

@@ -460,6 +460,7 @@ DbError Database::lostConnection(const DbError& e, DbError::Recorded recorded, q
 
 QSqlQuery Database::execute(const QString& sql, const Params& params, bool mayRunAgain) {
     if (trace_) trace_(sql, params, mayRunAgain);
+    refuseUnorderedWrite(sql);
     refuseBrokenTransaction();
     if (!inAfterConnect_) reconnectIfLeft();
     for (int attempt = 1;; ++attempt) {

@@ -162,6 +162,10 @@ public:
     using StatementTrace = std::function<void(const QString& sql, const Params& params, bool read)>;
     void setStatementTrace(StatementTrace trace) { trace_ = std::move(trace); }
 
+    // A statement that writes rows of one of `tables` (lower case) is refused, as a program error
+    // (std::logic_error), unless an OrderedWork is open on this connection (db/OrderedWrites.h).
+    void guardOrderedWrites(const QStringList& tables) { orderedTables_ = tables; }
+
     // The indexes of the database were given new names (the upkeep): statements name them again.
     void forgetMissingIndexes() { missingIndexes_.clear(); }
 
@@ -199,6 +203,9 @@ public:
 private:
     friend class LongStatements;
     friend class TypedSession;
+    friend class OrderedWork;
+    // Throws std::logic_error for a write of a guarded table outside an OrderedWork (OrderedWrites.cpp).
+    void refuseUnorderedWrite(const QString& sql) const;
     // One statement, measured against the server's packet, sent once; no reconnect, no index hint
     // taken out.
     QSqlQuery run(const QString& sql, const Params& params);
@@ -237,6 +244,8 @@ private:
     bool reconnectFirst_ = false;  // the connection was given up (a read timed out): a new one first
     QStringList missingIndexes_;   // index names (lower case) the server said a table does not have
     qint64 packetLimit_ = 0;       // the server's max_allowed_packet, read at every connect (0: unknown)
+    QStringList orderedTables_;    // written only inside an OrderedWork (guardOrderedWrites)
+    int orderedWork_ = 0;          // OrderedWork open on the connection
 };
 
 // Statements that may keep the server busy longer than the read timeout (a big table's

@@ -1,9 +1,9 @@
 #include "grades/DisciplineChooser.h"
 
 #include "core/Fixed4.h"
-#include "grades/ClassWork.h"
 #include "grades/GradeWords.h"
 #include "print/PageReport.h"
+#include "students/LockOrder.h"
 
 namespace tessaly::grades {
 
@@ -120,7 +120,7 @@ int RemoveDisciplineRows(db::Database& db, int year, int codturma, int coddiscip
         p.insert(QStringLiteral("c"), student->first);
         p.insert(QStringLiteral("m"), student->second);
     }
-    return RunClassWork(db, codturma, [&](ClassLocks& locks) {
+    return students::RunClassWork(db, codturma, [&](students::ClassLocks& locks) {
         const int removed = db.execAffected(
             QStringLiteral("delete from notas where codperiodo = :ano and codturma = :turma and coddisciplina = :d") +
                 only,

@@ -3,6 +3,7 @@
 #include "db/ManyRows.h"
 
 #include "grades/GradeWords.h"
+#include "students/LockOrder.h"
 #include "ui/Session.h"
 
 #include <QRegularExpression>
@@ -162,7 +163,7 @@ void KeepAnnualAverageSound(const db::Row& stored, GradeWrite& write, const Annu
 
 // The changes of many grade rows (already locked, as `stored` holds them), in one statement, each kept
 // sound first. `step` names the row the server refused. Returns what was written into each row.
-QList<QPair<int, GradeChanges>> WriteManyChanges(ClassLocks& locks, const QMap<int, db::Row>& stored,
+QList<QPair<int, GradeChanges>> WriteManyChanges(students::ClassLocks& locks, const QMap<int, db::Row>& stored,
                                                  QList<QPair<int, GradeWrite>> writes, ClassSaveStep* step) {
     db::Database& db = locks.db();
     FormsOfRows forms(db);
@@ -197,8 +198,8 @@ QList<QPair<int, GradeChanges>> WriteManyChanges(ClassLocks& locks, const QMap<i
 // statements whatever their number: the missing lines added, the grade rows they come from read, the
 // lines' keys read and then locked in ascending order, and every line's averages written at once.
 // `step` names the student whose line the server refused.
-void RebuildManyIn(ClassLocks& locks, int year, int codturma, int coddisciplina, const QList<int>& codclis, int digits,
-                   ClassSaveStep* step) {
+void RebuildManyIn(students::ClassLocks& locks, int year, int codturma, int coddisciplina, const QList<int>& codclis,
+                   int digits, ClassSaveStep* step) {
     if (codclis.isEmpty()) return;
     db::Database& db = locks.db();
     const QVariant h = db.scalar(QStringLiteral("select coddisciplinah from caddisciplina where coddisciplina = :d"),
@@ -271,8 +272,8 @@ void RebuildManyIn(ClassLocks& locks, int year, int codturma, int coddisciplina,
 }
 
 // The lines of each discipline rebuilt together.
-void RebuildEachDiscipline(ClassLocks& locks, int year, int codturma, const QList<TranscriptKey>& rebuild, int digits,
-                           ClassSaveStep* step) {
+void RebuildEachDiscipline(students::ClassLocks& locks, int year, int codturma, const QList<TranscriptKey>& rebuild,
+                           int digits, ClassSaveStep* step) {
     QMap<int, QList<int>> byDiscipline;
     for (const TranscriptKey& key : rebuild)
         if (!byDiscipline[key.coddisciplina].contains(key.codcli)) byDiscipline[key.coddisciplina] << key.codcli;
@@ -310,7 +311,7 @@ QString NewGradeRowDefaults() { return QStringLiteral("null, 0, 0, 0, 0, 0"); }
 FillResult FillGradeRows(db::Database& db, int year, int codturma, const QList<StudentRef>& students,
                          const FillOptions& options) {
     if (students.isEmpty()) return {};
-    return RunClassWork(db, codturma, [&](ClassLocks& locks) {
+    return students::RunClassWork(db, codturma, [&](students::ClassLocks& locks) {
         FillResult out;
         if (!locks.holds(codturma)) return out;
         db::Params params{{QStringLiteral("ano"), year}, {QStringLiteral("turma"), codturma}};
@@ -410,7 +411,7 @@ FillResult CheckClassGradeRows(db::Database& db, int year, int codturma, const Q
 }
 
 int CheckTranscriptRows(db::Database& db, int year, int codturma, int codcli) {
-    return RunClassWork(db, codturma, [&](ClassLocks& locks) {
+    return students::RunClassWork(db, codturma, [&](students::ClassLocks& locks) {
         if (!locks.holds(codturma)) return 0;
         const int added = InsertMissingTranscriptLines(
             db, QStringLiteral("n.codcli = :c"),
@@ -420,15 +421,23 @@ int CheckTranscriptRows(db::Database& db, int year, int codturma, int codcli) {
     });
 }
 
-int NameUnnamedGradeRows(db::Database& db, const QList<int>& codnotas) {
+int NameUnnamedGradeRows(students::ClassLocks& locks, const QList<int>& codnotas) {
     if (codnotas.isEmpty()) return 0;
+    db::Database& db = locks.db();
     db::Params params;
     const QString list = db::BindList(Values(codnotas), QStringLiteral("n"), params);
-    return db.execAffected(QStringLiteral("update notas, cadcliente set notas.aluno = cadcliente.cliente "
-                                          "where notas.codcli = cadcliente.codcli and notas.aluno is null "
-                                          "and notas.codnota in (%1)")
-                               .arg(list),
-                           params);
+    // The names are read, not locked: a student's row comes before the classes in the order of the locks,
+    // and this work holds its class already. Every listed row's name goes to the write, which names those
+    // still without one: the statements sent are the same whatever the rows hold.
+    QList<db::KeyedValues> names;
+    for (const db::Row& r : db.rows(QStringLiteral("select n.codnota, c.cliente from notas n "
+                                                   "join cadcliente c on c.codcli = n.codcli where n.codnota in (%1)")
+                                        .arg(list),
+                                    params))
+        names << db::KeyedValues{r.value(QStringLiteral("codnota")).toLongLong(),
+                                 {{QStringLiteral("aluno"), r.value(QStringLiteral("cliente"))}}};
+    return db::UpdateRowsFromJson(db, QStringLiteral("notas"), QStringLiteral("codnota"), names, {},
+                                  QStringLiteral("x.aluno is null"));
 }
 
 ClassGrading ReadClassGrading(db::Database& db, int codturma) {
@@ -457,14 +466,14 @@ std::optional<db::Row> ReadStudentGradeRow(db::Database& db, int year, int codtu
 int AddMissingDisciplineRows(db::Database& db, int year, int codturma, int coddisciplina,
                              const QList<StudentRef>& students) {
     if (students.isEmpty()) return 0;
-    return RunClassWork(db, codturma, [&](ClassLocks& locks) {
+    return students::RunClassWork(db, codturma, [&](students::ClassLocks& locks) {
         const int added = AddMissingDisciplineRows(locks, year, codturma, coddisciplina, students);
         locks.commit();
         return added;
     });
 }
 
-int AddMissingDisciplineRows(ClassLocks& locks, int year, int codturma, int coddisciplina,
+int AddMissingDisciplineRows(students::ClassLocks& locks, int year, int codturma, int coddisciplina,
                              const QList<StudentRef>& students) {
     if (students.isEmpty() || !locks.holds(codturma)) return 0;
     db::Params params{
@@ -482,7 +491,7 @@ int AddMissingDisciplineRows(ClassLocks& locks, int year, int codturma, int codd
 }
 
 int AddMissingAuxiliaryRows(db::Database& db, int year, int codturma, int coddisciplina, int codnota, int codcli) {
-    return RunClassWork(db, codturma, [&](ClassLocks& locks) {
+    return students::RunClassWork(db, codturma, [&](students::ClassLocks& locks) {
         if (!locks.holds(codturma)) return 0;
         const int added = db.execAffected(
             QStringLiteral("insert into notasaux (codNota, codcli, CodTurma, periodo, coddisciplina) "
@@ -531,7 +540,7 @@ bool IsGradeColumn(const QString& column) {
     return columns.contains(column);
 }
 
-void SaveGradeChanges(ClassLocks& locks, const db::Row& locked, const GradeWrite& write) {
+void SaveGradeChanges(students::ClassLocks& locks, const db::Row& locked, const GradeWrite& write) {
     GradeWrite sound = write;
     KeepAnnualAverageSound(locked, sound, FormsOfRows(locks.db()).of(locked, sound));
     WriteChanges(locks.db(), locked.value(QStringLiteral("codnota")).toInt(), sound.changes);
@@ -542,7 +551,7 @@ void SaveGradeChanges(db::Database& db, int codnota, const GradeWrite& write) {
     // The row's class first, then the row.
     const QVariant codturma =
         db.scalar(QStringLiteral("select codturma from notas where codnota = :n"), {{QStringLiteral("n"), codnota}});
-    RunClassWork(db, codturma.toInt(), [&](ClassLocks& locks) {
+    students::RunClassWork(db, codturma.toInt(), [&](students::ClassLocks& locks) {
         const std::optional<db::Row> locked = locks.gradeRow(codnota);
         if (!locked)
             throw db::DbError(QStringLiteral("A nota %1 foi excluída por outro usuário.").arg(codnota), {}, {});
@@ -559,7 +568,7 @@ void SaveClassGrades(db::Database& db, int year, int codturma, const QList<QPair
         codnotas << codnota;
         writes << qMakePair(codnota, GradeWrite{changes, QSet<QString>(changes.keyBegin(), changes.keyEnd()), {}});
     }
-    RunClassWork(db, codturma, [&](ClassLocks& locks) {
+    students::RunClassWork(db, codturma, [&](students::ClassLocks& locks) {
         WriteManyChanges(locks, locks.gradeRows(codnotas), writes, nullptr);
         RebuildEachDiscipline(locks, year, codturma, rebuild, digits, nullptr);
         locks.commit();
@@ -576,7 +585,7 @@ void SaveClassGrades(db::Database& db, int year, int codturma, const QList<int>&
                      const StoredRowMerge& merge, int digits, ClassSaveStep* step) {
     ClassSaveStep unused;
     if (!step) step = &unused;
-    RunClassWork(db, codturma, [&](ClassLocks& locks) {
+    students::RunClassWork(db, codturma, [&](students::ClassLocks& locks) {
         *step = ClassSaveStep{};
         QList<TranscriptKey> rebuild;
         if (!codnotas.isEmpty()) {
@@ -599,14 +608,15 @@ void SaveClassGrades(db::Database& db, int year, int codturma, const QList<int>&
                     rebuild << TranscriptKey{stored.value(codnota).value(QStringLiteral("codcli")).toInt(),
                                              stored.value(codnota).value(QStringLiteral("coddisciplina")).toInt()};
             }
-            NameUnnamedGradeRows(db, written);
+            NameUnnamedGradeRows(locks, written);
         }
         RebuildEachDiscipline(locks, year, codturma, rebuild, digits, step);
         locks.commit();
     });
 }
 
-void SaveGradeRows(ClassLocks& locks, const QMap<int, db::Row>& locked, const QList<QPair<int, GradeWrite>>& writes) {
+void SaveGradeRows(students::ClassLocks& locks, const QMap<int, db::Row>& locked,
+                   const QList<QPair<int, GradeWrite>>& writes) {
     for (const auto& row : writes)
         if (!locked.contains(row.first))
             throw db::DbError(QStringLiteral("A nota %1 foi excluída por outro usuário.").arg(row.first), {}, {});
@@ -615,14 +625,14 @@ void SaveGradeRows(ClassLocks& locks, const QMap<int, db::Row>& locked, const QL
 
 void RebuildTranscriptRows(db::Database& db, int year, int codturma, int coddisciplina, const QList<int>& codclis,
                            int digits) {
-    RunClassWork(db, codturma, [&](ClassLocks& locks) {
+    students::RunClassWork(db, codturma, [&](students::ClassLocks& locks) {
         RebuildManyIn(locks, year, codturma, coddisciplina, codclis, digits, nullptr);
         locks.commit();
     });
 }
 
-void RebuildTranscriptRows(ClassLocks& locks, int year, int codturma, int coddisciplina, const QList<int>& codclis,
-                           int digits) {
+void RebuildTranscriptRows(students::ClassLocks& locks, int year, int codturma, int coddisciplina,
+                           const QList<int>& codclis, int digits) {
     RebuildManyIn(locks, year, codturma, coddisciplina, codclis, digits, nullptr);
 }
 
@@ -631,7 +641,7 @@ void RebuildTranscriptRow(db::Database& db, int year, int codturma, const Transc
 }
 
 int RecalcClassSituation(db::Database& db, int year, int codturma, int coddisciplina) {
-    return RunClassWork(db, codturma, [&](ClassLocks& locks) {
+    return students::RunClassWork(db, codturma, [&](students::ClassLocks& locks) {
         if (!locks.holds(codturma)) return 0;
         const bool weight2 = ReadClassGrading(db, codturma).peso2 == QLatin1String("S");
         // The rows are locked as the statement reaches them along the class's index: by key, ascending.

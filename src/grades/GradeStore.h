@@ -2,8 +2,8 @@
 
 #include "core/Fixed4.h"
 #include "db/Database.h"
-#include "grades/ClassWork.h"
 #include "grades/GradeRules.h"
+#include "students/LockOrder.h"
 
 #include <QHash>
 #include <QList>
@@ -76,9 +76,10 @@ FillResult CheckClassGradeRows(db::Database& db, int year, int codturma, const Q
 int CheckTranscriptRows(db::Database& db, int year, int codturma, int codcli);
 
 // The listed grade rows written before a row kept its student's name get the name now (`aluno` from the
-// student row), in one statement; rows that carry one keep it. Returns the rows named. The class grids'
-// save names the rows it writes: a row nobody typed in keeps its NULL.
-int NameUnnamedGradeRows(db::Database& db, const QList<int>& codnotas);
+// student row, read without locking it), inside the caller's class work, in two statements; rows that
+// carry one keep it. Returns the rows named. The class grids' save names the rows it writes: a row nobody
+// typed in keeps its NULL.
+int NameUnnamedGradeRows(students::ClassLocks& locks, const QList<int>& codnotas);
 
 // ---- one student's grade row of one discipline (per-student entry)
 
@@ -95,7 +96,7 @@ std::optional<db::Row> ReadStudentGradeRow(db::Database& db, int year, int codtu
 int AddMissingDisciplineRows(db::Database& db, int year, int codturma, int coddisciplina,
                              const QList<StudentRef>& students);
 // The same inside the caller's class work (the class held by `locks`).
-int AddMissingDisciplineRows(ClassLocks& locks, int year, int codturma, int coddisciplina,
+int AddMissingDisciplineRows(students::ClassLocks& locks, int year, int codturma, int coddisciplina,
                              const QList<StudentRef>& students);
 // Adds the grade row's missing auxiliary rows (one per auxiliary discipline linked to its discipline in
 // the class), under the class lock. Returns the rows added.
@@ -136,7 +137,7 @@ struct GradeWrite {
 // nothing is fine.
 void SaveGradeChanges(db::Database& db, int codnota, const GradeWrite& write);
 // The same into the row `locked` (ClassLocks::gradeRow) inside the caller's class work.
-void SaveGradeChanges(ClassLocks& locks, const db::Row& locked, const GradeWrite& write);
+void SaveGradeChanges(students::ClassLocks& locks, const db::Row& locked, const GradeWrite& write);
 
 // Which transcript line to rebuild.
 struct TranscriptKey {
@@ -173,14 +174,15 @@ void SaveClassGrades(db::Database& db, int year, int codturma, const QList<int>&
 
 // Writes many rows, each into its row as `locked` holds it (ClassLocks::gradeRows, inside the caller's
 // class work), in one statement; a row not in `locked` is an error (nothing is written).
-void SaveGradeRows(ClassLocks& locks, const QMap<int, db::Row>& locked, const QList<QPair<int, GradeWrite>>& writes);
+void SaveGradeRows(students::ClassLocks& locks, const QMap<int, db::Row>& locked,
+                   const QList<QPair<int, GradeWrite>>& writes);
 
 // RebuildTranscriptRow for many students of one discipline at once, in a fixed number of statements
 // whatever their number, in one class work (or, given `locks`, inside the caller's).
 void RebuildTranscriptRows(db::Database& db, int year, int codturma, int coddisciplina, const QList<int>& codclis,
                            int digits);
-void RebuildTranscriptRows(ClassLocks& locks, int year, int codturma, int coddisciplina, const QList<int>& codclis,
-                           int digits);
+void RebuildTranscriptRows(students::ClassLocks& locks, int year, int codturma, int coddisciplina,
+                           const QList<int>& codclis, int digits);
 
 // RebuildTranscriptRow: finds or creates the student's transcript line of the discipline's transcript
 // discipline (by year, transcript discipline, school, student, series and level) and writes m1..m4 and

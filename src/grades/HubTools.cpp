@@ -1,6 +1,7 @@
 #include "grades/HubTools.h"
 
 #include "grades/GradeWords.h"
+#include "students/LockOrder.h"
 #include "students/RollCall.h"
 
 #include <algorithm>
@@ -105,7 +106,7 @@ TransferOutcome TransferStudent(db::Database& db, int codmatricula, int target) 
                                         {{QStringLiteral("m"), codmatricula}});
         QList<int> classes{target};
         if (!from.isNull()) classes << from.toInt();
-        out = RunClassWork(db, classes, [&](ClassLocks& locks) {
+        out = students::RunClassWork(db, classes, [&](students::ClassLocks& locks) {
             TransferOutcome done;
             if (!locks.holds(target)) return done;
             const auto cls = db.first(QStringLiteral("select turno from cadturmas where codturmas = :t"),
@@ -150,7 +151,7 @@ QString TransferRefusedMessage() {
 }
 
 int RenumberRollCall(db::Database& db, int year, int codturma) {
-    return RunClassWork(db, codturma, [&](ClassLocks& locks) {
+    return students::RunClassWork(db, codturma, [&](students::ClassLocks& locks) {
         if (!locks.holds(codturma)) return 0;
         QList<int> order;
         for (const db::Row& r :
@@ -224,7 +225,7 @@ int CorrectStudentGrades(db::Database& db, int codmatricula) {
     // The enrolment's class first, then its grade rows.
     const QVariant codturma = db.scalar(QStringLiteral("select codturma from cadmatricula where codmatricula = :m"),
                                         {{QStringLiteral("m"), codmatricula}});
-    return RunClassWork(db, codturma.toInt(), [&](ClassLocks& locks) {
+    return students::RunClassWork(db, codturma.toInt(), [&](students::ClassLocks& locks) {
         const int corrected =
             db.execAffected(QStringLiteral("update notas n join cadmatricula m on m.codmatricula = :m "
                                            "set n.codmatricula = m.codmatricula "

@@ -1,7 +1,9 @@
 #include "grades/StudentRecalculation.h"
 
 #include "db/ManyRows.h"
+#include "students/LockOrder.h"
 
+#include <QHash>
 #include <QStringList>
 
 namespace tessaly::grades {
@@ -9,7 +11,7 @@ namespace tessaly::grades {
 StudentRow SaveStudentGrades(db::Database& db, int codnota, int year, int codturma, int coddisciplina,
                              const TypedGrades& typed, StudentRules rules, const StudentRowContext& ctx) {
     // The class first, then the row, then its transcript line: the order of every writer of the class.
-    return RunClassWork(db, codturma, [&](ClassLocks& locks) {
+    return students::RunClassWork(db, codturma, [&](students::ClassLocks& locks) {
         const std::optional<db::Row> stored = locks.gradeRow(codnota);
         if (!stored)
             throw db::DbError(
@@ -30,18 +32,32 @@ StudentRow SaveStudentGrades(db::Database& db, int codnota, int year, int codtur
 bool RecalculateStudents(db::Database& db, int year, int codturma, int coddisciplina, const QList<StudentRef>& students,
                          StudentRules rules, const StudentRowContext& ctx) {
     if (students.isEmpty()) return true;
-    return RunClassWork(db, codturma, [&](ClassLocks& locks) {
+    return students::RunClassWork(db, codturma, [&](students::ClassLocks& locks) {
         if (!locks.holds(codturma)) return false;
         AddMissingDisciplineRows(locks, year, codturma, coddisciplina, students);
 
         db::Params params{
             {QStringLiteral("d"), coddisciplina}, {QStringLiteral("a"), year}, {QStringLiteral("t"), codturma}};
+        // The student of each listed enrolment as it is stored now: a student merged into another since the
+        // list was read stands for the other.
+        QVariantList enrolments;
+        for (const StudentRef& s : students) enrolments << s.codmatricula;
+        db::Params enrolmentParams;
+        const QString enrolmentList = db::BindList(enrolments, QStringLiteral("m"), enrolmentParams);
+        QHash<int, int> studentOf;
+        for (const db::Row& r :
+             db.rows(QStringLiteral("select codmatricula, codcli from cadmatricula where codmatricula in (%1)")
+                         .arg(enrolmentList),
+                     enrolmentParams))
+            studentOf.insert(r.value(QStringLiteral("codmatricula")).toInt(),
+                             r.value(QStringLiteral("codcli")).toInt());
         QList<int> codclis;
         QVariantList values;
         for (const StudentRef& s : students) {
-            if (codclis.contains(s.codcli)) continue;
-            codclis << s.codcli;
-            values << s.codcli;
+            const int codcli = studentOf.value(s.codmatricula, s.codcli);
+            if (codclis.contains(codcli)) continue;
+            codclis << codcli;
+            values << codcli;
         }
         const QString list = db::BindList(values, QStringLiteral("c"), params);
         // Each student's first row, found first and then locked by its key: every writer of grade rows locks

@@ -18,7 +18,8 @@ namespace tessaly::grades {
 StudentRow SaveStudentGrades(db::Database& db, int codnota, int year, int codturma, int coddisciplina,
                              const TypedGrades& typed, StudentRules rules, const StudentRowContext& ctx);
 
-// "Recalcular [F5]" of per-student entry over the listed students of a class's discipline: a student
+// "Recalcular [F5]" of per-student entry over the listed students of a class's discipline (each the student
+// its enrolment holds now: one merged into another meanwhile stands for the other): a student
 // without the discipline's row gets the zero row the hub makes; every student's row (the first of the
 // student, class, discipline and year) is read and locked in one statement, worked out again by
 // DeriveStudentRow as a recalculation (`ctx.recalculating`), the rows that changed written in one

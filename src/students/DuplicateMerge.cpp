@@ -1,9 +1,9 @@
 #include "students/DuplicateMerge.h"
 
+#include "students/LockOrder.h"
+
 #include <QHash>
 #include <QSet>
-
-#include <algorithm>
 
 namespace tessaly::students {
 
@@ -44,56 +44,40 @@ const QList<QPair<QString, QString>>& MergedStudentColumns() {
 
 namespace {
 
-std::optional<db::Row> lockStudent(db::Database& db, qint64 codcli) {
-    return db.first(
-        QStringLiteral("select codcli, cliente, mae, pai from cadcliente where codcli = :codcli for update"),
-        {{"codcli", codcli}});
-}
-
 MergeResult refused(const QString& why) {
     MergeResult result;
     result.refusal = why;
     return result;
 }
 
-}  // namespace
-
-QString StudentGoneMessage(qint64 codcli) {
-    return QStringLiteral("O aluno %1 não existe mais: outro usuário o excluiu ou corrigiu enquanto isso. "
-                          "Nada foi transferido.")
-        .arg(QString::number(codcli).rightJustified(5, QLatin1Char('0')));
+template <typename Key>
+QList<Key> Keys(db::Database& db, const QString& sql, const db::Params& params, const QString& column) {
+    QList<Key> out;
+    for (const db::Row& r : db.rows(sql, params)) out << Key(r.value(column).toLongLong());
+    return out;
 }
 
-MergeResult MergeDuplicateStudent(db::Database& db, qint64 wrongCode, qint64 rightCode, bool deleteWrong) {
+// The merge, inside its work: the students read again under their locks, then the rest locked in order and
+// moved.
+MergeResult MoveStudent(ClassLocks& locks, const QHash<QString, QPair<QString, QString>>& present, qint64 wrongCode,
+                        qint64 rightCode, bool deleteWrong) {
+    db::Database& db = locks.db();
     MergeResult result;
-    // Which of the tables exist here, with their names as the server spells them.
-    QHash<QString, QPair<QString, QString>> present;  // lower "table.column" -> real names
-    for (const db::Row& r :
-         db.rows(QStringLiteral("select TABLE_NAME, COLUMN_NAME from information_schema.COLUMNS "
-                                "where TABLE_SCHEMA = database() and lower(COLUMN_NAME) = 'codcli'"))) {
-        const QString table = r.value("TABLE_NAME").toString();
-        const QString column = r.value("COLUMN_NAME").toString();
-        present.insert((table + '.' + column).toLower(), {table, column});
-    }
     const db::Params codes{{"errado", wrongCode}, {"certo", rightCode}};
     const QString moveRows = QStringLiteral("update %1 set %2 = :certo where %2 = :errado");
-
-    if (wrongCode == rightCode) return refused(MergeRefusal(wrongCode, std::nullopt, rightCode, std::nullopt));
-
-    db::Transaction tx(db);
-    // Both students are locked, the lower code first, and read again: two merges that share a
-    // student (opposite, or chained through one) run one after the other, and the second finds
-    // what the first left instead of moving rows to a student that no longer exists.
-    const qint64 low = std::min(wrongCode, rightCode);
-    const qint64 high = std::max(wrongCode, rightCode);
-    const std::optional<db::Row> lowRow = lockStudent(db, low);
-    const std::optional<db::Row> highRow = lockStudent(db, high);
-    const std::optional<db::Row>& wrong = wrongCode == low ? lowRow : highRow;
-    const std::optional<db::Row>& right = rightCode == low ? lowRow : highRow;
+    const std::optional<db::Row> wrong = FindMergeStudent(db, wrongCode);
+    const std::optional<db::Row> right = FindMergeStudent(db, rightCode);
     if (!wrong) return refused(StudentGoneMessage(wrongCode));
     if (!right) return refused(StudentGoneMessage(rightCode));
     if (const QString refusal = MergeRefusal(wrongCode, wrong, rightCode, right); !refusal.isEmpty())
         return refused(refusal);
+    const db::Params both{{"a", wrongCode}, {"b", rightCode}};
+    locks.enrolments(Keys<int>(db, QStringLiteral("select codmatricula from cadmatricula where codcli in (:a, :b)"),
+                               both, QStringLiteral("codmatricula")));
+    locks.gradeRows(Keys<int>(db, QStringLiteral("select codnota from notas where codcli in (:a, :b)"), both,
+                              QStringLiteral("codnota")));
+    locks.lines(Keys<qint64>(db, QStringLiteral("select codhistorico from cadhistorico where codcli in (:a, :b)"), both,
+                             QStringLiteral("codhistorico")));
 
     for (const auto& [tableName, columnName] : MergedStudentColumns()) {
         const auto it = present.constFind((tableName + '.' + columnName).toLower());
@@ -148,8 +132,40 @@ MergeResult MergeDuplicateStudent(db::Database& db, qint64 wrongCode, qint64 rig
     if (deleteWrong)
         result.deleted = db.execAffected(QStringLiteral("delete from cadcliente where codcli = :errado"),
                                          {{"errado", wrongCode}}) > 0;
-    tx.commit();
+    locks.commit();
     return result;
+}
+
+}  // namespace
+
+QString StudentGoneMessage(qint64 codcli) {
+    return QStringLiteral(
+               "O aluno %1 não existe mais: outro usuário o excluiu ou corrigiu enquanto isso. "
+               "Nada foi transferido.")
+        .arg(QString::number(codcli).rightJustified(5, QLatin1Char('0')));
+}
+
+MergeResult MergeDuplicateStudent(db::Database& db, qint64 wrongCode, qint64 rightCode, bool deleteWrong) {
+    // Which of the tables exist here, with their names as the server spells them.
+    QHash<QString, QPair<QString, QString>> present;  // lower "table.column" -> real names
+    for (const db::Row& r :
+         db.rows(QStringLiteral("select TABLE_NAME, COLUMN_NAME from information_schema.COLUMNS "
+                                "where TABLE_SCHEMA = database() and lower(COLUMN_NAME) = 'codcli'"))) {
+        const QString table = r.value("TABLE_NAME").toString();
+        const QString column = r.value("COLUMN_NAME").toString();
+        present.insert((table + '.' + column).toLower(), {table, column});
+    }
+    if (wrongCode == rightCode) return refused(MergeRefusal(wrongCode, std::nullopt, rightCode, std::nullopt));
+
+    // Both students are locked (the lower code first) and read again: two merges that share a student
+    // (opposite, or chained through one) run one after the other, and the second finds what the first
+    // left instead of moving rows to a student that no longer exists. Then, in the order of every writer
+    // of grades and transcript lines, every class either student's records are in, their enrolments,
+    // grade rows and lines by key: a class's work on the same rows waits for the merge or the merge for
+    // it, never both. A lock conflict runs the whole merge again.
+    return RunStudentWork(db, {wrongCode, rightCode}, [&](ClassLocks& locks) {
+        return MoveStudent(locks, present, wrongCode, rightCode, deleteWrong);
+    });
 }
 
 }  // namespace tessaly::students

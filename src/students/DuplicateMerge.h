@@ -45,7 +45,9 @@ struct MergeResult {
 // wrong one held. The audit log keeps its rows as written. With `deleteWrong` the wrong student's
 // row goes too. All of it or nothing: one transaction, which first locks both students (lower code
 // first) and tests them again; when one is gone or the names no longer match, nothing changes and
-// `refusal` says why. Throws db::DbError.
+// `refusal` says why. Then it locks, in the order of every writer of grades and transcript lines
+// (RunStudentWork, students/LockOrder.h), every class either student's records are in, their enrolments,
+// grade rows and transcript lines; given up on a lock conflict, it runs again. Throws db::DbError.
 MergeResult MergeDuplicateStudent(db::Database& db, qint64 wrongCode, qint64 rightCode, bool deleteWrong);
 
 // "O aluno 00812 não existe mais: ..." for a student deleted or merged away meanwhile.

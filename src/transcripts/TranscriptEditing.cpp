@@ -1,7 +1,9 @@
 #include "transcripts/TranscriptEditing.h"
 
+#include "db/ManyRows.h"
 #include "db/RowStatements.h"
 #include "grades/GradeStore.h"
+#include "students/LockOrder.h"
 #include "transcripts/TranscriptRules.h"
 
 #include <QRegularExpression>
@@ -21,6 +23,18 @@ db::Params SlotParams(const SlotContext& ctx) {
     return {{QStringLiteral("c"), ctx.codcli},
             {QStringLiteral("s"), ctx.seriehistorico},
             {QStringLiteral("g"), ctx.grauhistorico}};
+}
+
+// The keys of the slot's lines whose transcript discipline exists.
+QList<qint64> SlotLines(db::Database& db, const SlotContext& ctx) {
+    QList<qint64> out;
+    for (const db::Row& r :
+         db.rows(QStringLiteral("select x.codhistorico from cadhistorico x join caddisciplinahistorico h "
+                                "on h.coddisciplinah = x.coddisciplinah "
+                                "where x.codcli = :c and x.seriehistorico = :s and x.grauhistorico = :g"),
+                 SlotParams(ctx)))
+        out << r.value(QStringLiteral("codhistorico")).toLongLong();
+    return out;
 }
 
 }  // namespace
@@ -55,8 +69,7 @@ std::unique_ptr<ui::Picker> NewSchoolPicker(QWidget* parent) {
 // ---- one transcript line
 
 bool SaveLineEdit(db::Database& db, int codhistorico, const LineEdit& edit) {
-    // The line's class first, then the line: the order of every writer of a class's lines.
-    return grades::RunLineWork(db, codhistorico, [&](grades::ClassLocks& locks, const std::optional<db::Row>& line) {
+    const auto write = [&](students::ClassLocks& locks, const std::optional<db::Row>& line) {
         if (!line) return false;
         db::Row changes;
         auto sql = [](const std::optional<Fixed4>& v) { return v ? QVariant(v->toSql(2)) : QVariant(); };
@@ -92,7 +105,27 @@ bool SaveLineEdit(db::Database& db, int codhistorico, const LineEdit& edit) {
                      {QStringLiteral("g"), line->value(QStringLiteral("grauhistorico"))}});
         locks.commit();
         return true;
-    });
+    };
+    // The line's class first, then the line: the order of every writer of a class's lines.
+    if (edit.slotSchool == 0) return students::RunLineWork(db, codhistorico, write);
+    // Every line of the slot takes the school: the line's student and every class of his first, then the
+    // slot's lines by key.
+    const std::optional<db::Row> slot =
+        db.first(QStringLiteral("select codcli from cadhistorico where codhistorico = :k"),
+                 {{QStringLiteral("k"), codhistorico}});
+    if (!slot) return false;
+    return students::RunStudentWork(
+        db, {slot->value(QStringLiteral("codcli")).toLongLong()}, [&](students::ClassLocks& locks) {
+            QList<qint64> lines{codhistorico};
+            for (const db::Row& r :
+                 db.rows(QStringLiteral("select y.codhistorico from cadhistorico x join cadhistorico y "
+                                        "on y.codcli <=> x.codcli and y.seriehistorico <=> x.seriehistorico "
+                                        "and y.grauhistorico <=> x.grauhistorico where x.codhistorico = :k"),
+                         {{QStringLiteral("k"), codhistorico}}))
+                lines << r.value(QStringLiteral("codhistorico")).toLongLong();
+            locks.lines(lines);
+            return write(locks, locks.line(codhistorico));
+        });
 }
 
 // ---- lines of one slot
@@ -108,85 +141,97 @@ bool IsSchoolYearText(const QString& text) {
 }
 
 std::optional<int> AddSlotLine(db::Database& db, const SlotContext& ctx, int coddisciplinah, int* existing) {
-    db::Transaction tx(db);
-    LockStudentTranscript(db, ctx.codcli);
-    db::Params params = SlotParams(ctx);
-    params.insert(QStringLiteral("d"), coddisciplinah);
-    const QVariant there = db.scalar(QStringLiteral("select min(codhistorico) from cadhistorico where codcli = :c and "
-                                                    "seriehistorico = :s and grauhistorico = :g and coddisciplinah = :d"),
-                                     params);
-    if (!there.isNull()) {
-        if (existing) *existing = there.toInt();
-        return std::nullopt;
-    }
-    params.insert(QStringLiteral("ano"), ctx.anoletivo);
-    params.insert(QStringLiteral("col"), ctx.codcolegio);
-    db.exec(QStringLiteral("insert into cadhistorico (codcli, anoletivo, seriehistorico, grauhistorico, codcolegio, "
+    // The student first, then his classes: two workstations adding to the same slot look for an existing line
+    // one after the other, and a class's work adding the student's lines waits or is waited for.
+    return students::RunStudentWork(db, {ctx.codcli}, [&](students::ClassLocks& locks) -> std::optional<int> {
+        db::Params params = SlotParams(ctx);
+        params.insert(QStringLiteral("d"), coddisciplinah);
+        const QVariant there =
+            db.scalar(QStringLiteral("select min(codhistorico) from cadhistorico where codcli = :c and "
+                                     "seriehistorico = :s and grauhistorico = :g and coddisciplinah = :d"),
+                      params);
+        if (!there.isNull()) {
+            if (existing) *existing = there.toInt();
+            return std::nullopt;
+        }
+        params.insert(QStringLiteral("ano"), ctx.anoletivo);
+        params.insert(QStringLiteral("col"), ctx.codcolegio);
+        db.exec(
+            QStringLiteral("insert into cadhistorico (codcli, anoletivo, seriehistorico, grauhistorico, codcolegio, "
                            "coddisciplinah, frequencia) values (:c, :ano, :s, :g, :col, :d, 100)"),
             params);
-    const int key = int(db.lastInsertId());
-    tx.commit();
-    return key;
-}
-
-int AddAllSlotLines(db::Database& db, const SlotContext& ctx, int year) {
-    db::Transaction tx(db);
-    LockStudentTranscript(db, ctx.codcli);
-    db::Params params = SlotParams(ctx);
-    params.insert(QStringLiteral("ano"), year);
-    params.insert(QStringLiteral("col"), ctx.codcolegio);
-    const int added = db.execAffected(
-        QStringLiteral("insert into cadhistorico (codcli, anoletivo, seriehistorico, grauhistorico, codcolegio, "
-                       "coddisciplinah, frequencia) "
-                       "select :c, :ano, :s, :g, :col, h.coddisciplinah, 100 from caddisciplinahistorico h "
-                       "where h.coddisciplinah in (select cd.coddisciplinah from caddisciplina cd "
-                       "join disciplinas d on d.coddisciplina = cd.coddisciplina "
-                       "join cadturmas t on t.codturmas = d.codturma "
-                       "where t.seriehistorico = :s and t.grauhistorico = :g) "
-                       "and not exists (select 1 from cadhistorico x where x.codcli = :c and x.seriehistorico = :s "
-                       "and x.grauhistorico = :g and x.coddisciplinah = h.coddisciplinah) "
-                       "order by h.coddisciplinah"),
-        params);
-    tx.commit();
-    return added;
-}
-
-int CorrectSlotYear(db::Database& db, const SlotContext& ctx, int year) {
-    db::Transaction tx(db);
-    db::Params params = SlotParams(ctx);
-    params.insert(QStringLiteral("ano"), year);
-    const int changed = db.execAffected(
-        QStringLiteral("update cadhistorico x join caddisciplinahistorico h on h.coddisciplinah = x.coddisciplinah "
-                       "set x.anoletivo = :ano where x.codcli = :c and x.seriehistorico = :s and x.grauhistorico = :g"),
-        params);
-    tx.commit();
-    return changed;
-}
-
-bool SaveAddedLine(db::Database& db, int codhistorico, const AddedLine& line) {
-    return grades::RunLineWork(db, codhistorico, [&](grades::ClassLocks& locks, const std::optional<db::Row>& found) {
-        if (!found) return false;
-        db.exec(
-            QStringLiteral("update cadhistorico set anoletivo = :ano, ch = :ch, frequencia = :fr, m1 = :m1, m2 = :m2, "
-                           "m3 = :m3, m4 = :m4, resultadofinal = :rf, situacao = :sit where codhistorico = :k"),
-            {{QStringLiteral("ano"), line.anoletivo},
-             {QStringLiteral("ch"), line.ch},
-             {QStringLiteral("fr"), line.frequencia},
-             {QStringLiteral("m1"), line.m[0] ? QVariant(line.m[0]->toSql(2)) : QVariant()},
-             {QStringLiteral("m2"), line.m[1] ? QVariant(line.m[1]->toSql(2)) : QVariant()},
-             {QStringLiteral("m3"), line.m[2] ? QVariant(line.m[2]->toSql(2)) : QVariant()},
-             {QStringLiteral("m4"), line.m[3] ? QVariant(line.m[3]->toSql(2)) : QVariant()},
-             {QStringLiteral("rf"), line.resultado ? QVariant(line.resultado->toSql(2)) : QVariant()},
-             {QStringLiteral("sit"), line.situacao.isEmpty() ? QVariant() : QVariant(line.situacao)},
-             {QStringLiteral("k"), codhistorico}});
+        const int key = int(db.lastInsertId());
         locks.commit();
-        return true;
+        return key;
     });
 }
 
+int AddAllSlotLines(db::Database& db, const SlotContext& ctx, int year) {
+    return students::RunStudentWork(db, {ctx.codcli}, [&](students::ClassLocks& locks) {
+        db::Params params = SlotParams(ctx);
+        params.insert(QStringLiteral("ano"), year);
+        params.insert(QStringLiteral("col"), ctx.codcolegio);
+        const int added = db.execAffected(
+            QStringLiteral("insert into cadhistorico (codcli, anoletivo, seriehistorico, grauhistorico, codcolegio, "
+                           "coddisciplinah, frequencia) "
+                           "select :c, :ano, :s, :g, :col, h.coddisciplinah, 100 from caddisciplinahistorico h "
+                           "where h.coddisciplinah in (select cd.coddisciplinah from caddisciplina cd "
+                           "join disciplinas d on d.coddisciplina = cd.coddisciplina "
+                           "join cadturmas t on t.codturmas = d.codturma "
+                           "where t.seriehistorico = :s and t.grauhistorico = :g) "
+                           "and not exists (select 1 from cadhistorico x where x.codcli = :c and x.seriehistorico = :s "
+                           "and x.grauhistorico = :g and x.coddisciplinah = h.coddisciplinah) "
+                           "order by h.coddisciplinah"),
+            params);
+        locks.commit();
+        return added;
+    });
+}
+
+int CorrectSlotYear(db::Database& db, const SlotContext& ctx, int year) {
+    return students::RunStudentWork(db, {ctx.codcli}, [&](students::ClassLocks& locks) {
+        const QList<qint64> lines = locks.lines(SlotLines(db, ctx));
+        if (lines.isEmpty()) return 0;
+        db::Params params{{QStringLiteral("ano"), year}};
+        const QString list = db::BindList(QVariantList(lines.cbegin(), lines.cend()), QStringLiteral("k"), params);
+        const int changed = db.execAffected(
+            QStringLiteral("update cadhistorico set anoletivo = :ano where codhistorico in (%1)").arg(list), params);
+        locks.commit();
+        return changed;
+    });
+}
+
+bool SaveAddedLine(db::Database& db, int codhistorico, const AddedLine& line) {
+    return students::RunLineWork(
+        db, codhistorico, [&](students::ClassLocks& locks, const std::optional<db::Row>& found) {
+            if (!found) return false;
+            db.exec(QStringLiteral(
+                        "update cadhistorico set anoletivo = :ano, ch = :ch, frequencia = :fr, m1 = :m1, m2 = :m2, "
+                        "m3 = :m3, m4 = :m4, resultadofinal = :rf, situacao = :sit where codhistorico = :k"),
+                    {{QStringLiteral("ano"), line.anoletivo},
+                     {QStringLiteral("ch"), line.ch},
+                     {QStringLiteral("fr"), line.frequencia},
+                     {QStringLiteral("m1"), line.m[0] ? QVariant(line.m[0]->toSql(2)) : QVariant()},
+                     {QStringLiteral("m2"), line.m[1] ? QVariant(line.m[1]->toSql(2)) : QVariant()},
+                     {QStringLiteral("m3"), line.m[2] ? QVariant(line.m[2]->toSql(2)) : QVariant()},
+                     {QStringLiteral("m4"), line.m[3] ? QVariant(line.m[3]->toSql(2)) : QVariant()},
+                     {QStringLiteral("rf"), line.resultado ? QVariant(line.resultado->toSql(2)) : QVariant()},
+                     {QStringLiteral("sit"), line.situacao.isEmpty() ? QVariant() : QVariant(line.situacao)},
+                     {QStringLiteral("k"), codhistorico}});
+            locks.commit();
+            return true;
+        });
+}
+
 bool RemoveAddedLine(db::Database& db, int codhistorico) {
-    return db.execAffected(QStringLiteral("delete from cadhistorico where codhistorico = :k"),
-                           {{QStringLiteral("k"), codhistorico}}) > 0;
+    return students::RunLineWork(db, codhistorico,
+                                 [&](students::ClassLocks& locks, const std::optional<db::Row>& line) {
+                                     if (!line) return false;
+                                     db.exec(QStringLiteral("delete from cadhistorico where codhistorico = :k"),
+                                             {{QStringLiteral("k"), codhistorico}});
+                                     locks.commit();
+                                     return true;
+                                 });
 }
 
 // ---- owed disciplines
@@ -255,7 +300,7 @@ ClassDisciplineResult ClassStudents(db::Database& db, const db::Params& params) 
 ClassDisciplineResult IncludeClassDiscipline(db::Database& db, int year, int codturma, int coddisciplina) {
     const db::Params params{{QStringLiteral("t"), codturma}, {QStringLiteral("ano"), year},
                             {QStringLiteral("d"), coddisciplina}};
-    return grades::RunClassWork(db, codturma, [&](grades::ClassLocks& locks) {
+    return students::RunClassWork(db, codturma, [&](students::ClassLocks& locks) {
         ClassDisciplineResult out = ClassStudents(db, params);
         // A new grade row holds no grade (grades::NewGradeRowColumns).
         out.gradeRows = db.execAffected(
@@ -288,7 +333,7 @@ ClassDisciplineResult IncludeClassDiscipline(db::Database& db, int year, int cod
 ClassDisciplineResult ExcludeClassDiscipline(db::Database& db, int year, int codturma, int coddisciplina) {
     const db::Params params{{QStringLiteral("t"), codturma}, {QStringLiteral("ano"), year},
                             {QStringLiteral("d"), coddisciplina}};
-    return grades::RunClassWork(db, codturma, [&](grades::ClassLocks& locks) {
+    return students::RunClassWork(db, codturma, [&](students::ClassLocks& locks) {
         ClassDisciplineResult out = ClassStudents(db, params);
         out.gradeRows = db.execAffected(
             QStringLiteral(

@@ -1,7 +1,7 @@
 #include "transcripts/TranscriptStore.h"
 
 #include "db/RowStatements.h"
-#include "grades/ClassWork.h"
+#include "students/LockOrder.h"
 
 namespace tessaly::transcripts {
 
@@ -123,8 +123,15 @@ void SetSlotWorkload(db::Database& db, int codhistaux, int cargahoraria) {
 }
 
 bool DeleteLine(db::Database& db, int codhistorico) {
-    return db.execAffected(QStringLiteral("delete from cadhistorico where codhistorico = :codhistorico"),
-                           {{"codhistorico", codhistorico}}) > 0;
+    // The line's class first, then the line: the order of every writer of a class's lines.
+    return students::RunLineWork(
+        db, codhistorico, [&](students::ClassLocks& locks, const std::optional<db::Row>& line) {
+            if (!line) return false;
+            db.exec(QStringLiteral("delete from cadhistorico where codhistorico = :codhistorico"),
+                    {{"codhistorico", codhistorico}});
+            locks.commit();
+            return true;
+        });
 }
 
 std::optional<int> CardClass(db::Database& db, int codcli, int anoletivo) {
@@ -174,12 +181,13 @@ bool SaveHubLine(db::Database& db, int codhistorico, const std::array<std::optio
     if (changes.isEmpty())
         return db::RowExists(db, QStringLiteral("cadhistorico"), QStringLiteral("codhistorico"), codhistorico);
     // The line's class first, then the line: the order of every writer of a class's lines.
-    return grades::RunLineWork(db, codhistorico, [&](grades::ClassLocks& locks, const std::optional<db::Row>& line) {
-        if (!line) return false;
-        db::UpdateRow(db, QStringLiteral("cadhistorico"), QStringLiteral("codhistorico"), codhistorico, changes);
-        locks.commit();
-        return true;
-    });
+    return students::RunLineWork(
+        db, codhistorico, [&](students::ClassLocks& locks, const std::optional<db::Row>& line) {
+            if (!line) return false;
+            db::UpdateRow(db, QStringLiteral("cadhistorico"), QStringLiteral("codhistorico"), codhistorico, changes);
+            locks.commit();
+            return true;
+        });
 }
 
 }  // namespace tessaly::transcripts

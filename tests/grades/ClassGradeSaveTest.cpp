@@ -5,6 +5,7 @@
 
 #include "grades/GradeStore.h"
 #include "grades/GridRows.h"
+#include "students/LockOrder.h"
 #include "support/StoredBytes.h"
 
 #include <functional>
@@ -135,7 +136,11 @@ TEST_F(ClassGradeSave, AClassOf35AndOneOf110SendTheSameStatementsAndWriteWhatRow
                 const GradeChanges changes = MergeGridRow(columns, *ReadStoredGradeRow(db(), e.codnota), e, ctx);
                 SaveGradeChanges(db(), e.codnota,
                                  GradeWrite{changes, QSet<QString>(e.typed.keyBegin(), e.typed.keyEnd()), {}});
-                if (!changes.isEmpty()) NameUnnamedGradeRows(db(), {e.codnota});
+                if (!changes.isEmpty())
+                    students::RunClassWork(db(), codturma, [&](students::ClassLocks& locks) {
+                        NameUnnamedGradeRows(locks, {e.codnota});
+                        locks.commit();
+                    });
                 if (ChangesTranscriptLine(changes))
                     RebuildTranscriptRow(db(), 2025, codturma, TranscriptKey{e.codcli, mat}, ctx.parameters.gridDigits());
             }

@@ -14,6 +14,7 @@
 #include "grades/HubTools.h"
 #include "grades/StudentGradeRules.h"
 #include "grades/StudentRecalculation.h"
+#include "students/LockOrder.h"
 #include "support/RoundTrips.h"
 #include "support/StoredBytes.h"
 #include "transcripts/TfrmInclusaoDisciplina.h"
@@ -529,7 +530,7 @@ TEST_F(DerivedGrades, WorkedOutValuesOfTheRule) {
         if (oneRow) {
             SaveGradeChanges(db(), codnota(0), write);
         } else {
-            RunClassWork(db(), classA, [&](ClassLocks& locks) {
+            students::RunClassWork(db(), classA, [&](students::ClassLocks& locks) {
                 SaveGradeRows(locks, locks.gradeRows({codnota(0)}), {{codnota(0), write}});
                 locks.commit();
             });

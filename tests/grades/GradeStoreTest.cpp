@@ -5,6 +5,7 @@
 #include "grades/GradeStore.h"
 #include "grades/GradeWords.h"
 #include "grades/HubTools.h"
+#include "students/LockOrder.h"
 #include "support/TestDatabase.h"
 
 #include <algorithm>
@@ -350,8 +351,15 @@ TEST_F(GradeStore, UnnamedRowsListedTakeTheStudentsNameAndNamedRowsKeepTheirs) {
     const int named = gradeRow(bia, classA, port, 2);
     const int otherClass = gradeRow(ana, classB, port, 3);
     db().exec("update notas set aluno = 'BIA ANTIGA' where codnota = :n", {{"n", named}});
-    EXPECT_EQ(NameUnnamedGradeRows(db(), {unnamed, named}), 1);
-    EXPECT_EQ(NameUnnamedGradeRows(db(), {unnamed, named}), 0);
+    const auto nameRows = [&](const QList<int>& codnotas) {
+        return students::RunClassWork(db(), classA, [&](students::ClassLocks& locks) {
+            const int rows = NameUnnamedGradeRows(locks, codnotas);
+            locks.commit();
+            return rows;
+        });
+    };
+    EXPECT_EQ(nameRows({unnamed, named}), 1);
+    EXPECT_EQ(nameRows({unnamed, named}), 0);
     const auto name = [&](int codnota) {
         return db().scalar("select aluno from notas where codnota = :n", {{"n", codnota}});
     };

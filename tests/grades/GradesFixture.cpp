@@ -2,9 +2,43 @@
 
 #include "grades/GradeStore.h"
 #include "grades/prints/RowsModel.h"
+#include "students/LockOrder.h"
+#include "support/TestDatabase.h"
 #include "ui/Grid.h"
 
+#include <exception>
+#include <latch>
+#include <thread>
+
 namespace tessaly::test {
+
+std::pair<QString, QString> AtTwoWorkstations(const QString& database, const StationWork& a, const StationWork& b) {
+    std::latch start(2);
+    QString errors[2];
+    auto run = [&](int i, const StationWork& work) {
+        db::Database db(QStringLiteral("estacao_%1").arg(i));
+        QString error;
+        const bool open = db.open(TestServer(database), &error);
+        students::GuardLockOrder(db);
+        start.arrive_and_wait();
+        if (!open) {
+            errors[i] = QStringLiteral("connection refused: ") + error;
+            return;
+        }
+        try {
+            work(db);
+        } catch (const db::DbError& e) {
+            errors[i] = e.message() + QStringLiteral(" (") + e.nativeCode() + ')';
+        } catch (const std::exception& e) {
+            errors[i] = QString::fromUtf8(e.what());
+        }
+        db.close();
+    };
+    std::thread ta(run, 0, std::cref(a)), tb(run, 1, std::cref(b));
+    ta.join();
+    tb.join();
+    return {errors[0], errors[1]};
+}
 
 void GradesFixture::SetUp() {
     startWithEmpty({"cadperiodoletivo", "cadturmas", "disciplinas", "notasaux", "notasauxconexao", "caddisciplina",

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 
 namespace tessaly::ui {
 class QueryModel;
@@ -20,6 +21,13 @@ class RowsModel;
 }
 
 namespace tessaly::test {
+
+// Runs `a` and `b` at two workstations of their own, at the same moment, each on a connection of its own
+// that refuses a write of grade rows or transcript lines outside the order of the locks
+// (students::GuardLockOrder), as the program's does. What stopped each ("" when it ran through): a
+// refusal's text and number, or a program error's text.
+using StationWork = std::function<void(db::Database&)>;
+std::pair<QString, QString> AtTwoWorkstations(const QString& database, const StationWork& a, const StationWork& b);
 
 // A small school of 2025: transcript disciplines PORTUGUÊS (h1) and MATEMÁTICA (h2); disciplines
 // PORTUGUÊS (h1), MATEMÁTICA and GEOMETRIA (both h2) and the auxiliary REDAÇÃO; classes 5º ANO A (the

@@ -1,5 +1,8 @@
 #include "students/enrolment/EnrolmentStatus.h"
 
+#include "db/ManyRows.h"
+#include "students/LockOrder.h"
+
 namespace tessaly::students {
 
 const QStringList& EnrolmentStatusWords() {
@@ -15,20 +18,32 @@ std::optional<QString> MirroredSituation(const QString& status) {
 }
 
 bool ChangeEnrolmentStatus(db::Database& db, int codmatricula, const QString& status) {
-    db::Transaction tx(db);
-    const auto row = db.first(QStringLiteral("select codmatricula from cadmatricula where codmatricula = :m for update"),
-                              {{"m", codmatricula}});
-    if (!row) return false;
-    db.exec(QStringLiteral("update cadmatricula set status = :s where codmatricula = :m"),
-            {{"s", status}, {"m", codmatricula}});
-    if (const auto situation = MirroredSituation(status)) {
-        db.exec(QStringLiteral("update notas set SituacaoOrig = situacao where codmatricula = :m and SituacaoOrig is null"),
-                {{"m", codmatricula}});
-        db.exec(QStringLiteral("update notas set situacao = :w where codmatricula = :m"),
-                {{"w", *situation}, {"m", codmatricula}});
-    }
-    tx.commit();
-    return true;
+    // The enrolment's classes first, then the enrolment, then its grade rows by key: the order of every writer
+    // of a student's grades, so that a class's work on the same rows and this change never wait crosswise.
+    return RunEnrolmentWork(db, codmatricula, [&](ClassLocks& locks) {
+        if (locks.enrolments({codmatricula}).isEmpty()) return false;
+        db.exec(QStringLiteral("update cadmatricula set status = :s where codmatricula = :m"),
+                {{"s", status}, {"m", codmatricula}});
+        if (const auto situation = MirroredSituation(status)) {
+            QList<int> rows;
+            for (const db::Row& r :
+                 db.rows(QStringLiteral("select codnota from notas where codmatricula = :m"), {{"m", codmatricula}}))
+                rows << r.value(QStringLiteral("codnota")).toInt();
+            const QList<int> locked = locks.gradeRows(rows).keys();
+            if (!locked.isEmpty()) {
+                db::Params params{{"w", *situation}};
+                const QString list =
+                    db::BindList(QVariantList(locked.cbegin(), locked.cend()), QStringLiteral("n"), params);
+                // The situation the grade rules computed is kept once, while SituacaoOrig is still empty.
+                db.exec(QStringLiteral("update notas set SituacaoOrig = ifnull(SituacaoOrig, situacao), situacao = :w "
+                                       "where codnota in (%1)")
+                            .arg(list),
+                        params);
+            }
+        }
+        locks.commit();
+        return true;
+    });
 }
 
 }  // namespace tessaly::students

@@ -18,7 +18,9 @@ std::optional<QString> MirroredSituation(const QString& status);
 
 // Stores the status and, for a final one, mirrors it into the enrolment's grade rows: the situation
 // the grade rules computed is kept once in SituacaoOrig (while it is still null), then the word is
-// written into situacao. One transaction. False when the enrolment no longer exists.
+// written into situacao. One transaction, its locks taken in the order of every writer of grade rows
+// (RunEnrolmentWork, students/LockOrder.h), run again when the server gives it up on a lock conflict. False
+// when the enrolment no longer exists.
 bool ChangeEnrolmentStatus(db::Database& db, int codmatricula, const QString& status);
 
 }  // namespace tessaly::students

@@ -5,6 +5,7 @@
 #include "grades/GradeStore.h"
 #include "grades/GradeWords.h"
 #include "shell/SchoolSettings.h"
+#include "students/LockOrder.h"
 #include "students/RollCall.h"
 
 #include <QHash>
@@ -232,7 +233,7 @@ QList<MinutesGradeRow> LoadMinutesRows(db::Database& db, int year, int codturma,
 
 int CompleteMissingAverages(db::Database& db, int year, int codturma, int digits, bool recoveryReplaces) {
     // The class first, then its rows: the order of every writer of the class's grades.
-    return grades::RunClassWork(db, codturma, [&](grades::ClassLocks& locks) {
+    return students::RunClassWork(db, codturma, [&](students::ClassLocks& locks) {
         grades::ClassGrading grading;
         grading.peso2 = locks.holds(codturma) ? grades::ReadClassGrading(db, codturma).peso2 : QStringLiteral("N");
         grades::GradeParameters p;
