@@ -1,6 +1,8 @@
 #include "ui/BaseWindow.h"
 
 #include "core/BusyEvents.h"
+#include "core/UserPrompts.h"
+#include "ui/Dialogs.h"
 #include "ui/Helpers.h"
 #include "ui/LongWork.h"
 #include "ui/TypeAhead.h"
@@ -305,6 +307,14 @@ void ApplyApplicationLook() {
     QToolTip::setPalette(tips);
     // Short dates "dd/MM/yyyy" and the decimal comma.
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    // The questions and messages of the layers under the toolkit (a print's paper question) take the
+    // program's one road for boxes.
+    InstallUserPrompts({[](const QString& question, QObject* over) {
+                            return Dialogs::ask(question, Dialogs::question(), qobject_cast<QWidget*>(over), false);
+                        },
+                        [](const QString& message, QObject* over) {
+                            Dialogs::warn(message, Dialogs::attention(), qobject_cast<QWidget*>(over));
+                        }});
 }
 
 BaseWindow::BaseWindow(QWidget* parent) : QDialog(parent) {

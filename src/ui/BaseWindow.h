@@ -162,8 +162,9 @@ void FocusListOnItsRow(QAbstractItemView* list);
 // is resized; a maximised window is left alone.
 void FitOnScreen(QWidget* window);
 
-// Applied once for the whole program by the first window (hint colour and timing, date format);
-// the program may call it at start as well.
+// Applied once for the whole program (hint colour and timing, date format, the program's event filter,
+// the boxes of the layers under the toolkit, UserPrompts): by the program's application object as it
+// starts (GuardedApplication), else by the first window.
 void ApplyApplicationLook();
 
 }  // namespace tessaly::ui
