@@ -446,6 +446,18 @@ void BaseWindow::setSearchBox(QLineEdit* box, QAbstractItemView* list) {
 
 QLineEdit* BaseWindow::searchBox() const { return searchBoxes_.isEmpty() ? nullptr : searchBoxes_.constFirst().box; }
 
+void BaseWindow::backToSearch(QAbstractItemView* list) {
+    if (!list || focusWidget() != list) return;
+    QLineEdit* search = nullptr;
+    for (const SearchBox& s : searchBoxes_)
+        if (!search && s.list == list && takesKeyboard(s.box)) search = s.box;
+    for (QLineEdit* box : findChildren<QLineEdit*>())
+        if (!search && box->window() == this && takesKeyboard(box) && listAfter(box) == list) search = box;
+    if (!search) return;
+    search->setFocus(Qt::OtherFocusReason);
+    search->selectAll();
+}
+
 QAbstractItemView* BaseWindow::listUnder(QLineEdit* box) const {
     for (const SearchBox& s : searchBoxes_)
         if (s.box == box) return s.list && s.list->isVisible() && s.list->isEnabled() ? s.list : nullptr;

@@ -55,6 +55,8 @@ namespace tessaly::ui {
 // - Keys typed while the window opens (from the command that opens it until it takes the keyboard) are
 //   given to its focused box once it has the keyboard, in their order (TypeAhead, for every window the
 //   program shows modally).
+// - After a payment, a receipt or a save takes the row the keyboard was on out of a list, the keyboard
+//   goes back to the list's search box (backToSearch()).
 // - A window that closes gives the activation back to the window that opened it at once: the opener
 //   takes the next key itself (Esc in the main window), without waiting for the window system.
 // - The buttons of its command bar (the exit button, a registry's "Novo", "Salvar", "Cancelar"...) take
@@ -96,6 +98,11 @@ public:
     // the first one named that can be seen gets the focus.
     void setSearchBox(QLineEdit* box, QAbstractItemView* list = nullptr);
     QLineEdit* searchBox() const;
+    // The row the user was on has left `list` (paid, received, saved, read again without it): when the
+    // window's keyboard is on the list, it goes to the list's search box (the box named with it, else
+    // the box it lies under), its text selected, so that the next name typed searches. The list itself
+    // would take the name as a jump to a row.
+    void backToSearch(QAbstractItemView* list);
 
 protected:
     // Keys of the derived window, seen before the focused control; true when used.
