@@ -361,6 +361,12 @@ bool isBox(const QWidget* w) {
     return true;
 }
 
+// A box that takes letters or digits and shows them (an edit, a date or number box, a drop-down list):
+// not a list, whose letters only move its row, nor a check box or a radio button.
+bool takesTyping(const QWidget* w) {
+    return isBox(w) && !qobject_cast<const QAbstractItemView*>(w) && !qobject_cast<const QAbstractButton*>(w);
+}
+
 // A list whose rows are chosen whole (not a part of another control, such as a calendar's days).
 bool isRowList(const QAbstractItemView* view) { return !qobject_cast<const QCalendarWidget*>(view->parentWidget()); }
 
@@ -396,15 +402,18 @@ void openOnFirstBox(QDialog* window) {
 QWidget* FirstBox(QWidget* area, bool boxesOnly) {
     if (!area) return nullptr;
     QWidget* const start = area->window();
+    QWidget* firstBox = nullptr;
     QWidget* anyControl = nullptr;
     QWidget* w = start;
     do {
         w = w->nextInFocusChain();
         if ((w == area || area->isAncestorOf(w)) && takesKeyboard(w)) {
-            if (isBox(w)) return w;
+            if (takesTyping(w)) return w;
+            if (!firstBox && isBox(w)) firstBox = w;
             if (!anyControl) anyControl = w;
         }
     } while (w != start);
+    if (firstBox) return firstBox;
     return boxesOnly ? nullptr : anyControl;
 }
 

@@ -148,9 +148,10 @@ private:
     bool escapeCloses_ = true;
 };
 
-// The first box of `area` that takes the keyboard, in the order Tab visits them: an enabled, shown edit,
-// list or choice (not a command button nor a tab bar); else, unless `boxesOnly`, its first control that
-// takes the keyboard at all; nullptr when it has none.
+// The first box of `area` that takes the keyboard, in the order Tab visits them: an enabled, shown box
+// that takes letters or digits (an edit, a date or number box, a drop-down list); else its first list or
+// choice (not a command button nor a tab bar); else, unless `boxesOnly`, its first control that takes
+// the keyboard at all; nullptr when it has none.
 QWidget* FirstBox(QWidget* area, bool boxesOnly = false);
 
 // A button of a window's command bar: a click runs its command without taking the focus, as its key
