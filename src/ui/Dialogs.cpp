@@ -40,9 +40,9 @@ QWidget* dialogParent(QWidget* parent) {
 }
 
 // The keys a box takes. Only a key pressed once the box could be seen answers it: one pressed before it
-// showed (by the window system's stamp, even when the window system hands it over once the box has the
-// keyboard), or held for a window that the box came instead of, was typed for something else and goes to
-// nobody, its release too. And what is typed into a message or a question (a letter, a digit, a space)
+// showed and took the keyboard (by the window system's stamp, even when the window system hands it over
+// once the box has the keyboard), or held for a window that the box came instead of, was typed for
+// something else and goes to nobody, its release too. And what is typed into a message or a question (a letter, a digit, a space)
 // answers nothing: a name typed ahead for a window that a question came up in place of must not press
 // its "Sim" with its blank. Such a box is answered with Enter, Esc, the arrows and Tab, as the user
 // chooses once she has read it (a space still presses a button that answers nothing, "Mostrar
@@ -58,7 +58,11 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QEvent::Type type = event->type();
-        if (watched == box_ && type == QEvent::Show) shownAt_ = KeyTimes::now();
+        // Shown, and then seen: a window system hands the box the keyboard once it is on the screen.
+        if (watched == box_ && (type == QEvent::Show || (type == QEvent::WindowActivate && !activated_))) {
+            activated_ = type == QEvent::WindowActivate;
+            shownAt_ = KeyTimes::now();
+        }
         if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
             return QObject::eventFilter(watched, event);
         auto* key = static_cast<QKeyEvent*>(event);
@@ -78,7 +82,8 @@ protected:
 private:
     QWidget* box_;
     std::function<bool(QObject*)> answers_;
-    quint64 shownAt_ = 0;  // set as it shows
+    quint64 shownAt_ = 0;  // set as it shows, and again as it first takes the keyboard
+    bool activated_ = false;
     QSet<int> refused_;  // keys whose press was refused: their release goes too
 };
 
