@@ -468,6 +468,12 @@ bool changeOpen(db::Database& db, qint64 codrec, const QList<QPair<QString, QVar
 }
 }  // namespace
 
+bool TitleOpen(db::Database& db, qint64 codrec) {
+    return db.first(QStringLiteral("select codrec from contasreceber where codrec = :c and dtquitacao is null"),
+                    {{QStringLiteral("c"), codrec}})
+        .has_value();
+}
+
 bool ScheduleTitle(db::Database& db, qint64 codrec, const QDate& on) {
     return changeOpen(db, codrec, {{"dtagendamento", on}});
 }

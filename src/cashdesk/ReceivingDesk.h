@@ -151,6 +151,9 @@ Payoff SettleWithInterest(db::Database& db, const SeenTitle& seen, const LateCha
 Payoff SettlePartial(db::Database& db, const SeenTitle& seen, const Money& received, const Cashier& cashier,
                      std::optional<int> salesAccount);
 
+// Whether the title is still open: not received (here or at another workstation), nor deleted.
+bool TitleOpen(db::Database& db, qint64 codrec);
+
 // Scheduling and notes of open titles.
 bool ScheduleTitle(db::Database& db, qint64 codrec, const QDate& on);
 bool UnscheduleTitle(db::Database& db, qint64 codrec);

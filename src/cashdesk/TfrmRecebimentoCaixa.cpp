@@ -401,13 +401,25 @@ void TfrmRecebimentoCaixa::refresh(DeskTab tab) {
     readList(tab, true);
     showColumns(tab);
     // Back on the title that was current, when it is still among the rows read.
-    for (int r = 0; r < p.model->rowCount() && keep; ++r)
+    bool kept = false;
+    for (int r = 0; r < p.model->rowCount() && keep && !kept; ++r)
         if (p.model->value(r, QStringLiteral("codrec")).toLongLong() == keep) {
             selectRow(tab, r);
-            break;
+            kept = true;
         }
     if (!p.grid->currentIndex().isValid() && p.model->rowCount() > 0) selectRow(tab, 0);
     showDetails(tab);
+    // A title received (here or at another workstation) has left its open list, and the next student is
+    // searched for. A title still open beyond the rows read stays where the cashier left it.
+    if (keep && !kept && (tab == DeskTab::Tuition || tab == DeskTab::Sales)) {
+        bool open = true;
+        try {
+            open = TitleOpen(database(), keep);
+        } catch (const db::DbError&) {
+            // Not known: the keyboard stays where it is; the list itself tells a lost connection.
+        }
+        if (!open) backToSearch(p.grid);
+    }
 }
 
 void TfrmRecebimentoCaixa::showColumns(DeskTab tab) {

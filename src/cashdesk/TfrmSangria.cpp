@@ -341,8 +341,8 @@ bool TfrmSangria::saveEntry() {
 }
 
 bool TfrmSangria::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == edtCodRec_ && ui::LeftByUser(event) && isVisible() && edtCodRec_->isEnabled())
-        QMetaObject::invokeMethod(this, [this] { edtCodRecExit(); }, Qt::QueuedConnection);
+    // In the pass of the key that leaves the box: the picker it may open takes the keys typed after it.
+    if (watched == edtCodRec_ && ui::LeftByUser(event) && isVisible() && edtCodRec_->isEnabled()) edtCodRecExit();
     return CashMovementWindow::eventFilter(watched, event);
 }
 

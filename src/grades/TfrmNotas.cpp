@@ -463,8 +463,7 @@ bool TfrmNotas::runNoteExit(int i, bool fromAux) {
     if (range != RangeCheck::Ok) {
         ui::Dialogs::warn(NoteRangeMessage(range, NoteKind::MainNote, EntryMode::PerStudent), ui::Dialogs::attention(),
                           this);
-        box->setText(QStringLiteral("0"));
-        ui::TakeFocusBack(box);
+        ui::ShowRefused(box, QStringLiteral("0"));
         return false;
     }
     // The same value again changes nothing: no rule runs for it.

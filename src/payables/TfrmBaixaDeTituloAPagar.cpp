@@ -248,10 +248,12 @@ void TfrmBaixaDeTituloAPagar::BaixaTotal1Click() {
     // The value the list shows is the one paid: a title changed elsewhere since the list was read is
     // refused, so the payment never records an amount the treasurer did not see.
     FullResult result = FullResult::Done;
+    bool failed = false;
     try {
         result = PayInFull(db::Database::main(), coddebito, Money::fromVariant(row.value(QStringLiteral("valor"))),
                            ui::Session::CurrentUserCode());
     } catch (const db::DbError& e) {
+        failed = true;
         ui::Dialogs::dbError(e, this);
     }
     // Read again before telling, so the list behind the message is the one it speaks of; a title still
@@ -260,9 +262,10 @@ void TfrmBaixaDeTituloAPagar::BaixaTotal1Click() {
     if (result == FullResult::Changed) {
         selectTitle(coddebito);
         ui::Dialogs::warn(FullChangedText(), ui::Dialogs::attention(), this);
-    } else if (result == FullResult::AlreadyPaid) {
-        ui::Dialogs::warn(PaidMeanwhileText(), ui::Dialogs::attention(), this);
+        return;
     }
+    if (result == FullResult::AlreadyPaid) ui::Dialogs::warn(PaidMeanwhileText(), ui::Dialogs::attention(), this);
+    if (!failed) backToSearch(activeView());  // the title has left the list
 }
 
 void TfrmBaixaDeTituloAPagar::selectTitle(qint64 coddebito) {
@@ -289,7 +292,11 @@ void TfrmBaixaDeTituloAPagar::BaixaParcial1Click() {
         return;
     }
     TfrmBaixaContasPagarParcial window(row.value(QStringLiteral("coddebito")).toLongLong(),
-                                       [this] { BuildPayablesQuery(); }, this);
+                                       [this] {
+                                           BuildPayablesQuery();
+                                           backToSearch(activeView());  // paid, it has left the list
+                                       },
+                                       this);
     if (!window.loaded()) {
         BuildPayablesQuery();
         return;

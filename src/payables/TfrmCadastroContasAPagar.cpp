@@ -19,11 +19,10 @@ namespace tessaly::payables {
 
 namespace {
 
-// Leaving a code box empty opens its picker (after the exit rule has run).
-void PickWhenLeftEmpty(QObject* context, ui::CodeField* field) {
-    QObject::connect(field, &ui::CodeField::notFound, context, [field](const QString& code) {
-        if (code != QLatin1String("0")) return;
-        QMetaObject::invokeMethod(field, [field] { field->openPicker(); }, Qt::QueuedConnection);
+// Leaving a code box empty opens its picker (once the exit rule has run).
+void PickWhenLeftEmpty(ui::CodeField* field) {
+    field->setNotFoundStep([field](const QString& code) {
+        if (code == QLatin1String("0")) field->openPicker();
     });
 }
 
@@ -59,14 +58,14 @@ TfrmCadastroContasAPagar::TfrmCadastroContasAPagar(QWidget* parent) : ui::Regist
     supplier_->setLookup(QStringLiteral("select codfornec, fornecedor from cadfornec where codfornec = :codigo"),
                          QStringLiteral("fornecedor"));
     supplier_->setPickerFactory([](QWidget* p) { return std::make_unique<TfrmPesquisaFornecedores>(p); });
-    PickWhenLeftEmpty(this, supplier_);
+    PickWhenLeftEmpty(supplier_);
     account_ = new ui::CodeField;
     account_->setFocusPolicy(Qt::StrongFocus);
     account_->edit()->setObjectName(QStringLiteral("edtContaGerencial"));
     account_->setLookup(QStringLiteral("select codconta, descricao from cadcontagerencial where codconta = :codigo"),
                         QStringLiteral("descricao"));
     account_->setPickerFactory([](QWidget* p) { return std::make_unique<TfrmPesquisaContaGerencial>(p); });
-    PickWhenLeftEmpty(this, account_);
+    PickWhenLeftEmpty(account_);
 
     addField(ui::Field::integer(QStringLiteral("coddebito")).label(QStringLiteral("Código")).readOnly());
     addField(ui::Field::date(QStringLiteral("dtlancamento")).label(QStringLiteral("Data Lançamento:")).readOnly());

@@ -18,10 +18,8 @@ namespace tessaly::payables {
 namespace {
 
 // A code that names nobody (or none at all) opens the picker once the exit rule has run.
-void PickWhenNotFound(QObject* context, ui::CodeField* field) {
-    QObject::connect(field, &ui::CodeField::notFound, context, [field](const QString&) {
-        QMetaObject::invokeMethod(field, [field] { field->openPicker(); }, Qt::QueuedConnection);
-    });
+void PickWhenNotFound(ui::CodeField* field) {
+    field->setNotFoundStep([field](const QString&) { field->openPicker(); });
 }
 
 }  // namespace
@@ -59,13 +57,13 @@ void TfrmEdicaoContPagar::build() {
     supplier_->setLookup(QStringLiteral("select codfornec, fornecedor from cadfornec where codfornec = :codigo"),
                          QStringLiteral("fornecedor"));
     supplier_->setPickerFactory([](QWidget* p) { return std::make_unique<TfrmBuscaFornec>(p); });
-    PickWhenNotFound(this, supplier_);
+    PickWhenNotFound(supplier_);
     account_ = new ui::CodeField(workArea());
     account_->edit()->setObjectName(QStringLiteral("edtCodConta"));
     account_->setLookup(QStringLiteral("select codconta, descricao from cadcontagerencial where codconta = :codigo"),
                         QStringLiteral("descricao"));
     account_->setPickerFactory([](QWidget* p) { return std::make_unique<TfrmBuscaContaGerencial>(p); });
-    PickWhenNotFound(this, account_);
+    PickWhenNotFound(account_);
 
     auto add = [&](const ui::Field& f) {
         ui::Field& added = binder_.add(f);

@@ -2,6 +2,8 @@
 
 #include "print/PrintJob.h"
 
+#include "core/UserPrompts.h"
+
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -11,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPixmap>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -189,7 +190,7 @@ bool PreviewDialog::savePdf() {
 bool PreviewDialog::savePdfTo(const QString& path) {
     QString error;
     if (!document_.writePdf(path, &error)) {
-        QMessageBox::warning(this, QStringLiteral("Atenção"), error);
+        WarnUser(error, this);
         return false;
     }
     return true;

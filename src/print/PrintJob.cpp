@@ -3,16 +3,15 @@
 #include "print/PrintSpool.h"
 
 #include "core/BusyEvents.h"
+#include "core/UserPrompts.h"
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QPageSize>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProgressBar>
 #include <QProgressDialog>
-#include <QPushButton>
 #include <QRegularExpression>
 
 #include <memory>
@@ -20,11 +19,6 @@
 namespace tessaly::print {
 
 namespace {
-
-// Dark text on the box's own background, whatever the style sheet of the window under it says.
-const char* const kReadableBox =
-    "QMessageBox { background: palette(window); }"
-    "QLabel { color: palette(window-text); background: transparent; }";
 
 QWidget* BoxParent(QWidget* parent) {
     if (parent) return parent;
@@ -95,21 +89,9 @@ PrintPrompts BoxPrompts(QWidget* parent) {
         box->setValue(sent);
         if (sent >= total) box.reset();
     };
-    prompts.ask = [parent](const QString& question) {
-        QMessageBox box(QMessageBox::Question, QStringLiteral("Pergunta"), question,
-                        QMessageBox::Yes | QMessageBox::No, BoxParent(parent));
-        box.setStyleSheet(QLatin1String(kReadableBox));
-        box.button(QMessageBox::Yes)->setText(QStringLiteral("Sim"));
-        box.button(QMessageBox::No)->setText(QStringLiteral("Não"));
-        box.setDefaultButton(QMessageBox::No);
-        box.setEscapeButton(QMessageBox::No);
-        return box.exec() == QMessageBox::Yes;
-    };
-    prompts.warn = [parent](const QString& message) {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Atenção"), message, QMessageBox::Ok, BoxParent(parent));
-        box.setStyleSheet(QLatin1String(kReadableBox));
-        box.exec();
-    };
+    // The program's own boxes (UserPrompts), over the window that prints.
+    prompts.ask = [parent](const QString& question) { return AskUser(question, parent); };
+    prompts.warn = [parent](const QString& message) { WarnUser(message, parent); };
     return prompts;
 }
 

@@ -22,8 +22,9 @@ struct PrintPrompts {
     std::function<void(const QString& message)> warn;
     PrintProgress progress;  // as the pages go
 };
-// Message boxes over `parent`: "Pergunta" (Sim / Não, Não by default) and "Atenção"; the progress of a job
-// of more than kPagesWithoutProgress pages in a window of its own over `parent` (nothing to press in it).
+// The program's boxes over `parent` (AskUser, WarnUser: "Pergunta", Sim / Não, Não by default, and
+// "Atenção"); the progress of a job of more than kPagesWithoutProgress pages in a window of its own over
+// `parent` (nothing to press in it).
 PrintPrompts BoxPrompts(QWidget* parent);
 
 // The question put when the printer carries another paper (or orientation) than the document

@@ -205,8 +205,7 @@ TfrmCadTurma::TfrmCadTurma(QWidget* parent) : ui::RegistryWindow(parent) {
                          QStringLiteral("descricao"));
     codConta_->setPickerFactory([](QWidget* parent) { return std::make_unique<TfrmProcuraConta>(parent); });
     // An unknown account opens the list at once, without a question (once the exit rule is over).
-    connect(
-        codConta_, &ui::CodeField::notFound, this, [this] { codConta_->openPicker(); }, Qt::QueuedConnection);
+    codConta_->setNotFoundStep([this](const QString&) { codConta_->openPicker(); });
 
     // ---- details tab: the class's disciplines
     auto* panel = new QGroupBox(QStringLiteral("RELAÇÃO DE DISCIPLINAS"), detailPage());

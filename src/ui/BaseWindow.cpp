@@ -1,6 +1,8 @@
 #include "ui/BaseWindow.h"
 
 #include "core/BusyEvents.h"
+#include "core/UserPrompts.h"
+#include "ui/Dialogs.h"
 #include "ui/Helpers.h"
 #include "ui/LongWork.h"
 #include "ui/TypeAhead.h"
@@ -305,6 +307,14 @@ void ApplyApplicationLook() {
     QToolTip::setPalette(tips);
     // Short dates "dd/MM/yyyy" and the decimal comma.
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    // The questions and messages of the layers under the toolkit (a print's paper question) take the
+    // program's one road for boxes.
+    InstallUserPrompts({[](const QString& question, QObject* over) {
+                            return Dialogs::ask(question, Dialogs::question(), qobject_cast<QWidget*>(over), false);
+                        },
+                        [](const QString& message, QObject* over) {
+                            Dialogs::warn(message, Dialogs::attention(), qobject_cast<QWidget*>(over));
+                        }});
 }
 
 BaseWindow::BaseWindow(QWidget* parent) : QDialog(parent) {
@@ -351,6 +361,12 @@ bool isBox(const QWidget* w) {
     return true;
 }
 
+// A box that takes letters or digits and shows them (an edit, a date or number box, a drop-down list):
+// not a list, whose letters only move its row, nor a check box or a radio button.
+bool takesTyping(const QWidget* w) {
+    return isBox(w) && !qobject_cast<const QAbstractItemView*>(w) && !qobject_cast<const QAbstractButton*>(w);
+}
+
 // A list whose rows are chosen whole (not a part of another control, such as a calendar's days).
 bool isRowList(const QAbstractItemView* view) { return !qobject_cast<const QCalendarWidget*>(view->parentWidget()); }
 
@@ -386,15 +402,18 @@ void openOnFirstBox(QDialog* window) {
 QWidget* FirstBox(QWidget* area, bool boxesOnly) {
     if (!area) return nullptr;
     QWidget* const start = area->window();
+    QWidget* firstBox = nullptr;
     QWidget* anyControl = nullptr;
     QWidget* w = start;
     do {
         w = w->nextInFocusChain();
         if ((w == area || area->isAncestorOf(w)) && takesKeyboard(w)) {
-            if (isBox(w)) return w;
+            if (takesTyping(w)) return w;
+            if (!firstBox && isBox(w)) firstBox = w;
             if (!anyControl) anyControl = w;
         }
     } while (w != start);
+    if (firstBox) return firstBox;
     return boxesOnly ? nullptr : anyControl;
 }
 
@@ -435,6 +454,18 @@ void BaseWindow::setSearchBox(QLineEdit* box, QAbstractItemView* list) {
 }
 
 QLineEdit* BaseWindow::searchBox() const { return searchBoxes_.isEmpty() ? nullptr : searchBoxes_.constFirst().box; }
+
+void BaseWindow::backToSearch(QAbstractItemView* list) {
+    if (!list || focusWidget() != list) return;
+    QLineEdit* search = nullptr;
+    for (const SearchBox& s : searchBoxes_)
+        if (!search && s.list == list && takesKeyboard(s.box)) search = s.box;
+    for (QLineEdit* box : findChildren<QLineEdit*>())
+        if (!search && box->window() == this && takesKeyboard(box) && listAfter(box) == list) search = box;
+    if (!search) return;
+    search->setFocus(Qt::OtherFocusReason);
+    search->selectAll();
+}
 
 QAbstractItemView* BaseWindow::listUnder(QLineEdit* box) const {
     for (const SearchBox& s : searchBoxes_)

@@ -55,6 +55,8 @@ namespace tessaly::ui {
 // - Keys typed while the window opens (from the command that opens it until it takes the keyboard) are
 //   given to its focused box once it has the keyboard, in their order (TypeAhead, for every window the
 //   program shows modally).
+// - After a payment, a receipt or a save takes the row the keyboard was on out of a list, the keyboard
+//   goes back to the list's search box (backToSearch()).
 // - A window that closes gives the activation back to the window that opened it at once: the opener
 //   takes the next key itself (Esc in the main window), without waiting for the window system.
 // - The buttons of its command bar (the exit button, a registry's "Novo", "Salvar", "Cancelar"...) take
@@ -96,6 +98,11 @@ public:
     // the first one named that can be seen gets the focus.
     void setSearchBox(QLineEdit* box, QAbstractItemView* list = nullptr);
     QLineEdit* searchBox() const;
+    // The row the user was on has left `list` (paid, received, saved, read again without it): when the
+    // window's keyboard is on the list, it goes to the list's search box (the box named with it, else
+    // the box it lies under), its text selected, so that the next name typed searches. The list itself
+    // would take the name as a jump to a row.
+    void backToSearch(QAbstractItemView* list);
 
 protected:
     // Keys of the derived window, seen before the focused control; true when used.
@@ -141,9 +148,10 @@ private:
     bool escapeCloses_ = true;
 };
 
-// The first box of `area` that takes the keyboard, in the order Tab visits them: an enabled, shown edit,
-// list or choice (not a command button nor a tab bar); else, unless `boxesOnly`, its first control that
-// takes the keyboard at all; nullptr when it has none.
+// The first box of `area` that takes the keyboard, in the order Tab visits them: an enabled, shown box
+// that takes letters or digits (an edit, a date or number box, a drop-down list); else its first list or
+// choice (not a command button nor a tab bar); else, unless `boxesOnly`, its first control that takes
+// the keyboard at all; nullptr when it has none.
 QWidget* FirstBox(QWidget* area, bool boxesOnly = false);
 
 // A button of a window's command bar: a click runs its command without taking the focus, as its key
@@ -162,8 +170,9 @@ void FocusListOnItsRow(QAbstractItemView* list);
 // is resized; a maximised window is left alone.
 void FitOnScreen(QWidget* window);
 
-// Applied once for the whole program by the first window (hint colour and timing, date format);
-// the program may call it at start as well.
+// Applied once for the whole program (hint colour and timing, date format, the program's event filter,
+// the boxes of the layers under the toolkit, UserPrompts): by the program's application object as it
+// starts (GuardedApplication), else by the first window.
 void ApplyApplicationLook();
 
 }  // namespace tessaly::ui

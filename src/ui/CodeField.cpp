@@ -7,6 +7,7 @@
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRegularExpressionValidator>
 #include <QToolButton>
 
@@ -140,6 +141,11 @@ bool CodeField::check() {
     }
     busy_ = false;
     if (openList && hasPicker()) return openPicker();
+    if (notFoundStep_) {
+        const QPointer<CodeField> self(this);
+        notFoundStep_(code);
+        return self && row_.has_value();  // the step may have chosen a code through the picker
+    }
     return false;
 }
 

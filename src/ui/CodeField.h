@@ -22,7 +22,11 @@ namespace tessaly::ui {
 //   4. not found: the description is cleared, notFound() is emitted and, when a question is set,
 //      the user is asked it ("Não foi encontrado esse aluno ... deseja procurar em uma lista?",
 //      caption "Atenção"); Yes opens the picker, whose choice is written into the box and checked
-//      again by the same rule.
+//      again by the same rule. Otherwise the window's own not-found step runs, when it has one (a
+//      message, the picker opened at once).
+// Whatever the rule opens (the question, the picker, a message of the step) opens in the same event
+// pass as the key that left the box, so the keys typed after that key wait for it (TypeAhead) instead
+// of reaching the box the focus went to.
 //
 //   auto* aluno = new CodeField(this);
 //   aluno->edit()->setObjectName("edtCodAluno");
@@ -45,6 +49,10 @@ public:
     // Or a function of its own (nothing = not found).
     void setFinder(std::function<std::optional<db::Row>(const QString& code)> finder, const QString& descriptionColumn);
     void setNotFoundQuestion(const QString& text, const QString& caption = QStringLiteral("Atenção"));
+    // The window's step for an unknown code, run once the rule itself is over (the picker may open from
+    // it), before the key that left the box is done with; after the question, when one is set and did not
+    // open the picker. `code` is the code looked up.
+    void setNotFoundStep(std::function<void(const QString& code)> step) { notFoundStep_ = std::move(step); }
     // After No to the question the box keeps the focus.
     void setKeepFocusWhenDeclined(bool on) { keepFocus_ = on; }
     // Only digits may be typed (default on).
@@ -93,6 +101,7 @@ private:
     std::function<std::optional<db::Row>(const QString&)> finder_;
     QString question_;
     QString questionCaption_;
+    std::function<void(const QString&)> notFoundStep_;
     std::function<std::unique_ptr<Picker>(QWidget*)> factory_;
     std::optional<db::Row> row_;
     bool keepFocus_ = false;

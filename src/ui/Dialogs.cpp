@@ -14,9 +14,11 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSet>
 #include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -37,14 +39,18 @@ QWidget* dialogParent(QWidget* parent) {
     return QApplication::activeWindow();
 }
 
-// What is typed into a message or a question (a letter, a digit, a space) answers nothing: a name typed
-// ahead for a window that a question came up in place of must not press its "Sim" with its blank. The
-// box is answered with Enter, Esc, the arrows and Tab, as the user chooses once she has read it (a space
-// still presses a button that answers nothing, "Mostrar detalhes...").
-class TypingAnswersNothing : public QObject {
+// The keys a box takes. Only a key pressed once the box could be seen answers it: one pressed before it
+// showed and took the keyboard (by the window system's stamp, even when the window system hands it over
+// once the box has the keyboard), or held for a window that the box came instead of, was typed for
+// something else and goes to nobody, its release too. And what is typed into a message or a question (a letter, a digit, a space)
+// answers nothing: a name typed ahead for a window that a question came up in place of must not press
+// its "Sim" with its blank. Such a box is answered with Enter, Esc, the arrows and Tab, as the user
+// chooses once she has read it (a space still presses a button that answers nothing, "Mostrar
+// detalhes..."). An input box takes what is typed into it once it shows (`answers` empty).
+class BoxKeys : public QObject {
 public:
-    TypingAnswersNothing(QWidget* box, std::function<bool(QObject*)> answers)
-        : QObject(box), answers_(std::move(answers)) {
+    BoxKeys(QWidget* box, std::function<bool(QObject*)> answers)
+        : QObject(box), box_(box), answers_(std::move(answers)) {
         box->installEventFilter(this);
         for (QWidget* w : box->findChildren<QWidget*>()) w->installEventFilter(this);
     }
@@ -52,15 +58,62 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QEvent::Type type = event->type();
-        if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return QObject::eventFilter(watched, event);
-        const auto* key = static_cast<QKeyEvent*>(event);
+        // Shown, and then seen: a window system hands the box the keyboard once it is on the screen.
+        if (watched == box_ && (type == QEvent::Show || (type == QEvent::WindowActivate && !activated_))) {
+            activated_ = type == QEvent::WindowActivate;
+            shownAt_ = KeyTimes::now();
+        }
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+            return QObject::eventFilter(watched, event);
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (KeyTimes::pressedBefore(key, shownAt_)) {
+            if (type == QEvent::KeyPress) refused_.insert(key->key());
+            if (type == QEvent::KeyRelease) refused_.remove(key->key());
+            event->accept();  // no shortcut either
+            return true;
+        }
+        if (type == QEvent::KeyRelease && !key->isAutoRepeat() && refused_.remove(key->key())) return true;
+        if (type == QEvent::ShortcutOverride || !answers_) return false;
         if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
         if (key->text().isEmpty() || !key->text().at(0).isPrint()) return false;
         return key->key() != Qt::Key_Space || answers_(watched);
     }
 
 private:
+    QWidget* box_;
     std::function<bool(QObject*)> answers_;
+    quint64 shownAt_ = 0;  // set as it shows, and again as it first takes the keyboard
+    bool activated_ = false;
+    QSet<int> refused_;  // keys whose press was refused: their release goes too
+};
+
+// Once a box has closed, the window under it has the keyboard again. The window system gives it back in
+// its own time, or to no window when the one it would give it to closes meanwhile (a picker that closes
+// once the message its choice brought has been read): every key would be lost until a click. Looked at
+// once the events in hand are handled, so that a window closing right after the box is gone by then: the
+// program's top window (the modal one, else the one the box showed over) is made the active one, unless
+// a window of the program has the keyboard already.
+class KeyboardBack {
+public:
+    explicit KeyboardBack(QWidget* box) : under_(box->parentWidget() ? box->parentWidget()->window() : nullptr) {}
+    ~KeyboardBack() {
+        QPointer<QWidget> under = under_;
+        QMetaObject::invokeMethod(
+            qApp,
+            [under] {
+                const QWidget* active = QApplication::activeWindow();
+                if (active && active->isVisible()) return;
+                QWidget* top = QApplication::activeModalWidget();
+                if (!top || !top->isVisible()) top = under;
+                if (top && top->isVisible()) top->activateWindow();
+            },
+            Qt::QueuedConnection);
+    }
+    KeyboardBack(const KeyboardBack&) = delete;
+    KeyboardBack& operator=(const KeyboardBack&) = delete;
+
+private:
+    QPointer<QWidget> under_;
 };
 
 // The buttons of a message box that answer it (its "Sim", "Não", "OK"; not "Mostrar detalhes...", whose
@@ -138,7 +191,8 @@ void Dialogs::show(DialogKind kind, const QString& text, const QString& caption,
     box.setStyleSheet(QLatin1String(kReadableBox));
     // Behind Qt's own "Mostrar detalhes..." button (its Portuguese translation, LoadQtTranslations).
     if (!details.isEmpty()) box.setDetailedText(details);
-    new TypingAnswersNothing(&box, answerButtonsOf(&box));
+    new BoxKeys(&box, answerButtonsOf(&box));
+    const KeyboardBack back(&box);
     const MessageOpening opening(&box);
     box.exec();
 }
@@ -182,7 +236,8 @@ bool Dialogs::ask(const QString& text, const QString& caption, QWidget* parent, 
     box.setDefaultButton(defaultYes ? QMessageBox::Yes : QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     box.setStyleSheet(QLatin1String(kReadableBox));
-    new TypingAnswersNothing(&box, answerButtonsOf(&box));
+    new BoxKeys(&box, answerButtonsOf(&box));
+    const KeyboardBack back(&box);
     const MessageOpening opening(&box);
     return box.exec() == QMessageBox::Yes;
 }
@@ -210,6 +265,8 @@ std::optional<QString> Dialogs::input(const QString& caption, const QString& pro
         const QMargins margins = dialog.layout() ? dialog.layout()->contentsMargins() : QMargins(11, 11, 11, 11);
         edit->setMinimumWidth(captionWidth(caption) - margins.left() - margins.right());
     }
+    new BoxKeys(&dialog, nullptr);
+    const KeyboardBack back(&dialog);
     const MessageOpening opening(&dialog);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.textValue();
@@ -287,7 +344,8 @@ bool Dialogs::ask(const TableQuestion& q, QWidget* parent) {
     QObject::connect(no, &QPushButton::clicked, &box, &QDialog::reject);
     layout->addWidget(buttons);
     yes->setFocus();
-    new TypingAnswersNothing(&box, [](QObject* o) { return qobject_cast<QAbstractButton*>(o) != nullptr; });
+    new BoxKeys(&box, [](QObject* o) { return qobject_cast<QAbstractButton*>(o) != nullptr; });
+    const KeyboardBack back(&box);
     const MessageOpening opening(&box);
     return box.exec() == QDialog::Accepted;
 }

@@ -1,11 +1,14 @@
 #include "ui/GuardedApplication.h"
 
 #include "db/Database.h"
+#include "ui/BaseWindow.h"
 #include "ui/Dialogs.h"
 
 #include <exception>
 
 namespace tessaly::ui {
+
+GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) { ApplyApplicationLook(); }
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
     return guarded([&] { return QApplication::notify(receiver, event); });

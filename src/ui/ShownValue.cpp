@@ -1,6 +1,7 @@
 #include "ui/ShownValue.h"
 
 #include "ui/EditMask.h"
+#include "ui/LeaveCheck.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -39,6 +40,56 @@ void ShowText(QPlainTextEdit* edit, const QString& text) {
 bool EditedSinceShown(const QLineEdit* edit) { return editedSince(edit, edit->text()); }
 
 bool EditedSinceShown(const QPlainTextEdit* edit) { return editedSince(edit, edit->toPlainText()); }
+
+namespace {
+
+// Watches a box that shows what a refusal put in it, until the user types or leaves it.
+class RefusedShown : public QObject {
+public:
+    RefusedShown(QLineEdit* box, const QString& meanwhile) : QObject(box), box_(box), meanwhile_(meanwhile) {
+        setObjectName(QString::fromLatin1(kName));
+        box->installEventFilter(this);
+        QObject::connect(box, &QLineEdit::textEdited, this, [this] { done(); });
+    }
+
+    static constexpr const char* kName = "tessalyRefusedShown";
+    // The one watching `box`, if any (the class has no meta-object of its own: found by its name).
+    static RefusedShown* of(QLineEdit* box) {
+        for (QObject* child : box->children())
+            if (child->objectName() == QLatin1String(kName))
+                if (auto* watcher = dynamic_cast<RefusedShown*>(child)) return watcher;
+        return nullptr;
+    }
+
+    void done() {
+        box_->removeEventFilter(this);
+        setObjectName(QString());
+        deleteLater();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == box_ && LeftByUser(event)) {
+            const QVariant shown = box_->property(kShownText);
+            if (box_->text() == meanwhile_ && shown.isValid()) box_->setText(shown.toString());
+            done();
+        }
+        return false;
+    }
+
+private:
+    QLineEdit* box_;
+    const QString meanwhile_;
+};
+
+}  // namespace
+
+void ShowRefused(QLineEdit* box, const QString& meanwhile) {
+    if (RefusedShown* earlier = RefusedShown::of(box)) earlier->done();
+    box->setText(meanwhile);
+    new RefusedShown(box, meanwhile);
+    TakeFocusBack(box);
+}
 
 void ShowMaskedText(QLineEdit* edit, const EditMask& mask, const QString& text) {
     edit->setProperty(kMaskHeldBack, QVariant());

@@ -36,6 +36,13 @@ void ShowText(QPlainTextEdit* edit, const QString& text);
 bool EditedSinceShown(const QLineEdit* edit);
 bool EditedSinceShown(const QPlainTextEdit* edit);
 
+// A value typed in `box` was refused: the box shows `meanwhile` (the "0" a refused note becomes) and
+// gets the focus back (TakeFocusBack) for the user to type the value again, which runs the box's own
+// step as any typing does. Left by the user (LeftByUser) with nothing typed since, it shows again the
+// text marked shown, the stored value: what a refusal put in a box never stays on the screen as if it
+// were stored.
+void ShowRefused(QLineEdit* box, const QString& meanwhile);
+
 // A box with an edit mask shows a stored text: with its mask when the text fits it (the mask's places
 // give the text back as it was stored), otherwise as stored, without the mask, until the user empties
 // the box (the mask comes back) or the program shows another value. Either way the box is marked

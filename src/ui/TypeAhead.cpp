@@ -3,9 +3,11 @@
 #include "core/BusyEvents.h"
 #include "ui/LongWork.h"
 
+#include <qpa/qplatformnativeinterface.h>
 #include <qpa/qwindowsysteminterface_p.h>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QList>
 #include <QPointer>
@@ -17,6 +19,7 @@ namespace tessaly::ui {
 namespace {
 
 struct HeldKey {
+    quint64 timestamp;
     QEvent::Type type;
     int key;
     Qt::KeyboardModifiers modifiers;
@@ -73,6 +76,12 @@ void listenWhileOpening() {
     }
 }
 
+// The held key being given now (KeyTimes::pressedBefore()).
+const QEvent*& givingNow() {
+    static const QEvent* event = nullptr;
+    return event;
+}
+
 void deliver(const HeldKey& k) {
     QWidget* target = QApplication::focusWidget();
     if (!target) target = QApplication::activeWindow();
@@ -82,7 +91,11 @@ void deliver(const HeldKey& k) {
     if (LongWork::holds(window) || (modal && modal != window)) return;
     QKeyEvent event(k.type, k.key, k.modifiers, k.nativeScanCode, k.nativeVirtualKey, k.nativeModifiers, k.text,
                     k.autoRepeat, k.count);
+    event.setTimestamp(k.timestamp);  // when it was pressed, as typed
+    const QEvent* outer = givingNow();
+    givingNow() = &event;
     QCoreApplication::sendEvent(target, &event);
+    givingNow() = outer;
 }
 
 // The window being opened has taken the keyboard: its held keys are given to its focused box, one by
@@ -107,10 +120,10 @@ bool takenNow(WindowOpening& opening) {
     return opening.taken;
 }
 
-void hold(QEvent::Type type, int key, Qt::KeyboardModifiers modifiers, const QString& text, bool autoRepeat,
-          ushort count, quint32 scanCode, quint32 virtualKey, quint32 nativeModifiers) {
+void hold(quint64 timestamp, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers, const QString& text,
+          bool autoRepeat, ushort count, quint32 scanCode, quint32 virtualKey, quint32 nativeModifiers) {
     typeAhead().held.append(
-        HeldKey{type, key, modifiers, text, autoRepeat, count, scanCode, virtualKey, nativeModifiers});
+        HeldKey{timestamp, type, key, modifiers, text, autoRepeat, count, scanCode, virtualKey, nativeModifiers});
 }
 
 // What becomes of a key that arrives now, aimed at `target` (a top-level window, or none): true when
@@ -139,7 +152,7 @@ bool WindowSystemKeys::sendEvent(QWindowSystemInterfacePrivate::WindowSystemEven
         for (QWidget* top : QApplication::topLevelWidgets())
             if (window && top->windowHandle() == window) target = InputWindowOf(top);
         if (key->keyType != QEvent::ShortcutOverride && holdsKeyFor(target)) {
-            hold(key->keyType, key->key, key->modifiers, key->unicode, key->repeat, key->repeatCount,
+            hold(key->timestamp, key->keyType, key->key, key->modifiers, key->unicode, key->repeat, key->repeatCount,
                  key->nativeScanCode, key->nativeVirtualKey, key->nativeModifiers);
             return true;
         }
@@ -204,14 +217,41 @@ bool TypeAhead::filter(QObject* watched, QEvent* event) {
             auto* key = static_cast<QKeyEvent*>(event);
             // No shortcut runs for a key held: it is a key typed into the window being opened.
             if (event->type() != QEvent::ShortcutOverride)
-                hold(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(), key->count(),
-                     key->nativeScanCode(), key->nativeVirtualKey(), key->nativeModifiers());
+                hold(key->timestamp(), key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),
+                     key->count(), key->nativeScanCode(), key->nativeVirtualKey(), key->nativeModifiers());
             event->accept();
             return true;
         }
         default:
             return false;
     }
+}
+
+namespace {
+// Whether the keys come from an X server, which stamps them with its own time (the platform the
+// program runs on at a desktop). Other platforms stamp them with Qt's event clock.
+bool stampedByX() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+}  // namespace
+
+quint64 KeyTimes::now() {
+    if (stampedByX()) {
+        QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+        QScreen* screen = QGuiApplication::primaryScreen();
+        if (native && screen) return quintptr(native->nativeResourceForScreen(QByteArrayLiteral("gettimestamp"), screen));
+    }
+    return quint64(QWindowSystemInterfacePrivate::eventTime.elapsed());
+}
+
+bool KeyTimes::pressedBefore(const QKeyEvent* key, quint64 shownAt) {
+    if (!key) return false;
+    if (key == givingNow()) return true;
+    const quint64 stamp = key->timestamp();
+    if (stamp == 0) return false;
+    // A platform that stamps its keys with a clock of its own, ahead of Qt's, says nothing here: the box
+    // then takes its keys as they come rather than refuse them all.
+    if (!stampedByX() && stamp > quint64(QWindowSystemInterfacePrivate::eventTime.elapsed())) return false;
+    // The X server's time is 32 bits wide and wraps around (every 49 days): the difference tells.
+    return qint32(quint32(stamp) - quint32(shownAt)) < 0;
 }
 
 QWidget* InputWindowOf(QObject* control) {

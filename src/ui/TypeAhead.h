@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QtGlobal>
+
 class QEvent;
+class QKeyEvent;
 class QObject;
 class QWidget;
 
@@ -45,6 +48,21 @@ public:
 // The window a control takes its keys and clicks for: its own, or for a pop-up (a menu, a drop-down list,
 // a submenu) the window of the control that opened it. Null for what is no widget.
 QWidget* InputWindowOf(QObject* control);
+
+// When a key was pressed. The window system stamps every key it hands the program with its own clock
+// as the key is pressed (QKeyEvent::timestamp()): the X server's time on a desktop, Qt's event clock on
+// a platform that stamps nothing itself (offscreen). A box compares the stamp of each key that reaches
+// it with the time it showed: a key pressed before it could be seen was typed for something else, even
+// when the window system hands it over once the box has the keyboard.
+class KeyTimes {
+public:
+    // The window system's clock now (on a desktop, one round trip to the X server).
+    static quint64 now();
+    // Whether `key` was pressed before `shownAt` (now() when the box showed), or is a key that was held
+    // for a window and is being given to it now (held keys never answer a box). A key without a stamp
+    // (sent by the program itself, not by the window system) is neither.
+    static bool pressedBefore(const QKeyEvent* key, quint64 shownAt);
+};
 
 // A box shown by Dialogs: held keys go to nobody from its opening until its end.
 class MessageOpening {

@@ -50,6 +50,7 @@ protected:
 // A partial payment of 300,00 on a title of 750,00, by keys only, in both windows: the amount
 // typed, Enter (the remainder is shown and the focus goes to "Processar Recebimento"), Enter on
 // it, Enter on "Sim" and on the closing box. The paid part is settled in cash, the rest stays open.
+// The keyboard is back in the list's search: the next student's name typed searches.
 TEST_F(CashDeskKeyboardTest, PartialPaymentIsMadeWithKeysAlone) {
     struct Case {
         const char* name;
@@ -77,6 +78,8 @@ TEST_F(CashDeskKeyboardTest, PartialPaymentIsMadeWithKeysAlone) {
         pointMenuAt(c.tab, "BIA", 2);  // "Quitar", "Quitar Parcial"
         PressMenuKey(Qt::Key_Return);
         modal.expectDone();
+        TypeKeys(desk.get(), "ANA");
+        EXPECT_EQ(desk->searchBox(c.tab)->text(), QStringLiteral("ANA"));
 
         EXPECT_EQ(column(title, "vlliq"), QStringLiteral("300.00"));
         EXPECT_EQ(column(title, "dtquitacao"), today().toString(Qt::ISODate));
@@ -187,10 +190,9 @@ TEST_F(CashDeskKeyboardTest, FullAndInterestPayoffsWithKeys) {
     EXPECT_EQ(column(dueToday, "dtquitacao"), today().toString(Qt::ISODate));
     EXPECT_EQ(column(dueToday, "vlliq"), QStringLiteral("180.00"));
 
-    // Back from the list to the search (it still holds "BIA"): Shift+Tab, Ctrl+A, CAIO's name.
-    PressKey(desk.get(), Qt::Key_Tab, Qt::ShiftModifier);
+    // The title has left the list: the keyboard is back in the search (it still holds "BIA", selected),
+    // where CAIO's name is typed.
     ASSERT_EQ(desk->focusWidget(), desk->searchBox(DeskTab::Tuition));
-    PressKey(desk.get(), Qt::Key_A, Qt::ControlModifier);
     modal.window<TfrmBaixaComJuros>([](TfrmBaixaComJuros* w) {
         ASSERT_EQ(w->focusWidget(), w->discountBox());
         PressKey(w, Qt::Key_A, Qt::ControlModifier);

@@ -1246,14 +1246,18 @@ TEST_F(StudentEntry, NotesAveragesAndRecoveryTypedByKeys) {
 }
 
 // A note above the school's maximum, left by Tab or by Enter: one message, the note not kept and the
-// focus back on it.
+// focus back on it, the box showing 0 to be typed over. Left then with nothing typed, the box shows the
+// stored note again, never the 0 the row does not hold.
 TEST_F(StudentEntry, ANoteAboveTheMaximumKeepsTheFocusWithOneMessage) {
     fixToday(QDate(2025, 6, 10));
     db().exec("update cadparametos set maximanota = 10");
+    db().exec("update notas set n1b2 = 8.40");
     for (const Qt::Key leave : {Qt::Key_Tab, Qt::Key_Return}) {
         SCOPED_TRACE(leave == Qt::Key_Tab ? "Tab" : "Enter");
         openStudent(mat, [&](TfrmNotas& w) {
             ASSERT_TRUE(tabTo(w.noteField(1)));
+            const QString storedNote = w.noteField(1)->text();
+            ASSERT_TRUE(storedNote.startsWith(QStringLiteral("8,4"))) << storedNote.toStdString();
             shown.clear();
             typeKeys("11");
             key(leave);
@@ -1263,7 +1267,13 @@ TEST_F(StudentEntry, ANoteAboveTheMaximumKeepsTheFocusWithOneMessage) {
             EXPECT_EQ(texts, QStringList{NoteRangeMessage(RangeCheck::AboveMaximum, NoteKind::MainNote,
                                                           EntryMode::PerStudent)});
             EXPECT_EQ(QApplication::focusWidget(), w.noteField(1));
-            EXPECT_NE(storedOf(w.codnota(), "n1b2"), "11.00");
+            EXPECT_EQ(w.noteField(1)->text(), QStringLiteral("0"));
+            EXPECT_EQ(storedOf(w.codnota(), "n1b2"), "8.40");
+            key(Qt::Key_Tab);
+            for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+            EXPECT_NE(QApplication::focusWidget(), w.noteField(1));
+            EXPECT_EQ(w.noteField(1)->text(), storedNote) << "the box shows what the row does not hold";
+            EXPECT_EQ(storedOf(w.codnota(), "n1b2"), "8.40");
         });
     }
 }

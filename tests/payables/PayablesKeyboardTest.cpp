@@ -87,7 +87,7 @@ TEST_F(PayablesKeyboardTest, ANameTypedDownAndTheFirstEnterOpenTheRow) {
 
 // "Baixa Parcial" of 150,00 on a title of 400,00: the amount, Enter through the payment means and
 // the cash account to "Atualizar [F5]", Enter on it and on the boxes. The paid part is settled in
-// cash, the balance stays open.
+// cash, the balance stays open. The keyboard is back in the search: the next name typed searches.
 TEST_F(PayablesKeyboardTest, PartialPaymentWithKeys) {
     ModalKeys modal;
     TfrmBaixaDeTituloAPagar w;
@@ -104,13 +104,16 @@ TEST_F(PayablesKeyboardTest, PartialPaymentWithKeys) {
     pointMenuAt(w, "GAMA", 2);  // "Baixa Total", "Baixa Parcial"
     PressMenuKey(Qt::Key_Return);
     modal.expectDone();
+    TypeKeys(&w, "DIST");
+    EXPECT_EQ(w.edtbusca()->text(), QStringLiteral("DIST"));
     EXPECT_EQ(payable(gamma).value("vlpago").toString(), "150.00");
     EXPECT_EQ(payable(gamma).value("moeda").toString(), "1");
     EXPECT_FALSE(payable(gamma).value("dtpagamento").isNull());
     EXPECT_EQ(count("contaspagar", "valor = 250 and dtpagamento is null"), 1);
 }
 
-// "Baixa Total" from the menu, answered with Enter: the title is paid in full.
+// "Baixa Total" from the menu, answered with Enter: the title is paid in full, and the keyboard is back
+// in the search: the next name typed searches.
 TEST_F(PayablesKeyboardTest, FullPaymentWithKeys) {
     ModalKeys modal;
     TfrmBaixaDeTituloAPagar w;
@@ -118,6 +121,8 @@ TEST_F(PayablesKeyboardTest, FullPaymentWithKeys) {
     pointMenuAt(w, "ALFA", 1);
     PressMenuKey(Qt::Key_Return);
     modal.expectDone();
+    TypeKeys(&w, "PAPEL");
+    EXPECT_EQ(w.edtbusca()->text(), QStringLiteral("PAPEL"));
     EXPECT_EQ(payable(alfa).value("vlpago").toString(), "100.00");
     EXPECT_FALSE(payable(alfa).value("dtpagamento").isNull());
     EXPECT_TRUE(payable(gamma).value("dtpagamento").isNull());

@@ -4,11 +4,13 @@
 #include "shell/MainWindowData.h"
 #include "shell/ProgramStart.h"
 #include "shell/TfrmPincipal.h"
+#include "support/ModalKeys.h"
 #include "support/WindowSystemInput.h"
 #include "ui/ActionRegistry.h"
 #include "ui/BaseWindow.h"
 #include "ui/Helpers.h"
 #include "ui/ScriptedDialogs.h"
+#include "ui/TypeAhead.h"
 
 #include <QAction>
 #include <QApplication>
@@ -429,6 +431,45 @@ TEST_F(MainWindow, KeysExitAndLogoff) {
     w.action("Sair1")->trigger();
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(dialogs.empty());
+}
+
+// One Esc too many asks "Deseja realmente sair?". The menu path typed after that Esc (Alt, Return),
+// which the window system hands to the question once it has the keyboard, was pressed before the
+// question showed: it does not answer it, and the program stays open. Esc, once the question is read,
+// answers "Não".
+TEST_F(MainWindow, TheExitQuestionTakesNoKeyPressedBeforeItShowed) {
+    fixClock(QDate(2025, 3, 10));
+    shell::TfrmPincipal w(db());
+    {
+        ui::ScriptedDialogs dialogs;
+        dialogs.cancelInput();
+        w.setLoginRunner(typing("ADMIN", "942"));
+        ASSERT_TRUE(w.RunLogin());
+    }
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const ulong pressedAt = ui::KeyTimes::now();
+    test::QueueKey(&w, Qt::Key_Escape);
+    QTest::qSleep(2);  // the question shows a moment after the keys were pressed
+    bool stillAsking = false;
+    test::ModalKeys modal;
+    modal.when([](QWidget* box) { return test::BoxText(box) == QLatin1String("Deseja realmente sair?"); },
+               [&](QWidget* box) {
+                   QApplication::setActiveWindow(box);
+                   ASSERT_TRUE(QTest::qWaitForWindowActive(box));
+                   for (const int key : {Qt::Key_Alt, Qt::Key_Return}) test::QueueKeyPressedAt(box, pressedAt, key);
+                   test::TakeQueuedInput();
+                   QTest::qWait(20);
+                   stillAsking = box->isVisible();
+                   if (stillAsking) test::PressKey(box, Qt::Key_Escape);
+               },
+               QStringLiteral("the exit question"));
+    test::TakeQueuedInput();
+    modal.expectDone();
+    EXPECT_TRUE(stillAsking) << "the question was answered by keys pressed before it showed";
+    EXPECT_TRUE(w.isVisible());
+    w.hide();
 }
 
 // A server that refuses the password stops the start with the sentence every failed start shows and,

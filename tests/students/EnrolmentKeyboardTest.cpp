@@ -222,6 +222,32 @@ TEST_F(EnrolmentKeyboardTest, TheStudentListOffersEveryStudentByName) {
     EXPECT_EQ(w.edtCodAluno()->description()->text(), QStringLiteral("ANA SOUZA"));
 }
 
+// A scholarship student chosen in the student list: "Esse aluno é Bolsista..." shows over the list, which
+// closes once it is read. OK on it leaves the enrolment the active window, with the keyboard on its box,
+// as no window system may give it back (the list it would give it to has gone).
+TEST_F(EnrolmentKeyboardTest, AfterTheScholarshipMessageOverTheClosingListTheEnrolmentHasTheKeyboard) {
+    const qint64 bia = addStudent({{"cliente", "BEATRIZ LIMA"}, {"bolsista", "S"}});
+    ModalKeys modal;
+    TfrmMatricula& w = open();
+    tabTo(w.button(Button::New), true);
+    PressKey(&w, Qt::Key_Space);
+    ASSERT_EQ(w.focusWidget(), w.edtCodAluno()->edit());
+    modal.box("Não foi encontrado esse aluno em nossos registros. Deja procurar em uma lista?");
+    modal.window<ui::Picker>([](ui::Picker* picker) {
+        TypeKeys(picker, QStringLiteral("bea"));
+        PressKey(picker, Qt::Key_Down);
+        PressKey(picker, Qt::Key_Return);
+    });
+    modal.box("Esse aluno é Bolsista, portanto não será cobrado valor nenhum de mensalidade ou matrícula");
+    PressKey(&w, Qt::Key_Tab, Qt::ShiftModifier);
+    modal.expectDone();
+    ASSERT_EQ(w.edtCodAluno()->code(), QString::number(bia));
+    QTest::qWaitFor([&] { return QApplication::activeWindow() == &w; }, 1000);
+    EXPECT_EQ(QApplication::activeWindow(), &w) << "no window has the keyboard";
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->window(), &w);
+}
+
 // The student panel while another workstation deletes the student: the enrolment is opened from the
 // list, "EDITAR DADOS DO ALUNO", a new name and a photo chosen in the file box, then the student is
 // deleted elsewhere and "SALVAR DADOS DO ALUNO" refuses with the registries' message. Nothing is

@@ -34,6 +34,17 @@ inline void QueueKey(QWidget* widget, int key, Qt::KeyboardModifiers modifiers =
                                                                                              modifiers, text);
 }
 
+// A key pressed at `pressedAt` (the window system's clock, ui::KeyTimes::now()) that the window system
+// hands over only now, to the top-level window of `widget`: a desktop stamps every key as it is pressed,
+// and may hand a key typed before a box showed to the box, once the box has taken the keyboard.
+inline void QueueKeyPressedAt(QWidget* widget, ulong pressedAt, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                              const QString& text = QString()) {
+    QWindow* window = widget->window()->windowHandle();
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+        QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(window, pressedAt, type,
+                                                                                             key, modifiers, text);
+}
+
 // A key pressed on the keyboard: the window system hands it to the window that has the keyboard focus
 // when the program takes it (the active window), as a desktop does; while no window has it, the key
 // reaches none.

@@ -2,10 +2,14 @@
 // event, they wait for the window and land in its focused box, each once, in order; what was typed
 // for a window that did not open goes to nobody; a window at its long work takes none of them.
 #include "support/ModalKeys.h"
+#include "support/TestDatabase.h"
 #include "support/TypedAhead.h"
 #include "ui/BaseWindow.h"
+#include "ui/CodeField.h"
 #include "ui/Dialogs.h"
 #include "ui/LongWork.h"
+#include "ui/Picker.h"
+#include "ui/TypeAhead.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -158,4 +162,65 @@ TEST(TypeAhead, WhatIsTypedIntoAQuestionDoesNotAnswerIt) {
     EXPECT_FALSE(Dialogs::ask(QStringLiteral("Deseja procurar em uma lista?"), Dialogs::attention(), &opener));
     modal.expectDone();
     EXPECT_EQ(focused, QStringLiteral("QPushButton"));
+}
+
+// A code box left empty asks whether to search a list. The Down and Return the clerk types with the Tab
+// that leaves the box are meant for the list: they do not answer the question, whether they reach the
+// program before it shows or the window system hands them to it once it has the keyboard (stamped
+// before it showed). Answered once it is read, the question opens the picker.
+TEST(TypeAhead, ACodeBoxsQuestionTakesNoKeyTypedForItsPicker) {
+    test::TestDatabase t;
+    t.db().exec("create table teste_fornec (codfornec int primary key, nome varchar(60)) engine=InnoDB");
+    t.db().exec("insert into teste_fornec values (1, 'ALFA PAPELARIA'), (2, 'BETA LIVROS')");
+    PickerDefinition suppliers;
+    suppliers.title = QStringLiteral("Procura de Fornecedor");
+    suppliers.searchCaption = QStringLiteral("Digite o nome do Fornecedor:");
+    suppliers.list.columns = {{"codfornec", "Código"}, {"nome", "Nome"}};
+    suppliers.list.from = QStringLiteral("teste_fornec");
+    suppliers.list.searchColumns = {"nome"};
+    suppliers.list.orderBy = "nome";
+    suppliers.keyColumn = "codfornec";
+    const QString question = QStringLiteral("Fornecedor não encontrado. Deseja procurar em uma lista?");
+    for (const bool handedOver : {false, true}) {
+        SCOPED_TRACE(handedOver ? "handed over once the question has the keyboard" : "reaching the program first");
+        F3Opener window;
+        auto* code = new CodeField(window.workArea());
+        window.workArea()->layout()->addWidget(code);
+        code->setLookup(QStringLiteral("select codfornec, nome from teste_fornec where codfornec = :codigo"),
+                        QStringLiteral("nome"));
+        code->setNotFoundQuestion(question);
+        code->setPicker(suppliers);
+        openActive(&window);
+        code->edit()->setFocus();
+        const ulong typedAt = KeyTimes::now();
+        test::QueueKey(code->edit(), Qt::Key_Tab);
+        if (!handedOver)
+            for (const int key : {Qt::Key_Down, Qt::Key_Return}) test::QueueKey(code->edit(), key);
+        QTest::qSleep(2);  // the question shows a moment after the keys were pressed
+        bool stillAsking = false;
+        bool picked = false;
+        test::ModalKeys modal;
+        modal.when([&](QWidget* w) { return test::BoxText(w) == question; },
+                   [&](QWidget* box) {
+                       QApplication::setActiveWindow(box);
+                       ASSERT_TRUE(QTest::qWaitForWindowActive(box));
+                       if (handedOver)
+                           for (const int key : {Qt::Key_Down, Qt::Key_Return})
+                               test::QueueKeyPressedAt(box, typedAt, key);
+                       test::TakeQueuedInput();
+                       QTest::qWait(20);
+                       stillAsking = box->isVisible();
+                       if (stillAsking) test::PressKey(box, Qt::Key_Return);  // "Sim", once read
+                   },
+                   QStringLiteral("the question"));
+        modal.window<Picker>([&](Picker* picker) {
+            picked = true;
+            test::PressKey(picker, Qt::Key_Escape);
+        });
+        test::TakeQueuedInput();
+        for (int i = 0; i < 200 && modal.pending() > 0; ++i) QTest::qWait(10);
+        modal.expectDone();
+        EXPECT_TRUE(stillAsking) << "the keys typed for the picker answered the question";
+        EXPECT_TRUE(picked);
+    }
 }

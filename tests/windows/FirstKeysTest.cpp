@@ -461,8 +461,9 @@ TEST_F(FirstKeys, EveryRegistryKeepsTheKeyboardAfterSaveAndCancel) {
 }
 
 // Every window of the menu opens with the keyboard on a box, a choice or a list, when it has one: not on
-// its tab bar, nor on a command button (an Enter would run it), nor nowhere. Letters typed as it opens
-// reach that box when it is one they are typed into.
+// its tab bar, nor on a command button (an Enter would run it), nor nowhere; and on a box that takes
+// letters or digits (an edit, a date, a number, a drop-down list) when it has one, not on a list or a
+// choice beside it. Letters typed as it opens reach that box when it is one they are typed into.
 TEST_F(FirstKeys, EveryMenuWindowOpensWithTheKeyboardOnABox) {
     class TypeAsItShows : public QObject {
     public:
@@ -486,6 +487,15 @@ TEST_F(FirstKeys, EveryMenuWindowOpensWithTheKeyboardOnABox) {
                qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QCheckBox*>(w) ||
                qobject_cast<const QRadioButton*>(w);
     };
+    // A box that takes letters or digits and shows them.
+    auto takesTyping = [&](const QWidget* w) {
+        return isBox(w) && !qobject_cast<const QAbstractItemView*>(w) && !qobject_cast<const QCheckBox*>(w) &&
+               !qobject_cast<const QRadioButton*>(w);
+    };
+    auto offered = [](const QWidget* w) {
+        return w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() &&
+               !qobject_cast<QAbstractItemView*>(w->parentWidget());
+    };
     qApp->installEventFilter(&typing);
     QStringList faults;
     int tried = 0, typed = 0;
@@ -493,17 +503,18 @@ TEST_F(FirstKeys, EveryMenuWindowOpensWithTheKeyboardOnABox) {
         QTest::qWaitFor([&] { return !window || window->isActiveWindow(); }, 2000);
         test::TakeQueuedInput();
         if (!window || !window->isVisible()) return;
-        bool hasBox = false;
-        for (QWidget* w : window->findChildren<QWidget*>())
-            hasBox = hasBox || (isBox(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
-                                !qobject_cast<QAbstractItemView*>(w->parentWidget()));
+        bool hasBox = false, hasTypingBox = false;
+        for (QWidget* w : window->findChildren<QWidget*>()) {
+            hasBox = hasBox || (isBox(w) && offered(w));
+            hasTypingBox = hasTypingBox || (takesTyping(w) && offered(w));
+        }
         if (!hasBox) return;
         ++tried;
         QWidget* focus = QApplication::focusWidget();
         // A box's own parts (a date box's edit, a combo's list) count as the box.
         for (QWidget* w = focus; w && !isBox(focus); w = w->parentWidget())
             if (isBox(w)) focus = w;
-        if (!focus || focus->window() != window || !isBox(focus)) {
+        if (!focus || focus->window() != window || !isBox(focus) || (hasTypingBox && !takesTyping(focus))) {
             faults << key + QStringLiteral(": the keyboard is on ") +
                           (focus ? QString::fromLatin1(focus->metaObject()->className()) + QLatin1Char(' ') +
                                        focus->objectName()

@@ -115,19 +115,16 @@ void TfrmVendaFunc::buildLayout() {
         itemBoxes_.unitPrice->clear();
         itemBoxes_.stock->clear();
         btnIncluir_->setEnabled(false);
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (!isEntering()) return;
-                // Once the sale has items, an empty box is the clerk going on to "Finalizar" or
-                // "Cancelar": asking for a product there would hold the focus in the box for good.
-                const QString typed = itemBoxes_.product->code().trimmed();
-                if ((typed.isEmpty() || typed == QLatin1String("0")) && items_->rowCount() > 0) return;
-                ui::Dialogs::info(kUnknownProduct, ui::Dialogs::attention(), this);
-                itemBoxes_.product->edit()->setFocus(Qt::OtherFocusReason);
-                itemBoxes_.product->openPicker();
-            },
-            Qt::QueuedConnection);
+    });
+    itemBoxes_.product->setNotFoundStep([this](const QString&) {
+        if (!isEntering()) return;
+        // Once the sale has items, an empty box is the clerk going on to "Finalizar" or
+        // "Cancelar": asking for a product there would hold the focus in the box for good.
+        const QString typed = itemBoxes_.product->code().trimmed();
+        if ((typed.isEmpty() || typed == QLatin1String("0")) && items_->rowCount() > 0) return;
+        ui::Dialogs::info(kUnknownProduct, ui::Dialogs::attention(), this);
+        itemBoxes_.product->edit()->setFocus(Qt::OtherFocusReason);
+        itemBoxes_.product->openPicker();
     });
     edtDesc_ = new QLineEdit;
     edtDesc_->setObjectName(QStringLiteral("edtDesc"));
@@ -189,9 +186,10 @@ void TfrmVendaFunc::btnNovoClick() {
 
 bool TfrmVendaFunc::eventFilter(QObject* watched, QEvent* event) {
     if (ui::LeftByUser(event) && isEntering()) {
+        // In the pass of the key that leaves the box: the message and the picker it may open take the keys
+        // typed after it.
         if (watched == employee_->edit()) {
-            QMetaObject::invokeMethod(
-                this, [this] { edtCodFuncExit(); }, Qt::QueuedConnection);
+            edtCodFuncExit();
         } else if (watched == itemBoxes_.qt) {
             edtQtExit();
         } else if (watched == itemBoxes_.price) {

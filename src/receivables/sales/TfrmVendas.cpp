@@ -79,11 +79,7 @@ void TfrmVendas::buildLayout() {
     student_->setPickerFactory([](QWidget* p) { return std::make_unique<TfrmProcuraClientes>(p); });
     student_->searchButton()->setObjectName(QStringLiteral("btnProcuraCliente"));
     connect(student_, &ui::CodeField::found, this, &TfrmVendas::showStudent);
-    connect(student_, &ui::CodeField::notFound, this, [this](const QString& code) {
-        // After the field's own rule has ended, so that the picker may open.
-        QMetaObject::invokeMethod(
-            this, [this, code] { studentNotFound(code); }, Qt::QueuedConnection);
-    });
+    student_->setNotFoundStep([this](const QString& code) { studentNotFound(code); });
     sg->addWidget(new QLabel(QStringLiteral("Digite o código do aluno desejado:")), 0, 0);
     sg->addWidget(student_, 0, 1, 1, 5);
     lblEndereco_ = SaleValueLabel(QStringLiteral("lblEndereco"));
@@ -124,9 +120,8 @@ void TfrmVendas::buildLayout() {
     connect(itemBoxes_.product, &ui::CodeField::notFound, this, [this](const QString&) {
         itemBoxes_.unitPrice->clear();
         itemBoxes_.stock->clear();
-        QMetaObject::invokeMethod(
-            this, [this] { productSearchClick(); }, Qt::QueuedConnection);
     });
+    itemBoxes_.product->setNotFoundStep([this](const QString&) { productSearchClick(); });
     btnInserir_ = new QPushButton(QStringLiteral("Inserir"));
     btnInserir_->setObjectName(QStringLiteral("btnInserir"));
     btnInserir_->setAutoDefault(false);

@@ -184,12 +184,14 @@ void TfrmEmprestimoLivros::buildLayout() {
     connect(staff_, &ui::CodeField::notFound, this, [this] {
         borrower_.reset();
         showBorrower(std::nullopt);
+    });
+    staff_->setNotFoundStep([this](const QString&) {
         if (staffLookup_ == StaffLookup::NoSchoolYear) {
             ui::Dialogs::warn(MissingSchoolYearMessage(Clock::today().year()), ui::Dialogs::attention(), this);
             return;
         }
-        // Not found: the staff picker opens at once (after the look-up has finished).
-        QMetaObject::invokeMethod(this, [this] { staff_->openPicker(); }, Qt::QueuedConnection);
+        // Not found: the staff picker opens at once.
+        staff_->openPicker();
     });
 
     auto* booksPage = new QWidget(details_);

@@ -6,8 +6,10 @@
 #include "receivables/sales/CostSheet.h"
 #include "receivables/sales/TfrmCalculoDeCustos.h"
 #include "receivables/sales/TfrmVendaFunc.h"
+#include "receivables/sales/SalePickers.h"
 #include "receivables/sales/TfrmVendas.h"
 #include "support/ModalKeys.h"
+#include "support/TypedAhead.h"
 #include "support/Workstation.h"
 #include "ui/CodeField.h"
 #include "ui/Grid.h"
@@ -301,4 +303,28 @@ TEST_F(SalesKeyboardTest, CommissionedFollowsTheCommissionAsStoredAfterAnotherWo
     EXPECT_EQ(row->value("qtestoque").toInt(), 12);
     EXPECT_EQ(row->value("percomis").toDouble(), 0.0);
     EXPECT_EQ(row->value("comissionado").toString(), "N");
+}
+
+// The product's code box left empty by Enter, with the product's name typed at once after it: the
+// product picker opens in the pass of the Enter, and the name lands whole in its search, not in the
+// quantity box the Enter moved to.
+TEST_F(SalesKeyboardTest, TheNameTypedWithTheEnterLandsInTheProductPickersSearch) {
+    const qint64 ana = addStudent("ANA SOUZA");
+    addProduct("CANETA AZUL", "10.00", "S", 5);
+    for (const auto& a : test::kArrivals) {
+        SCOPED_TRACE(a.name);
+        TfrmVendas w;
+        activate(&w);
+        PressKey(&w, Qt::Key_F1);
+        TypeKeys(&w, QString::number(ana));
+        PressKey(&w, Qt::Key_Return);
+        ASSERT_EQ(w.focusWidget(), w.productField()->edit());
+        QString landed;
+        test::WhenSettled<TfrmPesquisaProdutos> look([&](TfrmPesquisaProdutos* p) { landed = p->searchEdit()->text(); });
+        test::GiveKeys(w.productField()->edit(), a.arrival, Qt::Key_Return, QStringLiteral("CAN"));
+        test::TakeQueuedInput();
+        EXPECT_TRUE(look.ran()) << "the product picker did not open";
+        EXPECT_EQ(landed, QStringLiteral("CAN"));
+        EXPECT_EQ(w.quantityEdit()->text(), QString());
+    }
 }

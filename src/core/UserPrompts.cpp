@@ -1,0 +1,34 @@
+#include "core/UserPrompts.h"
+
+#include <QtGlobal>
+
+#include <utility>
+
+namespace tessaly {
+
+namespace {
+UserPrompts& installed() {
+    static UserPrompts prompts;
+    return prompts;
+}
+}  // namespace
+
+void InstallUserPrompts(UserPrompts prompts) { installed() = std::move(prompts); }
+
+bool AskUser(const QString& question, QObject* over) {
+    if (!installed().ask) {
+        qWarning("tessaly: %s (no one to answer: no)", qUtf8Printable(question));
+        return false;
+    }
+    return installed().ask(question, over);
+}
+
+void WarnUser(const QString& message, QObject* over) {
+    if (!installed().warn) {
+        qWarning("tessaly: %s", qUtf8Printable(message));
+        return;
+    }
+    installed().warn(message, over);
+}
+
+}  // namespace tessaly

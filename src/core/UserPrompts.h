@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QObject;
+
+namespace tessaly {
+
+// The questions and messages of the layers under the window toolkit (a print's paper question, a
+// file the print could not write). They reach the user through the toolkit's own boxes, the one road
+// every box of the program takes, so that they are answered as every other box is (only by keys
+// pressed once the box shows) and a test's scripted answerer sees them: the toolkit installs that road
+// here when the program starts (ui::ApplyApplicationLook()). Until it has, nobody can be asked: a
+// question is answered "no", so nothing is done that nobody agreed to, and a message goes to standard
+// error.
+struct UserPrompts {
+    // A yes/no question, caption "Pergunta", "Não" pressed by Enter; true on "Sim". `over`: the window
+    // the box shows over (null: the active one).
+    std::function<bool(const QString& question, QObject* over)> ask;
+    // A message, caption "Atenção".
+    std::function<void(const QString& message, QObject* over)> warn;
+};
+
+void InstallUserPrompts(UserPrompts prompts);
+
+bool AskUser(const QString& question, QObject* over = nullptr);
+void WarnUser(const QString& message, QObject* over = nullptr);
+
+}  // namespace tessaly
