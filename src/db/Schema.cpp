@@ -130,7 +130,8 @@ void Upkeep::tell() {
 // money there would be final at once. Its change waits, as a start waits for another start's upkeep; each
 // try holds the others back for the short wait only, and between tries they go through.
 bool Upkeep::waitForHeldTable(QElapsedTimer& held) {
-    if (looking_ || currentTable_.isEmpty() || !lacksTransactions(lower(currentTable_)) || options_.tableWaitSeconds <= 0)
+    if (looking_ || currentTable_.isEmpty() || !lacksTransactions(lower(currentTable_)) ||
+        options_.tableWaitSeconds <= 0)
         return false;
     if (!held.isValid()) held.start();
     if (held.elapsed() >= qint64(options_.tableWaitSeconds) * 1000) return false;

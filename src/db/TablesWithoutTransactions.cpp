@@ -38,9 +38,8 @@ QList<Token> tokens(const QString& sql) {
         } else if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
             const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
             i = end < 0 ? n : end + 2;
-        } else if (c == QLatin1Char('#') ||
-                   (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-') &&
-                    (i + 2 >= n || sql.at(i + 2).isSpace()))) {
+        } else if (c == QLatin1Char('#') || (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-') &&
+                                             (i + 2 >= n || sql.at(i + 2).isSpace()))) {
             const qsizetype end = sql.indexOf(QLatin1Char('\n'), i);
             i = end < 0 ? n : end + 1;
         } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {

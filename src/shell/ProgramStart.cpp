@@ -39,8 +39,8 @@ QString& lastUpkeepDetails() {
 
 // Where this run of the program stands with the tables of a database (server, port or socket, name).
 enum class Upkept {
-    Not,          // no upkeep ran to its end yet: the next connect runs it, with the whole wait for held tables
-    LeftTables,   // one ran but left program tables without transactions: the next connect tries them again
+    Not,         // no upkeep ran to its end yet: the next connect runs it, with the whole wait for held tables
+    LeftTables,  // one ran but left program tables without transactions: the next connect tries them again
     Done,
 };
 std::mutex g_upkeptMutex;

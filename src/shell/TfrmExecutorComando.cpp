@@ -66,10 +66,10 @@ bool TfrmExecutorComando::canClose() {
     try {
         // The server says whether his session holds a transaction (BEGIN, or autocommit off with work done).
         if (!session_.inTransaction()) return true;
-        const bool record = ui::Dialogs::ask(
-            QStringLiteral("Há uma transação aberta nesta janela, com alterações ainda não gravadas.\r"
-                           "Deseja gravá-la (COMMIT)? Respondendo Não, ela será desfeita (ROLLBACK)."),
-            ui::Dialogs::question(), this);
+        const bool record =
+            ui::Dialogs::ask(QStringLiteral("Há uma transação aberta nesta janela, com alterações ainda não gravadas.\r"
+                                            "Deseja gravá-la (COMMIT)? Respondendo Não, ela será desfeita (ROLLBACK)."),
+                             ui::Dialogs::question(), this);
         session_.exec(record ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
         return true;
     } catch (const db::DbError& e) {

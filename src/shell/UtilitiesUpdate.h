@@ -56,7 +56,8 @@ QString UpdateScriptUrl();
 // by the server, a KILL CONNECTION_ID() included, or never made), that line says so and the lines after
 // it are counted as failed and not run. A script that ends with a transaction open asks
 // `recordOpenTransaction` whether to record it (COMMIT); otherwise it is undone (ROLLBACK), and said.
-ScriptRun RunScriptLines(db::Database& db, const QString& path, const std::function<bool()>& recordOpenTransaction = {});
+ScriptRun RunScriptLines(db::Database& db, const QString& path,
+                         const std::function<bool()>& recordOpenTransaction = {});
 
 // Downloads the script (over https, or from a local file) beside UpdateScriptPath(), checks it
 // against the SHA-256 of "atualizacao/sha256_script" and only then keeps it and runs it. Shows the

@@ -285,8 +285,7 @@ TEST(Database, AnOperationCutOffSaysWhetherAnythingOfItWasRecorded) {
          "1:novo"},
         {"a read on its own, given up", true, false,
          [](db::Database& d) { d.scalar("select nome from probe where id = 1 and sleep(3) = 0 for update"); },
-         Recorded::ReadOnly,
-         QStringLiteral("a consulta foi interrompida"), "1:velho"},
+         Recorded::ReadOnly, QStringLiteral("a consulta foi interrompida"), "1:velho"},
         {"a write inside a transaction, the connection dropped", false, true,
          [&](db::Database& d) {
              killConnection(d, t.name());

@@ -378,10 +378,11 @@ TEST_F(SchemaUpkeep, EveryProgramTableWithoutTransactionsBecomesInnoDBWhateverIt
     const std::string sentence = db::MoneyWithoutTransactionsText("contaspagar").toStdString();
     db::Database other("other_workstation");
     ASSERT_TRUE(other.open(test::TestServer(t.name())));
-    for (const char* sql : {"insert into contaspagar (valor) values (1)", "replace into `contaspagar` (coddebito) values (1)",
-                            "update contaspagar set valor = 1", "delete from contaspagar where coddebito = 1",
-                            "update contasreceber r join contaspagar p on p.coddebito = r.codrec set p.valor = 1",
-                            "delete contaspagar from contaspagar where coddebito = 1"}) {
+    for (const char* sql :
+         {"insert into contaspagar (valor) values (1)", "replace into `contaspagar` (coddebito) values (1)",
+          "update contaspagar set valor = 1", "delete from contaspagar where coddebito = 1",
+          "update contasreceber r join contaspagar p on p.coddebito = r.codrec set p.valor = 1",
+          "delete contaspagar from contaspagar where coddebito = 1"}) {
         SCOPED_TRACE(sql);
         EXPECT_EQ(refused(db, QString::fromLatin1(sql)), sentence);
         EXPECT_EQ(refused(other, QString::fromLatin1(sql)), sentence);

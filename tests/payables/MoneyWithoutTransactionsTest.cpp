@@ -60,8 +60,9 @@ protected:
         db.exec(
             "insert into contaspagar (coddebito, codfornec, dtlancamento, dtvencimento, valor, quitado) "
             "values (1, 1, '2025-06-01', '2025-06-20', 400, 'N')");
-        db.exec("insert into vale (codvale, codfunc, dtvale, dtvenc, valor, quitado) "
-                "values (1, 1, '2025-06-01', '2025-06-30', 50, 'N')");
+        db.exec(
+            "insert into vale (codvale, codfunc, dtvale, dtvenc, valor, quitado) "
+            "values (1, 1, '2025-06-01', '2025-06-30', 50, 'N')");
         for (const QString& table : moneyTables()) db.exec("alter table " + db::Identifier(table) + " engine=Aria");
         // The start, on a server that will not make them InnoDB.
         db::UpkeepOptions options;
@@ -108,7 +109,9 @@ TEST_F(MoneyWithoutTransactions, TheStartSaysWhichMoneyTablesItLeftAndEveryMoney
         std::function<void(db::Database&)> run;
     } roads[] = {
         {"desk: receive in full",
-         [](db::Database& d) { cashdesk::SettleInFull(d, {1, Money::parse("100,00"), QDate(2025, 6, 10), {}}, kCashier); }},
+         [](db::Database& d) {
+             cashdesk::SettleInFull(d, {1, Money::parse("100,00"), QDate(2025, 6, 10), {}}, kCashier);
+         }},
         {"desk: receive in part",
          [](db::Database& d) {
              cashdesk::SettlePartial(d, {1, Money::parse("100,00"), QDate(2025, 6, 10), {}}, Money::parse("40,00"),
@@ -118,12 +121,20 @@ TEST_F(MoneyWithoutTransactions, TheStartSaysWhichMoneyTablesItLeftAndEveryMoney
          [](db::Database& d) {
              cashdesk::SettleUnified(d, cashdesk::ReadUnified(d, {1, 2}, Money()), QDate(2025, 6, 16), kCashier);
          }},
-        {"desk: the day's schedule of a title", [](db::Database& d) { cashdesk::ScheduleTitle(d, 2, QDate(2025, 6, 20)); }},
+        {"desk: the day's schedule of a title",
+         [](db::Database& d) { cashdesk::ScheduleTitle(d, 2, QDate(2025, 6, 20)); }},
         {"cash: withdrawal",
-         [](db::Database& d) { cashdesk::SaveWithdrawal(d, {1, 1, "TROCO", Money::parse("10,00"), false, {}}, kAuthor); }},
+         [](db::Database& d) {
+             cashdesk::SaveWithdrawal(d, {1, 1, "TROCO", Money::parse("10,00"), false, {}}, kAuthor);
+         }},
         {"cash: supply",
-         [](db::Database& d) { cashdesk::SaveSupply(d, {1, 1, "TROCO", Money::parse("10,00")}, kAuthor); }},
-        {"cash: closing", [](db::Database& d) { cashdesk::CloseCashSession(d, {1, "ADMIN", 0}); }},
+         [](db::Database& d) {
+             cashdesk::SaveSupply(d, {1, 1, "TROCO", Money::parse("10,00")}, kAuthor);
+         }},
+        {"cash: closing",
+         [](db::Database& d) {
+             cashdesk::CloseCashSession(d, {1, "ADMIN", 0});
+         }},
         {"enrolment fee",
          [](db::Database& d) {
              receivables::InsertEnrolmentFee(d, {1, 1, Money::parse("300,00"), QDate(2025, 6, 16), QDate(2025, 6, 30),
@@ -131,7 +142,8 @@ TEST_F(MoneyWithoutTransactions, TheStartSaysWhichMoneyTablesItLeftAndEveryMoney
          }},
         {"sale: a new order", [](db::Database& d) { receivables::sales::OpenSaleOrder(d, "1"); }},
         {"titles: delete", [](db::Database& d) { receivables::DeleteReceivable(d, 3, "ADMIN"); }},
-        {"titles: change the value", [](db::Database& d) { receivables::EditReceivableValue(d, 3, Money::parse("90,00"), "ADMIN"); }},
+        {"titles: change the value",
+         [](db::Database& d) { receivables::EditReceivableValue(d, 3, Money::parse("90,00"), "ADMIN"); }},
         {"tuition: waiver",
          [](db::Database& d) {
              receivables::WaiveTitle(d, 3, {"ADMIN", "1", "1", 1, 1, QDateTime(QDate(2025, 6, 16), QTime(10, 0))});
@@ -161,7 +173,8 @@ TEST_F(MoneyWithoutTransactions, TheStartSaysWhichMoneyTablesItLeftAndEveryMoney
          [](db::Database& d) {
              payables::IssueVoucher(d, {1, "VALE", QDate(2025, 6, 30), Money::parse("20,00"), "1", "ADMIN"});
          }},
-        {"vouchers: settle", [](db::Database& d) { payables::SettleVoucher(d, 1, Money::parse("50,00"), "1", "ADMIN"); }},
+        {"vouchers: settle",
+         [](db::Database& d) { payables::SettleVoucher(d, 1, Money::parse("50,00"), "1", "ADMIN"); }},
     };
     const QMap<QString, QString> before = moneyRows();
     for (const auto& r : roads) {

@@ -291,10 +291,9 @@ TEST(StartUpkeep, AStartWaitsForAnotherStartsUpkeepAndSaysSo) {
 }
 
 // An older database whose titles are a large MyISAM table. Held by a transaction a window left open past
-// the start's wait for it, the table is left for the next start, and the start says so. Two and three workstations starting at
-// once (the three each with an account of its own without the PROCESS privilege): one converts it (it
-// takes longer than the wait for a lock), the others wait for it and then find nothing to do, and no
-// start gives a notice.
+// the start's wait for it, the table is left for the next start, and the start says so. Two and three workstations
+// starting at once (the three each with an account of its own without the PROCESS privilege): one converts it (it takes
+// longer than the wait for a lock), the others wait for it and then find nothing to do, and no start gives a notice.
 TEST(StartUpkeep, TwoAndThreeStartsAtOnceOnALargeMyIsamTableGiveNoNotice) {
     test::TestDatabase t;
     auto& db = t.db();
@@ -524,12 +523,13 @@ TEST(StartUpkeep, AStartWaitsForTitlesAnotherWorkstationHoldsAndGivesThemTransac
         letGo = true;
         ASSERT_TRUE(other.finished(30000));
         EXPECT_TRUE(waiting.startsWith(QString::fromUtf8(
-                        "Atualizando o banco de dados...\nTabela contasreceber (1 de 1): convertendo a tabela para "
-                        "InnoDB... Aguardando outra estação, que está usando a tabela (")))
+            "Atualizando o banco de dados...\nTabela contasreceber (1 de 1): convertendo a tabela para "
+            "InnoDB... Aguardando outra estação, que está usando a tabela (")))
             << waiting.toStdString();
         EXPECT_EQ(shell::LastUpkeepNotice().toStdString(), "");
-        EXPECT_EQ(t.db().scalar("select ENGINE from information_schema.TABLES where TABLE_SCHEMA = database() and "
-                                "TABLE_NAME = 'contasreceber'")
+        EXPECT_EQ(t.db()
+                      .scalar("select ENGINE from information_schema.TABLES where TABLE_SCHEMA = database() and "
+                              "TABLE_NAME = 'contasreceber'")
                       .toString(),
                   "InnoDB");
         EXPECT_EQ(database.execAffected("update contasreceber set vlliq = 90 where codrec = 1"), 1);
@@ -560,8 +560,9 @@ TEST(StartUpkeep, TitlesTheServerWillNotConvertTakeNoMoneyUntilAConnectConvertsT
         "A tabela contasreceber continua sem transações, e nenhum valor financeiro será gravado nela enquanto isso: "
         "feche o programa nas outras estações de trabalho e abra-o novamente.")))
         << notice.toStdString();
-    EXPECT_TRUE(notice.contains(QString::fromUtf8("A tabela contasreceber não pôde ser convertida para InnoDB e "
-                                                  "continua sem transações: o servidor a recusou (erro 1118).")))
+    EXPECT_TRUE(
+        notice.contains(QString::fromUtf8("A tabela contasreceber não pôde ser convertida para InnoDB e "
+                                          "continua sem transações: o servidor a recusou (erro 1118).")))
         << notice.toStdString();
     const auto refused = [](db::Database& d) -> std::string {
         try {
@@ -581,8 +582,9 @@ TEST(StartUpkeep, TitlesTheServerWillNotConvertTakeNoMoneyUntilAConnectConvertsT
     t.db().exec("alter table contasreceber " + dropWide.join(", "));
     database.close();
     ASSERT_TRUE(shell::EnsureConnected(database));
-    EXPECT_EQ(t.db().scalar("select ENGINE from information_schema.TABLES where TABLE_SCHEMA = database() and "
-                            "TABLE_NAME = 'contasreceber'")
+    EXPECT_EQ(t.db()
+                  .scalar("select ENGINE from information_schema.TABLES where TABLE_SCHEMA = database() and "
+                          "TABLE_NAME = 'contasreceber'")
                   .toString(),
               "InnoDB");
     EXPECT_EQ(refused(database), "written");

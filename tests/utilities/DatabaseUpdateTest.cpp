@@ -250,9 +250,10 @@ TEST_F(DatabaseUpdate, AScriptWhoseSessionEndsOrThatLeavesATransactionOpenLosesN
     run = shell::RunUpdateScript(db(), nullptr);
     EXPECT_EQ(run.failed, 0);
     EXPECT_TRUE(run.transactionUndone);
-    EXPECT_EQ(dialogs.texts(),
-              (QStringList{kRecordOpen, QString::fromUtf8("O script terminou com uma transação aberta, que foi desfeita "
-                                                          "(ROLLBACK): as alterações feitas nela não foram gravadas.")}));
+    EXPECT_EQ(
+        dialogs.texts(),
+        (QStringList{kRecordOpen, QString::fromUtf8("O script terminou com uma transação aberta, que foi desfeita "
+                                                    "(ROLLBACK): as alterações feitas nela não foram gravadas.")}));
     EXPECT_EQ(db().scalar("select count(*) from zz_antes").toInt(), 0);
 }
 
