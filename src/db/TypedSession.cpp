@@ -29,9 +29,9 @@ TypedSession::~TypedSession() = default;
 
 QString TypedSession::SessionEndedText(const DbError& e) {
     return NumberedSentence(
-        QStringLiteral("A sessão com o banco de dados terminou%1: uma transação aberta nela foi desfeita pelo "
-                       "servidor, e o que foi definido nela (SET, variáveis, fuso horário) se perdeu. O comando "
-                       "em que isso aconteceu pode ter sido executado ou não: confira antes de repeti-lo."),
+        QStringLiteral("A sessão com o banco de dados terminou%1: uma transação que ainda estivesse aberta nela foi "
+                       "desfeita pelo servidor, e o que foi definido nela (SET, variáveis, fuso horário) se perdeu. O "
+                       "comando em que isso aconteceu pode ter sido executado ou não: confira antes de repeti-lo."),
         e);
 }
 

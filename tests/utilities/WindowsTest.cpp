@@ -245,8 +245,8 @@ TEST_F(Executor, AnEndedSessionIsSaidAndNothingPassesForRecorded) {
         EXPECT_TRUE(said.startsWith(QString::fromUtf8("A sessão com o banco de dados terminou (erro ")))
             << said.toStdString();
         EXPECT_TRUE(
-            said.contains(QString::fromUtf8("uma transação aberta nela foi desfeita pelo servidor, e o que foi "
-                                            "definido nela (SET, variáveis, fuso horário) se perdeu.")))
+            said.contains(QString::fromUtf8("uma transação que ainda estivesse aberta nela foi desfeita pelo servidor, "
+                                            "e o que foi definido nela (SET, variáveis, fuso horário) se perdeu.")))
             << said.toStdString();
         EXPECT_TRUE(said.endsWith(QString::fromUtf8("\rO próximo comando será executado em uma nova sessão.")))
             << said.toStdString();
