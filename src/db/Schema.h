@@ -113,7 +113,7 @@ using UpkeepStatementRunner = std::function<void(Database& db, const QString& sq
 // workstation's upkeep; never told on a database that is up to date.
 struct UpkeepProgress {
     bool waiting = false;  // for the upkeep of another workstation, `waitedSeconds` so far
-    // For `table`, which another workstation is using, to make it InnoDB (`step`), `waitedSeconds` so far.
+    // For `table`, which another workstation is using, to make it InnoDB, `waitedSeconds` so far.
     bool tableHeld = false;
     int waitedSeconds = 0;
     QString table;        // the table being changed, as the database names it

@@ -37,11 +37,10 @@ QString UpkeepProgressWindow::StepText(const db::UpkeepProgress& p) {
         return QStringLiteral("Aguardando a atualização que outra estação está fazendo no banco de dados (%1 s)...")
             .arg(p.waitedSeconds);
     if (p.tableHeld)
-        return QStringLiteral("Tabela %1 (%2 de %3): %4... Aguardando outra estação, que está usando a tabela (%5 s).")
+        return QStringLiteral("Tabela %1 (%2 de %3): aguardando outra estação, que está usando a tabela (%4 s)...")
             .arg(p.table)
             .arg(p.tableNumber)
             .arg(p.tables)
-            .arg(p.step)
             .arg(p.waitedSeconds);
     return QStringLiteral("Tabela %1 (%2 de %3): %4...").arg(p.table).arg(p.tableNumber).arg(p.tables).arg(p.step);
 }

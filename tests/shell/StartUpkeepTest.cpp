@@ -511,7 +511,7 @@ TEST(StartUpkeep, AStartWaitsForTitlesAnotherWorkstationHoldsAndGivesThemTransac
         QString waiting;
         {
             const test::UpkeepLinesPainted painted([&](const QString& text) {
-                if (!waiting.isEmpty() || !text.contains(QString::fromUtf8("Aguardando outra estação"))) return;
+                if (!waiting.isEmpty() || !text.contains(QString::fromUtf8("aguardando outra estação"))) return;
                 waiting = text;
                 letGo = true;
                 for (const db::Row& r : t.db().rows("select ID from information_schema.PROCESSLIST where INFO like "
@@ -523,8 +523,8 @@ TEST(StartUpkeep, AStartWaitsForTitlesAnotherWorkstationHoldsAndGivesThemTransac
         letGo = true;
         ASSERT_TRUE(other.finished(30000));
         EXPECT_TRUE(waiting.startsWith(QString::fromUtf8(
-            "Atualizando o banco de dados...\nTabela contasreceber (1 de 1): convertendo a tabela para "
-            "InnoDB... Aguardando outra estação, que está usando a tabela (")))
+            "Atualizando o banco de dados...\nTabela contasreceber (1 de 1): aguardando outra estação, que está "
+            "usando a tabela (")))
             << waiting.toStdString();
         EXPECT_EQ(shell::LastUpkeepNotice().toStdString(), "");
         EXPECT_EQ(t.db()
