@@ -492,19 +492,22 @@ TEST(StartUpkeep, AStartWaitsForTitlesAnotherWorkstationHoldsAndGivesThemTransac
         t.db().exec("alter table contasreceber engine=Aria");
         std::atomic<bool> held = false, letGo = false;
         test::Workstation other("relatorio", t.name(), [&](db::Database& r) {
+            // Let go when the start has said that it waits, or after half a minute whatever it said.
             if (h.hold == Hold::LockTables) {
                 r.exec("lock tables contasreceber read");
                 held = true;
-                while (!letGo) QThread::msleep(10);
+                QElapsedTimer holding;
+                holding.start();
+                while (!letGo && holding.elapsed() < 30000) QThread::msleep(10);
                 r.exec("unlock tables");
             } else {
                 held = true;
-                r.scalar("select count(*) from contasreceber where sleep(60) = 0");
+                r.scalar("select count(*) from contasreceber where sleep(30) = 0");
             }
         });
         other.start();
         while (!held) QThread::msleep(5);
-        if (h.hold == Hold::LongReport) ASSERT_TRUE(test::WaitForStatement(t.db(), "%sleep(60)%"));
+        if (h.hold == Hold::LongReport) ASSERT_TRUE(test::WaitForStatement(t.db(), "%sleep(30)%"));
 
         db::Database database("start_probe");
         shell::InstallConnectSteps(database);
@@ -515,7 +518,7 @@ TEST(StartUpkeep, AStartWaitsForTitlesAnotherWorkstationHoldsAndGivesThemTransac
                 waiting = text;
                 letGo = true;
                 for (const db::Row& r : t.db().rows("select ID from information_schema.PROCESSLIST where INFO like "
-                                                    "'%sleep(60)%' and ID <> connection_id()"))
+                                                    "'%sleep(30)%' and ID <> connection_id()"))
                     t.db().exec("kill query " + r.value("ID").toString());
             });
             ASSERT_EQ(shell::ConnectAtStart(database), shell::StartOutcome::Connected);
