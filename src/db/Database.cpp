@@ -4,6 +4,7 @@
 #include "core/Paths.h"
 #include "core/Text.h"
 #include "db/StatementValues.h"
+#include "db/TablesWithoutTransactions.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -11,6 +12,8 @@
 #include <QSqlError>
 #include <QSqlResult>
 #include <QThread>
+
+#include <algorithm>
 
 namespace tessaly::db {
 
@@ -25,6 +28,8 @@ bool isLostConnectionCode(const QString& code) {
 }  // namespace
 
 // ---------------------------------------------------------------- settings
+
+int ConnectionSettings::lockWaitSeconds() const { return std::clamp((readTimeoutSeconds - 1) / 2, 0, 10); }
 
 ConnectionSettings ConnectionSettings::fromFiles() { return fromFiles(ConnectionSettings{}, nullptr); }
 
@@ -149,6 +154,7 @@ DbError DbError::toldAs(const QString& message) const {
     DbError e = *this;
     e.message_ = message;
     e.serverText_ = false;
+    e.told_ = true;
     return e;
 }
 
@@ -257,6 +263,11 @@ bool Database::openHandle(const ConnectionSettings& settings, int readTimeoutSec
     // every connect, a reconnect and the long statements' too (the server's may have been changed since).
     if (QSqlQuery q(db); q.exec(QStringLiteral("select @@max_allowed_packet")) && q.next())
         packetLimit_ = q.value(0).toLongLong();
+    // A wait for another workstation's row (or table) ends as a lock conflict before the read timeout could
+    // cut it: on every connection, a reconnect and the long statements' included. Refused only by a
+    // connection gone already, which the next statement meets.
+    QSqlQuery(db).exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1, lock_wait_timeout = %1")
+                           .arg(settings.lockWaitSeconds()));
     return true;
 }
 
@@ -461,6 +472,8 @@ DbError Database::lostConnection(const DbError& e, DbError::Recorded recorded, q
 QSqlQuery Database::execute(const QString& sql, const Params& params, bool mayRunAgain) {
     if (trace_) trace_(sql, params, mayRunAgain);
     refuseUnorderedWrite(sql);
+    // Money is never written on a table the start left without transactions: refused before it is sent.
+    detail::RefuseMoneyWithoutTransactions(settings_, sql);
     refuseBrokenTransaction();
     if (!inAfterConnect_) reconnectIfLeft();
     for (int attempt = 1;; ++attempt) {

@@ -39,6 +39,12 @@ struct ConnectionSettings {
     int readTimeoutSeconds = 30;
     int longReadTimeoutSeconds = 3600;
 
+    // How long a statement waits for a row or a table another connection holds (innodb_lock_wait_timeout
+    // and lock_wait_timeout, set on every connection the program opens): under half the read timeout, at
+    // most 10 s. A wait then ends as a lock conflict (1205), which the save runs again and then tells,
+    // never cut by the read timeout as a lost connection; a statement's own work has the rest.
+    int lockWaitSeconds() const;
+
     // Applies porta.txt, banco.txt and sys.txt (in that order) over `base`, and the [database]
     // values of tessaly.ini (user, password, socket, connect_timeout, read_timeout,
     // long_read_timeout). Every value is read strictly: porta.txt counts only its digits and must
@@ -89,8 +95,10 @@ public:
     // The same error with `secret` (a password the statement or the connection was given) blotted out
     // of every text it carries, so that no box, details or log can show it.
     DbError withoutSecret(const QString& secret) const;
-    // The same error, told by the program's own Portuguese `message`; the server's words stay with it.
+    // The same error, told by the program's own Portuguese `message` whatever its number (UserText gives
+    // that message); the server's words stay with it.
     DbError toldAs(const QString& message) const;
+    bool told() const { return told_; }
 
 private:
     friend class Database;
@@ -100,6 +108,7 @@ private:
     QString words_;
     bool timedOut_ = false;
     bool serverText_ = false;
+    bool told_ = false;
     Recorded recorded_ = Recorded::Maybe;
 };
 

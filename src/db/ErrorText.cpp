@@ -130,6 +130,8 @@ QString ConnectionLostMessage(const DbError& e) {
 }
 
 QString UserText(const DbError& e) {
+    // What the program made of the error, said as it stands.
+    if (e.told()) return e.message();
     // Two workstations on the same rows: the server's text would only confuse (and is English).
     if (e.lockConflict()) return LockConflictMessage();
     // The server gone or out of reach: its text is English and says nothing the user can act on.

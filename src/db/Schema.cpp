@@ -5,9 +5,11 @@
 #include "db/SchemaNames.h"
 #include "db/SchemaUpkeep.h"
 #include "db/Seed.h"
+#include "db/TablesWithoutTransactions.h"
 
 #include <QElapsedTimer>
 #include <QSqlQuery>
+#include <QThread>
 
 #include <algorithm>
 
@@ -41,6 +43,10 @@ QString presentIndexKind(const QString& indexType) {
 
 // The server's named lock of the connected database's upkeep: one upkeep at a time on a database.
 const char* const kUpkeepLock = "concat('tessaly_upkeep_', md5(coalesce(database(), '')))";
+
+// Between two tries at a table another workstation holds, a moment with no change pending: what the other
+// workstations sent meanwhile, queued behind the change, goes through.
+constexpr int kHeldTablePauseMs = 1000;
 
 }  // namespace
 
@@ -102,18 +108,63 @@ void Upkeep::working(const QString& table, const QString& step) {
     currentStep_ = step;
 }
 
+UpkeepProgress Upkeep::where() const {
+    UpkeepProgress p;
+    p.table = currentTable_;
+    p.step = currentStep_;
+    p.tableNumber = int(reached_.indexOf(currentTable_)) + 1;
+    p.tables = int(std::max(tablesToChange_.size(), reached_.size()));
+    return p;
+}
+
 void Upkeep::tell() {
     if (currentTable_.isEmpty()) return;
     if (!reached_.contains(currentTable_)) reached_ << currentTable_;
     if (!options_.progress || (currentTable_ == toldTable_ && currentStep_ == toldStep_)) return;
     toldTable_ = currentTable_;
     toldStep_ = currentStep_;
-    UpkeepProgress p;
-    p.table = currentTable_;
-    p.step = currentStep_;
-    p.tableNumber = int(reached_.indexOf(currentTable_)) + 1;
-    p.tables = int(std::max(tablesToChange_.size(), reached_.size()));
-    options_.progress(p);
+    options_.progress(where());
+}
+
+// A table without transactions is not left so while another workstation's work holds it: every write of
+// money there would be final at once. Its change waits, as a start waits for another start's upkeep; each
+// try holds the others back for the short wait only, and between tries they go through.
+bool Upkeep::waitForHeldTable(QElapsedTimer& held) {
+    if (looking_ || currentTable_.isEmpty() || !lacksTransactions(lower(currentTable_)) ||
+        options_.tableWaitSeconds <= 0)
+        return false;
+    if (!held.isValid()) held.start();
+    if (held.elapsed() >= qint64(options_.tableWaitSeconds) * 1000) return false;
+    if (options_.progress) {
+        UpkeepProgress p = where();
+        p.tableHeld = true;
+        p.waitedSeconds = int(held.elapsed() / 1000);
+        options_.progress(p);
+    }
+    QThread::msleep(kHeldTablePauseMs);
+    return true;
+}
+
+void Upkeep::becameTransactional(const QString& key) {
+    engines_[key] = QStringLiteral("InnoDB");
+    transactions_[key] = QStringLiteral("YES");
+    QStringList kept = MoneyTablesWithoutTransactions(db_.settings());
+    if (kept.removeAll(key) > 0) KeepMoneyTablesWithoutTransactions(db_.settings(), kept);
+}
+
+void Upkeep::noteTablesWithoutTransactions() {
+    for (const TableDef& t : schema_) {
+        const QString key = lower(t.name);
+        if (!lacksTransactions(key)) continue;
+        const QString name = realNames_.value(key, t.name);
+        if (!report_.withoutTransactions.contains(name, Qt::CaseInsensitive)) report_.withoutTransactions << name;
+        if (t.holdsMoney && !report_.moneyWithoutTransactions.contains(name, Qt::CaseInsensitive))
+            report_.moneyWithoutTransactions << name;
+    }
+    report_.withoutTransactions.sort(Qt::CaseInsensitive);
+    report_.moneyWithoutTransactions.sort(Qt::CaseInsensitive);
+    // Told only from what the catalogue said: a run that could not read it changes nothing of what is known.
+    if (catalogueRead_) KeepMoneyTablesWithoutTransactions(db_.settings(), report_.moneyWithoutTransactions);
 }
 
 // The upkeep first looks (`looking_`): it reads the catalogue and walks the tables as for the changes,
@@ -127,20 +178,25 @@ void Upkeep::prepareForChanges() {
 }
 
 Upkeep::Outcome Upkeep::send(const QString& sql, const Params& params, std::optional<DbError>& refused) {
-    try {
-        prepareForChanges();
-        ++report_.statements;
-        if (options_.runner)
-            options_.runner(db_, sql, params);
-        else
-            db_.exec(sql, params);
-        report_.changes << sql;
-        return Outcome::Done;
-    } catch (const DbError& e) {
-        leaveIfLost(e);
-        if (IsLockTimeout(e)) return Outcome::Postponed;
-        refused = e;
-        return Outcome::Failed;
+    QElapsedTimer held;
+    for (;;) {
+        try {
+            prepareForChanges();
+            ++report_.statements;
+            if (options_.runner)
+                options_.runner(db_, sql, params);
+            else
+                db_.exec(sql, params);
+            report_.changes << sql;
+            return Outcome::Done;
+        } catch (const DbError& e) {
+            leaveIfLost(e);
+            if (!IsLockTimeout(e)) {
+                refused = e;
+                return Outcome::Failed;
+            }
+            if (!waitForHeldTable(held)) return Outcome::Postponed;
+        }
     }
 }
 
@@ -184,6 +240,7 @@ void Upkeep::readCatalogue(const QString& only) {
         transactions_.insert(lower(name), r.value("TRANSACTIONS").toString().trimmed().toUpper());
         realNames_.insert(lower(name), name);
     }
+    catalogueRead_ = true;
     ++report_.statements;
     for (const Row& r : db_.rows("select TABLE_NAME, COLUMN_NAME, COLUMN_TYPE, IS_NULLABLE, CHARACTER_SET_NAME, "
                                  "COLLATION_NAME, COLUMN_COMMENT from information_schema.COLUMNS where " +
@@ -382,8 +439,10 @@ UpkeepReport Upkeep::run() {
         }
         if (shortWaits_) {
             try {
+                // The connection's own waits again (shorter than its read timeout), as every connection has them.
                 ++report_.statements;
-                db_.exec(QStringLiteral("SET SESSION lock_wait_timeout = DEFAULT, innodb_lock_wait_timeout = DEFAULT"));
+                db_.exec(QStringLiteral("SET SESSION lock_wait_timeout = :espera, innodb_lock_wait_timeout = :espera"),
+                         {{"espera", db_.settings().lockWaitSeconds()}});
             } catch (const DbError& e) {
                 leaveIfLost(e);
                 report_.failures << stepFailure(QStringLiteral("volta da espera padrão por tabelas ocupadas"), e);
@@ -409,6 +468,7 @@ UpkeepReport Upkeep::run() {
         if (!report_.denied.contains(table, Qt::CaseInsensitive)) report_.denied << table;
     }
     report_.failures = failures;
+    noteTablesWithoutTransactions();
     releaseLock();
     longScope_.reset();
     return report_;

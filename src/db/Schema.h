@@ -42,6 +42,10 @@ struct TableDef {
     // Marked by a line "-- merge repeats by: <order>" before it; the start report says how many
     // rows went.
     QString mergeRepeatsBy;
+    // Holds the school's money (titles, orders, cash movements, vouchers...): no statement of the program
+    // writes it while it is left without transactions (TablesWithoutTransactions.h). Marked by a line
+    // "-- money" before it.
+    bool holdsMoney = false;
 };
 
 // Table names are written in lower case, in the definitions and in every statement, so the
@@ -75,6 +79,13 @@ struct UpkeepReport {
     // Data the upkeep changed (rows removed or merged before a key), for the start report: told once the
     // rows are changed, whether or not the key then goes in.
     QStringList notices;
+    // The program's tables still without transactions when the upkeep ended (a user's work held them past
+    // the wait, the server refused to convert them, the connection dropped first), as the database names
+    // them; the next upkeep tries them again. Those of them that hold money are also in
+    // `moneyWithoutTransactions`: no statement of the program writes them meanwhile
+    // (MoneyTablesWithoutTransactions, which the upkeep keeps up to date).
+    QStringList withoutTransactions;
+    QStringList moneyWithoutTransactions;
     // The connection dropped in the middle: the upkeep stopped there, nothing more was sent. What it did
     // stays (every change, and every step that rewrites rows, is whole or not made: no stored row is
     // lost); the next upkeep finds the rest to do.
@@ -102,6 +113,8 @@ using UpkeepStatementRunner = std::function<void(Database& db, const QString& sq
 // workstation's upkeep; never told on a database that is up to date.
 struct UpkeepProgress {
     bool waiting = false;  // for the upkeep of another workstation, `waitedSeconds` so far
+    // For `table`, which another workstation is using, to make it InnoDB, `waitedSeconds` so far.
+    bool tableHeld = false;
     int waitedSeconds = 0;
     QString table;        // the table being changed, as the database names it
     QString step;         // what is being done to it, in Portuguese ("acrescentando colunas")
@@ -113,6 +126,10 @@ using UpkeepProgressReport = std::function<void(const UpkeepProgress&)>;
 struct UpkeepOptions {
     int lockWaitSeconds = kUpkeepLockWaitSeconds;
     int otherStartWaitSeconds = kUpkeepWaitForOtherStartSeconds;
+    // How long, at most, a change that makes a table without transactions InnoDB waits for the table while
+    // another workstation holds it (tried again every few seconds, each try waiting `lockWaitSeconds`, and
+    // told to `progress`), as a start waits for another start's upkeep; 0: one try only.
+    int tableWaitSeconds = kUpkeepWaitForOtherStartSeconds;
     UpkeepStatementRunner runner;
     UpkeepProgressReport progress;
 };
@@ -135,7 +152,10 @@ struct UpkeepOptions {
 // Every change waits at most `lockWaitSeconds` for its table; one that cannot get it (a user's report,
 // an open transaction, a backup holds the table) is skipped with the rest of its table's changes, and
 // the table is named in `postponed`: the next start tries again. A start never waits for a user's work
-// beyond that. Table changes run with the long read timeout (LongStatements).
+// beyond that, but for a table without transactions: its conversion (or the change that carries it) is
+// tried again until the table is free, for `tableWaitSeconds` at most, telling `progress`; money is never
+// written on such a table (`moneyWithoutTransactions`). Table changes run with the long read timeout
+// (LongStatements).
 // A step that rewrites or removes stored rows (texts becoming dates, rows that repeat a key about to be
 // added) runs on a table with transactions, inside one: a table whose engine has none is made InnoDB
 // first, and one that cannot be is left with its rows and its key for the next start. Such a step

@@ -65,9 +65,7 @@ QString Upkeep::engineStep(const QString& key, const QString& step) const {
 }
 
 void Upkeep::engineChanged(const QString& key) {
-    if (!lacksTransactions(key)) return;
-    engines_[key] = QStringLiteral("InnoDB");
-    transactions_[key] = QStringLiteral("YES");
+    if (lacksTransactions(key)) becameTransactional(key);
 }
 
 // Adds what one existing table lacks: its missing columns in one statement, each after its neighbour;

@@ -168,6 +168,8 @@ QList<TableDef> ParseSchema(const QString& sqlText) {
     bool currentKeepsLowest = false;
     QString mergeByNext;
     QString currentMergeBy;
+    bool moneyNext = false;
+    bool currentMoney = false;
     static const QRegularExpression createRe(R"(^\s*CREATE\s+TABLE\s+(?:IF\s+NOT\s+EXISTS\s+)?(`[^`]+`|\w+))",
                                              QRegularExpression::CaseInsensitiveOption);
     auto flush = [&]() {
@@ -182,6 +184,7 @@ QList<TableDef> ParseSchema(const QString& sqlText) {
         t.extendOnly = currentExtends;
         t.uniqueKeepsLowest = currentKeepsLowest;
         t.mergeRepeatsBy = currentMergeBy;
+        t.holdsMoney = currentMoney;
         int b = 0, e = 0;
         if (!bodyOf(stmt, m.capturedEnd(), &b, &e)) return;
         static const QRegularExpression indexRe(
@@ -221,6 +224,7 @@ QList<TableDef> ParseSchema(const QString& sqlText) {
         if (line.startsWith("--")) {
             if (line.mid(2).trimmed().compare("extend", Qt::CaseInsensitive) == 0) extendNext = true;
             if (line.mid(2).trimmed().compare("keep lowest", Qt::CaseInsensitive) == 0) keepLowestNext = true;
+            if (line.mid(2).trimmed().compare("money", Qt::CaseInsensitive) == 0) moneyNext = true;
             static const QString mergeMarker = QStringLiteral("merge repeats by:");
             if (line.mid(2).trimmed().startsWith(mergeMarker, Qt::CaseInsensitive))
                 mergeByNext = line.mid(2).trimmed().mid(mergeMarker.size()).trimmed();
@@ -234,6 +238,8 @@ QList<TableDef> ParseSchema(const QString& sqlText) {
             keepLowestNext = false;
             currentMergeBy = mergeByNext;
             mergeByNext.clear();
+            currentMoney = moneyNext;
+            moneyNext = false;
         }
         current += rawLine + '\n';
         if (line.endsWith(';')) {
@@ -278,6 +284,7 @@ QList<TableDef> readProgramSchema() {
             continue;
         }
         TableDef& whole = merged[*it];
+        whole.holdsMoney = whole.holdsMoney || x.holdsMoney;
         if (mergeInto(whole, x) && !whole.extendOnly) rebuilt.insert(lower(whole.name));
     }
     // A table created from scratch gets the added columns and indexes at once, so the next

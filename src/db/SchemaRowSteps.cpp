@@ -47,10 +47,7 @@ Upkeep::Outcome Upkeep::makeTransactional(const QString& key) {
     working(realName, QLatin1String(kConvertingStep));
     const Outcome converted = attempt("ALTER TABLE " + quoteName(realName) + " ENGINE=InnoDB");
     working(realName, step);
-    if (converted == Outcome::Done) {
-        engines_[key] = QStringLiteral("InnoDB");
-        transactions_[key] = QStringLiteral("YES");
-    }
+    if (converted == Outcome::Done) becameTransactional(key);
     return converted;
 }
 

@@ -41,8 +41,10 @@ int RollSchoolYearForward(Database& db, int lockWaitSeconds) {
     if (!detail::SchoolYearBehind(db)) return 0;
     db.exec(QStringLiteral("SET SESSION lock_wait_timeout = :espera, innodb_lock_wait_timeout = :espera"),
             {{"espera", lockWaitSeconds}});
+    // The connection's own waits again, as every connection has them.
     auto restore = [&db] {
-        db.exec(QStringLiteral("SET SESSION lock_wait_timeout = DEFAULT, innodb_lock_wait_timeout = DEFAULT"));
+        db.exec(QStringLiteral("SET SESSION lock_wait_timeout = :espera, innodb_lock_wait_timeout = :espera"),
+                {{"espera", db.settings().lockWaitSeconds()}});
     };
     int moved = 0;
     try {

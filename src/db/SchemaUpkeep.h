@@ -7,6 +7,7 @@
 #include "db/Database.h"
 #include "db/Schema.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QPair>
@@ -75,7 +76,16 @@ private:
     static void leaveIfLost(const DbError& e);
     void useShortWaits();
     void working(const QString& table, const QString& step);
+    UpkeepProgress where() const;
     void tell();
+    // A change of the current table could not get it within the short wait: when the table has no
+    // transactions, waits a moment (telling `progress`) and says to try again, until `tableWaitSeconds`
+    // since `held` started.
+    bool waitForHeldTable(QElapsedTimer& held);
+    // The table's engine has transactions now: its rows may be written, by the upkeep's own steps first.
+    void becameTransactional(const QString& key);
+    // What the run leaves without transactions, in the report and for the program's statements.
+    void noteTablesWithoutTransactions();
     void prepareForChanges();
     // One change, sent once; a refusal of the server is left in `refused` for the caller to judge.
     Outcome send(const QString& sql, const Params& params, std::optional<DbError>& refused);
@@ -139,6 +149,7 @@ private:
     QHash<QString, QHash<QString, PresentColumn>> presentColumns_;  // lower column -> column
     QHash<QString, QList<PresentIndex>> indexes_;
     bool renameUnknown_ = false;  // the server refused RENAME INDEX as unknown syntax
+    bool catalogueRead_ = false;  // what the tables' engines are is known
     QStringList created_;
     bool locked_ = false;
 };

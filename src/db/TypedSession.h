@@ -15,6 +15,16 @@ namespace tessaly::db {
 // sets there (SET NAMES, a collation, sql_mode, the time zone, his variables, a transaction he leaves
 // open) lasts for his next statements, as he expects, and never reaches the program's connection: the
 // program's statements run in a session nothing typed has touched.
+//
+// His statements may be long (an ALTER of a big table): they run under the long read timeout
+// (long_read_timeout), never cut by the ordinary one while the server still works on them.
+//
+// His session never ends unseen. Whatever ends it (the connection dropped, a statement past even the long
+// timeout, the server's wait_timeout while he was idle, a KILL from elsewhere, his own KILL CONNECTION_ID(),
+// which answers 1927), the statement that meets the end is answered by the sentence of SessionEndedText():
+// the session ended, the server undid a transaction open in it, and what he set there is gone. Nothing is
+// sent again for him: that statement is not run in another session, and only his next one opens a new
+// session.
 class TypedSession {
 public:
     explicit TypedSession(const Database& program);
@@ -25,16 +35,28 @@ public:
     // Runs `sql` as he typed it: no value is written into it, no index hint is taken out, and it is sent
     // once. A statement larger than the server's packet is refused before it is sent (the sentence of
     // detail::TooLargeText), and the session stays as it was. Throws DbError: the server's refusal in its
-    // own words, or, when the session cannot be opened, ConnectFailureText(). A lost connection ends the
-    // session (what he set went with it); the next statement opens a new one.
+    // own words, or, when the session cannot be opened, ConnectFailureText(); a session that ended, told
+    // by SessionEndedText() (DbError::told(), the server's words and number kept for support), and then
+    // ended() holds until the next statement.
     QSqlQuery exec(const QString& sql);
+    // Whether his session holds a transaction that is neither committed nor rolled back (BEGIN, START
+    // TRANSACTION, or autocommit off with work done), as the server itself says (@@in_transaction); false
+    // when no session is open. Throws as exec() does: a session found ended has no transaction any more.
+    bool inTransaction();
+    // The last statement met the end of his session (see exec()).
+    bool ended() const { return ended_; }
     // Ends the session: his open transaction, if any, is rolled back by the server.
     void close();
     bool isOpen() const;
 
+    // What he reads when his session ended at a statement (`e`, the error it met): that it ended, whether
+    // that statement may have run, that an open transaction was undone and his settings are gone.
+    static QString SessionEndedText(const DbError& e);
+
 private:
     ConnectionSettings settings_;
     std::unique_ptr<Database> connection_;
+    bool ended_ = false;
 };
 
 }  // namespace tessaly::db

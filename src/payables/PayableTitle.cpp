@@ -100,6 +100,21 @@ PartialResult PayInPart(db::Database& db, const PartialPayment& payment, qint64*
         const auto balance = PartialBalance(payment.shown, payment.paid);
         if (!balance) return PartialResult::NoBalance;
 
+        // The guarded update first, then the balance it justifies: a title paid meanwhile (the lock holds
+        // it only where the table keeps locks) leaves no balance behind, with or without a rollback. The
+        // part paid joins the open cash session, whatever closing stamp the title carried from a
+        // payment reversed since.
+        const int settled = db.execAffected(
+            QStringLiteral("update contaspagar force index (primary) set dtpagamento = :hoje, vlpago = :pago, "
+                           "valor = :pago, moeda = :moeda, quitado = 'S', codbanco = :banco, codusurbaixa = :usuario, "
+                           "cxencerrado = null where coddebito = :id and dtpagamento is null"),
+            {{QStringLiteral("hoje"), Clock::today()},
+             {QStringLiteral("pago"), payment.paid.toSql()},
+             {QStringLiteral("moeda"), payment.codmoeda.isNull() ? QVariant() : QVariant(payment.codmoeda.toString())},
+             {QStringLiteral("banco"), payment.codbanco},
+             {QStringLiteral("usuario"), payment.userCode.toInt()},
+             {QStringLiteral("id"), payment.coddebito}});
+        if (settled != 1) return PartialResult::AlreadyPaid;
         const QVariant numnota = title->value(QStringLiteral("numnota"));
         db.exec(QStringLiteral("insert into contaspagar (codfornec, codfunc, dtlancamento, dtvencimento, valor, "
                                "historico, codconta, quitado, codusur, nomeusur, tipo, numnota, dtemissaonf) values "
@@ -118,20 +133,6 @@ PartialResult PayInPart(db::Database& db, const PartialPayment& payment, qint64*
                  {QStringLiteral("numnota"), numnota.isNull() ? QVariant(0) : numnota},
                  {QStringLiteral("dtemissaonf"), title->value(QStringLiteral("dtemissaonf"))}});
         const qint64 newId = db.lastInsertId();
-        // The row is locked: the guard cannot fail here, but its count is still the proof. The
-        // part paid joins the open cash session, whatever closing stamp the title carried from a
-        // payment reversed since.
-        const int settled = db.execAffected(
-            QStringLiteral("update contaspagar force index (primary) set dtpagamento = :hoje, vlpago = :pago, "
-                           "valor = :pago, moeda = :moeda, quitado = 'S', codbanco = :banco, codusurbaixa = :usuario, "
-                           "cxencerrado = null where coddebito = :id and dtpagamento is null"),
-            {{QStringLiteral("hoje"), Clock::today()},
-             {QStringLiteral("pago"), payment.paid.toSql()},
-             {QStringLiteral("moeda"), payment.codmoeda.isNull() ? QVariant() : QVariant(payment.codmoeda.toString())},
-             {QStringLiteral("banco"), payment.codbanco},
-             {QStringLiteral("usuario"), payment.userCode.toInt()},
-             {QStringLiteral("id"), payment.coddebito}});
-        if (settled != 1) return PartialResult::AlreadyPaid;
         transaction.commit();
         if (balanceId) *balanceId = newId;
         return PartialResult::Done;

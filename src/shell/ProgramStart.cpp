@@ -9,8 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QImage>
-#include <QSet>
 #include <QThread>
 
 #include <cstdio>
@@ -37,31 +37,38 @@ QString& lastUpkeepDetails() {
     return text;
 }
 
-// The databases (server, port or socket, name) whose tables this run of the program has brought up.
+// Where this run of the program stands with the tables of a database (server, port or socket, name).
+enum class Upkept {
+    Not,         // no upkeep ran to its end yet: the next connect runs it, with the whole wait for held tables
+    LeftTables,  // one ran but left program tables without transactions: the next connect tries them again
+    Done,
+};
 std::mutex g_upkeptMutex;
-QSet<QString> g_upkept;
+QHash<QString, Upkept> g_upkept;
 
 QString databaseKey(const db::ConnectionSettings& s) {
     return s.host + '\x1f' + QString::number(s.port) + '\x1f' + s.socket + '\x1f' + s.database;
 }
 
-bool upkeptThisRun(const db::ConnectionSettings& s) {
+Upkept upkeptThisRun(const db::ConnectionSettings& s) {
     const std::lock_guard<std::mutex> hold(g_upkeptMutex);
-    return g_upkept.contains(databaseKey(s));
+    return g_upkept.value(databaseKey(s), Upkept::Not);
 }
 
-void markUpkept(const db::ConnectionSettings& s) {
+void markUpkept(const db::ConnectionSettings& s, Upkept state) {
     const std::lock_guard<std::mutex> hold(g_upkeptMutex);
-    g_upkept.insert(databaseKey(s));
+    g_upkept.insert(databaseKey(s), state);
 }
 
-// The upkeep of the first connect, with its window where the program has windows (on a connection and a
-// thread of its own, so that the window keeps moving); elsewhere on the connection itself.
-db::UpkeepReport bringTablesUp(db::Database& d) {
+// The upkeep of a connect, with its window where the program has windows (on a connection and a thread of
+// its own, so that the window keeps moving); elsewhere on the connection itself.
+db::UpkeepReport bringTablesUp(db::Database& d, int tableWaitSeconds) {
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) &&
         QThread::currentThread() == QCoreApplication::instance()->thread())
-        return RunUpkeepWithWindow(d);
-    return db::RunSchemaUpkeep(d, db::ProgramSchema());
+        return RunUpkeepWithWindow(d, tableWaitSeconds);
+    db::UpkeepOptions options;
+    options.tableWaitSeconds = tableWaitSeconds;
+    return db::RunSchemaUpkeep(d, db::ProgramSchema(), options);
 }
 }  // namespace
 
@@ -85,6 +92,17 @@ QString UpkeepNotice(const db::UpkeepReport& report) {
                      "Outra estação estava usando as tabelas %1; as alterações delas ficaram para a "
                      "próxima vez que o programa for aberto.")
                      .arg(report.postponed.join(QStringLiteral(", ")));
+    // Money is not written on a table left without transactions: said, with what to do.
+    if (report.moneyWithoutTransactions.size() == 1)
+        parts << QStringLiteral(
+                     "A tabela %1 continua sem transações, e nenhum valor financeiro será gravado nela enquanto "
+                     "isso: feche o programa nas outras estações de trabalho e abra-o novamente.")
+                     .arg(report.moneyWithoutTransactions.front());
+    else if (!report.moneyWithoutTransactions.isEmpty())
+        parts << QStringLiteral(
+                     "As tabelas %1 continuam sem transações, e nenhum valor financeiro será gravado nelas enquanto "
+                     "isso: feche o programa nas outras estações de trabalho e abra-o novamente.")
+                     .arg(report.moneyWithoutTransactions.join(QStringLiteral(", ")));
     // A right the account lacks: one sentence, the refused statements stay in the details for support.
     if (report.denied.size() == 1)
         parts << QStringLiteral(
@@ -144,7 +162,8 @@ void InstallConnectSteps(db::Database& db) {
     db.setAfterConnect([](db::Database& d) {
         // The server's clock first: the roll-forward of the upkeep already goes by it.
         db::FollowServerClock(d);
-        if (upkeptThisRun(d.settings())) {
+        const Upkept upkept = upkeptThisRun(d.settings());
+        if (upkept == Upkept::Done) {
             // The login's connect and a reconnect after a dropped connection: the tables were brought up
             // at the start (what was left waits for the next start), and nobody's work is waited for.
             try {
@@ -156,13 +175,19 @@ void InstallConnectSteps(db::Database& db) {
             CacheCompanyLogo(d);
             return;
         }
-        const db::UpkeepReport report = bringTablesUp(d);
+        // A table the start could not convert is tried again at every later connect (the login's, a
+        // reconnect) until it is: there each try waits only briefly for a table another workstation holds.
+        const db::UpkeepReport report =
+            bringTablesUp(d, upkept == Upkept::Not ? db::kUpkeepWaitForOtherStartSeconds : 0);
         // Cut short by a dropped connection, the upkeep runs again at the next connect (the login's).
         if (report.connectionLost)
             std::fprintf(stderr, "tessaly: upkeep: the connection dropped: %s\n",
                          qPrintable(report.connectionLostWords));
         else
-            markUpkept(d.settings());
+            markUpkept(d.settings(), report.withoutTransactions.isEmpty() ? Upkept::Done : Upkept::LeftTables);
+        for (const QString& table : report.withoutTransactions)
+            std::fprintf(stderr, "tessaly: upkeep: %s still has no transactions; the next connect tries again\n",
+                         qPrintable(table));
         // What the upkeep could not do is reported, never silently dropped.
         for (const QString& table : report.postponed)
             std::fprintf(stderr, "tessaly: upkeep: %s was in use; its changes wait for the next start\n",
@@ -170,8 +195,11 @@ void InstallConnectSteps(db::Database& db) {
         for (const QString& failure : report.deniedChanges + report.failures)
             std::fprintf(stderr, "tessaly: upkeep: %s %s\n", qPrintable(failure),
                          qPrintable(report.serverWords.value(failure)));
-        lastUpkeepNotice() = UpkeepNotice(report);
-        lastUpkeepDetails() = UpkeepNoticeDetails(report);
+        // The start's report is the one the person starting the program reads.
+        if (upkept == Upkept::Not) {
+            lastUpkeepNotice() = UpkeepNotice(report);
+            lastUpkeepDetails() = UpkeepNoticeDetails(report);
+        }
         for (const QString& notice : report.notices) std::fprintf(stderr, "tessaly: upkeep: %s\n", qPrintable(notice));
         CacheCompanyLogo(d);
     });

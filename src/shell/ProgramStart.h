@@ -31,11 +31,14 @@ void KeepFilesPrivate();
 // to a database (with a small window while it changes the database or waits for another
 // workstation's upkeep: RunUpkeepWithWindow), only the roll-forward at the later ones (the login's, a
 // reconnect); then the company logo file cache. An upkeep that the dropped connection cut short leaves
-// the run without its tables brought up: the next connect runs the upkeep again.
+// the run without its tables brought up: the next connect runs the upkeep again. One that left program
+// tables without transactions (held past the start's wait, refused by the server) runs again at every
+// later connect until none is left, waiting there only briefly for a table another workstation holds.
 void InstallConnectSteps(db::Database& db);
 
 // What the upkeep of the connect steps could not do, for the person starting the program:
-// the tables it left for the next start and the changes the server refused (each in one Portuguese
+// the tables it left for the next start, the money tables left without transactions (no value is
+// written there meanwhile) and the changes the server refused (each in one Portuguese
 // sentence naming its table and what was being done, with the server's number: UpkeepReport::sentences),
 // or, when the connection dropped in its middle, that alone (UpkeepLostConnectionMessage). Empty when
 // all went in.

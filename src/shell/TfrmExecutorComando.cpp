@@ -44,13 +44,45 @@ bool TfrmExecutorComando::Button1Click() {
         session_.exec(statement);
         return true;
     } catch (const db::DbError& e) {
-        // He typed the statement: the server's own reason, with its number, is what he needs.
-        ui::Dialogs::serverError(e, this);
+        showRefusal(e);
         return false;
     }
 }
 
+void TfrmExecutorComando::showRefusal(const db::DbError& e) {
+    // His session ended: said before anything opens another one.
+    if (session_.ended()) {
+        ui::Dialogs::serverError(
+            e.toldAs(e.message() + QStringLiteral("\rO próximo comando será executado em uma nova sessão.")), this);
+        return;
+    }
+    // He typed the statement: the server's own reason, with its number, is what he needs.
+    ui::Dialogs::serverError(e, this);
+}
+
 void TfrmExecutorComando::Button2Click() { close(); }
+
+bool TfrmExecutorComando::canClose() {
+    try {
+        // The server says whether his session holds a transaction (BEGIN, or autocommit off with work done).
+        if (!session_.inTransaction()) return true;
+        const bool record =
+            ui::Dialogs::ask(QStringLiteral("Há uma transação aberta nesta janela, com alterações ainda não gravadas.\r"
+                                            "Deseja gravá-la (COMMIT)? Respondendo Não, ela será desfeita (ROLLBACK)."),
+                             ui::Dialogs::question(), this);
+        session_.exec(record ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+        return true;
+    } catch (const db::DbError& e) {
+        // His session ended meanwhile (the transaction went with it, as the box says): nothing is left to
+        // decide. A refusal of the server keeps the window, and his transaction, as they are.
+        if (session_.ended()) {
+            ui::Dialogs::serverError(e, this);
+            return true;
+        }
+        ui::Dialogs::serverError(e, this);
+        return false;
+    }
+}
 
 void TfrmExecutorComando::closing() {
     session_.close();

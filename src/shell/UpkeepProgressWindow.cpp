@@ -36,6 +36,12 @@ QString UpkeepProgressWindow::StepText(const db::UpkeepProgress& p) {
     if (p.waiting)
         return QStringLiteral("Aguardando a atualização que outra estação está fazendo no banco de dados (%1 s)...")
             .arg(p.waitedSeconds);
+    if (p.tableHeld)
+        return QStringLiteral("Tabela %1 (%2 de %3): aguardando outra estação, que está usando a tabela (%4 s)...")
+            .arg(p.table)
+            .arg(p.tableNumber)
+            .arg(p.tables)
+            .arg(p.waitedSeconds);
     return QStringLiteral("Tabela %1 (%2 de %3): %4...").arg(p.table).arg(p.tableNumber).arg(p.tables).arg(p.step);
 }
 
@@ -140,7 +146,7 @@ QAtomicInt g_upkeepConnections;
 
 }  // namespace
 
-db::UpkeepReport RunUpkeepWithWindow(db::Database& connected) {
+db::UpkeepReport RunUpkeepWithWindow(db::Database& connected, int tableWaitSeconds) {
     UpkeepProgressWindow window;
     Courier courier;
     const db::ConnectionSettings settings = connected.settings();
@@ -155,6 +161,7 @@ db::UpkeepReport RunUpkeepWithWindow(db::Database& connected) {
             own.setAfterConnect([&](db::Database& d) {
                 opened = true;
                 db::UpkeepOptions options;
+                options.tableWaitSeconds = tableWaitSeconds;
                 options.progress = [&courier](const db::UpkeepProgress& p) { courier.tell(p); };
                 report = db::RunSchemaUpkeep(d, db::ProgramSchema(), options);
             });
@@ -188,6 +195,7 @@ db::UpkeepReport RunUpkeepWithWindow(db::Database& connected) {
     if (opened) return report;
     // No second connection (the account's connections are limited, say): the upkeep runs here.
     db::UpkeepOptions options;
+    options.tableWaitSeconds = tableWaitSeconds;
     options.progress = [&window](const db::UpkeepProgress& p) { window.tell(p); };
     return db::RunSchemaUpkeep(connected, db::ProgramSchema(), options);
 }

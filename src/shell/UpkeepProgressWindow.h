@@ -19,7 +19,8 @@ namespace tessaly::shell {
 
 // The small window a start shows while its upkeep changes the database or waits for another
 // workstation's: "Atualizando o banco de dados...", the table being changed with its place among the
-// tables to change and what is being done to it, or the wait, over a busy bar (how many statements a
+// tables to change and what is being done to it (and how long it has waited for a table another
+// workstation is using), or the wait, over a busy bar (how many statements a
 // table's changes take is known only as they go). It appears at the first step it is told of (a
 // database that is up to date shows nothing) and goes when the object dies. It takes no keys or clicks
 // and does not close: the keys typed meanwhile are dropped, never kept for the windows that come after it.
@@ -52,7 +53,9 @@ private:
 // the window drawn and moving and drops the user's input (RunEventsDroppingInput); each step is drawn
 // before its first statement goes to the server. A failure of the upkeep that is no refusal of a change
 // is raised here, as RunSchemaUpkeep raises it. When the server refuses a second connection, the upkeep
-// runs on `connected` itself, the window told between its statements.
-db::UpkeepReport RunUpkeepWithWindow(db::Database& connected);
+// runs on `connected` itself, the window told between its statements. A table without transactions that
+// another workstation is using is waited for `tableWaitSeconds` at most (UpkeepOptions::tableWaitSeconds).
+db::UpkeepReport RunUpkeepWithWindow(db::Database& connected,
+                                     int tableWaitSeconds = db::kUpkeepWaitForOtherStartSeconds);
 
 }  // namespace tessaly::shell

@@ -61,7 +61,7 @@ QString UpdateScriptUrl() {
     return server.isEmpty() ? QString() : server + QStringLiteral("/sistema/at2.txt");
 }
 
-ScriptRun RunScriptLines(db::Database& db, const QString& path) {
+ScriptRun RunScriptLines(db::Database& db, const QString& path, const std::function<bool()>& recordOpenTransaction) {
     ScriptRun run;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -99,7 +99,23 @@ ScriptRun RunScriptLines(db::Database& db, const QString& path) {
         } catch (const db::DbError& e) {
             ++run.failed;
             run.errors << refusal(QStringLiteral("linha %1").arg(i + 1), e, &run.details);
-            ended = !session.isOpen();
+            // Its session ended under this line (whatever ended it, a KILL CONNECTION_ID() of the line
+            // itself included), or never opened: the lines after it are not sent.
+            ended = session.ended() || !session.isOpen();
+        }
+    }
+    // A transaction the script leaves open would go, undone, with its session: recorded or undone as asked.
+    if (!ended) {
+        try {
+            if (session.inTransaction()) {
+                const bool record = recordOpenTransaction && recordOpenTransaction();
+                session.exec(record ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+                run.transactionUndone = !record;
+            }
+        } catch (const db::DbError& e) {
+            // The COMMIT refused, or the session gone with the transaction: nothing of it was recorded.
+            run.transactionUndone = true;
+            run.errors << refusal(QStringLiteral("fim do script"), e, &run.details);
         }
     }
     return run;
@@ -150,15 +166,28 @@ ScriptRun RunUpdateScript(db::Database& db, QWidget* parent) {
     QFile::remove(path);
     if (!QFile::rename(download, path)) script = download;
 
-    run = RunScriptLines(db, script);
+    run = RunScriptLines(db, script, [parent] {
+        return Dialogs::ask(QStringLiteral("O script de atualização terminou com uma transação aberta, com alterações "
+                                           "ainda não gravadas.\rDeseja gravá-la (COMMIT)? Respondendo Não, ela será "
+                                           "desfeita (ROLLBACK)."),
+                            Dialogs::question(), parent);
+    });
     if (script == download) QFile::remove(download);
     if (run.outcome == ScriptRun::Outcome::Unreadable) {
         Dialogs::error(QStringLiteral("Não foi possível ler o script de atualização."), Dialogs::attention(), parent);
         return run;
     }
-    if (run.failed == 0) {
+    if (run.failed == 0 && !run.transactionUndone) {
         Dialogs::warn(QStringLiteral("Banco atualizado com sucesso!!!\r") + restartAdvice(), Dialogs::attention(),
                       parent);
+        return run;
+    }
+    if (run.failed == 0) {
+        QString text = QStringLiteral(
+            "O script terminou com uma transação aberta, que foi desfeita (ROLLBACK): as alterações feitas nela "
+            "não foram gravadas.");
+        if (!run.errors.isEmpty()) text += QLatin1Char('\r') + run.errors.join(QLatin1Char('\r'));
+        Dialogs::warn(text, Dialogs::attention(), parent, run.details.join(QLatin1Char('\n')));
         return run;
     }
     QString text = QStringLiteral(
@@ -168,6 +197,8 @@ ScriptRun RunUpdateScript(db::Database& db, QWidget* parent) {
                        .arg(run.statements);
     text += run.errors.mid(0, 5).join(QLatin1Char('\r'));
     if (run.errors.size() > 5) text += QStringLiteral("\r...");
+    if (run.transactionUndone)
+        text += QStringLiteral("\rA transação que o script deixou aberta foi desfeita (ROLLBACK).");
     text += QStringLiteral("\r\r") + restartAdvice();
     Dialogs::warn(text, Dialogs::attention(), parent, run.details.join(QLatin1Char('\n')));
     return run;

@@ -39,6 +39,8 @@ struct ScriptRun {
     int failed = 0;
     QStringList errors;   // "linha N: o servidor recusou o comando (erro N)", or the program's own text
     QStringList details;  // "linha N: Erro N: the server's words", for support
+    // The script ended with a transaction open, and it was undone (as asked, or by a COMMIT that failed).
+    bool transactionUndone = false;
 };
 
 // Where the script is kept after use: work folder + "/at2.txt".
@@ -48,11 +50,14 @@ QString UpdateScriptPath();
 QString UpdateScriptUrl();
 
 // Runs a script file: one statement per line, first to last, each on its own, in a session of the
-// script's own beside the program's connection `db` (db::TypedSession): what a line sets holds for the
-// lines after it and never reaches the program's statements. A failing line is counted and the next one
-// runs; when the session itself ends (its connection lost or never made), the lines after it are counted
-// as failed and not run.
-ScriptRun RunScriptLines(db::Database& db, const QString& path);
+// script's own beside the program's connection `db` (db::TypedSession, under the long read timeout): what
+// a line sets holds for the lines after it and never reaches the program's statements. A failing line is
+// counted and the next one runs; when the session itself ends under a line (its connection lost or ended
+// by the server, a KILL CONNECTION_ID() included, or never made), that line says so and the lines after
+// it are counted as failed and not run. A script that ends with a transaction open asks
+// `recordOpenTransaction` whether to record it (COMMIT); otherwise it is undone (ROLLBACK), and said.
+ScriptRun RunScriptLines(db::Database& db, const QString& path,
+                         const std::function<bool()>& recordOpenTransaction = {});
 
 // Downloads the script (over https, or from a local file) beside UpdateScriptPath(), checks it
 // against the SHA-256 of "atualizacao/sha256_script" and only then keeps it and runs it. Shows the

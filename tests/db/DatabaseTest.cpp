@@ -251,11 +251,11 @@ TEST(Database, AReadPastTheTimeoutIsGivenUpOnceAndTheNextStatementRuns) {
     EXPECT_EQ(db.scalar("select group_concat(id order by id) from probe").toString(), "1,2,5");
 }
 
-// An operation cut off in the middle (the server kept silent past the read timeout while another
-// workstation held the row, or the connection dropped) tells what became of it. Inside a transaction,
+// An operation cut off in the middle (the server kept silent past the read timeout, busy with it, or the
+// connection dropped) tells what became of it. Inside a transaction,
 // before its COMMIT, nothing of it was recorded (the server rolls the transaction back): try again. A
-// COMMIT, or a write on its own, may have been recorded (the server applies the write once the row is
-// free): check first. A read on its own recorded nothing to begin with.
+// COMMIT, or a write on its own, may have been recorded (the server applies the write once it is done
+// with it): check first. A read on its own recorded nothing to begin with.
 TEST(Database, AnOperationCutOffSaysWhetherAnythingOfItWasRecorded) {
     test::TestDatabase t(false);
     t.db().exec("create table probe (id int primary key, nome varchar(20)) engine=InnoDB");
@@ -267,7 +267,7 @@ TEST(Database, AnOperationCutOffSaysWhetherAnythingOfItWasRecorded) {
     const QString maybe = QStringLiteral("pode ter sido gravada");
     const struct {
         const char* what;
-        bool held;         // another workstation holds row 1 past the read timeout
+        bool slow;         // the server's work on row 1 outlasts the read timeout
         bool transaction;  // the statement runs inside a transaction that already inserted row 10
         std::function<void(db::Database&)> statement;
         Recorded recorded;
@@ -278,14 +278,14 @@ TEST(Database, AnOperationCutOffSaysWhetherAnythingOfItWasRecorded) {
          [](db::Database& d) { d.exec("update probe set nome = 'novo' where id = 1"); }, Recorded::Nothing, nothing,
          "1:velho"},
         {"a locking read inside a transaction, given up", true, true,
-         [](db::Database& d) { d.first("select nome from probe where id = 1 for update"); }, Recorded::Nothing, nothing,
-         "1:velho"},
+         [](db::Database& d) { d.first("select nome from probe where id = 1 and sleep(3) = 0 for update"); },
+         Recorded::Nothing, nothing, "1:velho"},
         {"a write on its own, given up", true, false,
          [](db::Database& d) { d.exec("update probe set nome = 'novo' where id = 1"); }, Recorded::Maybe, maybe,
          "1:novo"},
         {"a read on its own, given up", true, false,
-         [](db::Database& d) { d.scalar("select nome from probe where id = 1 for update"); }, Recorded::ReadOnly,
-         QStringLiteral("a consulta foi interrompida"), "1:velho"},
+         [](db::Database& d) { d.scalar("select nome from probe where id = 1 and sleep(3) = 0 for update"); },
+         Recorded::ReadOnly, QStringLiteral("a consulta foi interrompida"), "1:velho"},
         {"a write inside a transaction, the connection dropped", false, true,
          [&](db::Database& d) {
              killConnection(d, t.name());
@@ -304,12 +304,9 @@ TEST(Database, AnOperationCutOffSaysWhetherAnythingOfItWasRecorded) {
         SCOPED_TRACE(c.what);
         t.db().exec("delete from probe");
         t.db().exec("insert into probe values (1, 'velho')");
-        db::Database holder("holder");
-        ASSERT_TRUE(holder.open(test::TestServer(t.name())));
-        if (c.held) {
-            holder.begin();
-            holder.first("select nome from probe where id = 1 for update");
-        }
+        // A server that keeps silent (slow, or hung) past the read timeout on its writes of the table. A row
+        // another workstation holds is no such silence: that wait ends as a lock conflict first.
+        if (c.slow) t.db().exec("create trigger zz_lento before update on probe for each row set @lento = sleep(3)");
         const qint64 connection = db.scalar("select connection_id()").toLongLong();
         try {
             std::optional<db::Transaction> tx;
@@ -322,16 +319,16 @@ TEST(Database, AnOperationCutOffSaysWhetherAnythingOfItWasRecorded) {
             ADD_FAILURE() << "the operation went through";
         } catch (const db::DbError& e) {
             EXPECT_TRUE(e.connectionLost()) << e.message().toStdString();
-            EXPECT_EQ(e.timedOut(), c.held);
+            EXPECT_EQ(e.timedOut(), c.slow);
             EXPECT_EQ(int(e.recorded()), int(c.recorded));
             const QString shown = db::UserText(e);
             EXPECT_TRUE(shown.contains(c.says)) << shown.toStdString();
             EXPECT_FALSE(db::ServerWords(e).isEmpty());
         }
         EXPECT_FALSE(db.inTransaction());
-        if (c.held) holder.rollback();
         // The server ends what the connection cut off left behind before the rows are read.
         ASSERT_TRUE(test::WaitForConnectionEnd(t.db(), connection)) << "the cut-off connection never ended";
+        t.db().exec("drop trigger if exists zz_lento");
         QStringList rows;
         for (const db::Row& r : t.db().rows("select id, nome from probe order by id"))
             rows << r.value("id").toString() + ":" + r.value("nome").toString();

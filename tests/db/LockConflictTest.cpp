@@ -106,3 +106,65 @@ TEST_F(LockConflict, OnlyLockConflictsRunAgainAndOnlyOnce) {
         EXPECT_FALSE(db().inTransaction());
     }
 }
+
+// A row another workstation holds, and a table it holds, at the program's own timeouts (here a read
+// timeout of 3 s, from the settings): on every connection the program opens, a reconnect and the long
+// statements' too, the wait ends as a lock conflict before the read timeout could cut it, so the
+// transaction runs again and then tells the lock's sentence; once the other lets go, it goes through.
+TEST_F(LockConflict, AWaitForAnotherWorkstationEndsAsALockConflictBeforeTheReadTimeout) {
+    db::ConnectionSettings settings = test::TestServer(name());
+    settings.readTimeoutSeconds = 3;
+    ASSERT_LT(settings.lockWaitSeconds(), settings.readTimeoutSeconds);
+    db::Database connection(QStringLiteral("own_timeouts"));
+    ASSERT_TRUE(connection.open(settings));
+    db::Database holder(QStringLiteral("holder"));
+    ASSERT_TRUE(holder.open(test::TestServer(name())));
+    enum class Way { Opened, Reconnected, LongStatements };
+    const struct {
+        Way way;
+        const char* hold;
+    } cases[] = {{Way::Opened, "select nome from probe where id = 1 for update"},
+                 {Way::Reconnected, "lock tables probe write"},
+                 {Way::LongStatements, "select nome from probe where id = 1 for update"}};
+    for (const auto& c : cases) {
+        const Way way = c.way;
+        const char* hold = c.hold;
+        SCOPED_TRACE(std::to_string(int(way)) + ": " + hold);
+        if (way == Way::Reconnected) {
+            db().exec("kill connection " + connection.scalar("select connection_id()").toString());
+            EXPECT_EQ(connection.scalar("select count(*) from probe").toInt(), 2);  // a read: runs again
+        }
+        std::optional<db::LongStatements> longer;
+        if (way == Way::LongStatements) longer.emplace(connection);
+        {
+            if (QString::fromLatin1(hold).startsWith(QLatin1String("select"))) holder.begin();
+            holder.exec(QString::fromLatin1(hold));
+            int runs = 0;
+            QString said;
+            try {
+                db::RetryOnLockConflict(connection, [&] {
+                    ++runs;
+                    db::Transaction tx(connection);
+                    connection.exec("update probe set nome = 'salvo' where id = 1");
+                    tx.commit();
+                });
+            } catch (const db::DbError& e) {
+                said = db::UserText(e);
+                EXPECT_TRUE(e.lockConflict()) << e.nativeCode().toStdString();
+            }
+            EXPECT_EQ(runs, 2);
+            EXPECT_EQ(said, db::LockConflictMessage());
+            if (holder.inTransaction())
+                holder.rollback();
+            else
+                holder.exec("unlock tables");
+            db::RetryOnLockConflict(connection, [&] {
+                db::Transaction tx(connection);
+                connection.exec("update probe set nome = 'salvo' where id = 1");
+                tx.commit();
+            });
+            EXPECT_EQ(db().scalar("select nome from probe where id = 1").toString(), "salvo");
+            db().exec("update probe set nome = '' where id = 1");
+        }
+    }
+}

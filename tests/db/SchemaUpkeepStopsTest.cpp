@@ -227,7 +227,6 @@ TEST_F(SchemaUpkeepStops, ACheckInDuringTheMergeWaitsAndIsKept) {
     options.runner = [&](db::Database& d, const QString& sql, const db::Params& params) {
         if (sql.startsWith("DELETE a FROM `frequencia`")) {
             checkIn.emplace("entrada", t.name(), [](db::Database& w) {
-                w.exec("set session innodb_lock_wait_timeout = 30");
                 w.exec("insert into frequencia (codcli, data, hora, tipo) values (7, '2025-06-02', '06:40', "
                        "'PRESENTE')");
             });

@@ -3,6 +3,7 @@
 #include "core/Password.h"
 #include "core/Paths.h"
 #include "db/Schema.h"
+#include "db/TablesWithoutTransactions.h"
 #include "support/TestDatabase.h"
 #include "support/Workstation.h"
 
@@ -343,6 +344,7 @@ TEST_F(SchemaUpkeep, OldInstallationIsBroughtUpWithoutLosingARow) {
 TEST_F(SchemaUpkeep, EveryProgramTableWithoutTransactionsBecomesInnoDBWhateverItsEngine) {
     test::TestDatabase t;
     auto& db = t.db();
+    db.exec("insert into contaspagar (coddebito, valor) values (1, 400)");
     for (const char* sql : {"alter table contasreceber engine=Aria", "alter table contaspagar engine=Aria",
                             "alter table cadsangria engine=MyISAM", "create table zz_da_escola (a int) engine=Aria"})
         db.exec(QString::fromLatin1(sql));
@@ -360,9 +362,47 @@ TEST_F(SchemaUpkeep, EveryProgramTableWithoutTransactionsBecomesInnoDBWhateverIt
     EXPECT_EQ(first.sentences.value(first.failures.front()).toStdString(),
               "A tabela contaspagar não pôde ser convertida para InnoDB e continua sem transações: o servidor a "
               "recusou (erro 1005).");
+    EXPECT_EQ(joined(first.withoutTransactions), "contaspagar");
+    EXPECT_EQ(joined(first.moneyWithoutTransactions), "contaspagar");
+
+    // Meanwhile no statement of the program writes it, at any workstation, whatever the statement's form,
+    // and nothing else of the operation stays: reads go on, and the other tables are written.
+    const auto refused = [](db::Database& d, const QString& sql) -> std::string {
+        try {
+            d.exec(sql);
+        } catch (const db::DbError& e) {
+            return db::UserText(e).toStdString();
+        }
+        return "written";
+    };
+    const std::string sentence = db::MoneyWithoutTransactionsText("contaspagar").toStdString();
+    db::Database other("other_workstation");
+    ASSERT_TRUE(other.open(test::TestServer(t.name())));
+    for (const char* sql :
+         {"insert into contaspagar (valor) values (1)", "replace into `contaspagar` (coddebito) values (1)",
+          "update contaspagar set valor = 1", "delete from contaspagar where coddebito = 1",
+          "update contasreceber r join contaspagar p on p.coddebito = r.codrec set p.valor = 1",
+          "delete contaspagar from contaspagar where coddebito = 1"}) {
+        SCOPED_TRACE(sql);
+        EXPECT_EQ(refused(db, QString::fromLatin1(sql)), sentence);
+        EXPECT_EQ(refused(other, QString::fromLatin1(sql)), sentence);
+    }
+    {
+        db::Transaction transaction(db);
+        db.exec("insert into contasreceber (codrec, vlliq) values (7, 10)");
+        EXPECT_EQ(refused(db, "update contaspagar set valor = 1 where coddebito = 1"), sentence);
+    }
+    EXPECT_EQ(db.scalar("select count(*) from contasreceber").toInt(), 0);
+    EXPECT_EQ(db.scalar("select valor from contaspagar").toString(), "400.00");
+    // Read, it is no write of it.
+    EXPECT_EQ(refused(db, "select coddebito from contaspagar for update"), "written");
+    EXPECT_EQ(refused(db, "insert into contasreceber (codrec, vlliq) select coddebito + 6, valor from contaspagar"),
+              "written");
 
     const db::UpkeepReport next = db::RunSchemaUpkeep(db);
     EXPECT_TRUE(next.failures.isEmpty()) << joined(next.failures);
+    EXPECT_TRUE(next.moneyWithoutTransactions.isEmpty());
+    EXPECT_EQ(refused(other, "update contaspagar set valor = 300"), "written");
     const auto engine = engines(db);
     for (auto it = engine.cbegin(); it != engine.cend(); ++it)
         EXPECT_EQ(it.value(), it.key() == "zz_da_escola" ? "Aria" : "InnoDB") << it.key().toStdString();
@@ -534,8 +574,10 @@ TEST_F(SchemaUpkeep, ATableInUseIsLeftForTheNextStartWithoutWaiting) {
     ASSERT_EQ(onTable.size(), 1);
     EXPECT_TRUE(onTable.front().sql.contains("ADD COLUMN `numbancoCob`")) << onTable.front().sql.toStdString();
     EXPECT_EQ(onTable.front().lockWait, 1);
-    EXPECT_EQ(db.scalar("select @@session.lock_wait_timeout").toInt(),
-              db.scalar("select @@global.lock_wait_timeout").toInt());
+    // The connection's own waits again afterwards, shorter than its read timeout.
+    for (const char* wait : {"select @@session.lock_wait_timeout", "select @@session.innodb_lock_wait_timeout"})
+        EXPECT_EQ(db.scalar(QString::fromLatin1(wait)).toInt(), db.settings().lockWaitSeconds()) << wait;
+    EXPECT_LT(db.settings().lockWaitSeconds(), db.settings().readTimeoutSeconds);
 
     // Nobody queues behind a pending change: nothing waits for the table, and a third workstation reads it.
     db::Database reader("third_workstation");

@@ -323,10 +323,8 @@ TEST_F(Attendance, ACheckInDuringTheMergeOfRepeatedDaysLeavesNoRepeatedRow) {
     db::UpkeepOptions options;
     options.runner = [&](db::Database& d, const QString& sql, const db::Params& params) {
         if (sql.startsWith("DELETE a FROM `frequencia`")) {
-            entrance.emplace("entrada", shared().name(), [eva](db::Database& w) {
-                w.exec("set session innodb_lock_wait_timeout = 30");
-                CheckIn(w, QString::number(eva), "7", "PORTARIA");
-            });
+            entrance.emplace("entrada", shared().name(),
+                             [eva](db::Database& w) { CheckIn(w, QString::number(eva), "7", "PORTARIA"); });
             entrance->start();
             EXPECT_TRUE(test::WaitForStatement(d, "insert into frequencia%", 5000)) << "the check-in did not wait";
         }

@@ -1391,7 +1391,7 @@ TEST_F(StudentEntry, ASaveThatCannotLandKeepsWhatWasTyped) {
         for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
         EXPECT_EQ(storedOf(w.codnota(), "n2b2"), "6.00");
     });
-    db().exec("set session innodb_lock_wait_timeout = default");
+    db().exec("set session innodb_lock_wait_timeout = :espera", {{"espera", db().settings().lockWaitSeconds()}});
 }
 
 // From the hub's student list to the saved row with keys only: Tab to the list, Enter opens the

@@ -2,6 +2,8 @@
 // menu opened with Shift+F10, the partial-payment window and the boxes answered with keys.
 #include "PayablesFixture.h"
 
+#include "core/Paths.h"
+
 #include "payables/PayableTitle.h"
 #include "payables/TfrmBaixaContasPagarParcial.h"
 #include "payables/TfrmBaixaDeTituloAPagar.h"
@@ -16,6 +18,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace tessaly;
@@ -157,25 +160,50 @@ TEST_F(PayablesKeyboardTest, FullPaymentOfATitleChangedElsewhereIsRefused) {
     EXPECT_TRUE(payable(alfa).value("dtpagamento").isNull());
 }
 
-// "Baixa Total" of a title another workstation holds (its own payment of it under way) past the read
-// timeout: the program gives the payment up inside its transaction and closes the connection, so the
+namespace {
+
+// The program's own timeouts, shortened through its settings file: a clerk's connection opened with them,
+// the program's connection while the object lives.
+class ClerkWithReadTimeout {
+public:
+    ClerkWithReadTimeout(db::Database& shared, const QString& database, int seconds) : shared_(shared) {
+        Settings::useFile(dir_.path() + "/tessaly.ini");
+        Settings::setValue("database/read_timeout", seconds);
+        settings_ = db::ConnectionSettings::fromFiles(test::TestServer(database));
+        EXPECT_EQ(settings_.readTimeoutSeconds, seconds);
+        EXPECT_TRUE(clerk_.open(settings_));
+        db::Database::setMain(&clerk_);
+    }
+    ~ClerkWithReadTimeout() {
+        db::Database::setMain(&shared_);
+        Settings::useFile({});
+    }
+    ClerkWithReadTimeout(const ClerkWithReadTimeout&) = delete;
+    ClerkWithReadTimeout& operator=(const ClerkWithReadTimeout&) = delete;
+    db::Database& db() { return clerk_; }
+
+private:
+    db::Database& shared_;
+    QTemporaryDir dir_;
+    db::ConnectionSettings settings_;
+    db::Database clerk_{QStringLiteral("clerk_own_timeouts")};
+};
+
+}  // namespace
+
+// "Baixa Total" on a server that keeps silent past the read timeout (slow, or hung: its update of the title
+// outlasts it): the program gives the payment up inside its transaction and closes the connection, so the
 // server rolls it back. The treasurer reads that nothing of it was recorded and that it can be tried
-// again (the server's own words wait in the box's details), and nothing was, also once the other
-// workstation lets go. The next "Baixa Total" pays the title, once.
-TEST_F(PayablesKeyboardTest, FullPaymentGivenUpOnAHeldTitleRecordsNothingAndTheNextOnePays) {
-    db::ConnectionSettings settings = test::TestServer(shared().name());
-    settings.readTimeoutSeconds = 1;
-    db::Database clerk(QStringLiteral("clerk_short_wait"));
-    ASSERT_TRUE(clerk.open(settings));
-    db::Database::setMain(&clerk);
-    struct Restore {
-        db::Database& shared;
-        ~Restore() { db::Database::setMain(&shared); }
-    } restore{db()};
-    const qint64 connection = clerk.scalar("select connection_id()").toLongLong();
-    std::unique_ptr<db::Database> other = secondConnection();
-    other->begin();
-    other->first("select coddebito from contaspagar where coddebito = :id for update", {{"id", alfa}});
+// again (the server's own words wait in the box's details), and nothing was, also once the server ends it.
+// The next "Baixa Total" pays the title, once.
+TEST_F(PayablesKeyboardTest, FullPaymentGivenUpOnASilentServerRecordsNothingAndTheNextOnePays) {
+    ClerkWithReadTimeout clerk(db(), shared().name(), 1);
+    const qint64 connection = clerk.db().scalar("select connection_id()").toLongLong();
+    db().exec("create trigger zz_servidor_lento before update on contaspagar for each row set @lento = sleep(4)");
+    struct DropTrigger {
+        db::Database& db;
+        ~DropTrigger() { db.exec("drop trigger if exists zz_servidor_lento"); }
+    } dropTrigger{db()};
 
     const QString nothingRecorded = QStringLiteral(
         "O servidor do banco de dados demorou mais de 1 segundo para responder e esta operação foi interrompida. "
@@ -198,9 +226,9 @@ TEST_F(PayablesKeyboardTest, FullPaymentGivenUpOnAHeldTitleRecordsNothingAndTheN
     modal.expectDone();
     EXPECT_EQ(modal.seen().size(), 2) << modal.seen().join('|').toStdString();
 
-    other->rollback();
     // The server ends the payment the program gave up before the title is read.
     ASSERT_TRUE(test::WaitForConnectionEnd(db(), connection)) << "the given-up payment never ended";
+    db().exec("drop trigger zz_servidor_lento");
     EXPECT_TRUE(payable(alfa).value("dtpagamento").isNull());
     EXPECT_TRUE(payable(alfa).value("vlpago").isNull());
 
@@ -213,6 +241,44 @@ TEST_F(PayablesKeyboardTest, FullPaymentGivenUpOnAHeldTitleRecordsNothingAndTheN
     EXPECT_FALSE(payable(alfa).value("dtpagamento").isNull());
     EXPECT_EQ(count("contaspagar", "dtpagamento is not null"), 1);
     EXPECT_EQ(count("contaspagar"), 2);
+}
+
+// "Baixa Parcial" of a title another workstation holds (its own payment of it under way), at the program's
+// own timeouts (a read timeout of 3 s in tessaly.ini): the wait for the title ends as a lock conflict before
+// the read timeout, the payment runs again, and the treasurer reads that another user is changing these
+// records; the amount typed stays, nothing is written. Once the other workstation lets go, the next Enter
+// pays it.
+TEST_F(PayablesKeyboardTest, PartialPaymentOfAHeldTitleEndsInTheLocksSentenceAndLandsOnceLetGo) {
+    ClerkWithReadTimeout clerk(db(), shared().name(), 3);
+    std::unique_ptr<db::Database> other = secondConnection();
+    other->begin();
+    other->first("select coddebito from contaspagar where coddebito = :id for update", {{"id", gamma}});
+
+    ModalKeys modal;
+    TfrmBaixaDeTituloAPagar w;
+    modal.box("Baixar Parcial?");
+    modal.window<TfrmBaixaContasPagarParcial>([&](TfrmBaixaContasPagarParcial* p) {
+        TypeKeys(p, "150,00");
+        for (int i = 0; i < 6 && !qobject_cast<QPushButton*>(p->focusWidget()); ++i) PressKey(p, Qt::Key_Return);
+        ASSERT_EQ(p->focusWidget(), p->btnProcessar());
+        PressKey(p, Qt::Key_Return);  // the question, then the lock's sentence
+        EXPECT_EQ(count("contaspagar"), 2);
+        EXPECT_TRUE(payable(gamma).value("dtpagamento").isNull());
+        EXPECT_EQ(p->Edit1()->text().toStdString(), "150,00");
+        EXPECT_EQ(p->Edit2()->text().toStdString(), "250,00");
+        other->rollback();
+        ASSERT_EQ(p->focusWidget(), p->btnProcessar());
+        PressKey(p, Qt::Key_Return);  // the question, then the success: the window closes
+    });
+    modal.box("Deseja processar esse pagamento?");
+    modal.box(db::LockConflictMessage());
+    modal.box("Deseja processar esse pagamento?");
+    modal.box("Operação concluída com sucesso!!!");
+    pointMenuAt(w, "GAMA", 2);
+    PressMenuKey(Qt::Key_Return);
+    modal.expectDone();
+    EXPECT_EQ(payable(gamma).value("vlpago").toString(), "150.00");
+    EXPECT_EQ(count("contaspagar", "valor = 250 and dtpagamento is null"), 1);
 }
 
 // "Baixa Parcial" of 150,00 on a title shown at 400,00 that another workstation changed to 300,00

@@ -77,4 +77,37 @@ TEST_F(PayablesFixture, PartialPaymentAgainstAFullPaymentAtAnotherWorkstation) {
     }
 }
 
+// The full payment of another workstation lands between the partial payment's read of the title and its
+// guarded update, on a table whose engine keeps no locks and no rollback (MyISAM, as an older school's may
+// be before the start converts it): the partial payment hears that the title was paid, and leaves no
+// balance behind it, since its balance is written only after its guarded update took the title.
+TEST_F(PayablesFixture, APartialPaymentBeatenByAFullOneLeavesNoBalanceEvenWithoutRollback) {
+    const qint64 title = addPayable(addSupplier(QStringLiteral("PAPELARIA")), 0, addAccount(QStringLiteral("MATERIAL")),
+                                    "800.00", today());
+    db().exec("alter table contaspagar engine=MyISAM");
+    struct Restore {
+        db::Database& db;
+        ~Restore() {
+            db.setStatementTrace({});
+            db.exec("alter table contaspagar engine=InnoDB");
+        }
+    } restore{db()};
+    std::unique_ptr<db::Database> other = secondConnection();
+    bool paidThere = false;
+    db().setStatementTrace([&](const QString& sql, const db::Params&, bool) {
+        if (paidThere || !sql.startsWith(QLatin1String("update contaspagar"))) return;
+        paidThere = payAsListed(*other, title, QStringLiteral("3"));
+    });
+    PartialPayment p;
+    p.coddebito = title;
+    p.shown = Money::parse("800,00");
+    p.paid = Money::parse("300,00");
+    p.userCode = QStringLiteral("7");
+    p.login = QStringLiteral("ANA");
+    EXPECT_EQ(PayInPart(db(), p), PartialResult::AlreadyPaid);
+    EXPECT_TRUE(paidThere);
+    EXPECT_EQ(payable(title).value("vlpago").toString(), "800.00");
+    EXPECT_EQ(count("contaspagar"), 1) << "a balance of 500,00 stayed open";
+}
+
 }  // namespace tessaly::test

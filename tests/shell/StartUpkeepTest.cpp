@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "db/Database.h"
 #include "db/Schema.h"
+#include "db/TablesWithoutTransactions.h"
 #include "shell/Login.h"
 #include "shell/ProgramStart.h"
 #include "support/TestDatabase.h"
@@ -289,11 +290,10 @@ TEST(StartUpkeep, AStartWaitsForAnotherStartsUpkeepAndSaysSo) {
     EXPECT_TRUE(hasColumn(t.db(), "cadbanco", "numbancoCob"));
 }
 
-// An older database whose titles are a large MyISAM table. Held by a transaction a window left open,
-// the table is left for the next start, and the start says so. Two and three workstations starting at
-// once (the three each with an account of its own without the PROCESS privilege): one converts it (it
-// takes longer than the wait for a lock), the others wait for it and then find nothing to do, and no
-// start gives a notice.
+// An older database whose titles are a large MyISAM table. Held by a transaction a window left open past
+// the start's wait for it, the table is left for the next start, and the start says so. Two and three workstations
+// starting at once (the three each with an account of its own without the PROCESS privilege): one converts it (it takes
+// longer than the wait for a lock), the others wait for it and then find nothing to do, and no start gives a notice.
 TEST(StartUpkeep, TwoAndThreeStartsAtOnceOnALargeMyIsamTableGiveNoNotice) {
     test::TestDatabase t;
     auto& db = t.db();
@@ -318,8 +318,16 @@ TEST(StartUpkeep, TwoAndThreeStartsAtOnceOnALargeMyIsamTableGiveNoNotice) {
         ASSERT_TRUE(window.open(test::TestServer(t.name())));
         db::Transaction open(window);
         window.exec("select count(*) from contasreceber where codcli = 7");
-        const db::UpkeepReport held = db::RunSchemaUpkeep(db, db::ProgramSchema(), 1);
-        EXPECT_EQ(shell::UpkeepNotice(held), QString::fromUtf8(kHeldNotice).arg("contasreceber"));
+        // Held past the whole wait for it (here a short one): left, and no money is written there meanwhile.
+        db::UpkeepOptions options;
+        options.lockWaitSeconds = 1;
+        options.tableWaitSeconds = 2;
+        const db::UpkeepReport held = db::RunSchemaUpkeep(db, db::ProgramSchema(), options);
+        EXPECT_EQ(shell::UpkeepNotice(held),
+                  QString::fromUtf8(kHeldNotice).arg("contasreceber") + "\n\n" +
+                      QString::fromUtf8("A tabela contasreceber continua sem transações, e nenhum valor financeiro "
+                                        "será gravado nela enquanto isso: feche o programa nas outras estações de "
+                                        "trabalho e abra-o novamente."));
         EXPECT_EQ(engine(), "MyISAM");
     }
 
@@ -463,4 +471,125 @@ TEST(StartUpkeep, AnAccountOfOneConnectionBringsTheTablesUpOnTheStartsOwn) {
     EXPECT_EQ(shell::LastUpkeepNotice().toStdString(), "");
     EXPECT_EQ(shows.count(), 1);
     EXPECT_TRUE(hasColumn(t.db(), "cadbanco", "numbancoCob"));
+}
+
+// An older school's titles in Aria, held at a start by another workstation: a LOCK TABLES … READ or a long
+// report. The start does not leave them without transactions after the short wait: its window says that it
+// waits for the table another workstation is using, and once it is let go the table is InnoDB and the start
+// gives no notice.
+TEST(StartUpkeep, AStartWaitsForTitlesAnotherWorkstationHoldsAndGivesThemTransactions) {
+    enum class Hold { LockTables, LongReport };
+    const struct {
+        Hold hold;
+        const char* meaning;
+    } holds[] = {{Hold::LockTables, "LOCK TABLES ... READ"}, {Hold::LongReport, "a long report"}};
+    for (const auto& h : holds) {
+        SCOPED_TRACE(h.meaning);
+        test::TestDatabase t;
+        ScratchWorkFolder work;
+        test::pointAtTestServer(work, t.name());
+        t.db().exec("insert into contasreceber (codrec, codcli, vlliq) values (1, 1, 100)");
+        t.db().exec("alter table contasreceber engine=Aria");
+        std::atomic<bool> held = false, letGo = false;
+        test::Workstation other("relatorio", t.name(), [&](db::Database& r) {
+            // Let go when the start has said that it waits, or after half a minute whatever it said.
+            if (h.hold == Hold::LockTables) {
+                r.exec("lock tables contasreceber read");
+                held = true;
+                QElapsedTimer holding;
+                holding.start();
+                while (!letGo && holding.elapsed() < 30000) QThread::msleep(10);
+                r.exec("unlock tables");
+            } else {
+                held = true;
+                r.scalar("select count(*) from contasreceber where sleep(30) = 0");
+            }
+        });
+        other.start();
+        while (!held) QThread::msleep(5);
+        if (h.hold == Hold::LongReport) ASSERT_TRUE(test::WaitForStatement(t.db(), "%sleep(30)%"));
+
+        db::Database database("start_probe");
+        shell::InstallConnectSteps(database);
+        QString waiting;
+        {
+            const test::UpkeepLinesPainted painted([&](const QString& text) {
+                if (!waiting.isEmpty() || !text.contains(QString::fromUtf8("aguardando outra estação"))) return;
+                waiting = text;
+                letGo = true;
+                for (const db::Row& r : t.db().rows("select ID from information_schema.PROCESSLIST where INFO like "
+                                                    "'%sleep(30)%' and ID <> connection_id()"))
+                    t.db().exec("kill query " + r.value("ID").toString());
+            });
+            ASSERT_EQ(shell::ConnectAtStart(database), shell::StartOutcome::Connected);
+        }
+        letGo = true;
+        ASSERT_TRUE(other.finished(30000));
+        EXPECT_TRUE(waiting.startsWith(QString::fromUtf8(
+            "Atualizando o banco de dados...\nTabela contasreceber (1 de 1): aguardando outra estação, que está "
+            "usando a tabela (")))
+            << waiting.toStdString();
+        EXPECT_EQ(shell::LastUpkeepNotice().toStdString(), "");
+        EXPECT_EQ(t.db()
+                      .scalar("select ENGINE from information_schema.TABLES where TABLE_SCHEMA = database() and "
+                              "TABLE_NAME = 'contasreceber'")
+                      .toString(),
+                  "InnoDB");
+        EXPECT_EQ(database.execAffected("update contasreceber set vlliq = 90 where codrec = 1"), 1);
+    }
+}
+
+// A start whose server refuses to make the titles InnoDB (a row too large for InnoDB: 1118): the start names
+// the table and says that no money is written there, and nothing is, at this workstation or another one.
+// The login's connect tries again: once the table can be converted (its school-made columns gone), it is,
+// and money is written again.
+TEST(StartUpkeep, TitlesTheServerWillNotConvertTakeNoMoneyUntilAConnectConvertsThem) {
+    test::TestDatabase t;
+    ScratchWorkFolder work;
+    test::pointAtTestServer(work, t.name());
+    t.db().exec("insert into contasreceber (codrec, codcli, vlliq) values (1, 1, 100)");
+    QStringList wide, dropWide;
+    for (int i = 1; i <= 40; ++i) {
+        wide << QStringLiteral("add column zz_obs%1 char(255) character set latin1").arg(i);
+        dropWide << QStringLiteral("drop column zz_obs%1").arg(i);
+    }
+    t.db().exec("alter table contasreceber engine=Aria, " + wide.join(", "));
+
+    db::Database database("start_probe");
+    shell::InstallConnectSteps(database);
+    ASSERT_EQ(shell::ConnectAtStart(database), shell::StartOutcome::Connected);
+    const QString notice = shell::LastUpkeepNotice();
+    EXPECT_TRUE(notice.contains(QString::fromUtf8(
+        "A tabela contasreceber continua sem transações, e nenhum valor financeiro será gravado nela enquanto isso: "
+        "feche o programa nas outras estações de trabalho e abra-o novamente.")))
+        << notice.toStdString();
+    EXPECT_TRUE(
+        notice.contains(QString::fromUtf8("A tabela contasreceber não pôde ser convertida para InnoDB e "
+                                          "continua sem transações: o servidor a recusou (erro 1118).")))
+        << notice.toStdString();
+    const auto refused = [](db::Database& d) -> std::string {
+        try {
+            d.exec("update contasreceber set vlliq = 90 where codrec = 1");
+        } catch (const db::DbError& e) {
+            return db::UserText(e).toStdString();
+        }
+        return "written";
+    };
+    const std::string sentence = db::MoneyWithoutTransactionsText("contasreceber").toStdString();
+    EXPECT_EQ(refused(database), sentence);
+    db::Database other("other_workstation");
+    ASSERT_TRUE(other.open(test::TestServer(t.name())));
+    EXPECT_EQ(refused(other), sentence);
+    EXPECT_EQ(t.db().scalar("select vlliq from contasreceber").toString(), "100.00");
+
+    t.db().exec("alter table contasreceber " + dropWide.join(", "));
+    database.close();
+    ASSERT_TRUE(shell::EnsureConnected(database));
+    EXPECT_EQ(t.db()
+                  .scalar("select ENGINE from information_schema.TABLES where TABLE_SCHEMA = database() and "
+                          "TABLE_NAME = 'contasreceber'")
+                  .toString(),
+              "InnoDB");
+    EXPECT_EQ(refused(database), "written");
+    EXPECT_EQ(refused(other), "written");
 }

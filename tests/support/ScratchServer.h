@@ -11,8 +11,10 @@
 // bench/ builds this file as well.
 namespace tessaly::test {
 
-// Settings to connect to `database` on the scratch server; nothing when TESSALY_TEST_DB is unset.
-std::optional<db::ConnectionSettings> ScratchServer(const QString& database = {}, int readTimeoutSeconds = 60);
+// Settings to connect to `database` on the scratch server; nothing when TESSALY_TEST_DB is unset. The
+// timeouts are the program's own (ConnectionSettings' defaults): tests meet what a user meets.
+std::optional<db::ConnectionSettings> ScratchServer(
+    const QString& database = {}, int readTimeoutSeconds = db::ConnectionSettings{}.readTimeoutSeconds);
 
 // Runs one statement on the server without a database (create, drop): empty when it worked,
 // otherwise why not.

@@ -22,6 +22,9 @@ namespace {
 const QString kAsk = QString::fromUtf8("Deseja atualizar o banco de dados?");
 const QString kSuccess =
     QString::fromUtf8("Banco atualizado com sucesso!!!\rPreferivelmente saia do sistema e o acesse logo em seguida.");
+const QString kRecordOpen = QString::fromUtf8(
+    "O script de atualização terminou com uma transação aberta, com alterações ainda não gravadas.\rDeseja gravá-la "
+    "(COMMIT)? Respondendo Não, ela será desfeita (ROLLBACK).");
 
 }  // namespace
 
@@ -197,6 +200,63 @@ TEST_F(DatabaseUpdate, ScriptLinesAfterItsSessionEndedAreNotRunInAnotherOne) {
         << dialogs.last().text.toStdString();
 }
 
+// A line that keeps the server busy longer than the program's read timeout (shortened in its settings
+// file to 2 s) runs to its end under the long timeout, and the lines after it run.
+TEST_F(DatabaseUpdate, AScriptLineLongerThanTheReadTimeoutRunsToItsEnd) {
+    Settings::setValue("database/read_timeout", 2);
+    db::Database program(QStringLiteral("atualiza_leitura_curta"));
+    ASSERT_TRUE(program.open(db::ConnectionSettings::fromFiles(test::TestServer(databaseName()))));
+    ASSERT_EQ(program.settings().readTimeoutSeconds, 2);
+    publish(
+        "create table zz_lenta (a int)\n"
+        "insert into zz_lenta select sleep(3)\n"
+        "insert into zz_lenta values (7)\n");
+    const shell::ScriptRun run = shell::RunUpdateScript(program, nullptr);
+    EXPECT_EQ(run.failed, 0) << run.errors.join('|').toStdString();
+    EXPECT_EQ(dialogs.texts(), QStringList{kSuccess});
+    EXPECT_EQ(db().scalar("select group_concat(a order by a) from zz_lenta").toString(), "0,7");
+}
+
+// A line ends the script's session itself (KILL CONNECTION_ID(), which answers 1927) inside its
+// transaction: that line says the session ended and its transaction was undone, the lines after it are
+// named as not run, and nothing of the transaction is stored. A script that ends with its transaction
+// open asks whether to record it: "Não" undoes it, and says so.
+TEST_F(DatabaseUpdate, AScriptWhoseSessionEndsOrThatLeavesATransactionOpenLosesNothingUnsaid) {
+    db().exec("create table zz_antes (a int) engine=InnoDB");
+    publish(
+        "START TRANSACTION\n"
+        "insert into zz_antes values (90)\n"
+        "kill connection_id()\n"
+        "COMMIT\n"
+        "create table zz_depois (a int)\n");
+    shell::ScriptRun run = shell::RunUpdateScript(db(), nullptr);
+    EXPECT_EQ(run.statements, 5);
+    EXPECT_EQ(run.failed, 3);
+    ASSERT_EQ(run.errors.size(), 2) << run.errors.join('|').toStdString();
+    EXPECT_TRUE(run.errors.at(0).startsWith(
+        QString::fromUtf8("linha 3: A sessão com o banco de dados terminou (erro 1927): uma transação que ainda "
+                          "estivesse aberta nela foi desfeita pelo servidor")))
+        << run.errors.at(0).toStdString();
+    EXPECT_EQ(run.errors.at(1).toStdString(),
+              "linha 4 em diante: não executadas, pois a conexão do script com o banco de dados terminou");
+    EXPECT_EQ(db().scalar("select count(*) from zz_antes").toInt(), 0);
+    EXPECT_FALSE(tableExists("zz_depois"));
+
+    publish(
+        "START TRANSACTION\n"
+        "insert into zz_antes values (91)\n");
+    dialogs.clear();
+    dialogs.answerNo();
+    run = shell::RunUpdateScript(db(), nullptr);
+    EXPECT_EQ(run.failed, 0);
+    EXPECT_TRUE(run.transactionUndone);
+    EXPECT_EQ(
+        dialogs.texts(),
+        (QStringList{kRecordOpen, QString::fromUtf8("O script terminou com uma transação aberta, que foi desfeita "
+                                                    "(ROLLBACK): as alterações feitas nela não foram gravadas.")}));
+    EXPECT_EQ(db().scalar("select count(*) from zz_antes").toInt(), 0);
+}
+
 // Each setting of the session a line of the script may make lasts for the script's next lines, and never
 // reaches the program's session: afterwards the program writes and reads texts with accents, a 4-byte
 // character, a quote and an empty text byte for byte, and its session is as it was.
@@ -207,9 +267,12 @@ TEST_F(DatabaseUpdate, WhatAScriptLineSetsLastsForItsNextLinesAndNeverReachesThe
         SCOPED_TRACE(setting.what);
         publish((setting.typed.join('\n') + '\n' + Holds(setting.holds) + '\n').toUtf8());
         dialogs.clear();
+        // A transaction the script leaves open is recorded when he says so.
+        const bool leftOpen = QString::fromLatin1(setting.holds).contains(QLatin1String("@@in_transaction = 1"));
+        if (leftOpen) dialogs.answerYes();
         const shell::ScriptRun run = shell::RunUpdateScript(db(), nullptr);
         EXPECT_EQ(run.failed, 0) << run.errors.join('|').toStdString();
-        EXPECT_EQ(dialogs.texts(), QStringList{kSuccess});
+        EXPECT_EQ(dialogs.texts(), (leftOpen ? QStringList{kRecordOpen, kSuccess} : QStringList{kSuccess}));
         ExpectTextsStoredAndReadAsTheyWent(db());
         EXPECT_EQ(ProgramSession(db()).toStdString(), program.toStdString());
         if (HasFailure()) break;

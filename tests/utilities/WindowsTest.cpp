@@ -5,6 +5,7 @@
 #include "shell/TfrmExecutorComando.h"
 #include "shell/TfrmInformes.h"
 #include "support/OwnServer.h"
+#include "support/Workstation.h"
 #include "ui/ActionRegistry.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 
@@ -172,6 +174,137 @@ TEST_F(Executor, AStatementPastTheServersPacketIsRefusedAndHisSessionStays) {
     typeAndRun(w, Holds("@dele = 'ainda aqui'"));
     EXPECT_TRUE(dialogs.empty()) << dialogs.texts().join('|').toStdString();
     EXPECT_EQ(program.scalar("select count(*) from textos").toInt(), 0);
+}
+
+// The program's read timeout, shortened in its settings file to 2 s: a statement of the administrator that
+// keeps the server busy for 3 s (an ALTER of a big table, say) runs to its end under the long timeout, and
+// nothing is said of it.
+TEST_F(Executor, AStatementLongerThanTheReadTimeoutRunsToItsEnd) {
+    db().exec("update cadparametos set fotos = 'antes'");
+    Settings::setValue("database/read_timeout", 2);
+    db::Database program(QStringLiteral("executor_leitura_curta"));
+    ASSERT_TRUE(program.open(db::ConnectionSettings::fromFiles(tessaly::test::TestServer(databaseName()))));
+    ASSERT_EQ(program.settings().readTimeoutSeconds, 2);
+    shell::TfrmExecutorComando w(program, nullptr);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    typeAndRun(w, "update cadparametos set fotos = if(sleep(3) = 0, 'depois', fotos)");
+    EXPECT_TRUE(dialogs.empty()) << dialogs.texts().join('|').toStdString();
+    EXPECT_EQ(fotos(), "depois");
+}
+
+// His session ends inside his transaction: killed from another connection, ended by the server after he
+// stayed idle past his wait_timeout, or by his own KILL CONNECTION_ID() (1927). The statement that meets
+// the end says that the session ended, that its transaction was undone and what he set is gone, and that
+// the next statement opens a new session: a COMMIT then never passes for recorded. Row 90 is not stored,
+// and the next statement runs, in a new session.
+TEST_F(Executor, AnEndedSessionIsSaidAndNothingPassesForRecorded) {
+    AdministratorSessionTables(db());
+    enum class End { KilledElsewhere, IdlePastWaitTimeout, OwnKill };
+    const struct {
+        End end;
+        const char* meaning;
+    } ends[] = {{End::KilledElsewhere, "killed from another connection"},
+                {End::IdlePastWaitTimeout, "idle past wait_timeout"},
+                {End::OwnKill, "KILL CONNECTION_ID()"}};
+    const auto sessionIds = [] {
+        QSet<qint64> ids;
+        for (const db::Row& r : db().rows("select ID from information_schema.PROCESSLIST where DB = database()"))
+            ids.insert(r.value("ID").toLongLong());
+        return ids;
+    };
+    for (const auto& c : ends) {
+        SCOPED_TRACE(c.meaning);
+        dialogs.clear();
+        const QSet<qint64> before = sessionIds();
+        shell::TfrmExecutorComando w(db(), nullptr);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        typeAndRun(w, c.end == End::IdlePastWaitTimeout ? "set session wait_timeout = 1" : "set @dele = 1");
+        const QSet<qint64> his = sessionIds() - before;
+        ASSERT_EQ(his.size(), 1);
+        typeAndRun(w, "START TRANSACTION");
+        typeAndRun(w, "insert into zz_rascunho values (90)");
+        ASSERT_TRUE(dialogs.empty()) << dialogs.texts().join('|').toStdString();
+        switch (c.end) {
+            case End::KilledElsewhere:
+                db().exec("kill connection " + QString::number(*his.begin()));
+                break;
+            case End::IdlePastWaitTimeout:
+                break;
+            case End::OwnKill:
+                typeAndRun(w, "kill connection_id()");
+                break;
+        }
+        ASSERT_TRUE(tessaly::test::WaitForConnectionEnd(db(), *his.begin()));
+        if (c.end != End::OwnKill) typeAndRun(w, "COMMIT");
+        ASSERT_EQ(dialogs.count(), 1) << dialogs.texts().join('|').toStdString();
+        const QString said = dialogs.last().text;
+        EXPECT_TRUE(said.startsWith(QString::fromUtf8("A sessão com o banco de dados terminou (erro ")))
+            << said.toStdString();
+        EXPECT_TRUE(
+            said.contains(QString::fromUtf8("uma transação que ainda estivesse aberta nela foi desfeita pelo servidor, "
+                                            "e o que foi definido nela (SET, variáveis, fuso horário) se perdeu.")))
+            << said.toStdString();
+        EXPECT_TRUE(said.endsWith(QString::fromUtf8("\rO próximo comando será executado em uma nova sessão.")))
+            << said.toStdString();
+        if (c.end == End::OwnKill) EXPECT_TRUE(said.contains("(erro 1927)")) << said.toStdString();
+        EXPECT_EQ(db().scalar("select count(*) from zz_rascunho").toInt(), 0);
+
+        dialogs.clear();
+        typeAndRun(w, Holds("@@in_transaction = 0 and @dele is null"));
+        typeAndRun(w, "insert into zz_rascunho values (91)");
+        EXPECT_TRUE(dialogs.empty()) << dialogs.texts().join('|').toStdString();
+        EXPECT_EQ(db().scalar("select group_concat(a) from zz_rascunho").toString(), "91");
+        db().exec("delete from zz_rascunho");
+        QTest::mouseClick(w.btnFechar(), Qt::LeftButton);
+        if (HasFailure()) break;
+    }
+    DropAdministratorSessionTables(db());
+}
+
+// Closing the window while his session holds a transaction with work in it (BEGIN, or autocommit off)
+// asks whether to record it: "Sim" commits it, "Não" undoes it. The server says whether one is open:
+// autocommit turned off with nothing done yet, or a transaction committed already, asks nothing.
+TEST_F(Executor, ClosingWithATransactionOpenAsksWhetherToRecordIt) {
+    AdministratorSessionTables(db());
+    const QString ask = QString::fromUtf8(
+        "Há uma transação aberta nesta janela, com alterações ainda não gravadas.\rDeseja gravá-la (COMMIT)? "
+        "Respondendo Não, ela será desfeita (ROLLBACK).");
+    const struct {
+        const char* meaning;
+        QStringList typed;
+        bool asked;
+        bool record;
+    } cases[] = {
+        {"BEGIN, recorded", {"BEGIN", "insert into zz_rascunho values (1)"}, true, true},
+        {"BEGIN, undone", {"BEGIN", "insert into zz_rascunho values (1)"}, true, false},
+        {"autocommit off, recorded", {"set autocommit = 0", "insert into zz_rascunho values (1)"}, true, true},
+        {"autocommit off, undone", {"set autocommit = 0", "insert into zz_rascunho values (1)"}, true, false},
+        {"autocommit off, nothing done", {"set autocommit = 0", "select 1"}, false, false},
+        {"committed already", {"BEGIN", "insert into zz_rascunho values (1)", "COMMIT"}, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.meaning);
+        db().exec("delete from zz_rascunho");
+        dialogs.clear();
+        shell::TfrmExecutorComando w(db(), nullptr);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        for (const QString& statement : c.typed) typeAndRun(w, statement);
+        ASSERT_TRUE(dialogs.empty()) << dialogs.texts().join('|').toStdString();
+        if (c.asked && c.record) dialogs.answerYes();
+        if (c.asked && !c.record) dialogs.answerNo();
+        QTest::mouseClick(w.btnFechar(), Qt::LeftButton);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(dialogs.texts(), c.asked ? QStringList{ask} : QStringList{});
+        EXPECT_EQ(db().scalar("select count(*) from zz_rascunho").toInt(), c.record ? 1 : 0);
+        if (HasFailure()) break;
+    }
+    DropAdministratorSessionTables(db());
 }
 
 class Bible : public UtilitiesSuite {

@@ -38,6 +38,7 @@ CREATE TABLE `bancos` (
 
 -- Journal of cash movements: one row per saved withdrawal (Tipo 'S', EntSai 'S') or supply
 -- (Tipo 'A', EntSai 'E'), rewritten at every save and deleted with its entry.
+-- money
 CREATE TABLE `cadmovimento` (
   `codmovimento` int(11) NOT NULL AUTO_INCREMENT,
   `NumDoc` int(11) DEFAULT NULL,
@@ -60,6 +61,7 @@ CREATE TABLE `cadmovimento` (
 
 -- Stock movements of billed order items (tipo 'SP'), one row per item per billing; kept when the
 -- billing is reversed.
+-- money
 CREATE TABLE `extratoitens` (
   `codextrato` int(11) NOT NULL AUTO_INCREMENT,
   `codprod` int(11) DEFAULT NULL,
@@ -79,6 +81,7 @@ CREATE TABLE `extratoitens` (
 -- supplies, 'D' withdrawals and payables), by the closing's dtlancamento. Codes a kind does not
 -- fill stay 0. Read by day (the reprint); nothing looks a row up by its movement, so no other
 -- index slows the closing's writes.
+-- money
 CREATE TABLE `extratocaixa` (
   `idextrato` bigint(20) NOT NULL AUTO_INCREMENT,
   `dtmov` date DEFAULT NULL,
@@ -112,6 +115,7 @@ CREATE TABLE `extratocaixa` (
 -- Work rows of a plan being built: the instalments of an order's payment plan (tipo 1) or the
 -- new payment means of a currency swap (tipo 2). A plan is the pair (numped, tipo); its rows are
 -- deleted when it is converted into titles or abandoned. `forma` is the means' name, whole.
+-- money
 CREATE TABLE `cadformapag` (
   `codforma` int(11) NOT NULL AUTO_INCREMENT,
   `parcela` int(11) DEFAULT NULL,
@@ -132,6 +136,7 @@ CREATE TABLE `cadformapag` (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- Customer credit left by a currency swap: what was handed over beyond the amount to pay.
+-- money
 CREATE TABLE `credcli` (
   `idcredcli` int(11) NOT NULL AUTO_INCREMENT,
   `NumPedOrig` bigint(20) DEFAULT NULL,
@@ -146,6 +151,7 @@ CREATE TABLE `credcli` (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- Carrier log of the titles a currency swap created.
+-- money
 CREATE TABLE `portador` (
   `idportador` int(11) NOT NULL AUTO_INCREMENT,
   `DtPorte` date DEFAULT NULL,

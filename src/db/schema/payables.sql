@@ -97,6 +97,7 @@ CREATE TABLE `cadfornec` (
 -- `ix_contaspagar_repair`: the payables reports look for paid titles without a paid amount before every
 -- search; with the payment date in the index that look reads none of the open titles (which have no
 -- paid amount either), however many there are.
+-- money
 CREATE TABLE `contaspagar` (
   `coddebito` bigint(20) NOT NULL AUTO_INCREMENT,
   `codfornec` bigint(20) DEFAULT NULL,
@@ -140,6 +141,7 @@ CREATE TABLE `contaspagar` (
 
 -- Staff vouchers: money or shop goods an employee owes back. Open while `dtpagamento` is NULL
 -- and `quitado` is not 'S'; settling sets both. Never deleted. The staff sales write them too.
+-- money
 CREATE TABLE `vale` (
   `codvale` bigint(20) NOT NULL AUTO_INCREMENT,
   `codfunc` int(11) DEFAULT NULL,

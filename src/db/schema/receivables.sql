@@ -3,6 +3,7 @@
 -- One receivable title: a booklet instalment ("3/12"), an enrolment fee or the billing row of a
 -- sale ("0"), a plan instalment, an interest, cheque, card or ad-hoc title, a voucher settlement.
 -- Open while dtquitacao is empty; in the open cash session while cxencerrado is empty.
+-- money
 CREATE TABLE `contasreceber` (
   `codrec` bigint(20) NOT NULL AUTO_INCREMENT,
   `numped` bigint(20) DEFAULT NULL,
@@ -65,6 +66,7 @@ CREATE TABLE `contasreceber` (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- The titles of a unified booklet; a title stands here at most once, with the same CodUni as its own.
+-- money
 CREATE TABLE `contasreceberaux` (
   `CodRec` bigint(20) NOT NULL,
   `CodUni` int(11) DEFAULT NULL,
@@ -73,12 +75,14 @@ CREATE TABLE `contasreceberaux` (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- The lock row that unifications take in turn, so two workstations never take the same CodUni.
+-- money
 CREATE TABLE `contasreceberauxnumero` (
   `chave` int(11) NOT NULL,
   PRIMARY KEY (`chave`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- Audit trail of title corrections and booklet deletions; append-only, nothing reads it.
+-- money
 CREATE TABLE `log_sistema` (
   `codlog` bigint(20) NOT NULL AUTO_INCREMENT,
   `numped` bigint(20) DEFAULT 0,
@@ -90,6 +94,7 @@ CREATE TABLE `log_sistema` (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- Rows that hang on a receivable title; only ever deleted with it.
+-- money
 CREATE TABLE `pagtitulo` (
   `codpagtitulo` bigint(20) NOT NULL AUTO_INCREMENT,
   `codrec` bigint(20) DEFAULT NULL,
@@ -99,6 +104,7 @@ CREATE TABLE `pagtitulo` (
 
 -- Rows that hang on a payable's payment (`codorig` is the payable's coddebito); deleted when the
 -- payment is reversed.
+-- money
 CREATE TABLE `financeiroaux` (
   `codfinanceiroaux` bigint(20) NOT NULL AUTO_INCREMENT,
   `codorig` bigint(20) DEFAULT NULL,
@@ -109,6 +115,7 @@ CREATE TABLE `financeiroaux` (
 -- One order: a counter sale, a tuition booklet, an enrolment fee or a staff sale.
 -- Not billed while dtfatura is empty. The columns after `obsinterna` belong to a repair-order
 -- record that no operation uses; full-row reads of the table still expect them.
+-- money
 CREATE TABLE `pedido` (
   `numped` bigint(20) NOT NULL AUTO_INCREMENT,
   `codcli` int(11) DEFAULT NULL,
@@ -170,6 +177,7 @@ CREATE TABLE `pedido` (
 -- (a negotiated 0.333); the computed values are truncated to cents. `iditem` is a surrogate key
 -- that no operation addresses items by; it is declared with the column so that an older table
 -- gains it, numbered, in one step.
+-- money
 CREATE TABLE `pedidoitens` (
   `iditem` bigint(20) NOT NULL AUTO_INCREMENT PRIMARY KEY,
   `numped` bigint(20) DEFAULT NULL,

@@ -352,6 +352,7 @@ CREATE TABLE `cadpagador` (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- Cash withdrawals; a cash closing stamps DtEncerramentoCaixa.
+-- money
 CREATE TABLE `cadsangria` (
   `CodSangria` int(11) NOT NULL AUTO_INCREMENT,
   `CodUsuario` int(11) DEFAULT NULL,
@@ -375,6 +376,7 @@ CREATE TABLE `cadsangria` (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- Cash supplies; a cash closing stamps DtEncerramentoCaixa.
+-- money
 CREATE TABLE `cadabastecimento` (
   `CodAbastecimento` int(11) NOT NULL AUTO_INCREMENT,
   `CodUsuario` int(11) DEFAULT NULL,
