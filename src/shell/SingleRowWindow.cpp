@@ -31,7 +31,6 @@ QVariant storedValueOf(const db::Row& row, const QString& column) {
 
 }  // namespace
 
-
 SingleRowWindow::SingleRowWindow(QWidget* parent) : ui::BaseWindow(parent), binder_(this) {
     auto* bar = new QHBoxLayout(topBar());
     bar->setContentsMargins(4, 4, 4, 4);
@@ -277,63 +276,71 @@ bool SingleRowWindow::btnSalvarClick() {
     if (!checkRow(values, isNew)) return false;
 
     QVariant newKey;
+    bool insertedAgain = false;  // the row was removed meanwhile and the edit became it again
     try {
         db::Database& db = database();
-        db::Transaction transaction(db);
-        // Columns left empty take their defaults.
-        auto insertRow = [&]() {
-            db::Row insert;
-            for (auto it = values.constBegin(); it != values.constEnd(); ++it)
-                if (!isNullStored(it.value()) && (key_.isEmpty() || it.key().compare(key_, Qt::CaseInsensitive) != 0))
-                    insert.insert(it.key(), it.value());
-            const qint64 id = ui::InsertRow(db, table_, insert);
-            if (!key_.isEmpty()) newKey = id;
-        };
-        if (isNew) {
-            insertRow();
-        } else {
-            db::Row changed;
-            for (auto it = values.constBegin(); it != values.constEnd(); ++it)
-                if (!shown_.contains(it.key()) || !ui::SameStoredValue(it.value(), shown_.value(it.key())))
-                    changed.insert(it.key(), it.value());
-            if (!changed.isEmpty()) {
-                int affected = 0;
-                QString where;
-                db::Params whereParams;
-                if (!key_.isEmpty()) {
-                    affected = ui::UpdateRow(db, table_, key_, storedValueOf(row_, key_), changed);
-                    where = QStringLiteral(" WHERE ") + db::Identifier(key_) + QStringLiteral(" = :chave");
-                    whereParams.insert(QStringLiteral("chave"), storedValueOf(row_, key_));
-                } else {
-                    QStringList sets;
-                    db::Params params;
-                    int i = 0;
-                    for (auto it = changed.constBegin(); it != changed.constEnd(); ++it, ++i) {
-                        const QString name = QStringLiteral("v%1").arg(i);
-                        sets << db::Identifier(it.key()) + QStringLiteral(" = :") + name;
-                        params.insert(name, it.value());
+        // Given up on a lock conflict, the save runs again from the start with what was typed.
+        db::RetryOnLockConflict(db, [&] {
+            newKey = QVariant();
+            insertedAgain = false;
+            db::Transaction transaction(db);
+            // Columns left empty take their defaults.
+            auto insertRow = [&]() {
+                db::Row insert;
+                for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+                    if (!isNullStored(it.value()) &&
+                        (key_.isEmpty() || it.key().compare(key_, Qt::CaseInsensitive) != 0))
+                        insert.insert(it.key(), it.value());
+                const qint64 id = ui::InsertRow(db, table_, insert);
+                if (!key_.isEmpty()) newKey = id;
+            };
+            if (isNew) {
+                insertRow();
+            } else {
+                db::Row changed;
+                for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+                    if (!shown_.contains(it.key()) || !ui::SameStoredValue(it.value(), shown_.value(it.key())))
+                        changed.insert(it.key(), it.value());
+                if (!changed.isEmpty()) {
+                    int affected = 0;
+                    QString where;
+                    db::Params whereParams;
+                    if (!key_.isEmpty()) {
+                        affected = ui::UpdateRow(db, table_, key_, storedValueOf(row_, key_), changed);
+                        where = QStringLiteral(" WHERE ") + db::Identifier(key_) + QStringLiteral(" = :chave");
+                        whereParams.insert(QStringLiteral("chave"), storedValueOf(row_, key_));
+                    } else {
+                        QStringList sets;
+                        db::Params params;
+                        int i = 0;
+                        for (auto it = changed.constBegin(); it != changed.constEnd(); ++it, ++i) {
+                            const QString name = QStringLiteral("v%1").arg(i);
+                            sets << db::Identifier(it.key()) + QStringLiteral(" = :") + name;
+                            params.insert(name, it.value());
+                        }
+                        affected = db.execAffected(QStringLiteral("UPDATE ") + db::Identifier(table_) +
+                                                       QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) +
+                                                       QStringLiteral(" LIMIT 1"),
+                                                   params);
                     }
-                    affected =
-                        db.execAffected(QStringLiteral("UPDATE ") + db::Identifier(table_) + QStringLiteral(" SET ") +
-                                            sets.join(QStringLiteral(", ")) + QStringLiteral(" LIMIT 1"),
-                                        params);
-                }
-                // The row was removed meanwhile (the update found nothing): the edit becomes the row
-                // again rather than being lost.
-                if (affected == 0 &&
-                    db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + db::Identifier(table_) + where, whereParams)
-                            .toInt() == 0) {
-                    insertRow();
-                    if (!key_.isEmpty()) stored_ = false;
+                    // The row was removed meanwhile (the update found nothing): the edit becomes the row
+                    // again rather than being lost.
+                    if (affected == 0 &&
+                        db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + db::Identifier(table_) + where, whereParams)
+                                .toInt() == 0) {
+                        insertRow();
+                        insertedAgain = true;
+                    }
                 }
             }
-        }
-        transaction.commit();
+            transaction.commit();
+        });
     } catch (const db::DbError& e) {
         // Nothing typed is lost: the window stays editing.
         ui::Dialogs::dbError(e, this);
         return false;
     }
+    if (insertedAgain && !key_.isEmpty()) stored_ = false;
     if (!key_.isEmpty() && newKey.isValid()) {
         row_.insert(key_, newKey);
         stored_ = true;

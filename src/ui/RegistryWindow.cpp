@@ -422,9 +422,14 @@ bool RegistryWindow::btnSalvarClick() {
     const bool isNew = state_ == State::Inserting;
     if (!checkRow(values, isNew)) return false;
     try {
-        db::Transaction transaction(database());
-        saveRow(values, isNew);
-        transaction.commit();
+        // Given up on a lock conflict, the save runs again from the start with what was typed.
+        const db::Row typed = values;
+        db::RetryOnLockConflict(database(), [&] {
+            values = typed;
+            db::Transaction transaction(database());
+            saveRow(values, isNew);
+            transaction.commit();
+        });
     } catch (const db::DbError& e) {
         // Nothing the user typed is touched: the window stays as it was, editing.
         Dialogs::dbError(e, this);
@@ -458,9 +463,11 @@ void RegistryWindow::btnCancelarClick() {
     if (isNew) {
         if (insertStyle_ == InsertStyle::InsertAtNew && stored_) {
             try {
-                db::Transaction transaction(database());
-                discardNewRow(row_);
-                transaction.commit();
+                db::RetryOnLockConflict(database(), [&] {
+                    db::Transaction transaction(database());
+                    discardNewRow(row_);
+                    transaction.commit();
+                });
             } catch (const db::DbError& e) {
                 Dialogs::dbError(e, this);
             }
@@ -490,9 +497,11 @@ void RegistryWindow::btnExcluirClick() {
     }
     if (!canDelete(row_)) return;
     try {
-        db::Transaction transaction(database());
-        deleteRow(row_);
-        transaction.commit();
+        db::RetryOnLockConflict(database(), [&] {
+            db::Transaction transaction(database());
+            deleteRow(row_);
+            transaction.commit();
+        });
     } catch (const db::DbError& e) {
         Dialogs::dbError(e, this);
         return;

@@ -2,11 +2,10 @@
 // menu opened with Shift+F10, the partial-payment window and the boxes answered with keys.
 #include "PayablesFixture.h"
 
-#include "core/Paths.h"
-
 #include "payables/PayableTitle.h"
 #include "payables/TfrmBaixaContasPagarParcial.h"
 #include "payables/TfrmBaixaDeTituloAPagar.h"
+#include "support/ClerkTimeouts.h"
 #include "support/ModalKeys.h"
 #include "support/Workstation.h"
 #include "ui/RecordBinder.h"
@@ -18,7 +17,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace tessaly;
@@ -160,36 +158,7 @@ TEST_F(PayablesKeyboardTest, FullPaymentOfATitleChangedElsewhereIsRefused) {
     EXPECT_TRUE(payable(alfa).value("dtpagamento").isNull());
 }
 
-namespace {
-
-// The program's own timeouts, shortened through its settings file: a clerk's connection opened with them,
-// the program's connection while the object lives.
-class ClerkWithReadTimeout {
-public:
-    ClerkWithReadTimeout(db::Database& shared, const QString& database, int seconds) : shared_(shared) {
-        Settings::useFile(dir_.path() + "/tessaly.ini");
-        Settings::setValue("database/read_timeout", seconds);
-        settings_ = db::ConnectionSettings::fromFiles(test::TestServer(database));
-        EXPECT_EQ(settings_.readTimeoutSeconds, seconds);
-        EXPECT_TRUE(clerk_.open(settings_));
-        db::Database::setMain(&clerk_);
-    }
-    ~ClerkWithReadTimeout() {
-        db::Database::setMain(&shared_);
-        Settings::useFile({});
-    }
-    ClerkWithReadTimeout(const ClerkWithReadTimeout&) = delete;
-    ClerkWithReadTimeout& operator=(const ClerkWithReadTimeout&) = delete;
-    db::Database& db() { return clerk_; }
-
-private:
-    db::Database& shared_;
-    QTemporaryDir dir_;
-    db::ConnectionSettings settings_;
-    db::Database clerk_{QStringLiteral("clerk_own_timeouts")};
-};
-
-}  // namespace
+using test::ClerkWithReadTimeout;
 
 // "Baixa Total" on a server that keeps silent past the read timeout (slow, or hung: its update of the title
 // outlasts it): the program gives the payment up inside its transaction and closes the connection, so the
