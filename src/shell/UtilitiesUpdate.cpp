@@ -34,6 +34,9 @@ QString refusal(const QString& what, const db::DbError& e, QStringList* words) {
 
 EngineConversion ConvertTablesToInnoDB(db::Database& db, const std::function<void(int, int)>& progress) {
     EngineConversion result;
+    // A big table's conversion keeps the server busy past the read timeout: it is waited for, not given up
+    // while the server goes on with it.
+    db::LongStatements longer(db);
     const QList<db::Row> tables =
         db.rows(QStringLiteral("select table_name as nome from information_schema.tables "
                                "where table_schema = database() and table_type = 'BASE TABLE' "

@@ -21,7 +21,8 @@ struct EngineConversion {
     QStringList details;  // "table: Erro N: the server's words", for support
 };
 // Converts the base tables of the connected database whose engine is not InnoDB, one statement per
-// table; a table that cannot be converted is listed and the next one is tried.
+// table, under the long read timeout (a big table takes long); a table that cannot be converted is listed
+// and the next one is tried.
 EngineConversion ConvertTablesToInnoDB(db::Database& db, const std::function<void(int done, int total)>& progress = {});
 
 struct ScriptRun {
