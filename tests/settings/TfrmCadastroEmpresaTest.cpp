@@ -13,7 +13,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "support/ClerkTimeouts.h"
 #include "support/Typing.h"
+#include "support/Workstation.h"
 
 using namespace tessaly;
 using shell::TfrmCadastroEmpresa;
@@ -214,6 +216,30 @@ TEST_F(TfrmCadastroEmpresaTest, AFailedSaveKeepsEverythingTypedAndEditing) {
     ASSERT_TRUE(w.btnSalvarClick());
     EXPECT_EQ(company("fantasia").toString(), "ESCOLA NOVA");
     EXPECT_EQ(company("mensagem").toString(), "EDUCAR E CUIDAR");
+}
+
+// "Salvar" while another workstation holds the company's row, at the program's own timeouts (a read
+// timeout of 3 s in tessaly.ini, whose lock wait is shorter): the wait ends as a lock conflict, the save runs
+// again with what was typed and lands once the row is let go; the clerk reads no conflict.
+TEST_F(TfrmCadastroEmpresaTest, ASaveMetByAHeldRowRunsAgainAndLands) {
+    test::ClerkWithReadTimeout clerk(db(), shared().name(), 3);
+    const qint64 clerkId = clerk.db().scalar("select connection_id()").toLongLong();
+    TfrmCadastroEmpresa w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::mouseClick(w.btnAlterar(), Qt::LeftButton);
+    ASSERT_TRUE(w.isEditing());
+    test::Retype(w.edit("fantasia"), "ESCOLA NOVA");
+    {
+        const auto other = test::HoldUntilWaitedTwice(
+            shared().name(), "select codempresa from cadempresa for update", {}, clerkId);
+        QTest::mouseClick(w.btnSalvar(), Qt::LeftButton);
+        ASSERT_TRUE(other->finished(15000));
+    }
+    EXPECT_FALSE(w.isEditing());
+    EXPECT_FALSE(dialogs.contains(db::LockConflictMessage()));
+    EXPECT_EQ(company("fantasia").toString(), "ESCOLA NOVA");
 }
 
 TEST_F(TfrmCadastroEmpresaTest, WithNoCompanyEditarThenSalvarInsertsIt) {

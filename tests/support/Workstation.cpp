@@ -4,6 +4,8 @@
 
 #include <QElapsedTimer>
 
+#include <atomic>
+
 namespace tessaly::test {
 
 Workstation::Workstation(const QString& connectionName, const QString& database,
@@ -66,6 +68,39 @@ bool WaitForConnectionEnd(db::Database& db, qint64 connection, int waitMs) {
         QThread::msleep(20);
     }
     return true;
+}
+
+std::unique_ptr<Workstation> HoldUntilWaitedTwice(const QString& database, const QString& lockSql,
+                                                  const db::Params& params, qint64 waiter, int limitMs) {
+    auto held = std::make_shared<std::atomic<bool>>(false);
+    auto other = std::make_unique<Workstation>(QStringLiteral("segura_linhas"), database, [=](db::Database& d) {
+        d.begin();
+        d.rows(lockSql, params);
+        *held = true;
+        // The waiter's statement and how long it has run: one that has run for less time than it had at the
+        // last look is a new one.
+        int waits = 0;
+        double last = -1;
+        QElapsedTimer clock;
+        clock.start();
+        while (waits < 2 && clock.elapsed() < limitMs) {
+            const auto now = d.first(QStringLiteral("select time_ms, info from information_schema.processlist "
+                                                    "where id = :id"),
+                                     {{QStringLiteral("id"), waiter}});
+            const bool writing = now && !now->value(QStringLiteral("info")).isNull() &&
+                                 !now->value(QStringLiteral("info")).toString().startsWith(QLatin1String("select"),
+                                                                                           Qt::CaseInsensitive);
+            const double ms = writing ? now->value(QStringLiteral("time_ms")).toDouble() : -1;
+            if (writing && (last < 0 || ms < last)) ++waits;
+            last = ms;
+            QThread::msleep(20);
+        }
+        d.rollback();
+    });
+    other->start();
+    while (!*held && !other->finished(5)) {
+    }
+    return other;
 }
 
 }  // namespace tessaly::test

@@ -20,10 +20,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
-#include <thread>
-
 using namespace tessaly;
 using namespace tessaly::ui;
 
@@ -566,41 +562,6 @@ TEST_F(RegistryWindowTest, TwoEditsOfOneRowKeepBothChangesAndASaveOfADeletedRowS
     }
 }
 
-namespace {
-
-// Another workstation holds row `codigo` of the scratch table until the connection `waiter` has waited for
-// it twice: the first wait ends as a lock conflict, the second finds the row let go. Never longer than
-// `limitMs`.
-std::unique_ptr<test::Workstation> HoldUntilWaitedTwice(const QString& database, int codigo, qint64 waiter,
-                                                       std::atomic<bool>& held, int limitMs = 10000) {
-    auto other = std::make_unique<test::Workstation>("segura_linha", database, [=, &held](db::Database& d) {
-        d.begin();
-        d.first("select codigo from teste_cadastro where codigo = :c for update", {{"c", codigo}});
-        held = true;
-        // The waiter's statement, and how long it has run: a statement that has run for less time than it had
-        // at the last look is a new one.
-        int waits = 0;
-        double last = -1;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-        while (waits < 2 && std::chrono::steady_clock::now() < end) {
-            const auto now = d.first("select time_ms, info from information_schema.processlist where id = :id",
-                                     {{"id", waiter}});
-            const bool writing = now && !now->value("info").toString().startsWith("select", Qt::CaseInsensitive) &&
-                                 !now->value("info").isNull();
-            const double ms = writing ? now->value("time_ms").toDouble() : -1;
-            if (writing && (last < 0 || ms < last)) ++waits;
-            last = ms;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        d.rollback();
-    });
-    other->start();
-    while (!held) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return other;
-}
-
-}  // namespace
-
 // "Salvar [F5]" and "Excluir [F8]" of a row another workstation holds, at the program's own timeouts (a read
 // timeout of 3 s in tessaly.ini, whose lock wait is shorter): the wait ends as a lock conflict, the save
 // runs again with what was typed, and lands once the row is let go; the clerk reads no conflict.
@@ -616,8 +577,8 @@ TEST_F(RegistryWindowTest, ASaveOrADeleteMetByAHeldRowRunsAgainAndLands) {
     ASSERT_EQ(w.state(), RegistryWindow::State::Editing);
     type(edit(w, "nome"), "ANA MARIA");
     {
-        std::atomic<bool> held{false};
-        const auto other = HoldUntilWaitedTwice(t.name(), 1, clerkId, held);
+        const auto other = test::HoldUntilWaitedTwice(
+            t.name(), "select codigo from teste_cadastro where codigo = 1 for update", {}, clerkId);
         press(&w, Qt::Key_F5);
         ASSERT_TRUE(other->finished(15000));
     }
@@ -631,8 +592,8 @@ TEST_F(RegistryWindowTest, ASaveOrADeleteMetByAHeldRowRunsAgainAndLands) {
     ASSERT_EQ(w.state(), RegistryWindow::State::Editing);
     ASSERT_EQ(enabledButtons(w), "SCX");
     {
-        std::atomic<bool> held{false};
-        const auto other = HoldUntilWaitedTwice(t.name(), 2, clerkId, held);
+        const auto other = test::HoldUntilWaitedTwice(
+            t.name(), "select codigo from teste_cadastro where codigo = 2 for update", {}, clerkId);
         dialogs.answerYes();
         press(&w, Qt::Key_F8);
         ASSERT_TRUE(other->finished(15000));
