@@ -38,6 +38,9 @@ struct ConnectionSettings {
     // lost; statements run inside LongStatements get longReadTimeoutSeconds instead.
     int readTimeoutSeconds = 30;
     int longReadTimeoutSeconds = 3600;
+    // The client library's compressed protocol, where the server offers it (a database across the
+    // internet: fewer bytes on a slow link for a little processor time at either end).
+    bool compress = false;
 
     // Applies porta.txt, banco.txt and sys.txt (in that order) over `base`, and the [database]
     // values of tessaly.ini (user, password, socket, connect_timeout, read_timeout,
