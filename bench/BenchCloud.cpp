@@ -5,25 +5,57 @@
 #include "core/Paths.h"
 #include "db/StatementValues.h"
 #include "tests/support/RoundTrips.h"
-#include "tests/support/ScratchServer.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
 #include <QUuid>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
 namespace tessaly::bench {
 
+namespace {
+
+// The cloud's server: under scripts/bench a server of its own (TESSALY_BENCH_CLOUD_DB, with
+// TESSALY_BENCH_CLOUD_PASSWORD), else the benchmark server.
+std::optional<db::ConnectionSettings> CloudServer(const QString& database) {
+    const QString where = qEnvironmentVariable("TESSALY_BENCH_CLOUD_DB");
+    auto server = DirectServer(database);
+    if (!server || where.isEmpty()) return server;
+    server->host = where.section(QLatin1Char(':'), 0, 0);
+    server->port = where.section(QLatin1Char(':'), 1, 1).toInt();
+    server->password = qEnvironmentVariable("TESSALY_BENCH_CLOUD_PASSWORD");
+    server->socket.clear();
+    return server;
+}
+
+// One statement on the cloud's server without a database: empty when it worked, otherwise why not.
+QString CloudServerExec(const QString& sql) {
+    const auto server = CloudServer({});
+    if (!server) return QStringLiteral("TESSALY_TEST_DB não está definido");
+    db::Database admin(QStringLiteral("cloud_bench_admin"));
+    QString error;
+    if (!admin.open(*server, &error)) return error.isEmpty() ? QStringLiteral("servidor da nuvem sem resposta") : error;
+    try {
+        admin.exec(sql);
+    } catch (const db::DbError& e) {
+        error = e.message();
+    }
+    return error;
+}
+
+}  // namespace
+
 BenchCloud::BenchCloud() : name_("bc_" + QUuid::createUuid().toString(QUuid::Id128).left(12)), db_("cloud_bench") {
-    const auto server = BenchServer(name_);
+    const auto server = CloudServer(name_);
     if (!server) {
         error_ = QStringLiteral("TESSALY_TEST_DB não está definido");
         return;
     }
-    error_ = test::CreateScratchDatabase(name_);
+    error_ = CloudServerExec(QStringLiteral("create database %1 character set utf8mb4").arg(db::Identifier(name_)));
     if (!error_.isEmpty()) return;
     created_ = true;
     // The program's cloud connection across the internet: through the cloud's delay proxy when it runs.
@@ -55,7 +87,7 @@ BenchCloud::~BenchCloud() {
     db_.close();
     for (const char* key : {"host", "port", "database", "user", "password", "socket"})
         Settings::setValue(QStringLiteral("cloud/") + key, QVariant());
-    if (created_) test::DropScratchDatabase(name_);
+    if (created_) CloudServerExec(QStringLiteral("drop database if exists %1").arg(db::Identifier(name_)));
 }
 
 bool BenchCloud::ready(benchmark::State& state) {
@@ -107,6 +139,19 @@ WireBytes CloudWire::since(int connections) {
     return bytes;
 }
 
+namespace {
+
+// The benchmark's timer held while a measurement is taken, inside its loop and before anything failed.
+bool g_inLoop = false;
+void Pause(benchmark::State& state) {
+    if (g_inLoop && !state.error_occurred()) state.PauseTiming();
+}
+void Resume(benchmark::State& state) {
+    if (g_inLoop && !state.error_occurred()) state.ResumeTiming();
+}
+
+}  // namespace
+
 CloudRun RunOnTheCloud(benchmark::State& state, const QString& connection,
                        const std::function<void(db::Database&)>& work) {
     CloudRun run;
@@ -119,11 +164,11 @@ CloudRun RunOnTheCloud(benchmark::State& state, const QString& connection,
         if (!cloud) return run;
         work(*cloud);
         run.ms = double(timer.nsecsElapsed()) / 1e6;
-        state.PauseTiming();
+        Pause(state);
         run.roundTrips = double(test::SessionRoundTrips(*cloud));
     }
     run.bytes = wire.since();
-    state.ResumeTiming();
+    Resume(state);
     return run;
 }
 
@@ -132,24 +177,27 @@ void TimeCloudBesideReference(benchmark::State& state, db::Database& server, con
                               const std::function<void(db::Database&)>& reference, db::Database* school) {
     std::vector<double> workMs, referenceMs, trips, referenceTrips, up, referenceUp, down, referenceDown;
     std::vector<double> schoolTrips, referenceSchoolTrips;
+    g_inLoop = true;
     for (auto _ : state) {
-        state.PauseTiming();
+        Pause(state);
         if (prepare) prepare();
         WaitForPurge(server);
+        if (school) WaitForPurge(*school);
         std::unique_ptr<test::RoundTrips> schoolCount;
         if (school) schoolCount = std::make_unique<test::RoundTrips>(*school);
-        state.ResumeTiming();
+        Resume(state);
         const CloudRun w = RunOnTheCloud(state, QStringLiteral("bench_cloud_work"), work);
-        state.PauseTiming();
+        Pause(state);
         if (school) schoolTrips.push_back(double(schoolCount->sinceLast()));
         if (prepare) prepare();
         WaitForPurge(server);
+        if (school) WaitForPurge(*school);
         if (school) schoolCount->sinceLast();
-        state.ResumeTiming();
+        Resume(state);
         const CloudRun r = RunOnTheCloud(state, QStringLiteral("bench_cloud_reference"), reference);
-        state.PauseTiming();
+        Pause(state);
         if (school) referenceSchoolTrips.push_back(double(schoolCount->sinceLast()));
-        state.ResumeTiming();
+        Resume(state);
         workMs.push_back(w.ms);
         referenceMs.push_back(r.ms);
         trips.push_back(w.roundTrips);
@@ -158,7 +206,9 @@ void TimeCloudBesideReference(benchmark::State& state, db::Database& server, con
         referenceUp.push_back(r.bytes.toCloudMb);
         down.push_back(w.bytes.fromCloudMb);
         referenceDown.push_back(r.bytes.fromCloudMb);
+        if (state.error_occurred()) break;
     }
+    g_inLoop = false;
     const double w = Median(workMs), r = Median(referenceMs);
     state.counters["work_ms"] = w;
     state.counters["reference_ms"] = r;

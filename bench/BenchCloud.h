@@ -1,11 +1,12 @@
 #pragma once
 
-// The parents' application's cloud database of a benchmark: a scratch database beside the school's on
-// the benchmark server, with the tables of scripts/cloud-schema.sql, named by the "cloud" settings
-// while it lives (the windows and the benchmarks open it from there, as the program does), dropped when
-// it dies. Under scripts/bench the "cloud" settings reach it through the cloud's delay proxy (50 ms each
-// way by default: the internet between a school and the cloud), which counts the bytes each of its
-// connections carried; db() reaches it directly, to prepare and check its rows.
+// The parents' application's cloud database of a benchmark: a scratch database with the tables of
+// scripts/cloud-schema.sql, named by the "cloud" settings while it lives (the windows and the benchmarks
+// open it from there, as the program does), dropped when it dies. Under scripts/bench it lives on the
+// cloud's own server, another processor's, and the "cloud" settings reach it through the cloud's delay
+// proxy (50 ms each way by default: the internet between a school and the cloud), which counts the bytes
+// each of its connections carried; elsewhere it lives beside the school's on the benchmark server.
+// db() reaches it directly, to prepare and check its rows.
 #include "db/Database.h"
 
 #include <QList>
@@ -77,7 +78,8 @@ CloudRun RunOnTheCloud(benchmark::State& state, const QString& connection,
                        const std::function<void(db::Database& cloud)>& work);
 
 // TimeBesideReference for work on the cloud: in each iteration `work` and right after it `reference`,
-// each after `prepare` (untimed) and the server's purge, each on a cloud connection of its own opened in
+// each after `prepare` (untimed) and the purge of `server` (the cloud's) and `school`'s server, each on a
+// cloud connection of its own opened in
 // its time (RunOnTheCloud). The benchmark's time is the work's. Reported: `work_ms`, `reference_ms` and
 // `ratio` (of the medians); `cloud_round_trips`, `mb_to_cloud` and `mb_from_cloud`, each beside its
 // `reference_` counterpart (medians); and the round trips of `school` when given (`round_trips`,

@@ -18,11 +18,13 @@
 
 namespace tessaly::communication {
 
-// One part of the school: the classes of one or more class names, whole, or one range of their students.
+// One part of the school: the classes of one or more class names, whole, or one range of their students;
+// and the year's grade rows it holds, those that will not be sent among them, until it is read.
 struct CloudGradePart {
     QVariantList classes;
     qint64 fromStudent = std::numeric_limits<qint32>::min();
     qint64 toStudent = std::numeric_limits<qint32>::max();
+    qint64 rows = 0;
 };
 
 namespace {
@@ -55,67 +57,65 @@ const char* const kRowsToSend =
 
 db::Params YearParams(int year) { return {{QStringLiteral("ano"), year}, {QStringLiteral("ano2"), year}}; }
 
-// The parts, in the order the rows go: the rows of each class counted (one read, grouped by class; the
-// class names ranked by the server, so classes whose names it orders as one stay together), classes
-// joined into parts of about `perRead` rows; a class name with more than twice that is read by ranges of
-// its students (their rows counted in one more read). `total` receives the rows in all.
-QList<PartPlan> PlanParts(db::Database& db, int year, int perRead, int* total) {
+// The parts, in the order the rows go. The year's grade rows of each class counted (one read along the
+// class index, none of the conditions of kRowsToSend: the most each part can send), the class names
+// ranked by the server, so classes whose names it orders as one stay together; classes joined into parts
+// of about `perRead` rows; a class name with more than twice that read by ranges of its students (their
+// rows counted in one more read).
+QList<PartPlan> PlanParts(db::Database& db, int year, int perRead) {
     struct Group {
         QVariantList classes;
         qint64 rows = 0;
     };
     QList<Group> groups;
-    QSqlQuery q = db.read(QStringLiteral("select t.codturmas, dense_rank() over (order by t.turma), count(*)") +
-                              QLatin1String(kRowsToSend) +
-                              QStringLiteral(" group by t.codturmas, t.turma order by 2, t.codturmas"),
-                          YearParams(year));
+    const db::Params yearOnly{{QStringLiteral("ano"), year}};
+    QSqlQuery q = db.read(QStringLiteral("select t.codturmas, dense_rank() over (order by t.turma), count(*)"
+                                         " from notas n join cadturmas t on t.codturmas = n.codturma"
+                                         " where n.codperiodo = :ano group by t.codturmas, t.turma"
+                                         " order by 2, t.codturmas"),
+                          yearOnly);
     qint64 rank = -1;
-    *total = 0;
     while (q.next()) {
         if (q.value(1).toLongLong() != rank) groups << Group{};
         rank = q.value(1).toLongLong();
         groups.last().classes << q.value(0).toInt();
         groups.last().rows += q.value(2).toLongLong();
-        *total += q.value(2).toInt();
     }
     QList<PartPlan> parts;
     PartPlan open;
-    qint64 openRows = 0;
     const auto close = [&] {
-        if (openRows > 0) parts << open;
+        if (open.rows > 0) parts << open;
         open = PartPlan();
-        openRows = 0;
     };
     for (const Group& group : std::as_const(groups)) {
         if (group.rows > 2 * qint64(perRead)) {
             close();
-            db::Params params = YearParams(year);
+            db::Params params = yearOnly;
             const QString in = db::BindList(group.classes, QStringLiteral("t"), params);
-            QSqlQuery students = db.read(QStringLiteral("select n.codcli, count(*)") + QLatin1String(kRowsToSend) +
-                                             QStringLiteral(" and n.codturma in (%1) group by n.codcli order by n.codcli")
-                                                 .arg(in),
+            QSqlQuery students = db.read(QStringLiteral("select n.codcli, count(*) from notas n where n.codperiodo = :ano"
+                                                        " and n.codturma in (%1) group by n.codcli order by n.codcli")
+                                             .arg(in),
                                          params);
             PartPlan range;
             range.classes = group.classes;
-            qint64 rows = 0;
             while (students.next()) {
                 const qint64 student = students.value(0).toLongLong();
                 const qint64 own = students.value(1).toLongLong();
-                if (rows > 0 && rows + own > perRead) {
+                if (range.rows > 0 && range.rows + own > perRead) {
                     range.toStudent = student - 1;
                     parts << range;
                     range.fromStudent = student;
-                    rows = 0;
+                    range.rows = 0;
                 }
-                rows += own;
+                range.rows += own;
             }
             range.toStudent = std::numeric_limits<qint32>::max();
-            if (rows > 0) parts << range;
+            if (range.rows > 0) parts << range;
             continue;
         }
-        if (openRows > 0 && openRows + group.rows > perRead) close();
+        if (open.rows > 0 && open.rows + group.rows > perRead) close();
         open.classes += group.classes;
-        openRows += group.rows;
+        open.rows += group.rows;
     }
     close();
     return parts;
@@ -166,13 +166,14 @@ struct CloudGradeSource::Reading {
     std::mutex mutex;
     std::condition_variable changed;
     bool readAhead = false;     // the parts may be read (start()); before it, only the count
-    bool planned = false;       // the count is in `parts` and `total`
+    bool isPlanned = false;     // the parts are in `parts` and their rows in `total`
     bool noConnection = false;  // no connection of its own: the source reads on its own
     bool stopping = false;
     bool finished = false;
     std::exception_ptr failure;
     QList<PartPlan> parts;
-    int total = 0;
+    // The rows of the parts read, and the most the others hold: exact once every part is read.
+    qint64 total = 0;
     std::deque<QList<CloudGradeRow>> ready;
     qsizetype taken = 0;  // parts the source has taken
     std::unique_ptr<QThread> thread;
@@ -197,27 +198,33 @@ struct CloudGradeSource::Reading {
                 tell([this] { noConnection = true; });
                 return;
             }
-            int counted = 0;
-            QList<PartPlan> plan = PlanParts(own, year, perRead, &counted);
-            tell([&] {
-                parts = plan;
-                total = counted;
-                planned = true;
-            });
-            for (const PartPlan& part : std::as_const(plan)) {
+            const QList<PartPlan> plan = PlanParts(own, year, perRead);
+            tell([&] { planned(plan); });
+            for (const PartPlan& part : plan) {
                 {
                     std::unique_lock<std::mutex> lock(mutex);
                     changed.wait(lock, [this] { return stopping || (readAhead && ready.size() < size_t(kPartsAhead)); });
                     if (stopping) break;
                 }
                 QList<CloudGradeRow> rows = ReadPart(own, year, part);
-                tell([&] { ready.push_back(std::move(rows)); });
+                tell([&] {
+                    total += rows.size() - part.rows;
+                    ready.push_back(std::move(rows));
+                });
             }
         } catch (...) {
             const std::exception_ptr caught = std::current_exception();
             tell([&] { failure = caught; });
         }
         tell([this] { finished = true; });
+    }
+
+    // The parts to read (under the lock).
+    void planned(const QList<PartPlan>& plan) {
+        parts = plan;
+        total = 0;
+        for (const PartPlan& part : plan) total += part.rows;
+        isPlanned = true;
     }
 
     template <typename Change>
@@ -262,19 +269,16 @@ int CloudGradeSource::total() {
     if (!reading_) reading_ = std::make_unique<Reading>(local_.settings(), year_, perRead_);
     Reading& r = *reading_;
     std::unique_lock<std::mutex> lock(r.mutex);
-    r.changed.wait(lock, [&r] { return r.planned || r.noConnection || r.failure || r.finished; });
+    r.changed.wait(lock, [&r] { return r.isPlanned || r.noConnection || r.failure || r.finished; });
     if (r.failure) std::rethrow_exception(r.failure);
-    if (!r.planned) {
+    if (!r.isPlanned) {
         // No second connection: the count here, the parts as they are asked for.
         lock.unlock();
-        int counted = 0;
-        QList<PartPlan> plan = PlanParts(local_, year_, perRead_, &counted);
+        const QList<PartPlan> plan = PlanParts(local_, year_, perRead_);
         lock.lock();
-        r.parts = plan;
-        r.total = counted;
-        r.planned = true;
+        r.planned(plan);
     }
-    return r.total;
+    return int(r.total);
 }
 
 bool CloudGradeSource::atEnd() {
@@ -290,7 +294,9 @@ QList<CloudGradeRow> CloudGradeSource::next() {
     if (r.noConnection) {
         const PartPlan part = r.parts.at(r.taken++);
         lock.unlock();
-        return ReadPart(local_, year_, part);
+        QList<CloudGradeRow> rows = ReadPart(local_, year_, part);
+        r.tell([&] { r.total += rows.size() - part.rows; });
+        return rows;
     }
     if (!r.readAhead) {
         r.readAhead = true;

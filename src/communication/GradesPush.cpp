@@ -16,7 +16,7 @@ namespace {
 // What a statement sent to the cloud should take, its answer included, in milliseconds: the bar moves
 // about that often.
 constexpr qint64 kStatementMs = 500;
-// The first part of the school's earlier rows deleted.
+// The school's earlier rows the first statement of the delete takes.
 constexpr qint64 kFirstDeletedRows = 5000;
 
 // The row's statement with its values written in, for the memo (never executed): every cloud column in
@@ -38,6 +38,67 @@ QString cloudGradeStatementText(const QList<QPair<QString, QVariant>>& shared, c
         text += (i == 0 ? QStringLiteral(" set ") : QStringLiteral("\n,  ")) + columns.at(i) + QLatin1Char('=') + value;
     }
     return text;
+}
+
+// The school's earlier rows in the cloud: how many, and, when the table's key is one whole-number column
+// (the server's columns say so), that key and its least and greatest values among them.
+struct SchoolRows {
+    qint64 rows = 0;
+    QString key;
+    qint64 least = 0, greatest = 0;
+};
+
+SchoolRows CountSchoolRows(db::Database& cloud, const QString& cnpj) {
+    SchoolRows found;
+    const QList<db::Row> key = cloud.rows(QStringLiteral(
+        "select column_name as coluna, data_type as tipo from information_schema.columns"
+        " where table_schema = database() and table_name = 'notas' and column_key = 'PRI'"));
+    static const QStringList whole = {"tinyint", "smallint", "mediumint", "int", "bigint"};
+    if (key.size() == 1 && whole.contains(key.first().value("tipo").toString().toLower()))
+        found.key = db::Identifier(key.first().value("coluna").toString());
+    const db::Params school{{QStringLiteral("cnpj"), cnpj}};
+    if (found.key.isEmpty()) {
+        found.rows = cloud.scalar(QStringLiteral("select count(*) from notas where cnpj = :cnpj"), school).toLongLong();
+        return found;
+    }
+    const auto r = cloud.first(
+        QStringLiteral("select count(*) as n, min(%1) as menor, max(%1) as maior from notas where cnpj = :cnpj")
+            .arg(found.key),
+        school);
+    found.rows = r ? r->value("n").toLongLong() : 0;
+    found.least = r ? r->value("menor").toLongLong() : 0;
+    found.greatest = r ? r->value("maior").toLongLong() : 0;
+    return found;
+}
+
+// The school's earlier rows deleted, `deleted(rows)` told after each statement. By ranges of the
+// table's key where it has one, each range sized to take about the time a statement of rows takes and
+// reached straight through the index of tax id and key (a "limit" would walk again, each time, past
+// every row the statements before it deleted); otherwise in one statement.
+void DeleteSchoolRows(db::Database& cloud, const QString& cnpj, const SchoolRows& earlier,
+                      const std::function<void(qint64)>& deleted) {
+    db::Params params{{QStringLiteral("cnpj"), cnpj}};
+    if (earlier.rows == 0) return;
+    if (earlier.key.isEmpty()) {
+        deleted(cloud.execAffected(QStringLiteral("delete from notas where cnpj = :cnpj"), params));
+        return;
+    }
+    const QString sql = QStringLiteral("delete from notas where cnpj = :cnpj and %1 >= :de and %1 < :ate").arg(earlier.key);
+    // Keys a range spans: at first those of the rows deleted in the time asked, the school's rows taken
+    // to lie evenly between the least key and the greatest.
+    const double keysPerRow = double(earlier.greatest - earlier.least + 1) / double(earlier.rows);
+    qint64 span = std::max<qint64>(1, qint64(kFirstDeletedRows * keysPerRow));
+    for (qint64 from = earlier.least; from <= earlier.greatest;) {
+        const qint64 to = from + span;
+        params.insert(QStringLiteral("de"), from);
+        params.insert(QStringLiteral("ate"), to);
+        QElapsedTimer took;
+        took.start();
+        deleted(cloud.execAffected(sql, params));
+        span = std::clamp(span * kStatementMs / std::max<qint64>(took.elapsed(), 1), std::max<qint64>(span / 4, 1),
+                          span * 4);
+        from = to;
+    }
 }
 
 }  // namespace
@@ -72,33 +133,23 @@ QString CloudGradeText(const QVariant& value) {
 GradesPushResult PushCloudGrades(db::Database& cloud, CloudGradeSource& source,
                                  const std::function<void(int, int, const CloudGradeRow&)>& progress) {
     GradesPushResult result;
-    // The school's reading starts here: its count and first part come while the cloud deletes.
+    // The school's reading starts here: its first parts come while the cloud deletes.
     source.start();
     db::Transaction tx(cloud);
-    const db::Params school{{QStringLiteral("cnpj"), source.cnpj()}};
-    const qint64 earlier = cloud.scalar(QStringLiteral("select count(*) from notas where cnpj = :cnpj"), school).toLongLong();
-    const qint64 total = earlier + source.total();
+    const SchoolRows earlier = CountSchoolRows(cloud, source.cnpj());
     qint64 done = 0;
     // The last row handed over: a statement goes before the next row joins it, so at each statement it
     // is the statement's last.
     CloudGradeRow last;
     const auto tell = [&] {
+        const qint64 total = earlier.rows + source.total();
         if (progress) progress(int(done), int(std::max(total, done)), last);
     };
     tell();
-    // The school's earlier rows, in parts the cloud takes in about the time a statement of rows takes.
-    for (qint64 limit = kFirstDeletedRows;;) {
-        QElapsedTimer took;
-        took.start();
-        db::Params params = school;
-        params.insert(QStringLiteral("limite"), limit);
-        const int deleted = cloud.execAffected(QStringLiteral("delete from notas where cnpj = :cnpj limit :limite"), params);
-        done += deleted;
+    DeleteSchoolRows(cloud, source.cnpj(), earlier, [&](qint64 rows) {
+        done += rows;
         tell();
-        if (deleted < limit) break;
-        limit = std::clamp(limit * kStatementMs / std::max<qint64>(took.elapsed(), 1), limit / 4, limit * 4);
-        limit = std::max(limit, kFirstDeletedRows / 4);
-    }
+    });
     const qint64 deleted = done;
     db::RowInserter inserter(cloud, QStringLiteral("notas"), CloudGradeRowColumns());
     for (const auto& [column, value] : source.shared()) inserter.setConstant(column, value);

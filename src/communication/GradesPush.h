@@ -53,10 +53,10 @@ QString CloudGradeText(const QVariant& value);
 // code, the discipline's place on the report card), read from the school's database part by part: never
 // the whole school at once, and never sorted whole. Made, it has read the company (GradesPushRefused
 // without a tax id) and the parameters' dates. Its reading starts at start() (or the first call that
-// needs it) on a connection of its own, on a thread of its own: first the rows of each class are counted
-// (the bar's range), then the parts are read in order, a class or a few at a time (a class too large
-// for a part, by ranges of its students), each the moment the part before it is taken, so the next part
-// is read while the current one is sent. Without a second connection (the account's connections are
+// needs it) on a connection of its own, on a thread of its own: first the year's grade rows of each class
+// are counted (one cheap read: the bar's range), then the parts are read in order, a class or a few at a
+// time (a class too large for a part, by ranges of its students), each the moment the part before it is
+// taken, so the next part is read while the current one is sent. Without a second connection (the account's connections are
 // limited, say), the parts are read on `local` as they are asked for. A row changed or deleted after the
 // count is sent as it stands when its part is read.
 class CloudGradeSource {
@@ -72,7 +72,8 @@ public:
     const QList<QPair<QString, QVariant>>& shared() const { return shared_; }
     // Starts the reading, when it has not started.
     void start();
-    // The rows in all, as counted when the reading started (waits for the count).
+    // The rows in all (waits for the count): at first the year's grade rows of the classes, the most that
+    // can go; each part's count replaced by its rows to send as it is read, so exact once every part is.
     int total();
     // Whether every part has been taken (waits for the count).
     bool atEnd();
@@ -100,9 +101,10 @@ private:
 // packet and any link. A statement the cloud refuses is narrowed by halves down to the rows it refuses,
 // which alone are left out and listed with the reason. A lost connection rolls the whole push back and
 // throws DbError, leaving the previous snapshot whole. `progress(done, total, row)` follows the work from
-// its start: `total` the school's earlier rows in the cloud and the rows to send, `done` those deleted and
-// sent so far, `row` the last row sent (empty before the first). It is also called again, the same, while
-// the cloud waits for the school.
+// its start: `total` the school's earlier rows in the cloud and the rows to send (CloudGradeSource::total:
+// it only comes down, to the exact count once the school is read), `done` those deleted and sent so far,
+// `row` the last row sent (empty before the first). It is also called again, the same, while the cloud
+// waits for the school.
 GradesPushResult PushCloudGrades(db::Database& cloud, CloudGradeSource& source,
                                  const std::function<void(int, int, const CloudGradeRow&)>& progress = {});
 

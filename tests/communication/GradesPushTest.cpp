@@ -83,14 +83,37 @@ TEST_F(GradesPush, ReplacesOnlyThisSchoolsRows) {
     EXPECT_EQ(cloud.db().scalar("select count(*) from notas").toInt(), 1);
 }
 
-// Rows deleted between the count and the read of their part are not sent; a part of the school whose
-// rows were all deleted so does not end the push before the parts after it.
+// The school's earlier rows go whatever key the cloud's table has: ranges of a whole-number key, or one
+// statement without one; another school's rows stay.
+TEST_F(GradesPush, EarlierRowsGoWhateverTheCloudsKey) {
+    const char* const keys[] = {
+        "",                                                                    // the id, a whole number
+        "alter table notas modify id int null, drop primary key",                                // no key
+        "alter table notas modify id int not null auto_increment, add primary key (id, cnpj)",  // two columns
+    };
+    for (const char* key : keys) {
+        SCOPED_TRACE(key);
+        if (*key) cloud.db().exec(QString::fromLatin1(key));
+        cloud.db().exec("delete from notas");
+        cloud.db().exec("insert into notas (id, cnpj, cliente) select seq, if(seq mod 3 = 0, '99999999000199',"
+                        " '12345678000190'), 'VELHO' from seq_1_to_20000");
+        CloudGradeSource source(db(), 2025);
+        EXPECT_EQ(PushCloudGrades(cloud.db(), source).rows, 3);
+        EXPECT_EQ(cloudRows(source.cnpj()).size(), 3);
+        EXPECT_EQ(cloud.db().scalar("select count(*) from notas where cliente = 'VELHO'").toInt(), 6666);
+    }
+}
+
+// Rows deleted between the count and the read of their part are not sent, and the count comes down to
+// the rows sent; a part of the school whose rows were all deleted so does not end the push before the
+// parts after it.
 TEST_F(GradesPush, RowsDeletedWhileThePushReadsAreLeftOutAndTheRestSent) {
     CloudGradeSource source(db(), 2025, 1);
-    ASSERT_EQ(source.total(), 3);
+    ASSERT_EQ(source.total(), 5);  // the year's grade rows, the most that can go
     db().exec("delete from notas where codcli = 7");
     const auto result = PushCloudGrades(cloud.db(), source);
     EXPECT_EQ(result.rows, 1);
+    EXPECT_EQ(source.total(), 1);
     const auto sent = cloudRows(source.cnpj());
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0].value("codcli").toString(), "10");
@@ -151,14 +174,34 @@ TEST_F(GradesPush, PartsGoInTheOrderOfOneSortOfTheSchool) {
                         .join('/');
     ASSERT_EQ(expected.size(), 120);
     CloudGradeSource source(db(), 2025, 7);
-    EXPECT_EQ(source.total(), 120);
+    EXPECT_EQ(source.total(), 122);
     EXPECT_EQ(PushCloudGrades(cloud.db(), source).rows, 120);
+    EXPECT_EQ(source.total(), 120);
     QStringList sent;
     for (const db::Row& r : cloud.db().rows("select codcli, disciplina, turma, m1 from notas order by id"))
         sent << QStringList{r.value("codcli").toString(), r.value("disciplina").toString(), r.value("turma").toString(),
                             r.value("m1").toString()}
                     .join('/');
     EXPECT_EQ(sent, expected);
+}
+
+// An account the server allows one connection: the push reads the school on the program's own
+// connection, part by part as the rows are sent.
+TEST_F(GradesPush, WithoutASecondConnectionTheSchoolIsReadOnTheProgramsOwn) {
+    db().exec("drop user if exists 'uma_conexao'@'127.0.0.1'");
+    db().exec("create user 'uma_conexao'@'127.0.0.1' identified by 'senha-de-teste' with max_user_connections 1");
+    db().exec(QStringLiteral("grant select on %1.* to 'uma_conexao'@'127.0.0.1'").arg(db::Identifier(db().settings().database)));
+    db::ConnectionSettings settings = db().settings();
+    settings.user = QStringLiteral("uma_conexao");
+    settings.password = QStringLiteral("senha-de-teste");
+    {
+        db::Database only(QStringLiteral("uma_conexao"));
+        ASSERT_TRUE(only.open(settings));
+        CloudGradeSource source(only, 2025, 1);
+        EXPECT_EQ(PushCloudGrades(cloud.db(), source).rows, 3);
+    }
+    db().exec("drop user 'uma_conexao'@'127.0.0.1'");
+    EXPECT_EQ(cloudRows("12345678000190").size(), 3);
 }
 
 TEST_F(GradesPush, NoTaxIdStopsBeforeTheCloud) {
