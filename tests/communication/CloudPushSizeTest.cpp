@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iostream>
 #include <memory>
 
 #include <malloc.h>
@@ -111,6 +112,16 @@ TEST_F(CloudPushes, SendAHandfulOfStatementsForThreeHundredRowsOrThirtyThousand)
     EXPECT_LT(announcements[1], 30);
 }
 
+// The cloud's connection, opened as the program opens it, travels compressed: a whole school's rows are a
+// fraction of their size on the school's link.
+TEST_F(CloudPushes, TheCloudConnectionIsCompressed) {
+    EXPECT_EQ(cloud.db()
+                  .scalar("select variable_value from information_schema.session_status"
+                          " where variable_name = 'COMPRESSION'")
+                  .toString(),
+              "ON");
+}
+
 namespace {
 
 // The push of 2,000 students (24,000 rows) on `school` to `cloud`, which refuses one of its rows: what the
@@ -185,6 +196,8 @@ TEST_F(CloudPushes, ALargePullHoldsItsReadingsAPartAtATime) {
     const double before = StatusMb("VmRSS");
     EXPECT_EQ(communication::PullAnnouncementReadings(db(), cloud.db()), kReadings);
     const double added = StatusMb("VmHWM") - before;
+    std::cout << "resident memory before the pull: " << qRound(before) << " MB; added at its peak: " << qRound(added)
+              << " MB\n";
     EXPECT_LT(added, 100.0) << "resident memory before the pull " << before << " MB, added at its peak " << added;
     EXPECT_EQ(db().scalar("select count(*) from cadcomunicado where IMEILido = concat('CELULAR-DA-FAMÍLIA-', "
                           "CodComunicado) and HrLido = sec_to_time(CodComunicado * 7 mod 86400)")
