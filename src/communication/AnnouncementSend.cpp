@@ -62,8 +62,8 @@ namespace {
 
 // What a part of the pull should take, in milliseconds: the bar moves about that often. The first part's
 // readings, and the most a part holds (its rows in memory, and its statements).
-constexpr qint64 kPartMs = 500;
-constexpr int kFirstReadings = 5000;
+constexpr qint64 kPartMs = 400;
+constexpr int kFirstReadings = 2000;
 constexpr int kMostReadings = 20000;
 
 // The readings not pulled yet after the code `after`, at most `limit` of them, in the order of their codes:
@@ -151,7 +151,7 @@ int PullAnnouncementReadings(db::Database& local, db::Database& cloud,
         const qint64 after = part.constLast().value("codcomunicado").toLongLong();
         // The next part sized to take about the time asked at the rate this one went.
         limit = int(std::clamp<qint64>(qint64(limit) * kPartMs / std::max<qint64>(took.elapsed(), 1), limit / 4,
-                                       std::min<qint64>(qint64(limit) * 4, kMostReadings)));
+                                       std::min<qint64>(qint64(limit) * 2, kMostReadings)));
         limit = std::max(limit, kFirstReadings / 4);
         part = ReadingsAfter(cloud, after, limit);
         if (part.isEmpty()) break;
@@ -173,8 +173,8 @@ AnnouncementPushResult PushAnnouncements(db::Database& local, db::Database& clou
     // cloud holds already.
     db::RowInserter inserter(cloud, QStringLiteral("cadcomunicado"),
                              {"codcomunicado", "comunicado", "dtcomunicado", "hrcomunicado", "codcli"});
-    // Statements the cloud takes in about half a second each: the bar moves that often.
-    inserter.paceStatements(500);
+    // Statements the cloud takes in well under a second each: the bar moves that often.
+    inserter.paceStatements(400);
     inserter.setConstant(QStringLiteral("alterado"), QStringLiteral("N"));
     inserter.leaveOutExisting(QStringLiteral("codcomunicado"));
     const int total = int(list.size());

@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -57,23 +58,52 @@ const char* const kRowsToSend =
 
 db::Params YearParams(int year) { return {{QStringLiteral("ano"), year}, {QStringLiteral("ano2"), year}}; }
 
+// A class name's rows cut into ranges of students of about `perRead` rows: the students as the year's
+// enrolments in its classes name them (one read of a class's enrolments, not of its grade rows), each
+// taken to hold an equal share of the rows. The ranges follow one another from the least student code to
+// the greatest, so every row falls in one of them, whatever its student's enrolment.
+void CutByStudents(db::Database& db, int year, int perRead, const QVariantList& classes, qint64 rows,
+                   QList<PartPlan>& parts) {
+    db::Params params{{QStringLiteral("ano"), year}};
+    const QString in = db::BindList(classes, QStringLiteral("t"), params);
+    QList<qint64> students;
+    QSqlQuery q = db.read(QStringLiteral("select distinct codcli from cadmatricula where codturma in (%1)"
+                                         " and periodoletivo = :ano and codcli is not null order by codcli")
+                              .arg(in),
+                          params);
+    while (q.next()) students << q.value(0).toLongLong();
+    const double perStudent = double(rows) / double(std::max<qsizetype>(students.size(), 1));
+    const qsizetype studentsPerPart = std::max<qsizetype>(1, qsizetype(perRead / perStudent));
+    PartPlan range;
+    range.classes = classes;
+    qint64 counted = 0;
+    for (qsizetype i = studentsPerPart; i < students.size(); i += studentsPerPart) {
+        range.toStudent = students.at(i) - 1;
+        range.rows = std::llround(double(studentsPerPart) * perStudent);
+        counted += range.rows;
+        parts << range;
+        range.fromStudent = students.at(i);
+    }
+    range.toStudent = std::numeric_limits<qint32>::max();
+    range.rows = std::max<qint64>(rows - counted, 0);
+    parts << range;
+}
+
 // The parts, in the order the rows go. The year's grade rows of each class counted (one read along the
 // class index, none of the conditions of kRowsToSend: the most each part can send), the class names
 // ranked by the server, so classes whose names it orders as one stay together; classes joined into parts
-// of about `perRead` rows; a class name with more than twice that read by ranges of its students (their
-// rows counted in one more read).
+// of about `perRead` rows; a class name with more than twice that read by ranges of its students.
 QList<PartPlan> PlanParts(db::Database& db, int year, int perRead) {
     struct Group {
         QVariantList classes;
         qint64 rows = 0;
     };
     QList<Group> groups;
-    const db::Params yearOnly{{QStringLiteral("ano"), year}};
     QSqlQuery q = db.read(QStringLiteral("select t.codturmas, dense_rank() over (order by t.turma), count(*)"
                                          " from notas n join cadturmas t on t.codturmas = n.codturma"
                                          " where n.codperiodo = :ano group by t.codturmas, t.turma"
                                          " order by 2, t.codturmas"),
-                          yearOnly);
+                          {{QStringLiteral("ano"), year}});
     qint64 rank = -1;
     while (q.next()) {
         if (q.value(1).toLongLong() != rank) groups << Group{};
@@ -90,27 +120,7 @@ QList<PartPlan> PlanParts(db::Database& db, int year, int perRead) {
     for (const Group& group : std::as_const(groups)) {
         if (group.rows > 2 * qint64(perRead)) {
             close();
-            db::Params params = yearOnly;
-            const QString in = db::BindList(group.classes, QStringLiteral("t"), params);
-            QSqlQuery students = db.read(QStringLiteral("select n.codcli, count(*) from notas n where n.codperiodo = :ano"
-                                                        " and n.codturma in (%1) group by n.codcli order by n.codcli")
-                                             .arg(in),
-                                         params);
-            PartPlan range;
-            range.classes = group.classes;
-            while (students.next()) {
-                const qint64 student = students.value(0).toLongLong();
-                const qint64 own = students.value(1).toLongLong();
-                if (range.rows > 0 && range.rows + own > perRead) {
-                    range.toStudent = student - 1;
-                    parts << range;
-                    range.fromStudent = student;
-                    range.rows = 0;
-                }
-                range.rows += own;
-            }
-            range.toStudent = std::numeric_limits<qint32>::max();
-            if (range.rows > 0) parts << range;
+            CutByStudents(db, year, perRead, group.classes, group.rows, parts);
             continue;
         }
         if (open.rows > 0 && open.rows + group.rows > perRead) close();

@@ -14,8 +14,8 @@ namespace tessaly::communication {
 namespace {
 
 // What a statement sent to the cloud should take, its answer included, in milliseconds: the bar moves
-// about that often.
-constexpr qint64 kStatementMs = 500;
+// about that often, well inside a second whatever the server's moments.
+constexpr qint64 kStatementMs = 400;
 // The school's earlier rows the first statement of the delete takes.
 constexpr qint64 kFirstDeletedRows = 5000;
 
@@ -96,7 +96,7 @@ void DeleteSchoolRows(db::Database& cloud, const QString& cnpj, const SchoolRows
         took.start();
         deleted(cloud.execAffected(sql, params));
         span = std::clamp(span * kStatementMs / std::max<qint64>(took.elapsed(), 1), std::max<qint64>(span / 4, 1),
-                          span * 4);
+                          span * 2);
         from = to;
     }
 }

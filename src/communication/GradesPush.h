@@ -96,8 +96,8 @@ private:
 
 // Replaces the school's cloud rows by the rows of `source` in one cloud transaction: the school's earlier
 // rows deleted, then the rows sent as they are read, while `source` reads the next part. Each statement
-// (a part of the delete, or of the rows) is sized so that the cloud takes it in about half a second at
-// the rate the ones before it went (RowInserter::paceStatements), so the bar moves that often on any
+// (a part of the delete, or of the rows) is sized so that the cloud takes it in well under a second
+// (0.4 s) at the rate the ones before it went (RowInserter::paceStatements), so the bar moves that often on any
 // packet and any link. A statement the cloud refuses is narrowed by halves down to the rows it refuses,
 // which alone are left out and listed with the reason. A lost connection rolls the whole push back and
 // throws DbError, leaving the previous snapshot whole. `progress(done, total, row)` follows the work from

@@ -93,10 +93,11 @@ public:
     // Each statement sized so that the server takes it in about `milliseconds` (its answer included), at
     // the rate the statements before it went: work whose bar follows the statements (a push across the
     // internet) moves it that often, on any packet and any link. The first statement is small; each next
-    // one grows (at most fourfold) or shrinks with what the server took, never past the packet. Before
+    // one grows (at most twofold) or shrinks with what the server took, never past the packet. Before
     // the first add(). Without it, each statement is as large as the packet takes.
     void paceStatements(int milliseconds);
-    // Called after each statement, with the rows handled so far (made, left out or refused).
+    // Called after each statement, with the rows handled so far (made, left out or refused); while a
+    // refused statement is narrowed, after each of its parts.
     void onSent(std::function<void(qint64 handled)> sent);
     // A statement the server refuses (not a lost connection, nor a lock conflict) is split in two and
     // each half sent again, down to the rows the server refuses alone: one refused row among n costs

@@ -56,6 +56,7 @@ struct RowInserter::State {
     std::optional<Transaction> tx;
     InsertedRows made;
     qint64 handled = 0;
+    qint64 told = 0;  // of the statement being sent, the rows told as handled
 
     State(Database& d, const QString& t, const QStringList& c) : db(d), table(t), columns(c) {}
 
@@ -74,11 +75,11 @@ struct RowInserter::State {
     bool mayGrowTo(qint64 size) const { return Fits(db, size) && (paceMs <= 0 || size <= paced); }
 
     // A statement of `size` bytes went whole in `ms`: the next one sized to take the time asked at that
-    // rate. One quick answer says little of a larger statement, so it grows at most fourfold.
+    // rate. One quick answer says little of a larger statement, so it at most doubles.
     void measured(qint64 size, qint64 ms) {
         if (paceMs <= 0) return;
         const double rate = double(size) / double(std::max<qint64>(ms, 1));
-        const qint64 next = std::min(qint64(rate * paceMs), std::max(size, paced) * 4);
+        const qint64 next = std::min(qint64(rate * paceMs), std::max(size, paced) * 2);
         paced = std::clamp(next, kLeastPacedBytes, kMostStatementBytes);
     }
 
@@ -146,23 +147,29 @@ struct RowInserter::State {
 
     // The gathered rows [from, to) in one statement. One the server refuses (a refusal that left nothing
     // of it behind) is split in two and each half sent in turn, down to the rows refused alone, each told
-    // to the caller, when it hears of them. `refusedTogether`: these rows are known to be refused
-    // together (the statement of them and the half before them was, and that half went in alone), so
-    // they are split at once; a single row is still sent, for the server's own refusal of it. True when
-    // the rows went in one statement.
+    // to the caller, when it hears of them; the rows of each part that goes, and each refused, are told
+    // as handled at once, so a bar moves while a refusal is narrowed. `refusedTogether`: these rows are
+    // known to be refused together (the statement of them and the half before them was, and that half
+    // went in alone), so they are split at once; a single row is still sent, for the server's own refusal
+    // of it. True when the rows went in one statement.
     bool sendRows(qsizetype from, qsizetype to, bool refusedTogether) {
+        const bool whole = from == 0 && to == ends.size();
         if (!refusedTogether || to - from == 1) {
             try {
                 const QString sql = statementOf(from, to);
                 QElapsedTimer took;
                 took.start();
                 count(db.exec(sql));
-                if (from == 0 && to == ends.size()) measured(bytes, took.elapsed());
+                if (whole)
+                    measured(bytes, took.elapsed());
+                else
+                    done(to - from);
                 return true;
             } catch (const DbError& e) {
                 if (!refused || !RefusedByServer(e)) throw;
                 if (to - from == 1) {
                     refused(carried(from), e);
+                    done(1);
                     return false;
                 }
             }
@@ -173,8 +180,10 @@ struct RowInserter::State {
         return false;
     }
 
+    // `rowsHandled` more rows of the statement being sent made, left out or refused.
     void done(qsizetype rowsHandled) {
         handled += rowsHandled;
+        told += rowsHandled;
         if (sent) sent(handled);
     }
 
@@ -182,6 +191,7 @@ struct RowInserter::State {
     void send() {
         const qsizetype gathered = ends.size();
         if (gathered == 0) return;
+        told = 0;
         const QSet<qint64> there = existing(keys);
         if (!there.isEmpty()) {
             QString some = head;
@@ -201,7 +211,7 @@ struct RowInserter::State {
         bytes = 0;
         ends.clear();
         keys.clear();
-        done(gathered);
+        done(gathered - told);
     }
 
     // A row too large for the packet as text, in a statement of its own: its values bound, as Database

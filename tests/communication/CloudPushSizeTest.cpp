@@ -85,7 +85,7 @@ protected:
 
 // 300 rows and 30,000: a handful of statements on the cloud's connection, for the grades and for the
 // announcements: 300 rows in one, 30,000 in a few (each statement grows while the cloud takes it in well
-// under half a second, up to the packet), never a statement per batch of rows.
+// under a second, up to the packet), never a statement per batch of rows.
 TEST_F(CloudPushes, SendAHandfulOfStatementsForThreeHundredRowsOrThirtyThousand) {
     QList<qint64> grades, announcements;
     for (const int rows : {300, 30000}) {

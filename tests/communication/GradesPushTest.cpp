@@ -108,6 +108,7 @@ TEST_F(GradesPush, EarlierRowsGoWhateverTheCloudsKey) {
 // the rows sent; a part of the school whose rows were all deleted so does not end the push before the
 // parts after it.
 TEST_F(GradesPush, RowsDeletedWhileThePushReadsAreLeftOutAndTheRestSent) {
+    db().exec("update cadmatricula set codturma = 3");  // a part for each student
     CloudGradeSource source(db(), 2025, 1);
     ASSERT_EQ(source.total(), 5);  // the year's grade rows, the most that can go
     db().exec("delete from notas where codcli = 7");
@@ -156,7 +157,8 @@ TEST_F(GradesPush, PartsGoInTheOrderOfOneSortOfTheSchool) {
               " (1, 'B', 'Tarde'), (2, 'a', 'Manha'), (3, 'A', 'Manha'), (4, 'C', 'Noite')");
     db().exec("insert into cadcliente (codcli, cliente, IMEIMae) select seq, concat('Aluno ', seq),"
               " concat('MAE-', 100000 + seq) from seq_1_to_40");
-    db().exec("insert into cadmatricula (codcli, periodoletivo, status) select seq, 2025, 'Cursando' from seq_1_to_40");
+    db().exec("insert into cadmatricula (codcli, codturma, periodoletivo, status) select seq, 1 + seq mod 4, 2025,"
+              " 'Cursando' from seq_1_to_40");
     // Student 6 (class A) has a row of Biologia in class B of a lower code; student 5 (class a) one of
     // Artes in class C of a higher code.
     db().exec("insert into notas (codcli, coddisciplina, codturma, codperiodo, m1) values (6, 2, 1, 2025, 1)");
