@@ -10,7 +10,6 @@
 #include <QThread>
 
 #include <chrono>
-#include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -58,39 +57,35 @@ const char* const kRowsToSend =
 
 db::Params YearParams(int year) { return {{QStringLiteral("ano"), year}, {QStringLiteral("ano2"), year}}; }
 
-// A class name's rows cut into ranges of students of about `perRead` rows: the students as the year's
-// enrolments in its classes name them (one read of a class's enrolments, not of its grade rows), each
-// taken to hold an equal share of the rows. The ranges follow one another from the least student code to
-// the greatest, so every row falls in one of them, whatever its student's enrolment.
-void CutByStudents(db::Database& db, int year, int perRead, const QVariantList& classes, qint64 rows,
-                   QList<PartPlan>& parts) {
+// A class name's rows cut into ranges of students of about `perRead` rows: each student's rows of the
+// year in its classes counted (along ix_notas_turma_aluno, the index alone). The ranges follow one another
+// from the least student code to the greatest.
+void CutByStudents(db::Database& db, int year, int perRead, const QVariantList& classes, QList<PartPlan>& parts) {
     db::Params params{{QStringLiteral("ano"), year}};
     const QString in = db::BindList(classes, QStringLiteral("t"), params);
-    QList<qint64> students;
-    QSqlQuery q = db.read(QStringLiteral("select distinct codcli from cadmatricula where codturma in (%1)"
-                                         " and periodoletivo = :ano and codcli is not null order by codcli")
-                              .arg(in),
-                          params);
-    while (q.next()) students << q.value(0).toLongLong();
-    const double perStudent = double(rows) / double(std::max<qsizetype>(students.size(), 1));
-    const qsizetype studentsPerPart = std::max<qsizetype>(1, qsizetype(perRead / perStudent));
+    QSqlQuery students = db.read(QStringLiteral("select n.codcli, count(*) from notas n where n.codturma in (%1)"
+                                                " and n.codperiodo = :ano group by n.codcli order by n.codcli")
+                                     .arg(in),
+                                 params);
     PartPlan range;
     range.classes = classes;
-    qint64 counted = 0;
-    for (qsizetype i = studentsPerPart; i < students.size(); i += studentsPerPart) {
-        range.toStudent = students.at(i) - 1;
-        range.rows = std::llround(double(studentsPerPart) * perStudent);
-        counted += range.rows;
-        parts << range;
-        range.fromStudent = students.at(i);
+    while (students.next()) {
+        const qint64 student = students.value(0).toLongLong();
+        const qint64 own = students.value(1).toLongLong();
+        if (range.rows > 0 && range.rows + own > perRead) {
+            range.toStudent = student - 1;
+            parts << range;
+            range.fromStudent = student;
+            range.rows = 0;
+        }
+        range.rows += own;
     }
     range.toStudent = std::numeric_limits<qint32>::max();
-    range.rows = std::max<qint64>(rows - counted, 0);
-    parts << range;
+    if (range.rows > 0) parts << range;
 }
 
-// The parts, in the order the rows go. The year's grade rows of each class counted (one read along the
-// class index, none of the conditions of kRowsToSend: the most each part can send), the class names
+// The parts, in the order the rows go. The year's grade rows of each class counted (one read of
+// ix_notas_turma_aluno alone, none of the conditions of kRowsToSend: the most each part can send), the class names
 // ranked by the server, so classes whose names it orders as one stay together; classes joined into parts
 // of about `perRead` rows; a class name with more than twice that read by ranges of its students.
 QList<PartPlan> PlanParts(db::Database& db, int year, int perRead) {
@@ -120,7 +115,7 @@ QList<PartPlan> PlanParts(db::Database& db, int year, int perRead) {
     for (const Group& group : std::as_const(groups)) {
         if (group.rows > 2 * qint64(perRead)) {
             close();
-            CutByStudents(db, year, perRead, group.classes, group.rows, parts);
+            CutByStudents(db, year, perRead, group.classes, parts);
             continue;
         }
         if (open.rows > 0 && open.rows + group.rows > perRead) close();
