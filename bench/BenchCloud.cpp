@@ -1,29 +1,74 @@
 #include "bench/BenchCloud.h"
 
 #include "bench/BenchDatabase.h"
+#include "communication/CloudConnection.h"
 #include "core/Paths.h"
 #include "db/StatementValues.h"
-#include "tests/support/ScratchServer.h"
+#include "tests/support/RoundTrips.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 #include <QUuid>
 
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace tessaly::bench {
 
+namespace {
+
+// The cloud's server: under scripts/bench a server of its own (TESSALY_BENCH_CLOUD_DB, with
+// TESSALY_BENCH_CLOUD_PASSWORD), else the benchmark server.
+std::optional<db::ConnectionSettings> CloudServer(const QString& database) {
+    const QString where = qEnvironmentVariable("TESSALY_BENCH_CLOUD_DB");
+    auto server = DirectServer(database);
+    if (!server || where.isEmpty()) return server;
+    server->host = where.section(QLatin1Char(':'), 0, 0);
+    server->port = where.section(QLatin1Char(':'), 1, 1).toInt();
+    server->password = qEnvironmentVariable("TESSALY_BENCH_CLOUD_PASSWORD");
+    server->socket.clear();
+    return server;
+}
+
+// One statement on the cloud's server without a database: empty when it worked, otherwise why not.
+QString CloudServerExec(const QString& sql) {
+    const auto server = CloudServer({});
+    if (!server) return QStringLiteral("TESSALY_TEST_DB não está definido");
+    db::Database admin(QStringLiteral("cloud_bench_admin"));
+    QString error;
+    if (!admin.open(*server, &error)) return error.isEmpty() ? QStringLiteral("servidor da nuvem sem resposta") : error;
+    try {
+        admin.exec(sql);
+    } catch (const db::DbError& e) {
+        error = e.message();
+    }
+    return error;
+}
+
+}  // namespace
+
 BenchCloud::BenchCloud() : name_("bc_" + QUuid::createUuid().toString(QUuid::Id128).left(12)), db_("cloud_bench") {
-    const auto server = BenchServer(name_);
+    const auto server = CloudServer(name_);
     if (!server) {
         error_ = QStringLiteral("TESSALY_TEST_DB não está definido");
         return;
     }
-    error_ = test::CreateScratchDatabase(name_);
+    error_ = CloudServerExec(QStringLiteral("create database %1 character set utf8mb4").arg(db::Identifier(name_)));
     if (!error_.isEmpty()) return;
     created_ = true;
-    for (const auto& [key, value] : {std::pair<QString, QVariant>{"host", server->host}, {"port", server->port},
-                                     {"database", name_}, {"user", server->user},
-                                     {"password", server->password}, {"socket", server->socket}})
+    // The program's cloud connection across the internet: through the cloud's delay proxy when it runs.
+    QString host = server->host;
+    int port = server->port;
+    const QString proxy = qEnvironmentVariable("TESSALY_BENCH_CLOUD_PROXY");
+    if (!proxy.isEmpty()) {
+        host = proxy.section(QLatin1Char(':'), 0, 0);
+        port = proxy.section(QLatin1Char(':'), 1, 1).toInt();
+    }
+    for (const auto& [key, value] :
+         {std::pair<QString, QVariant>{"host", host}, {"port", port}, {"database", name_}, {"user", server->user},
+          {"password", server->password}, {"socket", proxy.isEmpty() ? server->socket : QString()}})
         Settings::setValue(QStringLiteral("cloud/") + key, value);
     if (!db_.open(*server, &error_)) {
         if (error_.isEmpty()) error_ = QStringLiteral("não foi possível abrir o banco da nuvem");
@@ -42,7 +87,7 @@ BenchCloud::~BenchCloud() {
     db_.close();
     for (const char* key : {"host", "port", "database", "user", "password", "socket"})
         Settings::setValue(QStringLiteral("cloud/") + key, QVariant());
-    if (created_) test::DropScratchDatabase(name_);
+    if (created_) CloudServerExec(QStringLiteral("drop database if exists %1").arg(db::Identifier(name_)));
 }
 
 bool BenchCloud::ready(benchmark::State& state) {
@@ -51,36 +96,191 @@ bool BenchCloud::ready(benchmark::State& state) {
     return false;
 }
 
+std::unique_ptr<db::Database> BenchCloud::connect(benchmark::State& state, const QString& connection) {
+    auto db = std::make_unique<db::Database>(connection);
+    QString error;
+    if (communication::OpenNamedConnection(*db, QStringLiteral("cloud"), &error)) return db;
+    state.SkipWithError(error.toUtf8().constData());
+    return nullptr;
+}
+
+namespace {
+
+QList<QByteArray> WireLines() {
+    QFile file(qEnvironmentVariable("TESSALY_BENCH_CLOUD_BYTES"));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QList<QByteArray> lines = file.readAll().split('\n');
+    while (!lines.isEmpty() && lines.constLast().trimmed().isEmpty()) lines.removeLast();
+    return lines;
+}
+
+}  // namespace
+
+bool CloudWire::counting() { return !qEnvironmentVariableIsEmpty("TESSALY_BENCH_CLOUD_BYTES"); }
+
+void CloudWire::mark() { seen_ = WireLines().size(); }
+
+WireBytes CloudWire::since(int connections) {
+    WireBytes bytes;
+    if (!counting()) return bytes;
+    QElapsedTimer waited;
+    waited.start();
+    QList<QByteArray> lines = WireLines();
+    while (lines.size() < seen_ + connections && waited.elapsed() < 2000) {
+        QThread::msleep(20);
+        lines = WireLines();
+    }
+    for (qsizetype i = seen_; i < lines.size(); ++i) {
+        const QList<QByteArray> counts = lines.at(i).split(' ');
+        bytes.toCloudMb += counts.value(0).toDouble() / 1e6;
+        bytes.fromCloudMb += counts.value(1).toDouble() / 1e6;
+    }
+    seen_ = lines.size();
+    return bytes;
+}
+
+namespace {
+
+// The benchmark's timer held while a measurement is taken, inside its loop and before anything failed.
+bool g_inLoop = false;
+void Pause(benchmark::State& state) {
+    if (g_inLoop && !state.error_occurred()) state.PauseTiming();
+}
+void Resume(benchmark::State& state) {
+    if (g_inLoop && !state.error_occurred()) state.ResumeTiming();
+}
+
+}  // namespace
+
+CloudRun RunOnTheCloud(benchmark::State& state, const QString& connection,
+                       const std::function<void(db::Database&)>& work) {
+    CloudRun run;
+    CloudWire wire;
+    wire.mark();
+    QElapsedTimer timer;
+    timer.start();
+    {
+        std::unique_ptr<db::Database> cloud = BenchCloud::connect(state, connection);
+        if (!cloud) return run;
+        work(*cloud);
+        run.ms = double(timer.nsecsElapsed()) / 1e6;
+        Pause(state);
+        run.roundTrips = double(test::SessionRoundTrips(*cloud));
+    }
+    run.bytes = wire.since();
+    Resume(state);
+    return run;
+}
+
+void TimeCloudBesideReference(benchmark::State& state, db::Database& server, const std::function<void()>& prepare,
+                              const std::function<void(db::Database&)>& work,
+                              const std::function<void(db::Database&)>& reference, db::Database* school) {
+    std::vector<double> workMs, referenceMs, trips, referenceTrips, up, referenceUp, down, referenceDown;
+    std::vector<double> schoolTrips, referenceSchoolTrips;
+    g_inLoop = true;
+    for (auto _ : state) {
+        Pause(state);
+        if (prepare) prepare();
+        WaitForPurge(server);
+        if (school) WaitForPurge(*school);
+        std::unique_ptr<test::RoundTrips> schoolCount;
+        if (school) schoolCount = std::make_unique<test::RoundTrips>(*school);
+        Resume(state);
+        const CloudRun w = RunOnTheCloud(state, QStringLiteral("bench_cloud_work"), work);
+        Pause(state);
+        if (school) schoolTrips.push_back(double(schoolCount->sinceLast()));
+        if (prepare) prepare();
+        WaitForPurge(server);
+        if (school) WaitForPurge(*school);
+        if (school) schoolCount->sinceLast();
+        Resume(state);
+        const CloudRun r = RunOnTheCloud(state, QStringLiteral("bench_cloud_reference"), reference);
+        Pause(state);
+        if (school) referenceSchoolTrips.push_back(double(schoolCount->sinceLast()));
+        Resume(state);
+        workMs.push_back(w.ms);
+        referenceMs.push_back(r.ms);
+        trips.push_back(w.roundTrips);
+        referenceTrips.push_back(r.roundTrips);
+        up.push_back(w.bytes.toCloudMb);
+        referenceUp.push_back(r.bytes.toCloudMb);
+        down.push_back(w.bytes.fromCloudMb);
+        referenceDown.push_back(r.bytes.fromCloudMb);
+        if (state.error_occurred()) break;
+    }
+    g_inLoop = false;
+    const double w = Median(workMs), r = Median(referenceMs);
+    state.counters["work_ms"] = w;
+    state.counters["reference_ms"] = r;
+    if (r > 0) state.counters["ratio"] = w / r;
+    state.counters["cloud_round_trips"] = Median(trips);
+    state.counters["reference_cloud_round_trips"] = Median(referenceTrips);
+    state.counters["mb_to_cloud"] = Median(up);
+    state.counters["reference_mb_to_cloud"] = Median(referenceUp);
+    state.counters["mb_from_cloud"] = Median(down);
+    state.counters["reference_mb_from_cloud"] = Median(referenceDown);
+    if (school) {
+        state.counters["round_trips"] = Median(schoolTrips);
+        state.counters["reference_round_trips"] = Median(referenceSchoolTrips);
+    }
+}
+
 StatementsInHand::StatementsInHand(db::Database& cloud, const QString& table, const QStringList& columns)
     : cloud_(cloud),
       head_(QStringLiteral("insert into %1 (%2) values ").arg(table, columns.join(QLatin1Char(','))).toUtf8()) {
-    file_.open();
+    rowsFile_.open();
+    statementsFile_.open();
 }
 
 void StatementsInHand::add(const QVariantList& row) {
+    // One row a line: a line break inside a text is written escaped.
     QByteArray tuple = "(";
     db::AppendValues(tuple, cloud_.handle(), row);
-    tuple += ')';
-    if (!values_.isEmpty() && !cloud_.fits(head_.size() + values_.size() + 1 + tuple.size())) flush();
-    if (!values_.isEmpty()) values_ += ',';
-    values_ += tuple;
+    tuple += ")\n";
+    rowsFile_.write(tuple);
+    ++rows_;
+    written_ = false;
 }
 
-void StatementsInHand::flush() {
-    if (values_.isEmpty()) return;
-    // One statement a line: a line break inside a text is written escaped.
-    file_.write(head_ + values_ + '\n');
-    values_.clear();
-    ++statements_;
-}
+void StatementsInHand::split(const QList<qint64>& ends) { write(ends); }
 
-void StatementsInHand::send() {
+void StatementsInHand::write(const QList<qint64>& ends) {
+    rowsFile_.flush();
+    rowsFile_.seek(0);
+    statementsFile_.resize(0);
+    statementsFile_.seek(0);
+    statements_ = 0;
+    QByteArray values;
+    qint64 row = 0;
+    qsizetype next = 0;  // the first of `ends` not passed yet
+    const auto flush = [&] {
+        if (values.isEmpty()) return;
+        statementsFile_.write(head_ + values + '\n');
+        values.clear();
+        ++statements_;
+    };
+    while (!rowsFile_.atEnd()) {
+        QByteArray tuple = rowsFile_.readLine();
+        tuple.chop(1);
+        while (next < ends.size() && ends.at(next) < row) ++next;
+        // A statement of the push ended before this row, or the packet is full.
+        const bool boundary = next < ends.size() && ends.at(next) == row;
+        if (boundary || !cloud_.fits(head_.size() + values.size() + 1 + tuple.size())) flush();
+        if (!values.isEmpty()) values += ',';
+        values += tuple;
+        ++row;
+    }
     flush();
-    file_.flush();
-    file_.seek(0);
-    while (!file_.atEnd()) {
-        const QByteArray line = file_.readLine();
-        cloud_.exec(QString::fromUtf8(line.left(line.size() - 1)));
+    statementsFile_.flush();
+    written_ = true;
+}
+
+void StatementsInHand::send(db::Database& cloud) {
+    if (!written_) write({});
+    statementsFile_.seek(0);
+    while (!statementsFile_.atEnd()) {
+        const QByteArray line = statementsFile_.readLine();
+        cloud.exec(QString::fromUtf8(line.left(line.size() - 1)));
     }
 }
 

@@ -1,20 +1,22 @@
-// The pushes of a school to the parents' cloud database, which sits across the internet: what counts is
-// the statements sent there (each a round trip of 30-100 ms) and the workstation's memory.
+// The pushes of a school to the parents' cloud database, which sits across the internet: under
+// scripts/bench the cloud is reached through the cloud's delay proxy (50 ms each way by default), and
+// each push is timed as the user waits for it, the cloud connection's opening included.
 //   BM_CloudGradesPush/<students>   the grades push of "Gerar" (PushCloudGrades, the bar's progress
-//       followed) for a school of 1,000 or 20,000 students with 12 disciplines each (12,000 or 240,000
+//       followed) for a school of 20,000 or 40,000 students with 12 disciplines each (240,000 or 480,000
 //       rows), replacing the school's previous snapshot beside another school's rows.
+//   BM_CloudGradesPushRefusedRow    the same of 20,000 students, one of its rows refused by the cloud (a
+//       trigger): the refused row found by halving the statement that held it.
 //   BM_CloudAnnouncementsPush       the pull and the push of "Atualizar" (PullAnnouncementReadings, no
 //       reading waiting, then PushAnnouncements) with the pending announcements of 20,000 students listed
 //       by the window ("Todos os Alunos"), the cloud holding none of them.
-// The windows open their own cloud connection; the benchmarks run their services on one they count.
 // Against each, right after it in every iteration (`ratio`), the same rows written to the cloud the
-// shortest way: already in hand as the insert statements a client sends, each as large as the cloud's
-// packet takes, in one transaction after the school's earlier rows are deleted. Reported: the round
-// trips on the school's connection (`round_trips`) and on the cloud's (`cloud_round_trips`), each
-// beside the reference's, the process's resident memory before a push (`rss_before_mb`) and at its
-// peak during it (`peak_rss_mb`), and what the cloud's round trips wait at 50 ms each
-// (`cloud_wait_at_50ms_s`). The cloud database is a second database on the benchmark server, made by
-// scripts/cloud-schema.sql; every data set has a school database of its own.
+// shortest way, on a connection opened the same way: already in hand as the insert statements a client
+// sends, cut where the push's statements were cut (the same sizes), in one transaction after the
+// school's earlier rows are deleted (TimeCloudBesideReference, bench/BenchCloud.h). Reported beside the
+// times: the round trips on the cloud's connection and the school's, the megabytes sent each way on the
+// wire (`mb_to_cloud`, `mb_from_cloud`), the push's own peak memory above what the process held before it
+// (`push_peak_mb`), and the longest time the bar stood still once the push began (`longest_still_s`). Every
+// data set has a school database of its own, and every benchmark a cloud database of its own.
 #include "bench/BenchCloud.h"
 #include "bench/BenchDatabase.h"
 #include "bench/CloudSchool.h"
@@ -25,8 +27,11 @@
 #include "core/Clock.h"
 #include "ui/ScriptedDialogs.h"
 
+#include <QElapsedTimer>
+
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace tessaly;
@@ -44,24 +49,45 @@ bool EnsureSchool(benchmark::State& state, db::Database& db, int students) {
     return true;
 }
 
-// The push run once before the measured ones, its memory measured: the process's resident memory just
-// before it (`rss_before_mb`) and at its peak during it (`peak_rss_mb`). Once only: handing the freed
-// memory back to the system before it (ResetPeakMemory) makes the push that follows pay for taking it
-// again, which the measured pushes, like the program's, do not.
-void MeasureMemory(benchmark::State& state, const std::function<void()>& prepare, const std::function<void()>& push) {
-    prepare();
+// The push run once before the measured ones, on its own cloud connection, its memory measured: the
+// process's resident memory at its peak during it above what it held just before (`push_peak_mb`). Once
+// only: handing the freed memory back to the system before it (ResetPeakMemory) makes the push that
+// follows pay for taking it again, which the measured pushes, like the program's, do not.
+void MeasureMemory(benchmark::State& state, const std::function<void(db::Database&)>& push) {
     bench::ResetPeakMemory();
-    state.counters["rss_before_mb"] = bench::ResidentMb();
-    push();
-    state.counters["peak_rss_mb"] = bench::PeakResidentMb();
+    const double before = bench::ResidentMb();
+    bench::RunOnTheCloud(state, QStringLiteral("bench_cloud_memory"), push);
+    state.counters["push_peak_mb"] = bench::PeakResidentMb() - before;
 }
 
-void ReportCloudWait(benchmark::State& state) {
-    state.counters["cloud_wait_at_50ms_s"] = state.counters["cloud_round_trips"] * 0.05;
-}
+// The moves of a bar, from the start of the work: the longest time it stood still, in seconds.
+class BarMoves {
+public:
+    void start() {
+        clock_.start();
+        lastMove_ = 0;
+        last_ = -1;
+    }
+    void moved(int value) {
+        if (value == last_) return;
+        last_ = value;
+        still();
+        lastMove_ = clock_.elapsed();
+    }
+    // The time since the last move counts too (the end of the work).
+    void still() { longest_ = std::max(longest_, double(clock_.elapsed() - lastMove_) / 1000.0); }
+    double longest() const { return longest_; }
 
-void BM_CloudGradesPush(benchmark::State& state) {
-    const int students = int(state.range(0));
+private:
+    QElapsedTimer clock_;
+    qint64 lastMove_ = 0;
+    int last_ = -1;
+    double longest_ = 0;
+};
+
+// The grades push of a school of `students`; with `refuseOne`, the cloud refuses one of its rows (the
+// middle student's discipline of place 5).
+void GradesPush(benchmark::State& state, int students, bool refuseOne) {
     bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state, QString::number(students));
     if (!shared || !EnsureSchool(state, shared->db(), students)) return;
     bench::BenchCloud cloud;
@@ -73,11 +99,18 @@ void BM_CloudGradesPush(benchmark::State& state) {
                        "concat('ALUNO ', seq), 'ARTE', '7', '7', 'T1', 1 from seq_1_to_%1")
             .arg(students * kDisciplines),
         {{QStringLiteral("c"), kOtherSchoolCnpj}});
+    const QString refused = QString::number(
+        shared->db().scalar(QStringLiteral("select min(codcli) + :n from cadcliente"), {{"n", students / 2}}).toInt());
+    if (refuseOne)
+        cloud.db().exec(QStringLiteral("create trigger recusa before insert on notas for each row begin "
+                                       "if new.codcli = '%1' and new.ordemboletim = 5 then "
+                                       "signal sqlstate '45000' set message_text = 'recusada'; end if; end")
+                            .arg(refused));
     Clock::setFixed(QDateTime(QDate(kYear, 8, 1), QTime(10, 0)));
-    // The reference's rows in hand: the push's own rows, every cloud column in its order.
+    // The reference's rows in hand: the push's own rows, every cloud column in its order (the refused one
+    // left out).
     bench::StatementsInHand inHand(cloud.db(), QStringLiteral("notas"), communication::CloudGradeColumns());
     QString cnpj;
-    int rows = 0;
     {
         communication::CloudGradeSource source(shared->db(), kYear);
         cnpj = source.cnpj();
@@ -91,31 +124,52 @@ void BM_CloudGradesPush(benchmark::State& state) {
                     const qsizetype own = communication::CloudGradeRowColumns().indexOf(column);
                     values << (own >= 0 ? row.values.at(own) : value);
                 }
+                if (refuseOne && values.at(5).toString() == refused && values.at(25).toInt() == 5) continue;
                 inHand.add(values);
-                ++rows;
             }
     }
-    const auto push = [&] {
+    const qint64 rows = inHand.rows();
+    // Where the push's statements ended, by the rows handled after each: the reference's cuts.
+    QList<qint64> ends;
+    BarMoves bar;
+    const auto push = [&](db::Database& connection) {
+        bar.start();
         communication::CloudGradeSource source(shared->db(), kYear);
-        int done = 0;
+        qint64 deleted = 0;
+        QList<qint64> sent;
         const auto result = communication::PushCloudGrades(
-            cloud.db(), source, [&](int sent, int, const communication::CloudGradeRow&) { done = sent; });
-        if (result.rows != rows || done != rows) state.SkipWithError("a push left rows out");
+            connection, source, [&](int done, int, const communication::CloudGradeRow& row) {
+                bar.moved(done);
+                if (row.student.isEmpty())
+                    deleted = done;
+                else if (sent.isEmpty() || sent.constLast() != done - deleted)
+                    sent << done - deleted;
+            });
+        bar.still();
+        ends = sent;
+        if (result.rows != rows || result.failed != (refuseOne ? 1 : 0)) state.SkipWithError("a push left rows out");
     };
-    MeasureMemory(
-        state, [] {}, push);
-    bench::TimeBesideReferenceOn(state, {{std::string(), &shared->db()}, {"cloud_", &cloud.db()}}, {}, push, [&] {
-        db::Transaction tx(cloud.db());
-        cloud.db().exec(QStringLiteral("delete from notas where cnpj = :c"), {{QStringLiteral("c"), cnpj}});
-        inHand.send();
-        tx.commit();
-    });
+    MeasureMemory(state, push);
+    bench::TimeCloudBesideReference(
+        state, cloud.db(), [&] { inHand.split(ends); }, push,
+        [&](db::Database& connection) {
+            db::Transaction tx(connection);
+            connection.exec(QStringLiteral("delete from notas where cnpj = :c"), {{QStringLiteral("c"), cnpj}});
+            inHand.send(connection);
+            tx.commit();
+        },
+        &shared->db());
     Clock::reset();
-    ReportCloudWait(state);
-    state.counters["rows"] = rows;
+    state.counters["rows"] = double(rows);
     state.counters["reference_statements"] = inHand.statements();
+    state.counters["longest_still_s"] = bar.longest();
 }
-BENCHMARK(BM_CloudGradesPush)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_CloudGradesPush(benchmark::State& state) { GradesPush(state, int(state.range(0)), false); }
+BENCHMARK(BM_CloudGradesPush)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_CloudGradesPushRefusedRow(benchmark::State& state) { GradesPush(state, 20000, true); }
+BENCHMARK(BM_CloudGradesPushRefusedRow)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_CloudAnnouncementsPush(benchmark::State& state) {
     constexpr int kStudents = 20000;
@@ -134,24 +188,41 @@ void BM_CloudAnnouncementsPush(benchmark::State& state) {
         {"codcomunicado", "comunicado", "dtcomunicado", "hrcomunicado", "codcli", "alterado"});
     for (const communication::Announcement& a : list)
         inHand.add({a.codcomunicado, a.comunicado, a.dtcomunicado, a.hrcomunicado, a.codcli, QStringLiteral("N")});
-    const auto prepare = [&] { cloud.db().exec(QStringLiteral("delete from cadcomunicado")); };
-    const auto push = [&] {
-        communication::PullAnnouncementReadings(shared->db(), cloud.db());
-        int done = 0;
-        const auto pushed =
-            communication::PushAnnouncements(shared->db(), cloud.db(), list, [&](int handled, int) { done = handled; });
-        if (pushed.sent != list.size() || done != list.size()) state.SkipWithError("a push left rows out");
+    QList<qint64> ends;
+    BarMoves bar;
+    const auto push = [&](db::Database& connection) {
+        bar.start();
+        communication::PullAnnouncementReadings(shared->db(), connection);
+        QList<qint64> sent;
+        const auto pushed = communication::PushAnnouncements(shared->db(), connection, list, [&](int handled, int) {
+            bar.moved(handled);
+            sent << handled;
+        });
+        bar.still();
+        ends = sent;
+        if (pushed.sent != list.size() || sent.value(sent.size() - 1) != list.size())
+            state.SkipWithError("a push left rows out");
     };
-    MeasureMemory(state, prepare, push);
-    bench::TimeBesideReferenceOn(state, {{std::string(), &shared->db()}, {"cloud_", &cloud.db()}}, prepare, push, [&] {
-        db::Transaction tx(cloud.db());
-        inHand.send();
-        tx.commit();
-    });
+    const auto clear = [&] { cloud.db().exec(QStringLiteral("delete from cadcomunicado")); };
+    clear();
+    MeasureMemory(state, push);
+    bench::TimeCloudBesideReference(
+        state, cloud.db(),
+        [&] {
+            clear();
+            inHand.split(ends);
+        },
+        push,
+        [&](db::Database& connection) {
+            db::Transaction tx(connection);
+            inHand.send(connection);
+            tx.commit();
+        },
+        &shared->db());
     Clock::reset();
-    ReportCloudWait(state);
     state.counters["announcements"] = double(list.size());
     state.counters["reference_statements"] = inHand.statements();
+    state.counters["longest_still_s"] = bar.longest();
 }
 BENCHMARK(BM_CloudAnnouncementsPush)->Unit(benchmark::kMillisecond)->Iterations(3);
 

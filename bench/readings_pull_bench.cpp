@@ -1,20 +1,26 @@
-// "Atualizar" of the announcements window on a school's network: the parents' readings pulled from the
-// cloud (PullAnnouncementReadings), 500 and 2,000 readings, each size in a school database and a cloud
-// database of its own, both reached through the delay proxy (a 2 ms round trip). Before every pull the
-// school's announcements are unread again and the cloud holds other readings (another day, time and
-// device), so each pull writes every row. Against it, right after it in every iteration (`ratio`), the
-// same writes the shortest way: the readings read, one update of the school's rows, one reset in the
-// cloud. Reported: the round trips of each on the school's connection (`round_trips`) and on the
-// cloud's (`cloud_round_trips`). The goal: under a second at 2,000 readings, the same round trips at
-// both sizes.
+// "Atualizar" of the announcements window: the parents' readings pulled from the cloud
+// (PullAnnouncementReadings), 20,000 and 40,000 readings (the readings of a school of that many
+// students), each size in a school database and a cloud database of its own. The school is reached
+// through the school network's delay proxy (a 2 ms round trip), the cloud, under scripts/bench, through
+// the cloud's (50 ms each way by default), its connection opened inside the time measured. Before every
+// pull the school's announcements are unread again and the cloud holds other readings (another day,
+// time and device), so each pull writes every row. Against it, right after it in every iteration
+// (`ratio`), the same writes the shortest way in parts of the same sizes, inside the same two
+// transactions: each part's readings read, one update of the school's rows, one reset in the cloud.
+// Reported (TimeCloudBesideReference, bench/BenchCloud.h): the round trips on the school's connection
+// and on the cloud's, the megabytes on the wire each way, the pull's own peak memory above what the
+// process held before it (`pull_peak_mb`), and the longest time its bar stood still (`longest_still_s`).
 #include "bench/BenchCloud.h"
 #include "bench/BenchDatabase.h"
 
 #include "communication/AnnouncementSend.h"
 #include "db/ManyRows.h"
 
+#include <QElapsedTimer>
+
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace tessaly;
@@ -44,20 +50,39 @@ void ReadAgain(db::Database& school, db::Database& cloud, int readings, int roun
                {{QStringLiteral("r"), round}});
 }
 
-// The reference: the readings read, the school's rows written by one update, the cloud's reset by one.
-void PullTheShortestWay(db::Database& school, db::Database& cloud) {
-    QList<db::KeyedValues> rows;
-    for (const db::Row& r : cloud.rows(QStringLiteral("select codcomunicado, dtlido, hrlido, imeilido from cadcomunicado "
-                                                      "where dtlido is not null and alterado = 'S'")))
-        rows << db::KeyedValues(r.value(QStringLiteral("codcomunicado")).toLongLong(),
-                                {{QStringLiteral("DtLido"), r.value(QStringLiteral("dtlido"))},
-                                 {QStringLiteral("HrLido"), r.value(QStringLiteral("hrlido"))},
-                                 {QStringLiteral("IMEILido"), r.value(QStringLiteral("imeilido"))}});
-    db::UpdateRowsFromJson(school, QStringLiteral("cadcomunicado"), QStringLiteral("CodComunicado"), rows);
-    cloud.exec(QStringLiteral("update cadcomunicado set alterado = 'N' where alterado = 'S'"));
+// The reference: in parts ending at the readings of `ends`, each part's readings read, the school's rows
+// written by one update, the cloud's reset by one, inside a transaction on each side.
+void PullTheShortestWay(db::Database& school, db::Database& cloud, const QList<qint64>& ends) {
+    db::Transaction cloudTx(cloud);
+    db::Transaction schoolTx(school);
+    qint64 after = 0;
+    qint64 done = 0;
+    for (qsizetype e = 0;; ++e) {
+        const qint64 limit = e < ends.size() ? ends.at(e) - done : 1000000;
+        QList<db::KeyedValues> rows;
+        for (const db::Row& r : cloud.rows(QStringLiteral("select codcomunicado, dtlido, hrlido, imeilido "
+                                                          "from cadcomunicado where dtlido is not null and "
+                                                          "alterado = 'S' and codcomunicado > :depois "
+                                                          "order by codcomunicado limit :n"),
+                                           {{QStringLiteral("depois"), after}, {QStringLiteral("n"), limit}}))
+            rows << db::KeyedValues(r.value(QStringLiteral("codcomunicado")).toLongLong(),
+                                    {{QStringLiteral("DtLido"), r.value(QStringLiteral("dtlido"))},
+                                     {QStringLiteral("HrLido"), r.value(QStringLiteral("hrlido"))},
+                                     {QStringLiteral("IMEILido"), r.value(QStringLiteral("imeilido"))}});
+        if (rows.isEmpty()) break;
+        db::UpdateRowsFromJson(school, QStringLiteral("cadcomunicado"), QStringLiteral("CodComunicado"), rows);
+        cloud.exec(QStringLiteral("update cadcomunicado set alterado = 'N' where alterado = 'S' and "
+                                  "codcomunicado between :de and :ate"),
+                   {{QStringLiteral("de"), rows.constFirst().first}, {QStringLiteral("ate"), rows.constLast().first}});
+        after = rows.constLast().first;
+        done += rows.size();
+        if (rows.size() < limit) break;
+    }
+    schoolTx.commit();
+    cloudTx.commit();
 }
 
-void BM_PullReadingsOnANetwork(benchmark::State& state) {
+void BM_PullReadings(benchmark::State& state) {
     const int readings = int(state.range(0));
     bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state, QString::number(readings));
     if (!shared) return;
@@ -68,17 +93,39 @@ void BM_PullReadingsOnANetwork(benchmark::State& state) {
     bench::SettleStatistics(shared->db());
     bench::SettleStatistics(cloud.db());
     auto school = bench::ConnectOverTheNetwork(state, shared->settings().database, QStringLiteral("bench_pull_school"));
-    auto there = school ? bench::ConnectOverTheNetwork(state, cloud.name(), QStringLiteral("bench_pull_cloud")) : nullptr;
-    if (!school || !there) return;
+    if (!school) return;
     int round = 0;
     int pulled = 0;
-    bench::TimeBesideReferenceOn(
-        state, {{"", school.get()}, {"cloud_", there.get()}},
-        [&] { ReadAgain(shared->db(), cloud.db(), readings, ++round); },
-        [&] { pulled = communication::PullAnnouncementReadings(*school, *there); },
-        [&] { PullTheShortestWay(*school, *there); });
+    QList<qint64> ends;  // the pull's parts, by the readings handled after each: the reference's
+    double longestStill = 0;
+    const auto pull = [&](db::Database& there) {
+        QElapsedTimer clock;
+        clock.start();
+        qint64 lastMove = 0;
+        QList<qint64> parts;
+        pulled = communication::PullAnnouncementReadings(*school, there, [&](int done, int) {
+            if (!parts.isEmpty() && parts.constLast() == done) return;
+            if (done > 0) parts << done;
+            longestStill = std::max(longestStill, double(clock.elapsed() - lastMove) / 1000.0);
+            lastMove = clock.elapsed();
+        });
+        longestStill = std::max(longestStill, double(clock.elapsed() - lastMove) / 1000.0);
+        ends = parts;
+        if (pulled != readings) state.SkipWithError("a pull left readings out");
+    };
+    const auto prepare = [&] { ReadAgain(shared->db(), cloud.db(), readings, ++round); };
+    prepare();
+    bench::ResetPeakMemory();
+    const double before = bench::ResidentMb();
+    bench::RunOnTheCloud(state, QStringLiteral("bench_pull_memory"), pull);
+    state.counters["pull_peak_mb"] = bench::PeakResidentMb() - before;
+    bench::TimeCloudBesideReference(
+        state, cloud.db(), prepare, pull, [&](db::Database& there) { PullTheShortestWay(*school, there, ends); },
+        school.get());
     state.counters["readings"] = pulled;
+    state.counters["parts"] = double(ends.size());
+    state.counters["longest_still_s"] = longestStill;
 }
-BENCHMARK(BM_PullReadingsOnANetwork)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PullReadings)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace readings_pull_bench

@@ -1,10 +1,12 @@
 // A TCP proxy that holds every byte for a fixed time in each direction, as a school's network does
-// between a workstation and the office's server: the benchmarks measure through it what a round trip
-// costs there. scripts/bench starts it.
-//   bench_delay_proxy TARGET_HOST TARGET_PORT DELAY_MICROSECONDS PORT_FILE
+// between a workstation and the office's server (or the internet between the school and the parents'
+// cloud): the benchmarks measure through it what a round trip costs there. scripts/bench starts it.
+//   bench_delay_proxy TARGET_HOST TARGET_PORT DELAY_MICROSECONDS PORT_FILE [BYTES_FILE]
 // It listens on 127.0.0.1 at a free port, writes that port to PORT_FILE once it accepts, and
 // forwards each connection to the target, each chunk read from one side written to the other
-// DELAY_MICROSECONDS after it arrived, in order. It runs until it is ended (SIGTERM).
+// DELAY_MICROSECONDS after it arrived, in order. With BYTES_FILE, each connection that ends appends
+// there a line of the bytes it carried each way, "<to the server> <from the server>": what went on the
+// wire, compressed or not. It runs until it is ended (SIGTERM).
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -14,6 +16,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -21,6 +24,7 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,19 +36,30 @@ using Clock = std::chrono::steady_clock;
 std::chrono::microseconds g_delay{1000};
 std::string g_host;
 std::string g_port;
+std::string g_bytesFile;
+std::mutex g_bytesMutex;
 
 struct Chunk {
     Clock::time_point due;
     std::vector<char> bytes;
 };
 
-// Both sockets of one forwarded connection, closed when the second direction ends.
+// Both sockets of one forwarded connection, closed when the second direction ends, and the bytes
+// carried each way, written to the bytes file then.
 struct Link {
     int client = -1;
     int server = -1;
+    std::atomic<long long> toServer{0};
+    std::atomic<long long> fromServer{0};
     ~Link() {
         if (client >= 0) close(client);
         if (server >= 0) close(server);
+        if (g_bytesFile.empty() || server < 0) return;
+        const std::lock_guard<std::mutex> lock(g_bytesMutex);
+        if (FILE* f = std::fopen(g_bytesFile.c_str(), "a")) {
+            std::fprintf(f, "%lld %lld\n", toServer.load(), fromServer.load());
+            std::fclose(f);
+        }
     }
 };
 
@@ -61,7 +76,8 @@ bool writeAll(int fd, const char* data, size_t size) {
 
 // Reads `from` and writes each chunk to `to` once its delay has passed; on the end of `from` (or a
 // failed write) passes the end on to `to`. `link` keeps both sockets open while either pump runs.
-void pump([[maybe_unused]] std::shared_ptr<Link> link, int from, int to) {
+void pump(std::shared_ptr<Link> link, int from, int to) {
+    std::atomic<long long>& carried = from == link->client ? link->toServer : link->fromServer;
     std::deque<Chunk> held;
     bool open = true;
     std::vector<char> buffer(64 * 1024);
@@ -93,6 +109,7 @@ void pump([[maybe_unused]] std::shared_ptr<Link> link, int from, int to) {
                 failed = true;
                 break;
             }
+            carried += (long long)held.front().bytes.size();
             held.pop_front();
         }
         if (failed) break;
@@ -127,10 +144,11 @@ void noDelay(int fd) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: %s TARGET_HOST TARGET_PORT DELAY_MICROSECONDS PORT_FILE\n", argv[0]);
+    if (argc != 5 && argc != 6) {
+        std::fprintf(stderr, "usage: %s TARGET_HOST TARGET_PORT DELAY_MICROSECONDS PORT_FILE [BYTES_FILE]\n", argv[0]);
         return 2;
     }
+    if (argc == 6) g_bytesFile = argv[5];
     g_host = argv[1];
     g_port = argv[2];
     g_delay = std::chrono::microseconds(std::atol(argv[3]));

@@ -2,8 +2,13 @@
 
 #include "db/ManyRows.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
+
+#include <algorithm>
+#include <limits>
+#include <optional>
 
 namespace tessaly::communication {
 
@@ -53,48 +58,109 @@ int AddToSendList(QList<Announcement>& list, const QList<Announcement>& found) {
     return added;
 }
 
-int PullAnnouncementReadings(db::Database& local, db::Database& cloud) {
-    const QList<db::Row> readings = cloud.rows(QStringLiteral(
-        "select codcomunicado, codcli, dtlido, hrlido, imeilido from cadcomunicado"
-        " where dtlido is not null and alterado = 'S' order by codcomunicado"));
-    if (readings.isEmpty()) return 0;
+namespace {
+
+// What a part of the pull should take, in milliseconds: the bar moves about that often. The first part's
+// readings, and the most a part holds (its rows in memory, and its statements).
+constexpr qint64 kPartMs = 400;
+constexpr int kFirstReadings = 2000;
+constexpr int kMostReadings = 20000;
+
+// The readings not pulled yet after the code `after`, at most `limit` of them, in the order of their codes:
+// read along the cloud's key, stopping at the last one taken.
+QList<db::Row> ReadingsAfter(db::Database& cloud, qint64 after, int limit) {
+    return cloud.rows(QStringLiteral("select codcomunicado, codcli, dtlido, hrlido, imeilido from cadcomunicado"
+                                     " where dtlido is not null and alterado = 'S' and codcomunicado > :depois"
+                                     " order by codcomunicado limit :limite"),
+                      {{QStringLiteral("depois"), after}, {QStringLiteral("limite"), limit}});
+}
+
+// The school's rows of `readings` written with them (inside the caller's transaction: locked in key
+// order, written in as few statements as the packet takes); the readings taken, each with the values the
+// cloud held, for its reset there.
+QList<db::KeyedValues> TakeReadings(db::Database& local, const QList<db::Row>& readings) {
     QVariantList codes;
     for (const db::Row& r : readings) codes << r.value("codcomunicado").toInt();
-    QList<db::KeyedValues> taken;
-    {
-        db::Transaction tx(local);
-        // The school's rows of those codes, locked in key order; a reading is ours when the code and
-        // the student are.
-        db::Params params;
-        const QString in = db::BindList(codes, QStringLiteral("p"), params);
-        QHash<int, QVariant> students;
-        for (const db::Row& r : local.rows(QStringLiteral("select CodComunicado, CodCli from cadcomunicado"
-                                                          " where CodComunicado in (%1) order by CodComunicado for update")
-                                               .arg(in),
-                                           params))
-            students.insert(r.value("CodComunicado").toInt(), r.value("CodCli"));
-        QList<db::KeyedValues> rows;
-        for (const db::Row& r : readings) {
-            const int code = r.value("codcomunicado").toInt();
-            const QVariant student = students.value(code);
-            if (student.isNull() || student.toInt() != r.value("codcli").toInt()) continue;
-            rows << db::KeyedValues(code, {{"DtLido", r.value("dtlido").toDate()},
-                                           {"HrLido", r.value("hrlido")},
-                                           {"IMEILido", r.value("imeilido")}});
-            taken << db::KeyedValues(
-                code,
-                {{"dtlido", r.value("dtlido")}, {"hrlido", r.value("hrlido")}, {"imeilido", r.value("imeilido")}});
-        }
-        db::UpdateRowsFromJson(local, QStringLiteral("cadcomunicado"), QStringLiteral("CodComunicado"), rows);
-        tx.commit();
+    // The school's rows of those codes, locked in key order; a reading is ours when the code and the
+    // student are.
+    db::Params params;
+    const QString in = db::BindList(codes, QStringLiteral("p"), params);
+    QHash<int, QVariant> students;
+    for (const db::Row& r : local.rows(QStringLiteral("select CodComunicado, CodCli from cadcomunicado"
+                                                      " where CodComunicado in (%1) order by CodComunicado for update")
+                                           .arg(in),
+                                       params))
+        students.insert(r.value("CodComunicado").toInt(), r.value("CodCli"));
+    QList<db::KeyedValues> rows, taken;
+    for (const db::Row& r : readings) {
+        const int code = r.value("codcomunicado").toInt();
+        const QVariant student = students.value(code);
+        if (student.isNull() || student.toInt() != r.value("codcli").toInt()) continue;
+        rows << db::KeyedValues(code, {{"DtLido", r.value("dtlido").toDate()},
+                                       {"HrLido", r.value("hrlido")},
+                                       {"IMEILido", r.value("imeilido")}});
+        taken << db::KeyedValues(
+            code, {{"dtlido", r.value("dtlido")}, {"hrlido", r.value("hrlido")}, {"imeilido", r.value("imeilido")}});
     }
-    // Marked as taken only where the cloud still holds the reading taken: one the family's device wrote
-    // since it was read stays marked, and the next pull takes it. A reset lost here only repeats the
-    // same local update at the next pull.
+    db::UpdateRowsFromJson(local, QStringLiteral("cadcomunicado"), QStringLiteral("CodComunicado"), rows);
+    return taken;
+}
+
+// Marked as taken only where the cloud still holds the reading taken: one the family's device wrote
+// since it was read stays marked, and the next pull takes it.
+void ResetTaken(db::Database& cloud, const QList<db::KeyedValues>& taken) {
     if (!taken.isEmpty())
         db::UpdateRowsStillHolding(cloud, QStringLiteral("cadcomunicado"), QStringLiteral("codcomunicado"),
                                    {{"alterado", QStringLiteral("N")}}, taken);
-    return int(taken.size());
+}
+
+}  // namespace
+
+int PullAnnouncementReadings(db::Database& local, db::Database& cloud,
+                             const std::function<void(int done, int total)>& progress) {
+    int limit = kFirstReadings;
+    // From below the least code the cloud's integer column holds.
+    QList<db::Row> part = ReadingsAfter(cloud, std::numeric_limits<qint32>::min() - qint64(1), limit);
+    if (part.isEmpty()) return 0;
+    // More than one part: counted for the bar, and the cloud's resets held in a transaction until the
+    // school's rows are committed, so that a pull stopped anywhere leaves every reading to the next.
+    const bool parts = part.size() == limit;
+    const int total = parts ? cloud.scalar(QStringLiteral("select count(*) from cadcomunicado"
+                                                          " where dtlido is not null and alterado = 'S'"))
+                                  .toInt()
+                            : int(part.size());
+    int done = 0;
+    int taken = 0;
+    if (progress) progress(done, std::max(total, done));
+    std::optional<db::Transaction> cloudTx;
+    if (parts) cloudTx.emplace(cloud);
+    QList<db::KeyedValues> alone;  // the one part's readings taken, reset after the school's commit
+    db::Transaction tx(local);
+    for (;;) {
+        QElapsedTimer took;
+        took.start();
+        const QList<db::KeyedValues> written = TakeReadings(local, part);
+        taken += int(written.size());
+        if (cloudTx)
+            ResetTaken(cloud, written);
+        else
+            alone = written;
+        done += int(part.size());
+        if (progress) progress(done, std::max(total, done));
+        if (part.size() < limit) break;
+        const qint64 after = part.constLast().value("codcomunicado").toLongLong();
+        // The next part sized to take about the time asked at the rate this one went.
+        limit = int(std::clamp<qint64>(qint64(limit) * kPartMs / std::max<qint64>(took.elapsed(), 1), limit / 4,
+                                       std::min<qint64>(qint64(limit) * 2, kMostReadings)));
+        limit = std::max(limit, kFirstReadings / 4);
+        part = ReadingsAfter(cloud, after, limit);
+        if (part.isEmpty()) break;
+    }
+    tx.commit();
+    // A reset lost here only repeats the same local update at the next pull.
+    ResetTaken(cloud, alone);
+    if (cloudTx) cloudTx->commit();
+    return taken;
 }
 
 AnnouncementPushResult PushAnnouncements(db::Database& local, db::Database& cloud, const QList<Announcement>& list,
@@ -107,6 +173,8 @@ AnnouncementPushResult PushAnnouncements(db::Database& local, db::Database& clou
     // cloud holds already.
     db::RowInserter inserter(cloud, QStringLiteral("cadcomunicado"),
                              {"codcomunicado", "comunicado", "dtcomunicado", "hrcomunicado", "codcli"});
+    // Statements the cloud takes in well under a second each: the bar moves that often.
+    inserter.paceStatements(400);
     inserter.setConstant(QStringLiteral("alterado"), QStringLiteral("N"));
     inserter.leaveOutExisting(QStringLiteral("codcomunicado"));
     const int total = int(list.size());

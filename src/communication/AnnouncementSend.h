@@ -33,13 +33,19 @@ QList<Announcement> PendingAnnouncements(db::Database& local, AnnouncementScope 
 // Adds the announcements whose code is not in `list` yet; returns how many were added.
 int AddToSendList(QList<Announcement>& list, const QList<Announcement>& found);
 
-// Read receipts: one cloud read of the readings not pulled yet, the local rows with that code and
-// student updated in one transaction (locked in key order, written in as few statements as the packet
-// takes), then the cloud's reset of exactly those rows while they still hold the reading taken, in
-// plain statements as few as the cloud's packet takes (a reading of a code this school does not hold
+// Read receipts: the cloud's readings not pulled yet, read part by part along the cloud's key (each part
+// sized to take well under a second, at most 20,000 readings: memory stays flat), the local rows with
+// that code and student of each part updated (locked in key order, written in as few statements as the
+// packet takes), then the cloud's reset of exactly those rows while they still hold the reading taken,
+// in plain statements as few as the cloud's packet takes (a reading of a code this school does not hold
 // stays in the cloud for its owner; one the family's device wrote after the read stays for the next
-// pull). A fixed handful of statements whatever the number of readings. Returns the rows taken.
-int PullAnnouncementReadings(db::Database& local, db::Database& cloud);
+// pull). All or nothing: the school's rows in one transaction, committed before the cloud's resets
+// (in one transaction of their own when there are several parts), so a pull stopped anywhere leaves
+// every reading for the next one, and one stopped between the two commits only repeats the same local
+// update next time. A few statements a part; one part (two cloud statements) for up to 2,000
+// readings. `progress(done, total)` follows the readings handled. Returns the rows taken.
+int PullAnnouncementReadings(db::Database& local, db::Database& cloud,
+                             const std::function<void(int done, int total)>& progress = {});
 
 struct AnnouncementPushResult {
     int sent = 0;

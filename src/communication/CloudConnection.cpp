@@ -17,6 +17,8 @@ std::optional<db::ConnectionSettings> NamedConnectionSettings(const QString& sec
     if (!ok || s.port < 1 || s.port > 65535) s.port = 3306;
     s.connectTimeoutSeconds = 5;
     s.readTimeoutSeconds = 30;
+    // These databases sit across the internet: what goes there and back travels compressed.
+    s.compress = true;
     if (s.host.isEmpty() || s.database.isEmpty() || s.user.isEmpty()) {
         if (missing)
             *missing = QStringLiteral("A conexão \"%1\" não está configurada: informe host, database e user na seção "

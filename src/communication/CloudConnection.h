@@ -9,7 +9,8 @@
 namespace tessaly::communication {
 
 // An outside database named by a section of tessaly.ini ("cloud": the parents' application,
-// "vendor": the support desk): host, port (3306), database, user, password. Nothing is built in:
+// "vendor": the support desk): host, port (3306), database, user, password; the protocol compressed
+// where the server offers it (these sit across the internet). Nothing is built in:
 // without host, database and user the connection is not configured and `missing` says so (the
 // message names the section, never a password).
 std::optional<db::ConnectionSettings> NamedConnectionSettings(const QString& section, QString* missing = nullptr);

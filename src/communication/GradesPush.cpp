@@ -5,18 +5,19 @@
 #include "db/ManyRows.h"
 
 #include <QDate>
-#include <QHash>
-#include <QRegularExpression>
-#include <QSqlQuery>
+#include <QElapsedTimer>
+
+#include <algorithm>
 
 namespace tessaly::communication {
 
 namespace {
 
-const QDate& baseDate() {
-    static const QDate d(1899, 12, 30);
-    return d;
-}
+// What a statement sent to the cloud should take, its answer included, in milliseconds: the bar moves
+// about that often, well inside a second whatever the server's moments.
+constexpr qint64 kStatementMs = 400;
+// The school's earlier rows the first statement of the delete takes.
+constexpr qint64 kFirstDeletedRows = 5000;
 
 // The row's statement with its values written in, for the memo (never executed): every cloud column in
 // its order, the shared ones from `shared`, the row's own from `own`.
@@ -39,18 +40,66 @@ QString cloudGradeStatementText(const QList<QPair<QString, QVariant>>& shared, c
     return text;
 }
 
-// The rows to send and their order: one per student and discipline (the grade row of lowest code when
-// there are several), of the students studying in the year whose family registered a device.
-const char* const kRowsToSend =
-    " from (select min(codnota) as codnota from notas where codperiodo = :ano1 group by codcli, coddisciplina) f"
-    " join notas n on n.codnota = f.codnota"
-    " join cadcliente c on c.codcli = n.codcli"
-    " join caddisciplina d on d.coddisciplina = n.coddisciplina"
-    " join cadturmas t on t.codturmas = n.codturma"
-    " where exists (select 1 from cadmatricula m where m.codcli = c.codcli and m.periodoletivo = :ano2"
-    "               and m.status = 'cursando')"
-    " and (length(trim(c.IMEIPai)) > 5 or length(trim(c.IMEIMae)) > 5 or length(trim(c.IMEIResponsavel)) > 5)"
-    " order by t.turma, c.codcli, d.ordemboletim, d.coddisciplina";
+// The school's earlier rows in the cloud: how many, and, when the table's key is one whole-number column
+// (the server's columns say so), that key and its least and greatest values among them.
+struct SchoolRows {
+    qint64 rows = 0;
+    QString key;
+    qint64 least = 0, greatest = 0;
+};
+
+SchoolRows CountSchoolRows(db::Database& cloud, const QString& cnpj) {
+    SchoolRows found;
+    const QList<db::Row> key = cloud.rows(QStringLiteral(
+        "select column_name as coluna, data_type as tipo from information_schema.columns"
+        " where table_schema = database() and table_name = 'notas' and column_key = 'PRI'"));
+    static const QStringList whole = {"tinyint", "smallint", "mediumint", "int", "bigint"};
+    if (key.size() == 1 && whole.contains(key.first().value("tipo").toString().toLower()))
+        found.key = db::Identifier(key.first().value("coluna").toString());
+    const db::Params school{{QStringLiteral("cnpj"), cnpj}};
+    if (found.key.isEmpty()) {
+        found.rows = cloud.scalar(QStringLiteral("select count(*) from notas where cnpj = :cnpj"), school).toLongLong();
+        return found;
+    }
+    const auto r = cloud.first(
+        QStringLiteral("select count(*) as n, min(%1) as menor, max(%1) as maior from notas where cnpj = :cnpj")
+            .arg(found.key),
+        school);
+    found.rows = r ? r->value("n").toLongLong() : 0;
+    found.least = r ? r->value("menor").toLongLong() : 0;
+    found.greatest = r ? r->value("maior").toLongLong() : 0;
+    return found;
+}
+
+// The school's earlier rows deleted, `deleted(rows)` told after each statement. By ranges of the
+// table's key where it has one, each range sized to take about the time a statement of rows takes and
+// reached straight through the index of tax id and key (a "limit" would walk again, each time, past
+// every row the statements before it deleted); otherwise in one statement.
+void DeleteSchoolRows(db::Database& cloud, const QString& cnpj, const SchoolRows& earlier,
+                      const std::function<void(qint64)>& deleted) {
+    db::Params params{{QStringLiteral("cnpj"), cnpj}};
+    if (earlier.rows == 0) return;
+    if (earlier.key.isEmpty()) {
+        deleted(cloud.execAffected(QStringLiteral("delete from notas where cnpj = :cnpj"), params));
+        return;
+    }
+    const QString sql = QStringLiteral("delete from notas where cnpj = :cnpj and %1 >= :de and %1 < :ate").arg(earlier.key);
+    // Keys a range spans: at first those of the rows deleted in the time asked, the school's rows taken
+    // to lie evenly between the least key and the greatest.
+    const double keysPerRow = double(earlier.greatest - earlier.least + 1) / double(earlier.rows);
+    qint64 span = std::max<qint64>(1, qint64(kFirstDeletedRows * keysPerRow));
+    for (qint64 from = earlier.least; from <= earlier.greatest;) {
+        const qint64 to = from + span;
+        params.insert(QStringLiteral("de"), from);
+        params.insert(QStringLiteral("ate"), to);
+        QElapsedTimer took;
+        took.start();
+        deleted(cloud.execAffected(sql, params));
+        span = std::clamp(span * kStatementMs / std::max<qint64>(took.elapsed(), 1), std::max<qint64>(span / 4, 1),
+                          span * 2);
+        from = to;
+    }
+}
 
 }  // namespace
 
@@ -81,102 +130,48 @@ QString CloudGradeText(const QVariant& value) {
     return text == QLatin1String("-0") ? QStringLiteral("0") : text;
 }
 
-CloudGradeSource::CloudGradeSource(db::Database& local, int year, int rowsPerRead)
-    : local_(local), perRead_(rowsPerRead) {
-    const auto company = local.first(QStringLiteral("select fantasia, cnpj from cadempresa order by codempresa limit 1"));
-    const QString raw = company ? company->value("cnpj").toString() : QString();
-    if (!raw.contains(QRegularExpression(QStringLiteral("[0-9]"))))
-        throw GradesPushRefused(QStringLiteral("O CNPJ da empresa não está informado no cadastro da empresa. "
-                                               "Informe-o antes de atualizar as notas na nuvem."));
-    cnpj_ = DigitsOnly(raw);
-    shared_ << qMakePair(QStringLiteral("fantasia"), QVariant(StripAccents(company->value("fantasia").toString())))
-            << qMakePair(QStringLiteral("cnpj"), QVariant(cnpj_));
-
-    const auto p = local.first(QStringLiteral(
-        "select DtDigBimestre1, DtDigBimestre2, DtDigBimestre3, DtDigBimestre4, DtDigResultadoFinal, DtLimDigPremio"
-        " from cadparametos limit 1"));
-    for (const char* c : {"DtDigBimestre1", "DtDigBimestre2", "DtDigBimestre3", "DtDigBimestre4", "DtDigResultadoFinal",
-                          "DtLimDigPremio"}) {
-        const QDate d = p ? p->value(QLatin1String(c)).toDate() : QDate();
-        shared_ << qMakePair(QString::fromLatin1(c), QVariant(d.isValid() ? d : baseDate()));
-    }
-
-    QSqlQuery q =
-        local.read(QStringLiteral("select n.codnota") + QLatin1String(kRowsToSend), {{"ano1", year}, {"ano2", year}});
-    while (q.next()) keys_ << q.value(0).toInt();
-}
-
-QList<CloudGradeRow> CloudGradeSource::next() {
-    if (at_ >= keys_.size()) return {};
-    const QList<int> slice = keys_.mid(at_, perRead_);
-    at_ += slice.size();
-    QVariantList values;
-    QHash<int, qsizetype> place;
-    for (qsizetype i = 0; i < slice.size(); ++i) {
-        values << slice.at(i);
-        place.insert(slice.at(i), i);
-    }
-    db::Params params;
-    const QString in = db::BindList(values, QStringLiteral("k"), params);
-    QSqlQuery q = local_.read(
-        QStringLiteral("select n.codnota, c.IMEIPai, c.IMEIMae, c.IMEIResponsavel, c.codcli, c.cliente, d.disciplina,"
-                       " n.m1, n.m2, n.m3, n.m4, n.media, n.premio, n.recuperacao, n.situacao, t.turma, t.turno,"
-                       " n.codperiodo, d.ordemboletim"
-                       " from notas n join cadcliente c on c.codcli = n.codcli"
-                       " join caddisciplina d on d.coddisciplina = n.coddisciplina"
-                       " join cadturmas t on t.codturmas = n.codturma"
-                       " where n.codnota in (%1)")
-            .arg(in),
-        params);
-    // In the order of the keys.
-    QList<CloudGradeRow> rows(slice.size());
-    QList<bool> found(slice.size(), false);
-    while (q.next()) {
-        const qsizetype at = place.value(q.value(0).toInt(), -1);
-        if (at < 0) continue;
-        CloudGradeRow& r = rows[at];
-        found[at] = true;
-        r.student = StripAccents(q.value(5).toString());
-        r.discipline = StripAccents(q.value(6).toString());
-        r.className = StripAccents(q.value(15).toString());
-        r.values << q.value(1).toString() << q.value(2).toString() << q.value(3).toString() << q.value(4).toString()
-                 << r.student << r.discipline;
-        for (int i = 7; i <= 11; ++i) r.values << CloudGradeText(q.value(i));
-        r.values << StripAccents(q.value(12).toString()) << CloudGradeText(q.value(13))
-                 << StripAccents(q.value(14).toString()) << r.className
-                 << StripAccents(q.value(16).toString()).toUpper() << DigitsOnly(q.value(17).toString())
-                 << QVariant(q.value(18).toInt());
-    }
-    // A row deleted since its key was read is not sent.
-    QList<CloudGradeRow> out;
-    for (qsizetype i = 0; i < rows.size(); ++i)
-        if (found.at(i)) out << rows.at(i);
-    return out;
-}
-
 GradesPushResult PushCloudGrades(db::Database& cloud, CloudGradeSource& source,
                                  const std::function<void(int, int, const CloudGradeRow&)>& progress) {
     GradesPushResult result;
+    // The school's reading starts here: its first parts come while the cloud deletes.
+    source.start();
     db::Transaction tx(cloud);
-    cloud.exec(QStringLiteral("delete from notas where cnpj = :cnpj"), {{"cnpj", source.cnpj()}});
-    db::RowInserter inserter(cloud, QStringLiteral("notas"), CloudGradeRowColumns());
-    for (const auto& [column, value] : source.shared()) inserter.setConstant(column, value);
+    const SchoolRows earlier = CountSchoolRows(cloud, source.cnpj());
+    qint64 done = 0;
     // The last row handed over: a statement goes before the next row joins it, so at each statement it
     // is the statement's last.
     CloudGradeRow last;
+    const auto tell = [&] {
+        const qint64 total = earlier.rows + source.total();
+        if (progress) progress(int(done), int(std::max(total, done)), last);
+    };
+    tell();
+    DeleteSchoolRows(cloud, source.cnpj(), earlier, [&](qint64 rows) {
+        done += rows;
+        tell();
+    });
+    const qint64 deleted = done;
+    db::RowInserter inserter(cloud, QStringLiteral("notas"), CloudGradeRowColumns());
+    for (const auto& [column, value] : source.shared()) inserter.setConstant(column, value);
+    inserter.paceStatements(int(kStatementMs));
     inserter.onSent([&](qint64 handled) {
-        if (progress) progress(int(handled), source.total(), last);
+        done = deleted + handled;
+        tell();
     });
     inserter.onRowRefused([&](const QVariantList& own, const db::DbError& e) {
         ++result.failed;
         result.failedStatements << cloudGradeStatementText(source.shared(), own);
+        result.failedReasons << db::RowRefusalText(e);
         result.failedWords << db::ServerWords(e);
     });
+    // While the cloud waits for the school, the window still repaints.
+    source.setWaiting(tell);
     while (!source.atEnd())
         for (const CloudGradeRow& row : source.next()) {
             inserter.add(row.values);
             last = row;
         }
+    source.setWaiting({});
     result.rows = inserter.finish().rows;
     tx.commit();
     return result;

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 namespace tessaly::communication {
@@ -34,6 +35,8 @@ struct GradesPushResult {
     int failed = 0;
     // Each refused row's statement with its values, for the memo.
     QStringList failedStatements;
+    // Why the cloud refused each of them, in Portuguese (db::RowRefusalText).
+    QStringList failedReasons;
     // The cloud server's words for each refused row (db::ServerWords), for support.
     QStringList failedWords;
 };
@@ -46,41 +49,62 @@ const QStringList& CloudGradeRowColumns();
 // A grade as the shortest decimal text with a point ("7.5", "10", "0.25"); empty when there is none.
 QString CloudGradeText(const QVariant& value);
 
-// The rows to send for `year`, one per student and discipline, read from the school's database part by
-// part: never the whole school at once. Made, it has read the company (GradesPushRefused without a tax
-// id), the parameters' dates and the keys of the rows to send, in the order they go (class name,
-// student code, the discipline's place on the report card); each next() reads the following rows by
-// their keys, in one statement.
+// The rows to send for `year`, one per student and discipline, in the order they go (class name, student
+// code, the discipline's place on the report card), read from the school's database part by part: never
+// the whole school at once, and never sorted whole. Made, it has read the company (GradesPushRefused
+// without a tax id) and the parameters' dates. Its reading starts at start() (or the first call that
+// needs it) on a connection of its own, on a thread of its own: first the year's grade rows of each class
+// are counted (one cheap read: the bar's range), then the parts are read in order, a class or a few at a
+// time (a class too large for a part, by ranges of its students), each the moment the part before it is
+// taken, so the next part is read while the current one is sent. Without a second connection (the account's connections are
+// limited, say), the parts are read on `local` as they are asked for. A row changed or deleted after the
+// count is sent as it stands when its part is read.
 class CloudGradeSource {
 public:
     CloudGradeSource(db::Database& local, int year, int rowsPerRead = 5000);
+    ~CloudGradeSource();
+    CloudGradeSource(const CloudGradeSource&) = delete;
+    CloudGradeSource& operator=(const CloudGradeSource&) = delete;
 
     // The company's tax id, digits only.
     QString cnpj() const { return cnpj_; }
     // The values every row shares: cloud column -> value.
     const QList<QPair<QString, QVariant>>& shared() const { return shared_; }
-    // The rows in all.
-    int total() const { return int(keys_.size()); }
-    // Whether every row has been read.
-    bool atEnd() const { return at_ >= keys_.size(); }
-    // The next rows, at most `rowsPerRead`: those of the next keys that still exist (none of them, when
-    // all were deleted since their keys were read).
+    // Starts the reading, when it has not started.
+    void start();
+    // The rows in all (waits for the count): at first the year's grade rows of the classes, the most that
+    // can go; each part's count replaced by its rows to send as it is read, so exact once every part is.
+    int total();
+    // Whether every part has been taken (waits for the count).
+    bool atEnd();
+    // The next part's rows: those of its students and classes that are there when it is read (none of
+    // them, when all were deleted since the count). Waits for the part, calling `waiting` (when set)
+    // about ten times a second meanwhile. Throws the reading's DbError.
     QList<CloudGradeRow> next();
+    void setWaiting(std::function<void()> waiting) { waiting_ = std::move(waiting); }
 
 private:
+    struct Reading;
     db::Database& local_;
+    int year_;
+    int perRead_;
     QString cnpj_;
     QList<QPair<QString, QVariant>> shared_;
-    QList<int> keys_;
-    qsizetype at_ = 0;
-    int perRead_ = 5000;
+    std::function<void()> waiting_;
+    std::unique_ptr<Reading> reading_;
 };
 
-// Replaces the school's cloud rows by the rows of `source` in one cloud transaction: the delete, then
-// the rows in statements as large as the cloud's packet takes, sent as they are read. A refused
-// statement is tried again row by row so only the bad rows are left out (and listed). A lost connection
-// rolls the whole push back and throws DbError, leaving the previous snapshot whole.
-// `progress(done, total, row)` follows the rows sent, `row` the last of them.
+// Replaces the school's cloud rows by the rows of `source` in one cloud transaction: the school's earlier
+// rows deleted, then the rows sent as they are read, while `source` reads the next part. Each statement
+// (a part of the delete, or of the rows) is sized so that the cloud takes it in well under a second
+// (0.4 s) at the rate the ones before it went (RowInserter::paceStatements), so the bar moves that often on any
+// packet and any link. A statement the cloud refuses is narrowed by halves down to the rows it refuses,
+// which alone are left out and listed with the reason. A lost connection rolls the whole push back and
+// throws DbError, leaving the previous snapshot whole. `progress(done, total, row)` follows the work from
+// its start: `total` the school's earlier rows in the cloud and the rows to send (CloudGradeSource::total:
+// it only comes down, to the exact count once the school is read), `done` those deleted and sent so far,
+// `row` the last row sent (empty before the first). It is also called again, the same, while the cloud
+// waits for the school.
 GradesPushResult PushCloudGrades(db::Database& cloud, CloudGradeSource& source,
                                  const std::function<void(int, int, const CloudGradeRow&)>& progress = {});
 

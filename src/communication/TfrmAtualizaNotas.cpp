@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tessaly::communication {
 
 TfrmAtualizaNotas::TfrmAtualizaNotas(QWidget* parent) : BaseWindow(parent) {
@@ -68,18 +70,24 @@ bool TfrmAtualizaNotas::btnGerarClick() {
     bool finished = false;
     try {
         CloudGradeSource source(db::Database::main(), Clock::today().year());
-        gauge_->setRange(0, source.total());
-        gauge_->setValue(0);
+        gauge_->setRange(0, 0);
         work.step();
-        // The bar follows the rows sent; the labels name the last row of each statement sent.
-        result = PushCloudGrades(cloud, source, [this, &work](int done, int, const CloudGradeRow& row) {
-            lblAluno_->setText(QStringLiteral("ALUNO.....: ") + row.student);
-            lblDisciplina_->setText(QStringLiteral("DISCIPLINA: ") + row.discipline);
-            lblTurma_->setText(QStringLiteral("TURMA.....: ") + row.className);
+        // The bar has its range as the push starts and follows the earlier rows deleted and the rows
+        // sent; the labels name the last row of each statement sent.
+        result = PushCloudGrades(cloud, source, [this, &work](int done, int total, const CloudGradeRow& row) {
+            if (!row.student.isEmpty() || !row.className.isEmpty()) {
+                lblAluno_->setText(QStringLiteral("ALUNO.....: ") + row.student);
+                lblDisciplina_->setText(QStringLiteral("DISCIPLINA: ") + row.discipline);
+                lblTurma_->setText(QStringLiteral("TURMA.....: ") + row.className);
+            }
+            gauge_->setRange(0, std::max(total, 1));
             gauge_->setValue(done);
             work.step();
         });
-        for (const QString& statement : result.failedStatements) memo_->appendPlainText(statement + "\n \n ");
+        // Each refused row with why, in Portuguese, then its statement.
+        for (qsizetype i = 0; i < result.failedStatements.size(); ++i)
+            memo_->appendPlainText(result.failedReasons.value(i) + QLatin1Char('\n') + result.failedStatements.at(i) +
+                                   "\n \n ");
         finished = true;
     } catch (const GradesPushRefused& e) {
         ui::Dialogs::warn(e.message, ui::Dialogs::attention(), this);

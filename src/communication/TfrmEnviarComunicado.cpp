@@ -19,6 +19,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tessaly::communication {
 
 TfrmEnviarComunicado::TfrmEnviarComunicado(QWidget* parent) : BaseWindow(parent) {
@@ -156,7 +158,12 @@ void TfrmEnviarComunicado::btnAtualizarClick() {
     try {
         gauge_->setRange(0, 0);
         work.step();
-        PullAnnouncementReadings(db::Database::main(), cloud);
+        // The bar follows the readings pulled, part by part.
+        PullAnnouncementReadings(db::Database::main(), cloud, [this, &work](int handled, int total) {
+            gauge_->setRange(0, std::max(total, 1));
+            gauge_->setValue(handled);
+            work.step();
+        });
         gauge_->setRange(0, 1);
         if (list_.isEmpty()) {
             ui::Dialogs::info(QStringLiteral("Sem comunicado para enviar"), ui::Dialogs::attention(), this);

@@ -243,6 +243,7 @@ bool Database::openHandle(const ConnectionSettings& settings, int readTimeoutSec
             "CLIENT_FOUND_ROWS;MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;MYSQL_OPT_WRITE_TIMEOUT=%2")
             .arg(settings.connectTimeoutSeconds)
             .arg(readTimeoutSeconds);
+    if (settings.compress) options += QStringLiteral(";CLIENT_COMPRESS");
     if (settings.host == QLatin1String("localhost") && !settings.socket.isEmpty() && !settings.socket.contains(';'))
         options += QStringLiteral(";UNIX_SOCKET=") + settings.socket;
     db.setConnectOptions(options);

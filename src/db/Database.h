@@ -38,6 +38,9 @@ struct ConnectionSettings {
     // lost; statements run inside LongStatements get longReadTimeoutSeconds instead.
     int readTimeoutSeconds = 30;
     int longReadTimeoutSeconds = 3600;
+    // The client library's compressed protocol, where the server offers it (a database across the
+    // internet: fewer bytes on a slow link for a little processor time at either end).
+    bool compress = false;
 
     // How long a statement waits for a row or a table another connection holds (innodb_lock_wait_timeout
     // and lock_wait_timeout, set on every connection the program opens): under half the read timeout, at

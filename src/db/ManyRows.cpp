@@ -7,7 +7,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
-#include <QSet>
 #include <QSqlQuery>
 #include <QTime>
 
@@ -15,6 +14,8 @@
 #include <optional>
 
 namespace tessaly::db {
+
+bool detail::Fits(const Database& db, qint64 bytes) { return bytes <= kMostStatementBytes && db.fits(bytes); }
 
 namespace {
 
@@ -162,13 +163,7 @@ void AppendJsonValue(QString& out, const QVariant& value, Kind kind) {
 
 // ---------------------------------------------------------------- how much a statement holds
 
-// The most one statement holds whatever the packet, in bytes (the default packet of MariaDB and MySQL):
-// the statement and its copies while it is made and sent stay a few tens of megabytes however large the
-// server's packet is.
-constexpr qint64 kMostStatementBytes = 16 * 1024 * 1024;
-
-// Whether a statement of `bytes`, as sent, may go.
-bool Fits(const Database& db, qint64 bytes) { return bytes <= kMostStatementBytes && db.fits(bytes); }
+using detail::Fits;
 
 // The bytes `value` takes written into a statement.
 qint64 WrittenBytes(Database& db, const QVariant& value) {
@@ -176,10 +171,6 @@ qint64 WrittenBytes(Database& db, const QVariant& value) {
     AppendValues(written, db.handle(), {value});
     return written.size();
 }
-
-// A refusal of the statement by the server, which left nothing of it behind: not a lost connection, not
-// a lock conflict (which ends the whole transaction), not the program's own.
-bool RefusedByServer(const DbError& e) { return e.serverText() && !e.connectionLost() && !e.lockConflict(); }
 
 // ---------------------------------------------------------------- updates by key from JSON
 
@@ -431,217 +422,6 @@ int UpdateRowsStillHolding(Database& db, const QString& table, const QString& ke
     for (const QByteArray& statement : statements) written += db.execAffected(QString::fromUtf8(statement));
     if (tx) tx->commit();
     return written;
-}
-
-// ---------------------------------------------------------------- inserts
-
-struct RowInserter::State {
-    Database& db;
-    QString table;
-    QStringList columns;
-    QStringList constantColumns;
-    QVariantList constants;
-    int existingColumn = -1;
-    std::function<void(qint64)> sent;
-    std::function<void(const QVariantList&, const DbError&)> refused;
-
-    // "insert into t (...) values ", its bytes, and the constants as every row ends with them: made at
-    // the first row.
-    QString head;
-    qint64 headBytes = 0;
-    QByteArray constantText;
-    // The next statement as it goes, "<head>(...),(...)", its bytes, where each of its rows ends, and
-    // their keys when the table's are left out.
-    QString statement;
-    qint64 bytes = 0;
-    QList<qsizetype> ends;
-    QVariantList keys;
-    QByteArray tuple;
-    std::optional<Transaction> tx;
-    InsertedRows made;
-    qint64 handled = 0;
-
-    State(Database& d, const QString& t, const QStringList& c) : db(d), table(t), columns(c) {}
-
-    void start() {
-        QStringList names;
-        for (const QString& c : columns + constantColumns) names << Identifier(c);
-        head = QStringLiteral("insert into %1 (%2) values ").arg(Identifier(table), names.join(QStringLiteral(", ")));
-        headBytes = head.toUtf8().size();
-        for (const QVariant& value : std::as_const(constants)) {
-            constantText += ',';
-            AppendValues(constantText, db.handle(), {value});
-        }
-    }
-
-    // A statement follows this one: they all go inside one transaction.
-    void more() {
-        if (!tx) tx.emplace(db);
-    }
-
-    QStringView rowAt(qsizetype i) const {
-        const qsizetype from = i == 0 ? head.size() : ends.at(i - 1) + 1;
-        return QStringView(statement).sliced(from, ends.at(i) - from);
-    }
-
-    // Which of `some` keys the table holds already: one read.
-    QSet<qint64> existing(const QVariantList& some) {
-        QSet<qint64> found;
-        if (existingColumn < 0) return found;
-        QByteArray list;
-        AppendValues(list, db.handle(), some);
-        const QString column = Identifier(columns.at(existingColumn));
-        QSqlQuery q = db.read(QStringLiteral("select %1 from %2 where %1 in (%3)")
-                                  .arg(column, Identifier(table), QString::fromUtf8(list)));
-        while (q.next()) found.insert(q.value(0).toLongLong());
-        return found;
-    }
-
-    void count(const QSqlQuery& q) {
-        const int n = q.numRowsAffected();
-        if (n > 0 && made.rows == 0) made.firstKey = q.lastInsertId().toLongLong();
-        made.rows += std::max(n, 0);
-    }
-
-    // One row's statement; a refusal told to the caller, when it hears of them, with `values()`, the
-    // row's values.
-    void insertOne(const QString& sql, const Params& params, const std::function<QVariantList()>& values) {
-        try {
-            count(db.exec(sql, params));
-        } catch (const DbError& e) {
-            if (!refused || !RefusedByServer(e)) throw;
-            refused(values(), e);
-        }
-    }
-
-    // The values of the gathered row `i`, as the server reads them from the statement's text: the rows
-    // gathered are held only as that text.
-    QVariantList carried(qsizetype i) {
-        const QStringView row = rowAt(i);
-        QSqlQuery q = db.read(QStringLiteral("select ").append(row.sliced(1, row.size() - 2)));
-        QVariantList values;
-        if (q.next())
-            for (int c = 0; c < columns.size(); ++c) values << q.value(c);
-        return values;
-    }
-
-    void done(qsizetype rowsHandled) {
-        handled += rowsHandled;
-        if (sent) sent(handled);
-    }
-
-    // The rows gathered, in one statement, those the table holds left out; refused, one by one when the
-    // caller hears of the refusals.
-    void send() {
-        const qsizetype gathered = ends.size();
-        if (gathered == 0) return;
-        const QSet<qint64> there = existing(keys);
-        if (!there.isEmpty()) {
-            QString some = head;
-            QList<qsizetype> someEnds;
-            for (qsizetype i = 0; i < gathered; ++i) {
-                if (there.contains(keys.at(i).toLongLong())) continue;
-                if (!someEnds.isEmpty()) some += QLatin1Char(',');
-                some += rowAt(i);
-                someEnds << some.size();
-            }
-            statement = some;
-            ends = someEnds;
-        }
-        try {
-            if (!ends.isEmpty()) count(db.exec(statement));
-        } catch (const DbError& e) {
-            if (!refused || !RefusedByServer(e)) throw;
-            // The statement refused left nothing behind: its rows again, one statement each.
-            for (qsizetype i = 0; i < ends.size(); ++i)
-                insertOne(QString(head).append(rowAt(i)), {}, [this, i] { return carried(i); });
-        }
-        statement.clear();
-        bytes = 0;
-        ends.clear();
-        keys.clear();
-        done(gathered);
-    }
-
-    // A row too large for the packet as text, in a statement of its own: its values bound, as Database
-    // sends any statement (prepared when that fits the packet; refused with the sizes when nothing does).
-    void sendAlone(const QVariantList& row) {
-        if (existingColumn < 0 || existing({row.at(existingColumn)}).isEmpty()) {
-            Params params;
-            const QString holders = BindList(row + constants, QStringLiteral("v"), params);
-            insertOne(head + QLatin1Char('(') + holders + QLatin1Char(')'), params, [&row] { return row; });
-        }
-        done(1);
-    }
-};
-
-RowInserter::RowInserter(Database& db, const QString& table, const QStringList& columns)
-    : d_(std::make_unique<State>(db, table, columns)) {}
-
-RowInserter::~RowInserter() = default;
-
-void RowInserter::setConstant(const QString& column, const QVariant& value) {
-    d_->constantColumns << column;
-    d_->constants << value;
-}
-
-void RowInserter::leaveOutExisting(const QString& column) { d_->existingColumn = int(d_->columns.indexOf(column)); }
-
-void RowInserter::onSent(std::function<void(qint64)> sent) { d_->sent = std::move(sent); }
-
-void RowInserter::onRowRefused(std::function<void(const QVariantList&, const DbError&)> refused) {
-    d_->refused = std::move(refused);
-}
-
-void RowInserter::add(const QVariantList& row) {
-    State& s = *d_;
-    if (row.size() != s.columns.size())
-        throw DbError(QStringLiteral("Linha com %1 valores para %2 colunas.").arg(row.size()).arg(s.columns.size()), {},
-                      {});
-    if (s.head.isEmpty()) s.start();
-    s.tuple = "(";
-    AppendValues(s.tuple, s.db.handle(), row);
-    s.tuple += s.constantText;
-    s.tuple += ')';
-    // The rows go in their order: one that would pass the packet beside those gathered starts the next
-    // statement.
-    if (!Fits(s.db, s.headBytes + s.tuple.size())) {
-        s.more();
-        s.send();
-        s.sendAlone(row);
-        return;
-    }
-    if (!s.ends.isEmpty() && !Fits(s.db, s.bytes + 1 + s.tuple.size())) {
-        s.more();
-        s.send();
-    }
-    if (s.ends.isEmpty()) {
-        s.statement = s.head;
-        s.bytes = s.headBytes;
-    } else {
-        s.statement += QLatin1Char(',');
-        ++s.bytes;
-    }
-    s.statement += QString::fromUtf8(s.tuple);
-    s.bytes += s.tuple.size();
-    s.ends << s.statement.size();
-    if (s.existingColumn >= 0) s.keys << row.at(s.existingColumn);
-}
-
-InsertedRows RowInserter::finish() {
-    d_->send();
-    if (d_->tx) {
-        d_->tx->commit();
-        d_->tx.reset();
-    }
-    return d_->made;
-}
-
-InsertedRows InsertRows(Database& db, const QString& table, const QStringList& columns,
-                        const QList<QVariantList>& rows) {
-    RowInserter inserter(db, table, columns);
-    for (const QVariantList& row : rows) inserter.add(row);
-    return inserter.finish();
 }
 
 QString BindList(const QVariantList& values, const QString& prefix, Params& params) {

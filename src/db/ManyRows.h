@@ -73,9 +73,10 @@ InsertedRows InsertRows(Database& db, const QString& table, const QStringList& c
                         const QList<QVariantList>& rows);
 
 // Rows inserted into `table` as they come, for rows read part by part (a whole school): a statement
-// goes as soon as the next row would pass the packet beside the rows gathered, so only one statement's
-// rows are held at a time. When more than one statement goes, they run inside one transaction (the
-// caller's, when one is open), committed by finish(); an inserter left without finish() rolls back.
+// goes as soon as the next row would pass the packet beside the rows gathered (or, paced, the size the
+// server takes in the time asked), so only one statement's rows are held at a time. When more than one
+// statement goes, they run inside one transaction (the caller's, when one is open), committed by
+// finish(); an inserter left without finish() rolls back.
 class RowInserter {
 public:
     RowInserter(Database& db, const QString& table, const QStringList& columns);
@@ -89,13 +90,22 @@ public:
     // table are left out: not made, not counted. The keys of each statement's rows are read first, in one
     // statement. Before the first add().
     void leaveOutExisting(const QString& column);
-    // Called after each statement, with the rows handled so far (made, left out or refused).
+    // Each statement sized so that the server takes it in about `milliseconds` (its answer included), at
+    // the rate the statements before it went: work whose bar follows the statements (a push across the
+    // internet) moves it that often, on any packet and any link. The first statement is small; each next
+    // one grows (at most twofold) or shrinks with what the server took, never past the packet. Before
+    // the first add(). Without it, each statement is as large as the packet takes.
+    void paceStatements(int milliseconds);
+    // Called after each statement, with the rows handled so far (made, left out or refused); while a
+    // refused statement is narrowed, after each of its parts.
     void onSent(std::function<void(qint64 handled)> sent);
-    // A statement the server refuses (not a lost connection, nor a lock conflict) is sent again row by
-    // row, and each row the server refuses again is told here with the refusal and left out; the other
-    // rows are made. Without it, the refusal is raised. The rows gathered are held only as the
-    // statement's text: a refused row's values are those the server reads from it (a text, a whole
-    // number, a double, a date, a time, a date and time, bytes, or NULL), read back in one statement.
+    // A statement the server refuses (not a lost connection, nor a lock conflict) is split in two and
+    // each half sent again, down to the rows the server refuses alone: one refused row among n costs
+    // about 2·log2(n) statements, never one per row. Each row refused alone is told here with the
+    // refusal and left out; the other rows are made, in their order. Without it, the refusal is raised.
+    // The rows gathered are held only as the statement's text: a refused row's values are those the
+    // server reads from it (a text, a whole number, a double, a date, a time, a date and time, bytes, or
+    // NULL), read back in one statement.
     void onRowRefused(std::function<void(const QVariantList& row, const DbError& error)> refused);
 
     // One row, a value for each of the columns. May send the rows gathered before it.
@@ -108,7 +118,24 @@ private:
     std::unique_ptr<State> d_;
 };
 
+// Why the server refused a row (RowInserter::onRowRefused), in Portuguese, for the person reading the
+// rows left out: by the refusal's number a text longer than its column takes, a number out of its
+// column's range, a key the table holds already, an empty value where the column takes none, a value
+// the column does not take; the column named as the server's words name it; the number for support
+// (NumberedSentence). Any other refusal is the server's, told by its number. The server's own words stay
+// for the details (ServerWords).
+QString RowRefusalText(const DbError& e);
+
 // ":<prefix>0,:<prefix>1,..." for `values`, each bound into `params`: the list of an "in (...)".
 QString BindList(const QVariantList& values, const QString& prefix, Params& params);
+
+namespace detail {
+// The most one statement of many rows holds whatever the packet, in bytes (the default packet of MariaDB
+// and MySQL): the statement and its copies while it is made and sent stay a few tens of megabytes however
+// large the server's packet is.
+constexpr qint64 kMostStatementBytes = 16 * 1024 * 1024;
+// Whether a statement of many rows of `bytes`, as sent, may go.
+bool Fits(const Database& db, qint64 bytes);
+}  // namespace detail
 
 }  // namespace tessaly::db

@@ -25,7 +25,10 @@
 
 #include <algorithm>
 #include <functional>
+#include <iostream>
 #include <memory>
+
+#include <malloc.h>
 
 using namespace tessaly;
 
@@ -80,9 +83,10 @@ protected:
 
 }  // namespace
 
-// 300 rows and 30,000: the same statements on the cloud's connection, for the grades and for the
-// announcements.
-TEST_F(CloudPushes, SendTheSameStatementsForThreeHundredRowsAndThirtyThousand) {
+// 300 rows and 30,000: a handful of statements on the cloud's connection, for the grades and for the
+// announcements: 300 rows in one, 30,000 in a few (each statement grows while the cloud takes it in well
+// under a second, up to the packet), never a statement per batch of rows.
+TEST_F(CloudPushes, SendAHandfulOfStatementsForThreeHundredRowsOrThirtyThousand) {
     QList<qint64> grades, announcements;
     for (const int rows : {300, 30000}) {
         SCOPED_TRACE(rows);
@@ -102,10 +106,132 @@ TEST_F(CloudPushes, SendTheSameStatementsForThreeHundredRowsAndThirtyThousand) {
         EXPECT_EQ(pushed.alreadyThere, 1);
         EXPECT_EQ(cloud.db().scalar("select count(*) from cadcomunicado").toInt(), rows);
     }
-    EXPECT_EQ(grades[0], grades[1]);
-    EXPECT_EQ(announcements[0], announcements[1]);
-    EXPECT_LE(grades[1], 4);         // begin, the delete, the rows, commit
-    EXPECT_LE(announcements[1], 2);  // the codes the cloud holds among them, the rows
+    EXPECT_LE(grades[0], 5);         // begin, the earlier rows counted, the delete, the rows, commit
+    EXPECT_LE(announcements[0], 2);  // the codes the cloud holds among them, the rows
+    EXPECT_LT(grades[1], 30);
+    EXPECT_LT(announcements[1], 30);
+}
+
+// The cloud's connection, opened as the program opens it, travels compressed: a whole school's rows are a
+// fraction of their size on the school's link.
+TEST_F(CloudPushes, TheCloudConnectionIsCompressed) {
+    EXPECT_EQ(cloud.db()
+                  .scalar("select variable_value from information_schema.session_status"
+                          " where variable_name = 'COMPRESSION'")
+                  .toString(),
+              "ON");
+}
+
+namespace {
+
+// The push of 2,000 students (24,000 rows) on `school` to `cloud`, which refuses one of its rows: what the
+// push told, the rows the cloud holds, and the statements the cloud's connection sent (the server's
+// counters).
+struct OneRowRefused {
+    communication::GradesPushResult result;
+    int inCloud = 0;
+    qint64 statements = 0;
+};
+OneRowRefused PushWithOneRowRefused(db::Database& school, db::Database& cloud) {
+    OneRowRefused out;
+    test::RoundTrips trips(cloud);
+    communication::CloudGradeSource source(school, 2025);
+    out.result = communication::PushCloudGrades(cloud, source);
+    out.statements = trips.sinceLast();
+    out.inCloud = cloud.scalar("select count(*) from notas where cnpj = '12345678000190'").toInt();
+    return out;
+}
+
+// A line of /proc/self/status ("VmRSS", "VmHWM") in megabytes.
+double StatusMb(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(QByteArray(field) + ':'))
+            return line.mid(int(qstrlen(field)) + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return -1;
+}
+
+// The memory the process freed handed back to the system, and its peak set to what it holds now: false
+// where the system does not let the peak be set again.
+bool ResetPeakMemory() {
+    malloc_trim(0);
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+}
+
+}  // namespace
+
+// On the default packet (16 MiB) a statement holds thousands of rows: the one row too long for the cloud's
+// column is found by halves, in a few dozen statements, and named with the reason.
+TEST_F(CloudPushes, ARowTooLongForTheCloudIsFoundInAFewStatements) {
+    BuildSchool(db(), 2000);
+    db().exec("update notas set premio = 'MENÇÃO HONROSA' where codcli = 1234 and coddisciplina = 7");
+    cloud.db().exec("alter table notas modify premio varchar(10)");
+    const OneRowRefused pushed = PushWithOneRowRefused(db(), cloud.db());
+    EXPECT_EQ(pushed.inCloud, 23999);
+    EXPECT_EQ(pushed.result.rows, 23999);
+    ASSERT_EQ(pushed.result.failed, 1);
+    EXPECT_EQ(pushed.result.failedReasons,
+              QStringList{QString::fromUtf8("O texto é maior do que a coluna \"premio\" aceita (erro 1406).")});
+    EXPECT_TRUE(pushed.result.failedStatements.value(0).contains(",  codcli='1234'\n"));
+    EXPECT_TRUE(pushed.result.failedStatements.value(0).contains(",  premio='MENCAO HONROSA'\n"));
+    EXPECT_TRUE(pushed.result.failedWords.value(0).startsWith("Erro 1406: Data too long for column 'premio'"));
+    EXPECT_LT(pushed.statements, 100);
+}
+
+// The readings of a whole school's families pulled part by part: 110,000 readings, the memory the pull
+// adds to the process's under 100 MB, every reading in the school and none left marked in the cloud.
+TEST_F(CloudPushes, ALargePullHoldsItsReadingsAPartAtATime) {
+    constexpr int kReadings = 110000;
+    db().exec(QStringLiteral("insert into cadcomunicado (CodComunicado, CodCli, Comunicado, Ativo) "
+                             "select seq, 1000 + seq, concat('Aviso ', seq), 'S' from seq_1_to_%1")
+                  .arg(kReadings));
+    cloud.db().exec(QStringLiteral("insert into cadcomunicado (codcomunicado, codcli, comunicado, dtlido, hrlido,"
+                                   " imeilido, alterado) select seq, 1000 + seq, concat('Aviso ', seq), '2025-03-03'"
+                                   " + interval seq mod 300 day, sec_to_time(seq * 7 mod 86400),"
+                                   " concat('CELULAR-DA-FAMÍLIA-', seq), 'S' from seq_1_to_%1")
+                        .arg(kReadings));
+    if (!ResetPeakMemory()) GTEST_SKIP() << "the system does not let the peak memory be measured again";
+    const double before = StatusMb("VmRSS");
+    EXPECT_EQ(communication::PullAnnouncementReadings(db(), cloud.db()), kReadings);
+    const double added = StatusMb("VmHWM") - before;
+    std::cout << "resident memory before the pull: " << qRound(before) << " MB; added at its peak: " << qRound(added)
+              << " MB\n";
+    EXPECT_LT(added, 100.0) << "resident memory before the pull " << before << " MB, added at its peak " << added;
+    EXPECT_EQ(db().scalar("select count(*) from cadcomunicado where IMEILido = concat('CELULAR-DA-FAMÍLIA-', "
+                          "CodComunicado) and HrLido = sec_to_time(CodComunicado * 7 mod 86400)")
+                  .toInt(),
+              kReadings);
+    EXPECT_EQ(cloud.db().scalar("select count(*) from cadcomunicado where alterado = 'S'").toInt(), 0);
+}
+
+// The grade window's bar on the default packet (16 MiB, where one statement would hold every row), the
+// cloud taking half a millisecond for each row (a trigger): each move of the bar is at most the rows the
+// cloud takes in a second, so it moves at least that often, whatever the packet.
+TEST_F(CloudPushes, TheGradeBarMovesByWhatTheCloudTakesInASecond) {
+    BuildSchool(db(), 500);
+    cloud.db().exec("create trigger lenta before insert on notas for each row set @espera = sleep(0.0005)");
+    Clock::setFixed(QDateTime(QDate(2025, 5, 2), QTime(8, 0)));
+    ui::ScriptedDialogs dialogs;
+    communication::TfrmAtualizaNotas w;
+    w.show();
+    QProgressBar* bar = w.findChild<QProgressBar*>("Gauge1");
+    QList<int> values;
+    QObject::connect(bar, &QProgressBar::valueChanged, bar, [&](int v) {
+        if (bar->maximum() > 1 && (values.isEmpty() || values.constLast() != v)) values << v;
+    });
+    dialogs.answerYes();
+    QTest::mouseClick(w.findChild<QPushButton*>("btnGerar"), Qt::LeftButton);
+    Clock::reset();
+    EXPECT_EQ(dialogs.last().text, QString::fromUtf8("Processo concluído com sucesso"));
+    ASSERT_FALSE(values.isEmpty());
+    EXPECT_EQ(values.constLast(), 6000);
+    int previous = 0;
+    for (const int v : std::as_const(values)) {
+        EXPECT_LE(v - previous, 2000) << "the bar stood still for " << v - previous << " rows";
+        previous = v;
+    }
 }
 
 namespace {
@@ -170,7 +296,7 @@ protected:
 
 }  // namespace
 
-// 15,000 readings (about 2 MB of statement) pulled in a fixed handful of statements on either side.
+// 15,000 readings (about 2 MB of statement) pulled in a few statements on either side.
 TEST_F(CloudOnASmallPacket, FifteenThousandReadingsArePulled) {
     constexpr int kReadings = 15000;
     school_.exec("delete from cadcomunicado");
@@ -184,8 +310,9 @@ TEST_F(CloudOnASmallPacket, FifteenThousandReadingsArePulled) {
                     .arg(kReadings));
     test::RoundTrips local(school_), there(cloud_);
     EXPECT_EQ(communication::PullAnnouncementReadings(school_, cloud_), kReadings);
-    EXPECT_LE(local.sinceLast(), 8);
-    EXPECT_LE(there.sinceLast(), 6);
+    // A few parts, a few statements each.
+    EXPECT_LE(local.sinceLast(), 12);
+    EXPECT_LE(there.sinceLast(), 12);
     EXPECT_EQ(school_
                   .scalar("select count(*) from cadcomunicado where IMEILido = concat('CELULAR-DA-FAMÍLIA-', "
                           "CodComunicado) and DtLido = '2025-03-03' + interval CodComunicado mod 300 day "
@@ -193,6 +320,22 @@ TEST_F(CloudOnASmallPacket, FifteenThousandReadingsArePulled) {
                   .toInt(),
               kReadings);
     EXPECT_EQ(cloud_.scalar("select count(*) from cadcomunicado where alterado = 'S'").toInt(), 0);
+}
+
+// On this packet a statement holds a couple of thousand rows: the one row a trigger of the cloud refuses
+// is found by halves, in a few dozen statements, and named with the reason.
+TEST_F(CloudOnASmallPacket, ARowTheCloudRefusesIsFoundInAFewStatements) {
+    BuildSchool(school_, 2000);
+    admin_.exec("create trigger recusa before insert on notas for each row begin if new.codcli = '1234'"
+                " and new.ordemboletim = 7 then signal sqlstate '45000' set message_text = 'recusada'; end if; end");
+    const OneRowRefused pushed = PushWithOneRowRefused(school_, cloud_);
+    admin_.exec("drop trigger recusa");
+    EXPECT_EQ(pushed.inCloud, 23999);
+    ASSERT_EQ(pushed.result.failed, 1);
+    EXPECT_EQ(pushed.result.failedReasons, QStringList{"O servidor recusou a linha (erro 1644)."});
+    EXPECT_TRUE(pushed.result.failedStatements.value(0).contains(",  codcli='1234'\n"));
+    EXPECT_TRUE(pushed.result.failedStatements.value(0).endsWith(",  ordemboletim=7"));
+    EXPECT_LT(pushed.statements, 100);
 }
 
 // The grades and the announcements of a school, each several statements on this packet, the cloud's
@@ -215,12 +358,13 @@ TEST_F(CloudOnASmallPacket, APushStoppedHalfwayLeavesTheCloudAsItWas) {
     EXPECT_EQ(cloudChecksums().toStdString(), before);
 
     // Whole, the same pushes land, the bar following each statement sent and the labels its last row.
+    // The bar counts the school's 50 earlier rows deleted, then the rows sent.
     communication::CloudGradeSource again(school_, 2025);
     QList<int> done;
     QString last;
     EXPECT_EQ(communication::PushCloudGrades(cloud_, again,
                                              [&](int sent, int total, const communication::CloudGradeRow& row) {
-                                                 EXPECT_EQ(total, 30000);
+                                                 EXPECT_EQ(total, 30050);
                                                  done << sent;
                                                  last = row.student + " / " + row.discipline + " / " + row.className;
                                              })
@@ -228,7 +372,7 @@ TEST_F(CloudOnASmallPacket, APushStoppedHalfwayLeavesTheCloudAsItWas) {
               30000);
     EXPECT_GE(done.size(), 3);
     EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
-    EXPECT_EQ(done.value(done.size() - 1), 30000);
+    EXPECT_EQ(done.value(done.size() - 1), 30050);
     EXPECT_EQ(last.toStdString(), cloud_
                                       .scalar("select concat_ws(' / ', cliente, disciplina, turma) from notas "
                                               "order by id desc limit 1")

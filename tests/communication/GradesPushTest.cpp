@@ -12,6 +12,7 @@
 
 using namespace tessaly;
 using communication::CloudGradeSource;
+using communication::CloudGradeText;
 using communication::PushCloudGrades;
 
 namespace {
@@ -82,18 +83,41 @@ TEST_F(GradesPush, ReplacesOnlyThisSchoolsRows) {
     EXPECT_EQ(cloud.db().scalar("select count(*) from notas").toInt(), 1);
 }
 
-// Rows deleted between the read of the keys and the read of their rows are not sent; a part of the
-// school whose rows were all deleted so does not end the push before the parts after it.
+// The school's earlier rows go whatever key the cloud's table has: ranges of a whole-number key, or one
+// statement without one; another school's rows stay.
+TEST_F(GradesPush, EarlierRowsGoWhateverTheCloudsKey) {
+    const char* const keys[] = {
+        "",                                                                    // the id, a whole number
+        "alter table notas modify id int null, drop primary key",                                // no key
+        "alter table notas modify id int not null auto_increment, add primary key (id, cnpj)",  // two columns
+    };
+    for (const char* key : keys) {
+        SCOPED_TRACE(key);
+        if (*key) cloud.db().exec(QString::fromLatin1(key));
+        cloud.db().exec("delete from notas");
+        cloud.db().exec("insert into notas (id, cnpj, cliente) select seq, if(seq mod 3 = 0, '99999999000199',"
+                        " '12345678000190'), 'VELHO' from seq_1_to_20000");
+        CloudGradeSource source(db(), 2025);
+        EXPECT_EQ(PushCloudGrades(cloud.db(), source).rows, 3);
+        EXPECT_EQ(cloudRows(source.cnpj()).size(), 3);
+        EXPECT_EQ(cloud.db().scalar("select count(*) from notas where cliente = 'VELHO'").toInt(), 6666);
+    }
+}
+
+// Rows deleted between the count and the read of their part are not sent, and the count comes down to
+// the rows sent; a part of the school whose rows were all deleted so does not end the push before the
+// parts after it.
 TEST_F(GradesPush, RowsDeletedWhileThePushReadsAreLeftOutAndTheRestSent) {
+    db().exec("update cadmatricula set codturma = 3");  // a part for each student
     CloudGradeSource source(db(), 2025, 1);
-    ASSERT_EQ(source.total(), 3);
-    db().exec("delete from notas where codcli = 7 and coddisciplina = 1");
+    ASSERT_EQ(source.total(), 5);  // the year's grade rows, the most that can go
+    db().exec("delete from notas where codcli = 7");
     const auto result = PushCloudGrades(cloud.db(), source);
-    EXPECT_EQ(result.rows, 2);
+    EXPECT_EQ(result.rows, 1);
+    EXPECT_EQ(source.total(), 1);
     const auto sent = cloudRows(source.cnpj());
-    ASSERT_EQ(sent.size(), 2);
-    EXPECT_EQ(sent[0].value("disciplina").toString(), "Matematica");
-    EXPECT_EQ(sent[1].value("codcli").toString(), "10");
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].value("codcli").toString(), "10");
 }
 
 TEST_F(GradesPush, RefusedRowsAloneAreLeftOutAndListed) {
@@ -115,6 +139,71 @@ TEST_F(GradesPush, RefusedRowsAloneAreLeftOutAndListed) {
               ",  DtDigBimestre4=18991230\n,  DtDigResultadoFinal=18991230\n,  DtLimDigPremio=18991230\n"
               ",  ordemboletim=1");
     EXPECT_EQ(cloudRows(cnpj).size(), 2);
+    // Why, in Portuguese; the server's own words for support.
+    EXPECT_EQ(result.failedReasons, QStringList{"O servidor recusou a linha (erro 1644)."});
+    EXPECT_EQ(result.failedWords, QStringList{"Erro 1644: recusada"});
+}
+
+// A school read in parts (classes joined into a part, a class read by ranges of its students) goes in
+// the order of one sort of the whole school: class name (names the server orders as one kept together),
+// student, the discipline's place; of a student's repeated rows of a discipline, the one of lowest code,
+// whichever class holds it.
+TEST_F(GradesPush, PartsGoInTheOrderOfOneSortOfTheSchool) {
+    for (const char* t : {"notas", "cadcliente", "cadmatricula", "caddisciplina", "cadturmas"})
+        db().exec(QStringLiteral("delete from %1").arg(QLatin1String(t)));
+    db().exec("insert into caddisciplina (coddisciplina, disciplina, ordemboletim) values"
+              " (1, 'Artes', 3), (2, 'Biologia', 1), (3, 'Quimica', 2)");
+    db().exec("insert into cadturmas (codturmas, turma, turno) values"
+              " (1, 'B', 'Tarde'), (2, 'a', 'Manha'), (3, 'A', 'Manha'), (4, 'C', 'Noite')");
+    db().exec("insert into cadcliente (codcli, cliente, IMEIMae) select seq, concat('Aluno ', seq),"
+              " concat('MAE-', 100000 + seq) from seq_1_to_40");
+    db().exec("insert into cadmatricula (codcli, codturma, periodoletivo, status) select seq, 1 + seq mod 4, 2025,"
+              " 'Cursando' from seq_1_to_40");
+    // Student 6 (class A) has a row of Biologia in class B of a lower code; student 5 (class a) one of
+    // Artes in class C of a higher code.
+    db().exec("insert into notas (codcli, coddisciplina, codturma, codperiodo, m1) values (6, 2, 1, 2025, 1)");
+    db().exec("insert into notas (codcli, coddisciplina, codturma, codperiodo, m1)"
+              " select c.seq, d.seq, 1 + c.seq mod 4, 2025, d.seq from seq_1_to_40 c, seq_1_to_3 d");
+    db().exec("insert into notas (codcli, coddisciplina, codturma, codperiodo, m1) values (5, 1, 4, 2025, 9)");
+    QStringList expected;
+    for (const db::Row& r :
+         db().rows("select n.codcli, d.disciplina, t.turma, n.m1 from notas n join cadturmas t on t.codturmas = n.codturma"
+                   " join caddisciplina d on d.coddisciplina = n.coddisciplina where n.codnota = (select min(o.codnota)"
+                   " from notas o where o.codcli = n.codcli and o.coddisciplina = n.coddisciplina)"
+                   " order by t.turma, n.codcli, d.ordemboletim"))
+        expected << QStringList{r.value("codcli").toString(), r.value("disciplina").toString(),
+                                r.value("turma").toString(), CloudGradeText(r.value("m1"))}
+                        .join('/');
+    ASSERT_EQ(expected.size(), 120);
+    CloudGradeSource source(db(), 2025, 7);
+    EXPECT_EQ(source.total(), 122);
+    EXPECT_EQ(PushCloudGrades(cloud.db(), source).rows, 120);
+    EXPECT_EQ(source.total(), 120);
+    QStringList sent;
+    for (const db::Row& r : cloud.db().rows("select codcli, disciplina, turma, m1 from notas order by id"))
+        sent << QStringList{r.value("codcli").toString(), r.value("disciplina").toString(), r.value("turma").toString(),
+                            r.value("m1").toString()}
+                    .join('/');
+    EXPECT_EQ(sent, expected);
+}
+
+// An account the server allows one connection: the push reads the school on the program's own
+// connection, part by part as the rows are sent.
+TEST_F(GradesPush, WithoutASecondConnectionTheSchoolIsReadOnTheProgramsOwn) {
+    db().exec("drop user if exists 'uma_conexao'@'127.0.0.1'");
+    db().exec("create user 'uma_conexao'@'127.0.0.1' identified by 'senha-de-teste' with max_user_connections 1");
+    db().exec(QStringLiteral("grant select on %1.* to 'uma_conexao'@'127.0.0.1'").arg(db::Identifier(db().settings().database)));
+    db::ConnectionSettings settings = db().settings();
+    settings.user = QStringLiteral("uma_conexao");
+    settings.password = QStringLiteral("senha-de-teste");
+    {
+        db::Database only(QStringLiteral("uma_conexao"));
+        ASSERT_TRUE(only.open(settings));
+        CloudGradeSource source(only, 2025, 1);
+        EXPECT_EQ(PushCloudGrades(cloud.db(), source).rows, 3);
+    }
+    db().exec("drop user 'uma_conexao'@'127.0.0.1'");
+    EXPECT_EQ(cloudRows("12345678000190").size(), 3);
 }
 
 TEST_F(GradesPush, NoTaxIdStopsBeforeTheCloud) {
@@ -133,7 +222,9 @@ TEST_F(GradesPush, WindowListsRefusedRowsAndCountsThem) {
     dialogs.answerYes();
     EXPECT_TRUE(w.btnGerarClick());
     EXPECT_EQ(dialogs.last().text, QString::fromUtf8("Processo concluído: 2 nota(s) enviada(s), 1 não enviada(s) (veja a lista)."));
-    EXPECT_TRUE(w.memo()->toPlainText().startsWith("insert into notas \n set fantasia='Escola Sao Jose'"));
+    EXPECT_TRUE(w.memo()->toPlainText().startsWith(
+        "O servidor recusou a linha (erro 1644).\ninsert into notas \n set fantasia='Escola Sao Jose'"))
+        << w.memo()->toPlainText().toStdString();
     EXPECT_TRUE(w.memo()->toPlainText().endsWith("ordemboletim=1\n \n "));
 
     cloud.db().exec("drop trigger recusa");

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -357,4 +358,57 @@ TEST_F(ManyRowsPacket, ARowPastThePacketAsTextGoesAlone) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("1,5 MB"))) << e.message().toStdString();
     }
     EXPECT_EQ(db_.scalar("select count(*) from fotos").toInt(), 0);
+}
+
+// Rows a server refuses among 20,000 sent in statements of a couple of thousand (a 1 MiB packet): the
+// first, two side by side, one in the middle and the last. Each is found by halving the statement that
+// held it, told with its values and the refusal, and left out; every other row is made, in the rows'
+// order. A few dozen statements for each refused row, never one per row of its statement.
+TEST_F(ManyRowsPacket, RefusedRowsAreFoundByHalvesAndTheRestMade) {
+    constexpr int kRows = 20000;
+    db_.exec("create trigger recusa before insert on linhas for each row begin if new.numero in (0, 7, 8, 9999, 19999)"
+             " then signal sqlstate '45000' set message_text = 'recusada'; end if; end");
+    test::RoundTrips trips(db_);
+    db::RowInserter inserter(db_, "linhas", {"texto", "numero"});
+    QList<int> refused;
+    inserter.onRowRefused([&](const QVariantList& row, const db::DbError& e) {
+        EXPECT_EQ(row.value(0).toString(), rowText(row.value(1).toInt()));
+        EXPECT_EQ(e.nativeCode(), "1644");
+        refused << row.value(1).toInt();
+    });
+    for (int i = 0; i < kRows; ++i) inserter.add({rowText(i), i});
+    EXPECT_EQ(inserter.finish().rows, kRows - 5);
+    EXPECT_EQ(refused, (QList<int>{0, 7, 8, 9999, 19999}));
+    EXPECT_LT(trips.sinceLast(), 5 * 30);
+    QList<int> made;
+    for (const db::Row& r : db_.rows("select numero from linhas order by id")) made << r.value("numero").toInt();
+    ASSERT_EQ(made.size(), kRows - 5);
+    EXPECT_TRUE(std::is_sorted(made.begin(), made.end()));
+    EXPECT_EQ(made.first(), 1);
+    EXPECT_EQ(made.last(), 19998);
+}
+
+// Why a server refused a row, in Portuguese, by the refusal's number, naming the column its words name.
+TEST(RowRefusalText, SaysWhyInPortugueseNamingTheColumn) {
+    const struct {
+        const char* code;
+        const char* words;
+        const char* text;
+    } cases[] = {
+        {"1406", "Data too long for column 'cliente' at row 1312",
+         "O texto é maior do que a coluna \"cliente\" aceita (erro 1406)."},
+        {"1264", "Out of range value for column 'ordemboletim' at row 1",
+         "O número está fora dos limites da coluna \"ordemboletim\" (erro 1264)."},
+        {"1062", "Duplicate entry '7' for key 'PRIMARY'", "Já existe um registro com a mesma chave (erro 1062)."},
+        {"1048", "Column 'cnpj' cannot be null", "A coluna \"cnpj\" não aceita valor vazio (erro 1048)."},
+        {"1366", "Incorrect integer value: 'x' for column `nuvem`.`notas`.`ordemboletim` at row 3",
+         "Um valor não é válido para a coluna \"ordemboletim\" (erro 1366)."},
+        {"1292", "Incorrect date value: '2025-02-30'", "Um valor não é válido para a coluna (erro 1292)."},
+        {"1644", "recusada", "O servidor recusou a linha (erro 1644)."},
+        {"1406", "Data too long", "O texto é maior do que a coluna aceita (erro 1406)."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(db::RowRefusalText(db::DbError::fromServer(QString::fromUtf8(c.words), {}, QString::fromUtf8(c.code))),
+                  QString::fromUtf8(c.text))
+            << c.code << " " << c.words;
 }

@@ -6,6 +6,9 @@
 -- situacao and premio hold the words of the grade rules, with or without accents.
 -- ix_notas_pendencias holds every grade of a class discipline's rows of a year: a teacher's
 -- pending grades (looked for at every login) are read from it without visiting the rows.
+-- ix_notas_aluno_disciplina finds a student's row of a discipline and year of lowest code without
+-- visiting the rows, and ix_notas_turma_aluno walks a class's rows of a year student by student: the
+-- cloud push sends the school class by class, counting each class's rows in the index alone.
 CREATE TABLE `notas` (
   `codnota` int(11) NOT NULL AUTO_INCREMENT,
   `codcli` int(11) DEFAULT NULL,
@@ -50,6 +53,8 @@ CREATE TABLE `notas` (
   KEY `ix_notas_codperiodo` (`codperiodo`),
   KEY `ix_notas_codmatricula` (`codmatricula`),
   KEY `ix_notas_codcli` (`codcli`, `codperiodo`),
+  KEY `ix_notas_aluno_disciplina` (`codcli`, `codperiodo`, `coddisciplina`),
+  KEY `ix_notas_turma_aluno` (`codturma`, `codperiodo`, `codcli`),
   KEY `ix_notas_pendencias` (`coddisciplina`, `codturma`, `codperiodo`, `codmatricula`, `codcli`, `n1b1`, `n2b1`, `n3b1`, `n1b2`, `n2b2`, `n3b2`, `n1b3`, `n2b3`, `n3b3`, `n1b4`, `n2b4`, `n3b4`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
