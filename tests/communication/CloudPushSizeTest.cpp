@@ -309,10 +309,14 @@ TEST_F(CloudOnASmallPacket, FifteenThousandReadingsArePulled) {
                                "from seq_1_to_%1")
                     .arg(kReadings));
     test::RoundTrips local(school_), there(cloud_);
-    EXPECT_EQ(communication::PullAnnouncementReadings(school_, cloud_), kReadings);
-    // A few parts, a few statements each.
-    EXPECT_LE(local.sinceLast(), 12);
-    EXPECT_LE(there.sinceLast(), 12);
+    int parts = -1;  // the bar is told once before the first part and once after each
+    EXPECT_EQ(communication::PullAnnouncementReadings(school_, cloud_, [&](int, int) { ++parts; }), kReadings);
+    // Parts sized to the time each takes (a busy machine makes more of them), a few statements each
+    // whatever its readings: never a statement per reading.
+    EXPECT_GE(parts, 2);
+    EXPECT_LE(parts, kReadings / 500);
+    EXPECT_LE(local.sinceLast(), 3 * parts + 3);
+    EXPECT_LE(there.sinceLast(), 3 * parts + 4);
     EXPECT_EQ(school_
                   .scalar("select count(*) from cadcomunicado where IMEILido = concat('CELULAR-DA-FAMÍLIA-', "
                           "CodComunicado) and DtLido = '2025-03-03' + interval CodComunicado mod 300 day "
