@@ -11,6 +11,7 @@
 #include "CloudFixture.h"
 #include "db/Schema.h"
 #include "support/OwnServer.h"
+#include "support/ProcessMemory.h"
 #include "support/RoundTrips.h"
 #include "support/SharedDatabaseTest.h"
 
@@ -28,7 +29,6 @@
 #include <iostream>
 #include <memory>
 
-#include <malloc.h>
 
 using namespace tessaly;
 
@@ -142,24 +142,6 @@ OneRowRefused PushWithOneRowRefused(db::Database& school, db::Database& cloud) {
     return out;
 }
 
-// A line of /proc/self/status ("VmRSS", "VmHWM") in megabytes.
-double StatusMb(const char* field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(QByteArray(field) + ':'))
-            return line.mid(int(qstrlen(field)) + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return -1;
-}
-
-// The memory the process freed handed back to the system, and its peak set to what it holds now: false
-// where the system does not let the peak be set again.
-bool ResetPeakMemory() {
-    malloc_trim(0);
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
-}
-
 }  // namespace
 
 // On the default packet (16 MiB) a statement holds thousands of rows: the one row too long for the cloud's
@@ -192,10 +174,10 @@ TEST_F(CloudPushes, ALargePullHoldsItsReadingsAPartAtATime) {
                                    " + interval seq mod 300 day, sec_to_time(seq * 7 mod 86400),"
                                    " concat('CELULAR-DA-FAMÍLIA-', seq), 'S' from seq_1_to_%1")
                         .arg(kReadings));
-    if (!ResetPeakMemory()) GTEST_SKIP() << "the system does not let the peak memory be measured again";
-    const double before = StatusMb("VmRSS");
+    if (!test::ResetPeakMemory()) GTEST_SKIP() << "the system does not let the peak memory be measured again";
+    const double before = test::StatusMb("VmRSS");
     EXPECT_EQ(communication::PullAnnouncementReadings(db(), cloud.db()), kReadings);
-    const double added = StatusMb("VmHWM") - before;
+    const double added = test::StatusMb("VmHWM") - before;
     std::cout << "resident memory before the pull: " << qRound(before) << " MB; added at its peak: " << qRound(added)
               << " MB\n";
     EXPECT_LT(added, 100.0) << "resident memory before the pull " << before << " MB, added at its peak " << added;

@@ -7,6 +7,7 @@
 #include "print/PrintJob.h"
 #include "print/PrintSink.h"
 #include "support/ModalKeys.h"
+#include "support/ProcessMemory.h"
 #include "support/TestDatabase.h"
 #include "ui/Session.h"
 
@@ -28,16 +29,7 @@ using namespace tessaly;
 
 namespace {
 
-// A line of /proc/self/status ("VmRSS", "VmHWM") in megabytes.
-double statusMb(const char* field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(QByteArray(field) + ':'))
-            return line.mid(int(qstrlen(field)) + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return -1;
-}
-double residentMb() { return statusMb("VmRSS"); }
+double residentMb() { return test::StatusMb("VmRSS"); }
 
 // The program's preview of the printout and, from it, the print to the held queue "PDF" as the
 // printer dialog leaves the printer.
@@ -63,7 +55,7 @@ public:
                                         },
                                         [&](const QString& m) { told << m; }});
         EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
-        peakMb = statusMb("VmHWM");
+        peakMb = test::StatusMb("VmHWM");
         dialog.reject();
     }
     bool print(const print::Document&) override { return false; }
