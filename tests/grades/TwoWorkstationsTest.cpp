@@ -361,15 +361,15 @@ TEST_F(StudentWriters, TheDuplicateMergeLandsBesideTheClasssWritersOfTheMergedSt
                 EXPECT_EQ(count(table, "codcli = :c", {{"c", wrong.codcli}}), 0) << table;
             const db::Params r{{"c", right.codcli}};
             EXPECT_EQ(count("cadmatricula", "codcli = :c", r), 2);
-            EXPECT_EQ(count("notas", "codcli = :c and codturma = " + QString::number(classA), r), 3);
+            EXPECT_EQ(count("notas", "codcli = :c and codturma = :t", {{"c", right.codcli}, {"t", classA}}), 3);
             for (int d : {port, mat, geo})
-                EXPECT_EQ(count("notas", "codcli = :c and coddisciplina = " + QString::number(d), r), 1) << d;
+                EXPECT_EQ(count("notas", "codcli = :c and coddisciplina = :d", {{"c", right.codcli}, {"d", d}}), 1) << d;
             EXPECT_EQ(count("cadhistorico", "codcli = :c and anoletivo = 2024", r), 1);
             EXPECT_EQ(count("cadhistorico",
-                            "codcli = :c and anoletivo = 2025 and coddisciplinah = " + QString::number(h1), r),
+                            "codcli = :c and anoletivo = 2025 and coddisciplinah = :h", {{"c", right.codcli}, {"h", h1}}),
                       1);
             EXPECT_EQ(count("cadhistorico",
-                            "codcli = :c and anoletivo = 2025 and coddisciplinah = " + QString::number(h2), r),
+                            "codcli = :c and anoletivo = 2025 and coddisciplinah = :h", {{"c", right.codcli}, {"h", h2}}),
                       1);
             const int row = rowOf(Target{right.codcli, wrong.codmatricula}, mat);
             const auto line = db().first(
