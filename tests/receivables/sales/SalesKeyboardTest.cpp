@@ -328,3 +328,74 @@ TEST_F(SalesKeyboardTest, TheNameTypedWithTheEnterLandsInTheProductPickersSearch
         EXPECT_EQ(w.quantityEdit()->text(), QString());
     }
 }
+
+// After an item, the product box left empty by Tab and by Enter, the picker's step running in the key's
+// own pass: the counter sale opens its product picker (closed with Esc, the sale and its item stay and
+// the box keeps the keyboard); the staff sale lets the clerk go on towards "Finalizar" with no message.
+TEST_F(SalesKeyboardTest, AnEmptyProductBoxLeftByTabOrEnterAfterAnItem) {
+    const qint64 ana = addStudent("ANA SOUZA");
+    const int employee = addEmployee("CARLOS PEREIRA");
+    const int pen = addProduct("CANETA AZUL", "10.00", "S", 5);
+    for (const bool staff : {false, true}) {
+        for (const int key : {int(Qt::Key_Tab), int(Qt::Key_Return)}) {
+            SCOPED_TRACE(std::string(staff ? "staff sale" : "counter sale") + (key == Qt::Key_Tab ? ", Tab" : ", Enter"));
+            std::unique_ptr<ui::BaseWindow> window;
+            QWidget* product = nullptr;
+            QWidget* quantity = nullptr;
+            const QAbstractItemModel* items = nullptr;
+            if (staff) {
+                auto* w = new TfrmVendaFunc;
+                window.reset(w);
+                activate(w);
+                PressKey(w, Qt::Key_Return);  // "Novo"
+                TypeKeys(w, QString::number(employee));
+                product = w->productField()->edit();
+                quantity = w->quantityEdit();
+                items = w->itemsModel();
+            } else {
+                auto* w = new TfrmVendas;
+                window.reset(w);
+                activate(w);
+                PressKey(w, Qt::Key_F1);
+                TypeKeys(w, QString::number(ana));
+                product = w->productField()->edit();
+                quantity = w->quantityEdit();
+                items = w->itemsModel();
+            }
+            PressKey(window.get(), Qt::Key_Return);
+            QApplication::processEvents();
+            ASSERT_EQ(window->focusWidget(), product);
+            TypeKeys(window.get(), QString::number(pen));
+            PressKey(window.get(), Qt::Key_Return);
+            ASSERT_EQ(window->focusWidget(), quantity);
+            retype(window.get(), "1");
+            PressKey(window.get(), Qt::Key_Return);
+            retype(window.get(), "10,00");
+            PressKey(window.get(), Qt::Key_Return);
+            PressKey(window.get(), Qt::Key_Return);  // the insert button
+            ASSERT_EQ(items->rowCount(), 1);
+            ASSERT_EQ(window->focusWidget(), product);
+
+            ui::ScriptedDialogs dialogs;
+            bool picked = false;
+            test::WhenSettled<TfrmPesquisaProdutos> look([&](TfrmPesquisaProdutos* p) {
+                picked = true;
+                QTest::keyClick(p, Qt::Key_Escape);
+            });
+            PressKey(window.get(), key);
+            for (int i = 0; i < 5; ++i) QApplication::processEvents();
+            EXPECT_EQ(dialogs.texts(), QStringList());
+            EXPECT_EQ(items->rowCount(), 1);
+            EXPECT_TRUE(window->isVisible());
+            if (staff) {
+                EXPECT_FALSE(picked);
+                EXPECT_NE(window->focusWidget(), product);
+                EXPECT_NE(window->focusWidget(), nullptr);
+            } else {
+                EXPECT_TRUE(picked);
+                EXPECT_TRUE(window->focusWidget() == product || window->focusWidget() == quantity)
+                    << (window->focusWidget() ? window->focusWidget()->objectName().toStdString() : "nothing");
+            }
+        }
+    }
+}
