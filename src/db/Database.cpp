@@ -272,6 +272,11 @@ bool Database::openHandle(const ConnectionSettings& settings, int readTimeoutSec
     return true;
 }
 
+void Database::setLockWait(std::optional<int> seconds) {
+    exec(QStringLiteral("SET SESSION lock_wait_timeout = :espera, innodb_lock_wait_timeout = :espera"),
+         {{QStringLiteral("espera"), seconds.value_or(settings_.lockWaitSeconds())}});
+}
+
 bool Database::open(const ConnectionSettings& settings, QString* error, QString* details) {
     settings_ = settings;
     // A connection opened anew has no transaction of the old one.

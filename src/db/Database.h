@@ -162,6 +162,10 @@ public:
     // Rows touched: for an UPDATE the rows its WHERE found, also those that already held the new
     // values (the connection runs with CLIENT_FOUND_ROWS), so 0 means the row is not there.
     int execAffected(const QString& sql, const Params& params = {});
+    // How long this session's statements wait for a row or a table another connection holds, both the
+    // row locks' wait and the tables'; `seconds` omitted, the connection's own (settings().lockWaitSeconds(),
+    // what every connection opens with).
+    void setLockWait(std::optional<int> seconds = std::nullopt);
     // First column of the first row; an invalid QVariant when there is no row. (A read.)
     QVariant scalar(const QString& sql, const Params& params = {});
     std::optional<Row> first(const QString& sql, const Params& params = {});

@@ -98,8 +98,7 @@ void Upkeep::leaveIfLost(const DbError& e) {
 void Upkeep::useShortWaits() {
     if (shortWaits_) return;
     ++report_.statements;
-    db_.exec(QStringLiteral("SET SESSION lock_wait_timeout = :espera, innodb_lock_wait_timeout = :espera"),
-             {{"espera", options_.lockWaitSeconds}});
+    db_.setLockWait(options_.lockWaitSeconds);
     shortWaits_ = true;
 }
 
@@ -441,8 +440,7 @@ UpkeepReport Upkeep::run() {
             try {
                 // The connection's own waits again (shorter than its read timeout), as every connection has them.
                 ++report_.statements;
-                db_.exec(QStringLiteral("SET SESSION lock_wait_timeout = :espera, innodb_lock_wait_timeout = :espera"),
-                         {{"espera", db_.settings().lockWaitSeconds()}});
+                db_.setLockWait();
             } catch (const DbError& e) {
                 leaveIfLost(e);
                 report_.failures << stepFailure(QStringLiteral("volta da espera padrão por tabelas ocupadas"), e);

@@ -39,13 +39,9 @@ int RollForward(Database& db) { return db.execAffected(RollForwardStatement(), {
 int RollSchoolYearForward(Database& db, int lockWaitSeconds) {
     // A plain read, which waits for nobody; the row is written once a year.
     if (!detail::SchoolYearBehind(db)) return 0;
-    db.exec(QStringLiteral("SET SESSION lock_wait_timeout = :espera, innodb_lock_wait_timeout = :espera"),
-            {{"espera", lockWaitSeconds}});
+    db.setLockWait(lockWaitSeconds);
     // The connection's own waits again, as every connection has them.
-    auto restore = [&db] {
-        db.exec(QStringLiteral("SET SESSION lock_wait_timeout = :espera, innodb_lock_wait_timeout = :espera"),
-                {{"espera", db.settings().lockWaitSeconds()}});
-    };
+    auto restore = [&db] { db.setLockWait(); };
     int moved = 0;
     try {
         moved = detail::RollForward(db);
