@@ -74,13 +74,9 @@ bool TfrmExecutorComando::canClose() {
         return true;
     } catch (const db::DbError& e) {
         // His session ended meanwhile (the transaction went with it, as the box says): nothing is left to
-        // decide. A refusal of the server keeps the window, and his transaction, as they are.
-        if (session_.ended()) {
-            ui::Dialogs::serverError(e, this);
-            return true;
-        }
+        // decide, the window closes. A refusal of the server keeps the window, and his transaction, as they are.
         ui::Dialogs::serverError(e, this);
-        return false;
+        return session_.ended();
     }
 }
 
