@@ -32,7 +32,7 @@ ui::PickerDefinition TfrmProcuraClientes::Definition() {
     // The program's student picker, showing what the counter needs to tell a student from another.
     ui::PickerDefinition d =
         StudentPickerDefinition(QStringLiteral("Procura de Aluno"), QStringLiteral("Digite o nome do aluno desejado:"));
-    d.list.columns = {{"codcli", QStringLiteral("Código")},       {"cliente", QStringLiteral("Cliente")},
+    d.list.columns = {{"codcli", QStringLiteral("Código")},       ui::NameColumn("cliente", QStringLiteral("Cliente")),
                       {"endereco", QStringLiteral("Endereço")}, {"bairro", QStringLiteral("Bairro")},
                       {"cidade", QStringLiteral("Cidade")},     {"cpf", QStringLiteral("CPF")}};
     return d;
@@ -48,7 +48,7 @@ ui::PickerDefinition TfrmPesquisaProdutos::Definition() {
     d.title = QStringLiteral("Pesquisa Produtos");
     d.searchCaption = QStringLiteral("Digite o nome do produto ou serviço");
     d.list.columns = {{"codprod", QStringLiteral("Código")},
-                      {"descricao", QStringLiteral("Descrição")},
+                      ui::NameColumn("descricao", QStringLiteral("Descrição")),
                       {"punit", QStringLiteral("Preço"), ui::ColumnFormat::Money}};
     d.keyColumn = QStringLiteral("codprod");
     // The services at opening; a typed text looks anywhere in the name, in every kind.
@@ -68,7 +68,7 @@ TfrmPesquisaProdutos::TfrmPesquisaProdutos(QWidget* parent) : ui::Picker(Definit
 
 ui::PickerDefinition TfrmPesqFuncVend::Definition() {
     ui::PickerDefinition d = namedPicker(QStringLiteral("Procura Funcionário"), QStringLiteral("Digite o nome do atendente:"),
-                                   {{"codfunc", QStringLiteral("Código")}, {"nome", QStringLiteral("Nome")}},
+                                   {{"codfunc", QStringLiteral("Código")}, ui::NameColumn("nome", QStringLiteral("Nome"))},
                                    QStringLiteral("cadfunc"), QStringLiteral("nome"), QStringLiteral("codfunc"));
     d.list.orderBy = QStringLiteral("nome, codfunc");
     return d;

@@ -476,3 +476,30 @@ TEST_F(SalesWindowsTest, DepartmentRegistryEditsAndDeletesTheShownDepartment) {
     EXPECT_EQ(count("caddepartamento"), 0);
     EXPECT_EQ(product(pen).value("coddepto").toInt(), papelaria);
 }
+
+// The sale's pickers at their own size: the name takes the width the other columns leave, so a long
+// product, student or employee name is read whole, not cut after a few letters.
+TEST_F(SalesWindowsTest, ThePickersGiveTheNameTheirSpareWidth) {
+    addProduct("CADERNO UNIVERSITARIO 10 MATERIAS CAPA DURA", "24.90", "S", 5);
+    addStudent("ANA SOUZA");
+    addEmployee("CARLOS PEREIRA");
+    TfrmPesquisaProdutos products(nullptr);
+    TfrmProcuraClientes students(nullptr);
+    TfrmPesqFuncVend employees(nullptr);
+    const struct {
+        ui::Picker* picker;
+        int nameColumn;
+    } cases[] = {{&products, 1}, {&students, 1}, {&employees, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.picker->windowTitle().toStdString());
+        c.picker->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(c.picker));
+        QTableView* view = c.picker->view();
+        int others = 0;
+        for (int i = 0; i < view->model()->columnCount(); ++i)
+            if (i != c.nameColumn && !view->isColumnHidden(i)) others = std::max(others, view->columnWidth(i));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return view->columnWidth(c.nameColumn) > others; }, 2000))
+            << view->columnWidth(c.nameColumn) << " against " << others;
+        c.picker->close();
+    }
+}
