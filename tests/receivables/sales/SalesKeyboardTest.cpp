@@ -45,6 +45,38 @@ protected:
         PressKey(w, Qt::Key_A, Qt::ControlModifier);
         TypeKeys(w, text);
     }
+    // A counter sale begun by F1 for the student `who`, or a staff sale by "Novo" for the employee `who`,
+    // by keys, up to the product box.
+    struct OpenSale {
+        std::unique_ptr<ui::BaseWindow> window;
+        QWidget* product = nullptr;
+        QLineEdit* quantity = nullptr;
+        const QAbstractItemModel* items = nullptr;
+    };
+    static OpenSale openSale(bool staff, qint64 who) {
+        OpenSale sale;
+        if (staff) {
+            auto* w = new TfrmVendaFunc;
+            sale.window.reset(w);
+            activate(w);
+            PressKey(w, Qt::Key_Return);  // "Novo"
+            sale.product = w->productField()->edit();
+            sale.quantity = w->quantityEdit();
+            sale.items = w->itemsModel();
+        } else {
+            auto* w = new TfrmVendas;
+            sale.window.reset(w);
+            activate(w);
+            PressKey(w, Qt::Key_F1);
+            sale.product = w->productField()->edit();
+            sale.quantity = w->quantityEdit();
+            sale.items = w->itemsModel();
+        }
+        TypeKeys(sale.window.get(), QString::number(who));
+        PressKey(sale.window.get(), Qt::Key_Return);
+        QApplication::processEvents();
+        return sale;
+    }
 };
 
 // F1, the student's code, the product's code, quantity and price each closed with Enter, Enter on
@@ -232,25 +264,9 @@ TEST_F(SalesKeyboardTest, AQuantityOfNothingKeepsTheFocus) {
     for (const bool staff : {false, true}) {
         for (const int key : {int(Qt::Key_Tab), int(Qt::Key_Return)}) {
             SCOPED_TRACE(std::string(staff ? "staff sale" : "counter sale") + (key == Qt::Key_Tab ? ", Tab" : ", Enter"));
-            std::unique_ptr<ui::BaseWindow> window;
-            QLineEdit* quantity = nullptr;
-            if (staff) {
-                auto* w = new TfrmVendaFunc;
-                window.reset(w);
-                activate(w);
-                PressKey(w, Qt::Key_Return);  // "Novo"
-                TypeKeys(w, QString::number(employee));
-                quantity = w->quantityEdit();
-            } else {
-                auto* w = new TfrmVendas;
-                window.reset(w);
-                activate(w);
-                PressKey(w, Qt::Key_F1);
-                TypeKeys(w, QString::number(ana));
-                quantity = w->quantityEdit();
-            }
-            PressKey(window.get(), Qt::Key_Return);
-            QApplication::processEvents();
+            const OpenSale sale = openSale(staff, staff ? employee : ana);
+            const std::unique_ptr<ui::BaseWindow>& window = sale.window;
+            QLineEdit* quantity = sale.quantity;
             TypeKeys(window.get(), QString::number(pen));
             PressKey(window.get(), Qt::Key_Return);
             ASSERT_EQ(window->focusWidget(), quantity);
@@ -339,31 +355,11 @@ TEST_F(SalesKeyboardTest, AnEmptyProductBoxLeftByTabOrEnterAfterAnItem) {
     for (const bool staff : {false, true}) {
         for (const int key : {int(Qt::Key_Tab), int(Qt::Key_Return)}) {
             SCOPED_TRACE(std::string(staff ? "staff sale" : "counter sale") + (key == Qt::Key_Tab ? ", Tab" : ", Enter"));
-            std::unique_ptr<ui::BaseWindow> window;
-            QWidget* product = nullptr;
-            QWidget* quantity = nullptr;
-            const QAbstractItemModel* items = nullptr;
-            if (staff) {
-                auto* w = new TfrmVendaFunc;
-                window.reset(w);
-                activate(w);
-                PressKey(w, Qt::Key_Return);  // "Novo"
-                TypeKeys(w, QString::number(employee));
-                product = w->productField()->edit();
-                quantity = w->quantityEdit();
-                items = w->itemsModel();
-            } else {
-                auto* w = new TfrmVendas;
-                window.reset(w);
-                activate(w);
-                PressKey(w, Qt::Key_F1);
-                TypeKeys(w, QString::number(ana));
-                product = w->productField()->edit();
-                quantity = w->quantityEdit();
-                items = w->itemsModel();
-            }
-            PressKey(window.get(), Qt::Key_Return);
-            QApplication::processEvents();
+            const OpenSale sale = openSale(staff, staff ? employee : ana);
+            const std::unique_ptr<ui::BaseWindow>& window = sale.window;
+            QWidget* product = sale.product;
+            QWidget* quantity = sale.quantity;
+            const QAbstractItemModel* items = sale.items;
             ASSERT_EQ(window->focusWidget(), product);
             TypeKeys(window.get(), QString::number(pen));
             PressKey(window.get(), Qt::Key_Return);
