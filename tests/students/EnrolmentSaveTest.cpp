@@ -127,6 +127,27 @@ TEST_F(EnrolmentSaveTest, RegularSaveRenumbersTheClassByNameWhateverTheStatus) {
     EXPECT_EQ(count("cadpagador"), 0);  // the payer is written by late saves only
 }
 
+// The renumbering reads the classmates' names without locking their rows: another workstation holding one
+// (that student's own save, the duplicate merge: each holds its student before the class) neither holds
+// the save up nor is held up by it.
+TEST_F(EnrolmentSaveTest, RegularSaveRenumbersWhileAClassmateIsHeldElsewhere) {
+    const int turma = addClass("3º ANO", 2025);
+    const qint64 zelia = addStudent({{"cliente", "ZELIA"}});
+    const int zeliaRow = addEnrolment(zelia, turma, 2025);
+    setNumber(zeliaRow, 1);
+    db::Database other(QStringLiteral("outra estacao"));
+    ASSERT_TRUE(other.open(test::TestServer(shared().name())));
+    {
+        db::Transaction held(other);
+        other.exec("select codcli from cadcliente where codcli = :c for update", {{"c", zelia}});
+        const int m = newRow();
+        ASSERT_NO_THROW(SaveEnrolment(db(), request(m, addStudent({{"cliente", "ANA"}}), turma)));
+        EXPECT_EQ(number(m), 1);
+        EXPECT_EQ(number(zeliaRow), 2);
+    }
+    other.close();
+}
+
 TEST_F(EnrolmentSaveTest, FeeTitleIsWrittenOnceByColumnAndOnlyWhenAnsweredYes) {
     const int turma = addClass("3º ANO", 2025);
     const qint64 aluno = addStudent({{"bolsista", QVariant()}});
