@@ -66,6 +66,34 @@ static MovementOutcome saveWithdrawalOnce(db::Database& db, const Withdrawal& w,
         return out;
     }
     db::Transaction tx(db);
+    // The cheques go only while still free, all of them or none: locked by key, ascending, and read as they
+    // are now before anything is written, so two withdrawals never carry one cheque.
+    db::Params cheques;
+    QString in;
+    if (carriesCheques) {
+        QVariantList keys;
+        for (const qint64 c : w.cheques) keys << c;
+        in = db::BindList(keys, QStringLiteral("c"), cheques);
+        QSet<qint64> free;
+        for (const db::Row& r : db.rows(QStringLiteral("select codrec from contasreceber force index (primary) "
+                                                       "where codrec in (%1) and ")
+                                                .arg(in) +
+                                            kFreeCheque + QStringLiteral(" order by codrec for update"),
+                                        cheques))
+            free.insert(r.value(QStringLiteral("codrec")).toLongLong());
+        // Named: the first cheque of the list this withdrawal cannot take (or that it lists twice).
+        QSet<qint64> seen;
+        for (const qint64 codrec : w.cheques) {
+            if (!free.contains(codrec) || seen.contains(codrec)) {
+                out.refusal = QStringLiteral(
+                                  "O cheque do lançamento %1 já foi retirado em outra sangria ou o caixa foi "
+                                  "encerrado. A sangria não foi salva.")
+                                  .arg(codrec);
+                return out;
+            }
+            seen.insert(codrec);
+        }
+    }
     db::Params p = authorParams(author);
     p.insert("dest", w.destinationEmployee);
     p.insert("funccaixa", w.cashierEmployee);
@@ -79,41 +107,15 @@ static MovementOutcome saveWithdrawalOnce(db::Database& db, const Withdrawal& w,
         p);
     const qint64 code = db.lastInsertId();
     if (carriesCheques) {
-        // The cheques are taken in one guarded update, only those still free (rows locked by key,
-        // ascending), so two withdrawals never carry one cheque: all of them or none.
-        QStringList marks;
-        db::Params cheques{{"s", code}};
-        for (int i = 0; i < w.cheques.size(); ++i) {
-            marks << QStringLiteral(":c%1").arg(i);
-            cheques.insert(QStringLiteral("c%1").arg(i), w.cheques.at(i));
-        }
-        const QString in = marks.join(QStringLiteral(", "));
+        cheques.insert(QStringLiteral("s"), code);
+        // The cheques are held: each of them is taken here.
         if (db.execAffected(QStringLiteral("update contasreceber force index (primary) set codsangria = :s "
                                            "where codrec in (%1) and ")
                                 .arg(in) +
                                 kFreeCheque,
-                            cheques) != w.cheques.size()) {
-            // Named: the first cheque of the list this withdrawal did not take (or took twice).
-            QSet<qint64> taken;
-            for (const db::Row& r : db.rows(
-                     QStringLiteral("select codrec from contasreceber where codrec in (%1) and codsangria = :s").arg(in),
-                     cheques))
-                taken.insert(r.value("codrec").toLongLong());
-            qint64 refused = w.cheques.first();
-            QSet<qint64> seen;
-            for (const qint64 codrec : w.cheques) {
-                if (!taken.contains(codrec) || seen.contains(codrec)) {
-                    refused = codrec;
-                    break;
-                }
-                seen.insert(codrec);
-            }
-            out.refusal = QStringLiteral(
-                              "O cheque do lançamento %1 já foi retirado em outra sangria ou o caixa foi "
-                              "encerrado. A sangria não foi salva.")
-                              .arg(refused);
-            return out;
-        }
+                            cheques) != w.cheques.size())
+            throw db::DbError(QStringLiteral("Os cheques da sangria mudaram durante a gravação. A sangria não foi salva."),
+                              {}, {});
         db.exec("update cadsangria set Valor = (select coalesce(sum(vlliq), 0) from contasreceber where codsangria = :s) "
                 "where CodSangria = :s2",
                 {{"s", code}, {"s2", code}});

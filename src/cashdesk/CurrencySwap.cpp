@@ -159,11 +159,14 @@ static SwapOutcome concludeSwapOnce(db::Database& db, const SwapContext& swap, c
     const QVariant storedDue = db.scalar(QStringLiteral("select dtvencimento from contasreceber where codrec = :c"),
                                          {{"c", swap.currentCodrec}});
     const SwapTotals stored = LoadSwapTotals(db, swap.totals.codrecs, swap.discount, storedDue.toDate());
-    if (const qint64 codrec = receivables::DeleteTitlesWhile(db, swap.totals.codrecs, locked,
-                                                             QStringLiteral("contasreceber.dtquitacao is null")))
+    const QString stillOpen = QStringLiteral("contasreceber.dtquitacao is null");
+    const auto takenElsewhere = [&](qint64 codrec) {
         return refuse(QStringLiteral("O título %1 foi recebido ou excluído em outra estação. A troca de numerários "
                                      "não foi gravada.")
                           .arg(codrec));
+    };
+    if (const qint64 codrec = receivables::FirstTitleNotMeeting(db, swap.totals.codrecs, locked, stillOpen))
+        return takenElsewhere(codrec);
     const QString changedElsewhere =
         QStringLiteral("Os títulos desta troca foram alterados em outra estação de trabalho. A troca de "
                        "numerários não foi gravada: confira os valores, lidos novamente, e repita.");
@@ -179,6 +182,9 @@ static SwapOutcome concludeSwapOnce(db::Database& db, const SwapContext& swap, c
     }
     if (stored.amountToPay != swap.totals.amountToPay) return refuse(changedElsewhere);
     out.changed = false;
+    // Every check is behind: the replaced titles go (held and checked, all of them), then the new ones come.
+    if (const qint64 codrec = receivables::DeleteTitlesWhile(db, swap.totals.codrecs, locked, stillOpen))
+        return takenElsewhere(codrec);
 
     const QDateTime now = Clock::now();
     const QDate today = now.date();

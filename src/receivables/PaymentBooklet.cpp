@@ -150,15 +150,6 @@ BookletResult GenerateBooklet(db::Database& db, const BookletRequest& r) {
     if (!result.message.isEmpty()) return result;
 
     db::Transaction tx(db);
-    // The flag first: a second workstation that loaded the same enrolment waits here for this
-    // transaction and then finds the flag "S".
-    if (db.execAffected(QStringLiteral("update cadmatricula set carnegerado = 'S' "
-                                       "where codmatricula = :codmatricula and carnegerado = 'N'"),
-                        {{"codmatricula", r.codmatricula}}) != 1) {
-        result.outcome = BookletResult::Outcome::AlreadyGenerated;
-        result.message = QStringLiteral("O carnê desta matrícula já foi gerado.");
-        return result;
-    }
     // The course's cost, the student's payer and the booklet currency, in one read.
     const auto facts = db.first(
         QStringLiteral("select (select pcusto from cadprod where codprod = :codprod and revenda = 'C') as pcusto, "
@@ -170,7 +161,16 @@ BookletResult GenerateBooklet(db::Database& db, const BookletRequest& r) {
         result.message = QStringLiteral(
             "A moeda de carnê dos parâmetros do sistema não é uma moeda do tipo carnê (CN). "
             "Por favor, verifique os parâmetros do sistema.");
-        return result;  // rolls the flag back
+        return result;
+    }
+    // Then the flag, before anything is written: a second workstation that loaded the same enrolment
+    // waits here for this transaction and then finds the flag "S".
+    if (db.execAffected(QStringLiteral("update cadmatricula set carnegerado = 'S' "
+                                       "where codmatricula = :codmatricula and carnegerado = 'N'"),
+                        {{"codmatricula", r.codmatricula}}) != 1) {
+        result.outcome = BookletResult::Outcome::AlreadyGenerated;
+        result.message = QStringLiteral("O carnê desta matrícula já foi gerado.");
+        return result;
     }
     const int currency = facts->value("moeda").toInt();
     const int payer = facts->value("codpagador").toInt();

@@ -1,6 +1,7 @@
 #include "receivables/ReceivableTitle.h"
 
 #include "core/Text.h"
+#include "db/ManyRows.h"
 #include "receivables/Binding.h"
 #include "receivables/Orders.h"
 
@@ -181,32 +182,47 @@ QList<qint64> LockTitles(db::Database& db, QList<qint64> codrecs) {
     return found;
 }
 
+qint64 FirstTitleNotMeeting(db::Database& db, const QList<qint64>& codrecs, const QList<qint64>& locked,
+                            const QString& condition) {
+    if (codrecs.isEmpty()) return 0;
+    QVariantList keys;
+    for (const qint64 c : codrecs) keys << c;
+    db::Params params;
+    const QString in = db::BindList(keys, QStringLiteral("k"), params);
+    // The rows are held (locked): read as they are now, by key.
+    QSet<qint64> meeting;
+    for (const db::Row& r : db.rows(QStringLiteral("select codrec from contasreceber force index (primary) "
+                                                   "where codrec in (%1) and ")
+                                            .arg(in) +
+                                        condition,
+                                    params))
+        meeting.insert(r.value(QStringLiteral("codrec")).toLongLong());
+    const QSet<qint64> held(locked.cbegin(), locked.cend());
+    QSet<qint64> seen;
+    for (const qint64 codrec : codrecs) {
+        if (!held.contains(codrec) || !meeting.contains(codrec) || seen.contains(codrec)) return codrec;
+        seen.insert(codrec);
+    }
+    return 0;
+}
+
 qint64 DeleteTitlesWhile(db::Database& db, const QList<qint64>& codrecs, const QList<qint64>& locked,
                          const QString& condition) {
     if (codrecs.isEmpty()) return 0;
-    QStringList holders;
+    // Every one is checked before any goes: a refusal deletes nothing.
+    if (const qint64 refused = FirstTitleNotMeeting(db, codrecs, locked, condition)) return refused;
+    QVariantList keys;
+    for (const qint64 c : codrecs) keys << c;
     db::Params params;
-    for (int i = 0; i < codrecs.size(); ++i) {
-        holders << QStringLiteral(":k%1").arg(i);
-        params.insert(QStringLiteral("k%1").arg(i), codrecs.at(i));
-    }
-    const QString in = holders.join(QStringLiteral(", "));
+    const QString in = db::BindList(keys, QStringLiteral("k"), params);
     if (db.execAffected(QStringLiteral("delete contasreceber from contasreceber force index (primary) "
                                        "where codrec in (%1) and ")
                                 .arg(in) +
                             condition,
-                        params) == codrecs.size())
-        return 0;
-    // Which one stayed: locked (so there) and still here, the condition refused it; or not there at all.
-    QSet<qint64> deleted(locked.cbegin(), locked.cend());
-    for (const db::Row& r : db.rows(QStringLiteral("select codrec from contasreceber where codrec in (%1)").arg(in), params))
-        deleted.remove(r.value(QStringLiteral("codrec")).toLongLong());
-    QSet<qint64> seen;
-    for (const qint64 codrec : codrecs) {
-        if (!deleted.contains(codrec) || seen.contains(codrec)) return codrec;
-        seen.insert(codrec);
-    }
-    return codrecs.first();
+                        params) != codrecs.size())
+        // Held and checked above: only a row changed by no lock (a table without transactions) gets here.
+        throw db::DbError(QStringLiteral("Os títulos mudaram durante a gravação. Nada foi gravado."), {}, {});
+    return 0;
 }
 
 bool ChangeOpenTitle(db::Database& db, qint64 codrec, const QList<QPair<QString, QVariant>>& values) {

@@ -89,11 +89,14 @@ std::optional<ReceivableTitle> FindTitle(db::Database& db, qint64 codrec);
 // each other instead of deadlocking. Returns the codes found, ascending.
 QList<qint64> LockTitles(db::Database& db, QList<qint64> codrecs);
 
-// Deletes the titles `codrecs`, each only while it meets `condition` (a fixed text on contasreceber,
-// such as "contasreceber.dtquitacao is null"), in one statement by key; `locked` is what the caller's
-// LockTitles of them found, in the same transaction. 0 when every one went; otherwise the first of
-// `codrecs`, in their order, that did not (gone already, no longer meeting the condition, or listed
-// twice): the caller refuses, and its transaction takes the others back.
+// The first of the titles `codrecs`, in their order, that is gone, no longer meets `condition` (a fixed
+// text on contasreceber, such as "contasreceber.dtquitacao is null") or is listed twice; 0 when none.
+// `locked` is what the caller's LockTitles of them found, in the same transaction. Writes nothing.
+qint64 FirstTitleNotMeeting(db::Database& db, const QList<qint64>& codrecs, const QList<qint64>& locked,
+                            const QString& condition);
+// Deletes the titles `codrecs` when every one still meets `condition` (FirstTitleNotMeeting), in one
+// statement by key. 0 when every one went; otherwise the first that could not, and nothing is deleted:
+// the caller refuses.
 qint64 DeleteTitlesWhile(db::Database& db, const QList<qint64>& codrecs, const QList<qint64>& locked,
                          const QString& condition);
 

@@ -120,9 +120,10 @@ static Correction deleteReceivableOnce(db::Database& db, qint64 codrec, const QS
     db::Transaction transaction(db);
     const auto t = LockReceivable(db, codrec);
     if (!t) return Refusal(kTitleGone);
-    db.exec(QStringLiteral("delete from pagtitulo where codrec = :k"), {{"k", codrec}});
+    // The title first: its payments go only with it.
     if (db.execAffected(QStringLiteral("delete from contasreceber where codrec = :k"), {{"k", codrec}}) != 1)
         return Refusal(kTitleGone);
+    db.exec(QStringLiteral("delete from pagtitulo where codrec = :k"), {{"k", codrec}});
     const QString sentence =
         ReceivableSentence(QStringLiteral("Contas a receber excluido pelo usuário: "), login, *t, {}, codrec);
     WriteAuditRow(db, t->numped, sentence);

@@ -1,6 +1,7 @@
 #include "CashDeskFixture.h"
 
 #include "cashdesk/CashMovements.h"
+#include "support/RoundTrips.h"
 
 namespace tessaly::test {
 namespace {
@@ -79,9 +80,11 @@ TEST_F(CashMovementsTest, AChequeTakenMeanwhileRefusesTheSaveNamingIt) {
     EXPECT_FALSE(cashdesk::FreeChequeValue(db(), b));
     EXPECT_EQ(cashdesk::FreeChequeValue(db(), a), amount("150"));
 
+    const qint64 writes = test::SessionWrites(db());
     const auto out = cashdesk::SaveWithdrawal(db(), {4, 3, "", Money(), true, {a, b}}, author());
     EXPECT_FALSE(out.saved());
     EXPECT_TRUE(out.refusal.contains(QString::number(b))) << out.refusal.toStdString();
+    EXPECT_EQ(test::SessionWrites(db()), writes) << "the refusal came after a write, undone only by the rollback";
     EXPECT_EQ(column(a, "codsangria"), "0");
     EXPECT_EQ(count("cadsangria"), 1);
     EXPECT_EQ(count("cadmovimento"), 1);

@@ -7,6 +7,7 @@
 #include "cashdesk/TfrmRecebimentoCaixa.h"
 #include "cashdesk/UnifiedPayoff.h"
 #include "support/ModalKeys.h"
+#include "support/RoundTrips.h"
 #include "support/TestDatabase.h"
 
 #include <QApplication>
@@ -194,9 +195,11 @@ TEST_F(ChangedElsewhere, APunctualSwapFollowsTheValueWithDiscountAndTheDueDate) 
         ASSERT_EQ(AddSwapMeans(db(), shown.numped, cash), QString());
         other_->exec(QStringLiteral("update contasreceber set %1 where codrec = :c").arg(QLatin1String(set)),
                      {{"c", codrec}});
+        const qint64 writes = test::SessionWrites(db());
         const SwapOutcome out = ConcludeCurrencySwap(db(), swap, {kUser, "MARIA", 3, kDesk, kSalesAccount, true});
         EXPECT_FALSE(out.done);
         EXPECT_TRUE(out.changed);
+        EXPECT_EQ(test::SessionWrites(db()), writes) << "the refusal came after a write, undone only by the rollback";
         EXPECT_EQ(count("contasreceber", "codrec = :c and dtquitacao is null", {{"c", codrec}}), 1);
         EXPECT_EQ(count("contasreceber"), 1);
         EXPECT_EQ(count("cadformapag"), 1) << "the drafts stay for another try";

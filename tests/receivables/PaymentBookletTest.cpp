@@ -2,6 +2,7 @@
 
 #include "receivables/PaymentBooklet.h"
 #include "receivables/ReceivableTitle.h"
+#include "support/RoundTrips.h"
 #include "support/TestDatabase.h"
 
 #include <atomic>
@@ -130,9 +131,11 @@ TEST_F(PaymentBookletTest, RefusesWithoutWritingAnything) {
         c.setUp();
         BookletRequest r = requestOf(e);
         c.change(r);
+        const qint64 writes = test::SessionWrites(db());
         const BookletResult result = GenerateBooklet(db(), r);
         EXPECT_EQ(result.outcome, BookletResult::Outcome::Refused);
         EXPECT_EQ(result.message, QString::fromUtf8(c.message));
+        EXPECT_EQ(test::SessionWrites(db()), writes) << "the refusal came after a write, undone only by the rollback";
         EXPECT_EQ(flag(e.codmatricula), "N");
         EXPECT_EQ(count("pedido") + count("pedidoitens") + count("contasreceber"), 0);
         db().exec("update cadparametos set moedacarne = :m", {{"m", currency}});

@@ -28,4 +28,12 @@ qint64 RoundTrips::sinceLast() {
 
 qint64 SessionRoundTrips(db::Database& db) { return counters(db) - 1; }
 
+qint64 SessionWrites(db::Database& db) {
+    return db
+        .scalar(QStringLiteral("select sum(variable_value) from information_schema.session_status where variable_name in "
+                               "('COM_INSERT', 'COM_INSERT_SELECT', 'COM_UPDATE', 'COM_UPDATE_MULTI', 'COM_DELETE', "
+                               "'COM_DELETE_MULTI', 'COM_REPLACE', 'COM_REPLACE_SELECT')"))
+        .toLongLong();
+}
+
 }  // namespace tessaly::test

@@ -26,4 +26,8 @@ private:
 // counting this reading.
 qint64 SessionRoundTrips(db::Database& db);
 
+// The statements that write rows (an insert, an update, a delete or a replace, of any form) `db`'s
+// connection has sent since it connected, as the server counts them: a write later rolled back counts.
+qint64 SessionWrites(db::Database& db);
+
 }  // namespace tessaly::test
