@@ -240,6 +240,12 @@ void TfrmAberturaChamado::showCustomer() {
     lblTelefones_->setText(phones.join(QStringLiteral("   ")));
 }
 
+void TfrmAberturaChamado::showEvent(QShowEvent* event) {
+    ui::BaseWindow::showEvent(event);
+    // Its boxes only show the ticket until "Novo" or "Alterar": the keyboard on "Novo".
+    restAtOpening();
+}
+
 void TfrmAberturaChamado::btnNovoClick() {
     const QDateTime now = Clock::now();
     try {

@@ -73,6 +73,9 @@ public:
     // A type chosen in the list: the expected date is today plus the type's days.
     void typeChosen(int index);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void setEditing(bool editing);
     void showCustomer();

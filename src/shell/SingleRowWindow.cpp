@@ -140,9 +140,16 @@ void SingleRowWindow::start() {
     pages_->setCurrentIndex(0);
 }
 
+QWidget* SingleRowWindow::restingFocus() {
+    if (QWidget* box = ui::FirstBox(this, true)) return box;
+    if (btnAlterar_ && btnAlterar_->isVisibleTo(this) && btnAlterar_->isEnabled()) return btnAlterar_;
+    return ui::BaseWindow::restingFocus();
+}
+
 void SingleRowWindow::showEvent(QShowEvent* event) {
     start();
     ui::BaseWindow::showEvent(event);
+    restAtOpening();
 }
 
 bool SingleRowWindow::readStored(db::Row* row) {

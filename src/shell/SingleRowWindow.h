@@ -96,6 +96,9 @@ protected:
 
     bool handleKey(QKeyEvent* event) override;
     bool canClose() override;
+    // Browsing, the keyboard rests on the first box that takes it, else on "Editar" (the command the window
+    // offers next), never on the tab bar.
+    QWidget* restingFocus() override;
     void showEvent(QShowEvent* event) override;
     db::Database& database();
 

@@ -403,6 +403,7 @@ QWidget* FirstBox(QWidget* area, bool boxesOnly) {
     if (!area) return nullptr;
     QWidget* const start = area->window();
     QWidget* firstBox = nullptr;
+    QWidget* firstCommand = nullptr;
     QWidget* anyControl = nullptr;
     QWidget* w = start;
     do {
@@ -410,11 +411,14 @@ QWidget* FirstBox(QWidget* area, bool boxesOnly) {
         if ((w == area || area->isAncestorOf(w)) && takesKeyboard(w)) {
             if (takesTyping(w)) return w;
             if (!firstBox && isBox(w)) firstBox = w;
+            if (!firstCommand && qobject_cast<QPushButton*>(w)) firstCommand = w;
             if (!anyControl) anyControl = w;
         }
     } while (w != start);
     if (firstBox) return firstBox;
-    return boxesOnly ? nullptr : anyControl;
+    if (boxesOnly) return nullptr;
+    // No box: a command, where Enter acts, before a tab bar or a box that only shows its value.
+    return firstCommand ? firstCommand : anyControl;
 }
 
 void FocusListOnItsRow(QAbstractItemView* list) {
@@ -442,6 +446,12 @@ void BaseWindow::showEvent(QShowEvent* event) {
         s.box->setFocus(Qt::OtherFocusReason);
         break;
     }
+}
+
+void BaseWindow::restAtOpening() {
+    QWidget* focus = focusWidget();
+    if (focus && FirstBox(focus, true) == focus) return;
+    if (QWidget* resting = restingFocus(); resting && resting != focus) resting->setFocus(Qt::OtherFocusReason);
 }
 
 void BaseWindow::setSearchBox(QLineEdit* box, QAbstractItemView* list) {

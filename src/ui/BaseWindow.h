@@ -114,6 +114,10 @@ protected:
     // Where the focus goes when nothing of the window has it any more (its box disabled by a command,
     // its page hidden): the window's first enabled box (FirstBox()) by default.
     virtual QWidget* restingFocus();
+    // As the window opens, from its showEvent: unless the keyboard is already on a box, it goes to
+    // restingFocus(), never to a tab bar or a box that only shows its value (the key "Código" of a page
+    // whose boxes are off while browsing), which Qt would give it first.
+    void restAtOpening();
     // Closing steps of the derived window; the base clears the window's query models.
     virtual void closing();
 
@@ -150,8 +154,8 @@ private:
 
 // The first box of `area` that takes the keyboard, in the order Tab visits them: an enabled, shown box
 // that takes letters or digits (an edit, a date or number box, a drop-down list); else its first list or
-// choice (not a command button nor a tab bar); else, unless `boxesOnly`, its first control that takes
-// the keyboard at all; nullptr when it has none.
+// choice (not a command button nor a tab bar); else, unless `boxesOnly`, its first command button, else
+// its first control that takes the keyboard at all; nullptr when it has none.
 QWidget* FirstBox(QWidget* area, bool boxesOnly = false);
 
 // A button of a window's command bar: a click runs its command without taking the focus, as its key

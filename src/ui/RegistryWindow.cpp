@@ -185,6 +185,7 @@ void RegistryWindow::start() {
 void RegistryWindow::showEvent(QShowEvent* event) {
     start();
     BaseWindow::showEvent(event);
+    restAtOpening();
 }
 
 void RegistryWindow::refreshList() {

@@ -463,7 +463,8 @@ TEST_F(FirstKeys, EveryRegistryKeepsTheKeyboardAfterSaveAndCancel) {
 // Every window of the menu opens with the keyboard on a box, a choice or a list, when it has one: not on
 // its tab bar, nor on a command button (an Enter would run it), nor nowhere; and on a box that takes
 // letters or digits (an edit, a date, a number, a drop-down list) when it has one, not on a list or a
-// choice beside it. Letters typed as it opens reach that box when it is one they are typed into.
+// choice beside it. Letters typed as it opens reach that box when it is one they are typed into. A window
+// with nothing to type in while browsing opens on the command it offers next.
 TEST_F(FirstKeys, EveryMenuWindowOpensWithTheKeyboardOnABox) {
     class TypeAsItShows : public QObject {
     public:
@@ -508,7 +509,22 @@ TEST_F(FirstKeys, EveryMenuWindowOpensWithTheKeyboardOnABox) {
             hasBox = hasBox || (isBox(w) && offered(w));
             hasTypingBox = hasTypingBox || (takesTyping(w) && offered(w));
         }
-        if (!hasBox) return;
+        if (!hasBox) {
+            // Nothing to type in while browsing (a detail page whose boxes are off): the keyboard is on the
+            // command the window offers next, where Enter acts, or on a text it shows, whose page keys
+            // scroll it; not on a box that only shows its value.
+            QWidget* at = QApplication::focusWidget();
+            const bool acts = at && at->window() == window && at->isVisible() && at->isEnabled() &&
+                              (qobject_cast<QPushButton*>(at) || qobject_cast<QPlainTextEdit*>(at) ||
+                               qobject_cast<QTextEdit*>(at));
+            if (!acts)
+                faults << key + QStringLiteral(", with nothing to type in: the keyboard is on ") +
+                              (QApplication::focusWidget()
+                                   ? QString::fromLatin1(QApplication::focusWidget()->metaObject()->className()) +
+                                         QLatin1Char(' ') + QApplication::focusWidget()->objectName()
+                                   : QStringLiteral("nothing"));
+            return;
+        }
         ++tried;
         QWidget* focus = QApplication::focusWidget();
         // A box's own parts (a date box's edit, a combo's list) count as the box.
