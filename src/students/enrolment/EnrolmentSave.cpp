@@ -6,11 +6,7 @@
 #include "receivables/ReceivableTitle.h"
 #include "students/StudentPhoto.h"
 
-#include <QMap>
-#include <QPair>
 #include <QStringList>
-
-#include <algorithm>
 
 namespace tessaly::students {
 
@@ -134,40 +130,26 @@ bool HasDuplicateEnrolment(db::Database& db, qint64 codcli, int periodoletivo, i
 void RenumberClassByName(db::Database& db, int codturma, int periodoletivo) {
     // One number per student of the class and year whatever the status, by name; a student with two
     // enrolments in the class gets the same number on both. Students no longer registered keep theirs.
-    // The class's enrolments are locked (after the class, as every writer takes them) and read as they are
-    // now. The students' names are read without a lock: a lock on a classmate's row, taken after the class,
-    // would come against the order every writer follows (the student before the class), and two saves into
-    // one class, each holding its own student, would wait for each other's. The read sees the names as
-    // they were when the transaction first read without a lock, here (every read before it locks).
-    QMap<qint64, QList<QPair<int, int>>> byStudent;  // codcli -> (codmatricula, numchamada)
-    for (const db::Row& r :
-         db.rows(QStringLiteral("select codmatricula, codcli, numchamada from cadmatricula "
-                                "where codturma = :turma and periodoletivo = :ano order by codmatricula for update"),
-                 {{"turma", codturma}, {"ano", periodoletivo}}))
-        if (!r.value(QStringLiteral("codcli")).isNull())
-            byStudent[r.value(QStringLiteral("codcli")).toLongLong()] << qMakePair(
-                r.value(QStringLiteral("codmatricula")).toInt(),
-                r.value(QStringLiteral("numchamada")).isNull() ? -1 : r.value(QStringLiteral("numchamada")).toInt());
-    if (byStudent.isEmpty()) return;
-    QStringList marks;
-    db::Params students;
-    for (auto it = byStudent.cbegin(); it != byStudent.cend(); ++it) {
-        marks << QStringLiteral(":c%1").arg(marks.size());
-        students.insert(marks.last().mid(1), it.key());
-    }
-    // The rank by name (the column's own collation), then by code: the older registration first.
+    // The rows are read without a lock: a lock on a classmate's student row, taken after the class, would
+    // come against the order every writer follows (the student before the class), and two saves into one
+    // class, each holding its own student, would wait for each other's. The read is the transaction's
+    // first without a lock (every read before it locks), so it sees the rows as they are now, after the
+    // class's lock: no other save into the class comes between. Only the numbers that change are written,
+    // by key.
     QList<db::KeyedValues> changed;
-    for (const db::Row& r :
-         db.rows(QStringLiteral("select codcli, dense_rank() over (order by cliente, codcli) as k from cadcliente "
-                                "where codcli in (%1)")
-                     .arg(marks.join(QStringLiteral(", "))),
-                 students)) {
-        const int k = r.value(QStringLiteral("k")).toInt();
-        for (const auto& [codmatricula, numchamada] : byStudent.value(r.value(QStringLiteral("codcli")).toLongLong()))
-            if (numchamada != k) changed << db::KeyedValues{codmatricula, {{QStringLiteral("numchamada"), k}}};
+    for (const db::Row& r : db.rows(
+             QStringLiteral("select x.codmatricula, x.numchamada, dense_rank() over (order by c.cliente, c.codcli) as k "
+                            "from cadmatricula x join cadcliente c on c.codcli = x.codcli "
+                            "where x.codturma = :turma and x.periodoletivo = :ano order by x.codmatricula"),
+             {{"turma", codturma}, {"ano", periodoletivo}})) {
+        const QVariant k = r.value(QStringLiteral("k"));
+        const QVariant now = r.value(QStringLiteral("numchamada"));
+        if (now.isNull() || now.toLongLong() != k.toLongLong())
+            changed << db::KeyedValues{r.value(QStringLiteral("codmatricula")).toLongLong(),
+                                       {{QStringLiteral("numchamada"), k}}};
     }
-    std::sort(changed.begin(), changed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    if (!changed.isEmpty()) db::UpdateRowsFromJson(db, QStringLiteral("cadmatricula"), QStringLiteral("codmatricula"), changed);
+    if (!changed.isEmpty())
+        db::UpdateRowsFromJson(db, QStringLiteral("cadmatricula"), QStringLiteral("codmatricula"), changed);
 }
 
 int AppendToRollCall(db::Database& db, int codmatricula, int codturma, int periodoletivo) {
