@@ -159,8 +159,10 @@ QList<CloudGradeRow> ReadPart(db::Database& db, int year, const PartPlan& part) 
     return rows;
 }
 
-// Parts read but not taken yet, at most: what the reading holds beside the part being sent.
-constexpr int kPartsAhead = 2;
+// Parts read but not taken yet, at most: what the reading holds beside the part being sent. A statement
+// sized to take the cloud 0.4 s may hold three parts' rows or more: while the cloud takes it, the reading
+// reads as many ahead, so the next statement does not wait for the school.
+constexpr int kPartsAhead = 4;
 
 QAtomicInt g_readingConnections;
 
