@@ -41,17 +41,35 @@ std::optional<Money> FreeChequeValue(db::Database& db, qint64 codrec) {
     return Money::fromVariant(v);
 }
 
+namespace {
+
+// Of the cheques bound as `in` (with `params`), those still free, read by key in one statement; `lock`:
+// locked, by key ascending, until the transaction ends.
+QSet<qint64> FreeAmong(db::Database& db, const QString& in, const db::Params& params, bool lock) {
+    QSet<qint64> free;
+    for (const db::Row& r : db.rows(QStringLiteral("select codrec from contasreceber force index (primary) "
+                                                   "where codrec in (%1) and ")
+                                            .arg(in) +
+                                        kFreeCheque +
+                                        (lock ? QStringLiteral(" order by codrec for update") : QString()),
+                                    params))
+        free.insert(r.value(QStringLiteral("codrec")).toLongLong());
+    return free;
+}
+
+QString BindCheques(const QList<qint64>& codrecs, db::Params& params) {
+    QVariantList keys;
+    for (const qint64 c : codrecs) keys << c;
+    return db::BindList(keys, QStringLiteral("c"), params);
+}
+
+}  // namespace
+
 QList<qint64> StillFreeCheques(db::Database& db, const QList<qint64>& codrecs) {
     QList<qint64> out;
     if (codrecs.isEmpty()) return out;
-    QVariantList keys;
-    for (const qint64 c : codrecs) keys << c;
     db::Params params;
-    const QString in = db::BindList(keys, QStringLiteral("c"), params);
-    QSet<qint64> free;
-    for (const db::Row& r :
-         db.rows(QStringLiteral("select codrec from contasreceber where codrec in (%1) and ").arg(in) + kFreeCheque, params))
-        free.insert(r.value(QStringLiteral("codrec")).toLongLong());
+    const QSet<qint64> free = FreeAmong(db, BindCheques(codrecs, params), params, false);
     for (const qint64 c : codrecs)
         if (free.contains(c)) out << c;
     return out;
@@ -71,16 +89,8 @@ static MovementOutcome saveWithdrawalOnce(db::Database& db, const Withdrawal& w,
     db::Params cheques;
     QString in;
     if (carriesCheques) {
-        QVariantList keys;
-        for (const qint64 c : w.cheques) keys << c;
-        in = db::BindList(keys, QStringLiteral("c"), cheques);
-        QSet<qint64> free;
-        for (const db::Row& r : db.rows(QStringLiteral("select codrec from contasreceber force index (primary) "
-                                                       "where codrec in (%1) and ")
-                                                .arg(in) +
-                                            kFreeCheque + QStringLiteral(" order by codrec for update"),
-                                        cheques))
-            free.insert(r.value(QStringLiteral("codrec")).toLongLong());
+        in = BindCheques(w.cheques, cheques);
+        const QSet<qint64> free = FreeAmong(db, in, cheques, true);
         // Named: the first cheque of the list this withdrawal cannot take (or that it lists twice).
         QSet<qint64> seen;
         for (const qint64 codrec : w.cheques) {

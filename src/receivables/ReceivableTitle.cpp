@@ -182,13 +182,11 @@ QList<qint64> LockTitles(db::Database& db, QList<qint64> codrecs) {
     return found;
 }
 
-qint64 FirstTitleNotMeeting(db::Database& db, const QList<qint64>& codrecs, const QList<qint64>& locked,
-                            const QString& condition) {
-    if (codrecs.isEmpty()) return 0;
-    QVariantList keys;
-    for (const qint64 c : codrecs) keys << c;
-    db::Params params;
-    const QString in = db::BindList(keys, QStringLiteral("k"), params);
+namespace {
+
+// The first of `codrecs` (bound as `in` with `params`) gone, no longer meeting `condition`, or listed twice.
+qint64 firstNotMeeting(db::Database& db, const QList<qint64>& codrecs, const QList<qint64>& locked,
+                       const QString& condition, const QString& in, const db::Params& params) {
     // The rows are held (locked): read as they are now, by key.
     QSet<qint64> meeting;
     for (const db::Row& r : db.rows(QStringLiteral("select codrec from contasreceber force index (primary) "
@@ -206,15 +204,29 @@ qint64 FirstTitleNotMeeting(db::Database& db, const QList<qint64>& codrecs, cons
     return 0;
 }
 
+QString bindKeys(const QList<qint64>& codrecs, db::Params& params) {
+    QVariantList keys;
+    for (const qint64 c : codrecs) keys << c;
+    return db::BindList(keys, QStringLiteral("k"), params);
+}
+
+}  // namespace
+
+qint64 FirstTitleNotMeeting(db::Database& db, const QList<qint64>& codrecs, const QList<qint64>& locked,
+                            const QString& condition) {
+    if (codrecs.isEmpty()) return 0;
+    db::Params params;
+    const QString in = bindKeys(codrecs, params);
+    return firstNotMeeting(db, codrecs, locked, condition, in, params);
+}
+
 qint64 DeleteTitlesWhile(db::Database& db, const QList<qint64>& codrecs, const QList<qint64>& locked,
                          const QString& condition) {
     if (codrecs.isEmpty()) return 0;
-    // Every one is checked before any goes: a refusal deletes nothing.
-    if (const qint64 refused = FirstTitleNotMeeting(db, codrecs, locked, condition)) return refused;
-    QVariantList keys;
-    for (const qint64 c : codrecs) keys << c;
     db::Params params;
-    const QString in = db::BindList(keys, QStringLiteral("k"), params);
+    const QString in = bindKeys(codrecs, params);
+    // Every one is checked before any goes: a refusal deletes nothing.
+    if (const qint64 refused = firstNotMeeting(db, codrecs, locked, condition, in, params)) return refused;
     if (db.execAffected(QStringLiteral("delete contasreceber from contasreceber force index (primary) "
                                        "where codrec in (%1) and ")
                                 .arg(in) +
