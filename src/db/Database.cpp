@@ -478,8 +478,15 @@ DbError Database::lostConnection(const DbError& e, DbError::Recorded recorded, q
 QSqlQuery Database::execute(const QString& sql, const Params& params, bool mayRunAgain) {
     if (trace_) trace_(sql, params, mayRunAgain);
     refuseUnorderedWrite(sql);
-    // Money is never written on a table the start left without transactions: refused before it is sent.
-    detail::RefuseMoneyWithoutTransactions(settings_, sql);
+    // Money is never written on a table the start left without transactions, nor is any such table inside
+    // a transaction, whose earlier writes would roll back and leave this one: refused before it is sent, and
+    // the transaction can then only be undone, so that nothing of the piece of work stays.
+    try {
+        detail::RefuseWithoutTransactions(settings_, sql, transactionDepth_ > 0);
+    } catch (const DbError&) {
+        if (transactionDepth_ > 0) transactionAbandoned_ = true;
+        throw;
+    }
     refuseBrokenTransaction();
     if (!inAfterConnect_) reconnectIfLeft();
     for (int attempt = 1;; ++attempt) {

@@ -255,7 +255,9 @@ private:
     int transactionDepth_ = 0;
     qint64 statements_ = 0;
     bool transactionBroken_ = false;     // the connection was lost inside the open transaction
-    bool transactionAbandoned_ = false;  // a transaction that joined it ended without its commit
+    // a transaction that joined it ended without its commit, or a statement of it was refused as written on
+    // a table without transactions: the commit refuses
+    bool transactionAbandoned_ = false;
     int longDepth_ = 0;
     bool reconnectFirst_ = false;  // the connection was given up (a read timed out): a new one first
     QStringList missingIndexes_;   // index names (lower case) the server said a table does not have

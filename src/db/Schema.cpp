@@ -147,8 +147,7 @@ bool Upkeep::waitForHeldTable(QElapsedTimer& held) {
 void Upkeep::becameTransactional(const QString& key) {
     engines_[key] = QStringLiteral("InnoDB");
     transactions_[key] = QStringLiteral("YES");
-    QStringList kept = MoneyTablesWithoutTransactions(db_.settings());
-    if (kept.removeAll(key) > 0) KeepMoneyTablesWithoutTransactions(db_.settings(), kept);
+    ForgetTablesWithoutTransactions(db_.settings(), {key});
 }
 
 void Upkeep::noteTablesWithoutTransactions() {
@@ -163,7 +162,8 @@ void Upkeep::noteTablesWithoutTransactions() {
     report_.withoutTransactions.sort(Qt::CaseInsensitive);
     report_.moneyWithoutTransactions.sort(Qt::CaseInsensitive);
     // Told only from what the catalogue said: a run that could not read it changes nothing of what is known.
-    if (catalogueRead_) KeepMoneyTablesWithoutTransactions(db_.settings(), report_.moneyWithoutTransactions);
+    if (catalogueRead_)
+        KeepTablesWithoutTransactions(db_.settings(), report_.withoutTransactions, report_.moneyWithoutTransactions);
 }
 
 // The upkeep first looks (`looking_`): it reads the catalogue and walks the tables as for the changes,
@@ -230,6 +230,7 @@ void Upkeep::readCatalogue(const QString& only) {
         indexes_[key].clear();
     }
     ++report_.statements;
+    QStringList withTransactions;
     for (const Row& r : db_.rows("select TABLE_NAME, t.ENGINE, e.TRANSACTIONS from information_schema.TABLES t "
                                  "left join information_schema.ENGINES e on e.ENGINE = t.ENGINE where " +
                                      which + " and TABLE_TYPE = 'BASE TABLE'",
@@ -238,7 +239,10 @@ void Upkeep::readCatalogue(const QString& only) {
         engines_.insert(lower(name), r.value("ENGINE").toString());
         transactions_.insert(lower(name), r.value("TRANSACTIONS").toString().trimmed().toUpper());
         realNames_.insert(lower(name), name);
+        if (hasTransactions(lower(name))) withTransactions << name;
     }
+    // A table converted meanwhile (by another workstation's upkeep) is written freely again.
+    ForgetTablesWithoutTransactions(db_.settings(), withTransactions);
     catalogueRead_ = true;
     ++report_.statements;
     for (const Row& r : db_.rows("select TABLE_NAME, COLUMN_NAME, COLUMN_TYPE, IS_NULLABLE, CHARACTER_SET_NAME, "

@@ -81,9 +81,9 @@ struct UpkeepReport {
     QStringList notices;
     // The program's tables still without transactions when the upkeep ended (a user's work held them past
     // the wait, the server refused to convert them, the connection dropped first), as the database names
-    // them; the next upkeep tries them again. Those of them that hold money are also in
-    // `moneyWithoutTransactions`: no statement of the program writes them meanwhile
-    // (MoneyTablesWithoutTransactions, which the upkeep keeps up to date).
+    // them; the next upkeep tries them again. Meanwhile no transaction of the program writes them, and
+    // those that hold money, also in `moneyWithoutTransactions`, no statement of the program writes
+    // (TablesWithoutTransactions, db/TablesWithoutTransactions.h, which the upkeep keeps up to date).
     QStringList withoutTransactions;
     QStringList moneyWithoutTransactions;
     // The connection dropped in the middle: the upkeep stopped there, nothing more was sent. What it did
