@@ -47,9 +47,13 @@ std::pair<QString, db::Params> ReclassificationStatement(const ReclassificationS
             params};
 }
 
-bool ReclassifyTitle(db::Database& db, qint64 codrec, int codconta) {
-    return db.execAffected(QStringLiteral("update contasreceber set codconta = :c where codrec = :k"),
-                           {{"c", codconta}, {"k", codrec}}) == 1;
+QString ReclassifyTitle(db::Database& db, const ShownReceivable& shown, int codconta) {
+    db::Params params{{"c", codconta}};
+    const QString where = ShownReceivableCondition(shown, params);
+    if (db.execAffected(QStringLiteral("update contasreceber set codconta = :c where ") + where, params) == 1) return {};
+    return db.first(QStringLiteral("select codrec from contasreceber where codrec = :k"), {{"k", shown.codrec}})
+               ? ChangedMeanwhileText()
+               : QStringLiteral("Este título não existe mais.");
 }
 
 int ReclassifyAll(db::Database& db, const ReclassificationSearch& search, int codconta) {
