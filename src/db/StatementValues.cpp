@@ -70,6 +70,17 @@ bool backslashEscapes(MYSQL* mysql) {
     return !(status & SERVER_STATUS_NO_BACKSLASH_ESCAPES);
 }
 
+}  // namespace
+
+bool TransactionOpenByLastAnswer(const QSqlDatabase& connection) {
+    MYSQL* mysql = nativeHandle(connection);
+    unsigned int status = 0;
+    if (!mysql || mariadb_get_infov(mysql, MARIADB_CONNECTION_SERVER_STATUS, &status)) return false;
+    return (status & SERVER_STATUS_IN_TRANS) != 0;
+}
+
+namespace {
+
 // A text as a quoted literal, escaped by the connection (backslashes, or doubled quotes in the
 // NO_BACKSLASH_ESCAPES mode; NUL, line breaks and quotes included).
 void appendQuoted(QByteArray& out, MYSQL* mysql, const QByteArray& utf8) {
