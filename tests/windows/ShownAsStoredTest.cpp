@@ -16,6 +16,7 @@
 #include "grades/TfrmManutencaoNotas.h"
 #include "grades/TfrmNotas.h"
 #include "grades/TfrmRelDisciplinas.h"
+#include "payables/staff/TfrmFolhaPgto.h"
 #include "shell/SingleRowWindow.h"
 #include "students/TfrmCadastroClientes.h"
 #include "students/enrolment/TfrmMatricula.h"
@@ -354,6 +355,15 @@ struct HandCase {
     QString table = {}, key = {};  // a registry's table: its bound boxes are compared as the registries' are
 };
 
+// The grades of the class grids' first student: column -> (stored, shown with QtDigNotas' two decimals).
+const QMap<QString, std::pair<QString, QString>>& GridGrades() {
+    static const QMap<QString, std::pair<QString, QString>> grades{
+        {"n1b4", {"6.00", "6,00"}},        {"n2b4", {"8.40", "8,40"}}, {"m1", {"7.30", "7,30"}},
+        {"m2", {"7.20", "7,20"}},          {"m3", {"7.70", "7,70"}},   {"m4", {"6.55", "6,55"}},
+        {"recuperacao", {"4.50", "4,50"}}, {"media", {"6.75", "6,75"}}};
+    return grades;
+}
+
 class ShownByHand : public test::UntouchedEditors {
 protected:
     static constexpr int kSecond = test::kStudent + 1;  // the second student, his enrolment and grade row
@@ -498,63 +508,113 @@ QList<HandCase> ShownByHand::cases() {
             return QList<QMap<QString, QString>>{filled, empty};
         }};
 
-    // ---- the three-note grid, from the hub through the discipline chooser: both students at once
-    all << HandCase{
-        "TfrmLancNotas2",
-        [this](db::Database& db) {
-            gradeSchool();
-            secondStudent(year());
-            db.exec(
-                "update cadparametos set UsaLancamentoPorAluno = 'N', UsaMediasBimestrais = 'N', QtDigNotas = 2, "
-                "b1_inicio = :d, b2_inicio = :d, b3_inicio = :d, b4_inicio = :d",
-                {{"d", QDate(year(), 1, 1)}});
-            db::Row filled = gradeRow();
-            const db::Row grades{{"n1b4", "6.00"}, {"n2b4", "8.40"},        {"n3b4", "5.25"},
-                                 {"m1", "7.30"},   {"m2", "7.20"},          {"m3", "7.70"},
-                                 {"m4", "6.55"},   {"recuperacao", "4.50"}, {"media", "6.75"}};
-            for (auto it = grades.constBegin(); it != grades.constEnd(); ++it) filled.insert(it.key(), it.value());
-            test::StoreUnusualRow(db, "notas", Stored::NullOrEmpty, filled);
-            db::Row empty = gradeRow();
-            empty.insert("codnota", kSecond);
-            empty.insert("codcli", kSecond);
-            empty.insert("codmatricula", kSecond);
-            test::StoreUnusualRow(db, "notas", Stored::NullOrEmpty, empty);
-            for (const grades::StudentRef s :
-                 {grades::StudentRef{test::kStudent, test::kEnrolment}, grades::StudentRef{kSecond, kSecond}}) {
-                grades::EnsureStudentGradeRows(db, year(), test::kClass, s);
-                grades::CheckTranscriptRows(db, year(), test::kClass, s.codcli);
-            }
-        },
-        [](const auto& arriving, const auto& arrived) {
-            auto hub = test::OpenWindow<grades::TfrmManutencaoNotas>();
-            ASSERT_NO_FATAL_FAILURE(test::ClickRow(hub->studentView()));
-            test::ModalKeys modal;
-            modal.window<grades::TfrmRelDisciplinas>([&](grades::TfrmRelDisciplinas* chooser) {
-                ASSERT_GT(chooser->lines()->rowCount(), 0) << "the chooser lists no discipline";
-                arriving();
-                test::PressKey(chooser, Qt::Key_Return);
-                test::PressKey(chooser, Qt::Key_Escape);
-            });
-            modal.window<grades::GradeGridWindow>([&](grades::GradeGridWindow* w) {
-                arrived(w, 0);
-                if (w->isVisible() && w->exitButton()->isEnabled()) test::Click(w->exitButton());
-                test::ForceClose(w);
-            });
-            test::PressKey(hub.get(), Qt::Key_Return);
-            modal.expectDone();
-            test::PressKey(hub.get(), Qt::Key_Escape);
-        },
-        [] {
-            // The columns of the fourth bimester the class counts (two notes), its average, the recovery and the
-            // annual average, each with QtDigNotas' two decimals; the second student's row holds none.
-            QMap<QString, QString> cells{{"grdNotas/0/n1b4", "6,00"},
-                                         {"grdNotas/0/n2b4", "8,40"},
-                                         {"grdNotas/0/m4", "6,55"},
-                                         {"grdNotas/0/recuperacao", "4,50"},
-                                         {"grdNotas/0/media", "6,75"}};
-            for (const QString& key : cells.keys()) cells.insert(QString(key).replace("/0/", "/1/"), QString());
-            return QList<QMap<QString, QString>>{cells};
-        }};
+    // ---- the class grids, from the hub through the discipline chooser: both students at once. The three-note
+    // grid shows the columns of the fourth bimester the class counts (two notes) and its average, the
+    // average entry the four averages; both the recovery and the annual average. Each grade with QtDigNotas'
+    // two decimals; the second student's row holds none.
+    const struct {
+        const char* window;
+        const char* averages;  // UsaMediasBimestrais
+        QStringList columns;
+    } grids[] = {{"TfrmLancNotas2", "N", {"n1b4", "n2b4", "m4", "recuperacao", "media"}},
+                 {"TfrmLancNotas", "S", {"m1", "m2", "m3", "m4", "recuperacao", "media"}}};
+    for (const auto& g : grids) {
+        const QString averages = QString::fromLatin1(g.averages);
+        const QStringList columns = g.columns;
+        all << HandCase{
+            QString::fromLatin1(g.window),
+            [this, averages](db::Database& db) {
+                gradeSchool();
+                secondStudent(year());
+                db.exec(
+                    "update cadparametos set UsaLancamentoPorAluno = 'N', UsaMediasBimestrais = :m, QtDigNotas = 2, "
+                    "b1_inicio = :d, b2_inicio = :d, b3_inicio = :d, b4_inicio = :d",
+                    {{"m", averages}, {"d", QDate(year(), 1, 1)}});
+                db::Row filled = gradeRow();
+                for (auto it = GridGrades().constBegin(); it != GridGrades().constEnd(); ++it)
+                    filled.insert(it.key(), it.value().first);
+                test::StoreUnusualRow(db, "notas", Stored::NullOrEmpty, filled);
+                db::Row empty = gradeRow();
+                empty.insert("codnota", kSecond);
+                empty.insert("codcli", kSecond);
+                empty.insert("codmatricula", kSecond);
+                test::StoreUnusualRow(db, "notas", Stored::NullOrEmpty, empty);
+                for (const grades::StudentRef s :
+                     {grades::StudentRef{test::kStudent, test::kEnrolment}, grades::StudentRef{kSecond, kSecond}}) {
+                    grades::EnsureStudentGradeRows(db, year(), test::kClass, s);
+                    grades::CheckTranscriptRows(db, year(), test::kClass, s.codcli);
+                }
+            },
+            [](const auto& arriving, const auto& arrived) {
+                auto hub = test::OpenWindow<grades::TfrmManutencaoNotas>();
+                ASSERT_NO_FATAL_FAILURE(test::ClickRow(hub->studentView()));
+                test::ModalKeys modal;
+                modal.window<grades::TfrmRelDisciplinas>([&](grades::TfrmRelDisciplinas* chooser) {
+                    ASSERT_GT(chooser->lines()->rowCount(), 0) << "the chooser lists no discipline";
+                    arriving();
+                    test::PressKey(chooser, Qt::Key_Return);
+                    test::PressKey(chooser, Qt::Key_Escape);
+                });
+                modal.window<grades::GradeGridWindow>([&](grades::GradeGridWindow* w) {
+                    arrived(w, 0);
+                    if (w->isVisible() && w->exitButton()->isEnabled()) test::Click(w->exitButton());
+                    test::ForceClose(w);
+                });
+                test::PressKey(hub.get(), Qt::Key_Return);
+                modal.expectDone();
+                test::PressKey(hub.get(), Qt::Key_Escape);
+            },
+            [columns] {
+                QMap<QString, QString> cells;
+                for (const QString& column : columns) {
+                    cells.insert(QStringLiteral("grdNotas/0/") + column, GridGrades().value(column).second);
+                    cells.insert(QStringLiteral("grdNotas/1/") + column, QString());
+                }
+                return QList<QMap<QString, QString>>{cells};
+            }};
+    }
+
+    // ---- the payroll's payslips: the one chosen in the list of the "Olerites" page; its bound boxes
+    all << HandCase{"TfrmFolhaPgto",
+                    [this](db::Database& db) {
+                        plainSchool(year());
+                        for (const auto& [key, kind] :
+                             {std::pair{test::kRow, Stored::FullText}, std::pair{kSecond, Stored::NullOrEmpty}})
+                            test::StoreUnusualRow(db, "contaspagar", kind,
+                                                  {{"coddebito", key},
+                                                   {"codfunc", test::kEmployee},
+                                                   {"codfornec", QVariant(QMetaType(QMetaType::Int))},
+                                                   {"olerite", "S"},
+                                                   {"dtpagamento", QVariant(QMetaType(QMetaType::QDate))},
+                                                   {"dtvencimento", Clock::today()}});
+                    },
+                    [](const auto& arriving, const auto& arrived) {
+                        auto w = test::OpenWindow<payables::TfrmFolhaPgto>();
+                        ASSERT_NO_FATAL_FAILURE(test::ClickTab(w->tabs(), QStringLiteral("Olerites")));
+                        ASSERT_NO_FATAL_FAILURE(test::Click(w->findChild<QPushButton*>(QStringLiteral("btnPesquisa"))));
+                        const auto show = [&](int coddebito, int row) {
+                            if (w->tabs()->currentWidget() != w->listPage())
+                                ASSERT_NO_FATAL_FAILURE(test::ClickTab(w->tabs(), QStringLiteral("Olerites")));
+                            int at = -1;
+                            for (int r = 0; r < w->listModel()->rowCount() && at < 0; ++r)
+                                if (w->listModel()->value(r, "coddebito").toInt() == coddebito) at = r;
+                            ASSERT_GE(at, 0) << "the payslip " << coddebito << " is not listed";
+                            ASSERT_NO_FATAL_FAILURE(test::ClickRow(w->listView(), at));
+                            arriving();
+                            test::PressKey(w.get(), Qt::Key_Return);
+                            ASSERT_TRUE(w->hasRow());
+                            arrived(w.get(), row);
+                        };
+                        show(test::kRow, 0);
+                        show(kSecond, 1);
+                        show(test::kRow, 0);
+                        test::PressKey(w.get(), Qt::Key_Escape);
+                    },
+                    [] {
+                        return QList<QMap<QString, QString>>{{}, {}};
+                    },
+                    "contaspagar",
+                    "coddebito"};
 
     // ---- the enrolment: the student's boxes, filled by the window from his row, and the enrolment's own
     all << HandCase{
