@@ -40,7 +40,8 @@ struct WindowCase {
 };
 
 // The registries and single-row windows of the program. The enrolment and the payroll, registries
-// too, are reached by tests of their own with their side windows (RegistryCasesLeftOut()).
+// too, are reached by tests of their own with their side windows, and by the table of the windows that
+// show their rows by hand (RegistryCasesLeftOut()).
 QList<WindowCase> RegistryCases();
 // The registry windows of the menu that the cases leave to tests of their own.
 QStringList RegistryCasesLeftOut();
