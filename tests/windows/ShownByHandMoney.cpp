@@ -1,0 +1,189 @@
+// The money windows of the table of windows that fill their boxes by hand: the payroll, the payables'
+// and receivables' editors, the booklet, the vouchers, the cash desk.
+#include "ShownAsStored.h"
+
+#include "payables/TfrmEdicaoContPagar.h"
+#include "payables/staff/TfrmFolhaPgto.h"
+#include "receivables/TfrmEdicaoMensalidades.h"
+#include "receivables/TfrmManutencaoTitulos.h"
+#include "ui/Grid.h"
+
+#include <QPushButton>
+#include <QTableView>
+
+namespace tessaly::test {
+
+namespace {
+
+// The row of `model` whose `column` holds `key`; a failure when none does.
+int ListedAt(const ui::QueryModel* model, const QString& column, const QVariant& key) {
+    for (int r = 0; r < model->rowCount(); ++r)
+        if (model->value(r, column).toString() == key.toString()) return r;
+    ADD_FAILURE() << column.toStdString() << " " << key.toString().toStdString() << " is not listed";
+    return -1;
+}
+
+}  // namespace
+
+QList<HandCase> ShownByHand::moneyWindows() {
+    QList<HandCase> all;
+
+    // ---- the payroll's payslips: the one chosen in the list of the "Olerites" page; its bound boxes
+    all << HandCase{
+        "TfrmFolhaPgto",
+        [this](db::Database& db) {
+            plainSchool(year());
+            for (const auto& [key, kind] : {std::pair{kRow, Stored::FullText}, std::pair{kSecond, Stored::NullOrEmpty}})
+                StoreUnusualRow(db, "contaspagar", kind,
+                                {{"coddebito", key},
+                                 {"codfunc", kEmployee},
+                                 {"codfornec", QVariant(QMetaType(QMetaType::Int))},
+                                 {"olerite", "S"},
+                                 {"dtpagamento", QVariant(QMetaType(QMetaType::QDate))},
+                                 {"dtvencimento", Clock::today()}});
+        },
+        [](const auto& arriving, const auto& arrived) {
+            auto w = OpenWindow<payables::TfrmFolhaPgto>();
+            ASSERT_NO_FATAL_FAILURE(ClickTab(w->tabs(), QStringLiteral("Olerites")));
+            ASSERT_NO_FATAL_FAILURE(Click(w->findChild<QPushButton*>(QStringLiteral("btnPesquisa"))));
+            const auto show = [&](int coddebito, int row) {
+                if (w->tabs()->currentWidget() != w->listPage())
+                    ASSERT_NO_FATAL_FAILURE(ClickTab(w->tabs(), QStringLiteral("Olerites")));
+                int at = -1;
+                for (int r = 0; r < w->listModel()->rowCount() && at < 0; ++r)
+                    if (w->listModel()->value(r, "coddebito").toInt() == coddebito) at = r;
+                ASSERT_GE(at, 0) << "the payslip " << coddebito << " is not listed";
+                ASSERT_NO_FATAL_FAILURE(ClickRow(w->listView(), at));
+                arriving();
+                PressKey(w.get(), Qt::Key_Return);
+                ASSERT_TRUE(w->hasRow());
+                arrived(w.get(), row);
+            };
+            show(kRow, 0);
+            show(kSecond, 1);
+            show(kRow, 0);
+            PressKey(w.get(), Qt::Key_Escape);
+        },
+        [] {
+            return QList<QMap<QString, QString>>{{}, {}};
+        },
+        {"contaspagar"},
+        "contaspagar",
+        "coddebito"};
+
+    // ---- the payables' title editor, from the title maintenance's "Contas a Pagar": "Editar Lançamento" on
+    // the title chosen in the list. Its bound boxes, and the names its codes find.
+    all << HandCase{"TfrmEdicaoContPagar",
+                    [this](db::Database& db) {
+                        plainSchool(year());
+                        db.exec(
+                            "replace into cadcontagerencial (codconta, descricao, codgrupoconta, despesa) values (:k, "
+                            "'MATERIAL DE LIMPEZA', 1, 'S')",
+                            {{"k", kRow}});
+                        const QVariant none(QMetaType(QMetaType::Int));
+                        StoreUnusualRow(db, "contaspagar", Stored::FullText,
+                                        {{"coddebito", kRow},
+                                         {"codfornec", kSupplier},
+                                         {"codfunc", none},
+                                         {"codconta", kRow},
+                                         {"dtlancamento", Clock::today()}});
+                        StoreUnusualRow(db, "contaspagar", Stored::NullOrEmpty,
+                                        {{"coddebito", kSecond},
+                                         {"codfornec", kSupplier},
+                                         {"codfunc", none},
+                                         {"dtlancamento", Clock::today()}});
+                    },
+                    [](const auto& arriving, const auto& arrived) {
+                        auto w = OpenWindow<receivables::TfrmManutencaoTitulos>();
+                        ASSERT_NO_FATAL_FAILURE(ClickTab(w->tabs(), QStringLiteral("Contas a Pagar")));
+                        const auto show = [&](int coddebito, int row) {
+                            const int at = ListedAt(qobject_cast<ui::QueryModel*>(w->payableGrid()->model()),
+                                                    "coddebito", coddebito);
+                            ASSERT_GE(at, 0);
+                            ASSERT_NO_FATAL_FAILURE(ClickRow(w->payableGrid(), at));
+                            ModalKeys modal;
+                            modal.window<payables::TfrmEdicaoContPagar>([&](payables::TfrmEdicaoContPagar* e) {
+                                arrived(e, row);
+                                PressKey(e, Qt::Key_Escape);
+                                ForceClose(e);
+                            });
+                            arriving();
+                            ASSERT_NO_FATAL_FAILURE(MenuCommand(w.get(), QStringLiteral("Editar Lançamento")));
+                            modal.expectDone();
+                        };
+                        show(kRow, 0);
+                        show(kSecond, 1);
+                        show(kRow, 0);
+                        ASSERT_NO_FATAL_FAILURE(Click(w->findChild<QPushButton*>(QStringLiteral("btnSair"))));
+                    },
+                    [] {
+                        return QList<QMap<QString, QString>>{
+                            {{"desc:edtCodFornec", "PAPELARIA CENTRAL"}, {"desc:edtCodConta", "MATERIAL DE LIMPEZA"}},
+                            {{"desc:edtCodFornec", "PAPELARIA CENTRAL"}, {"desc:edtCodConta", ""}}};
+                    },
+                    {"contaspagar"},
+                    "contaspagar",
+                    "coddebito",
+                    [](QWidget* w) { return &qobject_cast<payables::TfrmEdicaoContPagar*>(w)->binder(); }};
+
+    // ---- the tuition editor, from "Edição de Mensalidades": Enter on the title chosen in the list. A title
+    // is listed by its due date: the one without values has its due date.
+    all << HandCase{"TfrmEditaMensalidade",
+                    [this](db::Database& db) {
+                        plainSchool(year());
+                        const QVariant none(QMetaType(QMetaType::QDate));
+                        StoreUnusualRow(db, "contasreceber", Stored::NullOrEmpty,
+                                        {{"codrec", kRow},
+                                         {"codcli", kStudent},
+                                         {"dtquitacao", none},
+                                         {"dtvencimento", QDate(year(), 3, 10)},
+                                         {"vlliq", "1234.56"},
+                                         {"VlDescontado", "1200.05"}});
+                        StoreUnusualRow(db, "contasreceber", Stored::NullOrEmpty,
+                                        {{"codrec", kSecond},
+                                         {"codcli", kStudent},
+                                         {"dtquitacao", none},
+                                         {"dtvencimento", QDate(year(), 4, 10)}});
+                    },
+                    [](const auto& arriving, const auto& arrived) {
+                        auto w = OpenWindow<receivables::TfrmEdicaoMensalidades>();
+                        ASSERT_NO_FATAL_FAILURE(Click(w->findChild<QPushButton*>(QStringLiteral("btnPesquisar"))));
+                        const auto show = [&](int codrec, int row) {
+                            const int at = ListedAt(w->model(), "codrec", codrec);
+                            ASSERT_GE(at, 0);
+                            ASSERT_NO_FATAL_FAILURE(ClickRow(w->grid(), at));
+                            ModalKeys modal;
+                            modal.window<receivables::TfrmEditaMensalidade>([&](receivables::TfrmEditaMensalidade* e) {
+                                arrived(e, row);
+                                PressKey(e, Qt::Key_Escape);
+                                ForceClose(e);
+                            });
+                            arriving();
+                            PressKey(w.get(), Qt::Key_Return);
+                            modal.expectDone();
+                        };
+                        show(kRow, 0);
+                        show(kSecond, 1);
+                        show(kRow, 0);
+                        ASSERT_NO_FATAL_FAILURE(Click(w->findChild<QPushButton*>(QStringLiteral("btnSair"))));
+                    },
+                    [] {
+                        const QString march = QDate(year(), 3, 10).toString(QStringLiteral("dd/MM/yyyy"));
+                        const QString april = QDate(year(), 4, 10).toString(QStringLiteral("dd/MM/yyyy"));
+                        return QList<QMap<QString, QString>>{{{"lblAluno", "ANA SOUZA"},
+                                                              {"edtCodigo", QString::number(kStudent)},
+                                                              {"edtValor", "1.234,56"},
+                                                              {"edtVencimento", march},
+                                                              {"edtVlDescontado", "1.200,05"}},
+                                                             {{"lblAluno", "ANA SOUZA"},
+                                                              {"edtCodigo", QString::number(kStudent)},
+                                                              {"edtValor", ""},
+                                                              {"edtVencimento", april},
+                                                              {"edtVlDescontado", ""}}};
+                    },
+                    {"contasreceber"}};
+
+    return all;
+}
+
+}  // namespace tessaly::test
