@@ -59,8 +59,9 @@ protected:
     // handled what it queued; the rows are stored as they were when it is done. The faults, in words.
     QStringList run(const HandCase& c);
 
-    // The table: grades and transcripts; the student's office; money.
+    // The table: grades; transcripts; the student's office; money.
     QList<HandCase> gradeWindows();
+    QList<HandCase> transcriptWindows();
     QList<HandCase> officeWindows();
     QList<HandCase> moneyWindows();
 };

@@ -4,10 +4,12 @@
 
 #include "grades/GradeGridWindow.h"
 #include "grades/GradeStore.h"
+#include "grades/TFrmManutencaoNotacao.h"
 #include "grades/TfrmManutencaoNotas.h"
 #include "grades/TfrmNotas.h"
 #include "grades/TfrmRelDisciplinas.h"
 
+#include <QCheckBox>
 #include <QTableWidget>
 
 namespace tessaly::test {
@@ -169,6 +171,83 @@ QList<HandCase> ShownByHand::gradeWindows() {
             },
             {"notas"}};
     }
+
+    // ---- the concepts of a pre-school class, from the hub; F3 and F2. The window opens on the fourth bimester.
+    all << HandCase{
+        "TFrmManutencaoNotacao",
+        [this](db::Database& db) {
+            gradeSchool(true);
+            secondStudent(year());
+            db.exec("update cadparametos set b1_inicio = :d, b2_inicio = :d, b3_inicio = :d, b4_inicio = :d",
+                    {{"d", QDate(year(), 1, 1)}});
+            db.exec(
+                "insert into notasconceito (codmatricula, codcli, codperiodo, conceito4b) values (:m, :c, :a, "
+                "'Participa das atividades\r\ncom interesse'), (:m2, :c2, :a, null)",
+                {{"m", kEnrolment}, {"c", kStudent}, {"m2", kSecond}, {"c2", kSecond}, {"a", year()}});
+            for (const grades::StudentRef s :
+                 {grades::StudentRef{kStudent, kEnrolment}, grades::StudentRef{kSecond, kSecond}})
+                grades::EnsureStudentGradeRows(db, year(), kClass, s);
+        },
+        [](const auto& arriving, const auto& arrived) {
+            auto hub = OpenWindow<grades::TfrmManutencaoNotas>();
+            ASSERT_NO_FATAL_FAILURE(Click(hub->findChild<QCheckBox*>(QStringLiteral("chkInfantil"))));
+            ASSERT_NO_FATAL_FAILURE(ClickRow(hub->studentView()));
+            ModalKeys modal;
+            modal.window<grades::TFrmManutencaoNotacao>([&](grades::TFrmManutencaoNotacao* w) {
+                arrived(w, 0);
+                arriving();
+                PressKey(w, Qt::Key_F3);
+                arrived(w, 1);
+                arriving();
+                PressKey(w, Qt::Key_F2);
+                arrived(w, 0);
+                PressKey(w, Qt::Key_Escape);
+                ForceClose(w);
+            });
+            arriving();
+            PressKey(hub.get(), Qt::Key_Return);
+            modal.expectDone();
+            PressKey(hub.get(), Qt::Key_Escape);
+        },
+        [] {
+            return QList<QMap<QString, QString>>{
+                {{"lblAluno", QStringLiteral("ANA SOUZA[%1]").arg(kStudent)},
+                 {"mmConceito", "Participa das atividades\ncom interesse"}},
+                {{"lblAluno", QStringLiteral("BRUNO LIMA[%1]").arg(kSecond)}, {"mmConceito", ""}}};
+        },
+        {"notasconceito"}};
+
+    // ---- the hub's roll-call number of the student chosen in its list: "Mudar número da chamada"
+    all << HandCase{
+        "TfrmManutencaoNotas",
+        [this](db::Database& db) {
+            gradeSchool();
+            secondStudent(year());
+            db.exec("update cadmatricula set numchamada = null where codmatricula = :m", {{"m", kSecond}});
+        },
+        [](const auto& arriving, const auto& arrived) {
+            auto hub = OpenWindow<grades::TfrmManutencaoNotas>();
+            const auto show = [&](int codmatricula, int row) {
+                int at = -1;
+                for (int r = 0; r < hub->studentModel()->rowCount() && at < 0; ++r)
+                    if (hub->studentModel()->value(r, "codmatricula").toInt() == codmatricula) at = r;
+                ASSERT_GE(at, 0) << "the enrolment " << codmatricula << " is not listed";
+                ASSERT_NO_FATAL_FAILURE(ClickRow(hub->studentView(), at));
+                ASSERT_NO_FATAL_FAILURE(MenuCommand(hub.get(), QStringLiteral("Mudar número da chamada"), arriving));
+                arrived(hub.get(), row);
+                PressKey(hub.get(), Qt::Key_Return);  // the number left as shown closes the panel
+                ASSERT_TRUE(hub->studentView()->isEnabled()) << "the panel stayed open";
+            };
+            show(kEnrolment, 0);
+            show(kSecond, 1);
+            show(kEnrolment, 0);
+            PressKey(hub.get(), Qt::Key_Escape);
+        },
+        [] {
+            return QList<QMap<QString, QString>>{{{"lblAlunoChamada", "ANA SOUZA"}, {"edtNumChamada", "1"}},
+                                                 {{"lblAlunoChamada", "BRUNO LIMA"}, {"edtNumChamada", ""}}};
+        },
+        {"cadmatricula"}};
 
     return all;
 }

@@ -83,8 +83,11 @@ QString ShownOn(const QWidget* window, const QString& key) {
         const auto* code = edit ? qobject_cast<const ui::CodeField*>(edit->parentWidget()) : nullptr;
         return code ? ShownLine(code->description()) : QStringLiteral("(no such code box)");
     }
-    const QWidget* box = window->findChild<QWidget*>(key);
-    return box ? ShownBoxText(box) : QStringLiteral("(none)");
+    // Of boxes of one name (one on each page of a window's tabs), the one a user sees.
+    const QList<QWidget*> named = window->findChildren<QWidget*>(key);
+    for (const QWidget* box : named)
+        if (box->isVisible()) return ShownBoxText(box);
+    return named.isEmpty() ? QStringLiteral("(none)") : ShownBoxText(named.first());
 }
 
 void ShownByHand::secondStudent(int schoolYear) {
@@ -168,7 +171,7 @@ QStringList ShownByHand::run(const HandCase& c) {
 namespace {
 
 TEST_F(ShownByHand, EachBoxShowsItsStoredValueFromTheFirstPaint) {
-    for (const HandCase& c : gradeWindows() + officeWindows() + moneyWindows()) {
+    for (const HandCase& c : gradeWindows() + transcriptWindows() + officeWindows() + moneyWindows()) {
         SCOPED_TRACE(c.window.toStdString());
         for (const char* table : kCaseTables) db().exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
         c.store(db());
