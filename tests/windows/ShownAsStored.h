@@ -35,7 +35,8 @@ QString ShownOn(const QWidget* window, const QString& key);
 // time shows the filled row, the empty one and the filled one again; a grid shows both at once (one map
 // of its cells, "grid/row/column").
 struct HandCase {
-    QString window;  // the window's class
+    QString window;  // the window's class, and after ": " what of it the case looks at
+
     std::function<void(db::Database&)> store;
     // Opens the windows as a user does and shows the rows: `arriving()` before the key that shows a row,
     // `arrived(window, row)` once it has; then leaves them with nothing edited.
@@ -47,6 +48,8 @@ struct HandCase {
     // box is compared as the registries' are, with the row of the key `key` the binder shows.
     QString table = {}, key = {};
     std::function<ui::RecordBinder*(QWidget*)> binder = {};
+    // What the way out of the window asks (answered Yes); nothing else is asked or refused.
+    QStringList asked = {};
 };
 
 class ShownByHand : public UntouchedEditors {

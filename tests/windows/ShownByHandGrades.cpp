@@ -101,7 +101,11 @@ QList<HandCase> ShownByHand::gradeWindows() {
                                                 {"lblMediaAnual", "6,75"}};
             QMap<QString, QString> empty;
             for (auto it = filled.constBegin(); it != filled.constEnd(); ++it) empty.insert(it.key(), QString());
-            return QList<QMap<QString, QString>>{filled, empty};
+            // Whose notes they are.
+            QMap<QString, QString> first = filled;
+            first.insert({{"lblAluno", "Aluno: ANA SOUZA"}, {"lblChamada", "Número da Chamada: 1"}});
+            empty.insert({{"lblAluno", "Aluno: BRUNO LIMA"}, {"lblChamada", "Número da Chamada: 2"}});
+            return QList<QMap<QString, QString>>{first, empty};
         },
         {"notas"}};
 

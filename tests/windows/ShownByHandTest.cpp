@@ -16,10 +16,12 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTableWidget>
 
@@ -49,6 +51,12 @@ QString ShownBoxText(const QWidget* box) {
     if (const auto* check = qobject_cast<const QCheckBox*>(box))
         return check->isChecked() ? QStringLiteral("S") : QStringLiteral("N");
     if (const auto* code = qobject_cast<const ui::CodeField*>(box)) return ShownLine(code->edit());
+    if (qobject_cast<const QGroupBox*>(box)) {
+        // A group of choices: the one chosen.
+        for (const QRadioButton* choice : box->findChildren<QRadioButton*>())
+            if (choice->isChecked()) return choice->text();
+        return {};
+    }
     return QStringLiteral("(not a box)");
 }
 
@@ -104,7 +112,10 @@ QStringList ShownByHand::run(const HandCase& c) {
     QMap<QString, QString> atPaint;
     bool painted = false;
     AtFirstPaint paint(
-        [&](QWidget* w) { return QString::fromLatin1(w->metaObject()->className()).section(':', -1) == c.window; },
+        [&](QWidget* w) {
+            return QString::fromLatin1(w->metaObject()->className()).section(':', -1) ==
+                   c.window.section(QLatin1Char(':'), 0, 0);
+        },
         [&](QWidget* w) {
             painted = true;
             for (const QMap<QString, QString>& row : boxes)
@@ -176,13 +187,14 @@ TEST_F(ShownByHand, EachBoxShowsItsStoredValueFromTheFirstPaint) {
         for (const char* table : kCaseTables) db().exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
         c.store(db());
         dialogs_ = std::make_unique<ui::ScriptedDialogs>();
+        for (int i = 0; i < c.asked.size(); ++i) dialogs_->answerYes();
         const QStringList faults = run(c);
         const QStringList said = dialogs_->texts();
         dialogs_.reset();
         EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString()
                                       << "\nboxes shown: " << said.join(" | ").toStdString();
         // Shown and left with nothing edited, a row asks and refuses nothing.
-        EXPECT_TRUE(said.isEmpty()) << "boxes shown: " << said.join(" | ").toStdString();
+        EXPECT_TRUE(said == c.asked) << "boxes shown: " << said.join(" | ").toStdString();
     }
 }
 

@@ -11,6 +11,7 @@
 #include "ui/LeaveCheck.h"
 #include "ui/ListQuery.h"
 #include "ui/Session.h"
+#include "ui/ShownValue.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -183,7 +184,7 @@ QDate TfrmInclusaoVale::dueDate() const {
 void TfrmInclusaoVale::DBGrid1DblClick(int row) {
     if (entering_ || row < 0 || row >= model_->rowCount()) return;
     const db::Row r = model_->rowAt(row);
-    codvale_->setText(r.value(QStringLiteral("codvale")).toString());
+    codvale_->setText(ui::StoredText(r.value(QStringLiteral("codvale"))));
     codFunc_->setCode(r.value(QStringLiteral("codfunc")));
     historico_->setPlainText(r.value(QStringLiteral("historico")).toString());
     dtVenc_->setText(ui::FormatDate(r.value(QStringLiteral("dtvenc"))));

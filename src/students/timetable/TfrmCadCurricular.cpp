@@ -7,6 +7,7 @@
 #include "ui/CodeField.h"
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
+#include "ui/ShownValue.h"
 
 #include <QButtonGroup>
 #include <QFormLayout>
@@ -230,7 +231,7 @@ TfrmCadCurricular::TfrmCadCurricular(QWidget* parent) : ui::BaseWindow(parent) {
     connect(inserir, &QPushButton::clicked, this, &TfrmCadCurricular::btnInserirAulaClick);
     connect(hora_, &ui::CodeField::found, this, [this](const db::Row& r) {
         fim_->setText(r.value("horafinal").toString());
-        ch_->setText(r.value("cargahoraria").toString());
+        ch_->setText(ui::StoredText(r.value("cargahoraria")));
     });
     connect(hora_, &ui::CodeField::notFound, this, [this] {
         fim_->clear();
@@ -263,10 +264,10 @@ void TfrmCadCurricular::openWeek() {
     const db::Row row = classModel_->rowAt(index.row());
     openClass_ = row.value("codturmas").toInt();
     openYear_ = row.value("codperiodoletivo").toInt();
-    codigo_->setText(row.value("codturmas").toString());
+    codigo_->setText(ui::StoredText(row.value("codturmas")));
     turma_->setText(row.value("turma").toString());
     turno_->setText(row.value("turno").toString());
-    serie_->setText(row.value("serie").toString());
+    serie_->setText(ui::StoredText(row.value("serie")));
     tabs_->setCurrentIndex(1);
     week_->setCurrentIndex(0);
     for (int d = 1; d <= 7; ++d) loadDay(d);
