@@ -5,6 +5,7 @@
 #include "payables/TfrmEdicaoContPagar.h"
 #include "payables/staff/TfrmFolhaPgto.h"
 #include "receivables/TfrmEdicaoMensalidades.h"
+#include "receivables/TfrmGeradorCarne.h"
 #include "receivables/TfrmManutencaoTitulos.h"
 #include "ui/Grid.h"
 
@@ -182,6 +183,82 @@ QList<HandCase> ShownByHand::moneyWindows() {
                                                               {"edtVlDescontado", ""}}};
                     },
                     {"contasreceber"}};
+
+    // ---- the booklet generator: each student's enrolment without a booklet, his code typed and left (Tab). A
+    // missing discounted value the window makes 0 when it opens, as its rule says: the second enrolment holds
+    // the 0 already.
+    all << HandCase{
+        "TfrmGeradorCarne",
+        [this](db::Database& db) {
+            plainSchool(year());
+            secondStudent(year());
+            db.exec("replace into cadprod (codprod, descricao, revenda) values (:p, '5º ANO DO FUNDAMENTAL', 'C')",
+                    {{"p", kRow}});
+            db.exec(
+                "replace into cadcontagerencial (codconta, descricao, codgrupoconta, despesa) values (:k, "
+                "'MENSALIDADES', 1, 'N')",
+                {{"k", kRow}});
+            db.exec("update cadturmas set codconta = :k where codturmas = :t", {{"k", kRow}, {"t", kClass}});
+            db.exec(
+                "update cadmatricula set carnegerado = 'N', codcurso = :p, vlmensalidade = 1234.50, "
+                "numparcelasmensalidade = 3, VlDescontado = 1100 where codmatricula = :m",
+                {{"p", kRow}, {"m", kEnrolment}});
+            db.exec(
+                "update cadmatricula set carnegerado = 'N', codcurso = :p, vlmensalidade = null, "
+                "numparcelasmensalidade = null, VlDescontado = 0 where codmatricula = :m",
+                {{"p", kRow}, {"m", kSecond}});
+        },
+        [](const auto& arriving, const auto& arrived) {
+            auto w = OpenWindow<receivables::TfrmGeradorCarne>();
+            auto* code = w->findChild<QLineEdit*>(QStringLiteral("edtCodAluno"));
+            for (const auto& [codcli, row] : {std::pair{kStudent, 0}, std::pair{kSecond, 1}, std::pair{kStudent, 0}}) {
+                QTest::mouseClick(code, Qt::LeftButton);
+                ASSERT_TRUE(code->hasFocus());
+                PressKey(w.get(), Qt::Key_A, Qt::ControlModifier);
+                TypeKeys(w.get(), QString::number(codcli));
+                arriving();
+                PressKey(w.get(), Qt::Key_Tab);
+                ASSERT_TRUE(w->loadedEnrolment().has_value()) << "the enrolment was not loaded";
+                arrived(w.get(), row);
+            }
+            PressKey(w.get(), Qt::Key_Escape);
+        },
+        [] {
+            const QDate today = Clock::today();
+            QMap<QString, QString> first{
+                {"edtCodAluno", QString::number(kStudent)},
+                {"lblAluno", "ANA SOUZA"},
+                {"lblMatricula", QStringLiteral("Matrícula: %1  Turma: 5 ANO A").arg(kEnrolment)},
+                {"edtValorMensalidade", "1.234,50"},
+                {"edtQtParcelas", "3"},
+                {"edtValorDesconto", "1100,00"},
+                {"edtCodCurso", QString::number(kRow)},
+                {"lblCurso", "5º ANO DO FUNDAMENTAL"},
+                {"lblTotal", "3.703,50"},
+                {"edtValor04", "0,00"},
+                {"edtVencimento04", ""}};
+            QMap<QString, QString> second{
+                {"edtCodAluno", QString::number(kSecond)},
+                {"lblAluno", "BRUNO LIMA"},
+                {"lblMatricula", QStringLiteral("Matrícula: %1  Turma: 5 ANO A").arg(kSecond)},
+                {"edtValorMensalidade", ""},
+                {"edtQtParcelas", ""},
+                {"edtValorDesconto", "0,00"},
+                {"edtCodCurso", QString::number(kRow)},
+                {"lblCurso", "5º ANO DO FUNDAMENTAL"},
+                {"lblTotal", ""},
+                {"edtValor04", ""},
+                {"edtVencimento04", ""}};
+            for (int k = 1; k <= 3; ++k) {
+                const QString nn = QStringLiteral("%1").arg(k, 2, 10, QLatin1Char('0'));
+                first.insert(QStringLiteral("edtValor") + nn, "1.234,50");
+                first.insert(QStringLiteral("edtVencimento") + nn, today.addMonths(k - 1).toString("dd/MM/yyyy"));
+                second.insert(QStringLiteral("edtValor") + nn, "");
+                second.insert(QStringLiteral("edtVencimento") + nn, "");
+            }
+            return QList<QMap<QString, QString>>{first, second};
+        },
+        {"cadmatricula", "contasreceber"}};
 
     return all;
 }
