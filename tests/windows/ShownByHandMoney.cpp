@@ -2,6 +2,8 @@
 // and receivables' editors, the booklet, the vouchers, the cash desk.
 #include "ShownAsStored.h"
 
+#include "cashdesk/TfrmBaixaComJuros.h"
+#include "cashdesk/TfrmRecebimentoCaixa.h"
 #include "payables/TfrmEdicaoContPagar.h"
 #include "payables/staff/TfrmFolhaPgto.h"
 #include "receivables/TfrmEdicaoMensalidades.h"
@@ -259,6 +261,103 @@ QList<HandCase> ShownByHand::moneyWindows() {
             return QList<QMap<QString, QString>>{first, second};
         },
         {"cadmatricula", "contasreceber"}};
+
+    // ---- the cash desk's tuition titles: a title of every value, ten days past due, and one without a value
+    // (due today; three days ago for "Quitar com Juros"), each of its student found by his name typed in the
+    // search; the title the list shows first shows in the strip below it, and "Quitar com Juros" on the title
+    // clicked shows it in its own window.
+    const auto deskTitles = [this](db::Database& db) {
+        plainSchool(year());
+        secondStudent(year());
+        const QVariant booklet = db.scalar("select min(codmoeda) from cadmoeda where tipo = 'CN'");
+        db.exec(
+            "insert into contasreceber (codrec, codcli, parcela, vlliq, dtfaturamento, dtvencimento, moeda, codusur) "
+            "values (:a, :c, '3/12', 1234.56, :f, :d, :m, 1), (:b, :c2, '1/12', null, :f, :t, :m, 1)",
+            {{"a", kRow},
+             {"b", kSecond},
+             {"c", kStudent},
+             {"c2", kSecond},
+             {"f", Clock::today().addDays(-40)},
+             {"d", Clock::today().addDays(-10)},
+             {"t", Clock::today()},
+             {"m", booklet}});
+    };
+    // The student's name typed over the search's text, the last letter the key that shows his title.
+    const auto findTitle = [](cashdesk::TfrmRecebimentoCaixa* desk, const QString& name,
+                              const std::function<void()>& arriving) {
+        QLineEdit* search = desk->searchBox(cashdesk::DeskTab::Tuition);
+        QTest::mouseClick(search, Qt::LeftButton);
+        PressKey(desk, Qt::Key_A, Qt::ControlModifier);
+        TypeKeys(desk, name.chopped(1));
+        arriving();
+        TypeKeys(desk, name.right(1));
+    };
+    all << HandCase{"TfrmRecebimentoCaixa",
+                    deskTitles,
+                    [findTitle](const auto& arriving, const auto& arrived) {
+                        auto desk = OpenWindow<cashdesk::TfrmRecebimentoCaixa>();
+                        for (const auto& [name, row] :
+                             {std::pair{QStringLiteral("ANA SOUZA"), 0}, std::pair{QStringLiteral("BRUNO LIMA"), 1},
+                              std::pair{QStringLiteral("ANA SOUZA"), 0}}) {
+                            findTitle(desk.get(), name, arriving);
+                            ASSERT_EQ(desk->rowCount(cashdesk::DeskTab::Tuition), 1) << name.toStdString();
+                            arrived(desk.get(), row);
+                        }
+                        PressKey(desk.get(), Qt::Key_Escape);
+                    },
+                    [] {
+                        return QList<QMap<QString, QString>>{
+                            {{"lblAluno0", "ANA SOUZA"},
+                             {"lblValor0", "1.234,56"},
+                             {"lblDias0", "10"},
+                             {"lblVencimento0", Clock::today().addDays(-10).toString("dd/MM/yyyy")}},
+                            {{"lblAluno0", "BRUNO LIMA"},
+                             {"lblValor0", ""},
+                             {"lblDias0", "0"},
+                             {"lblVencimento0", Clock::today().toString("dd/MM/yyyy")}}};
+                    },
+                    {"contasreceber"}};
+    all << HandCase{
+        "TfrmBaixaComJuros",
+        [deskTitles](db::Database& db) {
+            deskTitles(db);
+            db.exec("update contasreceber set dtvencimento = :d where codrec = :b",
+                    {{"d", Clock::today().addDays(-3)}, {"b", kSecond}});
+        },
+        [findTitle](const auto& arriving, const auto& arrived) {
+            auto desk = OpenWindow<cashdesk::TfrmRecebimentoCaixa>();
+            for (const auto& [name, row] :
+                 {std::pair{QStringLiteral("ANA SOUZA"), 0}, std::pair{QStringLiteral("BRUNO LIMA"), 1},
+                  std::pair{QStringLiteral("ANA SOUZA"), 0}}) {
+                findTitle(desk.get(), name, [] {});
+                ASSERT_NO_FATAL_FAILURE(ClickRow(desk->grid(cashdesk::DeskTab::Tuition)));
+                ModalKeys modal;
+                modal.window<cashdesk::TfrmBaixaComJuros>([&](cashdesk::TfrmBaixaComJuros* w) {
+                    arrived(w, row);
+                    ASSERT_NO_FATAL_FAILURE(Click(w->findChild<QPushButton*>(QStringLiteral("btnSair"))));
+                    ForceClose(w);
+                });
+                ASSERT_NO_FATAL_FAILURE(MenuCommand(desk.get(), QStringLiteral("Quitar com Juros"), arriving));
+                modal.expectDone();
+            }
+            PressKey(desk.get(), Qt::Key_Escape);
+        },
+        [] {
+            return QList<QMap<QString, QString>>{
+                {{"lblCliente", "ANA SOUZA"},
+                 {"lblMoeda", "CARNÊ"},
+                 {"lblValor", "1.234,56"},
+                 {"lblDias", "10"},
+                 {"lblVencimento", Clock::today().addDays(-10).toString("dd/MM/yyyy")},
+                 {"lblDataVencimento", Clock::today().addDays(-10).toString("dd/MM/yyyy")}},
+                {{"lblCliente", "BRUNO LIMA"},
+                 {"lblMoeda", "CARNÊ"},
+                 {"lblValor", ""},
+                 {"lblDias", "3"},
+                 {"lblVencimento", Clock::today().addDays(-3).toString("dd/MM/yyyy")},
+                 {"lblDataVencimento", Clock::today().addDays(-3).toString("dd/MM/yyyy")}}};
+        },
+        {"contasreceber"}};
 
     return all;
 }
