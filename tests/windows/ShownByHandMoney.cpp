@@ -4,8 +4,11 @@
 
 #include "cashdesk/TfrmBaixaComJuros.h"
 #include "cashdesk/TfrmRecebimentoCaixa.h"
+#include "payables/TfrmBaixaContasPagarParcial.h"
+#include "payables/TfrmBaixaDeTituloAPagar.h"
 #include "payables/TfrmEdicaoContPagar.h"
 #include "payables/staff/TfrmFolhaPgto.h"
+#include "payables/staff/TfrmInclusaoVale.h"
 #include "receivables/TfrmEdicaoMensalidades.h"
 #include "receivables/TfrmGeradorCarne.h"
 #include "receivables/TfrmManutencaoTitulos.h"
@@ -358,6 +361,106 @@ QList<HandCase> ShownByHand::moneyWindows() {
                  {"lblDataVencimento", Clock::today().addDays(-3).toString("dd/MM/yyyy")}}};
         },
         {"contasreceber"}};
+
+    // ---- the payables' partial payment: "Baixa Parcial" (Yes to its question) on each title of the list; a
+    // title is listed with its account
+    all << HandCase{
+        "TfrmBaixaContasPagarParcial",
+        [this](db::Database& db) {
+            plainSchool(year());
+            db.exec(
+                "replace into cadcontagerencial (codconta, descricao, codgrupoconta, despesa) values (:k, "
+                "'MATERIAL DE LIMPEZA', 1, 'S')",
+                {{"k", kRow}});
+            db.exec(
+                "insert into contaspagar (coddebito, codfornec, codconta, historico, valor, dtlancamento, "
+                "dtvencimento, tipo) values (:a, :f, :k, 'COMPRA DE PAPEL\r\nPARA A SECRETARIA', 1234.56, :d, :d, "
+                "'F'), (:b, :f, :k, null, null, :d, :d, null)",
+                {{"a", kRow}, {"b", kSecond}, {"f", kSupplier}, {"k", kRow}, {"d", Clock::today()}});
+        },
+        [](const auto& arriving, const auto& arrived) {
+            auto w = OpenWindow<payables::TfrmBaixaDeTituloAPagar>();
+            auto* view = w->findChild<QTableView*>(QStringLiteral("DBGrid1"));
+            for (const auto& [coddebito, row] : {std::pair{kRow, 0}, std::pair{kSecond, 1}, std::pair{kRow, 0}}) {
+                const int at = ListedAt(qobject_cast<ui::QueryModel*>(view->model()), "coddebito", coddebito);
+                ASSERT_GE(at, 0);
+                ASSERT_NO_FATAL_FAILURE(ClickRow(view, at));
+                ModalKeys modal;
+                modal.window<payables::TfrmBaixaContasPagarParcial>([&](payables::TfrmBaixaContasPagarParcial* e) {
+                    arrived(e, row);
+                    PressKey(e, Qt::Key_Escape);
+                    ForceClose(e);
+                });
+                ASSERT_NO_FATAL_FAILURE(MenuCommand(w.get(), QStringLiteral("Baixa Parcial"), arriving));
+                modal.expectDone();
+            }
+            PressKey(w.get(), Qt::Key_Escape);
+        },
+        [] {
+            const QString today = Clock::today().toString(QStringLiteral("dd/MM/yyyy"));
+            return QList<QMap<QString, QString>>{{{"lblFantasia", "PAPELARIA"},
+                                                  {"lblFornecedor", "PAPELARIA CENTRAL"},
+                                                  {"lblVencimento", today},
+                                                  {"lblValor", "1.234,56"},
+                                                  {"lblConta", "MATERIAL DE LIMPEZA"},
+                                                  {"lblTipo", "F"},
+                                                  {"lblHistorico", "COMPRA DE PAPEL\r\nPARA A SECRETARIA"}},
+                                                 {{"lblFantasia", "PAPELARIA"},
+                                                  {"lblFornecedor", "PAPELARIA CENTRAL"},
+                                                  {"lblVencimento", today},
+                                                  {"lblValor", ""},
+                                                  {"lblConta", "MATERIAL DE LIMPEZA"},
+                                                  {"lblTipo", ""},
+                                                  {"lblHistorico", ""}}};
+        },
+        {"contaspagar"},
+        {},
+        {},
+        {},
+        {QStringLiteral("Baixar Parcial?"), QStringLiteral("Baixar Parcial?"), QStringLiteral("Baixar Parcial?")}};
+
+    // ---- the vouchers' "Detalhes": each open voucher of the list, double clicked
+    all << HandCase{
+        "TfrmInclusaoVale",
+        [this](db::Database& db) {
+            plainSchool(year());
+            db.exec(
+                "insert into vale (codvale, codfunc, historico, dtvale, dtvenc, valor) values "
+                "(:a, :f, 'ADIANTAMENTO DE SALÁRIO\r\nDE DEZEMBRO', '2024-12-02', '2024-12-20', 1234.56), "
+                "(:b, :f, null, null, null, null)",
+                {{"a", kRow}, {"b", kSecond}, {"f", kEmployee}});
+        },
+        [](const auto& arriving, const auto& arrived) {
+            auto w = OpenWindow<payables::TfrmInclusaoVale>();
+            for (const auto& [codvale, row] : {std::pair{kRow, 0}, std::pair{kSecond, 1}, std::pair{kRow, 0}}) {
+                ASSERT_NO_FATAL_FAILURE(ClickTab(w->tabs(), QStringLiteral("Listagem")));
+                const int at = ListedAt(w->listModel(), "codvale", codvale);
+                ASSERT_GE(at, 0);
+                ASSERT_NO_FATAL_FAILURE(ClickRow(w->listView(), at));
+                arriving();
+                QTest::mouseDClick(w->listView()->viewport(), Qt::LeftButton, {},
+                                   w->listView()->visualRect(w->listView()->currentIndex()).center());
+                arrived(w.get(), row);
+            }
+            PressKey(w.get(), Qt::Key_Escape);
+        },
+        [] {
+            return QList<QMap<QString, QString>>{{{"lblCodVale", QString::number(kRow)},
+                                                  {"edtCodFunc", QString::number(kEmployee)},
+                                                  {"desc:edtCodFunc", "CARLOS LIMA"},
+                                                  {"memHistorico", "ADIANTAMENTO DE SALÁRIO\nDE DEZEMBRO"},
+                                                  {"edtDtVenc", "20/12/2024"},
+                                                  {"edtValor", "1.234,56"},
+                                                  {"lblDtVale", "02/12/2024"}},
+                                                 {{"lblCodVale", QString::number(kSecond)},
+                                                  {"edtCodFunc", QString::number(kEmployee)},
+                                                  {"desc:edtCodFunc", "CARLOS LIMA"},
+                                                  {"memHistorico", ""},
+                                                  {"edtDtVenc", ""},
+                                                  {"edtValor", ""},
+                                                  {"lblDtVale", ""}}};
+        },
+        {"vale"}};
 
     return all;
 }

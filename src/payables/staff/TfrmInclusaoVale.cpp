@@ -90,6 +90,7 @@ TfrmInclusaoVale::TfrmInclusaoVale(QWidget* parent) : ui::BaseWindow(parent) {
     auto* details = new QWidget(tabs_);
     auto* form = new QFormLayout(details);
     codvale_ = new QLabel(details);
+    codvale_->setObjectName(QStringLiteral("lblCodVale"));
     codFunc_ = new ui::CodeField(details);
     codFunc_->setFocusPolicy(Qt::StrongFocus);
     codFunc_->edit()->setObjectName(QStringLiteral("edtCodFunc"));
@@ -107,6 +108,7 @@ TfrmInclusaoVale::TfrmInclusaoVale(QWidget* parent) : ui::BaseWindow(parent) {
     valor_->setAlignment(Qt::AlignRight);
     valor_->setMaximumWidth(160);
     dtvale_ = new QLabel(details);
+    dtvale_->setObjectName(QStringLiteral("lblDtVale"));
     form->addRow(QStringLiteral("Número do Vale:"), codvale_);
     form->addRow(QStringLiteral("Cod. Funcionário:"), codFunc_);
     form->addRow(QStringLiteral("Histórico:"), historico_);
