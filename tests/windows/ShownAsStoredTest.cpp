@@ -22,6 +22,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
@@ -90,6 +92,57 @@ bool Seen(const QWidget* w) {
     return true;
 }
 
+// The item of a list box that holds the stored value; none when the list offers no such value.
+QString ItemOf(const QComboBox* combo, const QVariant& stored) {
+    if (stored.isNull() || !stored.isValid()) return {};
+    for (int i = 0; i < combo->count(); ++i)
+        if (combo->itemData(i).toString() == stored.toString()) return combo->itemText(i);
+    return {};
+}
+
+// A decimal as the general number format writes it: a comma, no trailing zeros (up to fifteen significant
+// digits; the stored values here hold fewer).
+QString GeneralNumber(const QString& stored) {
+    QString text = stored.trimmed();
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0'))) text.chop(1);
+        if (text.endsWith(QLatin1Char('.'))) text.chop(1);
+    }
+    return text.replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+// How a window's own widget bound to a column (Field::custom) differs from the stored value, by what the
+// column holds: a password (never shown), a time (hours and minutes), a percentage (the general number
+// format), a picture (shown by the window's picture box), a list's item, or a code as stored.
+QString CustomMismatch(const ui::FieldDefinition& f, const QVariant& stored,
+                       const std::function<QString(const QString&, const QString&)>& differs) {
+    const bool null = stored.isNull() || !stored.isValid();
+    const QString text = null ? QString() : stored.toString();
+    const QString column = f.column.toLower();
+    auto* edit = qobject_cast<QLineEdit*>(f.widget);
+    if (column == QLatin1String("senha")) return edit ? differs(edit->text(), QString()) : QString();
+    if (column == QLatin1String("horaultemprestimo")) {
+        const QTime time = QTime::fromString(text.left(8), QStringLiteral("HH:mm:ss"));
+        return edit ? differs(edit->text(), time.isValid() ? time.toString(QStringLiteral("HH:mm")) : QString())
+                    : QString();
+    }
+    if (column == QLatin1String("perlucro"))
+        return edit ? differs(edit->text(), null ? QString() : GeneralNumber(text)) : QString();
+    if (column == QLatin1String("fotoempresa")) {
+        const auto* picture = f.widget->window()->findChild<QLabel*>(QStringLiteral("ImageEmpresa"));
+        QImage image;
+        const bool stores = !null && image.loadFromData(stored.toByteArray());
+        const bool shows = picture && !picture->pixmap().isNull();
+        return stores == shows ? QString()
+                               : QStringLiteral("shows %1 picture where %2 is stored")
+                                     .arg(shows ? QStringLiteral("a") : QStringLiteral("no"),
+                                          stores ? QStringLiteral("one") : QStringLiteral("none"));
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(f.widget)) return differs(combo->currentText(), ItemOf(combo, stored));
+    if (edit) return differs(edit->text(), InTheBoxCase(edit, text));
+    return QStringLiteral("is a widget of its own this check cannot read");
+}
+
 // How the box of `field` differs from `stored` (the column's value read from the table); empty when it
 // shows it as the window formats it.
 QString Mismatch(const ui::Field& field, const QVariant& stored) {
@@ -156,13 +209,7 @@ QString Mismatch(const ui::Field& field, const QVariant& stored) {
         }
         case ui::FieldKind::Combo:
         case ui::FieldKind::Lookup:
-            if (auto* combo = qobject_cast<QComboBox*>(w)) {
-                // The item that holds the stored value; none when the list offers no such value.
-                int offered = -1;
-                for (int i = 0; i < combo->count() && offered < 0 && !null; ++i)
-                    if (combo->itemData(i).toString() == text) offered = i;
-                return differs(combo->currentText(), offered < 0 ? QString() : combo->itemText(offered));
-            }
+            if (auto* combo = qobject_cast<QComboBox*>(w)) return differs(combo->currentText(), ItemOf(combo, stored));
             return {};
         case ui::FieldKind::Memo:
             if (auto* memo = qobject_cast<QPlainTextEdit*>(w))
@@ -174,7 +221,7 @@ QString Mismatch(const ui::Field& field, const QVariant& stored) {
             if (auto* code = qobject_cast<ui::CodeField*>(w)) return differs(code->code(), text);
             return {};
         case ui::FieldKind::Custom:
-            return {};  // the window's own widget: a test of that window looks at it
+            return CustomMismatch(f, stored, differs);
     }
     return {};
 }
