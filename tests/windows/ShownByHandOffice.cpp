@@ -9,6 +9,7 @@
 #include "students/enrolment/TfrmMatriculaFields.h"
 #include "students/enrolment/TfrmStatusMatricula.h"
 #include "students/library/TfrmEmprestimoLivros.h"
+#include "students/timetable/TfrmCadCurricular.h"
 #include "ui/CodeField.h"
 #include "ui/Grid.h"
 
@@ -413,6 +414,39 @@ QList<HandCase> ShownByHand::officeWindows() {
                                       .arg(y)}}};
         },
         {"cadmatricula", "cadcliente"}};
+
+    // ---- the curriculum: each class of the year's list opened (double click) on its week
+    all << HandCase{
+        "TfrmCadCurricular",
+        [this](db::Database& db) {
+            plainSchool(year());
+            db.exec("update cadturmas set serie = :p where codturmas = :t", {{"p", kRow}, {"t", kClass}});
+            db.exec("insert into cadturmas (codturmas, codperiodoletivo) values (:t, :a)",
+                    {{"t", kClass + 1}, {"a", year()}});
+        },
+        [](const auto& arriving, const auto& arrived) {
+            auto w = OpenWindow<students::TfrmCadCurricular>();
+            auto* tabs = w->findChild<QTabWidget*>();
+            for (const auto& [codturmas, row] :
+                 {std::pair{kClass, 0}, std::pair{kClass + 1, 1}, std::pair{kClass, 0}}) {
+                ASSERT_NO_FATAL_FAILURE(ClickTab(tabs, QStringLiteral("Listagem")));
+                ASSERT_NO_FATAL_FAILURE(ClickListed(w->classList(), "codturmas", codturmas));
+                arriving();
+                QTest::mouseDClick(w->classList()->viewport(), Qt::LeftButton, {},
+                                   w->classList()->visualRect(w->classList()->currentIndex()).center());
+                arrived(w.get(), row);
+            }
+            PressKey(w.get(), Qt::Key_Escape);
+        },
+        [] {
+            return QList<QMap<QString, QString>>{
+                {{"lblCodigo", QString::number(kClass)},
+                 {"lblTurma", "5 ANO A"},
+                 {"lblTurno", "Matutino"},
+                 {"lblSerie", QString::number(kRow)}},
+                {{"lblCodigo", QString::number(kClass + 1)}, {"lblTurma", ""}, {"lblTurno", ""}, {"lblSerie", ""}}};
+        },
+        {"cadturmas"}};
 
     return all;
 }

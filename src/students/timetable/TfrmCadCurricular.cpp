@@ -127,9 +127,10 @@ TfrmCadCurricular::TfrmCadCurricular(QWidget* parent) : ui::BaseWindow(parent) {
     auto* detail = new QVBoxLayout(detailPage);
     auto* classBox = new QGroupBox(QStringLiteral("Dados da Turma"), detailPage);
     auto* classRow = new QHBoxLayout(classBox);
-    auto addShown = [&](const QString& caption) {
+    auto addShown = [&](const QString& caption, const QString& name) {
         classRow->addWidget(new QLabel(caption, classBox));
         auto* l = new QLabel(classBox);
+        l->setObjectName(name);
         QFont bold = l->font();
         bold.setBold(true);
         l->setFont(bold);
@@ -137,10 +138,10 @@ TfrmCadCurricular::TfrmCadCurricular(QWidget* parent) : ui::BaseWindow(parent) {
         classRow->addSpacing(16);
         return l;
     };
-    codigo_ = addShown(QStringLiteral("Código:"));
-    turma_ = addShown(QStringLiteral("Turma:"));
-    turno_ = addShown(QStringLiteral("Turno:"));
-    serie_ = addShown(QStringLiteral("Série:"));
+    codigo_ = addShown(QStringLiteral("Código:"), QStringLiteral("lblCodigo"));
+    turma_ = addShown(QStringLiteral("Turma:"), QStringLiteral("lblTurma"));
+    turno_ = addShown(QStringLiteral("Turno:"), QStringLiteral("lblTurno"));
+    serie_ = addShown(QStringLiteral("Série:"), QStringLiteral("lblSerie"));
     classRow->addStretch(1);
     detail->addWidget(classBox);
 
