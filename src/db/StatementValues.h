@@ -80,4 +80,8 @@ void AppendValues(QByteArray& out, const QSqlDatabase& connection, const QVarian
 // to `values` in order. Throws DbError for a placeholder `params` has no value for.
 QString PositionalForm(const QSqlDatabase& connection, const QString& sql, const Params& params, QVariantList* values);
 
+// The SQLSTATE the client library holds for the last statement `connection` sent ("40001", "HY000",
+// "00000" when it went through); empty when the connection is not open.
+QString LastSqlState(const QSqlDatabase& connection);
+
 }  // namespace tessaly::db
