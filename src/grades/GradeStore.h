@@ -10,6 +10,7 @@
 #include <QMap>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -30,6 +31,15 @@ struct StudentRef {
 // enrolment: no grade (NULL, `r1` too, whose column's default is 0) and absence counts of 0.
 QString NewGradeRowColumns();
 QString NewGradeRowDefaults();
+
+// The columns of a transcript line a class's work adds (codcli, anoletivo, coddisciplinah, codcolegio, codprod,
+// seriehistorico, grauhistorico, codturma).
+const QStringList& TranscriptLineColumns();
+// Adds the transcript lines `missing` (rows of values of `columns`, the first `codcli`, that a read without locks
+// inside the work found missing) by their values, in as few statements as the packet allows. A line is its
+// student's whichever class adds it: the work must hold the students' rows (ClassLocks::holdStudents), and
+// begins again holding them when it does not. Returns the lines added.
+int AddTranscriptLines(students::ClassLocks& locks, const QStringList& columns, const QList<QVariantList>& missing);
 
 struct FillOptions {
     bool auxiliaryRows = true;    // add the missing auxiliary rows (notasaux) of the rows
