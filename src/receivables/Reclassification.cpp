@@ -52,7 +52,7 @@ bool ReclassifyTitle(db::Database& db, qint64 codrec, int codconta) {
                            {{"c", codconta}, {"k", codrec}}) == 1;
 }
 
-int ReclassifyAll(db::Database& db, const ReclassificationSearch& search, int codconta) {
+static int reclassifyAllOnce(db::Database& db, const ReclassificationSearch& search, int codconta) {
     // The list's own joins and conditions in one multi-table update. The titles of the period lead
     // (straight_join) and each is checked against its student, currency and account by primary key:
     // no title is met twice, and one whose student, currency or account is missing is left alone as
@@ -66,6 +66,10 @@ int ReclassifyAll(db::Database& db, const ReclassificationSearch& search, int co
                                   params);
     transaction.commit();
     return n;
+}
+
+int ReclassifyAll(db::Database& db, const ReclassificationSearch& search, int codconta) {
+    return db::RetryOnLockConflict(db, [&] { return reclassifyAllOnce(db, search, codconta); });
 }
 
 std::unique_ptr<print::TextPage> ReclassificationListing(const QList<db::Row>& rows, const ReclassificationSearch& search,
