@@ -59,7 +59,8 @@ struct FillResult {
 // Adds, for each student and each discipline of the class, the missing grade row of the year (none
 // when the student has one for the discipline, class and year, whatever its enrolment), the missing
 // auxiliary rows and the missing complete transcript lines (series, level, class and product), in one
-// class work (RunClassWork). A fixed number of statements whatever the number of students.
+// class work (RunClassWork; adding lines, it holds the listed students' rows first). What is missing is read
+// without locks and added by its values. A fixed number of statements whatever the number of students.
 FillResult FillGradeRows(db::Database& db, int year, int codturma, const QList<StudentRef>& students,
                          const FillOptions& options);
 
