@@ -30,7 +30,11 @@ bool isLostConnectionCode(const QString& code) {
 
 // ---------------------------------------------------------------- settings
 
-int ConnectionSettings::lockWaitSeconds() const { return std::clamp((readTimeoutSeconds - 1) / 2, 0, 10); }
+// Whole seconds (the server takes no fraction), never 0 (a lock wait of 0 gives up at once), and shorter than
+// the read timeout, the long statements' included: a read timeout of 2 s waits 1 s for a lock, 30 s waits 10.
+int ConnectionSettings::lockWaitSeconds() const {
+    return std::clamp((std::min(readTimeoutSeconds, longReadTimeoutSeconds) - 1) / 2, 1, 10);
+}
 
 ConnectionSettings ConnectionSettings::fromFiles() { return fromFiles(ConnectionSettings{}, nullptr); }
 
@@ -40,23 +44,27 @@ namespace {
 
 QString quoted(const QString& value) { return QStringLiteral("\"%1\"").arg(value); }
 
-// A timeout of tessaly.ini: a whole number of seconds from 1 to a day. Anything else keeps the
+// A timeout of tessaly.ini: a whole number of seconds from `least` to a day. Anything else keeps the
 // default, and says so.
-int timeoutSetting(const QString& key, int fallback, QList<SettingsProblem>* problems) {
+int timeoutSetting(const QString& key, int fallback, QList<SettingsProblem>* problems, int least = 1) {
     const QVariant raw = Settings::value(QStringLiteral("database/") + key);
     if (!raw.isValid()) return fallback;
     const QString text = raw.toString().trimmed();
     static const QRegularExpression whole(QStringLiteral("^[0-9]{1,5}$"));
     const int seconds = whole.match(text).hasMatch() ? text.toInt() : 0;
-    if (seconds >= 1 && seconds <= 86400) return seconds;
+    if (seconds >= least && seconds <= 86400) return seconds;
     if (problems)
         problems->append({QStringLiteral("O valor %1 de %2 no arquivo tessaly.ini (seção [database]) não é um número "
-                                         "inteiro de segundos entre 1 e 86400. Será usado o padrão de %3 segundos.")
+                                         "inteiro de segundos entre %3 e 86400. Será usado o padrão de %4 segundos.")
                               .arg(quoted(raw.toString()), key)
+                              .arg(least)
                               .arg(fallback),
                           false});
     return fallback;
 }
+
+// A read timeout holds a lock wait of a whole second at least, shorter than itself (lockWaitSeconds).
+constexpr int kLeastReadTimeout = 2;
 
 void fatal(QList<SettingsProblem>* problems, const QString& message) {
     if (problems) problems->append({message, true});
@@ -124,8 +132,10 @@ ConnectionSettings ConnectionSettings::fromFiles(const ConnectionSettings& base,
         s.socket = socket;
     }
     s.connectTimeoutSeconds = timeoutSetting(QStringLiteral("connect_timeout"), s.connectTimeoutSeconds, problems);
-    s.readTimeoutSeconds = timeoutSetting(QStringLiteral("read_timeout"), s.readTimeoutSeconds, problems);
-    s.longReadTimeoutSeconds = timeoutSetting(QStringLiteral("long_read_timeout"), s.longReadTimeoutSeconds, problems);
+    s.readTimeoutSeconds =
+        timeoutSetting(QStringLiteral("read_timeout"), s.readTimeoutSeconds, problems, kLeastReadTimeout);
+    s.longReadTimeoutSeconds =
+        timeoutSetting(QStringLiteral("long_read_timeout"), s.longReadTimeoutSeconds, problems, kLeastReadTimeout);
     return s;
 }
 

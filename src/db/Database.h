@@ -43,17 +43,18 @@ struct ConnectionSettings {
     bool compress = false;
 
     // How long a statement waits for a row or a table another connection holds (innodb_lock_wait_timeout
-    // and lock_wait_timeout, set on every connection the program opens): under half the read timeout, at
-    // most 10 s. A wait then ends as a lock conflict (1205), which the save runs again and then tells,
-    // never cut by the read timeout as a lost connection; a statement's own work has the rest.
+    // and lock_wait_timeout, set on every connection the program opens): whole seconds, at least 1, at most
+    // half the shorter read timeout and 10 s. A wait then ends as a lock conflict (1205), which the save runs
+    // again and then tells, never cut by the read timeout as a lost connection; a statement's own work has
+    // the rest. (A read timeout of 1 s holds no such wait: tessaly.ini's are 2 s at least.)
     int lockWaitSeconds() const;
 
     // Applies porta.txt, banco.txt and sys.txt (in that order) over `base`, and the [database]
     // values of tessaly.ini (user, password, socket, connect_timeout, read_timeout,
     // long_read_timeout). Every value is read strictly: porta.txt counts only its digits and must
     // give a port from 1 to 65535, banco.txt and sys.txt must not be empty, a timeout is a whole
-    // number of seconds from 1 to 86400. A bad file value keeps the value of `base` and is a fatal
-    // problem; a bad timeout keeps the default and is reported.
+    // number of seconds from 1 (the read timeouts from 2) to 86400. A bad file value keeps the value of
+    // `base` and is a fatal problem; a bad timeout keeps the default and is reported.
     static ConnectionSettings fromFiles(const ConnectionSettings& base, QList<SettingsProblem>* problems);
     static ConnectionSettings fromFiles(const ConnectionSettings& base);
     static ConnectionSettings fromFiles();
