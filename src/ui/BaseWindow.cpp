@@ -5,6 +5,7 @@
 #include "ui/Dialogs.h"
 #include "ui/Helpers.h"
 #include "ui/LongWork.h"
+#include "ui/OfferedText.h"
 #include "ui/TypeAhead.h"
 
 #include <QAbstractButton>
@@ -187,6 +188,8 @@ public:
         if (event->type() == QEvent::FocusOut && LeavesAClosingWindow(watched, event)) return true;
         // Keys typed while a window opens wait for it.
         if (TypeAhead::filter(watched, event)) return true;
+        // A box the keyboard arrives at offers its text to be typed over.
+        OfferedText::see(watched, event);
         switch (event->type()) {
             case QEvent::KeyPress:
             case QEvent::MouseButtonRelease:
