@@ -257,6 +257,11 @@ void TypeAhead::messageAnswered() {
 
 bool TypeAhead::filter(QObject* watched, QEvent* event) {
     TypeAheadState& s = typeAhead();
+    if (event->type() == QEvent::Hide && watched == s.keyboardWindow) {
+        // The window that took the keyboard has closed: the window system is listened to no more for it.
+        s.keyboardWindow = nullptr;
+        listenWhenNeeded();
+    }
     if (s.openings.isEmpty() && s.held.isEmpty()) return false;
     switch (event->type()) {
         case QEvent::WindowActivate:
