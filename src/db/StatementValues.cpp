@@ -313,6 +313,13 @@ MYSQL* writingHandle(const QSqlDatabase& connection, const QString& sql) {
 
 }  // namespace
 
+QString LastSqlState(const QSqlDatabase& connection) {
+    MYSQL* mysql = nativeHandle(connection);
+    if (!mysql) return {};
+    const char* state = mysql_sqlstate(mysql);
+    return state ? QString::fromLatin1(state) : QString();
+}
+
 void AppendValues(QByteArray& out, const QSqlDatabase& connection, const QVariantList& values) {
     MYSQL* mysql = writingHandle(connection, {});
     for (qsizetype i = 0; i < values.size(); ++i) {

@@ -86,4 +86,8 @@ QString PositionalForm(const QSqlDatabase& connection, const QString& sql, const
 // says what held before it.
 bool TransactionOpenByLastAnswer(const QSqlDatabase& connection);
 
+// The SQLSTATE the client library holds for the last statement `connection` sent ("40001", "HY000",
+// "00000" when it went through); empty when the connection is not open.
+QString LastSqlState(const QSqlDatabase& connection);
+
 }  // namespace tessaly::db

@@ -170,7 +170,7 @@ QList<QDate> InstalmentDueDates(const QDate& first, int count, StepMode mode, in
     return dates;
 }
 
-int InsertInstalments(db::Database& db, const InstalmentSeries& s) {
+static int insertInstalmentsOnce(db::Database& db, const InstalmentSeries& s) {
     if (s.count <= 0) return 0;
     // The due dates travel as one bound JSON array that the server unrolls in order: one statement with
     // a dozen values whatever the number of instalments.
@@ -199,6 +199,10 @@ int InsertInstalments(db::Database& db, const InstalmentSeries& s) {
         params);
     transaction.commit();
     return written;
+}
+
+int InsertInstalments(db::Database& db, const InstalmentSeries& s) {
+    return db::RetryOnLockConflict(db, [&] { return insertInstalmentsOnce(db, s); });
 }
 
 int SupplierPayables(db::Database& db, qint64 codfornec) {

@@ -56,7 +56,7 @@ QString ReclassifyTitle(db::Database& db, const ShownReceivable& shown, int codc
                : QStringLiteral("Este título não existe mais.");
 }
 
-int ReclassifyAll(db::Database& db, const ReclassificationSearch& search, int codconta) {
+static int reclassifyAllOnce(db::Database& db, const ReclassificationSearch& search, int codconta) {
     // The list's own joins and conditions in one multi-table update. The titles of the period lead
     // (straight_join) and each is checked against its student, currency and account by primary key:
     // no title is met twice, and one whose student, currency or account is missing is left alone as
@@ -70,6 +70,10 @@ int ReclassifyAll(db::Database& db, const ReclassificationSearch& search, int co
                                   params);
     transaction.commit();
     return n;
+}
+
+int ReclassifyAll(db::Database& db, const ReclassificationSearch& search, int codconta) {
+    return db::RetryOnLockConflict(db, [&] { return reclassifyAllOnce(db, search, codconta); });
 }
 
 std::unique_ptr<print::TextPage> ReclassificationListing(const QList<db::Row>& rows, const ReclassificationSearch& search,

@@ -169,7 +169,7 @@ QString IncreaseFactor(qint64 percent4) {
     return QStringLiteral("%1.%2").arg(millionths / 1000000).arg(millionths % 1000000, 6, 10, QLatin1Char('0'));
 }
 
-int RaiseTuition(db::Database& db, qint64 percent4, const QDate& from) {
+static int raiseTuitionOnce(db::Database& db, qint64 percent4, const QDate& from) {
     db::Transaction transaction(db);
     // decimal × decimal is exact on the server; round() of a decimal rounds half away from zero.
     const int raised = db.execAffected(
@@ -179,6 +179,10 @@ int RaiseTuition(db::Database& db, qint64 percent4, const QDate& from) {
         {{"fator", IncreaseFactor(percent4)}, {"inicio", from}});
     transaction.commit();
     return raised;
+}
+
+int RaiseTuition(db::Database& db, qint64 percent4, const QDate& from) {
+    return db::RetryOnLockConflict(db, [&] { return raiseTuitionOnce(db, percent4, from); });
 }
 
 // ---- Tuition waiver ----

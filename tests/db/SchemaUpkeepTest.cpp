@@ -350,7 +350,7 @@ TEST_F(SchemaUpkeep, EveryProgramTableWithoutTransactionsBecomesInnoDBWhateverIt
         db.exec(QString::fromLatin1(sql));
     db::UpkeepOptions options;
     options.runner = [](db::Database& d, const QString& sql, const db::Params& params) {
-        if (sql == QLatin1String("ALTER TABLE `contaspagar` ENGINE=InnoDB"))
+        if (sql.startsWith(QLatin1String("ALTER TABLE `contaspagar` ")) && sql.contains(QLatin1String("ENGINE=InnoDB")))
             throw db::DbError::fromServer("Can't create table `contaspagar` (errno: 140)", sql, "1005");
         d.exec(sql, params);
     };

@@ -219,21 +219,22 @@ TEST_F(DatabaseUpdate, AScriptLineLongerThanTheReadTimeoutRunsToItsEnd) {
 }
 
 // A table whose conversion keeps the server busy longer than the program's read timeout (shortened in its
-// settings file to 1 s) is converted to its end under the long timeout, not given up as lost.
+// settings file to 2 s, the least it takes) is converted to its end under the long timeout, not given up as
+// lost.
 TEST_F(DatabaseUpdate, ATableConversionLongerThanTheReadTimeoutRunsToItsEnd) {
-    Settings::setValue("database/read_timeout", 1);
+    Settings::setValue("database/read_timeout", 2);
     db::Database program(QStringLiteral("converte_leitura_curta"));
     ASSERT_TRUE(program.open(db::ConnectionSettings::fromFiles(test::TestServer(databaseName()))));
-    ASSERT_EQ(program.settings().readTimeoutSeconds, 1);
+    ASSERT_EQ(program.settings().readTimeoutSeconds, 2);
     db().exec("create table zz_grande (a int, b varchar(20)) engine=MyISAM");
-    db().exec("insert into zz_grande select seq, 'abcdefghij' from seq_1_to_1200000");
+    db().exec("insert into zz_grande select seq, 'abcdefghij' from seq_1_to_3000000");
     const shell::EngineConversion conversion = shell::ConvertTablesToInnoDB(program);
     EXPECT_TRUE(conversion.failed.isEmpty()) << conversion.failed.join('|').toStdString();
     EXPECT_EQ(db().scalar("select engine from information_schema.tables where table_schema = database() "
                           "and table_name = 'zz_grande'")
                   .toString(),
               "InnoDB");
-    EXPECT_EQ(db().scalar("select count(*) from zz_grande").toInt(), 1200000);
+    EXPECT_EQ(db().scalar("select count(*) from zz_grande").toInt(), 3000000);
 }
 
 // A line ends the script's session itself (KILL CONNECTION_ID(), which answers 1927) inside its
