@@ -18,7 +18,7 @@ DeskTitle DeskTitle::fromRow(const db::Row& r) {
     t.dtquitacao = value("dtquitacao").toDate();
     t.moeda = value("moeda").toString();
     t.atraso = value("atraso").toInt();
-    t.vlliq = Money::fromVariant(value("vlliq"));
+    if (!value("vlliq").isNull()) t.vlliq = Money::fromVariant(value("vlliq"));
     t.readOn = value("dtleitura").toDate();
     return t;
 }

@@ -25,13 +25,17 @@ struct DeskTitle {
     QDate dtquitacao;
     QString moeda;  // the payment means' name
     int atraso = 0;
-    Money vlliq;
+    std::optional<Money> vlliq;  // none when the title holds none (NULL): shown empty, paid as zero
     QDate readOn;  // the server's date of the list's read, to which `atraso` counts
 
 
     static DeskTitle fromRow(const db::Row& row);
     // What the cashier is shown of it, which a payoff holds against the title as stored.
-    SeenTitle seen() const { return {codrec, vlliq, dtvencimento, readOn}; }
+    SeenTitle seen() const { return {codrec, value(), dtvencimento, readOn}; }
+    // The title's value in a payoff's sums: zero when it holds none.
+    Money value() const { return vlliq.value_or(Money()); }
+    // The value as the cashier reads it: empty when the title holds none.
+    QString shownValue() const { return vlliq ? vlliq->format() : QString(); }
 };
 
 // What a payoff window calls after writing and when it closes: the desk reads its list again.

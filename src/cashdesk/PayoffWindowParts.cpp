@@ -93,7 +93,7 @@ QFormLayout* PayoffTitleGroup(QBoxLayout* body, const DeskTitle& title) {
     form->addRow(QStringLiteral("Cliente:"), PayoffValue(QStringLiteral("lblCliente"), title.cliente));
     form->addRow(QStringLiteral("Vencimento:"),
                  PayoffValue(QStringLiteral("lblVencimento"), title.dtvencimento.toString(QStringLiteral("dd/MM/yyyy"))));
-    form->addRow(QStringLiteral("Valor:"), PayoffValue(QStringLiteral("lblValor"), title.vlliq.format()));
+    form->addRow(QStringLiteral("Valor:"), PayoffValue(QStringLiteral("lblValor"), title.shownValue()));
     form->addRow(QStringLiteral("Moeda:"), PayoffValue(QStringLiteral("lblMoeda"), title.moeda));
     return form;
 }

@@ -73,7 +73,7 @@ TfrmBaixaComJuros::TfrmBaixaComJuros(const DeskTitle& title, bool salesTitle, De
 }
 
 void TfrmBaixaComJuros::CalculateLateCharges() {
-    charges_ = cashdesk::CalculateLateCharges(title_.vlliq, title_.atraso, rates_);
+    charges_ = cashdesk::CalculateLateCharges(title_.value(), title_.atraso, rates_);
     lblJuros_->setText(charges_.interest.format());
     lblMora_->setText(charges_.lateFee.format());
     lblMulta_->setText(charges_.fine.format());

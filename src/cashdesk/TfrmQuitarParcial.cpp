@@ -58,7 +58,7 @@ void TfrmQuitarParcial::edtValorRecebidoExit() {
         return;
     }
     received_ = *typed;
-    const Money remainder = title_.vlliq - received_;
+    const Money remainder = title_.value() - received_;
     lblSaldo_->setText(PlainAmount(remainder));
     // Nothing, or the whole value or more, is not a partial payment ("Quitar" receives it all).
     const bool valid = received_ > Money() && remainder > Money();

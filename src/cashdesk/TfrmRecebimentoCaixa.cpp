@@ -477,7 +477,7 @@ void TfrmRecebimentoCaixa::showDetails(DeskTab tab) {
     Page& p = page(tab);
     const auto t = current(tab);
     p.name->setText(t ? t->cliente : QString());
-    p.value->setText(t ? t->vlliq.format() : QString());
+    p.value->setText(t ? t->shownValue() : QString());
     p.days->setText(t ? QString::number(t->atraso) : QString());
     p.due->setText(t ? (tab == DeskTab::Paid ? t->dtquitacao : t->dtvencimento).toString(QStringLiteral("dd/MM/yyyy"))
                      : QString());

@@ -254,8 +254,9 @@ TfrmAgendamento::TfrmAgendamento(QWidget* parent) : ui::BaseWindow(parent) {
         e->setReadOnly(readOnly);
         return e;
     };
-    const auto value = [details] {
+    const auto value = [details](const char* name) {
         auto* l = new QLabel(details);
+        l->setObjectName(QLatin1String(name));
         l->setFrameShape(QFrame::StyledPanel);
         l->setMinimumWidth(120);
         return l;
@@ -276,13 +277,13 @@ TfrmAgendamento::TfrmAgendamento(QWidget* parent) : ui::BaseWindow(parent) {
     connect(btnProcura_, &QPushButton::clicked, this, &TfrmAgendamento::btnProcuraClick);
     memoServico_ = new QPlainTextEdit(details);
     memoServico_->setObjectName(QStringLiteral("memoServico"));
-    lblCliente_ = value();
-    lblTel1_ = value();
-    lblTel2_ = value();
-    lblTel3_ = value();
-    lblEndereco_ = value();
-    lblCidade_ = value();
-    lblBairro_ = value();
+    lblCliente_ = value("lblCliente");
+    lblTel1_ = value("lblTel1");
+    lblTel2_ = value("lblTel2");
+    lblTel3_ = value("lblTel3");
+    lblEndereco_ = value("lblEndereco");
+    lblCidade_ = value("lblCidade");
+    lblBairro_ = value("lblBairro");
     imgFoto_ = new QLabel(details);
     imgFoto_->setObjectName(QStringLiteral("imgFoto"));
     imgFoto_->setFixedSize(150, 180);
@@ -407,13 +408,13 @@ void TfrmAgendamento::loadDay() {
 
 void TfrmAgendamento::showAppointment(const db::Row& row) {
     current_ = row.value(QStringLiteral("codagenda")).toLongLong();
-    edtCodAgenda_->setText(row.value(QStringLiteral("codagenda")).toString());
+    edtCodAgenda_->setText(ui::StoredText(row.value(QStringLiteral("codagenda"))));
     edtDtAgenda_->setText(AgendaCellText(row.value(QStringLiteral("dtagendamento"))));
     edtStatus_->setText(row.value(QStringLiteral("status")).toString());
     // Each box remembers what it showed: Salvar writes only what the user changed.
     ui::ShowText(edtDtServico_, AgendaCellText(row.value(QStringLiteral("dtservico"))));
     ui::ShowText(edtHora_, AgendaTimeText(row.value(QStringLiteral("hrservico"))));
-    ui::ShowText(edtCodCli_, row.value(QStringLiteral("codcli")).toString());
+    ui::ShowText(edtCodCli_, ui::StoredText(row.value(QStringLiteral("codcli"))));
     ui::ShowText(memoServico_, row.value(QStringLiteral("servico")).toString());
 }
 

@@ -73,7 +73,7 @@ void TfrmManutencaoNotas::rollCallClick() {
     if (!s.hasStudent()) return;
     rollCallEnrolment_ = s.codmatricula();
     rollCallStudent_->setText(s.studentName());
-    ui::ShowText(rollCallEdit_, s.student.value(QStringLiteral("numchamada")).toString());
+    ui::ShowText(rollCallEdit_, ui::StoredText(s.student.value(QStringLiteral("numchamada"))));
     studentView_->setEnabled(false);
     Centre(rollCallPanel_, this);
     rollCallEdit_->setFocus();

@@ -4,6 +4,7 @@
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
 #include "ui/Session.h"
+#include "ui/ShownValue.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -40,7 +41,7 @@ void TfrmManutencaoNotas::loadYears() {
 void TfrmManutencaoNotas::showYearLabels() {
     const int i = years_->currentIndex();
     const db::Row r = i >= 0 && i < yearRows_.size() ? yearRows_.at(i) : db::Row{};
-    yearLabel_->setText(r.value(QStringLiteral("codletivo")).toString());
+    yearLabel_->setText(ui::StoredText(r.value(QStringLiteral("codletivo"))));
     descriptionLabel_->setText(r.value(QStringLiteral("descricao")).toString());
     startLabel_->setText(ui::FormatDate(r.value(QStringLiteral("inicio"))));
     endLabel_->setText(ui::FormatDate(r.value(QStringLiteral("fim"))));

@@ -429,7 +429,7 @@ void TfrmNotas::showRow(QLineEdit* finished, QLineEdit* keep) {
     const QVariant roll = s.isEmpty() ? chooser_.studentHeader().value(QStringLiteral("chamada"))
                                       : s.value(QStringLiteral("numchamada"));
     lblAluno_->setText(QStringLiteral("Aluno: %1").arg(name));
-    lblChamada_->setText(QStringLiteral("Número da Chamada: %1").arg(roll.toString()));
+    lblChamada_->setText(QStringLiteral("Número da Chamada: %1").arg(ui::StoredText(roll)));
     showing_ = false;
 }
 

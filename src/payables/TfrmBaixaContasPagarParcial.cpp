@@ -46,7 +46,8 @@ bool TfrmBaixaContasPagarParcial::loadTitle() {
     fornecedor_->setText(nome.isEmpty() ? title->value(QStringLiteral("nome")).toString() : nome);
     vencimento_->setText(ui::FormatDate(title->value(QStringLiteral("dtvencimento"))));
     vencimentoSaldo_->setText(vencimento_->text());
-    valor_->setText(value_.format());
+    // A title without a value shows none; the sums below count it as zero.
+    valor_->setText(ui::FormatMoney(title->value(QStringLiteral("valor"))));
     conta_->setText(title->value(QStringLiteral("descricao")).toString());
     tipo_->setText(title->value(QStringLiteral("tipo")).toString());
     historico_->setText(title->value(QStringLiteral("historico")).toString());
@@ -83,6 +84,7 @@ void TfrmBaixaContasPagarParcial::build() {
     dataForm->addRow(QStringLiteral("Tipo................:"), tipo_);
     outer->addWidget(data);
     historico_ = new QLabel(workArea());
+    historico_->setObjectName(QStringLiteral("lblHistorico"));
     historico_->setWordWrap(true);
     auto* hist = new QFormLayout;
     hist->addRow(QStringLiteral("Histórico:"), historico_);

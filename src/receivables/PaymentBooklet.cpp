@@ -22,8 +22,8 @@ BookletEnrolment enrolmentOf(const db::Row& r) {
     e.codcli = r.value("codcli").toLongLong();
     e.cliente = r.value("cliente").toString();
     e.codcurso = r.value("codcurso").toInt();
-    e.vlmensalidade = Money::fromVariant(r.value("vlmensalidade"));
-    e.numparcelas = r.value("numparcelasmensalidade").toInt();
+    if (!r.value("vlmensalidade").isNull()) e.vlmensalidade = Money::fromVariant(r.value("vlmensalidade"));
+    if (!r.value("numparcelasmensalidade").isNull()) e.numparcelas = r.value("numparcelasmensalidade").toInt();
     e.codconta = r.value("codconta").toInt();
     e.turma = r.value("turma").toString();
     e.colegio = r.value("Colegio").toString();
@@ -121,12 +121,13 @@ BookletRequest RequestFor(const BookletEnrolment& e, const QDate& firstDue) {
     r.codmatricula = e.codmatricula;
     r.codcli = e.codcli;
     r.codprod = e.codcurso;
-    r.fee = e.vlmensalidade;
-    r.count = e.numparcelas;
+    // A missing fee or count is none: the request is refused (BookletRefusal).
+    r.fee = e.vlmensalidade.value_or(Money());
+    r.count = e.numparcelas.value_or(0);
     r.codconta = e.codconta;
     r.colegio = e.colegio;
     r.VlDescontado = e.VlDescontado;
-    const BookletSchedule s = FillBookletSchedule(firstDue, e.vlmensalidade, e.numparcelas);
+    const BookletSchedule s = FillBookletSchedule(firstDue, r.fee, r.count);
     for (const ScheduleRow& row : s.rows) r.rows << BookletRequest::Row{row.due, row.value, QString()};
     return r;
 }

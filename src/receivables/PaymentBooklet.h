@@ -19,8 +19,8 @@ struct BookletEnrolment {
     qint64 codcli = 0;
     QString cliente;
     int codcurso = 0;  // the course product the enrolment names
-    Money vlmensalidade;
-    int numparcelas = 0;
+    std::optional<Money> vlmensalidade;  // none when the enrolment holds none (NULL)
+    std::optional<int> numparcelas;
     int codconta = 0;  // the class's management account; 0 = not set
     QString turma;
     QString colegio;

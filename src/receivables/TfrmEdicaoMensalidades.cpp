@@ -30,8 +30,9 @@ QLineEdit* DateEdit(const QString& name, const QDate& value) {
     return edit;
 }
 
-QLineEdit* MoneyEdit(const QString& name, const Money& value) {
-    auto* edit = new QLineEdit(value.format());
+// A title's amount; empty when the title holds none.
+QLineEdit* MoneyEdit(const QString& name, const std::optional<Money>& value) {
+    auto* edit = new QLineEdit(value ? value->format() : QString());
     edit->setObjectName(name);
     edit->setAlignment(Qt::AlignRight);
     edit->setMaximumWidth(140);
@@ -100,15 +101,21 @@ bool TfrmEditaMensalidade::handleKey(QKeyEvent* event) {
 
 bool TfrmEditaMensalidade::sairClick() {
     EditableTitle edited = listed_;
-    bool ok = false;
-    edited.vlliq = Money::parse(valor_->text(), &ok);
+    bool ok = true;
+    // A box left empty over a value the title does not hold leaves it without one.
+    const bool noValue = valor_->text().trimmed().isEmpty() && !listed_.vlliq;
+    edited.vlliq = noValue ? std::nullopt : std::optional(Money::parse(valor_->text(), &ok));
     if (!ok) {
         ui::Dialogs::error(QStringLiteral("Valor inválido. Informe o valor com vírgula decimal, por exemplo 350,00."),
                            ui::Dialogs::attention(), this);
         valor_->setFocus();
         return false;
     }
-    edited.VlDescontado = descontado_->text().trimmed().isEmpty() ? Money() : Money::parse(descontado_->text(), &ok);
+    // An emptied discounted value is zero; one the title does not hold stays missing.
+    if (descontado_->text().trimmed().isEmpty())
+        edited.VlDescontado = listed_.VlDescontado ? std::optional(Money()) : std::nullopt;
+    else
+        edited.VlDescontado = Money::parse(descontado_->text(), &ok);
     if (!ok) {
         ui::Dialogs::error(QStringLiteral("Valor descontado inválido."), ui::Dialogs::attention(), this);
         descontado_->setFocus();
@@ -287,12 +294,7 @@ void TfrmEdicaoMensalidades::editCurrent() {
     const QModelIndex current = grid_->currentIndex();
     if (!current.isValid()) return;
     const db::Row r = model_->rowAt(current.row());
-    EditableTitle listed;
-    listed.codrec = r.value("codrec").toLongLong();
-    listed.dtquitacao = r.value("dtquitacao").toDate();
-    listed.vlliq = Money::fromVariant(r.value("vlliq"));
-    listed.dtvencimento = r.value("dtvencimento").toDate();
-    listed.VlDescontado = Money::fromVariant(r.value("VlDescontado"));
+    const EditableTitle listed = EditableTitleOf(r);
     TfrmEditaMensalidade editor(listed, r.value("codcli").toLongLong(), r.value("cliente").toString(), this);
     if (editorRunner())
         editorRunner()(editor);

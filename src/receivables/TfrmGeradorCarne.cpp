@@ -14,6 +14,7 @@
 #include "ui/LeaveCheck.h"
 #include "ui/ListQuery.h"
 #include "ui/Session.h"
+#include "ui/ShownValue.h"
 
 #include <QAction>
 #include <QFocusEvent>
@@ -389,6 +390,15 @@ void TfrmGeradorCarne::fillSchedule() {
     total_->setText(s.total.format());
 }
 
+void TfrmGeradorCarne::clearSchedule() {
+    for (const ScheduleLine& line : lines_) {
+        line.value->clear();
+        line.due->clear();
+        line.currency->clear();
+    }
+    total_->clear();
+}
+
 void TfrmGeradorCarne::updateTotal() {
     Money total;
     for (const ScheduleLine& line : lines_)
@@ -469,9 +479,12 @@ void TfrmGeradorCarne::loadEnrolment(const BookletEnrolment& e) {
     codAluno_->setText(QString::number(e.codcli));
     aluno_->setText(e.cliente);
     matricula_->setText(QStringLiteral("Matrícula: %1  Turma: %2").arg(e.codmatricula).arg(e.turma));
-    mensalidade_->setText(e.vlmensalidade.format());
-    parcelas_->setText(QString::number(e.numparcelas));
+    // Left as shown, the fee and the count are not checked when their boxes are left (a missing one included).
+    ui::ShowText(mensalidade_, e.vlmensalidade ? e.vlmensalidade->format() : QString());
+    ui::ShowText(parcelas_, e.numparcelas ? QString::number(*e.numparcelas) : QString());
     desconto_->setText(RemoveDots(e.VlDescontado.format()));
+    // The schedule of this enrolment alone: none while its fee or count is missing.
+    clearSchedule();
     fillSchedule();
     codCurso_->setText(QString::number(e.codcurso));
     std::optional<Course> course;
@@ -517,6 +530,7 @@ bool TfrmGeradorCarne::edtPrimeiroVencimentoExit() {
 }
 
 bool TfrmGeradorCarne::edtMensalidadeExit() {
+    if (!ui::EditedSinceShown(mensalidade_)) return true;
     readCurrency();
     const auto fee = readAmount(mensalidade_->text());
     if (mensalidade_->text().trimmed().isEmpty() || !fee || fee->isNegative() || fee->isZero()) {
@@ -530,6 +544,7 @@ bool TfrmGeradorCarne::edtMensalidadeExit() {
 }
 
 bool TfrmGeradorCarne::edtQtParcelasExit() {
+    if (!ui::EditedSinceShown(parcelas_)) return true;
     readCurrency();
     const auto count = InstalmentCount(parcelas_->text());
     if (!count) {

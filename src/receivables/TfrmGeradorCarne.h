@@ -110,6 +110,7 @@ private:
     void buildBookletsTab(QWidget* tab);
     void readCurrency();
     void fillSchedule();
+    void clearSchedule();
     void updateTotal();
     void loadEnrolment(const BookletEnrolment& e);
     void unload();

@@ -27,14 +27,12 @@ std::pair<QString, db::Params> TuitionEditingStatement(const QString& name, bool
 
 namespace {
 
-EditableTitle FromRow(const db::Row& r) {
-    EditableTitle t;
-    t.codrec = r.value("codrec").toLongLong();
-    t.dtquitacao = r.value("dtquitacao").toDate();
-    t.vlliq = Money::fromVariant(r.value("vlliq"));
-    t.dtvencimento = r.value("dtvencimento").toDate();
-    t.VlDescontado = Money::fromVariant(r.value("VlDescontado"));
-    return t;
+std::optional<Money> StoredMoney(const QVariant& v) {
+    if (v.isNull() || !v.isValid()) return std::nullopt;
+    return Money::fromVariant(v);
+}
+QVariant SqlMoney(const std::optional<Money>& m) {
+    return m ? QVariant(m->toSql()) : QVariant(QMetaType(QMetaType::QString));
 }
 
 const QString kChangedMeanwhile =
@@ -42,8 +40,8 @@ const QString kChangedMeanwhile =
                    "gravado. A lista será atualizada.");
 
 // The conditions by which a guarded statement finds the title only as it was listed (a missing value
-// listed as zero, as the list shows it): in its state (open, or received on the same day), and, of the
-// columns `compared`, with the values listed.
+// as missing): in its state (open, or received on the same day), and, of the columns `compared`, with the
+// values listed.
 enum Compared { Value = 1, DueDate = 2, Discounted = 4, Everything = 7 };
 QString ListedCondition(const EditableTitle& listed, int compared, db::Params& params) {
     const auto date = [](const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); };
@@ -51,36 +49,46 @@ QString ListedCondition(const EditableTitle& listed, int compared, db::Params& p
     params.insert("listadoQuitacao", date(listed.dtquitacao));
     QString where = QStringLiteral("codrec = :c and dtquitacao <=> :listadoQuitacao");
     if (compared & Value) {
-        where += QStringLiteral(" and coalesce(vlliq, 0) = cast(:listadoValor as decimal(15,2))");
-        params.insert("listadoValor", listed.vlliq.toSql());
+        where += QStringLiteral(" and vlliq <=> cast(:listadoValor as decimal(15,2))");
+        params.insert("listadoValor", SqlMoney(listed.vlliq));
     }
     if (compared & DueDate) {
         where += QStringLiteral(" and dtvencimento <=> :listadoVencimento");
         params.insert("listadoVencimento", date(listed.dtvencimento));
     }
     if (compared & Discounted) {
-        where += QStringLiteral(" and coalesce(VlDescontado, 0) = cast(:listadoDescontado as decimal(15,2))");
-        params.insert("listadoDescontado", listed.VlDescontado.toSql());
+        where += QStringLiteral(" and VlDescontado <=> cast(:listadoDescontado as decimal(15,2))");
+        params.insert("listadoDescontado", SqlMoney(listed.VlDescontado));
     }
     return where;
 }
 
 }  // namespace
 
+EditableTitle EditableTitleOf(const db::Row& r) {
+    EditableTitle t;
+    t.codrec = r.value("codrec").toLongLong();
+    t.dtquitacao = r.value("dtquitacao").toDate();
+    t.vlliq = StoredMoney(r.value("vlliq"));
+    t.dtvencimento = r.value("dtvencimento").toDate();
+    t.VlDescontado = StoredMoney(r.value("VlDescontado"));
+    return t;
+}
+
 std::optional<EditableTitle> ReadEditableTitle(db::Database& db, qint64 codrec) {
     const auto row = db.first(QStringLiteral("select codrec, dtquitacao, vlliq, dtvencimento, VlDescontado "
                                              "from contasreceber where codrec = :c"),
                               {{"c", codrec}});
     if (!row) return std::nullopt;
-    return FromRow(*row);
+    return EditableTitleOf(*row);
 }
 
 QString EditRefusal(const EditableTitle& listed, const EditableTitle& edited) {
-    if (edited.vlliq != listed.vlliq && edited.vlliq <= Money())
+    if (edited.vlliq != listed.vlliq && (!edited.vlliq || *edited.vlliq <= Money()))
         return QStringLiteral("Informe um valor maior que zero para a parcela.");
     if (edited.dtvencimento != listed.dtvencimento && !edited.dtvencimento.isValid())
         return QStringLiteral("Informe uma data de vencimento válida.");
-    if (edited.VlDescontado != listed.VlDescontado && edited.VlDescontado < Money())
+    if (edited.VlDescontado != listed.VlDescontado && edited.VlDescontado && *edited.VlDescontado < Money())
         return QStringLiteral("O valor descontado não pode ser negativo.");
     return {};
 }
@@ -97,7 +105,7 @@ static EditOutcome saveEditedTitleOnce(db::Database& db, const EditableTitle& li
     int compared = 0;
     if (edited.vlliq != listed.vlliq) {
         sets << QStringLiteral("vlliq = :vlliq");
-        params.insert("vlliq", edited.vlliq.toSql());
+        params.insert("vlliq", SqlMoney(edited.vlliq));
         compared |= Value;
     }
     if (edited.dtvencimento != listed.dtvencimento) {
@@ -107,7 +115,7 @@ static EditOutcome saveEditedTitleOnce(db::Database& db, const EditableTitle& li
     }
     if (edited.VlDescontado != listed.VlDescontado) {
         sets << QStringLiteral("VlDescontado = :desc");
-        params.insert("desc", edited.VlDescontado.toSql());
+        params.insert("desc", SqlMoney(edited.VlDescontado));
         compared |= Discounted;
     }
     if (sets.isEmpty()) return out;

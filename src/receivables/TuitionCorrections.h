@@ -20,14 +20,17 @@ namespace tessaly::receivables {
 std::pair<QString, db::Params> TuitionEditingStatement(const QString& name, bool onlyReceived, const QDate& from,
                                                        const QDate& to);
 
-// A title's editable columns as they were listed (`listed`) and as the user left them.
+// A title's editable columns as they were listed (`listed`) and as the user left them; a value the
+// title does not hold (NULL) is none, never a zero.
 struct EditableTitle {
     qint64 codrec = 0;
     QDate dtquitacao;  // null: open
-    Money vlliq;
+    std::optional<Money> vlliq;
     QDate dtvencimento;
-    Money VlDescontado;
+    std::optional<Money> VlDescontado;
 };
+// The title's editable columns of a row that holds them (a row of TuitionEditingStatement's list).
+EditableTitle EditableTitleOf(const db::Row& row);
 std::optional<EditableTitle> ReadEditableTitle(db::Database& db, qint64 codrec);
 
 struct EditOutcome {

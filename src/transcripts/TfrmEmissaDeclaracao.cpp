@@ -255,9 +255,12 @@ bool TfrmEmissaDeclaracao::openPanel() {
         edtCPF_->setText(row.value("resp_cpf").toString());
         edtValor_->setText(expense.format());
         edtAnoLetivo_->setText(row.value("periodoletivo").toString());
-        if (const auto level = LevelText(row.value("grauhistorico").toInt())) edtNivel_->setText(*level);
-        if (const auto series = SeriesText(row.value("seriehistorico").toInt(), row.value("turma").toString()))
-            edtSerie_->setText(*series);
+        // The class's series and level in words; none when the class holds none (NULL) or one no word names.
+        const QVariant level = row.value("grauhistorico"), series = row.value("seriehistorico");
+        edtNivel_->setText(level.isNull() ? QString() : LevelText(level.toInt()).value_or(QString()));
+        edtSerie_->setText(series.isNull()
+                               ? QString()
+                               : SeriesText(series.toInt(), row.value("turma").toString()).value_or(QString()));
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
         return false;

@@ -46,6 +46,7 @@ QColor GroupColour(const QString& tipo) {
 }
 
 QString GradeText(const std::optional<Fixed4>& g) { return g ? g->format(2) : QString(); }
+QString WholeText(const std::optional<int>& n) { return n ? QString::number(*n) : QString(); }
 
 }  // namespace
 
@@ -494,7 +495,7 @@ void TranscriptSlotPage::display(const SlotData& data, const SlotResult& result,
         const TranscriptLine& l = data.lines.at(r);
         const QString cells[] = {
             l.disciplinah,
-            QString::number(l.ch),
+            WholeText(l.ch),
             GradeText(l.m[0]),
             GradeText(l.m[1]),
             GradeText(l.m[2]),
@@ -502,7 +503,7 @@ void TranscriptSlotPage::display(const SlotData& data, const SlotResult& result,
             l.resultado ? ShownResult(*l.resultado, qtDigNotas, roundResults).format(GradeDecimals(qtDigNotas))
                         : QString(),
             l.letra,
-            QString::number(l.frequencia),
+            WholeText(l.frequencia),
         };
         const QColor colour = GroupColour(l.tipo);
         for (int c = 0; c < 9; ++c) {
@@ -519,7 +520,7 @@ void TranscriptSlotPage::display(const SlotData& data, const SlotResult& result,
         rb->setChecked(rb->property("stored").toString() == result.status && !result.status.isEmpty());
         rb->setAutoExclusive(true);
     }
-    workload_->setText(QString::number(result.cargahoraria));
+    workload_->setText(WholeText(result.cargahoraria));
     savedWorkload_ = workload_->text();
     if (!data.lines.isEmpty()) list_->setCurrentCell(0, 0);
     showLineDetails();
@@ -527,7 +528,9 @@ void TranscriptSlotPage::display(const SlotData& data, const SlotResult& result,
 
 void TranscriptSlotPage::showLineDetails() {
     const int r = currentRow();
-    year_->setText(r >= 0 && r < data_.lines.size() ? QString::number(data_.lines.at(r).anoletivo) : QString());
+    // A line without a year (0, NULL) shows none.
+    const int year = r >= 0 && r < data_.lines.size() ? data_.lines.at(r).anoletivo : 0;
+    year_->setText(year != 0 ? QString::number(year) : QString());
 }
 
 int TranscriptSlotPage::currentRow() const {
@@ -579,6 +582,7 @@ void TranscriptSlotPage::saveWorkload() {
 
 void TranscriptSlotPage::workloadLeft() {
     QString text = workload_->text().trimmed();
+    if (text == savedWorkload_) return;  // as shown: a slot without a workload keeps none
     if (text.isEmpty()) text = QStringLiteral("0");
     if (text == savedWorkload_) {
         workload_->setText(text);

@@ -118,8 +118,8 @@ bool TfrmManutencaoHistorico::editing() const { return editing_ >= 0; }
 void TfrmManutencaoHistorico::showStudent() {
     const db::Row r = row_ >= 0 && row_ < students_.size() ? students_.at(row_) : db::Row{};
     name_->setText(r.value("cliente").toString());
-    rollCall_->setText(r.value("numchamada").toString());
-    period_->setText(r.value("periodoletivo").toString());
+    rollCall_->setText(ui::StoredText(r.value("numchamada")));
+    period_->setText(ui::StoredText(r.value("periodoletivo")));
     loadLines();
 }
 

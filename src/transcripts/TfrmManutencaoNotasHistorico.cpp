@@ -117,14 +117,14 @@ TfrmManutencaoNotasHistorico::TfrmManutencaoNotasHistorico(const TranscriptSelec
                                                 {{QStringLiteral("k"), selection_.codhistorico()}});
     found_ = row.has_value();
     if (!row) return;
-    code->setText(row->value("codhistorico").toString());
-    grau->setText(row->value("grauhistorico").toString());
-    serie->setText(row->value("seriehistorico").toString());
+    code->setText(ui::StoredText(row->value("codhistorico")));
+    grau->setText(ui::StoredText(row->value("grauhistorico")));
+    serie->setText(ui::StoredText(row->value("seriehistorico")));
     grades_->setValues({StoredGrade(*row, "m1"), StoredGrade(*row, "m2"), StoredGrade(*row, "m3"), StoredGrade(*row, "m4")},
                        StoredGrade(*row, "resultadofinal"));
     // Each box remembers what it showed: a save writes back only what was changed (a NULL stays NULL).
-    ui::ShowText(ch_, row->value("ch").toString());
-    ui::ShowText(frequencia_, row->value("frequencia").toString());
+    ui::ShowText(ch_, ui::StoredText(row->value("ch")));
+    ui::ShowText(frequencia_, ui::StoredText(row->value("frequencia")));
     school_->setCode(row->value("codcolegio"), ui::CodeField::Check::Quiet);
     ui::MarkShown(school_->edit());
     showSchool(school_->row().value_or(db::Row{}));

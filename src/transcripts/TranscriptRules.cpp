@@ -296,11 +296,13 @@ TranscriptFill FillModel1(const TranscriptData& d) {
             Fixed4 shown;
             if (numeric(l, d, &shown)) {
                 p[key("m", s, i)] = PlainGrade(shown);
-                p[key("f", s, i)] = s == 12 ? QString::number(l->frequencia) + "%"
-                                    : l->frequencia == 0 ? QStringLiteral("%")
-                                                         : grouped(l->frequencia) + "%";
-                p[key("c", s, i)] = QString::number(l->ch);
-                workload[s - 1] += l->ch;
+                // The sheet prints a line without workload or attendance as one of zero.
+                const int frequencia = l->frequencia.value_or(0), ch = l->ch.value_or(0);
+                p[key("f", s, i)] = s == 12           ? QString::number(frequencia) + "%"
+                                    : frequencia == 0 ? QStringLiteral("%")
+                                                      : grouped(frequencia) + "%";
+                p[key("c", s, i)] = QString::number(ch);
+                workload[s - 1] += ch;
                 p[QStringLiteral("ch%1").arg(s)] = QString::number(workload[s - 1]);
             } else {
                 p[key("m", s, i)] = letterOrDash(l);

@@ -81,8 +81,8 @@ struct TranscriptLine {
     int codcli = 0;
     int anoletivo = 0;
     int codcolegio = 0;
-    int ch = 0;
-    int frequencia = 0;
+    std::optional<int> ch;  // none when the line holds none (NULL)
+    std::optional<int> frequencia;
     QString disciplinah;
     QString tipo;
     int ordem = 0;

@@ -60,8 +60,8 @@ std::array<SlotData, kSlotCount> LoadSlots(db::Database& db, int codcli, std::ar
         l.codcli = r.value("codcli").toInt();
         l.anoletivo = r.value("anoletivo").toInt();
         l.codcolegio = r.value("codcolegio").toInt();
-        l.ch = r.value("ch").toInt();
-        l.frequencia = r.value("frequencia").toInt();
+        if (!r.value("ch").isNull()) l.ch = r.value("ch").toInt();
+        if (!r.value("frequencia").isNull()) l.frequencia = r.value("frequencia").toInt();
         l.disciplinah = r.value("disciplinah").toString();
         l.tipo = r.value("tipo").toString();
         l.ordem = r.value("ordem").toInt();
@@ -80,8 +80,9 @@ std::array<SlotData, kSlotCount> LoadSlots(db::Database& db, int codcli, std::ar
         perSlot[s - 1].status = r.value("status").toString();
         perSlot[s - 1].workloadText = QString::number(r.value("cargahoraria").toInt());
         if (results)
-            (*results)[s - 1] = {r.value("codhistaux").toInt(), r.value("status").toString(),
-                                 r.value("cargahoraria").toInt()};
+            (*results)[s - 1] = {
+                r.value("codhistaux").toInt(), r.value("status").toString(),
+                r.value("cargahoraria").isNull() ? std::nullopt : std::optional<int>(r.value("cargahoraria").toInt())};
     }
     QHash<int, SchoolInfo> schools;
     for (const db::Row& r : db.rows(QStringLiteral("select c.codcolegio, c.colegio, c.cidade, c.uf from cadcolegio c "

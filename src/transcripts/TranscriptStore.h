@@ -15,7 +15,7 @@ namespace tessaly::transcripts {
 struct SlotResult {
     int codhistaux = 0;
     QString status;  // empty when NULL
-    int cargahoraria = 0;
+    std::optional<int> cargahoraria;  // none when NULL
 };
 
 // Gives the student the twelve result rows he lacks, in one statement; rows already there (also

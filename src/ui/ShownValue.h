@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 
 #include <optional>
 
@@ -21,6 +22,10 @@ class EditMask;
 // box with MarkShown) and, at save, writes a column only when EditedSinceShown says its box changed;
 // a value left alone stays as it was stored, whatever the box made of it. RecordBinder follows the
 // same rule; a window that fills its boxes by hand uses these functions.
+
+// A stored value as a box shows it when it has no format of its own: its text, nothing for NULL (Qt's
+// text of a NULL number is "0").
+inline QString StoredText(const QVariant& value) { return value.isNull() ? QString() : value.toString(); }
 
 // The box's present text is what the program showed (remembered until the next call).
 void MarkShown(QLineEdit* edit);

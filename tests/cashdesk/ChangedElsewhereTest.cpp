@@ -108,7 +108,7 @@ TEST_F(ChangedElsewhere, EveryPayoffSettlesOnlyTheAmountItShowed) {
         {"Quitar com Juros",
          [&](const DeskTitle& t) -> std::function<bool()> {
              return [&, t] {
-                 const Payoff p = SettleWithInterest(db(), t.seen(), CalculateLateCharges(t.vlliq, t.atraso, rates),
+                 const Payoff p = SettleWithInterest(db(), t.seen(), CalculateLateCharges(t.value(), t.atraso, rates),
                                                      Money(), cashier(), kInterestAccount);
                  EXPECT_NE(p, Payoff::AlreadyPaid);
                  return p == Payoff::Settled;

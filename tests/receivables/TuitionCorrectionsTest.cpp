@@ -206,3 +206,27 @@ TEST_F(TuitionCorrectionsTest, EditingWritesOnlyWhatChangedAndRespectsTheTitlesS
     EXPECT_EQ(count("contasreceber"), 0);
     EXPECT_EQ(DeleteEditedTitle(db(), correctedListed).kind, EditOutcome::Kind::ChangedMeanwhile);
 }
+
+TEST_F(TuitionCorrectionsTest, ATitleWithoutValueIsListedWithoutOne) {
+    const qint64 codrec = addBookletTitles(addStudent("ANA"), 0, 1, 1, "350,00");
+    db().exec("update contasreceber set vlliq = null, VlDescontado = null where codrec = :c", {{"c", codrec}});
+    const EditableTitle listed = *ReadEditableTitle(db(), codrec);
+    EXPECT_FALSE(listed.vlliq.has_value());
+    EXPECT_FALSE(listed.VlDescontado.has_value());
+
+    // Left without one, nothing is written; the due date moved writes the date alone.
+    EXPECT_EQ(SaveEditedTitle(db(), listed, listed).kind, EditOutcome::Kind::Unchanged);
+    EditableTitle moved = listed;
+    moved.dtvencimento = QDate(2025, 2, 15);
+    EXPECT_EQ(SaveEditedTitle(db(), listed, moved).kind, EditOutcome::Kind::Saved);
+    EXPECT_TRUE(db().scalar("select vlliq is null and VlDescontado is null from contasreceber where codrec = :c",
+                            {{"c", codrec}})
+                    .toBool());
+    // A value given meanwhile, zero too, is not the missing one listed: a value typed over it is not written.
+    const EditableTitle without = *ReadEditableTitle(db(), codrec);
+    db().exec("update contasreceber set vlliq = 0 where codrec = :c", {{"c", codrec}});
+    EditableTitle typed = without;
+    typed.vlliq = Money::parse("400,00");
+    EXPECT_EQ(SaveEditedTitle(db(), without, typed).kind, EditOutcome::Kind::ChangedMeanwhile);
+    EXPECT_EQ(value(codrec), "0.00");
+}

@@ -44,7 +44,7 @@ void PressMenuKey(int key) {
     QTest::keyClick(menu, Qt::Key(key));
 }
 
-void MenuCommand(QWidget* window, const QString& caption) {
+void MenuCommand(QWidget* window, const QString& caption, const std::function<void()>& atEnter) {
     // The menu runs a loop of its own: its keys go from a timer once it is open.
     bool chosen = false;
     QTimer keys;
@@ -63,6 +63,7 @@ void MenuCommand(QWidget* window, const QString& caption) {
             PressMenuKey(Qt::Key_Down);
         if (menu->activeAction() && menu->activeAction()->text() == caption) {
             chosen = true;
+            if (atEnter) atEnter();
             PressMenuKey(Qt::Key_Return);
         } else {
             PressMenuKey(Qt::Key_Escape);

@@ -20,8 +20,9 @@ void TypeKeys(QWidget* window, const QString& text);
 // A key to the menu that is open (a context menu); a failure when none is.
 void PressMenuKey(int key);
 // The menu of `window`'s focused control (Shift+F10) and its command `caption` chosen with the arrows
-// and Enter; a failure when no menu opens or it offers no such command.
-void MenuCommand(QWidget* window, const QString& caption);
+// and Enter; a failure when no menu opens or it offers no such command. `atEnter` runs just before the
+// Enter that chooses it.
+void MenuCommand(QWidget* window, const QString& caption, const std::function<void()>& atEnter = {});
 
 // Answers the windows and boxes that open modally (exec) while a key is being handled, with key
 // events only, the way a user would.

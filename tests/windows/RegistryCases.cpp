@@ -7,7 +7,9 @@
 #include "ui/RegistryWindow.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
@@ -25,6 +27,16 @@ constexpr int kNoSuchCode = 9199;  // a code no list holds
 const QString kStudentName = QStringLiteral("ALUNA DAS MENSAGENS");
 
 QVariant Null() { return QVariant(QMetaType(QMetaType::QString)); }
+
+QByteArray LogoPicture() {
+    QImage image(24, 12, QImage::Format_RGB32);
+    image.fill(Qt::darkBlue);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
 
 bool LooksEmpty(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return true;
@@ -272,7 +284,8 @@ QList<WindowCase> RegistryCases() {
          {{"login", name}, {"perfil", "77"}, {"depto", name}},
          "login"},
         {"TfrmCadastroColegio", "cadcolegio", "codcolegio", {}, {{"colegio", name}}, "colegio"},
-        {"TfrmCadastroEmpresa", "cadempresa", "codempresa", {}, {}, {}},
+        // The school's logo: a picture the window shows.
+        {"TfrmCadastroEmpresa", "cadempresa", "codempresa", {{"FotoEmpresa", LogoPicture()}}, {}, {}},
         // A list of codes as older versions stored it, blanks around.
         {"TfrmParametros", "cadparametos", {}, {}, {{"DisciplinasCiencias", " 1, 2 "}}, {}},
     };

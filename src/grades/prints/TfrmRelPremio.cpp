@@ -5,6 +5,7 @@
 #include "print/PrintSink.h"
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
+#include "ui/ShownValue.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -117,7 +118,7 @@ db::Row TfrmRelPremio::currentClass() const {
 void TfrmRelPremio::chooseYear(int index) {
     if (index < 0 || index >= yearRows_.size()) return;
     const db::Row& r = yearRows_.at(index);
-    yearNumber_->setText(r.value(QStringLiteral("codletivo")).toString());
+    yearNumber_->setText(ui::StoredText(r.value(QStringLiteral("codletivo"))));
     yearText_->setText(r.value(QStringLiteral("descricao")).toString());
     yearStart_->setText(ui::FormatDate(r.value(QStringLiteral("inicio"))));
     yearEnd_->setText(ui::FormatDate(r.value(QStringLiteral("fim"))));

@@ -3,6 +3,7 @@
 #include "core/Fixed4.h"
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
+#include "ui/ShownValue.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -93,7 +94,7 @@ void TfrmVisualizaNotasTurma::showStudent() {
     if (current_ < 0 || current_ >= students_.size()) return;
     const db::Row& s = students_.at(current_);
     student_->setText(s.value(QStringLiteral("cliente")).toString());
-    year_->setText(s.value(QStringLiteral("periodoletivo")).toString());
+    year_->setText(ui::StoredText(s.value(QStringLiteral("periodoletivo"))));
     // One line per discipline of the student's class with the student's grade row of that discipline and
     // year (the one of this class first); only a student with a 'Cursando' enrolment shows lines.
     const QString sql = QStringLiteral(

@@ -11,6 +11,7 @@
 #include "ui/LeaveCheck.h"
 #include "ui/ListQuery.h"
 #include "ui/Session.h"
+#include "ui/ShownValue.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -89,6 +90,7 @@ TfrmInclusaoVale::TfrmInclusaoVale(QWidget* parent) : ui::BaseWindow(parent) {
     auto* details = new QWidget(tabs_);
     auto* form = new QFormLayout(details);
     codvale_ = new QLabel(details);
+    codvale_->setObjectName(QStringLiteral("lblCodVale"));
     codFunc_ = new ui::CodeField(details);
     codFunc_->setFocusPolicy(Qt::StrongFocus);
     codFunc_->edit()->setObjectName(QStringLiteral("edtCodFunc"));
@@ -106,6 +108,7 @@ TfrmInclusaoVale::TfrmInclusaoVale(QWidget* parent) : ui::BaseWindow(parent) {
     valor_->setAlignment(Qt::AlignRight);
     valor_->setMaximumWidth(160);
     dtvale_ = new QLabel(details);
+    dtvale_->setObjectName(QStringLiteral("lblDtVale"));
     form->addRow(QStringLiteral("Número do Vale:"), codvale_);
     form->addRow(QStringLiteral("Cod. Funcionário:"), codFunc_);
     form->addRow(QStringLiteral("Histórico:"), historico_);
@@ -183,7 +186,7 @@ QDate TfrmInclusaoVale::dueDate() const {
 void TfrmInclusaoVale::DBGrid1DblClick(int row) {
     if (entering_ || row < 0 || row >= model_->rowCount()) return;
     const db::Row r = model_->rowAt(row);
-    codvale_->setText(r.value(QStringLiteral("codvale")).toString());
+    codvale_->setText(ui::StoredText(r.value(QStringLiteral("codvale"))));
     codFunc_->setCode(r.value(QStringLiteral("codfunc")));
     historico_->setPlainText(r.value(QStringLiteral("historico")).toString());
     dtVenc_->setText(ui::FormatDate(r.value(QStringLiteral("dtvenc"))));

@@ -7,6 +7,7 @@
 #include "ui/CodeField.h"
 #include "ui/Dialogs.h"
 #include "ui/Session.h"
+#include "ui/ShownValue.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -120,12 +121,12 @@ void TfrmMatricula::rowShown(const db::Row& row) {
     pendingPhoto_.reset();
     copiedClass_ = row.value(QStringLiteral("codturma")).toInt();
     if (info_.size() == 4) {
-        info_[0]->setText(row.value(QStringLiteral("codusur")).toString());
+        info_[0]->setText(ui::StoredText(row.value(QStringLiteral("codusur"))));
         info_[1]->setText(row.value(QStringLiteral("usuario")).toString());
         info_[2]->setText(row.value(QStringLiteral("dtmatricula")).toDate().toString(QStringLiteral("dd/MM/yyyy")));
         info_[3]->setText(row.value(QStringLiteral("carnegerado")).toString());
     }
-    curso_->setText(row.value(QStringLiteral("codcurso")).toString());
+    curso_->setText(ui::StoredText(row.value(QStringLiteral("codcurso"))));
     turno_->setText(row.value(QStringLiteral("turno")).toString());
     codcurso_ = row.value(QStringLiteral("codcurso")).isNull() ? std::nullopt
                                                                 : std::optional<int>(row.value(QStringLiteral("codcurso")).toInt());

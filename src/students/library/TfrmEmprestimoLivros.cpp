@@ -29,8 +29,9 @@ namespace tessaly::students {
 
 namespace {
 
-QLineEdit* Shown(QWidget* parent) {
+QLineEdit* Shown(QWidget* parent, const char* name = nullptr) {
     auto* edit = new QLineEdit(parent);
+    if (name) edit->setObjectName(QLatin1String(name));
     edit->setReadOnly(true);
     edit->setFocusPolicy(Qt::NoFocus);
     return edit;
@@ -163,15 +164,17 @@ void TfrmEmprestimoLivros::buildLayout() {
     form->addRow(studentLabel_, student_);
     form->addRow(staffLabel_, staff_);
     const char* captions[] = {"Telefone:", "Mãe:", "Pai:", "Endereço:", "Bairro:", "Cidade:", "UF:"};
+    const char* names[] = {"edtTelefone", "edtMae", "edtPai",       "edtEndereco", "edtBairro",
+                           "edtCidade",   "edtUF",  "edtAnoLetivo", "edtTurma",    "edtTurno"};
     for (int i = 0; i < 7; ++i) {
-        shown_[i] = Shown(borrowerPage);
+        shown_[i] = Shown(borrowerPage, names[i]);
         form->addRow(QString::fromUtf8(captions[i]), shown_[i]);
     }
     auto* enrolment = new QGroupBox(QStringLiteral("Dados da matrícula:"), borrowerPage);
     auto* enrolmentRow = new QHBoxLayout(enrolment);
     const char* enrolmentCaptions[] = {"Ano Letivo:", "Turma:", "Turno:"};
     for (int i = 7; i < 10; ++i) {
-        shown_[i] = Shown(enrolment);
+        shown_[i] = Shown(enrolment, names[i]);
         enrolmentRow->addWidget(new QLabel(QString::fromUtf8(enrolmentCaptions[i - 7]), enrolment));
         enrolmentRow->addWidget(shown_[i], i == 8 ? 1 : 0);
     }
@@ -215,8 +218,9 @@ void TfrmEmprestimoLivros::buildLayout() {
     bookRow->addWidget(incluir_);
     bookForm->addRow(QStringLiteral("Cód. Livro:"), bookRow);
     const char* bookCaptions[] = {"Autor:", "Editora:", "ISND:", "Cód.Barras:"};
+    const char* bookNames[] = {"edtAutor", "edtEditora", "edtISBN", "edtCodBarras"};
     for (int i = 0; i < 4; ++i) {
-        bookShown_[i] = Shown(booksPage);
+        bookShown_[i] = Shown(booksPage, bookNames[i]);
         bookForm->addRow(QString::fromUtf8(bookCaptions[i]), bookShown_[i]);
     }
     booksLayout->addLayout(bookForm);

@@ -7,6 +7,7 @@
 #include "students/lists/StudentListPrints.h"
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
+#include "ui/ShownValue.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -109,7 +110,7 @@ bool TfrmRelAlunosTurma::chooseYear(int year) {
 void TfrmRelAlunosTurma::yearChosen() {
     const int i = year_->currentIndex();
     const db::Row y = i >= 0 && i < years_.size() ? years_.at(i) : db::Row{};
-    yearNumber_->setText(y.value(QStringLiteral("codletivo")).toString());
+    yearNumber_->setText(ui::StoredText(y.value(QStringLiteral("codletivo"))));
     yearText_->setText(y.value(QStringLiteral("descricao")).toString());
     yearStart_->setText(BrDate(y.value(QStringLiteral("inicio")).toDate()));
     yearEnd_->setText(BrDate(y.value(QStringLiteral("fim")).toDate()));

@@ -7,6 +7,7 @@
 #include "ui/CodeField.h"
 #include "ui/Dialogs.h"
 #include "ui/Grid.h"
+#include "ui/ShownValue.h"
 
 #include <QButtonGroup>
 #include <QFormLayout>
@@ -126,9 +127,10 @@ TfrmCadCurricular::TfrmCadCurricular(QWidget* parent) : ui::BaseWindow(parent) {
     auto* detail = new QVBoxLayout(detailPage);
     auto* classBox = new QGroupBox(QStringLiteral("Dados da Turma"), detailPage);
     auto* classRow = new QHBoxLayout(classBox);
-    auto addShown = [&](const QString& caption) {
+    auto addShown = [&](const QString& caption, const QString& name) {
         classRow->addWidget(new QLabel(caption, classBox));
         auto* l = new QLabel(classBox);
+        l->setObjectName(name);
         QFont bold = l->font();
         bold.setBold(true);
         l->setFont(bold);
@@ -136,10 +138,10 @@ TfrmCadCurricular::TfrmCadCurricular(QWidget* parent) : ui::BaseWindow(parent) {
         classRow->addSpacing(16);
         return l;
     };
-    codigo_ = addShown(QStringLiteral("Código:"));
-    turma_ = addShown(QStringLiteral("Turma:"));
-    turno_ = addShown(QStringLiteral("Turno:"));
-    serie_ = addShown(QStringLiteral("Série:"));
+    codigo_ = addShown(QStringLiteral("Código:"), QStringLiteral("lblCodigo"));
+    turma_ = addShown(QStringLiteral("Turma:"), QStringLiteral("lblTurma"));
+    turno_ = addShown(QStringLiteral("Turno:"), QStringLiteral("lblTurno"));
+    serie_ = addShown(QStringLiteral("Série:"), QStringLiteral("lblSerie"));
     classRow->addStretch(1);
     detail->addWidget(classBox);
 
@@ -230,7 +232,7 @@ TfrmCadCurricular::TfrmCadCurricular(QWidget* parent) : ui::BaseWindow(parent) {
     connect(inserir, &QPushButton::clicked, this, &TfrmCadCurricular::btnInserirAulaClick);
     connect(hora_, &ui::CodeField::found, this, [this](const db::Row& r) {
         fim_->setText(r.value("horafinal").toString());
-        ch_->setText(r.value("cargahoraria").toString());
+        ch_->setText(ui::StoredText(r.value("cargahoraria")));
     });
     connect(hora_, &ui::CodeField::notFound, this, [this] {
         fim_->clear();
@@ -263,10 +265,10 @@ void TfrmCadCurricular::openWeek() {
     const db::Row row = classModel_->rowAt(index.row());
     openClass_ = row.value("codturmas").toInt();
     openYear_ = row.value("codperiodoletivo").toInt();
-    codigo_->setText(row.value("codturmas").toString());
+    codigo_->setText(ui::StoredText(row.value("codturmas")));
     turma_->setText(row.value("turma").toString());
     turno_->setText(row.value("turno").toString());
-    serie_->setText(row.value("serie").toString());
+    serie_->setText(ui::StoredText(row.value("serie")));
     tabs_->setCurrentIndex(1);
     week_->setCurrentIndex(0);
     for (int d = 1; d <= 7; ++d) loadDay(d);
