@@ -106,7 +106,9 @@ TEST_F(CloudPushes, SendAHandfulOfStatementsForThreeHundredRowsOrThirtyThousand)
         EXPECT_EQ(pushed.alreadyThere, 1);
         EXPECT_EQ(cloud.db().scalar("select count(*) from cadcomunicado").toInt(), rows);
     }
-    EXPECT_LE(grades[0], 5);         // begin, the earlier rows counted, the delete, the rows, commit
+    // Begin, the earlier rows counted, the delete, the session's count of rows written (where a refusal
+    // would come), the rows, commit.
+    EXPECT_LE(grades[0], 6);
     EXPECT_LE(announcements[0], 2);  // the codes the cloud holds among them, the rows
     EXPECT_LT(grades[1], 30);
     EXPECT_LT(announcements[1], 30);
