@@ -82,7 +82,11 @@ WorkBar::Shown WorkBar::shown() {
         s.maximum = ToInt(total_);
         s.value = ToInt(std::min<qint64>(qint64(value), total_));
     }
-    // Within a stage, never back.
+    // Within a stage, never back; where the work shows nothing new (a step slower than expected, a
+    // statement refused and narrowed after the bar went by its time), the bar still creeps on, by a
+    // thousandth of what is left, short of the end.
+    if (s.maximum == lastMaximum_ && s.value <= lastValue_ && counting_)
+        s.value = std::min(lastValue_ + std::max(1, (s.maximum - lastValue_) / 1000), std::max(s.maximum - 1, lastValue_));
     if (s.maximum == lastMaximum_) s.value = std::max(s.value, lastValue_);
     lastMaximum_ = s.maximum;
     lastValue_ = s.value;

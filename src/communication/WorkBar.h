@@ -11,7 +11,8 @@ namespace tessaly::communication {
 // shows it: told from the work's thread, read by the window's about ten times a second (shown()). The bar
 // moves by the time while the work waits on a server: in a stage whose length nobody knows (the
 // connection's opening, a count) it creeps towards its end; while a step whose size and expected time
-// are told runs, it goes on by the time, never past the step's end. It never goes back within a stage.
+// are told runs, it goes on by the time, never past the step's end; where nothing new is told it creeps
+// on, short of the end. It never goes back within a stage.
 class WorkBar {
 public:
     struct Shown {

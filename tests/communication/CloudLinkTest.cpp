@@ -66,11 +66,14 @@ TEST_F(CloudLink, TheStatementsFollowTheCloudNotTheLinksDelay) {
 }
 
 // "Gerar" across links of 50 and 150 ms each way, the cloud taking half a millisecond for each row (6,000
-// rows: three seconds of its own): the bar, read every 50 ms, moves within a second of the click ("Conectando
-// à nuvem…") and then at least once a second to the end.
+// rows: three seconds of its own) and refusing one of them: the bar, read every 50 ms, moves within a
+// second of the click ("Conectando à nuvem…") and then at least once a second to the end, while the
+// refused row is found too.
 TEST_F(CloudLink, TheBarMovesFromTheFirstSecondAndEverySecondAfter) {
     test::BuildSchool(db(), 500);
-    cloud.db().exec("create trigger lenta before insert on notas for each row set @espera = sleep(0.0005)");
+    cloud.db().exec("create trigger lenta before insert on notas for each row begin set @espera = sleep(0.0005);"
+                    " if new.codcli = '250' and new.ordemboletim = 7 then signal sqlstate '45000'"
+                    " set message_text = 'recusada'; end if; end");
     Clock::setFixed(QDateTime(QDate(2025, 5, 2), QTime(8, 0)));
     for (const int delay : {50, 150}) {
         SCOPED_TRACE(delay);
@@ -97,7 +100,7 @@ TEST_F(CloudLink, TheBarMovesFromTheFirstSecondAndEverySecondAfter) {
         QTest::mouseClick(w.findChild<QPushButton*>("btnGerar"), Qt::LeftButton);
         const qint64 end = clock.elapsed();
         look.stop();
-        EXPECT_EQ(dialogs.last().text, QString::fromUtf8("Processo concluído com sucesso"));
+        EXPECT_TRUE(dialogs.last().text.contains(QString::fromUtf8("1 não enviada"))) << dialogs.last().text.toStdString();
         ASSERT_FALSE(moves.isEmpty());
         EXPECT_TRUE(moves.constFirst().shown.startsWith(QString::fromUtf8("Conectando à nuvem…")))
             << moves.constFirst().shown.toStdString();
@@ -108,7 +111,7 @@ TEST_F(CloudLink, TheBarMovesFromTheFirstSecondAndEverySecondAfter) {
             last = s.ms;
         }
         EXPECT_LT(end - last, 1000) << "the bar stood still at the end";
-        EXPECT_EQ(cloud.db().scalar("select count(*) from notas").toInt(), 6000);
+        EXPECT_EQ(cloud.db().scalar("select count(*) from notas").toInt(), 5999);
     }
     Clock::reset();
 }
