@@ -55,7 +55,8 @@ PlanTotals PlanTotalsOf(db::Database& db, qint64 numped, const Money& orderValue
     return t;
 }
 
-QString AddPlanInstalment(db::Database& db, qint64 numped, const Money& orderValue, const NewInstalment& n) {
+static QString addPlanInstalmentOnce(db::Database& db, qint64 numped, const Money& orderValue,
+                                     const NewInstalment& n) {
     if (n.valor <= Money()) return QStringLiteral("Informe um valor válido");
     if (!n.dtvencimento.isValid()) return QStringLiteral("Informe uma data de vencimento válida.");
     db::Transaction tx(db);
@@ -82,6 +83,10 @@ QString AddPlanInstalment(db::Database& db, qint64 numped, const Money& orderVal
              {"tx", Fixed4::fromVariant(means->value(QStringLiteral("txadministrativa"))).toSql()}});
     tx.commit();
     return {};
+}
+
+QString AddPlanInstalment(db::Database& db, qint64 numped, const Money& orderValue, const NewInstalment& n) {
+    return db::RetryOnLockConflict(db, [&] { return addPlanInstalmentOnce(db, numped, orderValue, n); });
 }
 
 bool RemovePlanInstalment(db::Database& db, qint64 codforma) {

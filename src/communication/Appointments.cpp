@@ -27,23 +27,9 @@ QString DayCountText(int count) {
     return QStringLiteral("temos:\n\n%1 compromissos\nagendados").arg(count);
 }
 
-qint64 SaveAppointment(db::Database& db, qint64 codagenda, const AppointmentFields& f, const QDate& today) {
-    const db::Params values{{"dia", f.day}, {"hora", f.time}, {"codcli", f.codcli}, {"servico", f.service.left(1000)}};
-    if (codagenda <= 0) {
-        db::Params insert = values;
-        insert.insert(QStringLiteral("hoje"), today);
-        db.exec(QStringLiteral("insert into cadagenda (servico, dtagendamento, dtservico, hrservico, codcli, status) "
-                               "values (:servico, :hoje, :dia, :hora, :codcli, 'A')"),
-                insert);
-        return db.lastInsertId();
-    }
-    return UpdateAppointment(db, codagenda,
-                             {{"dtservico", f.day}, {"hrservico", f.time}, {"codcli", f.codcli}, {"servico", f.service}})
-               ? codagenda
-               : 0;
-}
+namespace {
 
-bool UpdateAppointment(db::Database& db, qint64 codagenda, const db::Row& changes) {
+bool updateAppointmentOnce(db::Database& db, qint64 codagenda, const db::Row& changes) {
     static const QStringList columns{"dtservico", "hrservico", "codcli", "servico"};
     db::Row written;
     for (const QString& column : columns) {
@@ -54,9 +40,38 @@ bool UpdateAppointment(db::Database& db, qint64 codagenda, const db::Row& change
     return db::UpdateFoundRow(db, QStringLiteral("cadagenda"), QStringLiteral("codagenda"), codagenda, written);
 }
 
+}  // namespace
+
+// Each write runs again from the start when another workstation holds the row past the lock wait, or the
+// server gives it up in a deadlock: what was typed is written by the second run.
+qint64 SaveAppointment(db::Database& db, qint64 codagenda, const AppointmentFields& f, const QDate& today) {
+    const db::Params values{{"dia", f.day}, {"hora", f.time}, {"codcli", f.codcli}, {"servico", f.service.left(1000)}};
+    return db::RetryOnLockConflict(db, [&]() -> qint64 {
+        if (codagenda <= 0) {
+            db::Params insert = values;
+            insert.insert(QStringLiteral("hoje"), today);
+            db.exec(QStringLiteral("insert into cadagenda (servico, dtagendamento, dtservico, hrservico, codcli, status) "
+                                   "values (:servico, :hoje, :dia, :hora, :codcli, 'A')"),
+                    insert);
+            return db.lastInsertId();
+        }
+        return updateAppointmentOnce(
+                   db, codagenda,
+                   {{"dtservico", f.day}, {"hrservico", f.time}, {"codcli", f.codcli}, {"servico", f.service}})
+                   ? codagenda
+                   : 0;
+    });
+}
+
+bool UpdateAppointment(db::Database& db, qint64 codagenda, const db::Row& changes) {
+    return db::RetryOnLockConflict(db, [&] { return updateAppointmentOnce(db, codagenda, changes); });
+}
+
 bool SetAppointmentStatus(db::Database& db, qint64 codagenda, const QString& status) {
-    return db.execAffected(QStringLiteral("update cadagenda set status = :status where codagenda = :codagenda"),
-                           {{"status", status}, {"codagenda", codagenda}}) > 0;
+    return db::RetryOnLockConflict(db, [&] {
+        return db.execAffected(QStringLiteral("update cadagenda set status = :status where codagenda = :codagenda"),
+                               {{"status", status}, {"codagenda", codagenda}}) > 0;
+    });
 }
 
 QString StudentPicturePath(const QString& folder, const QString& photo) {

@@ -355,7 +355,7 @@ QList<CalendarDay> HolidayCalendarRows(int year) {
     return rows;
 }
 
-bool GenerateHolidayCalendar(db::Database& db, int year) {
+static bool generateHolidayCalendarOnce(db::Database& db, int year) {
     const db::Params yearParam{{"ano", year}};
     // The usual case: the year is there already (written by this program or an older one).
     if (db.scalar("select 1 from calendario where ano = :ano limit 1", yearParam).isValid()) return false;
@@ -391,6 +391,10 @@ bool GenerateHolidayCalendar(db::Database& db, int year) {
     db.exec("insert into calendario (data, descricao, feriado, ano) values " + values.join(", "), params);
     tx.commit();
     return true;
+}
+
+bool GenerateHolidayCalendar(db::Database& db, int year) {
+    return db::RetryOnLockConflict(db, [&] { return generateHolidayCalendarOnce(db, year); });
 }
 
 }  // namespace tessaly::communication

@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -67,7 +66,7 @@ TfrmEmail::TfrmEmail(QWidget* parent) : QDialog(parent) {
     lblEmpresa_->setText(company.value(QStringLiteral("fantasia")).toString());
     memo_->clear();
     chooseFile_ = [this] {
-        const QStringList files = QFileDialog::getOpenFileNames(this, QStringLiteral("Anexar Arquivos"));
+        const QStringList files = ui::Dialogs::openFiles(QStringLiteral("Anexar Arquivos"), {}, {}, this);
         return files.value(0);
     };
 }

@@ -13,11 +13,13 @@ namespace {
 
 class InputDrop : public QObject {
 public:
-    explicit InputDrop(int loopLevel) : loopLevel_(loopLevel) {}
+    InputDrop(int loopLevel, const std::function<bool(QObject*, QEvent*)>& letThrough)
+        : loopLevel_(loopLevel), letThrough_(letThrough) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         // A window opened inside the work runs an event loop of its own, and takes its input there.
         if (QThread::currentThread()->loopLevel() != loopLevel_) return QObject::eventFilter(watched, event);
+        if (letThrough_ && letThrough_(watched, event)) return QObject::eventFilter(watched, event);
         const QEvent::Type type = event->type();
         if (type == QEvent::ShortcutOverride) {
             // Taken, so that no shortcut is looked up for the key: the key itself comes next, and goes.
@@ -37,6 +39,7 @@ public:
 
 private:
     const int loopLevel_;
+    const std::function<bool(QObject*, QEvent*)>& letThrough_;
 };
 
 // The event-loop levels at which the user's input is being dropped, innermost last.
@@ -73,11 +76,13 @@ bool IsUserInput(QEvent::Type type) {
     }
 }
 
-void RunEventsDroppingInput() {
+void RunEventsDroppingInput() { RunEventsDroppingInput({}); }
+
+void RunEventsDroppingInput(const std::function<bool(QObject*, QEvent*)>& letThrough) {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app) return;
     const int level = QThread::currentThread()->loopLevel();
-    InputDrop drop(level);
+    InputDrop drop(level, letThrough);
     app->installEventFilter(&drop);
     droppingLevels().append(level);
     QCoreApplication::processEvents(QEventLoop::AllEvents);

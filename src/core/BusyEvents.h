@@ -2,6 +2,10 @@
 
 #include <QEvent>
 
+#include <functional>
+
+class QObject;
+
 namespace tessaly {
 
 // The events by which the user works the program: keys (and the shortcut look-up and shortcuts they
@@ -18,6 +22,9 @@ bool IsUserInput(QEvent::Type type);
 // just finished). A window opened inside the work (a question, in an event loop of its own) takes its
 // input as usual, and what the program itself sends (a close from code) goes through.
 void RunEventsDroppingInput();
+// The same, but the input (and a close asked through the window system) for which `letThrough` holds
+// reaches its receiver as usual: a window that offers a way out of the work (a button, Esc) takes it.
+void RunEventsDroppingInput(const std::function<bool(QObject* receiver, QEvent* event)>& letThrough);
 
 // True while RunEventsDroppingInput() runs the events of the current event loop: what the user does
 // now is dropped.

@@ -31,4 +31,13 @@ void WarnUser(const QString& message, QObject* over) {
     installed().warn(message, over);
 }
 
+QString ChooseFileToSave(const QString& caption, const QString& proposed, const QString& filter,
+                         const QString& suffix, QObject* over) {
+    if (!installed().saveFile) {
+        qWarning("tessaly: %s (no one to choose a file: none)", qUtf8Printable(caption));
+        return {};
+    }
+    return installed().saveFile(caption, proposed, filter, suffix, over);
+}
+
 }  // namespace tessaly

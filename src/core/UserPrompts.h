@@ -21,11 +21,20 @@ struct UserPrompts {
     std::function<bool(const QString& question, QObject* over)> ask;
     // A message, caption "Atenção".
     std::function<void(const QString& message, QObject* over)> warn;
+    // The file to write, chosen in the file dialog (`proposed`: its folder and name; `filter`: "PDF
+    // (*.pdf)"; `suffix`: added to a name typed without it), a name that exists asked about first. Empty
+    // when cancelled.
+    std::function<QString(const QString& caption, const QString& proposed, const QString& filter,
+                          const QString& suffix, QObject* over)>
+        saveFile;
 };
 
 void InstallUserPrompts(UserPrompts prompts);
 
 bool AskUser(const QString& question, QObject* over = nullptr);
 void WarnUser(const QString& message, QObject* over = nullptr);
+// Empty, and nothing written, when nobody can be asked.
+QString ChooseFileToSave(const QString& caption, const QString& proposed, const QString& filter,
+                         const QString& suffix, QObject* over = nullptr);
 
 }  // namespace tessaly

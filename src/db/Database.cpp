@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/Paths.h"
 #include "core/Text.h"
+#include "db/OrderedWrites.h"
 #include "db/StatementValues.h"
 #include "db/TablesWithoutTransactions.h"
 
@@ -29,7 +30,11 @@ bool isLostConnectionCode(const QString& code) {
 
 // ---------------------------------------------------------------- settings
 
-int ConnectionSettings::lockWaitSeconds() const { return std::clamp((readTimeoutSeconds - 1) / 2, 0, 10); }
+// Whole seconds (the server takes no fraction), never 0 (a lock wait of 0 gives up at once), and shorter than
+// the read timeout, the long statements' included: a read timeout of 2 s waits 1 s for a lock, 30 s waits 10.
+int ConnectionSettings::lockWaitSeconds() const {
+    return std::clamp((std::min(readTimeoutSeconds, longReadTimeoutSeconds) - 1) / 2, 1, 10);
+}
 
 ConnectionSettings ConnectionSettings::fromFiles() { return fromFiles(ConnectionSettings{}, nullptr); }
 
@@ -39,23 +44,27 @@ namespace {
 
 QString quoted(const QString& value) { return QStringLiteral("\"%1\"").arg(value); }
 
-// A timeout of tessaly.ini: a whole number of seconds from 1 to a day. Anything else keeps the
+// A timeout of tessaly.ini: a whole number of seconds from `least` to a day. Anything else keeps the
 // default, and says so.
-int timeoutSetting(const QString& key, int fallback, QList<SettingsProblem>* problems) {
+int timeoutSetting(const QString& key, int fallback, QList<SettingsProblem>* problems, int least = 1) {
     const QVariant raw = Settings::value(QStringLiteral("database/") + key);
     if (!raw.isValid()) return fallback;
     const QString text = raw.toString().trimmed();
     static const QRegularExpression whole(QStringLiteral("^[0-9]{1,5}$"));
     const int seconds = whole.match(text).hasMatch() ? text.toInt() : 0;
-    if (seconds >= 1 && seconds <= 86400) return seconds;
+    if (seconds >= least && seconds <= 86400) return seconds;
     if (problems)
         problems->append({QStringLiteral("O valor %1 de %2 no arquivo tessaly.ini (seção [database]) não é um número "
-                                         "inteiro de segundos entre 1 e 86400. Será usado o padrão de %3 segundos.")
+                                         "inteiro de segundos entre %3 e 86400. Será usado o padrão de %4 segundos.")
                               .arg(quoted(raw.toString()), key)
+                              .arg(least)
                               .arg(fallback),
                           false});
     return fallback;
 }
+
+// A read timeout holds a lock wait of a whole second at least, shorter than itself (lockWaitSeconds).
+constexpr int kLeastReadTimeout = 2;
 
 void fatal(QList<SettingsProblem>* problems, const QString& message) {
     if (problems) problems->append({message, true});
@@ -123,8 +132,10 @@ ConnectionSettings ConnectionSettings::fromFiles(const ConnectionSettings& base,
         s.socket = socket;
     }
     s.connectTimeoutSeconds = timeoutSetting(QStringLiteral("connect_timeout"), s.connectTimeoutSeconds, problems);
-    s.readTimeoutSeconds = timeoutSetting(QStringLiteral("read_timeout"), s.readTimeoutSeconds, problems);
-    s.longReadTimeoutSeconds = timeoutSetting(QStringLiteral("long_read_timeout"), s.longReadTimeoutSeconds, problems);
+    s.readTimeoutSeconds =
+        timeoutSetting(QStringLiteral("read_timeout"), s.readTimeoutSeconds, problems, kLeastReadTimeout);
+    s.longReadTimeoutSeconds =
+        timeoutSetting(QStringLiteral("long_read_timeout"), s.longReadTimeoutSeconds, problems, kLeastReadTimeout);
     return s;
 }
 
@@ -133,10 +144,12 @@ ConnectionSettings ConnectionSettings::fromFiles(const ConnectionSettings& base,
 DbError::DbError(const QString& message, const QString& sql, const QString& nativeCode, bool timedOut)
     : std::runtime_error(message.toStdString()), message_(message), sql_(sql), code_(nativeCode), timedOut_(timedOut) {}
 
-DbError DbError::fromServer(const QString& serverText, const QString& sql, const QString& nativeCode) {
+DbError DbError::fromServer(const QString& serverText, const QString& sql, const QString& nativeCode,
+                            const QString& sqlState) {
     DbError e(serverText, sql, nativeCode);
     e.serverText_ = true;
     e.words_ = serverText;
+    e.state_ = sqlState;
     return e;
 }
 
@@ -160,7 +173,11 @@ DbError DbError::toldAs(const QString& message) const {
 
 bool DbError::connectionLost() const { return isLostConnectionCode(code_); }
 
-bool DbError::lockConflict() const { return code_ == QLatin1String("1213") || code_ == QLatin1String("1205"); }
+bool DbError::lockConflict() const {
+    // Class 40 is the server's "transaction rollback" (a deadlock, 40001, whichever server or cluster says
+    // it); 1205 a wait for a row's or a table's lock given up, which leaves the transaction open.
+    return transactionEnded_ || state_.startsWith(QLatin1String("40")) || code_ == QLatin1String("1205");
+}
 
 void detail::RaiseLockConflict(const DbError& e) { throw e.toldAs(LockConflictMessage()); }
 
@@ -283,6 +300,7 @@ bool Database::open(const ConnectionSettings& settings, QString* error, QString*
     transactionDepth_ = 0;
     transactionBroken_ = false;
     transactionAbandoned_ = false;
+    endedBy_.reset();
     reconnectFirst_ = false;
     // The upkeep of this connection may have given the indexes their names.
     missingIndexes_.clear();
@@ -318,6 +336,7 @@ bool Database::reconnect() {
     // transactionBroken_ keeps the rest of that transaction from running there.
     const int depth = transactionDepth_;
     const bool broken = transactionBroken_;
+    const std::optional<DbError> ended = endedBy_;
     bool ok = false;
     try {
         ok = open(settings_, &ignored);
@@ -326,6 +345,7 @@ bool Database::reconnect() {
     }
     transactionDepth_ = depth;
     transactionBroken_ = broken;
+    endedBy_ = ended;
     return ok;
 }
 
@@ -412,7 +432,8 @@ QSqlQuery Database::run(const QString& sql, const Params& params) {
         const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
         if (!handle().isOpen() && text.trimmed().isEmpty())
             throw DbError(QStringLiteral("Sem conexão com o banco de dados"), sql, e.nativeErrorCode());
-        throw DbError::fromServer(text, sql, e.nativeErrorCode()).withoutSecret(settings_.password);
+        throw DbError::fromServer(text, sql, e.nativeErrorCode(), LastSqlState(connection))
+            .withoutSecret(settings_.password);
     }
     return q;
 }
@@ -437,11 +458,35 @@ QSqlQuery Database::runNamingIndexes(const QString& sql, const Params& params) {
 }
 
 void Database::refuseBrokenTransaction() const {
-    if (transactionDepth_ <= 0 || !transactionBroken_) return;
+    if (transactionDepth_ <= 0) return;
+    // What the server ended is not gone on with: the rest of it would run outside any transaction.
+    if (endedBy_) throw *endedBy_;
+    if (!transactionBroken_) return;
     DbError broken(QString(), {}, QStringLiteral("2013"));
     broken.recorded_ = DbError::Recorded::Nothing;
     broken.message_ = ConnectionLostMessage(broken);
     throw broken;
+}
+
+DbError Database::refused(const DbError& e) {
+    if (transactionDepth_ <= 0 || !e.serverText() || e.connectionLost()) return e;
+    DbError out = e;
+    const QString kind = e.sqlState().left(2);
+    if (kind == QLatin1String("40")) {
+        out.transactionEnded_ = true;
+    } else if (kind == QLatin1String("HY")) {
+        // The server's own trouble, not the statement's values, syntax or rights (whose classes end nothing):
+        // asked on this road alone whether the transaction outlived it.
+        try {
+            QSqlQuery q = run(QStringLiteral("select @@in_transaction"), {});
+            out.transactionEnded_ = q.next() && !q.value(0).isNull() && q.value(0).toInt() == 0;
+        } catch (const DbError&) {
+            // A server that cannot say (MySQL has no such variable), or a connection gone: the next
+            // statement meets what became of it.
+        }
+    }
+    if (out.transactionEnded_) endedBy_ = out;
+    return out;
 }
 
 int Database::currentReadTimeout() const {
@@ -478,25 +523,45 @@ DbError Database::lostConnection(const DbError& e, DbError::Recorded recorded, q
 QSqlQuery Database::execute(const QString& sql, const Params& params, bool mayRunAgain) {
     if (trace_) trace_(sql, params, mayRunAgain);
     refuseUnorderedWrite(sql);
-    // Money is never written on a table the start left without transactions: refused before it is sent.
-    detail::RefuseMoneyWithoutTransactions(settings_, sql);
+    // Money is never written on a table the start left without transactions, nor is any such table inside
+    // a transaction, whose earlier writes would roll back and leave this one: refused before it is sent, and
+    // the transaction can then only be undone, so that nothing of the piece of work stays.
+    try {
+        detail::RefuseWithoutTransactions(settings_, sql, transactionDepth_ > 0);
+    } catch (const DbError&) {
+        if (transactionDepth_ > 0) transactionAbandoned_ = true;
+        throw;
+    }
     refuseBrokenTransaction();
     if (!inAfterConnect_) reconnectIfLeft();
-    for (int attempt = 1;; ++attempt) {
+    bool reconnected = false, sentAgain = false;
+    for (;;) {
         QElapsedTimer waited;
         waited.start();
         try {
             return runNamingIndexes(sql, params);
         } catch (const DbError& e) {
-            if (!e.connectionLost() || inAfterConnect_) throw;
+            if (!e.connectionLost()) {
+                const DbError told = refused(e);
+                // On its own (no transaction, no work that runs again), a write given up on a lock conflict
+                // left nothing behind: it is sent once more.
+                if (told.lockConflict() && !sentAgain && transactionDepth_ == 0 && retrying_ == 0 &&
+                    !inAfterConnect_ && !WrittenTables(sql).isEmpty()) {
+                    sentAgain = true;
+                    continue;
+                }
+                throw told;
+            }
+            if (inAfterConnect_) throw;
             const bool inTransaction = transactionDepth_ > 0;
             if (inTransaction) transactionBroken_ = true;
             using Recorded = DbError::Recorded;
             const DbError lost = lostConnection(
                 e, inTransaction ? Recorded::Nothing : (mayRunAgain ? Recorded::ReadOnly : Recorded::Maybe),
                 waited.elapsed());
-            if (lost.timedOut() || attempt > 1) throw lost;
+            if (lost.timedOut() || reconnected) throw lost;
             handleLostConnection();
+            reconnected = true;
             if (inTransaction || !isOpen() || !mayRunAgain) throw lost;
         }
     }
@@ -572,6 +637,7 @@ void Database::begin() {
     transactionDepth_ = 1;
     transactionBroken_ = false;
     transactionAbandoned_ = false;
+    endedBy_.reset();
 }
 
 void Database::commit() {
@@ -608,10 +674,11 @@ void Database::rollback() {
         transactionAbandoned_ = true;
         return;
     }
-    const bool broken = transactionBroken_;
+    const bool broken = transactionBroken_ || endedBy_;
     transactionBroken_ = false;
     transactionAbandoned_ = false;
-    // After a lost connection the server has rolled the transaction back already.
+    endedBy_.reset();
+    // After a lost connection, or a refusal that ended it, the server has rolled the transaction back already.
     if (broken || !isOpen()) return;
     try {
         run(QStringLiteral("ROLLBACK"), {});

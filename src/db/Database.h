@@ -43,17 +43,18 @@ struct ConnectionSettings {
     bool compress = false;
 
     // How long a statement waits for a row or a table another connection holds (innodb_lock_wait_timeout
-    // and lock_wait_timeout, set on every connection the program opens): under half the read timeout, at
-    // most 10 s. A wait then ends as a lock conflict (1205), which the save runs again and then tells,
-    // never cut by the read timeout as a lost connection; a statement's own work has the rest.
+    // and lock_wait_timeout, set on every connection the program opens): whole seconds, at least 1, at most
+    // half the shorter read timeout and 10 s. A wait then ends as a lock conflict (1205), which the save runs
+    // again and then tells, never cut by the read timeout as a lost connection; a statement's own work has
+    // the rest. (A read timeout of 1 s holds no such wait: tessaly.ini's are 2 s at least.)
     int lockWaitSeconds() const;
 
     // Applies porta.txt, banco.txt and sys.txt (in that order) over `base`, and the [database]
     // values of tessaly.ini (user, password, socket, connect_timeout, read_timeout,
     // long_read_timeout). Every value is read strictly: porta.txt counts only its digits and must
     // give a port from 1 to 65535, banco.txt and sys.txt must not be empty, a timeout is a whole
-    // number of seconds from 1 to 86400. A bad file value keeps the value of `base` and is a fatal
-    // problem; a bad timeout keeps the default and is reported.
+    // number of seconds from 1 (the read timeouts from 2) to 86400. A bad file value keeps the value of
+    // `base` and is a fatal problem; a bad timeout keeps the default and is reported.
     static ConnectionSettings fromFiles(const ConnectionSettings& base, QList<SettingsProblem>* problems);
     static ConnectionSettings fromFiles(const ConnectionSettings& base);
     static ConnectionSettings fromFiles();
@@ -74,8 +75,10 @@ public:
     };
 
     DbError(const QString& message, const QString& sql, const QString& nativeCode, bool timedOut = false);
-    // A refusal in the server's (or the driver's) own words, as Database raises it.
-    static DbError fromServer(const QString& serverText, const QString& sql, const QString& nativeCode);
+    // A refusal in the server's (or the driver's) own words, as Database raises it, with the SQLSTATE the
+    // client library gave beside the number.
+    static DbError fromServer(const QString& serverText, const QString& sql, const QString& nativeCode,
+                              const QString& sqlState = {});
     QString message() const { return message_; }
     bool serverText() const { return serverText_; }
     // The server's or the driver's own words, kept for support also when message() is the program's
@@ -84,6 +87,8 @@ public:
     QString serverWords() const { return words_; }
     QString sql() const { return sql_; }
     QString nativeCode() const { return code_; }
+    // The refusal's SQLSTATE ("40001", "HY000"); empty when the server gave none.
+    QString sqlState() const { return state_; }
     bool connectionLost() const;
     // The server kept silent past the read timeout: the statement was given up (not sent again) and
     // the connection with it (a lost connection too: connectionLost()). message() is the Portuguese
@@ -91,9 +96,17 @@ public:
     bool timedOut() const { return timedOut_; }
     // Meaningful for a lost connection: whether anything of the operation may have been recorded.
     Recorded recorded() const { return recorded_; }
-    // The server gave the statement up on a row another connection holds: a deadlock (1213, the
-    // whole transaction is rolled back) or a lock wait timeout (1205). Run from the start, the
-    // transaction may well go through.
+    // The server ended the transaction the statement ran in: it rolled it back whole, and nothing more of it
+    // runs (the connection refuses the transaction's next statements and its commit with this error). Known
+    // by the refusal's SQLSTATE class 40 ("transaction rollback"), or, for a refusal of the server's own
+    // class (HY) inside the program's transaction, by the server saying the transaction is gone while the
+    // connection lives (a deadlock on a table's auto-increment lock comes as 1467).
+    bool transactionEnded() const { return transactionEnded_; }
+    // The server gave the statement up on a row or a table another connection holds: a deadlock however it
+    // is reported (the transaction ended by the server, as above: 1213, 1467 of the auto-increment lock, a
+    // cluster's certification failure), or a wait for a lock given up (1205, a row's or a table's). Run from
+    // the start, the work may well go through. A refusal that ends nothing (1467 of an auto-increment that
+    // reached its column's largest value) is none.
     bool lockConflict() const;
     // The same error with `secret` (a password the statement or the connection was given) blotted out
     // of every text it carries, so that no box, details or log can show it.
@@ -109,11 +122,18 @@ private:
     QString sql_;
     QString code_;
     QString words_;
+    QString state_;
+    bool transactionEnded_ = false;
     bool timedOut_ = false;
     bool serverText_ = false;
     bool told_ = false;
     Recorded recorded_ = Recorded::Maybe;
 };
+
+class Database;
+namespace detail {
+class RetryingWork;
+}
 
 // Values bound to ":name" placeholders.
 using Params = QVariantMap;
@@ -220,6 +240,7 @@ private:
     friend class LongStatements;
     friend class TypedSession;
     friend class OrderedWork;
+    friend class detail::RetryingWork;
     // Throws std::logic_error for a write of a guarded table outside an OrderedWork (OrderedWrites.cpp).
     void refuseUnorderedWrite(const QString& sql) const;
     // One statement, measured against the server's packet, sent once; no reconnect, no index hint
@@ -243,6 +264,9 @@ private:
     void reconnectIfLeft();
     int currentReadTimeout() const;
     void refuseBrokenTransaction() const;
+    // The server's refusal `e` as the caller hears it: inside the program's transaction, marked (and the
+    // transaction with it) when the server ended that transaction (DbError::transactionEnded).
+    DbError refused(const DbError& e);
 
     QString name_;
     ConnectionSettings settings_;
@@ -255,7 +279,11 @@ private:
     int transactionDepth_ = 0;
     qint64 statements_ = 0;
     bool transactionBroken_ = false;     // the connection was lost inside the open transaction
-    bool transactionAbandoned_ = false;  // a transaction that joined it ended without its commit
+    // a transaction that joined it ended without its commit, or a statement of it was refused as written on
+    // a table without transactions: the commit refuses
+    bool transactionAbandoned_ = false;
+    std::optional<DbError> endedBy_;     // the refusal with which the server ended the open transaction
+    int retrying_ = 0;                   // works running under RetryOnLockConflict
     int longDepth_ = 0;
     bool reconnectFirst_ = false;  // the connection was given up (a read timed out): a new one first
     QStringList missingIndexes_;   // index names (lower case) the server said a table does not have
@@ -333,6 +361,9 @@ QString ServerWords(const DbError& e);
 // when `work` ran inside a transaction of the caller (nothing of it can be run again here), the
 // conflict is raised as a DbError whose message is LockConflictMessage() and whose code stays the
 // server's: never the server's own text.
+// A write (an insert, an update, a delete: OrderedWrites.h's WrittenTables) sent outside any transaction and
+// outside such a work is the connection's own to run again: given up on a lock conflict, the server kept
+// nothing of it, and it is sent once more before the conflict is told.
 template <typename Work>
 auto RetryOnLockConflict(Database& db, Work&& work) -> decltype(work());
 
@@ -354,6 +385,18 @@ QString Identifier(const QString& name);
 
 namespace detail {
 [[noreturn]] void RaiseLockConflict(const DbError& e);
+// While one lives, the work on `db` is run again by RetryOnLockConflict: the connection does not send a
+// statement of it again by itself.
+class RetryingWork {
+public:
+    explicit RetryingWork(Database& db) : db_(db) { ++db_.retrying_; }
+    ~RetryingWork() { --db_.retrying_; }
+    RetryingWork(const RetryingWork&) = delete;
+    RetryingWork& operator=(const RetryingWork&) = delete;
+
+private:
+    Database& db_;
+};
 // What the user reads of a statement given up after `seconds` of the server's silence.
 QString GivenUpText(DbError::Recorded recorded, int seconds);
 // What the user reads of a statement of `bytes` that the server's packet of `limit` bytes
@@ -363,6 +406,7 @@ QString TooLargeText(qint64 bytes, qint64 limit);
 
 template <typename Work>
 auto RetryOnLockConflict(Database& db, Work&& work) -> decltype(work()) {
+    const detail::RetryingWork retrying(db);
     for (int run = 1;; ++run) {
         try {
             return work();

@@ -435,4 +435,16 @@ QString BindList(const QVariantList& values, const QString& prefix, Params& para
     return holders.join(QLatin1Char(','));
 }
 
+QList<QVariantList> ReadValueRows(Database& db, const QString& select, const Params& params, int columns) {
+    QList<QVariantList> rows;
+    QSqlQuery q = db.read(select, params);
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(columns);
+        for (int i = 0; i < columns; ++i) row << q.value(i);
+        rows << row;
+    }
+    return rows;
+}
+
 }  // namespace tessaly::db

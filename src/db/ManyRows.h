@@ -184,6 +184,12 @@ QString RowRefusalText(const DbError& e);
 // ":<prefix>0,:<prefix>1,..." for `values`, each bound into `params`: the list of an "in (...)".
 QString BindList(const QVariantList& values, const QString& prefix, Params& params);
 
+// The rows `select` reads (a read, Database::read), each as its first `columns` values in their order: rows
+// to insert by their values (InsertRows) after a plain read found them missing. Unlike an
+// "insert ... select", such an insert holds the table's auto-increment lock only while it takes its keys,
+// never while its read waits for a row another transaction holds.
+QList<QVariantList> ReadValueRows(Database& db, const QString& select, const Params& params, int columns);
+
 namespace detail {
 // The most one statement of many rows holds whatever the packet, in bytes (the default packet of MariaDB
 // and MySQL): the statement and its copies while it is made and sent stay a few tens of megabytes however

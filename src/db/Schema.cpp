@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <utility>
 
 namespace tessaly::db {
 
@@ -44,9 +45,11 @@ QString presentIndexKind(const QString& indexType) {
 // The server's named lock of the connected database's upkeep: one upkeep at a time on a database.
 const char* const kUpkeepLock = "concat('tessaly_upkeep_', md5(coalesce(database(), '')))";
 
-// Between two tries at a table another workstation holds, a moment with no change pending: what the other
-// workstations sent meanwhile, queued behind the change, goes through.
+// Between two tries at a table another workstation holds. A try costs the others nothing (it asks for the
+// table without waiting for it); the pause keeps the tries few.
 constexpr int kHeldTablePauseMs = 1000;
+// How often a pause looks whether the person starting the program stopped the wait.
+constexpr int kStopLookMs = 20;
 
 }  // namespace
 
@@ -58,7 +61,7 @@ Upkeep::Upkeep(Database& db, const QList<TableDef>& schema, const UpkeepOptions&
 // A refusal goes on the list by its line; the server's words are kept beside it for support. One for
 // want of a right is kept apart at the end, by the table it concerns.
 QString Upkeep::failure(const QString& what, const DbError& e, const QString& label) {
-    const QString line = failureLine(what, e);
+    const QString line = failureLine(onFreeTable(what), e);
     if (const QString words = ServerWords(e); !words.isEmpty()) report_.serverWords.insert(line, words);
     report_.sentences.insert(line, refusalSentence(label, e));
     if (isDenied(e) && !currentTable_.isEmpty()) deniedLines_.insert(line, currentTable_);
@@ -119,36 +122,60 @@ UpkeepProgress Upkeep::where() const {
 void Upkeep::tell() {
     if (currentTable_.isEmpty()) return;
     if (!reached_.contains(currentTable_)) reached_ << currentTable_;
-    if (!options_.progress || (currentTable_ == toldTable_ && currentStep_ == toldStep_)) return;
+    const bool again = std::exchange(triesAgain_, false);
+    if (!options_.progress || (!again && currentTable_ == toldTable_ && currentStep_ == toldStep_)) return;
     toldTable_ = currentTable_;
     toldStep_ = currentStep_;
-    options_.progress(where());
+    UpkeepProgress p = where();
+    p.again = again;
+    options_.progress(p);
 }
 
 // A table without transactions is not left so while another workstation's work holds it: every write of
-// money there would be final at once. Its change waits, as a start waits for another start's upkeep; each
-// try holds the others back for the short wait only, and between tries they go through.
-bool Upkeep::waitForHeldTable(QElapsedTimer& held) {
-    if (looking_ || currentTable_.isEmpty() || !lacksTransactions(lower(currentTable_)) ||
-        options_.tableWaitSeconds <= 0)
-        return false;
-    if (!held.isValid()) held.start();
-    if (held.elapsed() >= qint64(options_.tableWaitSeconds) * 1000) return false;
+// money there would be final at once. Its change waits, as a start waits for another start's upkeep, within
+// the start's one deadline for all of them. The tries ask for the table without waiting for it: between
+// them, the other workstations' work goes on as if nothing were pending.
+bool Upkeep::waitForHeldTable(qint64 triedMs) {
+    if (looking_ || currentTable_.isEmpty() || !lacksTransactions(lower(currentTable_))) return false;
+    waitedMs_ += triedMs;
+    const qint64 limit = qint64(std::max(0, options_.tableWaitSeconds)) * 1000;
+    if (waitedMs_ >= limit || waitStopped()) return false;
     if (options_.progress) {
         UpkeepProgress p = where();
         p.tableHeld = true;
-        p.waitedSeconds = int(held.elapsed() / 1000);
+        p.waitedSeconds = int(waitedMs_ / 1000);
+        p.waitLimitSeconds = options_.tableWaitSeconds;
         options_.progress(p);
     }
-    QThread::msleep(kHeldTablePauseMs);
-    return true;
+    QElapsedTimer paused;
+    paused.start();
+    const qint64 pause = std::min<qint64>(kHeldTablePauseMs, limit - waitedMs_);
+    while (paused.elapsed() < pause && !waitStopped()) QThread::msleep(kStopLookMs);
+    waitedMs_ += paused.elapsed();
+    return !waitStopped();
+}
+
+bool Upkeep::waitStopped() {
+    if (!report_.waitStopped && options_.stopWaiting && options_.stopWaiting()) report_.waitStopped = true;
+    return report_.waitStopped;
+}
+
+// The change asks for the whole table first (LOCK=EXCLUSIVE) and copies nothing until it has it: refused, it
+// leaves no copy thrown away. On MariaDB it does not wait for it either (NOWAIT): a change waiting for the
+// table would queue every other workstation's read of it behind it. Once it has the table, the change runs
+// to its end, whatever it takes (under the long read timeout).
+QString Upkeep::onFreeTable(const QString& sql) {
+    if (currentTable_.isEmpty() || !lacksTransactions(lower(currentTable_))) return sql;
+    const QString head = QStringLiteral("ALTER TABLE ") + quoteName(currentTable_);
+    if (!sql.startsWith(head + ' ') || sql.endsWith(QLatin1String(", LOCK=EXCLUSIVE"))) return sql;
+    return head + (db_.isMariaDb() ? QStringLiteral(" NOWAIT") : QString()) + sql.mid(head.size()) +
+           QStringLiteral(", LOCK=EXCLUSIVE");
 }
 
 void Upkeep::becameTransactional(const QString& key) {
     engines_[key] = QStringLiteral("InnoDB");
     transactions_[key] = QStringLiteral("YES");
-    QStringList kept = MoneyTablesWithoutTransactions(db_.settings());
-    if (kept.removeAll(key) > 0) KeepMoneyTablesWithoutTransactions(db_.settings(), kept);
+    ForgetTablesWithoutTransactions(db_.settings(), {key});
 }
 
 void Upkeep::noteTablesWithoutTransactions() {
@@ -163,7 +190,8 @@ void Upkeep::noteTablesWithoutTransactions() {
     report_.withoutTransactions.sort(Qt::CaseInsensitive);
     report_.moneyWithoutTransactions.sort(Qt::CaseInsensitive);
     // Told only from what the catalogue said: a run that could not read it changes nothing of what is known.
-    if (catalogueRead_) KeepMoneyTablesWithoutTransactions(db_.settings(), report_.moneyWithoutTransactions);
+    if (catalogueRead_)
+        KeepTablesWithoutTransactions(db_.settings(), report_.withoutTransactions, report_.moneyWithoutTransactions);
 }
 
 // The upkeep first looks (`looking_`): it reads the catalogue and walks the tables as for the changes,
@@ -177,16 +205,18 @@ void Upkeep::prepareForChanges() {
 }
 
 Upkeep::Outcome Upkeep::send(const QString& sql, const Params& params, std::optional<DbError>& refused) {
-    QElapsedTimer held;
     for (;;) {
+        QElapsedTimer tried;
+        tried.start();
         try {
             prepareForChanges();
+            const QString statement = onFreeTable(sql);
             ++report_.statements;
             if (options_.runner)
-                options_.runner(db_, sql, params);
+                options_.runner(db_, statement, params);
             else
-                db_.exec(sql, params);
-            report_.changes << sql;
+                db_.exec(statement, params);
+            report_.changes << statement;
             return Outcome::Done;
         } catch (const DbError& e) {
             leaveIfLost(e);
@@ -194,7 +224,8 @@ Upkeep::Outcome Upkeep::send(const QString& sql, const Params& params, std::opti
                 refused = e;
                 return Outcome::Failed;
             }
-            if (!waitForHeldTable(held)) return Outcome::Postponed;
+            if (!waitForHeldTable(tried.elapsed())) return Outcome::Postponed;
+            triesAgain_ = true;  // the step is told again: the try may be the change, which takes a while
         }
     }
 }
@@ -230,6 +261,7 @@ void Upkeep::readCatalogue(const QString& only) {
         indexes_[key].clear();
     }
     ++report_.statements;
+    QStringList withTransactions;
     for (const Row& r : db_.rows("select TABLE_NAME, t.ENGINE, e.TRANSACTIONS from information_schema.TABLES t "
                                  "left join information_schema.ENGINES e on e.ENGINE = t.ENGINE where " +
                                      which + " and TABLE_TYPE = 'BASE TABLE'",
@@ -238,7 +270,10 @@ void Upkeep::readCatalogue(const QString& only) {
         engines_.insert(lower(name), r.value("ENGINE").toString());
         transactions_.insert(lower(name), r.value("TRANSACTIONS").toString().trimmed().toUpper());
         realNames_.insert(lower(name), name);
+        if (hasTransactions(lower(name))) withTransactions << name;
     }
+    // A table converted meanwhile (by another workstation's upkeep) is written freely again.
+    ForgetTablesWithoutTransactions(db_.settings(), withTransactions);
     catalogueRead_ = true;
     ++report_.statements;
     for (const Row& r : db_.rows("select TABLE_NAME, COLUMN_NAME, COLUMN_TYPE, IS_NULLABLE, CHARACTER_SET_NAME, "
@@ -358,17 +393,27 @@ QVariant Upkeep::lockStatement(const QString& call, const Params& params) {
 }
 
 // The upkeep's lock, taken for the changes and given back at the end, however the upkeep ends. Held by
-// another workstation's start, it is waited for, telling `options.progress` every second.
+// another workstation's start, it is waited for, telling `options.progress` every second. The wait counts
+// in the start's waits (UpkeepOptions::tableWaitSeconds), and ends when the person starting the program
+// stops it: the upkeep then goes on beside the other one, as at the end of the wait.
 bool Upkeep::takeLock() {
     const QString get = QStringLiteral("GET_LOCK(%1, :espera)").arg(QLatin1String(kUpkeepLock));
     if (lockStatement(get, {{"espera", 0}}).toInt() == 1) return true;
     QElapsedTimer waited;
     waited.start();
-    while (waited.elapsed() < qint64(options_.otherStartWaitSeconds) * 1000) {
+    const qint64 before = waitedMs_;
+    struct Count {
+        qint64& total;
+        qint64 before;
+        QElapsedTimer& waited;
+        ~Count() { total = before + waited.elapsed(); }
+    } count{waitedMs_, before, waited};
+    while (waited.elapsed() < qint64(options_.otherStartWaitSeconds) * 1000 && !waitStopped()) {
         if (options_.progress) {
             UpkeepProgress p;
             p.waiting = true;
-            p.waitedSeconds = int(waited.elapsed() / 1000);
+            p.waitedSeconds = int((before + waited.elapsed()) / 1000);
+            p.waitLimitSeconds = options_.otherStartWaitSeconds;
             options_.progress(p);
         }
         if (lockStatement(get, {{"espera", 1}}).toInt() == 1) return true;

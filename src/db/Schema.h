@@ -81,11 +81,14 @@ struct UpkeepReport {
     QStringList notices;
     // The program's tables still without transactions when the upkeep ended (a user's work held them past
     // the wait, the server refused to convert them, the connection dropped first), as the database names
-    // them; the next upkeep tries them again. Those of them that hold money are also in
-    // `moneyWithoutTransactions`: no statement of the program writes them meanwhile
-    // (MoneyTablesWithoutTransactions, which the upkeep keeps up to date).
+    // them; the next upkeep tries them again. Meanwhile no transaction of the program writes them, and
+    // those that hold money, also in `moneyWithoutTransactions`, no statement of the program writes
+    // (TablesWithoutTransactions, db/TablesWithoutTransactions.h, which the upkeep keeps up to date).
     QStringList withoutTransactions;
     QStringList moneyWithoutTransactions;
+    // The person starting the program stopped the start's wait (UpkeepOptions::stopWaiting) while it waited:
+    // what was still held then was left as at the deadline.
+    bool waitStopped = false;
     // The connection dropped in the middle: the upkeep stopped there, nothing more was sent. What it did
     // stays (every change, and every step that rewrites rows, is whole or not made: no stored row is
     // lost); the next upkeep finds the rest to do.
@@ -112,10 +115,16 @@ using UpkeepStatementRunner = std::function<void(Database& db, const QString& sq
 // Where the upkeep stands, told before each change it sends and while it waits for another
 // workstation's upkeep; never told on a database that is up to date.
 struct UpkeepProgress {
-    bool waiting = false;  // for the upkeep of another workstation, `waitedSeconds` so far
-    // For `table`, which another workstation is using, to make it InnoDB, `waitedSeconds` so far.
+    bool waiting = false;  // for the upkeep of another workstation
+    // For `table`, which another workstation is using, to make it InnoDB.
     bool tableHeld = false;
+    // While it waits: what the start has waited for other workstations so far, in all (the other start's
+    // upkeep and every table held), and the most it waits for what it waits for now (its deadline).
     int waitedSeconds = 0;
+    int waitLimitSeconds = 0;
+    // The step told before, tried again after a wait for its table: the try finds the table held again at
+    // once, or is the change itself, which may take a while.
+    bool again = false;
     QString table;        // the table being changed, as the database names it
     QString step;         // what is being done to it, in Portuguese ("acrescentando colunas")
     int tableNumber = 0;  // its place among the tables to change, from 1
@@ -126,12 +135,16 @@ using UpkeepProgressReport = std::function<void(const UpkeepProgress&)>;
 struct UpkeepOptions {
     int lockWaitSeconds = kUpkeepLockWaitSeconds;
     int otherStartWaitSeconds = kUpkeepWaitForOtherStartSeconds;
-    // How long, at most, a change that makes a table without transactions InnoDB waits for the table while
-    // another workstation holds it (tried again every few seconds, each try waiting `lockWaitSeconds`, and
-    // told to `progress`), as a start waits for another start's upkeep; 0: one try only.
+    // The start's one deadline for tables without transactions that other workstations hold: how long, at
+    // most, it waits for them in all, whatever their number, counting what it waited for another start's
+    // upkeep (told to `progress`); 0: one try each.
     int tableWaitSeconds = kUpkeepWaitForOtherStartSeconds;
     UpkeepStatementRunner runner;
     UpkeepProgressReport progress;
+    // Asked while the start waits (for another start's upkeep or a table held): true once the person
+    // starting the program has stopped the wait. Nothing more is waited for then: a table still held is left
+    // as at the deadline, and the rest that needs no wait is done.
+    std::function<bool()> stopWaiting;
 };
 
 // Brings the connected database up to the program's tables: creates the missing
@@ -152,9 +165,12 @@ struct UpkeepOptions {
 // Every change waits at most `lockWaitSeconds` for its table; one that cannot get it (a user's report,
 // an open transaction, a backup holds the table) is skipped with the rest of its table's changes, and
 // the table is named in `postponed`: the next start tries again. A start never waits for a user's work
-// beyond that, but for a table without transactions: its conversion (or the change that carries it) is
-// tried again until the table is free, for `tableWaitSeconds` at most, telling `progress`; money is never
-// written on such a table (`moneyWithoutTransactions`). Table changes run with the long read timeout
+// beyond that, but for a table without transactions: a change of it (its conversion, or the change that
+// carries it) asks for the whole table before it starts, without waiting for it (on MariaDB; elsewhere
+// for `lockWaitSeconds`), so it copies nothing and holds nobody back while the table is in use; it is
+// asked for again every second until the table is free, within `tableWaitSeconds` for all such tables
+// together, telling `progress`, and once it has the table it runs to its end. Money is never written on a
+// table left so (`moneyWithoutTransactions`). Table changes run with the long read timeout
 // (LongStatements).
 // A step that rewrites or removes stored rows (texts becoming dates, rows that repeat a key about to be
 // added) runs on a table with transactions, inside one: a table whose engine has none is made InnoDB

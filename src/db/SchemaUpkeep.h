@@ -78,10 +78,15 @@ private:
     void working(const QString& table, const QString& step);
     UpkeepProgress where() const;
     void tell();
-    // A change of the current table could not get it within the short wait: when the table has no
-    // transactions, waits a moment (telling `progress`) and says to try again, until `tableWaitSeconds`
-    // since `held` started.
-    bool waitForHeldTable(QElapsedTimer& held);
+    // A change of the current table could not get it (its try took `triedMs`): when the table has no
+    // transactions, waits a moment (telling `progress`) and says to try again, while the start's waits
+    // together stay within `tableWaitSeconds` and nobody stopped them.
+    bool waitForHeldTable(qint64 triedMs);
+    // The person starting the program has stopped the start's wait (UpkeepOptions::stopWaiting).
+    bool waitStopped();
+    // `sql` as sent: a change of a table without transactions takes the table whole before it starts, and
+    // on MariaDB does not wait for it (see RunSchemaUpkeep).
+    QString onFreeTable(const QString& sql);
     // The table's engine has transactions now: its rows may be written, by the upkeep's own steps first.
     void becameTransactional(const QString& key);
     // What the run leaves without transactions, in the report and for the program's statements.
@@ -148,6 +153,9 @@ private:
     QHash<QString, QStringList> columns_;                           // column names in order
     QHash<QString, QHash<QString, PresentColumn>> presentColumns_;  // lower column -> column
     QHash<QString, QList<PresentIndex>> indexes_;
+    // What the start has waited for other workstations so far (another start's upkeep, tables held).
+    qint64 waitedMs_ = 0;
+    bool triesAgain_ = false;  // the next try follows a wait for its table (UpkeepProgress::again)
     bool renameUnknown_ = false;  // the server refused RENAME INDEX as unknown syntax
     bool catalogueRead_ = false;  // what the tables' engines are is known
     QStringList created_;

@@ -70,6 +70,17 @@ bool backslashEscapes(MYSQL* mysql) {
     return !(status & SERVER_STATUS_NO_BACKSLASH_ESCAPES);
 }
 
+}  // namespace
+
+bool TransactionOpenByLastAnswer(const QSqlDatabase& connection) {
+    MYSQL* mysql = nativeHandle(connection);
+    unsigned int status = 0;
+    if (!mysql || mariadb_get_infov(mysql, MARIADB_CONNECTION_SERVER_STATUS, &status)) return false;
+    return (status & SERVER_STATUS_IN_TRANS) != 0;
+}
+
+namespace {
+
 // A text in UTF-8 as the client library escapes it for a utf8mb4 connection: backslashes before NUL,
 // line breaks, quotes, backslashes and Ctrl+Z, or, in the NO_BACKSLASH_ESCAPES mode, single quotes
 // doubled. A byte of a character of several bytes is never one of those, so bytes go one by one.
@@ -338,6 +349,13 @@ MYSQL* writingHandle(const QSqlDatabase& connection, const QString& sql) {
 }
 
 }  // namespace
+
+QString LastSqlState(const QSqlDatabase& connection) {
+    MYSQL* mysql = nativeHandle(connection);
+    if (!mysql) return {};
+    const char* state = mysql_sqlstate(mysql);
+    return state ? QString::fromLatin1(state) : QString();
+}
 
 void AppendValues(QByteArray& out, const QSqlDatabase& connection, const QVariantList& values) {
     const Escaping mysql{writingHandle(connection, {})};

@@ -86,4 +86,14 @@ void AppendValues(QByteArray& out, bool backslashEscapes, const QVariantList& va
 // to `values` in order. Throws DbError for a placeholder `params` has no value for.
 QString PositionalForm(const QSqlDatabase& connection, const QString& sql, const Params& params, QVariantList* values);
 
+// Whether the open `connection`'s session holds a transaction, as the server said with its last answer
+// (the status it sends with every statement's end, what its @@in_transaction reads): no round trip. False
+// when the connection is not open. A refused statement's answer carries no status: after one, this still
+// says what held before it.
+bool TransactionOpenByLastAnswer(const QSqlDatabase& connection);
+
+// The SQLSTATE the client library holds for the last statement `connection` sent ("40001", "HY000",
+// "00000" when it went through); empty when the connection is not open.
+QString LastSqlState(const QSqlDatabase& connection);
+
 }  // namespace tessaly::db

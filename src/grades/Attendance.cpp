@@ -25,7 +25,8 @@ int StudentCode(const QString& typed) {
 }
 }  // namespace
 
-CheckInResult CheckIn(db::Database& db, const QString& code, const QString& userCode, const QString& login) {
+static CheckInResult checkInOnce(db::Database& db, const QString& code, const QString& userCode,
+                                 const QString& login) {
     CheckInResult result;
     const int codcli = StudentCode(code);
     const QDate today = Clock::today();
@@ -92,6 +93,10 @@ CheckInResult CheckIn(db::Database& db, const QString& code, const QString& user
     transaction.commit();
     result.outcome = CheckInResult::Outcome::Present;
     return result;
+}
+
+CheckInResult CheckIn(db::Database& db, const QString& code, const QString& userCode, const QString& login) {
+    return db::RetryOnLockConflict(db, [&] { return checkInOnce(db, code, userCode, login); });
 }
 
 AttendanceCounts CountAttendance(db::Database& db, int codcli, int year) {

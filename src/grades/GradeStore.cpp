@@ -19,6 +19,15 @@ namespace {
 // The integers of `values`, for a bound list.
 QVariantList Values(const QList<int>& values) { return QVariantList(values.cbegin(), values.cend()); }
 
+// The rows `select` reads without locks, a value for each of `columns` (a list joined by ", "), added to
+// `table` by their values. Only inside a work whose locks keep every other workstation from adding them
+// meanwhile. Returns the rows added.
+int AddRowsRead(db::Database& db, const QString& table, const QString& columns, const QString& select,
+                const db::Params& params) {
+    const QStringList names = columns.split(QStringLiteral(", "));
+    return db::InsertRows(db, table, names, db::ReadValueRows(db, select, params, int(names.size()))).rows;
+}
+
 // "(:m0,:m1,...)" with the enrolments bound into `params`.
 QString EnrolmentList(const QList<StudentRef>& students, db::Params& params) {
     QVariantList enrolments;
@@ -32,19 +41,17 @@ const char* const kLineMissing =
     "and x.codcolegio <=> p.codcolegio and x.codcli = n.codcli and x.seriehistorico <=> t.seriehistorico "
     "and x.grauhistorico <=> t.grauhistorico)";
 
-// Complete transcript lines (series, level, class, product) for the transcript disciplines of the
-// grade rows chosen by `rowFilter`; one line per student and transcript discipline. With `students`
-// (a select of `codcli`), the grade rows are read from those students, each along his own rows, rather
-// than from the class's rows.
-int InsertMissingTranscriptLines(db::Database& db, const QString& rowFilter, db::Params params,
-                                 const QString& students = {}) {
+// The complete transcript lines (series, level, class, product) missing for the transcript disciplines of
+// the grade rows chosen by `rowFilter`, one per student and transcript discipline, each as the values of
+// TranscriptLineColumns(), read without locks. With `students` (a select of `codcli`), the grade rows are
+// read from those students, each along his own rows, rather than from the class's rows.
+QList<QVariantList> MissingTranscriptLines(db::Database& db, const QString& rowFilter, const db::Params& params,
+                                           const QString& students = {}) {
     const QString rows = students.isEmpty()
                              ? QStringLiteral("notas n ")
                              : QStringLiteral("(%1) s straight_join notas n on n.codcli = s.codcli ").arg(students);
     const QString sql =
         QStringLiteral(
-            "insert into cadhistorico (codcli, anoletivo, coddisciplinah, codcolegio, codprod, "
-            "seriehistorico, grauhistorico, codturma) "
             "select distinct n.codcli, :ano, d.coddisciplinah, p.codcolegio, t.serie, t.seriehistorico, "
             "t.grauhistorico, t.codturmas "
             "from %3"
@@ -52,10 +59,11 @@ int InsertMissingTranscriptLines(db::Database& db, const QString& rowFilter, db:
             "join caddisciplinahistorico h on h.coddisciplinah = d.coddisciplinah "
             "join cadturmas t on t.codturmas = n.codturma "
             "join (select codcolegio from cadparametos order by codcolegio desc limit 1) p "
-            "where n.codturma = :turma and n.codperiodo = :ano and %1 and %2")
+            "where n.codturma = :turma and n.codperiodo = :ano and %1 and %2 order by n.codcli, d.coddisciplinah")
             .arg(rowFilter, QString::fromLatin1(kLineMissing), rows);
-    return db.execAffected(sql, params);
+    return db::ReadValueRows(db, sql, params, int(TranscriptLineColumns().size()));
 }
+
 
 QVariant Bindable(const QVariant& value) {
     if (value.metaType() == QMetaType::fromType<Fixed4>()) return value.value<Fixed4>().toSql(4);
@@ -207,7 +215,6 @@ void RebuildManyIn(students::ClassLocks& locks, int year, int codturma, int codd
     if (h.isNull() || h.toInt() == 0) return;
     db::Params params{{QStringLiteral("ano"), year}, {QStringLiteral("turma"), codturma}, {QStringLiteral("h"), h.toInt()}};
     const QString students = '(' + db::BindList(Values(codclis), QStringLiteral("c"), params) + ')';
-    InsertMissingTranscriptLines(db, QStringLiteral("n.codcli in %1 and d.coddisciplinah = :h").arg(students), params);
 
     QMap<int, QList<TranscriptSource>> sources;
     for (const db::Row& r : db.rows(QStringLiteral("select n.codcli, n.m1, n.m2, n.m3, n.m4, n.media, n.recuperacao "
@@ -232,12 +239,39 @@ void RebuildManyIn(students::ClassLocks& locks, int year, int codturma, int codd
     const QString lineIdentity = QStringLiteral(
         "x.anoletivo = :ano and x.coddisciplinah = :h and x.codcolegio <=> p.codcolegio "
         "and x.seriehistorico <=> t.seriehistorico and x.grauhistorico <=> t.grauhistorico");
+    // The students' lines, with what a missing one takes from the class and the school, in one read without
+    // locks; none when the class, the school or the transcript discipline is not there.
     QMap<qint64, int> lineStudent;
-    for (const db::Row& r : db.rows(QStringLiteral("select x.codhistorico, x.codcli from cadhistorico x %1 "
-                                                   "where %2 and x.codcli in %3")
-                                        .arg(lineJoins, lineIdentity, students),
-                                    params))
-        lineStudent.insert(r.value(QStringLiteral("codhistorico")).toLongLong(), r.value(QStringLiteral("codcli")).toInt());
+    QVariantList newLine;  // a new line's values after its student (TranscriptLineColumns); none without its
+                           // transcript discipline
+    const auto readLines = [&] {
+        for (const db::Row& r :
+             db.rows(QStringLiteral("select t.serie, t.seriehistorico, t.grauhistorico, p.codcolegio, "
+                                    "exists (select 1 from caddisciplinahistorico where coddisciplinah = :h) known, "
+                                    "x.codhistorico, x.codcli from cadturmas t "
+                                    "join (select codcolegio from cadparametos order by codcolegio desc limit 1) p "
+                                    "left join cadhistorico x on %1 and x.codcli in %2 where t.codturmas = :turma")
+                         .arg(lineIdentity, students),
+                     params)) {
+            if (r.value(QStringLiteral("known")).toBool())
+                newLine = {year, h.toInt(), r.value(QStringLiteral("codcolegio")), r.value(QStringLiteral("serie")),
+                           r.value(QStringLiteral("seriehistorico")), r.value(QStringLiteral("grauhistorico")),
+                           codturma};
+            if (!r.value(QStringLiteral("codhistorico")).isNull())
+                lineStudent.insert(r.value(QStringLiteral("codhistorico")).toLongLong(),
+                                   r.value(QStringLiteral("codcli")).toInt());
+        }
+    };
+    readLines();
+    if (!newLine.isEmpty()) {
+        // The students whose grade rows have no line yet get one (a transcript discipline that is there), and
+        // their lines are read again.
+        const QList<int> lined = lineStudent.values();
+        QList<QVariantList> missing;
+        for (auto it = sources.cbegin(); it != sources.cend(); ++it)
+            if (!lined.contains(it.key())) missing << (QVariantList{it.key()} + newLine);
+        if (AddTranscriptLines(locks, TranscriptLineColumns(), missing) > 0) readLines();
+    }
     if (lineStudent.isEmpty()) return;
     // Locked by their key, in ascending order, as every writer of these lines locks them.
     locks.lines(QList<qint64>(lineStudent.keyBegin(), lineStudent.keyEnd()));
@@ -308,36 +342,62 @@ QString NewGradeRowColumns() {
 
 QString NewGradeRowDefaults() { return QStringLiteral("null, 0, 0, 0, 0, 0"); }
 
+const QStringList& TranscriptLineColumns() {
+    static const QStringList columns{QStringLiteral("codcli"),         QStringLiteral("anoletivo"),
+                                     QStringLiteral("coddisciplinah"), QStringLiteral("codcolegio"),
+                                     QStringLiteral("codprod"),        QStringLiteral("seriehistorico"),
+                                     QStringLiteral("grauhistorico"),  QStringLiteral("codturma")};
+    return columns;
+}
+
+int AddTranscriptLines(students::ClassLocks& locks, const QStringList& columns, const QList<QVariantList>& missing) {
+    if (missing.isEmpty()) return 0;
+    // A line is its student's, whichever class's work adds it: the work holds the students' rows, so no other
+    // work adds one of their lines meanwhile (it begins again holding them when it did not).
+    QList<qint64> students;
+    for (const QVariantList& line : missing) students << line.at(0).toLongLong();
+    locks.holdStudents(students);
+    return db::InsertRows(locks.db(), QStringLiteral("cadhistorico"), columns, missing).rows;
+}
+
 FillResult FillGradeRows(db::Database& db, int year, int codturma, const QList<StudentRef>& students,
                          const FillOptions& options) {
     if (students.isEmpty()) return {};
-    return students::RunClassWork(db, codturma, [&](students::ClassLocks& locks) {
+    // Adding lines, the work holds the students' rows from its start (AddTranscriptLines).
+    QList<qint64> codclis;
+    if (options.transcriptLines)
+        for (const StudentRef& s : students) codclis << s.codcli;
+    return students::RunClassWork(db, codclis, {codturma}, [&](students::ClassLocks& locks) {
         FillResult out;
         if (!locks.holds(codturma)) return out;
         db::Params params{{QStringLiteral("ano"), year}, {QStringLiteral("turma"), codturma}};
         const QString enrolments = EnrolmentList(students, params);
 
+        // What is missing is read without locks and added by its values: the class held, no other workstation
+        // adds the class's grade rows or their auxiliary rows meanwhile, and the insert of listed values holds
+        // the table's auto-increment lock only while it takes its keys (an "insert ... select" held it for the
+        // whole statement, while its read waited for the end of an index another check held).
         if (options.gradeRows) {
             // One row per student and discipline, whatever the number of his enrolments in the list.
-            out.gradeRows = db.execAffected(
-                QStringLiteral("insert into notas (%3) "
-                               "select s.codcli, d.coddisciplina, :turma, :ano, min(s.codmatricula), %4 "
+            out.gradeRows = AddRowsRead(
+                db, QStringLiteral("notas"), NewGradeRowColumns(),
+                QStringLiteral("select s.codcli, d.coddisciplina, :turma, :ano, min(s.codmatricula), %3 "
                                "from cadmatricula s "
                                "join disciplinas d on d.codturma = :turma "
                                "join caddisciplina cd on cd.coddisciplina = d.coddisciplina "
-                               "where s.codmatricula in %1 and %2 group by s.codcli, d.coddisciplina")
-                    .arg(enrolments, QString::fromLatin1(kGradeRowMissing), NewGradeRowColumns(),
-                         NewGradeRowDefaults()),
+                               "where s.codmatricula in %1 and %2 group by s.codcli, d.coddisciplina "
+                               "order by s.codcli, d.coddisciplina")
+                    .arg(enrolments, QString::fromLatin1(kGradeRowMissing), NewGradeRowDefaults()),
                 params);
         }
 
         if (options.auxiliaryRows) {
-            out.auxiliaryRows = db.execAffected(
-                QStringLiteral("insert into notasaux (codNota, codcli, CodTurma, periodo, coddisciplina) "
-                               "select distinct n.codnota, n.codcli, :turma, :ano, c.CodAux "
+            out.auxiliaryRows = AddRowsRead(
+                db, QStringLiteral("notasaux"), QStringLiteral("codNota, codcli, CodTurma, periodo, coddisciplina"),
+                QStringLiteral("select distinct n.codnota, n.codcli, :turma, :ano, c.CodAux "
                                "from %2 "
                                "join cadmatricula s on s.codcli = n.codcli and s.codmatricula in %1 "
-                               "where n.codturma = :turma and n.codperiodo = :ano and %3")
+                               "where n.codturma = :turma and n.codperiodo = :ano and %3 order by n.codnota, c.CodAux")
                     .arg(enrolments, QString::fromLatin1(kAuxiliaryRowsOfStudent),
                          QString::fromLatin1(kAuxiliaryRowMissing)),
                 params);
@@ -345,9 +405,11 @@ FillResult FillGradeRows(db::Database& db, int year, int codturma, const QList<S
 
         if (options.transcriptLines) {
             // The students of the list: a pass of a few students reads their rows alone, not the class's.
-            out.transcriptLines = InsertMissingTranscriptLines(
-                db, QStringLiteral("true"), params,
-                QStringLiteral("select distinct codcli from cadmatricula where codmatricula in %1").arg(enrolments));
+            out.transcriptLines = AddTranscriptLines(
+                locks, TranscriptLineColumns(),
+                MissingTranscriptLines(
+                    db, QStringLiteral("true"), params,
+                    QStringLiteral("select distinct codcli from cadmatricula where codmatricula in %1").arg(enrolments)));
         }
         locks.commit();
         return out;
@@ -413,9 +475,11 @@ FillResult CheckClassGradeRows(db::Database& db, int year, int codturma, const Q
 int CheckTranscriptRows(db::Database& db, int year, int codturma, int codcli) {
     return students::RunClassWork(db, codturma, [&](students::ClassLocks& locks) {
         if (!locks.holds(codturma)) return 0;
-        const int added = InsertMissingTranscriptLines(
-            db, QStringLiteral("n.codcli = :c"),
-            {{QStringLiteral("ano"), year}, {QStringLiteral("turma"), codturma}, {QStringLiteral("c"), codcli}});
+        const int added = AddTranscriptLines(
+            locks, TranscriptLineColumns(),
+            MissingTranscriptLines(
+                db, QStringLiteral("n.codcli = :c"),
+                {{QStringLiteral("ano"), year}, {QStringLiteral("turma"), codturma}, {QStringLiteral("c"), codcli}}));
         locks.commit();
         return added;
     });
@@ -479,26 +543,26 @@ int AddMissingDisciplineRows(students::ClassLocks& locks, int year, int codturma
     db::Params params{
         {QStringLiteral("ano"), year}, {QStringLiteral("turma"), codturma}, {QStringLiteral("d"), coddisciplina}};
     const QString enrolments = EnrolmentList(students, params);
-    // One row per student, whatever the number of his enrolments in the list.
-    return locks.db().execAffected(
-        QStringLiteral("insert into notas (%2) "
-                       "select s.codcli, :d, :turma, :ano, min(s.codmatricula), %3 "
-                       "from cadmatricula s where s.codmatricula in %1 and not exists (select 1 from notas n "
-                       "where n.coddisciplina = :d and n.codperiodo = :ano and n.codturma = :turma "
-                       "and n.codcli = s.codcli) group by s.codcli")
-            .arg(enrolments, NewGradeRowColumns(), NewGradeRowDefaults()),
-        params);
+    // One row per student, whatever the number of his enrolments in the list: read without locks (the class
+    // held) and added by their values, as the class's checks add theirs.
+    return AddRowsRead(locks.db(), QStringLiteral("notas"), NewGradeRowColumns(),
+                       QStringLiteral("select s.codcli, :d, :turma, :ano, min(s.codmatricula), %2 "
+                                      "from cadmatricula s where s.codmatricula in %1 and not exists (select 1 from "
+                                      "notas n where n.coddisciplina = :d and n.codperiodo = :ano and n.codturma = "
+                                      ":turma and n.codcli = s.codcli) group by s.codcli order by s.codcli")
+                           .arg(enrolments, NewGradeRowDefaults()),
+                       params);
 }
 
 int AddMissingAuxiliaryRows(db::Database& db, int year, int codturma, int coddisciplina, int codnota, int codcli) {
     return students::RunClassWork(db, codturma, [&](students::ClassLocks& locks) {
         if (!locks.holds(codturma)) return 0;
-        const int added = db.execAffected(
-            QStringLiteral("insert into notasaux (codNota, codcli, CodTurma, periodo, coddisciplina) "
-                           "select :n, :c, :t, :a, x.CodAux from notasauxconexao x "
+        const int added = AddRowsRead(
+            db, QStringLiteral("notasaux"), QStringLiteral("codNota, codcli, CodTurma, periodo, coddisciplina"),
+            QStringLiteral("select :n, :c, :t, :a, x.CodAux from notasauxconexao x "
                            "join caddisciplina d on d.coddisciplina = x.CodAux "
                            "where x.CodDisciplina = :d and x.CodTurma = :t and not exists (select 1 from notasaux y "
-                           "where y.codNota = :n and y.coddisciplina = x.CodAux)"),
+                           "where y.codNota = :n and y.coddisciplina = x.CodAux) order by x.CodAux"),
             {{QStringLiteral("n"), codnota},
              {QStringLiteral("c"), codcli},
              {QStringLiteral("t"), codturma},

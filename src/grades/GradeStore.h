@@ -10,6 +10,7 @@
 #include <QMap>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -31,6 +32,15 @@ struct StudentRef {
 QString NewGradeRowColumns();
 QString NewGradeRowDefaults();
 
+// The columns of a transcript line a class's work adds (codcli, anoletivo, coddisciplinah, codcolegio, codprod,
+// seriehistorico, grauhistorico, codturma).
+const QStringList& TranscriptLineColumns();
+// Adds the transcript lines `missing` (rows of values of `columns`, the first `codcli`, that a read without locks
+// inside the work found missing) by their values, in as few statements as the packet allows. A line is its
+// student's whichever class adds it: the work must hold the students' rows (ClassLocks::holdStudents), and
+// begins again holding them when it does not. Returns the lines added.
+int AddTranscriptLines(students::ClassLocks& locks, const QStringList& columns, const QList<QVariantList>& missing);
+
 struct FillOptions {
     bool auxiliaryRows = true;    // add the missing auxiliary rows (notasaux) of the rows
     bool gradeRows = true;        // add the missing grade rows
@@ -49,7 +59,8 @@ struct FillResult {
 // Adds, for each student and each discipline of the class, the missing grade row of the year (none
 // when the student has one for the discipline, class and year, whatever its enrolment), the missing
 // auxiliary rows and the missing complete transcript lines (series, level, class and product), in one
-// class work (RunClassWork). A fixed number of statements whatever the number of students.
+// class work (RunClassWork; adding lines, it holds the listed students' rows first). What is missing is read
+// without locks and added by its values. A fixed number of statements whatever the number of students.
 FillResult FillGradeRows(db::Database& db, int year, int codturma, const QList<StudentRef>& students,
                          const FillOptions& options);
 

@@ -403,11 +403,13 @@ void TfrmNotas::showRow(QLineEdit* finished, QLineEdit* keep) {
     showing_ = true;
     auto text = [&](const QString& column) { return shownText(working_, column); };
     // Each box shows its stored value as shown (ui::ShowText): its leaving runs the rules only once the
-    // user has edited it. The box being typed in (the cursor in it and its text typed, not yet finished)
-    // is never rewritten, nor the one whose typed value could not be stored (`keep`).
+    // user has edited it. The box being typed in (the cursor in it and a text the user typed there since
+    // it was last shown, not yet finished) is never rewritten, nor the one whose typed value could not be
+    // stored (`keep`). A box the window has put nothing in yet holds nothing typed, whatever has the
+    // focus: the box the window opens on shows its value from the first paint.
     auto show = [&](QLineEdit* box, const QString& value) {
         if (box == keep) return;
-        if (box != finished && box == focusWidget() && ui::EditedSinceShown(box)) return;
+        if (box != finished && box == focusWidget() && box->isModified() && ui::EditedSinceShown(box)) return;
         ui::ShowText(box, value);
     };
     for (int i = 1; i <= 3; ++i) show(notes_.at(i - 1), text(FieldColumn(i, bimester_)));

@@ -2,6 +2,8 @@
 
 #include "core/Clock.h"
 #include "core/Text.h"
+#include "db/ManyRows.h"
+#include "db/RowStatements.h"
 
 #include <QSet>
 #include <QStringList>
@@ -23,6 +25,25 @@ QString FullChangedText() {
 QString PartialChangedText() {
     return QStringLiteral("Este título foi alterado em outra estação de trabalho e não foi baixado. O título foi lido "
                           "novamente: confira o valor e o saldo antes de processar o pagamento.");
+}
+
+QString EditChangedText() {
+    return QStringLiteral(
+        "Este lançamento foi alterado em outra estação de trabalho depois que foi aberto aqui (pago, pago em parte ou "
+        "com outro valor ou data), e nada foi gravado.\rDeseja fechar a janela sem gravar o que foi digitado?");
+}
+
+EditResult SaveShownPayable(db::Database& db, qint64 coddebito, const db::Row& shown, const db::Row& changed) {
+    if (changed.isEmpty()) return EditResult::Saved;
+    QVariantMap held;
+    for (const char* column : {"valor", "vldesconto", "vljuros", "vlpago", "dtvencimento", "dtpagamento", "quitado"})
+        held.insert(QLatin1String(column), shown.value(QLatin1String(column)));
+    if (db::UpdateRowsStillHolding(db, QStringLiteral("contaspagar"), QStringLiteral("coddebito"), changed,
+                                   {{coddebito, held}}) == 1)
+        return EditResult::Saved;
+    return db::RowExists(db, QStringLiteral("contaspagar"), QStringLiteral("coddebito"), coddebito)
+               ? EditResult::ChangedMeanwhile
+               : EditResult::Gone;
 }
 
 std::optional<Money> PayableValue(const QString& text) {
@@ -149,7 +170,7 @@ QList<QDate> InstalmentDueDates(const QDate& first, int count, StepMode mode, in
     return dates;
 }
 
-int InsertInstalments(db::Database& db, const InstalmentSeries& s) {
+static int insertInstalmentsOnce(db::Database& db, const InstalmentSeries& s) {
     if (s.count <= 0) return 0;
     // The due dates travel as one bound JSON array that the server unrolls in order: one statement with
     // a dozen values whatever the number of instalments.
@@ -178,6 +199,10 @@ int InsertInstalments(db::Database& db, const InstalmentSeries& s) {
         params);
     transaction.commit();
     return written;
+}
+
+int InsertInstalments(db::Database& db, const InstalmentSeries& s) {
+    return db::RetryOnLockConflict(db, [&] { return insertInstalmentsOnce(db, s); });
 }
 
 int SupplierPayables(db::Database& db, qint64 codfornec) {

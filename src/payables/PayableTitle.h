@@ -67,6 +67,15 @@ enum class PartialResult { Done, AlreadyPaid, Changed, NoBalance };
 // with another value than the one shown (Changed). `balanceId` receives the new title's number.
 PartialResult PayInPart(db::Database& db, const PartialPayment& payment, qint64* balanceId = nullptr);
 
+enum class EditResult { Saved, Gone, ChangedMeanwhile };
+// The edit of a title (paid or not) as its window showed it: `changed` (column -> value, the window's own
+// columns) is written only while the title still holds what `shown` (the row as the window read it) gives
+// of its money and state: its value, discount, interest, amount paid, due and payment dates and paid flag.
+// A title paid, paid in part or changed meanwhile at another workstation is left as it is
+// (ChangedMeanwhile, EditChangedText()); one deleted meanwhile, Gone.
+EditResult SaveShownPayable(db::Database& db, qint64 coddebito, const db::Row& shown, const db::Row& changed);
+QString EditChangedText();
+
 // ---- instalments
 
 enum class StepMode { Days, Months };

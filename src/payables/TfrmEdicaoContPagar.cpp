@@ -108,6 +108,7 @@ void TfrmEdicaoContPagar::load() {
             return;
         }
         binder_.load(*row);
+        shown_ = *row;
         loaded_ = true;
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
@@ -135,13 +136,20 @@ bool TfrmEdicaoContPagar::save() {
         return false;
     }
     try {
-        if (!changed.isEmpty() &&
-            ui::UpdateRow(db::Database::main(), QStringLiteral("contaspagar"), QStringLiteral("coddebito"), coddebito_,
-                          changed) == 0 &&
-            !db::Database::main().first(QStringLiteral("select coddebito from contaspagar where coddebito = :id"),
-                                        {{QStringLiteral("id"), coddebito_}})) {
-            ui::Dialogs::warn(QStringLiteral("Este lançamento não foi encontrado. Ele pode ter sido excluído."),
-                              ui::Dialogs::attention(), this);
+        // Written only over the title as it was shown: one paid, paid in part or changed elsewhere meanwhile
+        // keeps what it holds, and what was typed stays in the boxes unless the clerk leaves without it.
+        switch (SaveShownPayable(db::Database::main(), coddebito_, shown_, changed)) {
+            case EditResult::Saved:
+                break;
+            case EditResult::Gone:
+                ui::Dialogs::warn(QStringLiteral("Este lançamento não foi encontrado. Ele pode ter sido excluído."),
+                                  ui::Dialogs::attention(), this);
+                break;
+            case EditResult::ChangedMeanwhile:
+                if (!ui::Dialogs::ask(EditChangedText(), ui::Dialogs::attention(), this, false)) return false;
+                saved_ = true;
+                if (edited_) edited_(coddebito_);
+                return true;
         }
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);

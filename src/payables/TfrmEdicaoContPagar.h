@@ -15,7 +15,9 @@ namespace tessaly::payables {
 
 // Edit of one payable ("Edição de Contas a Pagar"), paid or not: supplier, dates, value, amount paid,
 // history, account and cash account. Leaving the window (Sair, Esc) writes the columns the user changed,
-// then tells the opener, which positions its list on the title again. An empty value, or one not above
+// while the title still holds the money and state it was shown with (SaveShownPayable), then tells the
+// opener, which positions its list on the title again; a title paid or changed elsewhere meanwhile is not
+// written, and the clerk chooses to leave without what he typed or to stay with it. An empty value, or one not above
 // zero, and a date that is not valid are refused with a message, and the window stays open with what
 // was typed.
 //
@@ -50,6 +52,7 @@ private:
     ui::RecordBinder binder_;
     ui::CodeField* supplier_ = nullptr;
     ui::CodeField* account_ = nullptr;
+    db::Row shown_;  // the title as the window read it
     bool loaded_ = false;
     bool saved_ = false;
 };

@@ -8,7 +8,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -180,11 +179,11 @@ bool PreviewDialog::savePdf() {
     QString name = document_.title().isEmpty() ? QStringLiteral("relatorio") : document_.title();
     name.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Salvar PDF"),
-                                                      QDir(folder).filePath(name + QStringLiteral(".pdf")),
-                                                      QStringLiteral("PDF (*.pdf)"));
+    // The program's file dialog, which asks before a file that exists is replaced.
+    const QString path = ChooseFileToSave(QStringLiteral("Salvar PDF"), QDir(folder).filePath(name + QStringLiteral(".pdf")),
+                                          QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"), this);
     if (path.isEmpty()) return false;
-    return savePdfTo(path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ? path : path + QStringLiteral(".pdf"));
+    return savePdfTo(path);
 }
 
 bool PreviewDialog::savePdfTo(const QString& path) {

@@ -23,7 +23,7 @@ QString InList(const QList<qint64>& codes, db::Params& params) {
 
 }  // namespace
 
-UnifyResult UnifyBooklets(db::Database& db, const QList<qint64>& students) {
+static UnifyResult unifyBookletsOnce(db::Database& db, const QList<qint64>& students) {
     UnifyResult result;
     if (students.size() < 2) {
         result.outcome = UnifyResult::Outcome::TooFewRows;
@@ -74,6 +74,10 @@ UnifyResult UnifyBooklets(db::Database& db, const QList<qint64>& students) {
     return result;
 }
 
+UnifyResult UnifyBooklets(db::Database& db, const QList<qint64>& students) {
+    return db::RetryOnLockConflict(db, [&] { return unifyBookletsOnce(db, students); });
+}
+
 QString BookletDeletionLog(const BookletRow& row, const QString& login) {
     return QStringLiteral(
                "Contas a receber excluido pelo usuário: %1. Esse contas a receber pertencia ao cliente %2 e era no "
@@ -81,7 +85,7 @@ QString BookletDeletionLog(const BookletRow& row, const QString& login) {
         .arg(login, StripAccents(row.cliente), row.openTotal.formatCurrency(), QString::number(row.numped));
 }
 
-DeleteResult DeleteBooklet(db::Database& db, const BookletRow& row, const QString& login) {
+static DeleteResult deleteBookletOnce(db::Database& db, const BookletRow& row, const QString& login) {
     DeleteResult result;
     db::Transaction transaction(db);
     const QList<db::Row> titles =
@@ -108,6 +112,10 @@ DeleteResult DeleteBooklet(db::Database& db, const BookletRow& row, const QStrin
     result.outcome = DeleteResult::Outcome::Deleted;
     result.message = QStringLiteral("Excluido com sucesso!");
     return result;
+}
+
+DeleteResult DeleteBooklet(db::Database& db, const BookletRow& row, const QString& login) {
+    return db::RetryOnLockConflict(db, [&] { return deleteBookletOnce(db, row, login); });
 }
 
 }  // namespace tessaly::receivables

@@ -144,7 +144,7 @@ Order BookletOrder(const BookletRequest& r) {
     return order;
 }
 
-BookletResult GenerateBooklet(db::Database& db, const BookletRequest& r) {
+static BookletResult generateBookletOnce(db::Database& db, const BookletRequest& r) {
     BookletResult result;
     result.message = BookletRefusal(r);
     if (!result.message.isEmpty()) return result;
@@ -217,6 +217,13 @@ BookletResult GenerateBooklet(db::Database& db, const BookletRequest& r) {
     result.numped = numped;
     result.message.clear();
     return result;
+}
+
+BookletResult GenerateBooklet(db::Database& db, const BookletRequest& r) {
+    // Run again from the start after a lock conflict: the try given up was rolled back whole, its flag with it,
+    // so the second finds the enrolment as the other workstations left it ("já foi gerado" only when another
+    // booklet landed).
+    return db::RetryOnLockConflict(db, [&] { return generateBookletOnce(db, r); });
 }
 
 void CorrectBookletCourse(db::Database& db, qint64 numped, int codprod) {

@@ -268,11 +268,15 @@ std::optional<QString> CollectionReference(const QString& typed) {
     return digits.rightJustified(15, QLatin1Char('0'));
 }
 
-qint64 InsertEnrolmentFee(db::Database& db, const EnrolmentFee& fee) {
+static qint64 insertEnrolmentFeeOnce(db::Database& db, const EnrolmentFee& fee) {
     db::Transaction tx(db);
     const qint64 numped = WriteEnrolmentFee(db, fee);
     tx.commit();
     return numped;
+}
+
+qint64 InsertEnrolmentFee(db::Database& db, const EnrolmentFee& fee) {
+    return db::RetryOnLockConflict(db, [&] { return insertEnrolmentFeeOnce(db, fee); });
 }
 
 qint64 WriteEnrolmentFee(db::Database& db, const EnrolmentFee& fee) {

@@ -47,12 +47,16 @@ std::pair<QString, db::Params> ReclassificationStatement(const ReclassificationS
             params};
 }
 
-bool ReclassifyTitle(db::Database& db, qint64 codrec, int codconta) {
-    return db.execAffected(QStringLiteral("update contasreceber set codconta = :c where codrec = :k"),
-                           {{"c", codconta}, {"k", codrec}}) == 1;
+QString ReclassifyTitle(db::Database& db, const ShownReceivable& shown, int codconta) {
+    db::Params params{{"c", codconta}};
+    const QString where = ShownReceivableCondition(shown, params);
+    if (db.execAffected(QStringLiteral("update contasreceber set codconta = :c where ") + where, params) == 1) return {};
+    return db.first(QStringLiteral("select codrec from contasreceber where codrec = :k"), {{"k", shown.codrec}})
+               ? ChangedMeanwhileText()
+               : QStringLiteral("Este título não existe mais.");
 }
 
-int ReclassifyAll(db::Database& db, const ReclassificationSearch& search, int codconta) {
+static int reclassifyAllOnce(db::Database& db, const ReclassificationSearch& search, int codconta) {
     // The list's own joins and conditions in one multi-table update. The titles of the period lead
     // (straight_join) and each is checked against its student, currency and account by primary key:
     // no title is met twice, and one whose student, currency or account is missing is left alone as
@@ -66,6 +70,10 @@ int ReclassifyAll(db::Database& db, const ReclassificationSearch& search, int co
                                   params);
     transaction.commit();
     return n;
+}
+
+int ReclassifyAll(db::Database& db, const ReclassificationSearch& search, int codconta) {
+    return db::RetryOnLockConflict(db, [&] { return reclassifyAllOnce(db, search, codconta); });
 }
 
 std::unique_ptr<print::TextPage> ReclassificationListing(const QList<db::Row>& rows, const ReclassificationSearch& search,

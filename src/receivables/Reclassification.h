@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "print/TextPage.h"
+#include "receivables/TitleMaintenance.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -23,8 +24,10 @@ struct ReclassificationSearch {
 };
 std::pair<QString, db::Params> ReclassificationStatement(const ReclassificationSearch& search);
 
-// One title into account `codconta`; false when the title is gone.
-bool ReclassifyTitle(db::Database& db, qint64 codrec, int codconta);
+// One title into account `codconta`, while it is still as the list showed it (ShownReceivable: its value,
+// billing, due and payment dates). Empty when done; otherwise why nothing was written: the title is gone
+// ("Este título não existe mais."), or was received or changed meanwhile (ChangedMeanwhileText()).
+QString ReclassifyTitle(db::Database& db, const ShownReceivable& shown, int codconta);
 // Every title the search lists into `codconta`, in one statement and one transaction. Returns the count.
 int ReclassifyAll(db::Database& db, const ReclassificationSearch& search, int codconta);
 

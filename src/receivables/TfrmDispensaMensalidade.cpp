@@ -206,7 +206,7 @@ void TfrmDispensaMensalidade::dispensarMensalidadeClick() {
             return;
         }
         const WaiverOutcome out =
-            WaiveTitle(db, model_->value(current.row(), QStringLiteral("codrec")).toLongLong(), context);
+            WaiveTitle(db, ShownReceivable::fromRow(model_->rowAt(current.row())), context);
         if (!out.waived) ui::Dialogs::warn(out.message, ui::Dialogs::attention(), this);
     } catch (const db::DbError& e) {
         // Nothing was written: the settlement and the payable share one transaction.

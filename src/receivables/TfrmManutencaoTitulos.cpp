@@ -413,6 +413,30 @@ qint64 TfrmManutencaoTitulos::currentPayable() const {
     return i.isValid() ? payModel_->value(i.row(), QStringLiteral("coddebito")).toLongLong() : 0;
 }
 
+ShownReceivable TfrmManutencaoTitulos::shownReceivable() const {
+    db::Row row;
+    for (const char* column : {"codrec", "vlliq", "dtfaturamento", "dtvencimento", "dtquitacao"})
+        row.insert(QLatin1String(column), receivableValue(column));
+    return ShownReceivable::fromRow(row);
+}
+
+ShownPayable TfrmManutencaoTitulos::shownPayable() const {
+    const QModelIndex i = payGrid_->currentIndex();
+    db::Row row;
+    if (i.isValid())
+        for (const char* column : {"coddebito", "valor", "vlpago", "dtvencimento", "dtpagamento"})
+            row.insert(QLatin1String(column), payModel_->value(i.row(), QLatin1String(column)));
+    return ShownPayable::fromRow(row);
+}
+
+void TfrmManutencaoTitulos::keepTyped(const QString& key, const Correction& c, const QString& typed) {
+    // Refused for a change made elsewhere, the answer is offered again once the clerk has looked at the title.
+    if (c.changedMeanwhile)
+        typed_.insert(key, typed);
+    else
+        typed_.remove(key);
+}
+
 void TfrmManutencaoTitulos::sendNotice(const QString& description) {
     try {
         if (const auto error = SendTitleMaintenanceNotice(db::Database::main(), ui::Session::CurrentLogin(), description))
@@ -449,9 +473,10 @@ void TfrmManutencaoTitulos::finishPayable(const Correction& c, qint64 coddebito,
 void TfrmManutencaoTitulos::ExcluirLanamento1Click() {
     const qint64 codrec = currentReceivable();
     if (codrec == 0) return;
+    const ShownReceivable shown = shownReceivable();
     if (!ui::Dialogs::ask(QStringLiteral("Deseja excluir este lançamento?"), ui::Dialogs::attention(), this)) return;
     try {
-        finishReceivable(DeleteReceivable(db::Database::main(), codrec, ui::Session::CurrentLogin()), codrec, false);
+        finishReceivable(DeleteReceivable(db::Database::main(), shown, ui::Session::CurrentLogin()), codrec, false);
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
     }
@@ -460,10 +485,11 @@ void TfrmManutencaoTitulos::ExcluirLanamento1Click() {
 void TfrmManutencaoTitulos::EstornarBaixa1Click() {
     const qint64 codrec = currentReceivable();
     if (codrec == 0) return;
+    const ShownReceivable shown = shownReceivable();
     if (!ui::Dialogs::ask(QStringLiteral("Deseja estornar a baixa desse título?"), ui::Dialogs::attention(), this))
         return;
     try {
-        finishReceivable(ReverseReceivable(db::Database::main(), codrec, ui::Session::CurrentLogin()), codrec, true);
+        finishReceivable(ReverseReceivable(db::Database::main(), shown, ui::Session::CurrentLogin()), codrec, true);
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
     }
@@ -472,8 +498,11 @@ void TfrmManutencaoTitulos::EstornarBaixa1Click() {
 void TfrmManutencaoTitulos::EditarLanamento1Click() {
     const qint64 codrec = currentReceivable();
     if (codrec == 0) return;
-    const auto answer = ui::Dialogs::input(QStringLiteral("Novo Valor"),
-                                           QStringLiteral("Informe o novo valor para este lançamento:"), {}, false, this);
+    const ShownReceivable shown = shownReceivable();
+    const QString key = QStringLiteral("valor %1").arg(codrec);
+    const auto answer =
+        ui::Dialogs::input(QStringLiteral("Novo Valor"), QStringLiteral("Informe o novo valor para este lançamento:"),
+                           typed_.value(key), false, this);
     if (!answer) return;
     const auto value = ParseCorrectionValue(*answer);
     if (!value) {
@@ -481,8 +510,9 @@ void TfrmManutencaoTitulos::EditarLanamento1Click() {
         return;
     }
     try {
-        finishReceivable(EditReceivableValue(db::Database::main(), codrec, *value, ui::Session::CurrentLogin()), codrec,
-                         true);
+        const Correction c = EditReceivableValue(db::Database::main(), shown, *value, ui::Session::CurrentLogin());
+        keepTyped(key, c, *answer);
+        finishReceivable(c, codrec, true);
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
     }
@@ -504,6 +534,7 @@ void TfrmManutencaoTitulos::AlterarMoeda1Click() {
         return;
     }
     currencyTitle_ = codrec;
+    currencyShown_ = shownReceivable();
     pnlMoeda_->show();
     currencies_->setFocus();
 }
@@ -519,7 +550,7 @@ void TfrmManutencaoTitulos::btnConfirmarMoedaClick() {
     pnlMoeda_->hide();
     currencyTitle_ = 0;
     try {
-        finishReceivable(ChangeReceivableCurrency(db::Database::main(), codrec, codmoeda), codrec, true);
+        finishReceivable(ChangeReceivableCurrency(db::Database::main(), currencyShown_, codmoeda), codrec, true);
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
     }
@@ -528,6 +559,8 @@ void TfrmManutencaoTitulos::btnConfirmarMoedaClick() {
 void TfrmManutencaoTitulos::changeReceivableDate(bool settlement) {
     const qint64 codrec = currentReceivable();
     if (codrec == 0) return;
+    const ShownReceivable shown = shownReceivable();
+    const QString key = (settlement ? QStringLiteral("quitacao %1") : QStringLiteral("vencimento %1")).arg(codrec);
     if (settlement) {
         if (!ui::Dialogs::ask(QStringLiteral("Deseja alterar a data da baixa desse título?"), ui::Dialogs::attention(),
                               this))
@@ -540,9 +573,11 @@ void TfrmManutencaoTitulos::changeReceivableDate(bool settlement) {
     const auto answer =
         settlement ? ui::Dialogs::input(QStringLiteral("Alterar data de quitação"),
                                         QStringLiteral("Informe a nova data da quitação DD/MM/AAAA:"),
-                                        BrDate(receivableValue("dtquitacao").toDate()), false, this)
+                                        typed_.value(key, BrDate(receivableValue("dtquitacao").toDate())), false,
+                                        this)
                    : ui::Dialogs::input(QStringLiteral("Alterar data de Vencimento"),
-                                        QStringLiteral("Informe a nova data de Vencimento DD/MM/AAAA:"), {}, false, this);
+                                        QStringLiteral("Informe a nova data de Vencimento DD/MM/AAAA:"),
+                                        typed_.value(key), false, this);
     if (!answer) return;
     const auto date = ParseCorrectionDate(*answer);
     if (!date) {
@@ -551,9 +586,10 @@ void TfrmManutencaoTitulos::changeReceivableDate(bool settlement) {
     }
     try {
         const QString login = ui::Session::CurrentLogin();
-        finishReceivable(settlement ? ChangeSettlementDate(db::Database::main(), codrec, *date, login)
-                                    : ChangeDueDate(db::Database::main(), codrec, *date, login),
-                         codrec, true);
+        const Correction c = settlement ? ChangeSettlementDate(db::Database::main(), shown, *date, login)
+                                        : ChangeDueDate(db::Database::main(), shown, *date, login);
+        keepTyped(key, c, *answer);
+        finishReceivable(c, codrec, true);
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
     }
@@ -566,9 +602,10 @@ void TfrmManutencaoTitulos::AlterarVencimento1Click() { changeReceivableDate(fal
 void TfrmManutencaoTitulos::ExcluirLanamento2Click() {
     const qint64 coddebito = currentPayable();
     if (coddebito == 0) return;
+    const ShownPayable shown = shownPayable();
     if (!ui::Dialogs::ask(QStringLiteral("Deseja excluir este lançamento?"), ui::Dialogs::attention(), this)) return;
     try {
-        finishPayable(DeletePayable(db::Database::main(), coddebito, ui::Session::CurrentLogin()), coddebito, false);
+        finishPayable(DeletePayable(db::Database::main(), shown, ui::Session::CurrentLogin()), coddebito, false);
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
     }
@@ -577,10 +614,11 @@ void TfrmManutencaoTitulos::ExcluirLanamento2Click() {
 void TfrmManutencaoTitulos::EstornarBaixa2Click() {
     const qint64 coddebito = currentPayable();
     if (coddebito == 0) return;
+    const ShownPayable shown = shownPayable();
     if (!ui::Dialogs::ask(QStringLiteral("Deseja estornar a baixa desse título?"), ui::Dialogs::attention(), this))
         return;
     try {
-        finishPayable(ReversePayable(db::Database::main(), coddebito, ui::Session::CurrentLogin()), coddebito, true);
+        finishPayable(ReversePayable(db::Database::main(), shown, ui::Session::CurrentLogin()), coddebito, true);
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
     }

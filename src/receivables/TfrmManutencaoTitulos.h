@@ -1,6 +1,9 @@
 #pragma once
 
+#include "receivables/TitleMaintenance.h"
 #include "ui/BaseWindow.h"
+
+#include <QHash>
 
 #include <QString>
 
@@ -78,6 +81,11 @@ private:
     qint64 currentReceivable() const;
     QVariant receivableValue(const char* column) const;
     qint64 currentPayable() const;
+    // The current row as the list shows it, which a correction holds against the title as stored.
+    ShownReceivable shownReceivable() const;
+    ShownPayable shownPayable() const;
+    // What the clerk typed for a correction refused because the title changed elsewhere: offered again.
+    void keepTyped(const QString& key, const Correction& c, const QString& typed);
     // After a correction: the refusal, or the refreshed list back on the title and the notice.
     void finishReceivable(const Correction& c, qint64 codrec, bool reposition);
     void finishPayable(const Correction& c, qint64 coddebito, bool reposition);
@@ -92,6 +100,8 @@ private:
     int paySort_ = -1;
     bool payDescending_ = false;
     qint64 currencyTitle_ = 0;
+    ShownReceivable currencyShown_;
+    QHash<QString, QString> typed_;  // by correction and title
 
     QTabWidget* tabs_ = nullptr;
     QLineEdit* recName_ = nullptr;

@@ -218,6 +218,7 @@ void TfrmRecalssificacao::openPanel() {
     const QModelIndex i = grid_->currentIndex();
     if (!i.isValid()) return;
     panelTitle_ = model_->value(i.row(), QStringLiteral("codrec")).toLongLong();
+    panelShown_ = ShownReceivable::fromRow(model_->rowAt(i.row()));
     picked_ = false;
     panelTitleLabel_->setText(QString::number(panelTitle_));
     QVariant account;
@@ -255,8 +256,8 @@ void TfrmRecalssificacao::choosePanelAccount(int index) {
     picked_ = true;
     if (allMode_) return;  // "Reclassificar Todas" writes at "&X Fechar"
     try {
-        if (!ReclassifyTitle(db::Database::main(), panelTitle_, panelAccounts_->currentData().toInt()))
-            ui::Dialogs::warn(QStringLiteral("Este título não existe mais."), ui::Dialogs::attention(), this);
+        const QString refused = ReclassifyTitle(db::Database::main(), panelShown_, panelAccounts_->currentData().toInt());
+        if (!refused.isEmpty()) ui::Dialogs::warn(refused, ui::Dialogs::attention(), this);
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
     }

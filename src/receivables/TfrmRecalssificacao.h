@@ -57,6 +57,7 @@ private:
     bool allMode_ = false;
     bool picked_ = false;
     qint64 panelTitle_ = 0;
+    ShownReceivable panelShown_;  // the title as the list showed it
     ReclassificationSearch lastSearch_;
     QLineEdit* from_ = nullptr;
     QLineEdit* to_ = nullptr;

@@ -41,12 +41,28 @@ const QString kChangedMeanwhile =
     QStringLiteral("Esta parcela foi recebida, alterada ou excluída em outra estação depois de listada; nada foi "
                    "gravado. A lista será atualizada.");
 
-// Locks the title and tells whether it is still in the state it was listed in.
-bool StillAsListed(db::Database& db, const EditableTitle& listed) {
-    const auto row = db.first(QStringLiteral("select codrec, dtquitacao, vlliq, dtvencimento, VlDescontado "
-                                             "from contasreceber where codrec = :c for update"),
-                              {{"c", listed.codrec}});
-    return row && row->value("dtquitacao").toDate() == listed.dtquitacao;
+// The conditions by which a guarded statement finds the title only as it was listed (a missing value
+// listed as zero, as the list shows it): in its state (open, or received on the same day), and, of the
+// columns `compared`, with the values listed.
+enum Compared { Value = 1, DueDate = 2, Discounted = 4, Everything = 7 };
+QString ListedCondition(const EditableTitle& listed, int compared, db::Params& params) {
+    const auto date = [](const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); };
+    params.insert("c", listed.codrec);
+    params.insert("listadoQuitacao", date(listed.dtquitacao));
+    QString where = QStringLiteral("codrec = :c and dtquitacao <=> :listadoQuitacao");
+    if (compared & Value) {
+        where += QStringLiteral(" and coalesce(vlliq, 0) = cast(:listadoValor as decimal(15,2))");
+        params.insert("listadoValor", listed.vlliq.toSql());
+    }
+    if (compared & DueDate) {
+        where += QStringLiteral(" and dtvencimento <=> :listadoVencimento");
+        params.insert("listadoVencimento", date(listed.dtvencimento));
+    }
+    if (compared & Discounted) {
+        where += QStringLiteral(" and coalesce(VlDescontado, 0) = cast(:listadoDescontado as decimal(15,2))");
+        params.insert("listadoDescontado", listed.VlDescontado.toSql());
+    }
+    return where;
 }
 
 }  // namespace
@@ -74,25 +90,32 @@ static EditOutcome saveEditedTitleOnce(db::Database& db, const EditableTitle& li
     EditOutcome out;
     const QString refusal = EditRefusal(listed, edited);
     if (!refusal.isEmpty()) return {EditOutcome::Kind::Refused, refusal};
+    // Each column written over the value listed, never over one written elsewhere meanwhile; a column left
+    // as listed is neither written nor compared (a raise made meanwhile survives a moved due date).
     QStringList sets;
-    db::Params params{{"c", listed.codrec}};
+    db::Params params;
+    int compared = 0;
     if (edited.vlliq != listed.vlliq) {
         sets << QStringLiteral("vlliq = :vlliq");
         params.insert("vlliq", edited.vlliq.toSql());
+        compared |= Value;
     }
     if (edited.dtvencimento != listed.dtvencimento) {
         sets << QStringLiteral("dtvencimento = :venc");
         params.insert("venc", edited.dtvencimento);
+        compared |= DueDate;
     }
     if (edited.VlDescontado != listed.VlDescontado) {
         sets << QStringLiteral("VlDescontado = :desc");
         params.insert("desc", edited.VlDescontado.toSql());
+        compared |= Discounted;
     }
     if (sets.isEmpty()) return out;
     db::Transaction transaction(db);
-    if (!StillAsListed(db, listed)) return {EditOutcome::Kind::ChangedMeanwhile, kChangedMeanwhile};
-    db.exec(QStringLiteral("update contasreceber set %1 where codrec = :c").arg(sets.join(QStringLiteral(", "))),
-            params);
+    const QString where = ListedCondition(listed, compared, params);
+    if (db.execAffected(QStringLiteral("update contasreceber set %1 where %2").arg(sets.join(QStringLiteral(", ")), where),
+                        params) != 1)
+        return {EditOutcome::Kind::ChangedMeanwhile, kChangedMeanwhile};
     transaction.commit();
     out.kind = EditOutcome::Kind::Saved;
     return out;
@@ -105,8 +128,10 @@ EditOutcome SaveEditedTitle(db::Database& db, const EditableTitle& listed, const
 // One run of DeleteEditedTitle; the public function runs it again once after a lock conflict.
 static EditOutcome deleteEditedTitleOnce(db::Database& db, const EditableTitle& listed) {
     db::Transaction transaction(db);
-    if (!StillAsListed(db, listed)) return {EditOutcome::Kind::ChangedMeanwhile, kChangedMeanwhile};
-    db.exec(QStringLiteral("delete from contasreceber where codrec = :c"), {{"c", listed.codrec}});
+    db::Params params;
+    const QString where = ListedCondition(listed, Everything, params);
+    if (db.execAffected(QStringLiteral("delete from contasreceber where ") + where, params) != 1)
+        return {EditOutcome::Kind::ChangedMeanwhile, kChangedMeanwhile};
     transaction.commit();
     return {EditOutcome::Kind::Saved, QStringLiteral("Mensalidade excluída com sucesso!")};
 }
@@ -136,7 +161,7 @@ QString IncreaseFactor(qint64 percent4) {
     return QStringLiteral("%1.%2").arg(millionths / 1000000).arg(millionths % 1000000, 6, 10, QLatin1Char('0'));
 }
 
-int RaiseTuition(db::Database& db, qint64 percent4, const QDate& from) {
+static int raiseTuitionOnce(db::Database& db, qint64 percent4, const QDate& from) {
     db::Transaction transaction(db);
     // decimal × decimal is exact on the server; round() of a decimal rounds half away from zero.
     const int raised = db.execAffected(
@@ -146,6 +171,10 @@ int RaiseTuition(db::Database& db, qint64 percent4, const QDate& from) {
         {{"fator", IncreaseFactor(percent4)}, {"inicio", from}});
     transaction.commit();
     return raised;
+}
+
+int RaiseTuition(db::Database& db, qint64 percent4, const QDate& from) {
+    return db::RetryOnLockConflict(db, [&] { return raiseTuitionOnce(db, percent4, from); });
 }
 
 // ---- Tuition waiver ----
@@ -180,23 +209,27 @@ QString WaiverNote(const WaiverContext& c) {
 }
 
 // One run of WaiveTitle; the public function runs it again once after a lock conflict.
-static WaiverOutcome waiveTitleOnce(db::Database& db, qint64 codrec, const WaiverContext& c) {
+static WaiverOutcome waiveTitleOnce(db::Database& db, const ShownReceivable& shown, const WaiverContext& c) {
     WaiverOutcome out;
     db::Transaction transaction(db);
-    const auto title = db.first(QStringLiteral("select codcli, vlliq from contasreceber "
-                                               "where codrec = :c and dtquitacao is null for update"),
-                                {{"c", codrec}});
-    if (!title) {
+    const auto title = db.first(QStringLiteral("select codrec, codcli, vlliq, dtfaturamento, dtvencimento, dtquitacao "
+                                               "from contasreceber where codrec = :c for update"),
+                                {{"c", shown.codrec}});
+    if (!title || !title->value("dtquitacao").isNull()) {
         out.message = QStringLiteral("Este título já está quitado.");
         return out;
     }
-    out.value = Money::fromVariant(title->value("vlliq"));
+    // The value waived, and posted as paid, is the one the list showed.
+    out.value = shown.vlliq.value_or(Money());
+    db::Params params{{"moeda", c.cashCurrency}, {"nota", WaiverNote(c)}, {"conta", c.account}};
+    const QString where = ShownReceivableCondition(shown, params);
     const int settled = db.execAffected(
         QStringLiteral("update contasreceber set dtquitacao = current_date, acertado = 'S', moeda = :moeda, "
-                       "historico = :nota, codconta = :conta where codrec = :c and dtquitacao is null"),
-        {{"moeda", c.cashCurrency}, {"nota", WaiverNote(c)}, {"conta", c.account}, {"c", codrec}});
+                       "historico = :nota, codconta = :conta where %1 and dtquitacao is null")
+            .arg(where),
+        params);
     if (settled != 1) {
-        out.message = QStringLiteral("Este título já está quitado.");
+        out.message = ChangedMeanwhileText();
         return out;
     }
     db.exec(QStringLiteral(
@@ -217,8 +250,8 @@ static WaiverOutcome waiveTitleOnce(db::Database& db, qint64 codrec, const Waive
     return out;
 }
 
-WaiverOutcome WaiveTitle(db::Database& db, qint64 codrec, const WaiverContext& c) {
-    return db::RetryOnLockConflict(db, [&] { return waiveTitleOnce(db, codrec, c); });
+WaiverOutcome WaiveTitle(db::Database& db, const ShownReceivable& shown, const WaiverContext& c) {
+    return db::RetryOnLockConflict(db, [&] { return waiveTitleOnce(db, shown, c); });
 }
 
 }  // namespace tessaly::receivables

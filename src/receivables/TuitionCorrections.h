@@ -2,6 +2,7 @@
 
 #include "core/Money.h"
 #include "db/Database.h"
+#include "receivables/TitleMaintenance.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -39,11 +40,12 @@ struct EditOutcome {
 // as it was listed is not checked (a stored zero or a missing due date never blocks leaving).
 QString EditRefusal(const EditableTitle& listed, const EditableTitle& edited);
 
-// Writes only the columns that differ between `listed` and `edited`, in one transaction, after
-// locking the title and checking that it is still in the state it was listed in (open or received
-// on the same day); a title received or deleted meanwhile is not written (ChangedMeanwhile).
+// Writes only the columns that differ between `listed` and `edited`, in one transaction, by a guarded
+// update that finds the title only in the state it was listed in (open or received on the same day) and
+// with the listed values of the columns it writes; a title received or deleted meanwhile, or one of those
+// columns changed meanwhile, is not written (ChangedMeanwhile).
 EditOutcome SaveEditedTitle(db::Database& db, const EditableTitle& listed, const EditableTitle& edited);
-// Deletes the title under the same check.
+// Deletes the title only as it was listed: its state, value, due date and discounted value.
 EditOutcome DeleteEditedTitle(db::Database& db, const EditableTitle& listed);
 
 // ---- Tuition increase ----
@@ -84,8 +86,10 @@ struct WaiverOutcome {
     QString message;  // "Este título já está quitado." when it was received or waived meanwhile
 };
 
-// One transaction: the title is settled by a guarded update (open only) and a paid payable of the
-// title's value, read inside the transaction, is posted for the student.
-WaiverOutcome WaiveTitle(db::Database& db, qint64 codrec, const WaiverContext& context);
+// One transaction: the title is settled by a guarded update, only while it is open and as the list showed it
+// (`shown`: its value, billing and due dates), and a paid payable of that value is posted for the student. A
+// title received meanwhile is refused with "Este título já está quitado.", one changed meanwhile with
+// ChangedMeanwhileText(); nothing is written.
+WaiverOutcome WaiveTitle(db::Database& db, const ShownReceivable& shown, const WaiverContext& context);
 
 }  // namespace tessaly::receivables

@@ -36,6 +36,11 @@ QString& lastUpkeepDetails() {
     static QString text;
     return text;
 }
+// The start's user stopped its wait and chose to close the program.
+bool& closeChosen() {
+    static bool chosen = false;
+    return chosen;
+}
 
 // Where this run of the program stands with the tables of a database (server, port or socket, name).
 enum class Upkept {
@@ -62,10 +67,10 @@ void markUpkept(const db::ConnectionSettings& s, Upkept state) {
 
 // The upkeep of a connect, with its window where the program has windows (on a connection and a thread of
 // its own, so that the window keeps moving); elsewhere on the connection itself.
-db::UpkeepReport bringTablesUp(db::Database& d, int tableWaitSeconds) {
+db::UpkeepReport bringTablesUp(db::Database& d, int tableWaitSeconds, WaitStop* stop) {
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) &&
         QThread::currentThread() == QCoreApplication::instance()->thread())
-        return RunUpkeepWithWindow(d, tableWaitSeconds);
+        return RunUpkeepWithWindow(d, tableWaitSeconds, stop);
     db::UpkeepOptions options;
     options.tableWaitSeconds = tableWaitSeconds;
     return db::RunSchemaUpkeep(d, db::ProgramSchema(), options);
@@ -82,6 +87,17 @@ QString UpkeepNotice(const db::UpkeepReport& report) {
     // The rest of the work, refusals and tables in use included, is met again by the next upkeep.
     if (report.connectionLost) return UpkeepLostConnectionMessage();
     QStringList parts;
+    // The start's user stopped its wait: what that leaves, and that it is not left for good.
+    if (report.waitStopped && report.withoutTransactions.size() == 1)
+        parts << QStringLiteral(
+                     "A espera pelas outras estações foi interrompida: a tabela %1 continua sem transações, e o "
+                     "programa tentará convertê-la para InnoDB a cada nova conexão ao banco de dados.")
+                     .arg(report.withoutTransactions.front());
+    else if (report.waitStopped && !report.withoutTransactions.isEmpty())
+        parts << QStringLiteral(
+                     "A espera pelas outras estações foi interrompida: as tabelas %1 continuam sem transações, e o "
+                     "programa tentará convertê-las para InnoDB a cada nova conexão ao banco de dados.")
+                     .arg(report.withoutTransactions.join(QStringLiteral(", ")));
     if (report.postponed.size() == 1)
         parts << QStringLiteral(
                      "Outra estação estava usando a tabela %1; as alterações dela ficaram para a "
@@ -176,9 +192,13 @@ void InstallConnectSteps(db::Database& db) {
             return;
         }
         // A table the start could not convert is tried again at every later connect (the login's, a
-        // reconnect) until it is: there each try waits only briefly for a table another workstation holds.
+        // reconnect) until it is: there the tries wait only briefly for a table another workstation holds.
+        // Only the start's wait may be stopped: a later connect's is too short to want it.
+        WaitStop stop = WaitStop::NotStopped;
         const db::UpkeepReport report =
-            bringTablesUp(d, upkept == Upkept::Not ? db::kUpkeepWaitForOtherStartSeconds : 0);
+            upkept == Upkept::Not ? bringTablesUp(d, db::kUpkeepWaitForOtherStartSeconds, &stop)
+                                  : bringTablesUp(d, db::kUpkeepLockWaitSeconds, nullptr);
+        if (stop == WaitStop::Close) closeChosen() = true;
         // Cut short by a dropped connection, the upkeep runs again at the next connect (the login's).
         if (report.connectionLost)
             std::fprintf(stderr, "tessaly: upkeep: the connection dropped: %s\n",
@@ -223,6 +243,7 @@ StartOutcome ConnectAtStart(db::Database& db, QString* reason, QStringList* warn
     QString error;
     QString words;
     bool ok = false;
+    closeChosen() = false;
     try {
         ok = db.open(settings, &error, &words);
     } catch (const db::DbError& e) {
@@ -234,6 +255,10 @@ StartOutcome ConnectAtStart(db::Database& db, QString* reason, QStringList* warn
         if (reason) *reason = error;
         if (details) *details = words;
         return StartOutcome::ConnectFailed;
+    }
+    if (closeChosen()) {
+        db.close();
+        return StartOutcome::ClosedByUser;
     }
     return StartOutcome::Connected;
 }

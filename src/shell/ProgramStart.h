@@ -14,6 +14,9 @@ enum class StartOutcome {
     MissingConfig,  // no sys.txt beside the program nor in the work folder
     ConnectFailed,  // the server could not be reached
     BadSettings,    // a connection file or tessaly.ini holds a value that cannot be used
+    // The person starting the program stopped the start's wait for other workstations and chose to close it
+    // (WaitStop::Close): connected, the connection closed again.
+    ClosedByUser,
 };
 
 // The texts shown when the start cannot go on.
@@ -32,8 +35,9 @@ void KeepFilesPrivate();
 // workstation's upkeep: RunUpkeepWithWindow), only the roll-forward at the later ones (the login's, a
 // reconnect); then the company logo file cache. An upkeep that the dropped connection cut short leaves
 // the run without its tables brought up: the next connect runs the upkeep again. One that left program
-// tables without transactions (held past the start's wait, refused by the server) runs again at every
-// later connect until none is left, waiting there only briefly for a table another workstation holds.
+// tables without transactions (held past the start's wait or left when its user stopped it, refused by the
+// server) runs again at every later connect until none is left, waiting there only briefly for a table
+// another workstation holds.
 void InstallConnectSteps(db::Database& db);
 
 // What the upkeep of the connect steps could not do, for the person starting the program:

@@ -6,7 +6,6 @@
 
 #include <QBuffer>
 #include <QEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QFormLayout>
@@ -173,8 +172,9 @@ TfrmCadastroEmpresa::TfrmCadastroEmpresa(QWidget* parent) : SingleRowWindow(pare
     for (QLineEdit* e : cnpjEdits_ + cpfEdits_) e->installEventFilter(this);
 
     chooser_ = [](QWidget* parent) {
-        return QFileDialog::getOpenFileName(parent, QStringLiteral("Procurar Imagem"), QString(),
-                                            QStringLiteral("BMP (*.bmp *.BMP);;JPG (*.jpg *.JPG *.jpeg *.JPEG)"));
+        return ui::Dialogs::openFile(QStringLiteral("Procurar Imagem"), QString(),
+                                     QStringLiteral("BMP (*.bmp *.BMP);;JPG (*.jpg *.JPG *.jpeg *.JPEG)"), parent)
+            .value_or(QString());
     };
 }
 

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tessaly::shell {
 
 TfrmExecutorComando::TfrmExecutorComando(QWidget* parent) : TfrmExecutorComando(db::Database::main(), parent) {}
@@ -42,18 +44,58 @@ bool TfrmExecutorComando::Button1Click() {
     try {
         // As he typed it, under what his earlier statements set on the window's session.
         session_.exec(statement);
+        // The statements of the transaction open now, as the server says after each.
+        if (session_.transactionOpen())
+            inTransaction_ << statement;
+        else
+            inTransaction_.clear();
         return true;
     } catch (const db::DbError& e) {
         showRefusal(e);
+        if (session_.ended() || session_.transactionUndone()) inTransaction_.clear();
         return false;
     }
 }
 
+namespace {
+// His statements, one a line, numbered, each on one line and cut where long.
+QString StatementList(const QStringList& statements) {
+    QStringList lines;
+    for (const QString& s : statements) {
+        QString line = s.simplified();
+        if (line.size() > 100) line = line.left(97) + QStringLiteral("...");
+        lines << QStringLiteral("%1. %2").arg(lines.size() + 1).arg(line);
+    }
+    return lines.join(QLatin1Char('\r'));
+}
+}  // namespace
+
 void TfrmExecutorComando::showRefusal(const db::DbError& e) {
+    const QString undone =
+        inTransaction_.isEmpty()
+            ? QString()
+            : QStringLiteral("\rDesfeitos com a transação, sem nada gravado:\r") + StatementList(inTransaction_);
     // His session ended: said before anything opens another one.
     if (session_.ended()) {
-        ui::Dialogs::serverError(
-            e.toldAs(e.message() + QStringLiteral("\rO próximo comando será executado em uma nova sessão.")), this);
+        ui::Dialogs::error(e.message() + undone + QStringLiteral("\rO próximo comando será executado em uma nova sessão."),
+                           ui::Dialogs::attention(), this, db::ServerWords(e));
+        return;
+    }
+    // The refusal took his transaction with it: what it undid, and that what follows runs outside it.
+    if (session_.transactionUndone()) {
+        ui::Dialogs::error(e.message() + undone, ui::Dialogs::attention(), this, db::ServerWords(e));
+        return;
+    }
+    // Another workstation holds what the statement needs, past the session's wait: said in Portuguese.
+    if (e.lockConflict()) {
+        ui::Dialogs::error(
+            QStringLiteral("Outra estação de trabalho está usando a tabela ou os registros deste comando (um relatório, "
+                           "uma transação ainda aberta, um backup), e ele não pôde esperar mais por eles (esta sessão "
+                           "espera até %1 minuto(s)): nada dele foi feito.")
+                    .arg(std::max(1, db::TypedSession::LockWaitSeconds(session_.settings()) / 60)) +
+                (inTransaction_.isEmpty() ? QString()
+                                          : QStringLiteral("\rA transação aberta continua aberta, sem este comando.")),
+            ui::Dialogs::attention(), this, db::ServerWords(e));
         return;
     }
     // He typed the statement: the server's own reason, with its number, is what he needs.

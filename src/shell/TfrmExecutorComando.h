@@ -4,6 +4,8 @@
 #include "db/TypedSession.h"
 #include "ui/BaseWindow.h"
 
+#include <QStringList>
+
 class QPlainTextEdit;
 class QPushButton;
 
@@ -14,11 +16,14 @@ namespace tessaly::shell {
 // `db`, closed with the window): what he sets lasts for his next statements there, and nothing of it
 // reaches the program's. A statement the server rejects shows the server's own words with its number; one
 // larger than the server takes is refused in one sentence naming both sizes, the session kept; one that
-// succeeds shows nothing. His statements run under the long read timeout. When his session ends (whatever
-// ends it), the statement that meets the end says so: his open transaction was undone and his settings
-// are gone, and the next statement runs in a new session. Closing the window while his session holds a
-// transaction asks whether to record it (COMMIT) or undo it (ROLLBACK). Any other user can neither open
-// the window nor run a statement from it.
+// succeeds shows nothing. His statements run under the long read timeout, and wait as long for a table or
+// a row another workstation holds; past that wait he reads, in Portuguese, that another workstation is
+// using them. When his session ends (whatever ends it), or a refusal ends the transaction he had open (a
+// deadlock, any other), the statement that meets it says so in Portuguese (the server's words in the
+// box's details) and names the statements of that transaction, undone with it; the next statement runs in
+// a new session, or outside any transaction, and a COMMIT sent then says that it recorded nothing. Closing
+// the window while his session holds a transaction asks whether to record it (COMMIT) or undo it
+// (ROLLBACK). Any other user can neither open the window nor run a statement from it.
 class TfrmExecutorComando : public ui::BaseWindow {
     Q_OBJECT
 public:
@@ -43,6 +48,8 @@ private:
     void showRefusal(const db::DbError& e);
 
     db::TypedSession session_;
+    // His statements run inside the transaction open in his session, as the server said after each.
+    QStringList inTransaction_;
     QPlainTextEdit* memo_ = nullptr;
     QPushButton* btnExecutar_ = nullptr;
     QPushButton* btnFechar_ = nullptr;

@@ -372,6 +372,7 @@ bool TfrmPincipal::ConnectAtStart() {
             ui::Dialogs::error(MissingConfigMessage(), QStringLiteral("Atenção!"));
             return false;
         case StartOutcome::BadSettings:
+        case StartOutcome::ClosedByUser:  // its user chose so when he stopped the start's wait
             return false;
         case StartOutcome::ConnectFailed:
             // Why, under the sentence every start shows: the server out of reach, the password refused...

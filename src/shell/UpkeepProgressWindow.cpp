@@ -1,53 +1,107 @@
 #include "shell/UpkeepProgressWindow.h"
 
 #include "core/BusyEvents.h"
-#include "ui/LongWork.h"
+#include "ui/Dialogs.h"
 
 #include <QAtomicInt>
+#include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QFont>
 #include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QThread>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <optional>
 
 namespace tessaly::shell {
 
-UpkeepProgressWindow::UpkeepProgressWindow() = default;
+namespace {
+
+// How long a step tried again after a wait for its table lasts before the window shows it.
+constexpr int kRetryShownAfterMs = 300;
+
+// The window itself: Esc and a close asked through the window system ask to stop the wait it offers to
+// stop (only those reach it, and only then: RunEventsDroppingInput drops the rest).
+class WaitWindow : public QWidget {
+public:
+    explicit WaitWindow(std::function<void()> stop)
+        : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+          stop_(std::move(stop)) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) stop_();
+        event->accept();
+    }
+    void closeEvent(QCloseEvent* event) override {
+        event->ignore();
+        stop_();
+    }
+
+private:
+    std::function<void()> stop_;
+};
+
+}  // namespace
+
+UpkeepProgressWindow::UpkeepProgressWindow(bool offersStop) : offersStop_(offersStop) {}
 
 UpkeepProgressWindow::~UpkeepProgressWindow() {
     if (!window_) return;
-    work_->step();  // what was typed meanwhile goes with the window
-    work_.reset();
+    offered_ = false;
+    RunEventsDroppingInput();  // what was typed meanwhile goes with the window
     window_->hide();
 }
 
 QString UpkeepProgressWindow::StepText(const db::UpkeepProgress& p) {
+    const QString waited = p.waitLimitSeconds > 0
+                               ? QStringLiteral("%1 s de no máximo %2 s").arg(p.waitedSeconds).arg(p.waitLimitSeconds)
+                               : QStringLiteral("%1 s").arg(p.waitedSeconds);
     if (p.waiting)
-        return QStringLiteral("Aguardando a atualização que outra estação está fazendo no banco de dados (%1 s)...")
-            .arg(p.waitedSeconds);
+        return QStringLiteral("Aguardando a atualização que outra estação está fazendo no banco de dados (%1)...")
+            .arg(waited);
     if (p.tableHeld)
-        return QStringLiteral("Tabela %1 (%2 de %3): aguardando outra estação, que está usando a tabela (%4 s)...")
+        return QStringLiteral("Tabela %1 (%2 de %3): aguardando outra estação, que está usando a tabela (%4)...")
             .arg(p.table)
             .arg(p.tableNumber)
             .arg(p.tables)
-            .arg(p.waitedSeconds);
+            .arg(waited);
     return QStringLiteral("Tabela %1 (%2 de %3): %4...").arg(p.table).arg(p.tableNumber).arg(p.tables).arg(p.step);
 }
 
+QString StopWaitQuestion(const db::UpkeepProgress& p) {
+    const QString what =
+        p.tableHeld ? QStringLiteral("A tabela %1 continua em uso em outra estação. Deseja abrir o programa sem "
+                                     "esperar por ela?")
+                          .arg(p.table)
+                    : QStringLiteral("Outra estação continua atualizando o banco de dados. Deseja abrir o programa "
+                                     "sem esperar por ela?");
+    return what + QStringLiteral(
+                      "\r\rSim: o programa abre sem converter para InnoDB as tabelas que outras estações estão "
+                      "usando e diz quais ficaram; nenhum valor financeiro é gravado nelas enquanto continuarem "
+                      "sem transações, e cada nova conexão ao banco de dados tenta convertê-las de novo."
+                      "\rNão: o programa é fechado.");
+}
+
 void UpkeepProgressWindow::build() {
-    // No close button: the window goes when the upkeep ends.
-    window_ = std::make_unique<QWidget>(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // The window goes when the upkeep ends; while it tells a wait, its closing asks to stop the wait.
+    window_ = std::make_unique<WaitWindow>([this] {
+        if (offered_) asked_ = true;
+    });
     window_->setObjectName(QStringLiteral("frmAtualizandoBanco"));
     window_->setWindowTitle(QStringLiteral("Atualizando o banco de dados"));
     window_->setWindowModality(Qt::ApplicationModal);
@@ -67,31 +121,107 @@ void UpkeepProgressWindow::build() {
     bar_->setTextVisible(false);
     // Busy: it moves while a long statement runs, whatever it is.
     bar_->setRange(0, 0);
+    // Clicked only: a key typed ahead for the login never presses it.
+    stop_ = new QPushButton(QStringLiteral("Parar de esperar [Esc]"), window_.get());
+    stop_->setObjectName(QStringLiteral("btnPararEspera"));
+    stop_->setFocusPolicy(Qt::NoFocus);
+    QObject::connect(stop_, &QPushButton::clicked, [this] {
+        if (offered_) asked_ = true;
+    });
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(stop_);
     layout->addWidget(heading);
     layout->addWidget(step_);
     layout->addWidget(bar_);
+    layout->addLayout(buttons);
+    // Its room is kept while it is hidden: the window keeps its size and place.
+    QSizePolicy kept = stop_->sizePolicy();
+    kept.setRetainSizeWhenHidden(true);
+    stop_->setSizePolicy(kept);
+    stop_->hide();
     window_->setFixedWidth(480);
     window_->adjustSize();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         window_->move(screen->availableGeometry().center() - window_->rect().center());
-    // Busy for as long as it lives: the program drops what reaches it.
-    work_ = std::make_unique<ui::LongWork>(window_.get());
+}
+
+void UpkeepProgressWindow::offerStop(bool offered) {
+    offered_ = offered;
+    if (!offered) asked_ = false;
+    stop_->setVisible(offered);
 }
 
 void UpkeepProgressWindow::tell(const db::UpkeepProgress& progress) {
     if (!window_) build();
+    // A step tried again after a wait for its table mostly finds it held again at once: it is shown only
+    // once the try lasts (the change itself has begun), and the wait's line stays meanwhile.
+    if (progress.again && window_->isVisible()) {
+        retry_ = progress;
+        retrySince_.start();
+        step();
+        return;
+    }
+    retry_.reset();
+    last_ = progress;
     step_->setText(StepText(progress));
+    offerStop(offersStop_ && !decided_ && (progress.waiting || progress.tableHeld));
     if (!window_->isVisible()) {
         window_->show();
         // Drawn before the upkeep goes on: the window system maps a new window a moment later.
         QElapsedTimer waited;
         waited.start();
         while (window_->windowHandle() && !window_->windowHandle()->isExposed() && waited.elapsed() < 1000) {
-            work_->step();
+            step();
             QThread::msleep(5);
         }
     }
-    work_->step();
+    step();
+    window_->repaint();
+}
+
+void UpkeepProgressWindow::step() {
+    if (retry_ && retrySince_.elapsed() >= kRetryShownAfterMs) {
+        const db::UpkeepProgress lasting = *retry_;
+        retry_.reset();
+        last_ = lasting;
+        step_->setText(StepText(lasting));
+        offerStop(false);
+        window_->repaint();
+    }
+    QWidget* window = window_.get();
+    RunEventsDroppingInput([this, window](QObject* receiver, QEvent* event) {
+        if (!offered_ || !window) return false;
+        // The window system's window of the upkeep's window, or one of its widgets.
+        const auto* widget = qobject_cast<QWidget*>(receiver);
+        if (!(widget ? widget->window() == window : receiver == window->windowHandle())) return false;
+        switch (event->type()) {
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+                return static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseMove:
+            case QEvent::Close:
+                return true;
+            default:
+                return false;
+        }
+    });
+}
+
+bool UpkeepProgressWindow::takeStopRequest() {
+    const bool asked = offered_ && asked_;
+    asked_ = false;
+    return asked;
+}
+
+void UpkeepProgressWindow::stopDecided() {
+    decided_ = true;
+    if (!window_) return;
+    offerStop(false);
+    if (last_.tableHeld || last_.waiting)
+        step_->setText(QStringLiteral("Deixando de esperar pelas outras estações..."));
     window_->repaint();
 }
 
@@ -144,11 +274,23 @@ private:
 
 QAtomicInt g_upkeepConnections;
 
+// The user asked to stop the wait the window tells: asked what then, the answer goes to `stop` and the
+// upkeep is told to wait for nothing more.
+void decideStop(UpkeepProgressWindow& window, const db::UpkeepProgress& waiting, std::atomic<bool>& stopped,
+                WaitStop* stop) {
+    const bool open = ui::Dialogs::ask(StopWaitQuestion(waiting), ui::Dialogs::question(), window.widget(), false);
+    if (stop) *stop = open ? WaitStop::OpenWithoutConverting : WaitStop::Close;
+    stopped = true;
+    window.stopDecided();
+}
+
 }  // namespace
 
-db::UpkeepReport RunUpkeepWithWindow(db::Database& connected, int tableWaitSeconds) {
-    UpkeepProgressWindow window;
+db::UpkeepReport RunUpkeepWithWindow(db::Database& connected, int tableWaitSeconds, WaitStop* stop) {
+    if (stop) *stop = WaitStop::NotStopped;
+    UpkeepProgressWindow window(stop != nullptr);
     Courier courier;
+    std::atomic<bool> stopped = false;
     const db::ConnectionSettings settings = connected.settings();
     db::UpkeepReport report;
     std::exception_ptr failure;
@@ -163,6 +305,7 @@ db::UpkeepReport RunUpkeepWithWindow(db::Database& connected, int tableWaitSecon
                 db::UpkeepOptions options;
                 options.tableWaitSeconds = tableWaitSeconds;
                 options.progress = [&courier](const db::UpkeepProgress& p) { courier.tell(p); };
+                options.stopWaiting = [&stopped] { return stopped.load(); };
                 report = db::RunSchemaUpkeep(d, db::ProgramSchema(), options);
             });
             own.open(settings);
@@ -180,23 +323,37 @@ db::UpkeepReport RunUpkeepWithWindow(db::Database& connected, int tableWaitSecon
             thread.wait();
         }
     } letGo{courier, *upkeep};
+    db::UpkeepProgress shown;
     for (;;) {
         bool finished = false;
         if (const std::optional<db::UpkeepProgress> step = courier.wait(20, &finished)) {
-            window.tell(*step);
+            shown = *step;
+            window.tell(shown);
             courier.drawn();
-            continue;
+        } else if (finished) {
+            break;
+        } else {
+            window.step();  // the busy bar moves; the user's keys and clicks go, but a stop of the wait
         }
-        if (finished) break;
-        RunEventsDroppingInput();  // the busy bar moves; the user's keys and clicks go
+        // Asked here, between the upkeep's steps: the upkeep goes on meanwhile until its next step.
+        if (window.takeStopRequest()) decideStop(window, shown, stopped, stop);
     }
     upkeep->wait();
     if (failure) std::rethrow_exception(failure);
     if (opened) return report;
-    // No second connection (the account's connections are limited, say): the upkeep runs here.
+    // No second connection (the account's connections are limited, say): the upkeep runs here, the window
+    // told at its steps and looked at during its waits.
     db::UpkeepOptions options;
     options.tableWaitSeconds = tableWaitSeconds;
-    options.progress = [&window](const db::UpkeepProgress& p) { window.tell(p); };
+    options.progress = [&](const db::UpkeepProgress& p) {
+        shown = p;
+        window.tell(p);
+    };
+    options.stopWaiting = [&] {
+        window.step();
+        if (window.takeStopRequest()) decideStop(window, shown, stopped, stop);
+        return stopped.load();
+    };
     return db::RunSchemaUpkeep(connected, db::ProgramSchema(), options);
 }
 

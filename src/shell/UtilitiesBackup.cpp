@@ -3,7 +3,9 @@
 #include "core/Paths.h"
 #include "core/SystemErrors.h"
 
+#include <QAtomicInt>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -57,6 +59,81 @@ QString dumpFailureText(const QString& said, const db::ConnectionSettings& c, QS
         QStringLiteral("O servidor do banco de dados recusou a cópia%1. Se o erro continuar, informe o suporte."),
         refused);
 }
+
+// The table a statement of the dump program reads or asks about ("... FROM `t`", "SHOW CREATE TABLE `t`",
+// "show table status like 't'"); empty when it names none.
+QString dumpStatementTable(const QString& statement) {
+    static const QRegularExpression quoted(QStringLiteral("\\b(?:from|table)\\s+`((?:[^`]|``)+)`"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression liked(QStringLiteral("\\blike\\s+'((?:[^'\\\\]|\\\\.|'')+)'"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    if (const QRegularExpressionMatch m = quoted.match(statement); m.hasMatch())
+        return m.captured(1).replace(QStringLiteral("``"), QStringLiteral("`"));
+    if (const QRegularExpressionMatch m = liked.match(statement); m.hasMatch()) {
+        static const QRegularExpression escaped(QStringLiteral("\\\\(.)"));
+        return m.captured(1).replace(QStringLiteral("''"), QStringLiteral("'")).replace(escaped, QStringLiteral("\\1"));
+    }
+    return {};
+}
+
+QAtomicInt g_dumpWatches;
+
+// The dump program's session waits for a table another workstation holds (a LOCK TABLES, a change of the
+// table) no longer than the program's own statements (ConnectionSettings::lockWaitSeconds); left alone, it
+// would wait for the server's lock_wait_timeout, a day. The dump program takes no session settings, so a
+// connection of the program watches it: the server shows an account its own sessions without any privilege,
+// and the dump's is one opened after the watch's, in the database, running one of the dump's statements.
+// Once such a statement has waited for a table past the program's wait, its session is ended.
+class DumpWatch {
+public:
+    explicit DumpWatch(const db::ConnectionSettings& c)
+        : db_(QStringLiteral("tessaly_dump_watch_%1").arg(g_dumpWatches.fetchAndAddRelaxed(1))),
+          waitMs_(qint64(c.lockWaitSeconds()) * 1000), user_(c.user), database_(c.database) {
+        try {
+            // Without its connection it watches nothing: the dump runs as it would alone.
+            if (db_.open(c)) since_ = db_.scalar(QStringLiteral("select connection_id()")).toLongLong();
+        } catch (const db::DbError&) {
+            since_ = 0;
+        }
+        looked_.start();
+    }
+    ~DumpWatch() { db_.close(); }
+    DumpWatch(const DumpWatch&) = delete;
+    DumpWatch& operator=(const DumpWatch&) = delete;
+
+    // Looks, a few times a second: true once it has ended the dump's session for a table held, which
+    // `table` names (empty when the statement named none) and `statement` holds.
+    bool ended(QString* table, QString* statement) {
+        if (since_ == 0 || looked_.elapsed() < kLookMs) return false;
+        looked_.restart();
+        try {
+            const QString waited = db_.isMariaDb() ? QStringLiteral("TIME_MS") : QStringLiteral("TIME * 1000");
+            const auto held = db_.first(
+                "select ID, INFO from information_schema.PROCESSLIST where ID > :desde and USER = :usuario and "
+                "DB = :banco and STATE like 'Waiting for table%' and " +
+                    waited +
+                    " >= :espera and (INFO like 'SELECT %SQL\\_NO\\_CACHE%' or INFO like 'show %') "
+                    "order by ID limit 1",
+                {{"desde", since_}, {"usuario", user_}, {"banco", database_}, {"espera", waitMs_}});
+            if (!held) return false;
+            *statement = held->value(QStringLiteral("INFO")).toString();
+            *table = dumpStatementTable(*statement);
+            db_.exec(QStringLiteral("kill connection ") + QString::number(held->value(QStringLiteral("ID")).toLongLong()));
+            return true;
+        } catch (const db::DbError&) {
+            // The session ended meanwhile (it got the table), or the watch lost its connection: nothing to end.
+            return false;
+        }
+    }
+
+private:
+    static constexpr int kLookMs = 250;
+    db::Database db_;
+    const qint64 waitMs_;
+    const QString user_, database_;
+    qint64 since_ = 0;
+    QElapsedTimer looked_;
+};
 
 // True when the dump file ends with the line the dump program writes after the last table.
 bool dumpCompleted(const QString& path) {
@@ -179,15 +256,30 @@ DumpResult DumpDatabase(const db::ConnectionSettings& c, const QString& targetFi
         QFile::remove(partial);
         return result;
     }
+    DumpWatch watch(c);
+    bool held = false;
+    QString heldTable, heldStatement;
     while (!process.waitForFinished(100)) {
         if (process.state() == QProcess::NotRunning) break;
+        if (!held) held = watch.ended(&heldTable, &heldStatement);
         if (idle) idle();
     }
     const QString said = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
     const bool finished = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     if (!finished || !dumpCompleted(partial)) {
         QFile::remove(partial);
-        if (!said.isEmpty())
+        if (held) {
+            const int seconds = c.lockWaitSeconds();
+            const QString waited = seconds == 1 ? QStringLiteral("1 segundo") : QStringLiteral("%1 segundos").arg(seconds);
+            result.error =
+                (heldTable.isEmpty()
+                     ? QStringLiteral("Uma tabela do banco de dados está em uso em outra estação de trabalho")
+                     : QStringLiteral("A tabela %1 está em uso em outra estação de trabalho").arg(heldTable)) +
+                QStringLiteral(", e a cópia não espera por ela mais que %1. Tente novamente quando a outra estação "
+                               "terminar o que está fazendo.")
+                    .arg(waited);
+            result.details = heldStatement + (said.isEmpty() ? QString() : QStringLiteral("\n") + said);
+        } else if (!said.isEmpty())
             result.error = dumpFailureText(said, c, &result.details);
         else if (process.exitStatus() != QProcess::NormalExit)
             result.error = QStringLiteral("O programa de cópia foi interrompido.");

@@ -1,5 +1,6 @@
 #include "shell/UtilitiesUpdate.h"
 
+#include "core/BusyEvents.h"
 #include "core/Paths.h"
 #include "db/TypedSession.h"
 #include "shell/Utilities.h"
@@ -7,10 +8,19 @@
 #include "ui/Helpers.h"
 #include "ui/LongWork.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProgressDialog>
+#include <QThread>
 #include <QUrl>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <memory>
+#include <mutex>
 
 namespace tessaly::shell {
 
@@ -64,7 +74,31 @@ QString UpdateScriptUrl() {
     return server.isEmpty() ? QString() : server + QStringLiteral("/sistema/at2.txt");
 }
 
-ScriptRun RunScriptLines(db::Database& db, const QString& path, const std::function<bool()>& recordOpenTransaction) {
+namespace {
+
+// "linha 3", "linhas 3 e 4", "linhas 3 a 7" (each line of a script is one statement; `lines` ascending).
+QString LinesText(const QList<int>& lines) {
+    if (lines.size() == 1) return QStringLiteral("linha %1").arg(lines.front());
+    if (lines.size() == 2) return QStringLiteral("linhas %1 e %2").arg(lines.front()).arg(lines.back());
+    return QStringLiteral("linhas %1 a %2").arg(lines.front()).arg(lines.back());
+}
+
+// What the report says of a line refused on a row or a table another workstation holds, once the script's
+// session has waited as long as it may.
+QString HeldByAnotherText(const QString& what, const db::DbError& e, const db::ConnectionSettings& settings,
+                          QStringList* words) {
+    if (const QString said = db::ServerWords(e); !said.isEmpty()) *words << what + QStringLiteral(": ") + said;
+    const int minutes = std::max(1, db::TypedSession::LockWaitSeconds(settings) / 60);
+    return what + QStringLiteral(": outra estação de trabalho está usando a tabela ou os registros deste comando (um "
+                                 "relatório, uma transação ainda aberta, um backup), e ele não pôde esperar mais por "
+                                 "eles (esta sessão espera até %1 minuto(s)); nada dele foi feito")
+                      .arg(minutes);
+}
+
+}  // namespace
+
+ScriptRun RunScriptLines(db::Database& db, const QString& path, const std::function<bool()>& recordOpenTransaction,
+                         const std::function<void(int line, int lines)>& progress) {
     ScriptRun run;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -73,12 +107,22 @@ ScriptRun RunScriptLines(db::Database& db, const QString& path, const std::funct
     }
     const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
     file.close();
+    int lastLine = int(lines.size());  // the blank lines at the end are no lines of the script
+    while (lastLine > 0 && lines.at(lastLine - 1).trimmed().isEmpty()) --lastLine;
     // The script's own session, beside the program's: what a line sets holds for its next lines, and
     // ends with the script. A session that ends before the script does (the connection lost, or never
     // made) takes what the earlier lines set with it: the lines after it are not run in another one.
     db::TypedSession session(db);
-    bool ended = false;
+    // Why the lines after a stop are not run (empty: the script goes on).
+    QString stopped;
     int skipped = 0;
+    // The lines run inside the transaction open now, as the server said after each: undone with it.
+    QList<int> inTransaction;
+    const auto undone = [&run, &inTransaction](const QString& how) {
+        if (inTransaction.isEmpty()) return;
+        run.errors << LinesText(inTransaction) + QStringLiteral(": desfeitas, ") + how;
+        inTransaction.clear();
+    };
     for (int i = 0; i < lines.size(); ++i) {
         QString statement = lines.at(i).trimmed();
         // Blank and comment lines are no statements.
@@ -87,28 +131,58 @@ ScriptRun RunScriptLines(db::Database& db, const QString& path, const std::funct
         while (statement.endsWith(QLatin1Char(';'))) statement = statement.chopped(1).trimmed();
         if (statement.isEmpty()) continue;
         ++run.statements;
-        if (ended) {
-            if (!skipped++)
-                run.errors << QStringLiteral(
-                                  "linha %1 em diante: não executadas, pois a conexão do script com o "
-                                  "banco de dados terminou")
-                                  .arg(i + 1);
+        if (!stopped.isEmpty()) {
+            if (!skipped++) run.errors << QStringLiteral("linha %1 em diante: não executadas, ").arg(i + 1) + stopped;
             ++run.failed;
             continue;
         }
+        const QString line = QStringLiteral("linha %1").arg(i + 1);
+        if (progress) progress(i + 1, lastLine);
         try {
             // As the script has it, under what its earlier lines set on its session.
             session.exec(statement);
+            if (session.transactionOpen())
+                inTransaction << i + 1;
+            else
+                inTransaction.clear();
         } catch (const db::DbError& e) {
             ++run.failed;
-            run.errors << refusal(QStringLiteral("linha %1").arg(i + 1), e, &run.details);
-            // Its session ended under this line (whatever ended it, a KILL CONNECTION_ID() of the line
-            // itself included), or never opened: the lines after it are not sent.
-            ended = session.ended() || !session.isOpen();
+            if (session.ended() || !session.isOpen()) {
+                // Its session ended under this line (whatever ended it, a KILL CONNECTION_ID() of the line
+                // itself included), or never opened: the lines after it are not sent.
+                run.errors << refusal(line, e, &run.details);
+                undone(QStringLiteral("com a transação que estava aberta quando a sessão terminou"));
+                stopped = QStringLiteral("pois a conexão do script com o banco de dados terminou");
+            } else if (session.transactionUndone()) {
+                // The refusal ended the script's transaction: what follows would run outside it.
+                run.errors << refusal(line, e, &run.details);
+                undone(QStringLiteral("pois o servidor desfez a transação em que estavam"));
+                stopped = QStringLiteral("pois a transação do script foi desfeita na %1").arg(line);
+            } else if (!inTransaction.isEmpty()) {
+                // A line of the script's transaction failed: the transaction is undone whole rather than
+                // recorded without it.
+                run.errors << (e.lockConflict() ? HeldByAnotherText(line, e, db.settings(), &run.details)
+                                                : refusal(line, e, &run.details));
+                try {
+                    session.exec(QStringLiteral("ROLLBACK"));
+                    undone(QStringLiteral("pois a %1 falhou dentro da transação em que estavam (ROLLBACK)").arg(line));
+                } catch (const db::DbError& end) {
+                    run.errors << refusal(QStringLiteral("ROLLBACK"), end, &run.details);
+                    undone(QStringLiteral("com a transação, que o servidor desfaz ao terminar a sessão"));
+                    session.close();
+                }
+                stopped = QStringLiteral("pois o script parou na %1").arg(line);
+            } else if (e.lockConflict()) {
+                // A table another workstation uses: the lines after it may need what this one does.
+                run.errors << HeldByAnotherText(line, e, db.settings(), &run.details);
+                stopped = QStringLiteral("pois o script parou na %1").arg(line);
+            } else {
+                run.errors << refusal(line, e, &run.details);
+            }
         }
     }
     // A transaction the script leaves open would go, undone, with its session: recorded or undone as asked.
-    if (!ended) {
+    if (session.isOpen()) {
         try {
             if (session.inTransaction()) {
                 const bool record = recordOpenTransaction && recordOpenTransaction();
@@ -123,6 +197,95 @@ ScriptRun RunScriptLines(db::Database& db, const QString& path, const std::funct
     }
     return run;
 }
+
+namespace {
+
+// What the script's thread tells the interface thread, and the question it has it ask.
+struct ScriptCourier {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int line = 0, lines = 0;
+    QElapsedTimer lineStarted;
+    bool finished = false;
+    bool asking = false, answered = false, answer = false;
+};
+
+// RunScriptLines on a thread of its own: a line may keep the server busy, or wait for a table another
+// workstation uses, for as long as the script's session allows, and meanwhile this thread keeps a progress
+// box painted with the line and how long it has waited, dropping the user's input. The question at the end
+// is asked here, through the one dialog road.
+ScriptRun RunScriptWithProgress(db::Database& db, const QString& path, const std::function<bool()>& recordOpen,
+                                QWidget* parent) {
+    ScriptCourier courier;
+    ScriptRun run;
+    std::exception_ptr failure;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        try {
+            run = RunScriptLines(
+                db, path,
+                [&courier] {
+                    std::unique_lock<std::mutex> hold(courier.mutex);
+                    courier.asking = true;
+                    courier.changed.wait(hold, [&courier] { return courier.answered; });
+                    return courier.answer;
+                },
+                [&courier](int line, int lines) {
+                    const std::lock_guard<std::mutex> hold(courier.mutex);
+                    courier.line = line;
+                    courier.lines = lines;
+                    courier.lineStarted.start();
+                });
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        const std::lock_guard<std::mutex> hold(courier.mutex);
+        courier.finished = true;
+        courier.changed.notify_all();
+    }));
+    QProgressDialog box(QStringLiteral("Executando o script de atualização..."), QString(), 0, 0, parent);
+    box.setWindowTitle(QStringLiteral("Atualiza Banco de Dados"));
+    box.setWindowModality(Qt::WindowModal);
+    box.setMinimumDuration(500);
+    worker->start();
+    for (;;) {
+        int line = 0, lines = 0;
+        qint64 waited = 0;
+        {
+            std::unique_lock<std::mutex> hold(courier.mutex);
+            if (courier.asking && !courier.answered) {
+                hold.unlock();
+                box.hide();
+                const bool answer = recordOpen && recordOpen();
+                hold.lock();
+                courier.answer = answer;
+                courier.answered = true;
+                courier.changed.notify_all();
+            }
+            if (courier.finished) break;
+            courier.changed.wait_for(hold, std::chrono::milliseconds(20));
+            line = courier.line;
+            lines = courier.lines;
+            waited = courier.lineStarted.isValid() ? courier.lineStarted.elapsed() / 1000 : 0;
+        }
+        if (lines > 0) {
+            box.setMaximum(lines);
+            box.setValue(std::max(0, line - 1));
+            box.setLabelText(waited >= 2 ? QStringLiteral("Executando o script de atualização: linha %1 de %2 (há %3 s)")
+                                               .arg(line)
+                                               .arg(lines)
+                                               .arg(waited)
+                                         : QStringLiteral("Executando o script de atualização: linha %1 de %2")
+                                               .arg(line)
+                                               .arg(lines));
+        }
+        RunEventsDroppingInput();
+    }
+    worker->wait();
+    if (failure) std::rethrow_exception(failure);
+    return run;
+}
+
+}  // namespace
 
 ScriptRun RunUpdateScript(db::Database& db, QWidget* parent) {
     using ui::Dialogs;
@@ -169,12 +332,12 @@ ScriptRun RunUpdateScript(db::Database& db, QWidget* parent) {
     QFile::remove(path);
     if (!QFile::rename(download, path)) script = download;
 
-    run = RunScriptLines(db, script, [parent] {
+    run = RunScriptWithProgress(db, script, [parent] {
         return Dialogs::ask(QStringLiteral("O script de atualização terminou com uma transação aberta, com alterações "
                                            "ainda não gravadas.\rDeseja gravá-la (COMMIT)? Respondendo Não, ela será "
                                            "desfeita (ROLLBACK)."),
                             Dialogs::question(), parent);
-    });
+    }, parent);
     if (script == download) QFile::remove(download);
     if (run.outcome == ScriptRun::Outcome::Unreadable) {
         Dialogs::error(QStringLiteral("Não foi possível ler o script de atualização."), Dialogs::attention(), parent);

@@ -51,18 +51,30 @@ QString UpdateScriptPath();
 QString UpdateScriptUrl();
 
 // Runs a script file: one statement per line, first to last, each on its own, in a session of the
-// script's own beside the program's connection `db` (db::TypedSession, under the long read timeout): what
-// a line sets holds for the lines after it and never reaches the program's statements. A failing line is
-// counted and the next one runs; when the session itself ends under a line (its connection lost or ended
-// by the server, a KILL CONNECTION_ID() included, or never made), that line says so and the lines after
-// it are counted as failed and not run. A script that ends with a transaction open asks
-// `recordOpenTransaction` whether to record it (COMMIT); otherwise it is undone (ROLLBACK), and said.
+// script's own beside the program's connection `db` (db::TypedSession, under the long read timeout, and
+// waiting as long for a table or a row another workstation holds): what a line sets holds for the lines
+// after it and never reaches the program's statements. A failing line is counted and the next one runs,
+// except where the lines after it would no longer run as the script means them; then the script stops
+// there, and the lines after it are counted as failed, not run, and named:
+// - the session itself ends under a line (its connection lost or ended by the server, a KILL
+//   CONNECTION_ID() included, or never made);
+// - the line's refusal ended the transaction the script had open (a deadlock, any other), as the server
+//   says: the lines after it would run outside it;
+// - a line fails inside the script's open transaction: the transaction is undone (ROLLBACK) rather than
+//   recorded without that line;
+// - another workstation uses the table or the rows of the line past the session's wait: said so.
+// Each time the lines of the transaction that went are named as undone. A script that ends with a
+// transaction open asks `recordOpenTransaction` whether to record it (COMMIT); otherwise it is undone
+// (ROLLBACK), and said. `progress` hears each statement's line before it runs, with the file's lines.
 ScriptRun RunScriptLines(db::Database& db, const QString& path,
-                         const std::function<bool()>& recordOpenTransaction = {});
+                         const std::function<bool()>& recordOpenTransaction = {},
+                         const std::function<void(int line, int lines)>& progress = {});
 
 // Downloads the script (over https, or from a local file) beside UpdateScriptPath(), checks it
-// against the SHA-256 of "atualizacao/sha256_script" and only then keeps it and runs it. Shows the
-// outcome: "Banco atualizado com sucesso!!!..." only when every statement ran.
+// against the SHA-256 of "atualizacao/sha256_script" and only then keeps it and runs it, on a thread of
+// its own, while a progress box shows the line running and how long it has waited (the user's input is
+// dropped meanwhile). Shows the outcome: "Banco atualizado com sucesso!!!..." only when every statement
+// ran.
 ScriptRun RunUpdateScript(db::Database& db, QWidget* parent = nullptr);
 
 // The menu item: asks, converts the tables, runs the update script.

@@ -95,7 +95,7 @@ void SetItinerary(db::Database& db, int codturma, int coddisciplina, const QStri
              {"it", code.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(code)}});
 }
 
-int ImportDisciplines(db::Database& db, int target, int source, const QVariant& turno) {
+static int importDisciplinesOnce(db::Database& db, int target, int source, const QVariant& turno) {
     db::Transaction tx(db);
     const int available =
         db.scalar(
@@ -117,6 +117,10 @@ int ImportDisciplines(db::Database& db, int target, int source, const QVariant& 
         {{"origem", source}, {"destino", target}, {"turno", classShiftValue(turno)}});
     tx.commit();
     return added;
+}
+
+int ImportDisciplines(db::Database& db, int target, int source, const QVariant& turno) {
+    return db::RetryOnLockConflict(db, [&] { return importDisciplinesOnce(db, target, source, turno); });
 }
 
 namespace {
@@ -155,8 +159,8 @@ QVariantList Variants(const QList<int>& values) {
 
 }  // namespace
 
-ClassCopyResult CopyClassesToYear(db::Database& db, const QString& nameFilter, int listYear, int targetYear,
-                                  const ClassAuthor& author) {
+static ClassCopyResult copyClassesToYearOnce(db::Database& db, const QString& nameFilter, int listYear,
+                                             int targetYear, const ClassAuthor& author) {
     ClassCopyResult result;
     db::Transaction tx(db);
     const ListedClasses listed = ReadListedClasses(db, nameFilter, listYear);
@@ -240,6 +244,12 @@ ClassCopyResult CopyClassesToYear(db::Database& db, const QString& nameFilter, i
     return result;
 }
 
+ClassCopyResult CopyClassesToYear(db::Database& db, const QString& nameFilter, int listYear, int targetYear,
+                                  const ClassAuthor& author) {
+    return db::RetryOnLockConflict(
+        db, [&] { return copyClassesToYearOnce(db, nameFilter, listYear, targetYear, author); });
+}
+
 QString AuxiliaryLinksSql() {
     return QStringLiteral(
         "select caddisciplina.coddisciplina, caddisciplina.disciplina, notasauxconexao.id "
@@ -252,7 +262,7 @@ db::Params AuxiliaryLinksParams(int codturma, int mainDiscipline) {
     return {{"turma", codturma}, {"principal", mainDiscipline}};
 }
 
-bool AddAuxiliaryLink(db::Database& db, int codturma, int mainDiscipline, int auxiliary) {
+static bool addAuxiliaryLinkOnce(db::Database& db, int codturma, int mainDiscipline, int auxiliary) {
     db::Transaction tx(db);
     // The count is read under a lock on the class's links, so two workstations cannot both add a third.
     const int links = db.scalar(
@@ -265,6 +275,10 @@ bool AddAuxiliaryLink(db::Database& db, int codturma, int mainDiscipline, int au
             {{"principal", mainDiscipline}, {"turma", codturma}, {"aux", auxiliary}});
     tx.commit();
     return true;
+}
+
+bool AddAuxiliaryLink(db::Database& db, int codturma, int mainDiscipline, int auxiliary) {
+    return db::RetryOnLockConflict(db, [&] { return addAuxiliaryLinkOnce(db, codturma, mainDiscipline, auxiliary); });
 }
 
 void RemoveAuxiliaryLink(db::Database& db, int id) {

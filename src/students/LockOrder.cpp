@@ -47,9 +47,17 @@ QList<int> ClassesOf(const QList<db::Row>& rows) {
 }  // namespace
 
 ClassLocks::ClassLocks(db::Database& db, QList<qint64> codclis, QList<int> codturmas)
-    : db_(db), tx_(db), ordered_(db), asked_(SortedKeys(std::move(codturmas))) {
-    students_ = LockKeys(db, "cadcliente", "codcli", Values(SortedKeys(std::move(codclis))));
+    : db_(db), tx_(db), ordered_(db), askedStudents_(SortedKeys(std::move(codclis))),
+      asked_(SortedKeys(std::move(codturmas))) {
+    students_ = LockKeys(db, "cadcliente", "codcli", Values(askedStudents_));
     for (qint64 t : LockKeys(db, "cadturmas", "codturmas", Values(asked_))) classes_ << int(t);
+}
+
+void ClassLocks::holdStudents(const QList<qint64>& codclis) const {
+    QList<qint64> all = askedStudents_;
+    for (qint64 c : codclis)
+        if (!all.contains(c)) all << c;
+    if (all.size() != askedStudents_.size()) throw detail::StudentsMissing{SortedKeys(all)};
 }
 
 void ClassLocks::reach(Step step) {

@@ -19,7 +19,8 @@ namespace tessaly::students {
 // deadlock, which the server settles by giving one of them up):
 //
 //   1. the students (`cadcliente`), by key, ascending: a writer of one student's records (the duplicate
-//      merge, the transcript's slot editors), as the enrolment's save takes its student before its class;
+//      merge, the transcript's slot editors), as the enrolment's save takes its student before its class, and
+//      a work that adds a student's transcript line (holdStudents);
 //   2. the classes (`cadturmas`), by key, ascending;
 //   3. the enrolments (`cadmatricula`), by key, ascending; a statement that adds grade rows for listed
 //      enrolments reads them here, after the class;
@@ -40,6 +41,11 @@ public:
     db::Database& db() const { return db_; }
     // The students held (those that exist), by key.
     const QList<qint64>& students() const { return students_; }
+    // A work that adds a student's transcript line holds the student's row: a line is the student's whatever
+    // class it comes from, and two classes' works (a student moved between two classes of one series) would
+    // otherwise both find it missing. Returns when the work began with every one of `codclis`; otherwise
+    // throws detail::StudentsMissing, and the work begins again holding them, first (the runners below).
+    void holdStudents(const QList<qint64>& codclis) const;
     // The classes held (those that exist), by key.
     const QList<int>& classes() const { return classes_; }
     bool holds(int codturma) const { return classes_.contains(codturma); }
@@ -70,7 +76,8 @@ private:
     db::Transaction tx_;
     db::OrderedWork ordered_;
     QList<qint64> students_;
-    QList<int> asked_;  // the classes the work began with, held or not
+    QList<qint64> askedStudents_;  // the students the work began with, held or not
+    QList<int> asked_;             // the classes the work began with, held or not
     QList<int> classes_;
     Step step_ = Step::Classes;
 
@@ -106,21 +113,47 @@ namespace detail {
 struct ClassesMissing {
     QList<int> classes;  // those it began with and those it lacked
 };
+// Raised inside a work that must hold students it did not begin with (ClassLocks::holdStudents).
+struct StudentsMissing {
+    QList<qint64> students;  // those it began with and those it lacked
+};
+// Runs `once()` (a whole work, in its own transaction) until it needs no student it did not hold: each time it
+// does, its transaction is undone and `students` grows by them, so the next run holds them first. Inside a
+// caller's transaction the need goes up to the caller's work, which begins again instead.
+template <typename Once>
+auto HoldingTheStudents(db::Database& db, QList<qint64>& students, Once&& once) {
+    for (;;) {
+        try {
+            return once();
+        } catch (const StudentsMissing& missing) {
+            if (db.inTransaction()) throw;
+            for (qint64 c : missing.students)
+                if (!students.contains(c)) students << c;
+        }
+    }
+}
 }  // namespace detail
 // Throws detail::ClassesMissing when `codturmas` holds a class the work did not begin with.
 void RequireClasses(const ClassLocks& locks, const QList<int>& codturmas);
 
 // Runs `work(ClassLocks&)` as one transaction that begins by locking the class rows `codturmas` (by key,
-// ascending; a class that does not exist is not held): the road of every writer of a class's grade rows
-// and transcript lines. `work` commits through ClassLocks::commit(). A transaction the server gives up on
+// ascending; a class that does not exist is not held), after the students' rows `codclis` when given: the road
+// of every writer of a class's grade rows and transcript lines. `work` commits through ClassLocks::commit(). A transaction the server gives up on
 // a lock conflict runs again from the start (db::RetryOnLockConflict), reading the rows anew, before
 // anything is said; inside a caller's transaction it joins that one, and the caller's work runs again.
 template <typename Work>
-auto RunClassWork(db::Database& db, const QList<int>& codturmas, Work&& work) {
-    return db::RetryOnLockConflict(db, [&] {
-        const std::unique_ptr<ClassLocks> locks = BeginClassWork(db, codturmas);
-        return work(*locks);
+auto RunClassWork(db::Database& db, const QList<qint64>& codclis, const QList<int>& codturmas, Work&& work) {
+    QList<qint64> students = codclis;
+    return detail::HoldingTheStudents(db, students, [&] {
+        return db::RetryOnLockConflict(db, [&] {
+            const std::unique_ptr<ClassLocks> locks = BeginStudentWork(db, students, codturmas);
+            return work(*locks);
+        });
     });
+}
+template <typename Work>
+auto RunClassWork(db::Database& db, const QList<int>& codturmas, Work&& work) {
+    return RunClassWork(db, QList<qint64>{}, codturmas, std::forward<Work>(work));
 }
 template <typename Work>
 auto RunClassWork(db::Database& db, int codturma, Work&& work) {
@@ -133,12 +166,15 @@ auto RunClassWork(db::Database& db, int codturma, Work&& work) {
 template <typename Classes, typename Work>
 auto RunWorkOnClassesOf(db::Database& db, const QList<qint64>& codclis, Classes&& classesNow, Work&& work) {
     QList<int> classes = classesNow();
+    QList<qint64> students = codclis;
     for (;;) {
         try {
-            return db::RetryOnLockConflict(db, [&] {
-                const std::unique_ptr<ClassLocks> locks = BeginStudentWork(db, codclis, classes);
-                RequireClasses(*locks, classesNow());
-                return work(*locks);
+            return detail::HoldingTheStudents(db, students, [&] {
+                return db::RetryOnLockConflict(db, [&] {
+                    const std::unique_ptr<ClassLocks> locks = BeginStudentWork(db, students, classes);
+                    RequireClasses(*locks, classesNow());
+                    return work(*locks);
+                });
             });
         } catch (const detail::ClassesMissing& missing) {
             classes = missing.classes;

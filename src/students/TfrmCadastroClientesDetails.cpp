@@ -9,7 +9,6 @@
 #include "ui/LeaveCheck.h"
 #include "ui/ShownValue.h"
 
-#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -161,8 +160,9 @@ void TfrmCadastroClientes::btnFotoClick() {
     if (photoFileChooser())
         path = photoFileChooser()(this);
     else
-        path = QFileDialog::getOpenFileName(this, QStringLiteral("Foto do(a) Aluno(a)."), QString(),
-                                            QStringLiteral("JPG (*.jpg *.jpeg)"));
+        path = ui::Dialogs::openFile(QStringLiteral("Foto do(a) Aluno(a)."), QString(), QStringLiteral("JPG (*.jpg *.jpeg)"),
+                                     this)
+                   .value_or(QString());
     choosePhotoFile(path);
 }
 

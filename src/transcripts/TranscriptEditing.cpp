@@ -171,18 +171,25 @@ int AddAllSlotLines(db::Database& db, const SlotContext& ctx, int year) {
         db::Params params = SlotParams(ctx);
         params.insert(QStringLiteral("ano"), year);
         params.insert(QStringLiteral("col"), ctx.codcolegio);
-        const int added = db.execAffected(
-            QStringLiteral("insert into cadhistorico (codcli, anoletivo, seriehistorico, grauhistorico, codcolegio, "
-                           "coddisciplinah, frequencia) "
-                           "select :c, :ano, :s, :g, :col, h.coddisciplinah, 100 from caddisciplinahistorico h "
-                           "where h.coddisciplinah in (select cd.coddisciplinah from caddisciplina cd "
-                           "join disciplinas d on d.coddisciplina = cd.coddisciplina "
-                           "join cadturmas t on t.codturmas = d.codturma "
-                           "where t.seriehistorico = :s and t.grauhistorico = :g) "
-                           "and not exists (select 1 from cadhistorico x where x.codcli = :c and x.seriehistorico = :s "
-                           "and x.grauhistorico = :g and x.coddisciplinah = h.coddisciplinah) "
-                           "order by h.coddisciplinah"),
-            params);
+        // Read without locks, added by their values (never an "insert ... select", which held the table's
+        // auto-increment lock while its read waited for a row).
+        const QStringList columns{QStringLiteral("codcli"),         QStringLiteral("anoletivo"),
+                                  QStringLiteral("seriehistorico"), QStringLiteral("grauhistorico"),
+                                  QStringLiteral("codcolegio"),     QStringLiteral("coddisciplinah"),
+                                  QStringLiteral("frequencia")};
+        const int added = grades::AddTranscriptLines(
+            locks, columns,
+            db::ReadValueRows(
+                db,
+                QStringLiteral("select :c, :ano, :s, :g, :col, h.coddisciplinah, 100 from caddisciplinahistorico h "
+                               "where h.coddisciplinah in (select cd.coddisciplinah from caddisciplina cd "
+                               "join disciplinas d on d.coddisciplina = cd.coddisciplina "
+                               "join cadturmas t on t.codturmas = d.codturma "
+                               "where t.seriehistorico = :s and t.grauhistorico = :g) "
+                               "and not exists (select 1 from cadhistorico x where x.codcli = :c and "
+                               "x.seriehistorico = :s and x.grauhistorico = :g and x.coddisciplinah = h.coddisciplinah) "
+                               "order by h.coddisciplinah"),
+                params, int(columns.size())));
         locks.commit();
         return added;
     });
@@ -236,7 +243,7 @@ bool RemoveAddedLine(db::Database& db, int codhistorico) {
 
 // ---- owed disciplines
 
-OwedRefusal AddOwedDiscipline(db::Database& db, const SlotContext& ctx, const OwedEntry& entry) {
+static OwedRefusal addOwedDisciplineOnce(db::Database& db, const SlotContext& ctx, const OwedEntry& entry) {
     db::Transaction tx(db);
     if (!FindSchool(db, entry.codcolegio)) return OwedRefusal::NoSchool;
     if (!db.first(QStringLiteral("select coddisciplinah from caddisciplinahistorico where coddisciplinah = :d"),
@@ -259,6 +266,10 @@ OwedRefusal AddOwedDiscipline(db::Database& db, const SlotContext& ctx, const Ow
             params);
     tx.commit();
     return OwedRefusal::None;
+}
+
+OwedRefusal AddOwedDiscipline(db::Database& db, const SlotContext& ctx, const OwedEntry& entry) {
+    return db::RetryOnLockConflict(db, [&] { return addOwedDisciplineOnce(db, ctx, entry); });
 }
 
 bool DeleteOwedDiscipline(db::Database& db, int coddependencia) {
@@ -302,29 +313,36 @@ ClassDisciplineResult IncludeClassDiscipline(db::Database& db, int year, int cod
                             {QStringLiteral("d"), coddisciplina}};
     return students::RunClassWork(db, codturma, [&](students::ClassLocks& locks) {
         ClassDisciplineResult out = ClassStudents(db, params);
-        // A new grade row holds no grade (grades::NewGradeRowColumns).
-        out.gradeRows = db.execAffected(
-            QStringLiteral("insert into notas (%2) "
-                           "select s.codcli, :d, :t, :ano, s.codmatricula, %3 from (%1) s "
-                           "where not exists (select 1 from notas n where n.codcli = s.codcli and n.codturma = :t "
-                           "and n.codperiodo = :ano and n.coddisciplina = :d)")
-                .arg(QString::fromLatin1(kCursandoStudents), grades::NewGradeRowColumns(),
-                     grades::NewGradeRowDefaults()),
-            params);
+        // What is missing is read without locks and added by its values: the class held, no other workstation adds
+        // its grade rows meanwhile, and the table's auto-increment lock is held only while the insert takes its
+        // keys. A new grade row holds no grade (grades::NewGradeRowColumns).
+        const QStringList gradeColumns = grades::NewGradeRowColumns().split(QStringLiteral(", "));
+        out.gradeRows =
+            db::InsertRows(
+                db, QStringLiteral("notas"), gradeColumns,
+                db::ReadValueRows(db,
+                                  QStringLiteral("select s.codcli, :d, :t, :ano, s.codmatricula, %2 from (%1) s "
+                                                 "where not exists (select 1 from notas n where n.codcli = s.codcli and "
+                                                 "n.codturma = :t and n.codperiodo = :ano and n.coddisciplina = :d) "
+                                                 "order by s.codcli")
+                                      .arg(QString::fromLatin1(kCursandoStudents), grades::NewGradeRowDefaults()),
+                                  params, int(gradeColumns.size())))
+                .rows;
         // A discipline that feeds no transcript discipline gets its grade rows only.
-        out.transcriptLines = db.execAffected(
-            QStringLiteral("insert into cadhistorico (codcli, anoletivo, coddisciplinah, codcolegio, codprod, "
-                           "seriehistorico, grauhistorico, codturma) "
-                           "select s.codcli, :ano, cd.coddisciplinah, "
-                           "(select codcolegio from cadparametos order by codcolegio desc limit 1), "
-                           "t.serie, t.seriehistorico, t.grauhistorico, t.codturmas from (%1) s "
-                           "join cadturmas t on t.codturmas = :t "
-                           "join caddisciplina cd on cd.coddisciplina = :d and cd.coddisciplinah is not null "
-                           "and cd.coddisciplinah <> 0 "
-                           "where not exists (select 1 from cadhistorico x where x.codcli = s.codcli "
-                           "and x.coddisciplinah = cd.coddisciplinah and x.anoletivo = :ano)")
-                .arg(QString::fromLatin1(kCursandoStudents)),
-            params);
+        out.transcriptLines = grades::AddTranscriptLines(
+            locks, grades::TranscriptLineColumns(),
+            db::ReadValueRows(db,
+                              QStringLiteral("select s.codcli, :ano, cd.coddisciplinah, "
+                                             "(select codcolegio from cadparametos order by codcolegio desc limit 1), "
+                                             "t.serie, t.seriehistorico, t.grauhistorico, t.codturmas from (%1) s "
+                                             "join cadturmas t on t.codturmas = :t "
+                                             "join caddisciplina cd on cd.coddisciplina = :d and cd.coddisciplinah is not "
+                                             "null and cd.coddisciplinah <> 0 "
+                                             "where not exists (select 1 from cadhistorico x where x.codcli = s.codcli "
+                                             "and x.coddisciplinah = cd.coddisciplinah and x.anoletivo = :ano) "
+                                             "order by s.codcli")
+                                  .arg(QString::fromLatin1(kCursandoStudents)),
+                              params, int(grades::TranscriptLineColumns().size())));
         locks.commit();
         return out;
     });

@@ -16,7 +16,7 @@ QVariant bind(Fixed4 v) { return v.toSql(2); }
 
 }  // namespace
 
-int SeedSlots(db::Database& db, int codcli) {
+static int seedSlotsOnce(db::Database& db, int codcli) {
     // Two workstations opening one student's transcript at once take turns on the student's row
     // (InnoDB may refuse one of two concurrent insert-selects on the same key range outright);
     // the unique key on (codcli, seriehistorico, grauhistorico) still keeps a slot from being
@@ -35,6 +35,10 @@ int SeedSlots(db::Database& db, int codcli) {
         {{"codcli", codcli}});
     transaction.commit();
     return added;
+}
+
+int SeedSlots(db::Database& db, int codcli) {
+    return db::RetryOnLockConflict(db, [&] { return seedSlotsOnce(db, codcli); });
 }
 
 std::array<SlotData, kSlotCount> LoadSlots(db::Database& db, int codcli, std::array<SlotResult, kSlotCount>* results) {

@@ -5,6 +5,7 @@
 #include "ui/Dialogs.h"
 #include "ui/Helpers.h"
 #include "ui/LongWork.h"
+#include "ui/OfferedText.h"
 #include "ui/TypeAhead.h"
 
 #include <QAbstractButton>
@@ -187,6 +188,8 @@ public:
         if (event->type() == QEvent::FocusOut && LeavesAClosingWindow(watched, event)) return true;
         // Keys typed while a window opens wait for it.
         if (TypeAhead::filter(watched, event)) return true;
+        // A box the keyboard arrives at offers its text to be typed over.
+        OfferedText::see(watched, event);
         switch (event->type()) {
             case QEvent::KeyPress:
             case QEvent::MouseButtonRelease:
@@ -225,7 +228,9 @@ public:
             case QEvent::Show: {
                 // A window shown modally (exec()): the keys typed from now on until it takes the keyboard
                 // are its own.
-                if (auto* dialog = qobject_cast<QDialog*>(watched); dialog && dialog->isWindow() && dialog->isModal()) {
+                // Qt's own boxes and dialogs are boxes of the program's one road for them.
+                if (auto* dialog = qobject_cast<QDialog*>(watched); dialog && dialog->isWindow() && dialog->isModal() &&
+                                                                    !Dialogs::takeQtDialog(dialog)) {
                     openOnFirstBox(dialog);
                     TypeAhead::opening(dialog, TypeAhead::Kind::Window);
                 }
@@ -307,13 +312,18 @@ void ApplyApplicationLook() {
     QToolTip::setPalette(tips);
     // Short dates "dd/MM/yyyy" and the decimal comma.
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    // The questions and messages of the layers under the toolkit (a print's paper question) take the
-    // program's one road for boxes.
+    // The questions, messages and file choices of the layers under the toolkit (a print's paper
+    // question, the preview's PDF file) take the program's one road for boxes.
     InstallUserPrompts({[](const QString& question, QObject* over) {
                             return Dialogs::ask(question, Dialogs::question(), qobject_cast<QWidget*>(over), false);
                         },
                         [](const QString& message, QObject* over) {
                             Dialogs::warn(message, Dialogs::attention(), qobject_cast<QWidget*>(over));
+                        },
+                        [](const QString& caption, const QString& proposed, const QString& filter,
+                           const QString& suffix, QObject* over) {
+                            return Dialogs::saveFile(caption, proposed, filter, suffix, qobject_cast<QWidget*>(over))
+                                .value_or(QString());
                         }});
 }
 

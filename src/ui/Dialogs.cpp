@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -50,9 +52,9 @@ QWidget* dialogParent(QWidget* parent) {
 class BoxKeys : public QObject {
 public:
     BoxKeys(QWidget* box, std::function<bool(QObject*)> answers)
-        : QObject(box), box_(box), answers_(std::move(answers)) {
+        : QObject(box), box_(box), answers_(std::move(answers)), shownAt_(KeyTimes::now()) {
         box->installEventFilter(this);
-        for (QWidget* w : box->findChildren<QWidget*>()) w->installEventFilter(this);
+        watchControls();
     }
 
 protected:
@@ -62,6 +64,7 @@ protected:
         if (watched == box_ && (type == QEvent::Show || (type == QEvent::WindowActivate && !activated_))) {
             activated_ = type == QEvent::WindowActivate;
             shownAt_ = KeyTimes::now();
+            watchControls();  // a dialog of Qt's may make its controls as it shows
         }
         if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
             return QObject::eventFilter(watched, event);
@@ -80,6 +83,10 @@ protected:
     }
 
 private:
+    void watchControls() {
+        for (QWidget* w : box_->findChildren<QWidget*>()) w->installEventFilter(this);
+    }
+
     QWidget* box_;
     std::function<bool(QObject*)> answers_;
     quint64 shownAt_ = 0;  // set as it shows, and again as it first takes the keyboard
@@ -93,28 +100,47 @@ private:
 // once the events in hand are handled, so that a window closing right after the box is gone by then: the
 // program's top window (the modal one, else the one the box showed over) is made the active one, unless
 // a window of the program has the keyboard already.
+void giveKeyboardBack(QPointer<QWidget> under) {
+    QMetaObject::invokeMethod(
+        qApp,
+        [under] {
+            const QWidget* active = QApplication::activeWindow();
+            if (active && active->isVisible()) return;
+            QWidget* top = QApplication::activeModalWidget();
+            if (!top || !top->isVisible()) top = under;
+            if (top && top->isVisible()) top->activateWindow();
+        },
+        Qt::QueuedConnection);
+}
+
+QWidget* windowUnder(QWidget* box) { return box->parentWidget() ? box->parentWidget()->window() : nullptr; }
+
 class KeyboardBack {
 public:
-    explicit KeyboardBack(QWidget* box) : under_(box->parentWidget() ? box->parentWidget()->window() : nullptr) {}
-    ~KeyboardBack() {
-        QPointer<QWidget> under = under_;
-        QMetaObject::invokeMethod(
-            qApp,
-            [under] {
-                const QWidget* active = QApplication::activeWindow();
-                if (active && active->isVisible()) return;
-                QWidget* top = QApplication::activeModalWidget();
-                if (!top || !top->isVisible()) top = under;
-                if (top && top->isVisible()) top->activateWindow();
-            },
-            Qt::QueuedConnection);
-    }
+    explicit KeyboardBack(QWidget* box) : under_(windowUnder(box)) {}
+    ~KeyboardBack() { giveKeyboardBack(under_); }
     KeyboardBack(const KeyboardBack&) = delete;
     KeyboardBack& operator=(const KeyboardBack&) = delete;
 
 private:
     QPointer<QWidget> under_;
 };
+
+// The same for a dialog of Qt's, whose end the program does not run itself: as it hides.
+class KeyboardBackOnHide : public QObject {
+public:
+    explicit KeyboardBackOnHide(QWidget* box) : QObject(box) { box->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Hide && watched == parent())
+            giveKeyboardBack(windowUnder(static_cast<QWidget*>(watched)));
+        return false;
+    }
+};
+
+// Marks a box of this road (Dialogs' own, and Qt's once taken on).
+const char* const kOnTheRoad = "tessalyDialogRoad";
 
 // The buttons of a message box that answer it (its "Sim", "Não", "OK"; not "Mostrar detalhes...", whose
 // role is to act inside the box).
@@ -188,6 +214,7 @@ void Dialogs::show(DialogKind kind, const QString& text, const QString& caption,
         return;
     }
     QMessageBox box(messageIcon(kind), caption, displayText(text), QMessageBox::Ok, dialogParent(parent));
+    box.setProperty(kOnTheRoad, true);
     box.setStyleSheet(QLatin1String(kReadableBox));
     // Behind Qt's own "Mostrar detalhes..." button (its Portuguese translation, LoadQtTranslations).
     if (!details.isEmpty()) box.setDetailedText(details);
@@ -235,6 +262,7 @@ bool Dialogs::ask(const QString& text, const QString& caption, QWidget* parent, 
     box.button(QMessageBox::No)->setText(QStringLiteral("Não"));
     box.setDefaultButton(defaultYes ? QMessageBox::Yes : QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
+    box.setProperty(kOnTheRoad, true);
     box.setStyleSheet(QLatin1String(kReadableBox));
     new BoxKeys(&box, answerButtonsOf(&box));
     const KeyboardBack back(&box);
@@ -252,6 +280,7 @@ std::optional<QString> Dialogs::input(const QString& caption, const QString& pro
         return a.text;
     }
     QInputDialog dialog(dialogParent(parent));
+    dialog.setProperty(kOnTheRoad, true);
     dialog.setStyleSheet(QLatin1String(kReadableBox));
     dialog.setWindowTitle(caption);
     dialog.setLabelText(displayText(prompt));
@@ -288,6 +317,7 @@ bool Dialogs::ask(const TableQuestion& q, QWidget* parent) {
 
     QDialog box(dialogParent(parent));
     box.setObjectName(QStringLiteral("tableQuestion"));
+    box.setProperty(kOnTheRoad, true);
     box.setProperty("dialogText", displayText(whole));
     box.setWindowTitle(q.caption);
     box.setStyleSheet(QStringLiteral("QDialog { background: palette(window); }"
@@ -348,6 +378,135 @@ bool Dialogs::ask(const TableQuestion& q, QWidget* parent) {
     const KeyboardBack back(&box);
     const MessageOpening opening(&box);
     return box.exec() == QDialog::Accepted;
+}
+
+
+namespace {
+
+// Qt's file dialog as a box of this road: the files chosen, or nothing when cancelled.
+std::optional<QStringList> fileDialog(QFileDialog::AcceptMode mode, QFileDialog::FileMode files, const QString& caption,
+                                      const QString& start, const QString& filter, const QString& suffix,
+                                      QWidget* parent) {
+    QFileDialog dialog(dialogParent(parent), caption, start, filter);
+    dialog.setProperty(kOnTheRoad, true);
+    // Qt's own dialog, whose keys the program rules (a desktop's would take them as they come), and no
+    // question of its own: a file that exists is asked about through this road.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(files);
+    if (!suffix.isEmpty()) dialog.setDefaultSuffix(suffix);
+    new BoxKeys(&dialog, nullptr);
+    const KeyboardBack back(&dialog);
+    const MessageOpening opening(&dialog);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.selectedFiles();
+}
+
+// What a scripted answerer chooses in a file dialog (nothing when it cancels).
+std::optional<QString> scriptedFile(DialogKind kind, const QString& caption, const QString& filter,
+                                    const QString& proposed) {
+    TypeAhead::messageAnswered();
+    const DialogAnswer a = dialogAnswerer()(ShownDialog{kind, caption, filter, proposed, {}});
+    if (!a.yes || a.text.isEmpty()) return std::nullopt;
+    return a.text;
+}
+
+// The button of a message box that gives `yes` (Sim, OK) or not (Não, Cancelar); the box's default
+// when it has no such button.
+QAbstractButton* answeringButton(QMessageBox* box, bool yes) {
+    for (QAbstractButton* b : box->buttons()) {
+        const QMessageBox::ButtonRole role = box->buttonRole(b);
+        if (yes && (role == QMessageBox::YesRole || role == QMessageBox::AcceptRole)) return b;
+        if (!yes && (role == QMessageBox::NoRole || role == QMessageBox::RejectRole)) return b;
+    }
+    if (box->defaultButton()) return box->defaultButton();
+    return box->buttons().isEmpty() ? nullptr : box->buttons().constFirst();
+}
+
+DialogKind kindOf(const QMessageBox* box) {
+    for (QAbstractButton* b : box->buttons())
+        if (box->buttonRole(b) == QMessageBox::NoRole || box->buttonRole(b) == QMessageBox::RejectRole)
+            return DialogKind::Question;
+    switch (box->icon()) {
+        case QMessageBox::Warning:
+            return DialogKind::Warning;
+        case QMessageBox::Critical:
+            return DialogKind::Error;
+        case QMessageBox::Question:
+            return DialogKind::Question;
+        default:
+            return DialogKind::Information;
+    }
+}
+
+}  // namespace
+
+std::optional<QString> Dialogs::openFile(const QString& caption, const QString& folder, const QString& filter,
+                                         QWidget* parent) {
+    if (dialogAnswerer()) return scriptedFile(DialogKind::OpenFile, caption, filter, folder);
+    const auto files = fileDialog(QFileDialog::AcceptOpen, QFileDialog::ExistingFile, caption, folder, filter, {}, parent);
+    if (!files || files->isEmpty()) return std::nullopt;
+    return files->constFirst();
+}
+
+QStringList Dialogs::openFiles(const QString& caption, const QString& folder, const QString& filter, QWidget* parent) {
+    if (dialogAnswerer()) {
+        const auto chosen = scriptedFile(DialogKind::OpenFile, caption, filter, folder);
+        return chosen ? QStringList{*chosen} : QStringList();
+    }
+    return fileDialog(QFileDialog::AcceptOpen, QFileDialog::ExistingFiles, caption, folder, filter, {}, parent)
+        .value_or(QStringList());
+}
+
+QString Dialogs::replaceQuestion(const QString& path) {
+    return QStringLiteral("O arquivo \"%1\" já existe. Deseja substituí-lo?").arg(QFileInfo(path).fileName());
+}
+
+std::optional<QString> Dialogs::saveFile(const QString& caption, const QString& proposed, const QString& filter,
+                                         const QString& suffix, QWidget* parent) {
+    QString offered = proposed;
+    for (;;) {
+        std::optional<QString> path;
+        if (dialogAnswerer()) {
+            path = scriptedFile(DialogKind::SaveFile, caption, filter, offered);
+        } else {
+            const auto files =
+                fileDialog(QFileDialog::AcceptSave, QFileDialog::AnyFile, caption, offered, filter, suffix, parent);
+            if (files && !files->isEmpty()) path = files->constFirst();
+        }
+        if (!path) return std::nullopt;
+        if (!suffix.isEmpty() && QFileInfo(*path).suffix().compare(suffix, Qt::CaseInsensitive) != 0)
+            *path += QLatin1Char('.') + suffix;
+        if (!QFileInfo::exists(*path) || ask(replaceQuestion(*path), attention(), parent, false)) return path;
+        offered = *path;  // No: the dialog again, on the same name
+    }
+}
+
+bool Dialogs::takeQtDialog(QDialog* dialog) {
+    if (!dialog || dialog->property(kOnTheRoad).toBool()) return false;
+    auto* message = qobject_cast<QMessageBox*>(dialog);
+    const bool ofQt = message || qobject_cast<QFileDialog*>(dialog) || qobject_cast<QInputDialog*>(dialog) ||
+                      dialog->inherits("QAbstractPrintDialog") || dialog->inherits("QPageSetupDialog");
+    if (!ofQt) return false;
+    dialog->setProperty(kOnTheRoad, true);
+    TypeAhead::opening(dialog, TypeAhead::Kind::Message);
+    new BoxKeys(dialog, message ? answerButtonsOf(message) : nullptr);
+    new KeyboardBackOnHide(dialog);
+    if (message && dialogAnswerer()) {
+        // Answered as every box is while a test answers them, once it runs its own loop.
+        const QPointer<QMessageBox> box(message);
+        QMetaObject::invokeMethod(
+            message,
+            [box] {
+                if (!box || !dialogAnswerer()) return;
+                const DialogKind kind = kindOf(box);
+                const DialogAnswer a = dialogAnswerer()(ShownDialog{kind, box->windowTitle(), box->text(), {}, {}});
+                if (QAbstractButton* b = answeringButton(box, kind != DialogKind::Question || a.yes)) b->click();
+            },
+            Qt::QueuedConnection);
+    }
+    return true;
 }
 
 }  // namespace tessaly::ui

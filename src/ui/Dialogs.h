@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+class QDialog;
 class QWidget;
 
 namespace tessaly::db {
@@ -24,18 +25,20 @@ enum class DialogKind {
     Question,     // question icon, Yes/No
     Input,        // input box (text)
     Password,     // input box with the typed characters masked
+    OpenFile,     // the file dialog, choosing a file to read
+    SaveFile,     // the file dialog, choosing a file to write
 };
 
 struct ShownDialog {
     DialogKind kind = DialogKind::Information;
     QString caption;
-    QString text;     // as given by the caller ("\r" not yet turned into line breaks)
-    QString value;    // input boxes: the value offered
+    QString text;     // as given by the caller ("\r" not yet turned into line breaks); file dialogs: the filter
+    QString value;    // input boxes: the value offered; file dialogs: the folder or file proposed
     QString details;  // message boxes: what "Mostrar detalhes..." shows (empty: no such button)
 };
 
 // The answer a scripted answerer gives: `yes` for questions (and OK/Cancel of input
-// boxes), `text` for input boxes.
+// boxes and file dialogs), `text` for input boxes (and the path chosen in a file dialog).
 struct DialogAnswer {
     bool yes = true;
     QString text;
@@ -105,6 +108,28 @@ public:
     // Input box: the text typed, or nothing when cancelled. `password` masks the characters.
     static std::optional<QString> input(const QString& caption, const QString& prompt, const QString& value = {},
                                         bool password = false, QWidget* parent = nullptr);
+
+    // Qt's file dialog, as a box of this road (only keys pressed once it shows reach it): the file
+    // chosen, or nothing when cancelled. `folder` is where it opens; `filter` as QFileDialog takes it
+    // ("JPG (*.jpg *.jpeg)").
+    static std::optional<QString> openFile(const QString& caption, const QString& folder = {},
+                                           const QString& filter = {}, QWidget* parent = nullptr);
+    // Several files (none when cancelled).
+    static QStringList openFiles(const QString& caption, const QString& folder = {}, const QString& filter = {},
+                                 QWidget* parent = nullptr);
+    // The file to write, `proposed` offered (its folder and name); `suffix` ("pdf") is added to a name
+    // chosen without it. A file that exists already is asked about here ("... já existe. Deseja
+    // substituí-lo?", "Não" pressed by Enter), and No goes back to the file dialog.
+    static std::optional<QString> saveFile(const QString& caption, const QString& proposed, const QString& filter = {},
+                                           const QString& suffix = {}, QWidget* parent = nullptr);
+    // "O arquivo \"relatorio.pdf\" já existe. Deseja substituí-lo?"
+    static QString replaceQuestion(const QString& path);
+
+    // Qt's own boxes and dialogs, as they show (a message box that a file or print dialog raises, the
+    // file, print and page dialogs themselves): boxes of this road too. Keys typed before one showed go
+    // to nobody, and a scripted answerer answers its message boxes. The program's event filter calls
+    // this for every modal dialog it sees shown; true when `dialog` is one of Qt's.
+    static bool takeQtDialog(QDialog* dialog);
 
     // Test hook: when set, no box is shown; the answerer sees what would have been shown and answers.
     using Answerer = std::function<DialogAnswer(const ShownDialog&)>;

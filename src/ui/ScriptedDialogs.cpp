@@ -29,8 +29,9 @@ void ScriptedDialogs::clear() {
 
 DialogAnswer ScriptedDialogs::answer(const ShownDialog& d) {
     shown_.append(d);
-    const bool needsAnswer =
-        d.kind == DialogKind::Question || d.kind == DialogKind::Input || d.kind == DialogKind::Password;
+    const bool needsAnswer = d.kind == DialogKind::Question || d.kind == DialogKind::Input ||
+                             d.kind == DialogKind::Password || d.kind == DialogKind::OpenFile ||
+                             d.kind == DialogKind::SaveFile;
     if (!needsAnswer) return DialogAnswer{true, {}};
     if (answers_.empty()) {
         ++unanswered_;

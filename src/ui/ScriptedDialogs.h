@@ -18,8 +18,8 @@ namespace tessaly::ui {
 //   EXPECT_EQ(dialogs.last().text, "Registro salvo com sucesso.");
 //   EXPECT_TRUE(dialogs.last().details.isEmpty());  // what "Mostrar detalhes..." would have shown
 //
-// Questions and input boxes take the queued answers in order; with the queue empty a question
-// gets No, an input box is cancelled, and unanswered() counts it.
+// Questions, input boxes and file dialogs take the queued answers in order; with the queue empty a
+// question gets No, an input box or a file dialog is cancelled, and unanswered() counts it.
 class ScriptedDialogs {
 public:
     ScriptedDialogs();
@@ -29,7 +29,7 @@ public:
 
     void answerYes();
     void answerNo();
-    void answerInput(const QString& text);  // OK with this text
+    void answerInput(const QString& text);  // OK with this text (a file dialog: the path chosen)
     void cancelInput();
 
     const QList<ShownDialog>& shown() const { return shown_; }

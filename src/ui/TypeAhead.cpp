@@ -6,6 +6,8 @@
 #include <qpa/qplatformnativeinterface.h>
 #include <qpa/qwindowsysteminterface_p.h>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QKeyEvent>
@@ -47,6 +49,12 @@ public:
 struct TypeAheadState {
     QList<WindowOpening> openings;  // the window being opened now last
     QList<HeldKey> held;            // in the order typed
+    // The window of the program that last took the keyboard as it opened: while it has it, a key the
+    // window system still aims at a window it blocks (pressed before the window system moved the
+    // keyboard, handed over after) was typed for it.
+    QPointer<QWidget> keyboardWindow;
+    bool givingScheduled = false;
+    QElapsedTimer waiting;  // held keys waiting for a window to take the keyboard, since
     WindowSystemKeys windowSystemKeys;
     bool listening = false;  // windowSystemKeys is the window system's handler
 };
@@ -62,11 +70,26 @@ void dropClosedOpenings() {
         if (!openings.at(i).window) openings.removeAt(i);
 }
 
-// Listens to the window system only while a window is being opened: another handler installed (a
-// test's) keeps its place, and only the controls' keys are held meanwhile.
-void listenWhileOpening() {
+// Whether `window` has the keyboard: the program has made it its active window, and so given the focus
+// to its box. The window system may say so a moment earlier (QWidget::isActiveWindow() asks it), while
+// the program's focus is still in the window before.
+bool hasKeyboard(const QWidget* window) {
+    return window && window->isVisible() && QApplication::activeWindow() == window;
+}
+
+// The window that took the keyboard as it opened, while it has it (the modal window of the moment).
+QWidget* keyboardWindowNow() {
+    QWidget* window = typeAhead().keyboardWindow;
+    if (!window || !window->isVisible() || QApplication::activeModalWidget() != window) return nullptr;
+    return window;
+}
+
+// Listens to the window system only while it matters (a window being opened, keys held, a window that
+// took the keyboard as it opened): another handler installed (a test's) keeps its place, and only the
+// controls' keys are held meanwhile.
+void listenWhenNeeded() {
     TypeAheadState& s = typeAhead();
-    const bool wanted = !s.openings.isEmpty();
+    const bool wanted = !s.openings.isEmpty() || !s.held.isEmpty() || keyboardWindowNow();
     if (wanted && !s.listening && !QWindowSystemInterfacePrivate::eventHandler) {
         QWindowSystemInterfacePrivate::installWindowSystemEventHandler(&s.windowSystemKeys);
         s.listening = true;
@@ -82,66 +105,120 @@ const QEvent*& givingNow() {
     return event;
 }
 
-void deliver(const HeldKey& k) {
-    QWidget* target = QApplication::focusWidget();
-    if (!target) target = QApplication::activeWindow();
-    if (!target || !target->isVisible()) return;
-    QWidget* window = InputWindowOf(target);
-    QWidget* modal = QApplication::activeModalWidget();
-    if (LongWork::holds(window) || (modal && modal != window)) return;
+void deliver(const HeldKey& k, QWidget* receiver) {
     QKeyEvent event(k.type, k.key, k.modifiers, k.nativeScanCode, k.nativeVirtualKey, k.nativeModifiers, k.text,
                     k.autoRepeat, k.count);
     event.setTimestamp(k.timestamp);  // when it was pressed, as typed
     const QEvent* outer = givingNow();
     givingNow() = &event;
-    QCoreApplication::sendEvent(target, &event);
+    QCoreApplication::sendEvent(receiver, &event);
     givingNow() = outer;
 }
 
-// The window being opened has taken the keyboard: its held keys are given to its focused box, one by
-// one, each where the focus is when it comes (a key may move it on). A key that opens another window
-// leaves the keys after it held for that one.
-void giveHeldKeys() {
-    TypeAheadState& s = typeAhead();
-    dropClosedOpenings();
-    if (s.openings.isEmpty() || !s.openings.constLast().taken) return;
-    const WindowOpening opening = s.openings.takeLast();
-    const bool toNobody =
-        opening.kind == TypeAhead::Kind::Message || LongWork::holds(opening.window) || DroppingInputNow();
-    if (toNobody) s.held.clear();
-    while (!s.held.isEmpty() && s.openings.isEmpty()) deliver(s.held.takeFirst());
-    listenWhileOpening();
+// The control a held key goes to now: the focused control of the window that has the keyboard (of the
+// pop-up open over it); none while no window of the program has the keyboard (one has closed, the next
+// is not active yet) or while a modal window has not taken it yet.
+QWidget* receiverNow() {
+    if (QWidget* popup = QApplication::activePopupWidget()) return popup->focusWidget() ? popup->focusWidget() : popup;
+    QWidget* active = QApplication::activeWindow();
+    if (!active || !active->isVisible()) return nullptr;
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != active) return nullptr;
+    QWidget* focus = QApplication::focusWidget();
+    return focus && focus->isVisible() && focus->window() == active ? focus : active;
 }
 
-// The keyboard is taken once the window is the active one (its activation, or a key that finds it so).
-bool takenNow(WindowOpening& opening) {
-    if (!opening.taken && opening.window && opening.window->isVisible() && opening.window->isActiveWindow())
-        opening.taken = true;
-    return opening.taken;
+// The windows being opened that have taken the keyboard are done with: the keys held for a message go to
+// nobody (so do those of a window at its long work); a window keeps the keyboard's keys.
+void settleOpenings() {
+    TypeAheadState& s = typeAhead();
+    dropClosedOpenings();
+    while (!s.openings.isEmpty()) {
+        WindowOpening& last = s.openings.last();
+        if (!last.taken && hasKeyboard(last.window)) last.taken = true;
+        if (!last.taken) break;
+        const WindowOpening opening = s.openings.takeLast();
+        if (opening.kind == TypeAhead::Kind::Message || LongWork::holds(opening.window) || DroppingInputNow())
+            s.held.clear();
+        else
+            s.keyboardWindow = opening.window;
+    }
+}
+
+void giveNextKey();
+
+// The next held key is given once the events in hand are handled: what the key before it set going (a
+// box's step, the focus moved on, a window opening or closing) is done first, so that each key lands
+// where the user meant it.
+void scheduleGiving() {
+    TypeAheadState& s = typeAhead();
+    if (s.givingScheduled) return;
+    s.givingScheduled = true;
+    QMetaObject::invokeMethod(
+        qApp,
+        [] {
+            typeAhead().givingScheduled = false;
+            giveNextKey();
+        },
+        Qt::QueuedConnection);
+}
+
+void giveNextKey() {
+    TypeAheadState& s = typeAhead();
+    settleOpenings();
+    if (!s.openings.isEmpty() || s.held.isEmpty()) {
+        listenWhenNeeded();
+        return;  // a window being opened gives its keys once it has the keyboard
+    }
+    QWidget* receiver = DroppingInputNow() ? nullptr : receiverNow();
+    if (DroppingInputNow() || (receiver && LongWork::holds(InputWindowOf(receiver)))) {
+        s.held.clear();  // a long work drops what is typed meanwhile
+    } else if (!receiver) {
+        // Between two windows: the keys wait for the next one to take the keyboard (its activation gives
+        // them), a short while; then they were typed for nothing the program shows.
+        if (!s.waiting.isValid()) s.waiting.start();
+        if (s.waiting.elapsed() > 2000) {
+            s.held.clear();
+            s.waiting.invalidate();
+        } else {
+            QTimer::singleShot(20, qApp, [] { scheduleGiving(); });
+        }
+    } else {
+        s.waiting.invalidate();
+        deliver(s.held.takeFirst(), receiver);
+        if (!s.held.isEmpty()) scheduleGiving();
+    }
+    listenWhenNeeded();
 }
 
 void hold(quint64 timestamp, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers, const QString& text,
           bool autoRepeat, ushort count, quint32 scanCode, quint32 virtualKey, quint32 nativeModifiers) {
     typeAhead().held.append(
         HeldKey{timestamp, type, key, modifiers, text, autoRepeat, count, scanCode, virtualKey, nativeModifiers});
+    scheduleGiving();
 }
 
 // What becomes of a key that arrives now, aimed at `target` (a top-level window, or none): true when
-// it is held. Keys due to a window that has taken the keyboard are given first, so they stay in order.
+// it is held, to be given in its turn.
 bool holdsKeyFor(QWidget* target) {
     TypeAheadState& s = typeAhead();
-    dropClosedOpenings();
-    if (s.openings.isEmpty() || DroppingInputNow()) return false;
-    if (takenNow(s.openings.last())) {
-        giveHeldKeys();
-        return false;
+    settleOpenings();
+    if (DroppingInputNow()) return false;
+    if (!s.openings.isEmpty()) {
+        // A window is being opened. A key aimed at it goes there, unless keys typed before it wait to be
+        // given to it; so does one while a window it opened in turn has the keyboard. A key aimed
+        // elsewhere was typed for it.
+        const WindowOpening& opening = s.openings.constLast();
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal != opening.window && modal->isVisible()) return false;
+        if (target == opening.window) return opening.kind == TypeAhead::Kind::Window && !s.held.isEmpty();
+        return true;
     }
-    // A key aimed at the window being opened itself goes there; so does one while a window it opened
-    // in turn has the keyboard.
-    QWidget* opening = s.openings.constLast().window;
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal && modal != opening && modal->isVisible()) return false;
-    return target != opening;
+    // Behind the keys held, in the order typed.
+    if (!s.held.isEmpty()) return true;
+    // Aimed at a window that the window having the keyboard blocks: typed for that window.
+    QWidget* keyboard = keyboardWindowNow();
+    return keyboard && target != keyboard;
 }
 
 bool WindowSystemKeys::sendEvent(QWindowSystemInterfacePrivate::WindowSystemEvent* event) {
@@ -171,7 +248,7 @@ void TypeAhead::opening(QWidget* window, Kind kind) {
     // What was typed before a box came up answers nothing.
     if (kind == Kind::Message) s.held.clear();
     s.openings.append(WindowOpening{window, kind, false});
-    listenWhileOpening();
+    listenWhenNeeded();
 }
 
 void TypeAhead::messageAnswered() {
@@ -180,31 +257,25 @@ void TypeAhead::messageAnswered() {
 
 bool TypeAhead::filter(QObject* watched, QEvent* event) {
     TypeAheadState& s = typeAhead();
-    if (s.openings.isEmpty()) return false;
+    if (event->type() == QEvent::Hide && watched == s.keyboardWindow) {
+        // The window that took the keyboard has closed: the window system is listened to no more for it.
+        s.keyboardWindow = nullptr;
+        listenWhenNeeded();
+    }
+    if (s.openings.isEmpty() && s.held.isEmpty()) return false;
     switch (event->type()) {
-        case QEvent::WindowActivate: {
-            // Given once the events in hand are handled: the window's own first steps (a focus it puts
-            // on a box once shown) come first, and a key arriving meanwhile gives them before itself.
-            WindowOpening& last = s.openings.last();
-            if (watched == last.window && !last.taken && takenNow(last)) {
-                QPointer<QWidget> window = last.window;
-                QMetaObject::invokeMethod(
-                    qApp,
-                    [window] {
-                        const QList<WindowOpening>& openings = typeAhead().openings;
-                        if (window && !openings.isEmpty() && openings.constLast().window == window) giveHeldKeys();
-                    },
-                    Qt::QueuedConnection);
-            }
+        case QEvent::WindowActivate:
+            // A window has the keyboard: the keys due are given once the events in hand are handled, so
+            // that the window's own first steps (a focus it puts on a box once shown) come first.
+            scheduleGiving();
             return false;
-        }
         case QEvent::Hide: {
             // Closed before it took the keyboard: what was typed for it goes to nobody.
             for (qsizetype i = 0; i < s.openings.size(); ++i) {
                 if (s.openings.at(i).window != watched) continue;
-                if (i == s.openings.size() - 1) s.held.clear();
+                if (i == s.openings.size() - 1 && !s.openings.at(i).taken) s.held.clear();
                 s.openings.removeAt(i);
-                listenWhileOpening();
+                listenWhenNeeded();
                 break;
             }
             return false;
@@ -212,7 +283,9 @@ bool TypeAhead::filter(QObject* watched, QEvent* event) {
         case QEvent::ShortcutOverride:
         case QEvent::KeyPress:
         case QEvent::KeyRelease: {
-            // Held at its first delivery, to a control (a window's own keys reach its focused control next).
+            // A held key being given goes its way; any other is held at its first delivery, to a control
+            // (a window's own keys reach its focused control next).
+            if (event == givingNow()) return false;
             if (!watched->isWidgetType() || !holdsKeyFor(InputWindowOf(watched))) return false;
             auto* key = static_cast<QKeyEvent*>(event);
             // No shortcut runs for a key held: it is a key typed into the window being opened.
@@ -272,7 +345,7 @@ MessageOpening::~MessageOpening() {
         s.openings.removeAt(i);
         break;
     }
-    listenWhileOpening();
+    listenWhenNeeded();
 }
 
 }  // namespace tessaly::ui

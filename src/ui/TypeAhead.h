@@ -19,13 +19,22 @@ namespace tessaly::ui {
 // - Every window shown modally (a window of the program: a registry, a picker, any window a key, a
 //   button or a box's leaving step opens; a preview, the login) goes through here as it is shown (the
 //   program's event filter, ApplyApplicationLook()).
-// - A message, question or input box (Dialogs) goes through here too, but the keys typed before it
-//   took the keyboard are given to nobody: what was typed for a window that did not open (a refusal,
-//   a message in its place) does not answer the box, nor reach the window behind it.
+// - A message, question or input box (Dialogs, and Qt's own boxes and file and print dialogs) goes
+//   through here too, but the keys typed before it took the keyboard are given to nobody: what was
+//   typed for a window that did not open (a refusal, a message in its place) does not answer the box,
+//   nor reach the window behind it.
 // - A window closed before it took the keyboard gives its held keys to nobody.
 // - Keys are never held during a long work (LongWork, RunEventsDroppingInput): dropped there as
 //   always, not kept for when the work ends; and held keys whose window is at its long work when it
 //   takes the keyboard are given to nobody.
+// - A window has taken the keyboard when the program has made it its active window (its box has the
+//   focus), not when the window system first says so.
+// - The held keys are given one at a time, each once the events the one before set going are handled (a
+//   box's step, a focus moved on, a picker opened or closed), so that each lands where it was meant at
+//   any typing speed. Keys arriving meanwhile wait behind them. A key that closes the window leaves the
+//   next ones for the window that takes the keyboard after it.
+// - While the window that took the keyboard has it, a key the window system still aims at a window it
+//   blocks (pressed before the keyboard moved, handed over after) is given to it, in its turn.
 //
 // The keys are taken where they enter the program: from the window system (where a key aimed at a
 // blocked window would otherwise end) and at their delivery to a control (the program's event filter,

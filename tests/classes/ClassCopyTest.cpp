@@ -202,6 +202,40 @@ TEST_F(ClassCopy, AClassAnotherWorkstationMakesMeanwhileGetsNoneOfTheCopiesDisci
     EXPECT_EQ(count("cadturmas", "codturmas > 106 and pktemp is not null"), 0);
 }
 
+// Two workstations copy the same classes at once, and a copy meets a class another workstation holds past the
+// lock wait: every copy lands whole, each copy with its own disciplines, and nobody reads a refusal.
+TEST_F(ClassCopy, CopiesBesideAnotherWorkstationsLandWhole) {
+    storeClasses();
+    const auto copy = [&](db::Database& ws) {
+        const ClassCopyResult r = CopyClassesToYear(ws, "", 2025, 2026, {9, "JOAO"});
+        EXPECT_EQ(r.classes, 4);
+        EXPECT_EQ(r.disciplines, 5);
+    };
+    test::Workstation a(QStringLiteral("copia_a"), shared().name(), copy), b(QStringLiteral("copia_b"), shared().name(), copy);
+    a.start();
+    b.start();
+    ASSERT_TRUE(a.finished(60000));
+    ASSERT_TRUE(b.finished(60000));
+    EXPECT_EQ(a.error(), "");
+    EXPECT_EQ(b.error(), "");
+    const auto landed = [&](int copies) {
+        EXPECT_EQ(count("cadturmas", "codperiodoletivo = 2026 and codturmas > 106"), 4 * copies);
+        EXPECT_EQ(db().scalar("select count(*) from disciplinas d join cadturmas t on t.codturmas = d.codturma "
+                              "where t.codturmas > 106")
+                      .toInt(),
+                  5 * copies);
+        EXPECT_EQ(count("cadturmas", "codturmas > 106 and pktemp is not null"), 0);
+    };
+    landed(2);
+
+    storeClasses();
+    const auto other = test::HoldUntilWaitedTwice(shared().name(), "select turma from cadturmas where codturmas = 102 for update",
+                                                  {}, db().scalar("select connection_id()").toLongLong(), 30000);
+    copy(db());
+    ASSERT_TRUE(other->finished(30000));
+    landed(1);
+}
+
 // A copy the server refuses halfway (a disciplines' row of an older installation already holds a new
 // key) leaves nothing: no class, no discipline.
 TEST_F(ClassCopy, ARefusedCopyLeavesNothing) {

@@ -11,6 +11,7 @@
 #include "support/ScratchServer.h"
 #include "support/SharedDatabaseTest.h"
 #include "support/SmtpSink.h"
+#include "support/Workstation.h"
 #include "ui/RecordBinder.h"
 #include "ui/ScriptedDialogs.h"
 #include "ui/Session.h"
@@ -544,4 +545,49 @@ TEST_F(AppointmentTest, SearchByFatherAndPictures) {
     w.studentCodeLeft();
     EXPECT_TRUE(w.photoFile().endsWith("LUMORA.BMP"));
     EXPECT_FALSE(w.photo()->pixmap().isNull());
+}
+
+// A save of the agenda beside another workstation's write of the same appointment (or of the table), held past
+// the lock wait and then let go: the save runs again and lands, or says what happened (the appointment gone),
+// never the lock's sentence.
+TEST_F(AppointmentTest, ASaveBesideAnotherWorkstationsLandsOrSaysWhatHappened) {
+    const qint64 me = db().scalar("select connection_id()").toLongLong();
+    const struct {
+        const char* name;
+        bool isNew;
+        const char* held;  // by the other workstation, recorded once this one waited twice
+        int appointments;
+        const char* said;  // the message read, "" for none
+    } cases[] = {
+        {"another's change of the appointment", false, "update cadagenda set servico = 'OUTRO' where codagenda = :k", 1,
+         ""},
+        {"the appointment deleted by another", false, "delete from cadagenda where codagenda = :k", 0,
+         "Este agendamento não existe mais."},
+        {"a new appointment beside the table held", true, "lock tables cadagenda write", 2, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().exec("delete from cadagenda");
+        book(QDate(2025, 5, 10), "09:00", 51, "A");
+        const qint64 k = db().scalar("select codagenda from cadagenda").toLongLong();
+        TfrmAgendamento w;
+        if (c.isNew) {
+            w.btnNovoClick();
+            w.serviceDate()->setText("10/05/2025");
+        } else {
+            w.selectRow(0);
+            w.btnEditarClick();
+        }
+        w.serviceTime()->setText("11:15");
+        const int before = dialogs.count();
+        const auto other = test::HoldUntilWaitedTwice(shared().name(), QString::fromLatin1(c.held), {{"k", k}}, me,
+                                                      30000, true);
+        w.btnSalvarClick();
+        ASSERT_TRUE(other->finished(30000));
+        const QString said = dialogs.count() > before ? dialogs.last().text : QString();
+        EXPECT_EQ(said, QString::fromUtf8(c.said));
+        EXPECT_EQ(count("cadagenda"), c.appointments);
+        if (c.appointments > 0) EXPECT_EQ(count("cadagenda", "hrservico = '11:15'"), 1);
+        if (!c.isNew && c.appointments > 0) EXPECT_EQ(count("cadagenda", "servico = 'OUTRO'"), 1);
+    }
 }

@@ -350,7 +350,7 @@ TEST_F(SchemaUpkeep, EveryProgramTableWithoutTransactionsBecomesInnoDBWhateverIt
         db.exec(QString::fromLatin1(sql));
     db::UpkeepOptions options;
     options.runner = [](db::Database& d, const QString& sql, const db::Params& params) {
-        if (sql == QLatin1String("ALTER TABLE `contaspagar` ENGINE=InnoDB"))
+        if (sql.startsWith(QLatin1String("ALTER TABLE `contaspagar` ")) && sql.contains(QLatin1String("ENGINE=InnoDB")))
             throw db::DbError::fromServer("Can't create table `contaspagar` (errno: 140)", sql, "1005");
         d.exec(sql, params);
     };
@@ -406,6 +406,54 @@ TEST_F(SchemaUpkeep, EveryProgramTableWithoutTransactionsBecomesInnoDBWhateverIt
     const auto engine = engines(db);
     for (auto it = engine.cbegin(); it != engine.cend(); ++it)
         EXPECT_EQ(it.value(), it.key() == "zz_da_escola" ? "Aria" : "InnoDB") << it.key().toStdString();
+}
+
+// A table of the program that holds no money, left without transactions by the start: a statement on its
+// own writes it as before, but inside a transaction (a piece of work of several statements) it is refused
+// before it is sent. What the transaction wrote before it rolls back, and a caller that goes on anyway
+// cannot commit: nothing of the piece stays, on any table.
+TEST_F(SchemaUpkeep, ATableLeftWithoutTransactionsIsNeverWrittenInsideATransaction) {
+    test::TestDatabase t;
+    auto& db = t.db();
+    db.exec("insert into cadmatricula (codmatricula, carnegerado) values (1, 'N')");
+    db.exec("alter table cadmatricula engine=Aria");
+    db::UpkeepOptions options;
+    options.runner = [](db::Database& d, const QString& sql, const db::Params& params) {
+        if (sql.contains(QLatin1String("ENGINE=InnoDB")))
+            throw db::DbError::fromServer("Row size too large (> 8126).", sql, "1118");
+        d.exec(sql, params);
+    };
+    const db::UpkeepReport first = db::RunSchemaUpkeep(db, db::ProgramSchema(), options);
+    EXPECT_EQ(joined(first.withoutTransactions), "cadmatricula");
+    EXPECT_TRUE(first.moneyWithoutTransactions.isEmpty());
+    EXPECT_EQ(db::TablesWithoutTransactions(db.settings()), QStringList{"cadmatricula"});
+
+    const std::string sentence = db::WithoutTransactionsText("cadmatricula").toStdString();
+    db.exec("update cadmatricula set turno = 'Matutino' where codmatricula = 1");
+    std::string said;
+    {
+        db::Transaction transaction(db);
+        db.exec("insert into contasreceber (codrec, vlliq) values (7, 10)");
+        try {
+            db.exec("update cadmatricula set carnegerado = 'S' where codmatricula = 1");
+        } catch (const db::DbError& e) {
+            said = db::UserText(e).toStdString();
+        }
+        EXPECT_THROW(transaction.commit(), db::DbError);
+    }
+    EXPECT_EQ(said, sentence);
+    EXPECT_EQ(db.scalar("select concat(turno, ' ', carnegerado) from cadmatricula").toString(), "Matutino N");
+    EXPECT_EQ(db.scalar("select count(*) from contasreceber").toInt(), 0);
+
+    // Converted by the next start, it is written inside a transaction again.
+    EXPECT_TRUE(db::RunSchemaUpkeep(db).withoutTransactions.isEmpty());
+    {
+        db::Transaction transaction(db);
+        db.exec("insert into contasreceber (codrec, vlliq) values (7, 10)");
+        db.exec("update cadmatricula set carnegerado = 'S' where codmatricula = 1");
+        transaction.commit();
+    }
+    EXPECT_EQ(db.scalar("select carnegerado from cadmatricula").toString(), "S");
 }
 
 TEST_F(SchemaUpkeep, SchoolYearRollsForwardOnceByCalendarYear) {

@@ -6,6 +6,7 @@
 #include "grades/GradeStore.h"
 #include "grades/GridRows.h"
 #include "students/LockOrder.h"
+#include "support/RoundTrips.h"
 #include "support/StoredBytes.h"
 
 #include <functional>
@@ -155,6 +156,28 @@ TEST_F(ClassGradeSave, AClassOf35AndOneOf110SendTheSameStatementsAndWriteWhatRow
         }
         EXPECT_EQ(statements.value(classA), statements.value(classB))
             << "35 students: " << statements.value(classA) << " statements, 110: " << statements.value(classB);
+    }
+}
+
+// Once every line of the class is there, a class's save costs twelve round trips on the school's network, for a
+// class of 35 as for one of 110: the class, its rows read, written and named, the discipline's lines read,
+// locked and written, in one transaction.
+TEST_F(ClassGradeSave, ASaveOfAClassWhoseLinesAreThereCostsTwelveRoundTrips) {
+    GridContext ctx;
+    ctx.mode = EntryMode::ThreeNotes;
+    ctx.parameters = ReadGradeParameters(db());
+    ctx.today = QDate(2025, 6, 10);
+    ctx.year = 2025;
+    for (const int codturma : {classA, classB}) {
+        ctx.grading = ReadClassGrading(db(), codturma);
+        for (const char* typed : {"5", "7"}) {
+            const QList<GridRowEdit> rows =
+                edits(codturma, ThreeNoteColumns(), [&](int, GridRowEdit& e) { e.typed.insert("n1b1", Typed(typed)); });
+            test::RoundTrips trips(db());
+            SaveGradeGrid(db(), ThreeNoteColumns(), codturma, mat, rows, ctx);
+            // The first save adds the lines some students lacked.
+            if (QLatin1String(typed) == QLatin1String("7")) EXPECT_EQ(trips.sinceLast(), 12) << codturma;
+        }
     }
 }
 

@@ -581,8 +581,9 @@ TEST_F(DerivedGrades, RecalculationsOfAClassGiveWhatOneAtATimeGivesInAFixedNumbe
         work();
         return trips.sinceLast();
     };
+    const StudentRowContext recalculating = studentContext(true);
     const auto recalculate = [&] {
-        ASSERT_TRUE(RecalculateStudents(db(), 2025, classA, mat, students, StudentRules::FromAverages, studentContext(true)));
+        ASSERT_TRUE(RecalculateStudents(db(), 2025, classA, mat, students, StudentRules::FromAverages, recalculating));
     };
     const auto lines = [&] {
         QList<int> all;
@@ -590,6 +591,9 @@ TEST_F(DerivedGrades, RecalculationsOfAClassGiveWhatOneAtATimeGivesInAFixedNumbe
         RebuildTranscriptRows(db(), 2025, classA, mat, all, 2);
     };
     const qint64 small = statements(recalculate), smallLines = statements(lines);
+    // On the school's network: the class, what is missing and whose rows they are, the rows locked and written,
+    // the discipline's lines read, locked and written, in one transaction.
+    EXPECT_EQ(small, 13);
     for (int i = 0; i < 34; ++i) {
         const int c = addStudent(QStringLiteral("ALUNO %1").arg(i));
         students << StudentRef{c, enrol(c, classA, "Cursando", int(students.size()) + 1)};

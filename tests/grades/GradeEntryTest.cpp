@@ -1,8 +1,8 @@
 #include "GradesFixture.h"
 
+#include "grades/DisciplineChooser.h"
 #include "grades/GradeGrid.h"
 #include "grades/GradeStore.h"
-#include "grades/DisciplineChooser.h"
 #include "grades/GradeWindows.h"
 #include "grades/GradeWords.h"
 #include "grades/GridRows.h"
@@ -11,10 +11,12 @@
 #include "grades/TfrmManutencaoNotas.h"
 #include "grades/TfrmNotas.h"
 #include "grades/TfrmRelDisciplinas.h"
+#include "support/FirstPaint.h"
 #include "support/Modal.h"
+#include "support/StoredBytes.h"
 #include "support/TestDatabase.h"
-#include "support/Workstation.h"
 #include "support/Typing.h"
+#include "support/Workstation.h"
 #include "ui/ActionRegistry.h"
 #include "ui/Grid.h"
 #include "ui/Session.h"
@@ -29,6 +31,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTableView>
 #include <QTest>
@@ -1420,6 +1423,107 @@ TEST_F(StudentEntry, ByKeysFromTheHubToTheSavedRow) {
     EXPECT_EQ(stored("n1b2", 0, mat), "7.00");
     EXPECT_EQ(stored("n2b2", 0, mat), "9.00");
     EXPECT_EQ(stored("m2", 0, mat), "8.00");
+}
+
+// The per-student entry opened from the hub by keys on rows holding all twelve notes, the bimester
+// recoveries and averages, the final recovery and the annual average: every box shows its stored grade,
+// with the decimals of QtDigNotas (the annual average with two), from the window's first paint, after F3
+// (the next student) and F2 (back), and for each bimester chosen; nothing is written meanwhile.
+TEST_F(StudentEntry, EveryBoxShowsItsStoredGradeFromTheFirstPaintAndAfterNextAndBack) {
+    fixToday(QDate(2025, 11, 10));  // the fourth bimester has begun: the window opens on it
+    db().exec("update cadparametos set RecuperacaoSemestral = 'S'");
+    // Student s: note i of bimester k is (i + 2s),k; the bimester's recovery 5,k and average 8,k; the final
+    // recovery 4,s and the annual average 7,s5.
+    const auto note = [](int s, int i, int k) { return QStringLiteral("%1.%2").arg(i + 2 * s).arg(k); };
+    for (int s = 0; s < students.size(); ++s) {
+        db::Params p{{"c", students.at(s).codcli},
+                     {"d", mat},
+                     {"rec", QStringLiteral("4.%1").arg(s)},
+                     {"media", QStringLiteral("7.%1").arg(s) + "5"}};
+        QStringList sets{"recuperacao = :rec", "media = :media"};
+        for (int k = 1; k <= 4; ++k) {
+            for (int i = 1; i <= 3; ++i) {
+                sets << QStringLiteral("n%1b%2 = :n%1b%2").arg(i).arg(k);
+                p.insert(QStringLiteral("n%1b%2").arg(i).arg(k), note(s, i, k));
+            }
+            sets << QStringLiteral("r%1 = :r%1").arg(k) << QStringLiteral("m%1 = :m%1").arg(k);
+            p.insert(QStringLiteral("r%1").arg(k), QStringLiteral("5.%1").arg(k));
+            p.insert(QStringLiteral("m%1").arg(k), QStringLiteral("8.%1").arg(k));
+        }
+        db().exec("update notas set " + sets.join(", ") + " where codcli = :c and coddisciplina = :d", p);
+    }
+    const auto shownAs = [](const QString& stored, int digits) {
+        return QString::number(stored.toDouble(), 'f', digits).replace('.', ',');
+    };
+    for (const int digits : {1, 2}) {
+        SCOPED_TRACE(digits);
+        db().exec("update cadparametos set QtDigNotas = :d", {{"d", digits}});
+        // Box -> the text it shows for student s in bimester k.
+        const auto expected = [&](int s, int k) {
+            QMap<QString, QString> out;
+            for (int i = 1; i <= 3; ++i) out.insert(QStringLiteral("edtN%1").arg(i), shownAs(note(s, i, k), digits));
+            for (int b = 1; b <= 4; ++b) {
+                out.insert(QStringLiteral("edtR%1").arg(b), shownAs(QStringLiteral("5.%1").arg(b), digits));
+                out.insert(QStringLiteral("edtM%1").arg(b), shownAs(QStringLiteral("8.%1").arg(b), digits));
+            }
+            out.insert("edtRecuperacao", shownAs(QStringLiteral("4.%1").arg(s), digits));
+            out.insert("lblMedia", shownAs(QStringLiteral("7.%1").arg(s) + "5", 2));
+            return out;
+        };
+        const auto shown = [](TfrmNotas* w) {
+            QMap<QString, QString> out;
+            for (QLineEdit* e : w->findChildren<QLineEdit*>())
+                if (QRegularExpression("^edt(N\\d|R\\d|M\\d|Recuperacao)$").match(e->objectName()).hasMatch() &&
+                    !e->isHidden())
+                    out.insert(e->objectName(), e->text());
+            out.insert("lblMedia", w->annualAverageLabel()->text());
+            return out;
+        };
+        const auto differences = [](const QMap<QString, QString>& want, const QMap<QString, QString>& got) {
+            QStringList out;
+            for (auto it = want.constBegin(); it != want.constEnd(); ++it)
+                if (got.value(it.key(), "(none)") != it.value())
+                    out << QStringLiteral("%1 shows \"%2\", stored \"%3\"")
+                               .arg(it.key(), got.value(it.key(), "(none)"), it.value());
+            return out.join("; ").toStdString();
+        };
+        const QMap<QString, QString> before = test::RowBytes(db(), "notas", "coddisciplina = :d", {{"d", mat}});
+
+        QMap<QString, QString> atFirstPaint;
+        test::AtFirstPaint firstPaint([](QWidget* w) { return qobject_cast<TfrmNotas*>(w) != nullptr; },
+                                      [&](QWidget* w) { atFirstPaint = shown(qobject_cast<TfrmNotas*>(w)); });
+        TfrmManutencaoNotas hub;
+        hub.show();
+        QApplication::setActiveWindow(&hub);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&hub));
+        ASSERT_TRUE(tabTo(hub.studentView()));
+        test::ModalWatch entry = test::WhenModal<TfrmNotas>([&](TfrmNotas& w) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return firstPaint.looked() > 0; })) << "the window was not painted";
+            EXPECT_EQ(differences(expected(0, 4), atFirstPaint), "") << "at the first paint";
+            EXPECT_EQ(differences(expected(0, 4), shown(&w)), "") << "once active";
+            key(Qt::Key_F3);
+            ASSERT_EQ(w.studentLabel()->text(), "Aluno: BRUNO");
+            EXPECT_EQ(differences(expected(1, 4), shown(&w)), "") << "after F3";
+            key(Qt::Key_F2);
+            ASSERT_EQ(w.studentLabel()->text(), "Aluno: ANA");
+            EXPECT_EQ(differences(expected(0, 4), shown(&w)), "") << "after F3 and F2";
+            for (int k = 1; k <= 4; ++k) {
+                auto* choice = w.findChild<QRadioButton*>(QStringLiteral("rbBimestre%1").arg(k));
+                ASSERT_TRUE(choice->isEnabled());
+                QTest::mouseClick(choice, Qt::LeftButton, {}, QPoint(6, choice->height() / 2));
+                EXPECT_EQ(differences(expected(0, k), shown(&w)), "") << "bimester " << k;
+            }
+            key(Qt::Key_Escape);
+            EXPECT_FALSE(w.isVisible());
+        });
+        test::ModalWatch chooser =
+            test::WhenModal<TfrmRelDisciplinas>([&](TfrmRelDisciplinas& d) { chooseByKeys(d, mat); });
+        key(Qt::Key_Return);
+        EXPECT_TRUE(chooser.ran());
+        EXPECT_TRUE(entry.ran());
+        EXPECT_EQ(test::ChangedBytesText(before, test::RowBytes(db(), "notas", "coddisciplina = :d", {{"d", mat}})),
+                  "");
+    }
 }
 
 // Two workstations recalculating one class: the window's recalculation waits for the class while the

@@ -1,5 +1,6 @@
 // The registry, loan and report windows driven as a user does, offscreen.
 #include "LibraryFixture.h"
+#include "support/ModalKeys.h"
 #include "support/Typing.h"
 
 #include "print/PrintSink.h"
@@ -20,7 +21,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QApplication>
 #include <QTest>
+
+#include <functional>
 
 namespace tessaly::test {
 
@@ -359,6 +363,47 @@ TEST_F(LibraryWindows, ReportsListPrintAndRefuseAnEmptyPrint) {
     ASSERT_EQ(capture.count(), 1);
     const QString line = capture.lastAs<print::TextPage>()->pageText(0).at(5);
     EXPECT_EQ(line.mid(9), "RASGADO                                      AUTOR                         EDITORA");
+}
+
+// "Novo" by F1 leaves the keyboard on the code box of the borrower's kind ("Aluno", as the window opens
+// on it): the code typed next and Enter find the borrower. "Professor" chosen by a click or by Alt+P
+// takes the keyboard to the staff member's code box, the student's box left without its question.
+TEST_F(LibraryWindows, NovoLeavesTheKeyboardOnTheBorrowersCode) {
+    const int aluno = addStudent("JOANA D'ÁVILA");
+    const int prof = addStaff("CARLA MENDES");
+    const struct {
+        const char* name;
+        std::function<void(TfrmEmprestimoLivros&)> chooseKind;
+        bool staff;
+    } cases[] = {
+        {"a student", nullptr, false},
+        {"a staff member chosen by a click",
+         [](TfrmEmprestimoLivros& w) { QTest::mouseClick(w.staffKind(), Qt::LeftButton); }, true},
+        {"a staff member chosen by Alt+P",
+         [](TfrmEmprestimoLivros& w) {
+             PressKey(&w, Qt::Key_P, Qt::AltModifier);
+             QTest::qWaitFor([&] { return w.staffKind()->isChecked(); }, 1000);  // a mnemonic clicks as it lets go
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedDialogs dialogs;
+        TfrmEmprestimoLivros w;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        PressKey(&w, Qt::Key_F1);
+        ASSERT_TRUE(w.inProgress());
+        if (c.chooseKind) c.chooseKind(w);
+        EXPECT_EQ(w.focusWidget(), (c.staff ? w.staffCode() : w.studentCode())->edit());
+        TypeKeys(&w, QString::number(c.staff ? prof : aluno));
+        PressKey(&w, Qt::Key_Return);
+        EXPECT_TRUE(dialogs.empty()) << dialogs.texts().join('|').toStdString();
+        ASSERT_TRUE(w.borrower());
+        EXPECT_EQ(w.borrower()->staff, c.staff);
+        EXPECT_EQ(w.borrower()->name, c.staff ? "CARLA MENDES" : "JOANA D'ÁVILA");
+    }
 }
 
 }  // namespace tessaly::test

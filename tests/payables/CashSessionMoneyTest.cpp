@@ -34,7 +34,7 @@ TEST_F(CashSessionMoney, APayablePaidInPartAfterItsPaymentWasJournalledAndRevers
     ASSERT_TRUE(payAsListed(db(), title, QStringLiteral("7")));
     EXPECT_EQ(close().payables, 1);  // journalled and stamped
     EXPECT_FALSE(payable(title).value("cxencerrado").isNull());
-    ASSERT_TRUE(receivables::ReversePayable(db(), title, QStringLiteral("ANA")).done());
+    ASSERT_TRUE(receivables::ReversePayable(db(), *receivables::ReadShownPayable(db(), title), QStringLiteral("ANA")).done());
 
     PartialPayment part;
     part.coddebito = title;

@@ -4,6 +4,7 @@
 #include "payables/PayableTitle.h"
 #include "payables/TfrmCadastroContasAPagar.h"
 #include "payables/TfrmEdicaoContPagar.h"
+#include "support/Workstation.h"
 #include "ui/ActionRegistry.h"
 #include "ui/CodeField.h"
 #include "ui/Grid.h"
@@ -204,6 +205,45 @@ TEST_F(PayablesFixture, EditWindowWritesTheChangesAndAnswersItsOpener) {
     EXPECT_EQ(r.value("dtpagamento").toDate(), QDate(2025, 6, 20));
     EXPECT_EQ(r.value("vlpago").toString(), "95.50");
     EXPECT_EQ(r.value("historico").toString(), "OUTRA ESTACAO");
+    delete w;
+}
+
+// Another workstation pays the title in part while the edit window shows it: what the clerk typed over the
+// title's value is not written over the paid part. He reads why and chooses: "Não" keeps the window with
+// what he typed, "Sim" leaves it; either way the title keeps what the payment stored.
+TEST_F(PayablesFixture, EditWindowWritesNothingOverATitlePaidElsewhereMeanwhile) {
+    const qint64 id = addPayable(addSupplier("GRAFICA BETA"), 0, addAccount("IMPRESSOS"), "100.00", QDate(2025, 7, 1));
+    EditOpener opener;
+    opener.setProperty("coddebito", id);
+    auto* w = new TfrmEdicaoContPagar(&opener);
+    ASSERT_TRUE(w->loaded());
+    PartialPayment part;
+    part.coddebito = id;
+    part.shown = Money::parse("100,00");
+    part.paid = Money::parse("30,00");
+    part.codmoeda = 1;
+    part.codbanco = 1;
+    part.userCode = QStringLiteral("7");
+    part.login = QStringLiteral("ANA");
+    EXPECT_EQ(AtAnotherWorkstation(shared().name(), [&part](db::Database& d) { PayInPart(d, part); }), QString());
+    const db::Row paid = payable(id);
+    lineEdit(w->binder(), "valor")->setText("150,00");
+    {
+        ScriptedDialogs dialogs;
+        dialogs.answerNo();
+        EXPECT_FALSE(w->save());
+        EXPECT_EQ(dialogs.texts(), QStringList{EditChangedText()});
+        EXPECT_EQ(lineEdit(w->binder(), "valor")->text(), "150,00");
+        EXPECT_EQ(payable(id), paid);
+    }
+    {
+        ScriptedDialogs dialogs;
+        dialogs.answerYes();
+        EXPECT_TRUE(w->save());
+        EXPECT_EQ(payable(id), paid);
+        EXPECT_EQ(payable(id).value("valor").toString(), "30.00");
+        EXPECT_EQ(opener.edited, id);
+    }
     delete w;
 }
 

@@ -141,12 +141,12 @@ TEST_F(MoneyWithoutTransactions, TheStartSaysWhichMoneyTablesItLeftAndEveryMoney
                                                  std::nullopt, "S", 1, "ADMIN"});
          }},
         {"sale: a new order", [](db::Database& d) { receivables::sales::OpenSaleOrder(d, "1"); }},
-        {"titles: delete", [](db::Database& d) { receivables::DeleteReceivable(d, 3, "ADMIN"); }},
+        {"titles: delete", [](db::Database& d) { receivables::DeleteReceivable(d, *receivables::ReadShownReceivable(d, 3), "ADMIN"); }},
         {"titles: change the value",
-         [](db::Database& d) { receivables::EditReceivableValue(d, 3, Money::parse("90,00"), "ADMIN"); }},
+         [](db::Database& d) { receivables::EditReceivableValue(d, *receivables::ReadShownReceivable(d, 3), Money::parse("90,00"), "ADMIN"); }},
         {"tuition: waiver",
          [](db::Database& d) {
-             receivables::WaiveTitle(d, 3, {"ADMIN", "1", "1", 1, 1, QDateTime(QDate(2025, 6, 16), QTime(10, 0))});
+             receivables::WaiveTitle(d, *receivables::ReadShownReceivable(d, 3), {"ADMIN", "1", "1", 1, 1, QDateTime(QDate(2025, 6, 16), QTime(10, 0))});
          }},
         {"payables: in full", [](db::Database& d) { payables::PayInFull(d, 1, Money::parse("400,00"), "1"); }},
         {"payables: in part",

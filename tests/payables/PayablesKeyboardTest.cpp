@@ -166,7 +166,7 @@ using test::ClerkWithReadTimeout;
 // again (the server's own words wait in the box's details), and nothing was, also once the server ends it.
 // The next "Baixa Total" pays the title, once.
 TEST_F(PayablesKeyboardTest, FullPaymentGivenUpOnASilentServerRecordsNothingAndTheNextOnePays) {
-    ClerkWithReadTimeout clerk(db(), shared().name(), 1);
+    ClerkWithReadTimeout clerk(db(), shared().name(), 2);
     const qint64 connection = clerk.db().scalar("select connection_id()").toLongLong();
     db().exec("create trigger zz_servidor_lento before update on contaspagar for each row set @lento = sleep(4)");
     struct DropTrigger {
@@ -175,7 +175,7 @@ TEST_F(PayablesKeyboardTest, FullPaymentGivenUpOnASilentServerRecordsNothingAndT
     } dropTrigger{db()};
 
     const QString nothingRecorded = QStringLiteral(
-        "O servidor do banco de dados demorou mais de 1 segundo para responder e esta operação foi interrompida. "
+        "O servidor do banco de dados demorou mais de 2 segundos para responder e esta operação foi interrompida. "
         "Nada dela foi gravado: tente novamente em instantes; se a demora continuar, procure o responsável pelo "
         "sistema.");
     ModalKeys modal;

@@ -5,6 +5,7 @@
 #include "print/PrintSink.h"
 #include "print/TextPage.h"
 #include "support/ModalKeys.h"
+#include "ui/BaseWindow.h"
 
 #include <QBarSeries>
 #include <QBarSet>
@@ -172,6 +173,7 @@ TEST(PreviewDialog, EnterPressesTheFocusedButton) {
         {"btnFechar", nullptr, 0, false},
     };
     const TextPage page = ThreePages();
+    tessaly::ui::ApplyApplicationLook();  // the program's file dialog for "Salvar PDF"
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         PreviewDialog dialog(page);

@@ -5,6 +5,7 @@
 #include "receivables/ReceivableTitle.h"
 #include "receivables/TfrmGeradorCarne.h"
 #include "support/ModalKeys.h"
+#include "ui/Picker.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <QApplication>
@@ -113,5 +114,54 @@ TEST_F(BookletKeyboardTest, AWrongBoxKeepsTheFocusWithOneMessage) {
         c.box->setText(c.box == w.edtQtParcelas() ? QStringLiteral("3")
                        : c.box == w.edtMensalidade() ? QStringLiteral("500,00")
                                                      : QStringLiteral("20/01/2030"));
+    }
+}
+
+// The enrolment's monthly fee is offered in "Valor da Mensalidade" however the enrolment was reached
+// (its student's code and Enter, or the question over two enrolments and the picker, by keys): "950"
+// typed over "940,00" is the fee, and the booklet stores it.
+TEST_F(BookletKeyboardTest, TheFeeTypedOverTheEnrolmentsFeeIsTheOneStored) {
+    for (const bool twoEnrolments : {false, true}) {
+        SCOPED_TRACE(twoEnrolments ? "two enrolments, the picker" : "one enrolment");
+        const Enrolment e = addSchoolEnrolment(twoEnrolments ? QStringLiteral("BIA LIMA") : QStringLiteral("ANA SOUZA"));
+        if (twoEnrolments) addEnrolment(e.codcli, e.codturma, e.codcurso);
+        db().exec("update cadmatricula set vlmensalidade = 940.00, numparcelasmensalidade = 2 where codcli = :c",
+                  {{"c", e.codcli}});
+        ModalKeys modal;
+        TfrmGeradorCarne w;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        TypeKeys(&w, QString::number(e.codcli));
+        if (twoEnrolments) {
+            modal.box("Foi encontrada mais de uma matrícula para este aluno em nossos registros. Deseja pesquisar em "
+                      "uma lista?");
+            modal.when([](QWidget* p) { return qobject_cast<ui::Picker*>(p) != nullptr; },
+                       [](QWidget* p) {
+                           PressKey(p, Qt::Key_Down);
+                           PressKey(p, Qt::Key_Return);
+                       },
+                       QStringLiteral("the enrolment picker"));
+        }
+        PressKey(&w, Qt::Key_Return);
+        modal.expectDone();
+        ASSERT_EQ(w.focusWidget(), w.edtMensalidade());
+        ASSERT_EQ(w.edtMensalidade()->text().toStdString(), "940,00");
+        TypeKeys(&w, "950");
+        PressKey(&w, Qt::Key_Return);
+        EXPECT_EQ(w.edtMensalidade()->text().toStdString(), "950,00");
+        for (int presses = 0; w.focusWidget() != w.btnGerarCarne(); ++presses) {
+            ASSERT_LT(presses, 30) << "Enter never reached \"Gerar Carnê\"";
+            PressKey(&w, Qt::Key_Return);
+        }
+        modal.box("Tem certeza de que quer gerar o carnê agora?");
+        modal.box("Carnê gerado com sucesso.");
+        modal.box("Deseja imprimir o carnê agora?", {Qt::Key_Escape});
+        PressKey(&w, Qt::Key_Return);
+        modal.expectDone();
+        const QList<ReceivableTitle> titles =
+            TitlesOfOrder(db(), db().scalar("select max(numped) from pedido").toLongLong());
+        ASSERT_EQ(titles.size(), 2);
+        for (const ReceivableTitle& t : titles) EXPECT_EQ(t.vlliq, Money::fromCents(95000)) << t.parcela.toStdString();
     }
 }

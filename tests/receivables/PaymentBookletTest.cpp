@@ -4,6 +4,7 @@
 #include "receivables/ReceivableTitle.h"
 #include "support/RoundTrips.h"
 #include "support/TestDatabase.h"
+#include "support/Workstation.h"
 
 #include <atomic>
 #include <thread>
@@ -199,6 +200,48 @@ TEST_F(PaymentBookletTest, TwoWorkstationsLeaveExactlyOneBooklet) {
     EXPECT_EQ(refused.load(), 1);
     EXPECT_EQ(count("pedido", "codcli = :c", {{"c", f.codcli}}), 1);
     EXPECT_EQ(count("contasreceber", "codcli = :c", {{"c", f.codcli}}), 12);
+}
+
+// Another workstation holds what the booklet writes past the lock wait, then lets it go: the booklet runs again
+// from the start and says what happened. The other's booklet of the same enrolment, recorded meanwhile, is
+// told as such; a try of its own given up (its flag set, then the orders' table held) was undone whole, so the
+// second run generates the booklet instead of finding its own flag.
+TEST_F(PaymentBookletTest, ABookletMetByAnotherWorkstationRunsAgainAndSaysWhatHappened) {
+    const struct {
+        const char* name;
+        const char* held;
+        bool recorded;  // the other workstation records what it wrote
+        BookletResult::Outcome outcome;
+        const char* message;
+        int orders;
+    } cases[] = {
+        {"another booklet of the enrolment", "update cadmatricula set carnegerado = 'S' where codmatricula = :m", true,
+         BookletResult::Outcome::AlreadyGenerated, "O carnê desta matrícula já foi gerado.", 0},
+        {"the orders' table", "lock tables pedido write", false, BookletResult::Outcome::Generated, "", 1},
+    };
+    const qint64 me = db().scalar("select connection_id()").toLongLong();
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Enrolment e = addSchoolEnrolment(QStringLiteral("ALUNO %1").arg(++n));
+        const BookletRequest r = requestOf(e);
+        const auto other = test::HoldUntilWaitedTwice(shared().name(), QString::fromLatin1(c.held),
+                                                      {{"m", e.codmatricula}}, me, 30000, c.recorded);
+        BookletResult result;
+        QString refused;
+        try {
+            result = GenerateBooklet(db(), r);
+        } catch (const db::DbError& error) {
+            refused = db::UserText(error);
+        }
+        ASSERT_TRUE(other->finished(30000));
+        EXPECT_EQ(refused, "");
+        EXPECT_EQ(result.outcome, c.outcome);
+        EXPECT_EQ(result.message, QString::fromUtf8(c.message));
+        EXPECT_EQ(flag(e.codmatricula), "S");
+        EXPECT_EQ(count("pedido", "codcli = :c", {{"c", e.codcli}}), c.orders);
+        EXPECT_EQ(count("contasreceber", "codcli = :c", {{"c", e.codcli}}), 12 * c.orders);
+    }
 }
 
 TEST_F(PaymentBookletTest, EnrolmentFeeIsAnOrderAndATitleZero) {

@@ -127,6 +127,21 @@ TEST_F(ReclassificationTest, WindowMovesOneTitleAtOnceOrEveryListedTitleAtClose)
 
 // The name box is typed in capitals and searches at every key: with a period that is no date, a key
 // typed in lower case says so once, as one typed in capitals does.
+// A title reclassified only as the list showed it: one reversed, received again or given another value
+// elsewhere meanwhile keeps its account, and the clerk reads why; one deleted meanwhile is said gone.
+TEST_F(ReclassificationTest, OneTitleIsReclassifiedOnlyAsTheListShowedIt) {
+    addTitles(addStudent(QStringLiteral("ANA")), 2);
+    const qint64 first = db().scalar("select min(codrec) from contasreceber").toLongLong();
+    const ShownReceivable shown = *ReadShownReceivable(db(), first);
+    db().exec("update contasreceber set vlliq = 12 where codrec = :k", {{"k", first}});
+    EXPECT_EQ(ReclassifyTitle(db(), shown, 962), ChangedMeanwhileText());
+    EXPECT_EQ(count("contasreceber", "codconta = 962"), 0);
+    EXPECT_EQ(ReclassifyTitle(db(), *ReadShownReceivable(db(), first), 962), QString());
+    EXPECT_EQ(count("contasreceber", "codconta = 962"), 1);
+    db().exec("delete from contasreceber where codrec = :k", {{"k", first}});
+    EXPECT_EQ(ReclassifyTitle(db(), shown, 961), QStringLiteral("Este título não existe mais."));
+}
+
 TEST_F(ReclassificationTest, AKeyInTheNameBoxWithAWrongPeriodWarnsOnce) {
     addTitles(addStudent("ANA SOUZA"), 1);
     TfrmRecalssificacao w;

@@ -191,6 +191,71 @@ TEST_F(TitleMaintenanceTest, ReceivableCorrectionsWriteTheChangeAndItsAuditSente
                                QStringLiteral("R$ 1.500,00 numero do lancamento: ") + k1}));
 }
 
+// Another workstation changes a title after the list showed it (received in part, given another value or
+// due date): each correction of it is refused in Portuguese, writes nothing (no audit row either), and an
+// answer the clerk typed is offered again when he repeats the correction on the title as it now stands.
+TEST_F(TitleMaintenanceTest, ACorrectionOfATitleChangedElsewhereWritesNothingAndKeepsWhatWasTyped) {
+    const struct {
+        const char* what;
+        const char* elsewhere;  // on the title :k, after the list showed it
+        std::function<void(TfrmManutencaoTitulos&, ui::ScriptedDialogs&)> correct;
+        const char* typed;  // offered again; empty: nothing is typed
+    } cases[] = {
+        {"Editar Valor, the title received in part meanwhile",
+         "update contasreceber set vlliq = 40, dtquitacao = '2025-01-10' where codrec = :k",
+         [](TfrmManutencaoTitulos& w, ui::ScriptedDialogs& d) {
+             d.answerInput("300,00");
+             w.EditarLanamento1Click();
+         },
+         "300,00"},
+        {"Alterar Vencimento, another value meanwhile", "update contasreceber set vlliq = 385 where codrec = :k",
+         [](TfrmManutencaoTitulos& w, ui::ScriptedDialogs& d) {
+             d.answerInput("20/03/2025");
+             w.AlterarVencimento1Click();
+         },
+         "20/03/2025"},
+        {"Excluir Lançamento, the title received meanwhile",
+         "update contasreceber set dtquitacao = '2025-01-10' where codrec = :k",
+         [](TfrmManutencaoTitulos& w, ui::ScriptedDialogs& d) {
+             d.answerYes();
+             w.ExcluirLanamento1Click();
+         },
+         ""},
+        {"Alterar Moeda, another due date meanwhile",
+         "update contasreceber set dtvencimento = '2025-02-20' where codrec = :k",
+         [](TfrmManutencaoTitulos& w, ui::ScriptedDialogs& d) {
+             w.AlterarMoeda1Click();
+             w.currencyList()->setCurrentIndex(w.currencyList()->findText("CARTÃO T"));
+             d.answerYes();
+             w.btnConfirmarMoedaClick();
+         },
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qint64 title = addTitle(joao_, 55, "350.00", QDate(2025, 2, 10), {});
+        TfrmManutencaoTitulos w;
+        pick(w, title);
+        db().exec(QString::fromLatin1(c.elsewhere), {{"k", title}});
+        const db::Row stored = *db().first("select * from contasreceber where codrec = :k", {{"k", title}});
+        dialogs.clear();
+        c.correct(w, dialogs);
+        EXPECT_EQ(dialogs.last().text, ChangedMeanwhileText());
+        EXPECT_EQ(*db().first("select * from contasreceber where codrec = :k", {{"k", title}}), stored);
+        EXPECT_TRUE(audit().isEmpty());
+        if (*c.typed) {
+            pick(w, title);
+            dialogs.clear();
+            dialogs.cancelInput();
+            c.correct(w, dialogs);
+            const ui::ShownDialog input = dialogs.shown().value(0);
+            EXPECT_EQ(input.kind, ui::DialogKind::Input);
+            EXPECT_EQ(input.value, QString::fromLatin1(c.typed));
+        }
+        if (HasFailure()) break;
+    }
+}
+
 TEST_F(TitleMaintenanceTest, ReceivableFiltersAndHeaderSort) {
     const qint64 bia = addStudent(QStringLiteral("BIA NUNES"));
     addTitle(bia, 77, "90.00", QDate(2025, 4, 1), {});
@@ -279,12 +344,14 @@ TEST_F(TitleMaintenanceTest, PayableListReversalAndDeletion) {
 
 TEST_F(TitleMaintenanceTest, AFailingAuditRowUndoesTheCorrection) {
     db().exec("rename table log_sistema to log_sistema_fora");
-    EXPECT_THROW(ReverseReceivable(db(), settled_, "MARIA"), db::DbError);
+    EXPECT_THROW(ReverseReceivable(db(), *ReadShownReceivable(db(), settled_), "MARIA"), db::DbError);
     db().exec("rename table log_sistema_fora to log_sistema");
     EXPECT_EQ(column(settled_, "dtquitacao").toDate(), QDate(2025, 1, 6));
     EXPECT_EQ(column(settled_, "moeda").toInt(), 901);
     // A title deleted meanwhile is refused and nothing is logged.
-    EXPECT_EQ(EditReceivableValue(db(), 999999, Money::fromReais(5), "MARIA").message, "Este título não existe mais.");
+    ShownReceivable gone;
+    gone.codrec = 999999;
+    EXPECT_EQ(EditReceivableValue(db(), gone, Money::fromReais(5), "MARIA").message, "Este título não existe mais.");
     EXPECT_EQ(count("log_sistema"), 0);
 }
 
@@ -292,12 +359,13 @@ TEST_F(TitleMaintenanceTest, TwoWorkstationsReversingOneTitleWriteOneReversal) {
     const db::ConnectionSettings server = test::TestServer(shared().name());
     std::atomic<int> ready{0};
     bool done[2] = {false, false};
+    const ShownReceivable shown = *ReadShownReceivable(db(), settled_);
     auto workstation = [&](int n) {
         db::Database station(QStringLiteral("estorno_%1").arg(n));
         const bool open = station.open(server);
         ++ready;
         while (ready.load() < 2) std::this_thread::yield();
-        if (open) done[n] = ReverseReceivable(station, settled_, QStringLiteral("MARIA")).done();
+        if (open) done[n] = ReverseReceivable(station, shown, QStringLiteral("MARIA")).done();
     };
     std::thread a(workstation, 0), b(workstation, 1);
     a.join();

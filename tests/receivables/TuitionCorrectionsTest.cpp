@@ -89,7 +89,8 @@ TEST_F(TuitionCorrectionsTest, WaiverSettlesTheTitleAndPostsAPaidPayable) {
     const WaiverContext c = waiver();
     EXPECT_EQ(WaiverNote(c),
               QStringLiteral("Mensalidade dispensada pelo usuário MARIA código 7 - quinta-feira dia 06/03/2025 às 14:07"));
-    const WaiverOutcome out = WaiveTitle(db(), codrec, c);
+    const ShownReceivable shown = *ReadShownReceivable(db(), codrec);
+    const WaiverOutcome out = WaiveTitle(db(), shown, c);
     ASSERT_TRUE(out.waived);
     EXPECT_EQ(out.value, Money::parse("412,75"));
     const auto title = db().first("select * from contasreceber where codrec = :c", {{"c", codrec}});
@@ -112,14 +113,27 @@ TEST_F(TuitionCorrectionsTest, WaiverSettlesTheTitleAndPostsAPaidPayable) {
     WaiverContext longLogin = c;
     longLogin.login = "ADMINISTRADORAS";
     const qint64 second = addBookletTitles(ana, 0, 2, 1, "100,00");
-    ASSERT_TRUE(WaiveTitle(db(), second, longLogin).waived);
+    ASSERT_TRUE(WaiveTitle(db(), *ReadShownReceivable(db(), second), longLogin).waived);
     EXPECT_EQ(db().scalar("select historico from contasreceber where codrec = :c", {{"c", second}}).toString(),
               WaiverNote(longLogin));
 
-    const WaiverOutcome again = WaiveTitle(db(), codrec, c);
+    const WaiverOutcome again = WaiveTitle(db(), shown, c);
     EXPECT_FALSE(again.waived);
     EXPECT_EQ(again.message, QStringLiteral("Este título já está quitado."));
     EXPECT_EQ(count("contaspagar"), 2);
+}
+
+// A waiver settles the title only at the value the list showed: raised elsewhere meanwhile, it is refused,
+// and no payable is posted.
+TEST_F(TuitionCorrectionsTest, AWaiverOfATitleChangedMeanwhileWaivesNothing) {
+    const qint64 codrec = addBookletTitles(addStudent("ANA"), 0, 1, 1, "412,75");
+    const ShownReceivable shown = *ReadShownReceivable(db(), codrec);
+    db().exec("update contasreceber set vlliq = 450 where codrec = :c", {{"c", codrec}});
+    const WaiverOutcome out = WaiveTitle(db(), shown, waiver());
+    EXPECT_FALSE(out.waived);
+    EXPECT_EQ(out.message, ChangedMeanwhileText());
+    EXPECT_TRUE(db().scalar("select dtquitacao from contasreceber where codrec = :c", {{"c", codrec}}).isNull());
+    EXPECT_EQ(count("contaspagar"), 0);
 }
 
 TEST_F(TuitionCorrectionsTest, TwoWorkstationsWaivingOneTitleLeaveOnePayable) {
@@ -127,12 +141,13 @@ TEST_F(TuitionCorrectionsTest, TwoWorkstationsWaivingOneTitleLeaveOnePayable) {
     const db::ConnectionSettings server = test::TestServer(shared().name());
     std::atomic<int> ready{0};
     std::atomic<int> waived{0};
+    const ShownReceivable shown = *ReadShownReceivable(db(), codrec);
     auto workstation = [&](int n) {
         db::Database station(QStringLiteral("dispensa_%1").arg(n));
         const bool open = station.open(server);
         ++ready;
         while (ready.load() < 2) std::this_thread::yield();
-        if (open && WaiveTitle(station, codrec, waiver()).waived) ++waived;
+        if (open && WaiveTitle(station, shown, waiver()).waived) ++waived;
     };
     std::thread a(workstation, 1);
     std::thread b(workstation, 2);
@@ -164,6 +179,11 @@ TEST_F(TuitionCorrectionsTest, EditingWritesOnlyWhatChangedAndRespectsTheTitlesS
     EXPECT_EQ(value(codrec), "385.00");
     EXPECT_EQ(ReadEditableTitle(db(), codrec)->dtvencimento, QDate(2025, 2, 15));
     EXPECT_EQ(SaveEditedTitle(db(), listed, listed).kind, EditOutcome::Kind::Unchanged);
+    // A value typed over one changed meanwhile is not written.
+    EditableTitle retyped = listed;
+    retyped.vlliq = Money::parse("360,00");
+    EXPECT_EQ(SaveEditedTitle(db(), listed, retyped).kind, EditOutcome::Kind::ChangedMeanwhile);
+    EXPECT_EQ(value(codrec), "385.00");
 
     // Received at the cash desk after it was listed: neither written nor deleted.
     db().exec("update contasreceber set dtquitacao = '2025-01-10' where codrec = :c", {{"c", codrec}});
@@ -178,7 +198,11 @@ TEST_F(TuitionCorrectionsTest, EditingWritesOnlyWhatChangedAndRespectsTheTitlesS
     EditableTitle fix = receivedListed;
     fix.vlliq = Money::parse("400,00");
     EXPECT_EQ(SaveEditedTitle(db(), receivedListed, fix).kind, EditOutcome::Kind::Saved);
-    EXPECT_EQ(DeleteEditedTitle(db(), receivedListed).kind, EditOutcome::Kind::Saved);
-    EXPECT_EQ(count("contasreceber"), 0);
+    // Deleted only as listed: listed before the correction, it is refused; listed again, it goes.
     EXPECT_EQ(DeleteEditedTitle(db(), receivedListed).kind, EditOutcome::Kind::ChangedMeanwhile);
+    EXPECT_EQ(count("contasreceber"), 1);
+    const EditableTitle correctedListed = *ReadEditableTitle(db(), codrec);
+    EXPECT_EQ(DeleteEditedTitle(db(), correctedListed).kind, EditOutcome::Kind::Saved);
+    EXPECT_EQ(count("contasreceber"), 0);
+    EXPECT_EQ(DeleteEditedTitle(db(), correctedListed).kind, EditOutcome::Kind::ChangedMeanwhile);
 }

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace tessaly;
@@ -204,6 +205,9 @@ TEST(ProgramStart, BadSettingsAreNamedAndStopTheStartOrFallBack) {
         {"read_timeout", "abc", StartOutcome::Connected, "padrão de 30 segundos"},
         {"read_timeout", "-5", StartOutcome::Connected, "read_timeout"},
         {"long_read_timeout", "1.5", StartOutcome::Connected, "long_read_timeout"},
+        // No whole second of lock wait fits under a read timeout of one second.
+        {"read_timeout", "1", StartOutcome::Connected, "entre 2 e 86400"},
+        {"long_read_timeout", "1", StartOutcome::Connected, "long_read_timeout"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.where) + " = " + c.value);
@@ -235,6 +239,32 @@ TEST(ProgramStart, BadSettingsAreNamedAndStopTheStartOrFallBack) {
             // Stopped before any connection was tried (none waits for a server that is not there).
             EXPECT_EQ(database.settings().host, defaults.host);
             EXPECT_EQ(database.settings().database, defaults.database);
+        }
+    }
+}
+
+// Whatever read timeouts tessaly.ini gives, a connection waits for a row or a table another workstation
+// holds a whole number of seconds, never 0 and shorter than either read timeout: a wait ends as a lock
+// conflict, never cut as a lost connection.
+TEST(ProgramStart, TheLockWaitIsNeverZeroAndShorterThanTheReadTimeouts) {
+    test::TestDatabase t(false);
+    const struct {
+        int read, longRead, wait;
+    } cases[] = {{2, 3600, 1}, {3, 3600, 1}, {4, 3600, 1}, {5, 3600, 2}, {30, 3600, 10}, {30, 4, 1}, {86400, 86400, 10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("read_timeout " + std::to_string(c.read) + ", long_read_timeout " + std::to_string(c.longRead));
+        ScratchWorkFolder work;
+        pointAtTestServer(work, t.name());
+        Settings::setValue("database/read_timeout", c.read);
+        Settings::setValue("database/long_read_timeout", c.longRead);
+        db::Database database("lock_wait_probe");
+        QStringList warnings;
+        ASSERT_EQ(shell::ConnectAtStart(database, nullptr, &warnings), shell::StartOutcome::Connected);
+        EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+        for (const char* wait : {"select @@session.lock_wait_timeout", "select @@session.innodb_lock_wait_timeout"}) {
+            const int seconds = database.scalar(QString::fromLatin1(wait)).toInt();
+            EXPECT_EQ(seconds, c.wait) << wait;
+            EXPECT_LT(seconds, std::min(c.read, c.longRead)) << wait;
         }
     }
 }

@@ -237,8 +237,11 @@ TEST(UpkeepWindow, AConnectionLostAtEachStepIsSaidAndTheLoginsConnectFinishesThe
                            [](db::Database& r) { r.scalar("select count(*) from cadbanco where sleep(30) = 0"); });
             report->start();
             ASSERT_TRUE(test::WaitForStatement(t.db(), "%sleep(30)%"));
+            // The change of the MyISAM table asks for it without waiting in the server: the start waits
+            // between its tries, its window saying so.
             QObject::connect(&watching, &QTimer::timeout, [&] {
-                if (!cut) end(runningStatement(t.db(), "ALTER TABLE `cadbanco`%"));
+                if (!cut && test::UpkeepWindowText().contains(QString::fromUtf8("aguardando outra estação")))
+                    end(upkeepConnection(t.db()));
             });
             watching.start(20);
         }

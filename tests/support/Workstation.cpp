@@ -71,7 +71,7 @@ bool WaitForConnectionEnd(db::Database& db, qint64 connection, int waitMs) {
 }
 
 std::unique_ptr<Workstation> HoldUntilWaitedTwice(const QString& database, const QString& lockSql,
-                                                  const db::Params& params, qint64 waiter, int limitMs) {
+                                                  const db::Params& params, qint64 waiter, int limitMs, bool record) {
     auto held = std::make_shared<std::atomic<bool>>(false);
     auto other = std::make_unique<Workstation>(QStringLiteral("segura_linhas"), database, [=](db::Database& d) {
         d.begin();
@@ -87,15 +87,21 @@ std::unique_ptr<Workstation> HoldUntilWaitedTwice(const QString& database, const
             const auto now = d.first(QStringLiteral("select time_ms, info from information_schema.processlist "
                                                     "where id = :id"),
                                      {{QStringLiteral("id"), waiter}});
+            // A write, or a read that locks (one that may wait for the rows held).
+            const QString info = now ? now->value(QStringLiteral("info")).toString() : QString();
             const bool writing = now && !now->value(QStringLiteral("info")).isNull() &&
-                                 !now->value(QStringLiteral("info")).toString().startsWith(QLatin1String("select"),
-                                                                                           Qt::CaseInsensitive);
+                                 (!info.startsWith(QLatin1String("select"), Qt::CaseInsensitive) ||
+                                  info.contains(QLatin1String(" for update"), Qt::CaseInsensitive) ||
+                                  info.contains(QLatin1String(" lock in share mode"), Qt::CaseInsensitive));
             const double ms = writing ? now->value(QStringLiteral("time_ms")).toDouble() : -1;
             if (writing && (last < 0 || ms < last)) ++waits;
             last = ms;
             QThread::msleep(20);
         }
-        d.rollback();
+        if (record)
+            d.commit();
+        else
+            d.rollback();
     });
     other->start();
     while (!*held && !other->finished(5)) {

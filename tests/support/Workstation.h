@@ -55,8 +55,10 @@ bool WaitForConnectionEnd(db::Database& db, qint64 connection, int waitMs = 2000
 // Another workstation, started at once: it locks the rows `lockSql` selects ("select ... for update") and
 // holds them until the connection `waiter` (its connection_id()) has waited twice for them (the first wait
 // ends as a lock conflict, the second finds them let go), or for `limitMs` at most. Returns once the rows
-// are held; the workstation ends when it lets them go (Workstation::finished).
+// are held; the workstation ends when it lets them go (Workstation::finished). With `record`, `lockSql` is a
+// write of its own (an update, a delete) that the workstation commits then instead of undoing it.
 std::unique_ptr<Workstation> HoldUntilWaitedTwice(const QString& database, const QString& lockSql,
-                                                  const db::Params& params, qint64 waiter, int limitMs = 10000);
+                                                  const db::Params& params, qint64 waiter, int limitMs = 10000,
+                                                  bool record = false);
 
 }  // namespace tessaly::test

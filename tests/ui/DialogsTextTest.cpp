@@ -54,11 +54,14 @@ TEST(DialogsText, LockConflictsAndLostConnectionsReadAsPortugueseSentences) {
         const char* code;
         const char* server;
         const char* shown;
+        const char* state = "";  // the SQLSTATE the client library gives beside the number
     } cases[] = {
         {"1213", "Deadlock found when trying to get lock; try restarting transaction",
-         "Outro usuário está alterando estes registros. Tente novamente."},
+         "Outro usuário está alterando estes registros. Tente novamente.", "40001"},
+        {"3101", "Plugin instructed the server to rollback the current transaction.",
+         "Outro usuário está alterando estes registros. Tente novamente.", "40000"},
         {"1205", "Lock wait timeout exceeded; try restarting transaction",
-         "Outro usuário está alterando estes registros. Tente novamente."},
+         "Outro usuário está alterando estes registros. Tente novamente.", "HY000"},
         {"2013", "Lost connection to server during query",
          "A conexão com o banco de dados foi interrompida e esta operação pode ter sido gravada ou não. Confira se ela "
          "foi gravada antes de tentar novamente."},
@@ -87,7 +90,7 @@ TEST(DialogsText, LockConflictsAndLostConnectionsReadAsPortugueseSentences) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
         const db::DbError e = db::DbError::fromServer(QString::fromUtf8(c.server), QStringLiteral("update x set y = 1"),
-                                                      QString::fromLatin1(c.code));
+                                                      QString::fromLatin1(c.code), QString::fromLatin1(c.state));
         EXPECT_EQ(ui::Dialogs::errorText(e).toStdString(), std::string(c.shown));
         const QString number = QString::fromLatin1(c.code);
         EXPECT_EQ(db::ServerWords(e), (number.isEmpty() ? QString() : "Erro " + number + ": ") + c.server);

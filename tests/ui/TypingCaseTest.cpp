@@ -101,9 +101,10 @@ TEST(TypingCase, OneKeyChangesTheTextOnceInTheBoxsCase) {
     }
     // A letter typed in the middle stays where it was typed, and the cursor after it.
     w.upper->setText("AC");
-    w.upper->setCursorPosition(1);
-    w.changes.clear();
     w.upper->setFocus(Qt::OtherFocusReason);
+    PressKey(&w, Qt::Key_Home);
+    PressKey(&w, Qt::Key_Right);
+    w.changes.clear();
     TypeKeys(&w, "b");
     EXPECT_EQ(w.upper->text(), "ABC");
     EXPECT_EQ(w.upper->cursorPosition(), 2);
@@ -191,7 +192,7 @@ TEST(TypingCase, AStoredValueLeftAloneCountsAsNotEdited) {
     for (const auto& e : edits) {
         SCOPED_TRACE(e.what);
         ShowText(box, "Ana.Souza@Escola.COM");
-        box->end(false);
+        PressKey(&w, Qt::Key_End);
         e.keys();
         EXPECT_EQ(box->text(), e.text);
         EXPECT_EQ(EditedSinceShown(box), e.edited);

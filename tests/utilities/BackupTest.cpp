@@ -8,19 +8,24 @@
 #include "shell/TfrmBackup.h"
 #include "shell/UtilitiesBackup.h"
 #include "students/lists/ListWindowHelpers.h"
+#include "support/Workstation.h"
 #include "ui/ActionRegistry.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryFile>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QUuid>
+
+#include <atomic>
 
 #include <sys/stat.h>
 
@@ -294,6 +299,49 @@ TEST_F(Backup, ATableWithoutTransactionsIsNamedInsteadOfSuccess) {
         << dialogs.last().text.toStdString();
     EXPECT_TRUE(dialogs.last().text.endsWith("copia_solta")) << dialogs.last().text.toStdString();
     EXPECT_TRUE(QFileInfo::exists(w.lastFolder() + "/" + databaseName() + ".sql"));
+}
+
+// Another workstation holds a table under LOCK TABLES ... WRITE through the whole backup: the dump waits for
+// it no longer than the program's own statements wait for a table (1 s at a read timeout of 3 s), then the
+// backup says which table held it, nothing of the dump is kept, and no session of the dump stays waiting.
+TEST_F(Backup, ADumpWaitsForAHeldTableNoLongerThanTheProgramAndNamesIt) {
+    std::atomic<bool> held = false, letGo = false;
+    test::Workstation holder("trava", databaseName(), [&](db::Database& d) {
+        d.exec("lock tables cadbanco write");
+        held = true;
+        QElapsedTimer holding;
+        holding.start();
+        while (!letGo && holding.elapsed() < 120000) QThread::msleep(10);
+        d.exec("unlock tables");
+    });
+    holder.start();
+    while (!held) QThread::msleep(5);
+
+    db::Database impatient("backup_impatient");
+    db::ConnectionSettings s = test::TestServer(databaseName());
+    s.host = "localhost";
+    s.readTimeoutSeconds = 3;
+    ASSERT_TRUE(impatient.open(s));
+    ASSERT_EQ(s.lockWaitSeconds(), 1);
+    Clock::setFixed(QDateTime(QDate(2012, 3, 5), QTime(14, 7, 9)));
+    dialogs.answerYes();  // "Não existe o diretório deseja criar?"
+    shell::TfrmBackup w(impatient, nullptr);
+    w.Button2Click();
+    const bool stillHeld = !holder.finished(0);
+    const int waiting = db().scalar("select count(*) from information_schema.PROCESSLIST where DB = database() and "
+                                    "INFO like 'SELECT %SQL\\_NO\\_CACHE%'")
+                            .toInt();
+    letGo = true;
+    ASSERT_TRUE(holder.finished(30000));
+
+    EXPECT_TRUE(stillHeld) << "the dump waited until the table was let go";
+    EXPECT_EQ(waiting, 0) << "a session of the dump still waits for the table";
+    EXPECT_EQ(dialogs.last().kind, ui::DialogKind::Error);
+    EXPECT_EQ(dialogs.last().text.toStdString(),
+              "Não foi possível fazer o backup do banco de dados.\r\rA tabela cadbanco está em uso em outra estação "
+              "de trabalho, e a cópia não espera por ela mais que 1 segundo. Tente novamente quando a outra estação "
+              "terminar o que está fazendo.");
+    EXPECT_TRUE(QDir(w.lastFolder()).entryList({"*.sql", "*.part"}, QDir::Files).isEmpty());
 }
 
 TEST_F(Backup, ThePrivateServerKeepsItsPasswordToItsOwner) {

@@ -4,6 +4,7 @@
 #include "shell/UtilitiesUpdate.h"
 #include "support/Workstation.h"
 
+#include <QApplication>
 #include <QMainWindow>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -218,21 +219,22 @@ TEST_F(DatabaseUpdate, AScriptLineLongerThanTheReadTimeoutRunsToItsEnd) {
 }
 
 // A table whose conversion keeps the server busy longer than the program's read timeout (shortened in its
-// settings file to 1 s) is converted to its end under the long timeout, not given up as lost.
+// settings file to 2 s, the least it takes) is converted to its end under the long timeout, not given up as
+// lost.
 TEST_F(DatabaseUpdate, ATableConversionLongerThanTheReadTimeoutRunsToItsEnd) {
-    Settings::setValue("database/read_timeout", 1);
+    Settings::setValue("database/read_timeout", 2);
     db::Database program(QStringLiteral("converte_leitura_curta"));
     ASSERT_TRUE(program.open(db::ConnectionSettings::fromFiles(test::TestServer(databaseName()))));
-    ASSERT_EQ(program.settings().readTimeoutSeconds, 1);
+    ASSERT_EQ(program.settings().readTimeoutSeconds, 2);
     db().exec("create table zz_grande (a int, b varchar(20)) engine=MyISAM");
-    db().exec("insert into zz_grande select seq, 'abcdefghij' from seq_1_to_1200000");
+    db().exec("insert into zz_grande select seq, 'abcdefghij' from seq_1_to_3000000");
     const shell::EngineConversion conversion = shell::ConvertTablesToInnoDB(program);
     EXPECT_TRUE(conversion.failed.isEmpty()) << conversion.failed.join('|').toStdString();
     EXPECT_EQ(db().scalar("select engine from information_schema.tables where table_schema = database() "
                           "and table_name = 'zz_grande'")
                   .toString(),
               "InnoDB");
-    EXPECT_EQ(db().scalar("select count(*) from zz_grande").toInt(), 1200000);
+    EXPECT_EQ(db().scalar("select count(*) from zz_grande").toInt(), 3000000);
 }
 
 // A line ends the script's session itself (KILL CONNECTION_ID(), which answers 1927) inside its
@@ -250,12 +252,14 @@ TEST_F(DatabaseUpdate, AScriptWhoseSessionEndsOrThatLeavesATransactionOpenLosesN
     shell::ScriptRun run = shell::RunUpdateScript(db(), nullptr);
     EXPECT_EQ(run.statements, 5);
     EXPECT_EQ(run.failed, 3);
-    ASSERT_EQ(run.errors.size(), 2) << run.errors.join('|').toStdString();
+    ASSERT_EQ(run.errors.size(), 3) << run.errors.join('|').toStdString();
     EXPECT_TRUE(run.errors.at(0).startsWith(
         QString::fromUtf8("linha 3: A sessão com o banco de dados terminou (erro 1927): uma transação que ainda "
                           "estivesse aberta nela foi desfeita pelo servidor")))
         << run.errors.at(0).toStdString();
     EXPECT_EQ(run.errors.at(1).toStdString(),
+              "linhas 1 e 2: desfeitas, com a transação que estava aberta quando a sessão terminou");
+    EXPECT_EQ(run.errors.at(2).toStdString(),
               "linha 4 em diante: não executadas, pois a conexão do script com o banco de dados terminou");
     EXPECT_EQ(db().scalar("select count(*) from zz_antes").toInt(), 0);
     EXPECT_FALSE(tableExists("zz_depois"));
@@ -273,6 +277,135 @@ TEST_F(DatabaseUpdate, AScriptWhoseSessionEndsOrThatLeavesATransactionOpenLosesN
         (QStringList{kRecordOpen, QString::fromUtf8("O script terminou com uma transação aberta, que foi desfeita "
                                                     "(ROLLBACK): as alterações feitas nela não foram gravadas.")}));
     EXPECT_EQ(db().scalar("select count(*) from zz_antes").toInt(), 0);
+}
+
+// A script written as one transaction meets another workstation in its middle: at line 5 the server
+// undoes its transaction to end a deadlock. The script stops there: nothing of the transaction is stored
+// and nothing runs outside it; the report names the line refused, the lines undone and those not run.
+TEST_F(DatabaseUpdate, AScriptTransactionTheServerUndoesStopsThereAndNamesWhatItUndidAndDidNotRun) {
+    db().exec("create table zz_conta (id int primary key, v int) engine=InnoDB");
+    db().exec("insert into zz_conta values (1, 0), (2, 0)");
+    db().exec("create table zz_log (n int) engine=InnoDB");
+    db().exec("create table zz_outra (n int) engine=InnoDB");
+    publish(
+        "insert into zz_log values (1)\n"
+        "START TRANSACTION\n"
+        "insert into zz_log values (3)\n"
+        "update zz_conta set v = v + 1 where id = 1\n"
+        "update zz_conta set v = v + 1 where id = 2\n"
+        "insert into zz_log values (6)\n"
+        "insert into zz_log values (7)\n"
+        "insert into zz_log values (8)\n"
+        "insert into zz_log values (9)\n"
+        "COMMIT\n");
+    // The other workstation holds row 2 and, once the script waits for it, asks for the script's row 1. Its
+    // transaction has written more, so the server undoes the script's.
+    std::atomic<bool> holding{false};
+    test::Workstation other(QStringLiteral("impasse"), databaseName(), [&holding](db::Database& w) {
+        db::Transaction transaction(w);
+        w.exec("insert into zz_outra select seq from seq_1_to_200");
+        w.exec("update zz_conta set v = v + 10 where id = 2");
+        holding = true;
+        if (!test::WaitForStatement(w, "update zz_conta set v = v + 1 where id = 2%", 20000)) return;
+        w.exec("update zz_conta set v = v + 10 where id = 1");
+        transaction.commit();
+    });
+    other.start();
+    for (int tries = 0; tries < 1000 && !holding; ++tries) QThread::msleep(10);
+    ASSERT_TRUE(holding.load());
+    const shell::ScriptRun run = shell::RunUpdateScript(db(), nullptr);
+    ASSERT_TRUE(other.finished(30000));
+    EXPECT_EQ(other.error(), QString());
+    EXPECT_EQ(db().scalar("select group_concat(n order by n) from zz_log").toString(), "1");
+    EXPECT_EQ(db().scalar("select group_concat(v order by id) from zz_conta").toString(), "10,10");
+    EXPECT_EQ(run.statements, 10);
+    EXPECT_EQ(run.failed, 6);
+    ASSERT_EQ(run.errors.size(), 3) << run.errors.join('|').toStdString();
+    EXPECT_TRUE(run.errors.at(0).startsWith(QString::fromUtf8(
+        "linha 5: O servidor recusou o comando (erro 1213), pois outra estação de trabalho estava usando os mesmos "
+        "registros, e com isso desfez a transação que estava aberta")))
+        << run.errors.at(0).toStdString();
+    EXPECT_EQ(run.errors.at(1).toStdString(),
+              "linhas 2 a 4: desfeitas, pois o servidor desfez a transação em que estavam");
+    EXPECT_EQ(run.errors.at(2).toStdString(),
+              "linha 6 em diante: não executadas, pois a transação do script foi desfeita na linha 5");
+    ASSERT_EQ(dialogs.count(), 1);
+    for (const QString& error : run.errors) EXPECT_TRUE(dialogs.last().text.contains(error)) << error.toStdString();
+    EXPECT_FALSE(dialogs.last().text.contains("Deadlock")) << dialogs.last().text.toStdString();
+    EXPECT_TRUE(dialogs.last().details.contains("linha 5: Erro 1213: Deadlock found"))
+        << dialogs.last().details.toStdString();
+}
+
+// A line that alters a table another workstation is reading (a report: the table's metadata lock) waits as
+// long as the script's session allows, under its long read timeout, much longer than the program's own
+// waits (shortened here to 2 s): it lands once the report ends, and the lines after it run. A report that
+// outlasts that wait is said in Portuguese, as another workstation using the table, and the script stops
+// there: the lines that may need the column do not run.
+TEST_F(DatabaseUpdate, AScriptLineWaitsForATableInUseAsLongAsItsSessionAllowsOrStopsTheScriptThere) {
+    Settings::setValue("database/read_timeout", 5);
+    const struct {
+        const char* what;
+        int longReadTimeout;  // the session waits under half of it
+        bool lands;
+    } cases[] = {
+        {"the session waits longer than the report reads", 3600, true},
+        {"the report reads longer than the session waits", 5, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Settings::setValue("database/long_read_timeout", c.longReadTimeout);
+        db::Database program(QStringLiteral("atualiza_espera"));
+        ASSERT_TRUE(program.open(db::ConnectionSettings::fromFiles(test::TestServer(databaseName()))));
+        ASSERT_EQ(program.settings().lockWaitSeconds(), 2);
+        db().exec("create table zz_lida (a int) engine=InnoDB");
+        db().exec("insert into zz_lida values (1)");
+        publish(
+            "alter table zz_lida add column b int\n"
+            "insert into zz_lida (a, b) values (2, 3)\n"
+            "create table zz_depois (a int)\n");
+        test::Workstation report(QStringLiteral("relatorio"), databaseName(),
+                                 [](db::Database& w) { w.read("select a, sleep(4) from zz_lida"); });
+        report.start();
+        ASSERT_TRUE(test::WaitForStatement(db(), "select a, sleep(4) from zz_lida%"));
+        dialogs.clear();
+        // Meanwhile the program keeps its window painted, showing the line that waits.
+        QString shown;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&shown] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QProgressDialog*>(w); box && box->isVisible()) shown = box->labelText();
+        });
+        watch.start(100);
+        const shell::ScriptRun run = shell::RunUpdateScript(program, nullptr);
+        watch.stop();
+        ASSERT_TRUE(report.finished(30000));
+        EXPECT_TRUE(shown.startsWith(QString::fromUtf8("Executando o script de atualização: linha 1 de 3")))
+            << shown.toStdString();
+        if (c.lands) {
+            EXPECT_EQ(run.failed, 0) << run.errors.join('|').toStdString();
+            EXPECT_EQ(dialogs.texts(), QStringList{kSuccess});
+            EXPECT_EQ(db().scalar("select group_concat(concat(a, '/', coalesce(b, '-')) order by a) from zz_lida")
+                          .toString(),
+                      "1/-,2/3");
+            EXPECT_TRUE(tableExists("zz_depois"));
+        } else {
+            EXPECT_EQ(run.failed, 3);
+            ASSERT_EQ(run.errors.size(), 2) << run.errors.join('|').toStdString();
+            EXPECT_TRUE(run.errors.at(0).startsWith(QString::fromUtf8(
+                "linha 1: outra estação de trabalho está usando a tabela ou os registros deste comando")))
+                << run.errors.at(0).toStdString();
+            EXPECT_FALSE(run.errors.at(0).contains(db::LockConflictMessage()));
+            EXPECT_EQ(run.errors.at(1).toStdString(),
+                      "linha 2 em diante: não executadas, pois o script parou na linha 1");
+            EXPECT_EQ(db().scalar("select count(*) from information_schema.columns where table_schema = database() "
+                                  "and table_name = 'zz_lida' and column_name = 'b'")
+                          .toInt(),
+                      0);
+            EXPECT_FALSE(tableExists("zz_depois"));
+        }
+        db().exec("drop table if exists zz_lida, zz_depois");
+        if (HasFailure()) break;
+    }
 }
 
 // Each setting of the session a line of the script may make lasts for the script's next lines, and never

@@ -15,7 +15,10 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+
+#include <atomic>
 
 using namespace tessaly;
 using namespace utilitiestest;
@@ -263,6 +266,62 @@ TEST_F(Executor, AnEndedSessionIsSaidAndNothingPassesForRecorded) {
         if (HasFailure()) break;
     }
     DropAdministratorSessionTables(db());
+}
+
+// Another workstation deadlocks with his transaction, and the server undoes it. The window says so in
+// Portuguese, with the statements it undid (the server's words in the box's details); nothing of the
+// transaction is stored, a COMMIT he sends then says that it recorded nothing, and his next statement runs
+// on its own. All by keys.
+TEST_F(Executor, ATransactionTheServerUndoesIsSaidWithWhatItUndidAndACommitAfterItRecordsNothing) {
+    db().exec("create table zz_conta (id int primary key, v int) engine=InnoDB");
+    db().exec("insert into zz_conta values (1, 0), (2, 0)");
+    db().exec("create table zz_outra (n int) engine=InnoDB");
+    shell::TfrmExecutorComando w(db(), nullptr);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    typeAndRun(w, "START TRANSACTION");
+    typeAndRun(w, "update zz_conta set v = 5 where id = 1");
+    // Row 2 held elsewhere by a transaction that has written more: once he waits for it, it asks for his row 1.
+    std::atomic<bool> holding{false};
+    tessaly::test::Workstation other(QStringLiteral("impasse"), databaseName(), [&holding](db::Database& o) {
+        db::Transaction transaction(o);
+        o.exec("insert into zz_outra select seq from seq_1_to_200");
+        o.exec("update zz_conta set v = v + 10 where id = 2");
+        holding = true;
+        if (!tessaly::test::WaitForStatement(o, "update zz_conta set v = 5 where id = 2%", 20000)) return;
+        o.exec("update zz_conta set v = v + 10 where id = 1");
+        transaction.commit();
+    });
+    other.start();
+    for (int tries = 0; tries < 1000 && !holding; ++tries) QThread::msleep(10);
+    ASSERT_TRUE(holding.load());
+    typeAndRun(w, "update zz_conta set v = 5 where id = 2");
+    ASSERT_TRUE(other.finished(30000));
+    EXPECT_EQ(other.error(), QString());
+    ASSERT_EQ(dialogs.count(), 1) << dialogs.texts().join('|').toStdString();
+    EXPECT_EQ(dialogs.last().caption, "Atenção");
+    EXPECT_EQ(dialogs.last().text.toStdString(),
+              "O servidor recusou o comando (erro 1213), pois outra estação de trabalho estava usando os mesmos "
+              "registros, e com isso desfez a transação que estava aberta: nada do que foi feito nela foi gravado, e "
+              "os comandos seguintes já não estão dentro de uma transação.\rDesfeitos com a transação, sem nada "
+              "gravado:\r1. START TRANSACTION\r2. update zz_conta set v = 5 where id = 1");
+    EXPECT_TRUE(dialogs.last().details.contains("Erro 1213: Deadlock found")) << dialogs.last().details.toStdString();
+    EXPECT_EQ(db().scalar("select group_concat(v order by id) from zz_conta").toString(), "10,10");
+
+    dialogs.clear();
+    typeAndRun(w, "COMMIT");
+    ASSERT_EQ(dialogs.count(), 1);
+    EXPECT_EQ(dialogs.last().text, db::TypedSession::CommitWithoutTransactionText());
+    EXPECT_EQ(db().scalar("select group_concat(v order by id) from zz_conta").toString(), "10,10");
+
+    dialogs.clear();
+    typeAndRun(w, "update zz_conta set v = 7 where id = 1");
+    typeAndRun(w, "COMMIT");
+    EXPECT_TRUE(dialogs.empty()) << dialogs.texts().join('|').toStdString();
+    EXPECT_EQ(db().scalar("select group_concat(v order by id) from zz_conta").toString(), "7,10");
+    QTest::mouseClick(w.btnFechar(), Qt::LeftButton);
+    db().exec("drop table zz_conta, zz_outra");
 }
 
 // Closing the window while his session holds a transaction with work in it (BEGIN, or autocommit off)

@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -31,6 +32,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -555,4 +557,133 @@ TEST_F(FirstKeys, EveryMenuWindowOpensWithTheKeyboardOnABox) {
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n")).toStdString();
     EXPECT_GE(tried, 80) << "the menu's windows were not reached";
     EXPECT_GE(typed, 10) << "no window took the letters typed as it opened";
+}
+
+namespace firstkeys {
+
+// A box the user types letters or digits into (an edit, a number box, an editable drop-down, a text).
+bool TakesTyping(const QWidget* w) {
+    if (!w || !w->isVisible() || !w->isEnabled()) return false;
+    if (const auto* line = qobject_cast<const QLineEdit*>(w)) return !line->isReadOnly();
+    if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(w)) return !spin->isReadOnly();
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(w)) return !plain->isReadOnly();
+    if (const auto* rich = qobject_cast<const QTextEdit*>(w)) return !rich->isReadOnly();
+    if (const auto* combo = qobject_cast<const QComboBox*>(w)) return combo->isEditable();
+    return false;
+}
+
+QString Describe(const QWidget* w) {
+    return w ? QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + w->objectName()
+             : QStringLiteral("nothing");
+}
+
+// The window's "Novo" button, when it offers one now.
+QPushButton* NewButton(QDialog* window) {
+    for (QPushButton* b : window->findChildren<QPushButton*>(QStringLiteral("btnNovo")))
+        if (b->window() == window && b->isVisible() && b->isEnabled()) return b;
+    return nullptr;
+}
+
+// Leaves what "Novo" began (its rows deleted): "Cancelar" when the window offers it, its question
+// answered Yes; the command run itself, no box left.
+void CancelNew(QDialog* window, ui::ScriptedDialogs& dialogs) {
+    for (const char* name : {"btnCancelar", "btnCancel"})
+        for (QPushButton* b : window->findChildren<QPushButton*>(QString::fromLatin1(name)))
+            if (b->window() == window && b->isVisible() && b->isEnabled()) {
+                dialogs.answerYes();
+                b->click();
+                return;
+            }
+}
+
+// Closes the windows a step opens over `window` (a picker) while it lives.
+class CloseOthers {
+public:
+    explicit CloseOthers(QDialog* window) {
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, [window] {
+            if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget()); other && other != window)
+                other->reject();
+        });
+        timer_.start();
+    }
+
+private:
+    QTimer timer_;
+};
+
+}  // namespace firstkeys
+
+// "Novo", in every window of the menu that offers it, leaves the keyboard on a box the user types in
+// (the first thing of the new row to type), not on a choice, a button or nowhere.
+TEST_F(FirstKeys, EveryNovoLeavesTheKeyboardOnABoxToTypeIn) {
+    QStringList faults;
+    int tried = 0;
+    eachMenuWindow([&](const QString& key, QDialog* window, ui::ScriptedDialogs& dialogs) {
+        QApplication::setActiveWindow(window);
+        if (!QTest::qWaitForWindowActive(window)) return;
+        QPushButton* novo = firstkeys::NewButton(window);
+        if (!novo) return;
+        ++tried;
+        const firstkeys::CloseOthers closer(window);
+        QTest::mouseClick(novo, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QWidget* focus = QApplication::focusWidget();
+        // A box's own parts (a number box's edit, a drop-down's) count as the box.
+        while (focus && !firstkeys::TakesTyping(focus) && focus->parentWidget() &&
+               firstkeys::TakesTyping(focus->parentWidget()))
+            focus = focus->parentWidget();
+        if (window->isVisible() && (!focus || focus->window() != window || !firstkeys::TakesTyping(focus)))
+            faults << key + QStringLiteral(": after \"Novo\" the keyboard is on ") + firstkeys::Describe(focus) +
+                          QStringLiteral(" (boxes: ") + dialogs.texts().join(QStringLiteral(" | ")) + ")";
+        if (window->isVisible()) firstkeys::CancelNew(window, dialogs);
+    });
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n")).toStdString();
+    EXPECT_GE(tried, 20) << "the windows' \"Novo\" were not reached";
+}
+
+// Every box of a new row that holds a value the program put there (a default, a date, a number), reached
+// by the keyboard as the user goes ("Novo", then Enter from box to box), takes the value typed over it:
+// the box holds what was typed, not what it held with the typing after it. Every registry of the menu.
+TEST_F(FirstKeys, EveryRegistryTakesWhatIsTypedOverTheValuesOfANewRow) {
+    QStringList faults;
+    int typedOver = 0;
+    eachMenuWindow([&](const QString& key, QDialog* window, ui::ScriptedDialogs& dialogs) {
+        auto* registry = qobject_cast<ui::RegistryWindow*>(window);
+        if (!registry || !firstkeys::NewButton(window)) return;
+        QApplication::setActiveWindow(window);
+        if (!QTest::qWaitForWindowActive(window)) return;
+        // A window a box's step opens (a picker) is closed; its boxes are answered No.
+        const firstkeys::CloseOthers closer(window);
+        QTest::mouseClick(firstkeys::NewButton(window), Qt::LeftButton);
+        QList<QWidget*> visited;
+        for (int step = 0; step < 40 && registry->isEditing(); ++step) {
+            QWidget* box = QApplication::focusWidget();
+            while (box && !firstkeys::TakesTyping(box) && box->parentWidget() &&
+                   firstkeys::TakesTyping(box->parentWidget()))
+                box = box->parentWidget();
+            if (!box || box->window() != window || visited.contains(box)) break;
+            visited << box;
+            auto* line = qobject_cast<QLineEdit*>(box);
+            auto* spin = qobject_cast<QAbstractSpinBox*>(box);
+            if (qobject_cast<QDateTimeEdit*>(box)) spin = nullptr;  // a date box is typed part by part
+            const QString held = line ? line->displayText() : spin ? spin->text() : QString();
+            const bool masked = line && !line->inputMask().isEmpty();
+            QString typed = held;
+            if (masked) typed.remove(QRegularExpression(QStringLiteral("[^0-9A-Za-z]")));
+            if ((line || spin) && !typed.trimmed().isEmpty() && firstkeys::TakesTyping(box)) {
+                ++typedOver;
+                test::TypeKeys(window, typed);
+                const QString now = line ? line->displayText() : spin->text();
+                if (now != held)
+                    faults << key + QStringLiteral(" / ") + firstkeys::Describe(box) +
+                                  QStringLiteral(": \"%1\" typed over \"%2\" left \"%3\"").arg(typed, held, now);
+            }
+            test::PressKey(window, Qt::Key_Return);
+            QCoreApplication::processEvents();
+        }
+        if (window->isVisible() && registry->isEditing()) firstkeys::CancelNew(window, dialogs);
+    });
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n")).toStdString();
+    EXPECT_GE(typedOver, 10) << "no value of a new row was typed over";
 }

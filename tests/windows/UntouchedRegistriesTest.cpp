@@ -7,7 +7,7 @@
 // close (what a way leaves editing is cancelled), and the window left by "Sair". The keys do it where
 // the buttons show them on every other kind of row, the mouse otherwise. A save may change only the
 // columns listed beside the table, each with the rule that asks for it.
-#include "ProgramWindowsFixture.h"
+#include "RegistryCases.h"
 #include "core/Clock.h"
 #include "shell/SingleRowWindow.h"
 #include "support/ModalKeys.h"
@@ -38,16 +38,9 @@
 
 using namespace tessaly;
 using test::Stored;
+using test::WindowCase;
 
 namespace {
-
-// The key of the stored row of each case, and of the rows it links to (a supplier, an account...).
-constexpr int kRow = 9001;
-constexpr int kLink = 9101;
-constexpr int kNoSuchCode = 9199;  // a code no list holds
-const QString kStudentName = QStringLiteral("ALUNA DAS MENSAGENS");
-
-QVariant Null() { return QVariant(QMetaType(QMetaType::QString)); }
 
 // The ways out of a window editing a row: its save, its cancel, Esc and the window system's close
 // (Alt+F4, the title bar's button).
@@ -56,18 +49,6 @@ const struct {
     Way way;
     const char* name;
 } kWays[] = {{Way::Save, "Salvar"}, {Way::Cancel, "Cancelar"}, {Way::Escape, "Esc"}, {Way::WindowSystem, "fechar pela janela"}};
-
-// One window and how a user reaches its row.
-struct WindowCase {
-    QString window;  // the class the menu opens
-    QString table;
-    QString key;                // the key column; empty: the table holds one row without a key
-    db::Row fixed = {};         // on every kind of row: what lists the row and what it links to
-    db::Row filled = {};        // where a kind leaves the column empty: what the search or a save needs
-    QString searchColumn = {};  // whose first letters are typed in the search box
-    QString searchText = {};    // or this text
-    std::function<void(QDialog*)> prepare = {};  // before the search (a filter chosen)
-};
 
 // What a save may change in a row nobody edited, and why.
 enum class May {
@@ -166,22 +147,6 @@ QString Breach(const Declared& d, const QString& before, const QString& after) {
     }
 }
 
-bool LooksEmpty(const QVariant& v) {
-    if (!v.isValid() || v.isNull()) return true;
-    const QString s = v.toString().trimmed();
-    return s.isEmpty() || s == QLatin1String("0") || s.startsWith(QLatin1String("0000-00-00"));
-}
-
-// The first letters of a stored text a user types to find it: up to four, ASCII only.
-QString FirstLetters(const QString& text) {
-    QString out;
-    for (const QChar c : text) {
-        if (c.unicode() >= 128 || !c.isLetterOrNumber() || out.size() == 4) break;
-        out += c;
-    }
-    return out;
-}
-
 // A button pressed by its key when its caption shows it and keys are wanted, by the mouse otherwise.
 void Press(QWidget* window, QPushButton* button, int key, bool byKey) {
     const QString shown = QStringLiteral("[%1]").arg(QKeySequence(key).toString());
@@ -189,12 +154,6 @@ void Press(QWidget* window, QPushButton* button, int key, bool byKey) {
         test::PressKey(window, key);
     else
         QTest::mouseClick(button, Qt::LeftButton);
-}
-
-void ClickTab(QTabWidget* tabs, QWidget* page) {
-    const int index = tabs->indexOf(page);
-    if (index < 0 || tabs->currentIndex() == index) return;
-    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(index).center());
 }
 
 // The tables whose checksums differ.
@@ -207,36 +166,8 @@ QStringList ChangedTables(const QMap<QString, QString>& before, const QMap<QStri
     return out;
 }
 
-class UntouchedRegistries : public test::ProgramWindowsFixture {
+class UntouchedRegistries : public test::RegistryCasesFixture {
 protected:
-    static db::Database& db() { return database_->db(); }
-
-    QString where(const WindowCase& c, bool self) const {
-        if (c.key.isEmpty()) return self ? QStringLiteral("1 = 1") : QStringLiteral("1 = 0");
-        return db::Identifier(c.key) + (self ? QStringLiteral(" = :k") : QStringLiteral(" <> :k"));
-    }
-
-    // The row of `kind` stored for the case (the table's one row replaced for a single-row window).
-    db::Row store(const WindowCase& c, Stored kind, const QVariant& key) {
-        db::Row fixed = c.fixed;
-        if (!c.key.isEmpty()) fixed.insert(c.key, key);
-        if (c.key.isEmpty()) db().exec(QStringLiteral("delete from ") + db::Identifier(c.table));
-        db::Row written = test::StoreUnusualRow(db(), c.table, kind, fixed);
-        bool again = false;
-        for (auto it = c.filled.constBegin(); it != c.filled.constEnd(); ++it) {
-            for (auto w = written.constBegin(); w != written.constEnd(); ++w)
-                if (w.key().compare(it.key(), Qt::CaseInsensitive) == 0 && LooksEmpty(w.value())) {
-                    fixed.insert(it.key(), it.value());
-                    again = true;
-                }
-        }
-        if (again) {
-            if (c.key.isEmpty()) db().exec(QStringLiteral("delete from ") + db::Identifier(c.table));
-            written = test::StoreUnusualRow(db(), c.table, kind, fixed);
-        }
-        return written;
-    }
-
     // What the user does in the window: the row chosen, "Editar", then the way out; whatever the way
     // left open is cancelled and the window left by "Sair". The faults met, in words.
     QStringList use(QDialog* window, const WindowCase& c, const db::Row& written, const QVariant& key, bool byKey,
@@ -278,43 +209,10 @@ protected:
         auto* registry = qobject_cast<ui::RegistryWindow*>(window);
         if (!registry) return {QStringLiteral("neither a registry nor a single-row window")};
         using B = ui::RegistryWindow::Button;
-        const QString keyName = ui::ResultName(c.key);
-        // The row found in the list by its first letters, clicked and opened with Enter, as a user picks it.
-        const auto choose = [&]() -> QString {
-            ClickTab(registry->tabs(), registry->listPage());
-            QLineEdit* search = registry->searchEdit();
-            QString typed = c.searchText;
-            if (typed.isEmpty() && !c.searchColumn.isEmpty())
-                typed = FirstLetters(ui::RowValue(written, c.searchColumn).toString());
-            if (search->isVisible() && !typed.isEmpty()) {
-                QTest::mouseClick(search, Qt::LeftButton);
-                test::PressKey(window, Qt::Key_A, Qt::ControlModifier);
-                test::PressKey(window, Qt::Key_Delete);
-                test::TypeKeys(window, typed);
-            }
-            ui::QueryModel* model = registry->listModel();
-            model->fetchAll();
-            int found = -1;
-            for (int r = 0; r < model->rowCount() && found < 0; ++r)
-                if (model->value(r, keyName).toString() == key.toString()) found = r;
-            if (found < 0) return QStringLiteral("the row is not in the list after typing \"%1\"").arg(typed);
-            QTableView* view = registry->listView();
-            int column = 0;
-            while (column < model->columnCount() - 1 && view->isColumnHidden(column)) ++column;
-            const QModelIndex index = model->index(found, column);
-            view->scrollTo(index);
-            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
-            if (view->currentIndex().row() != found || window->focusWidget() != view)
-                return QStringLiteral("a click on the row did not put the list on it");
-            test::PressKey(window, Qt::Key_Return);
-            if (!registry->hasRow() || registry->currentKey().toString() != key.toString())
-                return QStringLiteral("Enter on the row did not show it");
-            return {};
-        };
-
         if (c.prepare) c.prepare(window);
         const int before = dialogs.count();
-        if (const QString f = choose(); !f.isEmpty()) return {f + QStringLiteral(": ") + said(before)};
+        if (const QString f = chooseRow(registry, c, written, key); !f.isEmpty())
+            return {f + QStringLiteral(": ") + said(before)};
         Press(window, registry->button(B::Edit), Qt::Key_F2, byKey);
         if (!registry->isEditing()) return {QStringLiteral("\"Editar\" did not edit: ") + said(before)};
         leave(registry->button(B::Save), Qt::Key_F5, registry->button(B::Cancel), [registry] { return registry->isEditing(); });
@@ -324,188 +222,22 @@ protected:
 
     // Opens the window as the menu does and runs `use` in it; the faults met.
     QStringList openAndUse(const WindowCase& c, const db::Row& written, const QVariant& key, bool byKey, Way way) {
-        QStringList faults;
         ui::ScriptedDialogs dialogs;  // questions get No, as a user leaving the row alone answers
-        bool used = false;
-        QElapsedTimer clock;
-        clock.start();
-        QTimer driver;
-        driver.setInterval(10);
-        QObject::connect(&driver, &QTimer::timeout, [&] {
-            QPointer<QDialog> window = ui::ActionRegistry::currentInstance(c.window);
-            QWidget* modal = QApplication::activeModalWidget();
-            if (window && modal && modal != window && modal->isVisible()) {
-                // Nothing else should open over a row nobody edits.
-                faults << QStringLiteral("a window opened over it: %1 \"%2\" %3")
-                              .arg(QString::fromLatin1(modal->metaObject()->className()), modal->windowTitle(),
-                                   test::BoxText(modal));
-                if (auto* other = qobject_cast<QDialog*>(modal)) other->reject();
-                return;
-            }
-            if (clock.elapsed() > 30000 && window) {
-                driver.stop();
-                faults << QStringLiteral("the window was still open after 30 s");
-                window->QDialog::done(QDialog::Rejected);
-                return;
-            }
-            if (used || !window || !window->isVisible() || modal != window) return;
-            used = true;
-            QApplication::setActiveWindow(window);
-            const QStringList met = use(window, c, written, key, byKey, way, dialogs);
-            faults << met;
-            if (window && window->isVisible()) {
-                if (met.isEmpty()) faults << QStringLiteral("\"Sair\" did not close the window");
-                window->QDialog::done(QDialog::Rejected);
-            }
+        return test::OpenAsTheMenuDoes(c.window, [&](QDialog* window) {
+            QStringList met = use(window, c, written, key, byKey, way, dialogs);
+            if (window && window->isVisible() && met.isEmpty())
+                met << QStringLiteral("\"Sair\" did not close the window");
+            return met;
         });
-        driver.start();
-        const bool opened = ui::ActionRegistry::openWindow(c.window, nullptr);
-        driver.stop();
-        if (!opened)
-            faults << QStringLiteral("the window is not registered");
-        else if (!used)
-            faults << QStringLiteral("the window was never shown");
-        return faults;
     }
-
-    // Rows the cases link to, the single-row tables as they were, and the cases' rows removed afterwards.
-    void SetUp() override {
-        test::ProgramWindowsFixture::SetUp();
-        for (const char* table : {"cadempresa", "cadparametos"})
-            kept_.insert(table, db().rows(QStringLiteral("select * from ") + table));
-        db().exec(
-            "replace into cadfornec (codfornec, fornecedor, fantasia) values (:k, 'FORNECEDOR DOS TESTES', "
-            "'FORNECEDOR')",
-            {{"k", kLink}});
-        db().exec(
-            "replace into cadcontagerencial (codconta, descricao, codgrupoconta, despesa) values (:k, 'CONTA DOS "
-            "TESTES', 1, 'S')",
-            {{"k", kLink}});
-        db().exec("replace into caddepartamento (coddepto, departamento) values (:k, 'DEPARTAMENTO DOS TESTES')",
-                  {{"k", kLink}});
-        db().exec(
-            "replace into caddisciplinahistorico (coddisciplinah, disciplinah, tipo, ordem) values (:k, 'DISCIPLINA "
-            "DOS TESTES', "
-            "'Base Nacional Comum', 1)",
-            {{"k", kLink}});
-        db().exec("replace into cadcliente (codcli, cliente) values (:k, :n)", {{"k", kLink}, {"n", kStudentName}});
-    }
-
-    void TearDown() override {
-        for (const WindowCase& c : cases())
-            if (!c.key.isEmpty())
-                db().exec(QStringLiteral("delete from %1 where %2 in (:a, :b)")
-                              .arg(db::Identifier(c.table), db::Identifier(c.key)),
-                          {{"a", kRow}, {"b", kLink}});
-        for (const char* table :
-             {"cadfornec", "cadcontagerencial", "caddepartamento", "caddisciplinahistorico", "cadcliente"})
-            db().exec(QStringLiteral("delete from %1 where %2 = :k").arg(table, keyOf(table)), {{"k", kLink}});
-        for (auto it = kept_.constBegin(); it != kept_.constEnd(); ++it) {
-            db().exec(QStringLiteral("delete from ") + it.key());
-            // Every column given: the row goes back as it was read.
-            for (const db::Row& row : it.value()) test::StoreUnusualRow(db(), it.key(), Stored::FullText, row);
-        }
-        test::ProgramWindowsFixture::TearDown();
-    }
-
-    static QString keyOf(const QString& table) {
-        static const QMap<QString, QString> keys{{"cadfornec", "codfornec"},
-                                                 {"cadcontagerencial", "codconta"},
-                                                 {"caddepartamento", "coddepto"},
-                                                 {"caddisciplinahistorico", "coddisciplinah"},
-                                                 {"cadcliente", "codcli"}};
-        return keys.value(table);
-    }
-
-    static QList<WindowCase> cases();
-
-    QMap<QString, QList<db::Row>> kept_;
 };
-
-// The registries and single-row windows of the program. The enrolment and the payroll, registries
-// too, have a test of their own with their side windows.
-QList<WindowCase> UntouchedRegistries::cases() {
-    const auto chooseEveryEmployee = [](QDialog* window) {
-        for (QRadioButton* b : window->findChildren<QRadioButton*>())
-            if (b->text() == QLatin1String("Todos") && b->parentWidget()->objectName() == QLatin1String("rgTipo"))
-                QTest::mouseClick(b, Qt::LeftButton);
-    };
-    const QString name = QStringLiteral("Nome  com  brancos d'Ávila");
-    return {
-        {"TfrmCadastroCursos", "cadcurso", "codcurso", {}, {}, "curso"},
-        {"TfrmCadastroPeriodoLetivo", "cadperiodoletivo", "codletivo", {}, {}, {}},
-        {"TfrmCadastroBanco", "cadbanco", "codbanco", {}, {}, "banco"},
-        {"TfrmCadastoGrupoContas", "cadgrupoconta", "codgrupoconta", {}, {}, {}},
-        // Seconds the boxes do not show.
-        {"TfrmCadHorariosPadrao",
-         "cadhorarios",
-         "codhorario",
-         {{"horainicial", "07:30:45"}, {"horafinal", "08:20:15"}},
-         {},
-         {}},
-        {"TfrmCadPerfil", "cadperfil", "codperfil", {}, {{"perfil", name}}, {}},
-        {"TfrmCadDisciplinas", "caddisciplina", "coddisciplina", {}, {{"coddisciplinah", kLink}}, "disciplina"},
-        {"TfrmCadDisciplinasHistorico", "caddisciplinahistorico", "coddisciplinah", {}, {}, "disciplinah"},
-        {"TfrmCadTurma",
-         "cadturmas",
-         "codturmas",
-         {{"codperiodoletivo", Clock::today().year()}},
-         {{"turma", name}},
-         "turma"},
-        {"TfrmCadastroClientes", "cadcliente", "codcli", {}, {{"cliente", name}}, "cliente"},
-        {"TfrmCadastroLivro", "cadlivro", "codlivro", {}, {{"autor", name}}, "autor"},
-        {"TfrmCadastroProdutos",
-         "cadprod",
-         "codprod",
-         {},
-         {{"descricao", name}, {"coddepto", kLink}, {"codfornec", kLink}},
-         "descricao"},
-        {"TfrmCadastroDepartamento", "caddepartamento", "coddepto", {}, {{"departamento", name}}, "departamento"},
-        {"TfrmCalculoDeCustos", "cadprod", "codprod", {}, {}, "descricao"},
-        {"TfrmCadastroMoeda", "cadmoeda", "codmoeda", {}, {{"moeda", name}}, "moeda"},
-        {"TfrmCadastroContaGerencial", "cadcontagerencial", "codconta", {}, {}, "descricao"},
-        // An account no list holds (deleted since the title was entered): the title saves as it is.
-        {"TfrmCadastroContasAPagar",
-         "contaspagar",
-         "coddebito",
-         {{"codfornec", kLink}, {"codconta", kNoSuchCode}, {"dtpagamento", Null()}},
-         {{"historico", name}, {"dtvencimento", "2031-05-10"}, {"valor", "150.00"}},
-         {}},
-        {"TfrmCadastroFornecedores",
-         "cadfornec",
-         "codfornec",
-         {},
-         {{"fornecedor", name}, {"fantasia", name}},
-         "fornecedor"},
-        {"TfrmCadastroDeFuncionarios", "cadfunc", "codfunc", {}, {{"nome", name}}, "nome", {}, chooseEveryEmployee},
-        {"TfrmCadMensagens", "cadmensagens", "codmensagem", {{"codcli", kLink}}, {}, {}, kStudentName},
-        {"TfrmCadLoginSite",
-         "cadloginsite",
-         "codusur",
-         {},
-         {{"login", name}, {"senha", "Sen ha"}, {"email", "Pai.Jose@Escola.COM"}},
-         "login"},
-        {"TfrmCadastroUsuario",
-         "cadusuario",
-         "codusur",
-         {},
-         {{"login", name}, {"perfil", "77"}, {"depto", name}},
-         "login"},
-        {"TfrmCadastroColegio", "cadcolegio", "codcolegio", {}, {{"colegio", name}}, "colegio"},
-        {"TfrmCadastroEmpresa", "cadempresa", "codempresa", {}, {}, {}},
-        // A list of codes as older versions stored it, blanks around.
-        {"TfrmParametros", "cadparametos", {}, {}, {{"DisciplinasCiencias", " 1, 2 "}}, {}},
-    };
-}
 
 TEST_F(UntouchedRegistries, EveryWayOutWithNothingEditedKeepsEveryStoredByte) {
     const QList<Stored> kinds = {Stored::FullText,    Stored::MixedCase,  Stored::UpperCase,
                                  Stored::NullOrEmpty, Stored::EmptyTexts, Stored::OlderForms};
-    for (const WindowCase& c : cases()) {
+    for (const WindowCase& c : test::RegistryCases()) {
         // The single-row window of the company keeps its own key.
-        QVariant key = kRow;
-        if (c.table == QLatin1String("cadempresa"))
-            key = db().scalar(QStringLiteral("select min(codempresa) from cadempresa"));
+        const QVariant key = keyOf(c);
         for (const auto& w : kWays) {
             // Only a save derives, stamps or defaults; any other way out changes nothing.
             const QList<Declared> declaredChanges = w.way == Way::Save ? DeclaredFor(c.window) : QList<Declared>{};

@@ -160,7 +160,7 @@ ReceiptsTotals ReceiptsPeriodTotals(db::Database& db, const ReceiptsSearch& sear
     return totals;
 }
 
-BranchMove MoveReceiptToBranch(db::Database& db, qint64 codrec, bool colegio) {
+static BranchMove moveReceiptToBranchOnce(db::Database& db, qint64 codrec, bool colegio) {
     const QString branch = colegio ? QStringLiteral("S") : QStringLiteral("N");
     const db::Params params{{QStringLiteral("colegio"), branch}, {QStringLiteral("ramo"), branch},
                             {QStringLiteral("codrec"), codrec}};
@@ -179,6 +179,10 @@ BranchMove MoveReceiptToBranch(db::Database& db, qint64 codrec, bool colegio) {
                      : BranchMove::Gone;
     transaction.commit();
     return result;
+}
+
+BranchMove MoveReceiptToBranch(db::Database& db, qint64 codrec, bool colegio) {
+    return db::RetryOnLockConflict(db, [&] { return moveReceiptToBranchOnce(db, codrec, colegio); });
 }
 
 std::optional<SummaryAccounts> ReadSummaryAccounts(db::Database& db, QString* missing) {

@@ -64,7 +64,7 @@ Fixed4 DiscountPercent(Money tablePrice, Money price) {
     return Fixed4::fromRaw(q);
 }
 
-OrderTotals AddSaleItem(db::Database& db, const NewSaleItem& item) {
+static OrderTotals addSaleItemOnce(db::Database& db, const NewSaleItem& item) {
     if (item.qt <= Fixed4())
         throw SaleRefused(QStringLiteral("Por favor, digite um valor válido para a quantidade desejada"));
     if (item.price.isNegative()) throw SaleRefused(QStringLiteral("Por favor, digite um preço válido."));
@@ -129,7 +129,12 @@ OrderTotals AddSaleItem(db::Database& db, const NewSaleItem& item) {
     return totals;
 }
 
-OrderTotals RemoveSaleProduct(db::Database& db, SaleKind kind, qint64 numped, int codprod, const QString& codusur) {
+OrderTotals AddSaleItem(db::Database& db, const NewSaleItem& item) {
+    return db::RetryOnLockConflict(db, [&] { return addSaleItemOnce(db, item); });
+}
+
+static OrderTotals removeSaleProductOnce(db::Database& db, SaleKind kind, qint64 numped, int codprod,
+                                         const QString& codusur) {
     db::Transaction tx(db);
     lockSaleOrder(db, kind, numped);
     db.exec(QStringLiteral("delete from pedidoitens where numped = :numped and codprod = :codprod"),
@@ -142,7 +147,11 @@ OrderTotals RemoveSaleProduct(db::Database& db, SaleKind kind, qint64 numped, in
     return totals;
 }
 
-void DeleteSaleOrder(db::Database& db, SaleKind kind, qint64 numped) {
+OrderTotals RemoveSaleProduct(db::Database& db, SaleKind kind, qint64 numped, int codprod, const QString& codusur) {
+    return db::RetryOnLockConflict(db, [&] { return removeSaleProductOnce(db, kind, numped, codprod, codusur); });
+}
+
+static void deleteSaleOrderOnce(db::Database& db, SaleKind kind, qint64 numped) {
     db::Transaction tx(db);
     try {
         lockSaleOrder(db, kind, numped);
@@ -155,6 +164,10 @@ void DeleteSaleOrder(db::Database& db, SaleKind kind, qint64 numped) {
     db.exec(QStringLiteral("delete from pedidoitens where numped = :numped"), {{"numped", numped}});
     db.exec(QStringLiteral("delete from pedido where numped = :numped"), {{"numped", numped}});
     tx.commit();
+}
+
+void DeleteSaleOrder(db::Database& db, SaleKind kind, qint64 numped) {
+    db::RetryOnLockConflict(db, [&] { deleteSaleOrderOnce(db, kind, numped); });
 }
 
 bool SaleOrderStillOpen(db::Database& db, SaleKind kind, qint64 numped) {
@@ -177,7 +190,7 @@ OrderTotals ReadOrderTotals(db::Database& db, qint64 numped) {
     return t;
 }
 
-Money FinishStaffSale(db::Database& db, const StaffSaleClose& close) {
+static Money finishStaffSaleOnce(db::Database& db, const StaffSaleClose& close) {
     db::Transaction tx(db);
     lockSaleOrder(db, SaleKind::Staff, close.numped);
     const int items =
@@ -247,7 +260,11 @@ Money FinishStaffSale(db::Database& db, const StaffSaleClose& close) {
     return net;
 }
 
-CancelOutcome CancelUnbilledOrder(db::Database& db, qint64 numped) {
+Money FinishStaffSale(db::Database& db, const StaffSaleClose& close) {
+    return db::RetryOnLockConflict(db, [&] { return finishStaffSaleOnce(db, close); });
+}
+
+static CancelOutcome cancelUnbilledOrderOnce(db::Database& db, qint64 numped) {
     db::Transaction tx(db);
     const int deleted = db.execAffected(
         QStringLiteral("delete from pedido where numped = :numped and dtfatura is null"), {{"numped", numped}});
@@ -260,6 +277,10 @@ CancelOutcome CancelUnbilledOrder(db::Database& db, qint64 numped) {
     db.exec(QStringLiteral("delete from pedidoitens where numped = :numped"), {{"numped", numped}});
     tx.commit();
     return CancelOutcome::Deleted;
+}
+
+CancelOutcome CancelUnbilledOrder(db::Database& db, qint64 numped) {
+    return db::RetryOnLockConflict(db, [&] { return cancelUnbilledOrderOnce(db, numped); });
 }
 
 bool DeleteUnusedProduct(db::Database& db, int codprod) {

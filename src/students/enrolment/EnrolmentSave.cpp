@@ -88,8 +88,8 @@ void WriteStudentChanges(db::Database& db, qint64 codcli, const db::Row& changes
             params);
 }
 
-bool SaveEnrolmentStudent(db::Database& db, qint64 codcli, const db::Row& changes,
-                          const std::optional<QByteArray>& photo) {
+static bool saveEnrolmentStudentOnce(db::Database& db, qint64 codcli, const db::Row& changes,
+                                     const std::optional<QByteArray>& photo) {
     db::Transaction tx(db);
     // A delete of the student waits for this lock, so the student found here is still there at commit.
     if (!db.first(QStringLiteral("select codcli from cadcliente where codcli = :c for update"), {{"c", codcli}}))
@@ -98,6 +98,11 @@ bool SaveEnrolmentStudent(db::Database& db, qint64 codcli, const db::Row& change
     if (photo) StudentPhoto::store(db, codcli, *photo);
     tx.commit();
     return true;
+}
+
+bool SaveEnrolmentStudent(db::Database& db, qint64 codcli, const db::Row& changes,
+                          const std::optional<QByteArray>& photo) {
+    return db::RetryOnLockConflict(db, [&] { return saveEnrolmentStudentOnce(db, codcli, changes, photo); });
 }
 
 bool IsScholarshipHolder(const QVariant& bolsista) { return bolsista.toString() == QLatin1String("S"); }
@@ -209,11 +214,15 @@ int UpsertEnrolmentPayer(db::Database& db, qint64 codcli, const PayerValues& pay
 }
 
 EnrolmentSaveResult SaveEnrolment(db::Database& db, const EnrolmentSaveRequest& request) {
-    db::Transaction tx(db);
-    const EnrolmentSaveResult result = WriteEnrolmentSave(db, request);
-    if (!result.duplicate) tx.commit();
-    return result;
+    return db::RetryOnLockConflict(db, [&] {
+        db::Transaction tx(db);
+        const EnrolmentSaveResult result = WriteEnrolmentSave(db, request);
+        if (!result.duplicate) tx.commit();
+        return result;
+    });
 }
+
+
 
 EnrolmentSaveResult WriteEnrolmentSave(db::Database& db, const EnrolmentSaveRequest& request) {
     const EnrolmentValues& e = request.enrolment;

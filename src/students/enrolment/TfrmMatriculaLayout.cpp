@@ -8,6 +8,7 @@
 #include "students/enrolment/TfrmMatriculaFields.h"
 #include "ui/ActionRegistry.h"
 #include "ui/CodeField.h"
+#include "ui/Dialogs.h"
 #include "ui/LeaveCheck.h"
 #include "ui/Picker.h"
 #include "ui/RereadingComboBox.h"
@@ -15,7 +16,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -100,10 +100,9 @@ void TfrmMatricula::buildListFilters() {
     QAction* sms = menu->addAction(QStringLiteral("Gerar Arquivo SMS"));
     sms->setObjectName(QStringLiteral("GerarArquivoSMS"));
     connect(sms, &QAction::triggered, this, [this] {
-        const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Gerar Arquivo SMS"),
-                                                          QStringLiteral("celulares.xlsx"),
-                                                          QStringLiteral("Planilha (*.xlsx)"));
-        if (!path.isEmpty()) exportSms(path);
+        const auto path = ui::Dialogs::saveFile(QStringLiteral("Gerar Arquivo SMS"), QStringLiteral("celulares.xlsx"),
+                                                QStringLiteral("Planilha (*.xlsx)"), QStringLiteral("xlsx"), this);
+        if (path) exportSms(*path);
     });
     connect(listView(), &QWidget::customContextMenuRequested, this,
             [this, menu](const QPoint& at) { menu->popup(listView()->viewport()->mapToGlobal(at)); });

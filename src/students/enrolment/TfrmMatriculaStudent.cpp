@@ -9,7 +9,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -224,8 +223,9 @@ void TfrmMatricula::cancelStudentClick() {
 }
 
 void TfrmMatricula::choosePhotoClick() {
-    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Foto do Aluno"), QString(),
-                                                      QStringLiteral("JPG (*.jpg *.jpeg)"));
+    const QString file =
+        ui::Dialogs::openFile(QStringLiteral("Foto do Aluno"), QString(), QStringLiteral("JPG (*.jpg *.jpeg)"), this)
+            .value_or(QString());
     if (file.isEmpty()) {
         setPendingPhoto(std::nullopt);
         return;

@@ -131,8 +131,8 @@ std::optional<db::Row> AvailableBook(db::Database& db, int codlivro) {
                     {{"livro", codlivro}});
 }
 
-InsertOutcome InsertLoanBook(db::Database& db, int loan, int codlivro, int codcli, const QDate& due,
-                             const LoanUser& user, const QDate& today) {
+static InsertOutcome insertLoanBookOnce(db::Database& db, int loan, int codlivro, int codcli, const QDate& due,
+                                        const LoanUser& user, const QDate& today) {
     db::Transaction transaction(db);
     if (!db.scalar(QStringLiteral("select 1 from emprestimo force index (primary) where %1 for update").arg(QLatin1String(kLoanInProgress)),
                    {{"loan", loan}})
@@ -158,7 +158,12 @@ InsertOutcome InsertLoanBook(db::Database& db, int loan, int codlivro, int codcl
     return InsertOutcome::Inserted;
 }
 
-bool RemoveLoanBook(db::Database& db, int loan, int codlivro) {
+InsertOutcome InsertLoanBook(db::Database& db, int loan, int codlivro, int codcli, const QDate& due,
+                             const LoanUser& user, const QDate& today) {
+    return db::RetryOnLockConflict(db, [&] { return insertLoanBookOnce(db, loan, codlivro, codcli, due, user, today); });
+}
+
+static bool removeLoanBookOnce(db::Database& db, int loan, int codlivro) {
     db::Transaction transaction(db);
     if (!db.scalar(QStringLiteral("select 1 from emprestimo force index (primary) where %1 for update").arg(QLatin1String(kLoanInProgress)),
                    {{"loan", loan}})
@@ -173,7 +178,11 @@ bool RemoveLoanBook(db::Database& db, int loan, int codlivro) {
     return true;
 }
 
-bool CancelLoan(db::Database& db, int loan) {
+bool RemoveLoanBook(db::Database& db, int loan, int codlivro) {
+    return db::RetryOnLockConflict(db, [&] { return removeLoanBookOnce(db, loan, codlivro); });
+}
+
+static bool cancelLoanOnce(db::Database& db, int loan) {
     db::Transaction transaction(db);
     if (!db.scalar(QStringLiteral("select 1 from emprestimo force index (primary) where %1 for update").arg(QLatin1String(kLoanInProgress)),
                    {{"loan", loan}})
@@ -183,6 +192,10 @@ bool CancelLoan(db::Database& db, int loan) {
     db.exec(QStringLiteral("delete from emprestimo where codemprestimo = :loan"), {{"loan", loan}});
     transaction.commit();
     return true;
+}
+
+bool CancelLoan(db::Database& db, int loan) {
+    return db::RetryOnLockConflict(db, [&] { return cancelLoanOnce(db, loan); });
 }
 
 QList<db::Row> LoanBooks(db::Database& db, int loan) {

@@ -75,6 +75,9 @@ void TfrmEmprestimoLivros::buildLayout() {
     kindRow->setContentsMargins(6, 0, 6, 0);
     professor_ = new QRadioButton(QStringLiteral("&Professor"), kind);
     aluno_ = new QRadioButton(QStringLiteral("&Aluno"), kind);
+    // A click (or Alt+P, Alt+A) changes the kind without taking the keyboard from the code box, whose
+    // leaving would look its code up; Tab still reaches them.
+    for (QRadioButton* b : {professor_, aluno_}) b->setFocusPolicy(Qt::TabFocus);
     kindRow->addWidget(professor_);
     kindRow->addWidget(aluno_);
     bar->addWidget(kind);
@@ -299,6 +302,8 @@ void TfrmEmprestimoLivros::setStaffLoan(bool staff) {
     student_->setVisible(!staff);
     staffLabel_->setVisible(staff);
     staff_->setVisible(staff);
+    // The code of the kind chosen is what the user types next.
+    if (inProgress()) borrowerCode()->edit()->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmEmprestimoLivros::showBorrower(const std::optional<Borrower>& b) {
@@ -359,10 +364,11 @@ void TfrmEmprestimoLivros::btnNovoClick() {
     refreshLoanBooks();
     pages_->setCurrentIndex(1);
     details_->setCurrentIndex(0);
-    // The kind first: leaving a code box looks the code up, so it is not entered before the kind is
-    // settled.
-    (professor_->isChecked() ? professor_ : aluno_)->setFocus(Qt::OtherFocusReason);
+    // The keyboard on the borrower's code, of the kind chosen ("Aluno" as the window opens).
+    borrowerCode()->edit()->setFocus(Qt::OtherFocusReason);
 }
+
+ui::CodeField* TfrmEmprestimoLivros::borrowerCode() const { return professor_->isChecked() ? staff_ : student_; }
 
 void TfrmEmprestimoLivros::btnIncluirClick() {
     if (!inProgress()) return;

@@ -77,6 +77,8 @@ private:
     void showBorrower(const std::optional<Borrower>& b);
     void refreshLoanBooks();
     void lockBorrower(bool locked);
+    // The code box of the kind chosen: the staff member's or the student's.
+    ui::CodeField* borrowerCode() const;
     LoanUser user() const;
     int openLoanUnderCursor() const;
 

@@ -155,7 +155,7 @@ TimetableGrid LoadTeacherTimetable(db::Database& db, int codfunc, int year) {
     return grid;
 }
 
-LessonResult InsertLesson(db::Database& db, const Lesson& lesson, const QString& teacherName) {
+static LessonResult insertLessonOnce(db::Database& db, const Lesson& lesson, const QString& teacherName) {
     db::Transaction tx(db);
     // Teacher first, then class, on every workstation: the two locks never wait on each other crosswise.
     const bool teacherFound =
@@ -200,6 +200,10 @@ LessonResult InsertLesson(db::Database& db, const Lesson& lesson, const QString&
              {"d", lesson.numdia}});
     tx.commit();
     return {};
+}
+
+LessonResult InsertLesson(db::Database& db, const Lesson& lesson, const QString& teacherName) {
+    return db::RetryOnLockConflict(db, [&] { return insertLessonOnce(db, lesson, teacherName); });
 }
 
 int DeleteClassLesson(db::Database& db, int codturma, int year, int numdia, int codhorario) {

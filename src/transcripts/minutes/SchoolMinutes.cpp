@@ -292,7 +292,7 @@ Minutes MakeClassMinutes(db::Database& db, int year, int codturma, const QList<M
     return BuildMinutes(students, LoadMinutesRows(db, year, codturma, onlyClassDisciplines), options);
 }
 
-int RenumberMinutesRoll(db::Database& db, int year, int codturma, const QList<int>& enrolmentsInOrder) {
+static int renumberMinutesRollOnce(db::Database& db, int year, int codturma, const QList<int>& enrolmentsInOrder) {
     db::Transaction tx(db);
     if (!db.first(QStringLiteral("select codturmas from cadturmas where codturmas = :t for update"),
                   {{QStringLiteral("t"), codturma}}))
@@ -308,6 +308,10 @@ int RenumberMinutesRoll(db::Database& db, int year, int codturma, const QList<in
     students::WriteRollCall(db, order);
     tx.commit();
     return int(order.size());
+}
+
+int RenumberMinutesRoll(db::Database& db, int year, int codturma, const QList<int>& enrolmentsInOrder) {
+    return db::RetryOnLockConflict(db, [&] { return renumberMinutesRollOnce(db, year, codturma, enrolmentsInOrder); });
 }
 
 }  // namespace tessaly::transcripts

@@ -395,3 +395,37 @@ TEST_F(SalesKeyboardTest, AnEmptyProductBoxLeftByTabOrEnterAfterAnItem) {
         }
     }
 }
+
+// A product chosen in "Pesquisa Produtos" by keys (Enter on the empty product box, Down, Enter) leaves
+// the keyboard in "Qtde", its "1" offered: the quantity typed replaces it, and the item stores that
+// quantity and its value.
+TEST_F(SalesKeyboardTest, TheQuantityTypedAfterThePickerReplacesTheOne) {
+    const qint64 ana = addStudent("ANA SOUZA");
+    addProduct("ENCADERNAÇÃO", "4.99", "N", 0);  // the picker opens on the services
+    ModalKeys modal;
+    TfrmVendas w;
+    activate(&w);
+    PressKey(&w, Qt::Key_F1);
+    TypeKeys(&w, QString::number(ana));
+    PressKey(&w, Qt::Key_Return);
+    ASSERT_EQ(w.focusWidget(), w.productField()->edit());
+    modal.window<TfrmPesquisaProdutos>([](TfrmPesquisaProdutos* p) {
+        PressKey(p, Qt::Key_Down);
+        PressKey(p, Qt::Key_Return);
+    });
+    PressKey(&w, Qt::Key_Return);  // the empty product box opens the picker
+    modal.expectDone();
+    ASSERT_EQ(w.focusWidget(), w.quantityEdit());
+    ASSERT_EQ(w.quantityEdit()->text().toStdString(), "1");
+    TypeKeys(&w, "2");
+    EXPECT_EQ(w.quantityEdit()->text().toStdString(), "2");
+    PressKey(&w, Qt::Key_Return);
+    ASSERT_EQ(w.focusWidget(), w.priceEdit());
+    PressKey(&w, Qt::Key_Return);
+    ASSERT_EQ(w.focusWidget(), w.insertButton());
+    PressKey(&w, Qt::Key_Return);
+    const auto item = db().first("select qt, vlliq from pedidoitens where numped = :n", {{"n", w.currentOrder()}});
+    ASSERT_TRUE(item.has_value());
+    EXPECT_EQ(item->value("qt").toString(), "2.000");
+    EXPECT_EQ(item->value("vlliq").toString(), "9.98");
+}
