@@ -49,7 +49,33 @@ QString CloudServerExec(const QString& sql) {
 
 }  // namespace
 
-BenchCloud::BenchCloud() : name_("bc_" + QUuid::createUuid().toString(QUuid::Id128).left(12)), db_("cloud_bench") {
+std::vector<int64_t> CloudDelays() {
+    std::vector<int64_t> delays;
+    for (const QString& d : qEnvironmentVariable("TESSALY_BENCH_CLOUD_DELAYS_MS").split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int ms = d.trimmed().toInt(&ok);
+        if (ok && ms >= 0) delays.push_back(ms);
+    }
+    if (delays.empty()) delays.push_back(0);
+    return delays;
+}
+
+void RegisterCloudBenchmark(const char* name, void (*run)(benchmark::State&), const std::vector<int64_t>& sizes,
+                            const char* sizeName) {
+    auto* b = benchmark::RegisterBenchmark(name, run);
+    if (sizes.empty()) {
+        b->ArgNames({"delay_ms"});
+        for (const int64_t delay : CloudDelays()) b->Args({delay});
+    } else {
+        b->ArgNames({sizeName, "delay_ms"});
+        for (const int64_t size : sizes)
+            for (const int64_t delay : CloudDelays()) b->Args({size, delay});
+    }
+    b->Unit(benchmark::kMillisecond)->Iterations(3);
+}
+
+BenchCloud::BenchCloud(int delayMs)
+    : delayMs_(delayMs), name_("bc_" + QUuid::createUuid().toString(QUuid::Id128).left(12)), db_("cloud_bench") {
     const auto server = CloudServer(name_);
     if (!server) {
         error_ = QStringLiteral("TESSALY_TEST_DB não está definido");
@@ -61,7 +87,11 @@ BenchCloud::BenchCloud() : name_("bc_" + QUuid::createUuid().toString(QUuid::Id1
     // The program's cloud connection across the internet: through the cloud's delay proxy when it runs.
     QString host = server->host;
     int port = server->port;
-    const QString proxy = qEnvironmentVariable("TESSALY_BENCH_CLOUD_PROXY");
+    const QString proxy = qEnvironmentVariable(qPrintable(QStringLiteral("TESSALY_BENCH_CLOUD_PROXY_%1").arg(delayMs)));
+    if (proxy.isEmpty() && delayMs > 0) {
+        error_ = QStringLiteral("não há proxy da nuvem de %1 ms (scripts/bench)").arg(delayMs);
+        return;
+    }
     if (!proxy.isEmpty()) {
         host = proxy.section(QLatin1Char(':'), 0, 0);
         port = proxy.section(QLatin1Char(':'), 1, 1).toInt();
@@ -104,38 +134,36 @@ std::unique_ptr<db::Database> BenchCloud::connect(benchmark::State& state, const
     return nullptr;
 }
 
-namespace {
-
-QList<QByteArray> WireLines() {
-    QFile file(qEnvironmentVariable("TESSALY_BENCH_CLOUD_BYTES"));
+QList<QByteArray> CloudWire::lines() const {
+    QFile file(qEnvironmentVariable(qPrintable(QStringLiteral("TESSALY_BENCH_CLOUD_BYTES_%1").arg(delayMs_))));
     if (!file.open(QIODevice::ReadOnly)) return {};
-    QList<QByteArray> lines = file.readAll().split('\n');
-    while (!lines.isEmpty() && lines.constLast().trimmed().isEmpty()) lines.removeLast();
-    return lines;
+    QList<QByteArray> all = file.readAll().split('\n');
+    while (!all.isEmpty() && all.constLast().trimmed().isEmpty()) all.removeLast();
+    return all;
 }
 
-}  // namespace
+bool CloudWire::counting() const {
+    return !qEnvironmentVariableIsEmpty(qPrintable(QStringLiteral("TESSALY_BENCH_CLOUD_BYTES_%1").arg(delayMs_)));
+}
 
-bool CloudWire::counting() { return !qEnvironmentVariableIsEmpty("TESSALY_BENCH_CLOUD_BYTES"); }
-
-void CloudWire::mark() { seen_ = WireLines().size(); }
+void CloudWire::mark() { seen_ = lines().size(); }
 
 WireBytes CloudWire::since(int connections) {
     WireBytes bytes;
     if (!counting()) return bytes;
     QElapsedTimer waited;
     waited.start();
-    QList<QByteArray> lines = WireLines();
-    while (lines.size() < seen_ + connections && waited.elapsed() < 2000) {
+    QList<QByteArray> all = lines();
+    while (all.size() < seen_ + connections && waited.elapsed() < 2000) {
         QThread::msleep(20);
-        lines = WireLines();
+        all = lines();
     }
-    for (qsizetype i = seen_; i < lines.size(); ++i) {
-        const QList<QByteArray> counts = lines.at(i).split(' ');
+    for (qsizetype i = seen_; i < all.size(); ++i) {
+        const QList<QByteArray> counts = all.at(i).split(' ');
         bytes.toCloudMb += counts.value(0).toDouble() / 1e6;
         bytes.fromCloudMb += counts.value(1).toDouble() / 1e6;
     }
-    seen_ = lines.size();
+    seen_ = all.size();
     return bytes;
 }
 
@@ -150,53 +178,129 @@ void Resume(benchmark::State& state) {
     if (g_inLoop && !state.error_occurred()) state.ResumeTiming();
 }
 
+// The moves of a bar, from the start of the work: the longest time it stood still, in seconds.
+class BarMoves {
+public:
+    BarMoves() { clock_.start(); }
+    void saw(const communication::WorkBar::Shown& shown) {
+        if (shown.value == value_ && shown.maximum == maximum_ && shown.format == format_) return;
+        value_ = shown.value;
+        maximum_ = shown.maximum;
+        format_ = shown.format;
+        still();
+        lastMove_ = clock_.elapsed();
+    }
+    // The time since the last move counts too (the end of the work).
+    void still() { longest_ = std::max(longest_, double(clock_.elapsed() - lastMove_) / 1000.0); }
+    double longest() const { return longest_; }
+
+private:
+    QElapsedTimer clock_;
+    qint64 lastMove_ = 0;
+    int value_ = -1, maximum_ = -1;
+    QString format_;
+    double longest_ = 0;
+};
+
 }  // namespace
 
-CloudRun RunOnTheCloud(benchmark::State& state, const QString& connection,
+CloudRun RunOnTheCloud(benchmark::State& state, const BenchCloud& cloud, const QString& connection,
                        const std::function<void(db::Database&)>& work) {
     CloudRun run;
-    CloudWire wire;
+    CloudWire wire(cloud.delayMs());
     wire.mark();
     QElapsedTimer timer;
     timer.start();
     {
-        std::unique_ptr<db::Database> cloud = BenchCloud::connect(state, connection);
-        if (!cloud) return run;
-        work(*cloud);
+        std::unique_ptr<db::Database> there = BenchCloud::connect(state, connection);
+        if (!there) return run;
+        work(*there);
         run.ms = double(timer.nsecsElapsed()) / 1e6;
         Pause(state);
-        run.roundTrips = double(test::SessionRoundTrips(*cloud));
+        run.roundTrips = double(test::SessionRoundTrips(*there));
     }
     run.bytes = wire.since();
     Resume(state);
     return run;
 }
 
-void TimeCloudBesideReference(benchmark::State& state, db::Database& server, const std::function<void()>& prepare,
-                              const std::function<void(db::Database&)>& work,
-                              const std::function<void(db::Database&)>& reference, db::Database* school) {
+CloudRun RunOnCloudThread(benchmark::State& state, const BenchCloud& cloud, const QString& connection,
+                          communication::WorkBar& bar, const std::function<void()>& starting,
+                          const std::function<void(db::Database&)>& work) {
+    CloudRun run;
+    CloudWire wire(cloud.delayMs());
+    wire.mark();
+    QElapsedTimer timer;
+    timer.start();
+    {
+        BarMoves moves;
+        bar.stage(QStringLiteral("Conectando à nuvem…"));
+        moves.saw(bar.shown());
+        if (starting) starting();
+        communication::CloudThread thread(connection);
+        thread.setWaiting([&] { moves.saw(bar.shown()); });
+        QString error;
+        if (!thread.open(QStringLiteral("cloud"), &error)) {
+            state.SkipWithError(error.toUtf8().constData());
+            return run;
+        }
+        try {
+            thread.run(work);
+        } catch (const db::DbError& e) {
+            state.SkipWithError(e.message().toUtf8().constData());
+            return run;
+        }
+        run.ms = double(timer.nsecsElapsed()) / 1e6;
+        moves.still();
+        run.longestStillS = moves.longest();
+        Pause(state);
+        run.roundTrips = double(thread.run([](db::Database& there) { return test::SessionRoundTrips(there); }));
+    }
+    run.bytes = wire.since();
+    Resume(state);
+    return run;
+}
+
+qint64 SchoolRoundTrips::read() {
+    return school_
+        .scalar(QStringLiteral("select sum(variable_value) from information_schema.global_status "
+                               "where variable_name in ('QUESTIONS', 'COM_STMT_PREPARE', 'COM_STMT_RESET')"))
+        .toLongLong();
+}
+
+qint64 SchoolRoundTrips::sinceLast() {
+    const qint64 now = read();
+    const qint64 trips = now - last_ - 1;  // this reading
+    last_ = now;
+    return trips;
+}
+
+void TimeCloudBesideReference(benchmark::State& state, BenchCloud& cloud, db::Database& school,
+                              communication::WorkBar& bar, const std::function<void()>& prepare,
+                              const std::function<void()>& starting, const std::function<void(db::Database&)>& work,
+                              const std::function<void(db::Database&)>& reference) {
     std::vector<double> workMs, referenceMs, trips, referenceTrips, up, referenceUp, down, referenceDown;
     std::vector<double> schoolTrips, referenceSchoolTrips;
+    double longestStill = 0;
     g_inLoop = true;
     for (auto _ : state) {
         Pause(state);
         if (prepare) prepare();
-        WaitForPurge(server);
-        if (school) WaitForPurge(*school);
-        std::unique_ptr<test::RoundTrips> schoolCount;
-        if (school) schoolCount = std::make_unique<test::RoundTrips>(*school);
+        WaitForPurge(cloud.db());
+        WaitForPurge(school);
+        SchoolRoundTrips schoolCount(school);
         Resume(state);
-        const CloudRun w = RunOnTheCloud(state, QStringLiteral("bench_cloud_work"), work);
+        const CloudRun w = RunOnCloudThread(state, cloud, QStringLiteral("bench_cloud_work"), bar, starting, work);
         Pause(state);
-        if (school) schoolTrips.push_back(double(schoolCount->sinceLast()));
+        schoolTrips.push_back(double(schoolCount.sinceLast()));
         if (prepare) prepare();
-        WaitForPurge(server);
-        if (school) WaitForPurge(*school);
-        if (school) schoolCount->sinceLast();
+        WaitForPurge(cloud.db());
+        WaitForPurge(school);
+        schoolCount.sinceLast();
         Resume(state);
-        const CloudRun r = RunOnTheCloud(state, QStringLiteral("bench_cloud_reference"), reference);
+        const CloudRun r = RunOnTheCloud(state, cloud, QStringLiteral("bench_cloud_reference"), reference);
         Pause(state);
-        if (school) referenceSchoolTrips.push_back(double(schoolCount->sinceLast()));
+        referenceSchoolTrips.push_back(double(schoolCount.sinceLast()));
         Resume(state);
         workMs.push_back(w.ms);
         referenceMs.push_back(r.ms);
@@ -206,6 +310,7 @@ void TimeCloudBesideReference(benchmark::State& state, db::Database& server, con
         referenceUp.push_back(r.bytes.toCloudMb);
         down.push_back(w.bytes.fromCloudMb);
         referenceDown.push_back(r.bytes.fromCloudMb);
+        longestStill = std::max(longestStill, w.longestStillS);
         if (state.error_occurred()) break;
     }
     g_inLoop = false;
@@ -219,10 +324,9 @@ void TimeCloudBesideReference(benchmark::State& state, db::Database& server, con
     state.counters["reference_mb_to_cloud"] = Median(referenceUp);
     state.counters["mb_from_cloud"] = Median(down);
     state.counters["reference_mb_from_cloud"] = Median(referenceDown);
-    if (school) {
-        state.counters["round_trips"] = Median(schoolTrips);
-        state.counters["reference_round_trips"] = Median(referenceSchoolTrips);
-    }
+    state.counters["round_trips"] = Median(schoolTrips);
+    state.counters["reference_round_trips"] = Median(referenceSchoolTrips);
+    state.counters["longest_still_s"] = longestStill;
 }
 
 StatementsInHand::StatementsInHand(db::Database& cloud, const QString& table, const QStringList& columns)

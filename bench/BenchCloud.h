@@ -3,10 +3,12 @@
 // The parents' application's cloud database of a benchmark: a scratch database with the tables of
 // scripts/cloud-schema.sql, named by the "cloud" settings while it lives (the windows and the benchmarks
 // open it from there, as the program does), dropped when it dies. Under scripts/bench it lives on the
-// cloud's own server, another processor's, and the "cloud" settings reach it through the cloud's delay
-// proxy (50 ms each way by default: the internet between a school and the cloud), which counts the bytes
-// each of its connections carried; elsewhere it lives beside the school's on the benchmark server.
-// db() reaches it directly, to prepare and check its rows.
+// cloud's own server, another processor's, and the "cloud" settings reach it through one of the cloud's
+// delay proxies (the internet between a school and the cloud: 50 and 150 ms each way by default,
+// TESSALY_BENCH_CLOUD_DELAYS_MS), which counts the bytes each of its connections carried; elsewhere it
+// lives beside the school's on the benchmark server, without a delay. db() reaches it directly, to
+// prepare and check its rows.
+#include "communication/WorkBar.h"
 #include "db/Database.h"
 
 #include <QList>
@@ -17,14 +19,25 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace tessaly::bench {
 
+// The delays each way, in milliseconds, the cloud benchmarks run at: one of each proxy scripts/bench
+// started (TESSALY_BENCH_CLOUD_DELAYS_MS), or none (0) without it.
+std::vector<int64_t> CloudDelays();
+// Registers `run` as `name` once for each of CloudDelays(), with each of `sizes` (none: no size) and the
+// delay last among its arguments ("delay_ms").
+void RegisterCloudBenchmark(const char* name, void (*run)(benchmark::State&), const std::vector<int64_t>& sizes,
+                            const char* sizeName);
+
 class BenchCloud {
 public:
-    BenchCloud();
+    // Reached through the proxy of `delayMs` each way (CloudDelays()).
+    explicit BenchCloud(int delayMs);
     ~BenchCloud();
     BenchCloud(const BenchCloud&) = delete;
     BenchCloud& operator=(const BenchCloud&) = delete;
@@ -37,8 +50,10 @@ public:
     // A connection as the program opens it (the "cloud" settings, through the cloud's delay proxy under
     // scripts/bench), named `connection`; nullptr after marking the benchmark skipped with the reason.
     static std::unique_ptr<db::Database> connect(benchmark::State& state, const QString& connection);
+    int delayMs() const { return delayMs_; }
 
 private:
+    int delayMs_ = 0;
     QString name_;
     QString error_;
     bool created_ = false;
@@ -51,11 +66,12 @@ struct WireBytes {
     double fromCloudMb = 0;
 };
 
-// The cloud's delay proxy's count of the bytes of each connection that ended (TESSALY_BENCH_CLOUD_BYTES).
+// A cloud delay proxy's count of the bytes of each connection that ended (TESSALY_BENCH_CLOUD_BYTES_<ms>).
 class CloudWire {
 public:
+    explicit CloudWire(int delayMs) : delayMs_(delayMs) {}
     // Whether the proxy counts (scripts/bench started it).
-    static bool counting();
+    bool counting() const;
     // The connections ended so far are left behind.
     void mark();
     // The bytes of the connections that ended since mark(), waiting (two seconds at most) until
@@ -63,6 +79,8 @@ public:
     WireBytes since(int connections = 1);
 
 private:
+    QList<QByteArray> lines() const;
+    int delayMs_ = 0;
     qsizetype seen_ = 0;
 };
 
@@ -73,21 +91,46 @@ struct CloudRun {
     double ms = 0;
     double roundTrips = 0;
     WireBytes bytes;
+    // On a CloudThread: the longest time its bar stood still, in seconds.
+    double longestStillS = 0;
 };
-CloudRun RunOnTheCloud(benchmark::State& state, const QString& connection,
+CloudRun RunOnTheCloud(benchmark::State& state, const BenchCloud& cloud, const QString& connection,
                        const std::function<void(db::Database& cloud)>& work);
+// The same as the program runs it: the connection opened on a communication::CloudThread with the bar's
+// stage "Conectando à nuvem…", `work` on that thread while this one shows `bar` ten times a second as a
+// window does (the longest time it stood still measured from the start).
+// `starting`, when given, runs first, on this thread, inside the time measured (what a window does
+// before it connects: the grade push's school reading starts there).
+CloudRun RunOnCloudThread(benchmark::State& state, const BenchCloud& cloud, const QString& connection,
+                          communication::WorkBar& bar, const std::function<void()>& starting,
+                          const std::function<void(db::Database& cloud)>& work);
 
-// TimeBesideReference for work on the cloud: in each iteration `work` and right after it `reference`,
-// each after `prepare` (untimed) and the purge of `server` (the cloud's) and `school`'s server, each on a
-// cloud connection of its own opened in
-// its time (RunOnTheCloud). The benchmark's time is the work's. Reported: `work_ms`, `reference_ms` and
-// `ratio` (of the medians); `cloud_round_trips`, `mb_to_cloud` and `mb_from_cloud`, each beside its
-// `reference_` counterpart (medians); and the round trips of `school` when given (`round_trips`,
-// `reference_round_trips`).
-void TimeCloudBesideReference(benchmark::State& state, db::Database& server, const std::function<void()>& prepare,
+// The round trips the school's server answered, on every connection, as its global counters count them
+// (a benchmark's work is the only client of its server while it runs), not counting the readings.
+class SchoolRoundTrips {
+public:
+    explicit SchoolRoundTrips(db::Database& school) : school_(school) { sinceLast(); }
+    qint64 sinceLast();
+
+private:
+    qint64 read();
+    db::Database& school_;
+    qint64 last_ = 0;
+};
+
+// TimeBesideReference for work on the cloud: in each iteration `work` as the program runs it
+// (RunOnCloudThread, showing `bar`, after `starting`) and right after it `reference` (RunOnTheCloud), each after `prepare`
+// (untimed) and the purge of the cloud's server and `school`'s, each on a cloud connection of its own
+// opened in its time. The benchmark's time is the work's. Reported: `work_ms`, `reference_ms` and `ratio`
+// (of the medians); `cloud_round_trips`, `mb_to_cloud` and `mb_from_cloud`, each beside its `reference_`
+// counterpart; the round trips on the school's server of every connection the work opened (`round_trips`,
+// `reference_round_trips`); and the longest time the work's bar stood still (`longest_still_s`): medians,
+// the bar's the longest.
+void TimeCloudBesideReference(benchmark::State& state, BenchCloud& cloud, db::Database& school,
+                              communication::WorkBar& bar, const std::function<void()>& prepare,
+                              const std::function<void()>& starting,
                               const std::function<void(db::Database& cloud)>& work,
-                              const std::function<void(db::Database& cloud)>& reference,
-                              db::Database* school = nullptr);
+                              const std::function<void(db::Database& cloud)>& reference);
 
 // Rows written to a cloud table the shortest way, the reference of a push: the rows already in hand as
 // the insert statements a client sends, "insert into <table> (<columns>) values (...),(...)", each as
@@ -100,7 +143,7 @@ public:
     // A row: texts, whole numbers, dates, times or nulls, as the columns take them.
     void add(const QVariantList& row);
     // The statements made again, each ending after the row count of `ends` (ascending; the last
-    // statement takes the rows left): the sizes a push's statements had.
+    // statement takes the rows left), or as large as the packet takes (no ends).
     void split(const QList<qint64>& ends);
     // Every statement sent on `cloud`, one after the other.
     void send(db::Database& cloud);

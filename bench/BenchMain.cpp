@@ -1,9 +1,11 @@
 // main() of the benchmark program: a QApplication on the offscreen platform (unless
 // QT_QPA_PLATFORM says otherwise), then Google Benchmark with its usual command line.
 #include "bench/BenchDatabase.h"
+#include "core/Paths.h"
 
 #include <QApplication>
 #include <QLocale>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +21,11 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     QApplication app(argc, argv);
+    // The run's settings (tessaly.ini: the cloud's connection, say) in a folder of its own: two runs of
+    // one build at once never share them.
+    QTemporaryDir settings;
+    if (!settings.isValid()) return 1;
+    tessaly::Settings::useFile(settings.filePath(QStringLiteral("tessaly.ini")));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -1,38 +1,41 @@
 // The pushes of a school to the parents' cloud database, which sits across the internet: under
-// scripts/bench the cloud is reached through the cloud's delay proxy (50 ms each way by default), and
-// each push is timed as the user waits for it, the cloud connection's opening included.
-//   BM_CloudGradesPush/<students>   the grades push of "Gerar" (PushCloudGrades, the bar's progress
-//       followed) for a school of 20,000 or 40,000 students with 12 disciplines each (240,000 or 480,000
-//       rows), replacing the school's previous snapshot beside another school's rows.
+// scripts/bench the cloud is reached through the cloud's delay proxies (50 and 150 ms each way by
+// default, TESSALY_BENCH_CLOUD_DELAYS_MS; the delay is each benchmark's last argument), and each push is
+// timed as the user waits for it, run as the window runs it (on the cloud's own thread, its bar shown
+// ten times a second), the cloud connection's opening included.
+//   BM_CloudGradesPush/students:<n>   the grades push of "Gerar" (PushCloudGrades) for a school of
+//       20,000 or 40,000 students with 12 disciplines each (240,000 or 480,000 rows), replacing the
+//       school's previous snapshot beside another school's rows.
 //   BM_CloudGradesPushRefusedRow    the same of 20,000 students, one of its rows refused by the cloud (a
-//       trigger): the refused row found by halving the statement that held it.
+//       trigger): the refused row found, every other row stored.
 //   BM_CloudAnnouncementsPush       the pull and the push of "Atualizar" (PullAnnouncementReadings, no
 //       reading waiting, then PushAnnouncements) with the pending announcements of 20,000 students listed
 //       by the window ("Todos os Alunos"), the cloud holding none of them.
 // Against each, right after it in every iteration (`ratio`), the same rows written to the cloud the
 // shortest way, on a connection opened the same way: already in hand as the insert statements a client
-// sends, cut where the push's statements were cut (the same sizes), in one transaction after the
-// school's earlier rows are deleted (TimeCloudBesideReference, bench/BenchCloud.h). Reported beside the
-// times: the round trips on the cloud's connection and the school's, the megabytes sent each way on the
-// wire (`mb_to_cloud`, `mb_from_cloud`), the push's own peak memory above what the process held before it
-// (`push_peak_mb`), and the longest time the bar stood still once the push began (`longest_still_s`). Every
-// data set has a school database of its own, and every benchmark a cloud database of its own.
+// sends, each as large as the packet takes, in one transaction after the school's earlier rows are
+// deleted as the push deletes them (by ranges of the cloud's key, each of the rows a statement holds)
+// (TimeCloudBesideReference, bench/BenchCloud.h). Reported beside the times: the round trips on the
+// cloud's connection and on the school's server (every connection the push opens), the megabytes sent
+// each way on the wire (`mb_to_cloud`, `mb_from_cloud`), the push's own peak memory above what the
+// process held before it (`push_peak_mb`), and the longest time the bar stood still from the start
+// (`longest_still_s`). Every data set has a school database of its own, and every benchmark a cloud
+// database of its own.
 #include "bench/BenchCloud.h"
 #include "bench/BenchDatabase.h"
 #include "bench/CloudSchool.h"
 
 #include "communication/AnnouncementSend.h"
+#include "communication/CloudConnection.h"
 #include "communication/GradesPush.h"
 #include "communication/TfrmEnviarComunicado.h"
 #include "core/Clock.h"
 #include "ui/ScriptedDialogs.h"
 
-#include <QElapsedTimer>
-
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <functional>
+#include <optional>
 
 using namespace tessaly;
 
@@ -49,48 +52,44 @@ bool EnsureSchool(benchmark::State& state, db::Database& db, int students) {
     return true;
 }
 
-// The push run once before the measured ones, on its own cloud connection, its memory measured: the
-// process's resident memory at its peak during it above what it held just before (`push_peak_mb`). Once
-// only: handing the freed memory back to the system before it (ResetPeakMemory) makes the push that
-// follows pay for taking it again, which the measured pushes, like the program's, do not.
-void MeasureMemory(benchmark::State& state, const std::function<void(db::Database&)>& push) {
+// The push run once before the measured ones, its memory measured: the process's resident memory at its
+// peak during it above what it held just before (`push_peak_mb`). Once only: handing the freed memory
+// back to the system before it (ResetPeakMemory) makes the push that follows pay for taking it again,
+// which the measured pushes, like the program's, do not.
+void MeasureMemory(benchmark::State& state, bench::BenchCloud& cloud, const std::function<void()>& starting,
+                   const std::function<void(db::Database&)>& push) {
     bench::ResetPeakMemory();
     const double before = bench::ResidentMb();
-    bench::RunOnTheCloud(state, QStringLiteral("bench_cloud_memory"), push);
+    communication::WorkBar bar;
+    bench::RunOnCloudThread(state, cloud, QStringLiteral("bench_cloud_memory"), bar, starting, push);
     state.counters["push_peak_mb"] = bench::PeakResidentMb() - before;
 }
 
-// The moves of a bar, from the start of the work: the longest time it stood still, in seconds.
-class BarMoves {
-public:
-    void start() {
-        clock_.start();
-        lastMove_ = 0;
-        last_ = -1;
+// The reference's delete: the school's rows by ranges of the cloud's key, each spanning the keys of
+// about `rowsPerRange` of them, in as many statements as the reference's inserts.
+void DeleteByRanges(db::Database& cloud, const QString& cnpj, qint64 rowsPerRange) {
+    const db::Params school{{QStringLiteral("c"), cnpj}};
+    const auto r = cloud.first(
+        QStringLiteral("select count(*) as n, min(id) as menor, max(id) as maior from notas where cnpj = :c"), school);
+    const qint64 rows = r ? r->value("n").toLongLong() : 0;
+    if (rows == 0) return;
+    const qint64 least = r->value("menor").toLongLong(), greatest = r->value("maior").toLongLong();
+    const qint64 ranges = std::max<qint64>(1, (rows + rowsPerRange - 1) / rowsPerRange);
+    const qint64 span = (greatest - least + ranges) / ranges;
+    db::Params params = school;
+    for (qint64 from = least; from <= greatest; from += span) {
+        params.insert(QStringLiteral("de"), from);
+        params.insert(QStringLiteral("ate"), from + span);
+        cloud.exec(QStringLiteral("delete from notas where cnpj = :c and id >= :de and id < :ate"), params);
     }
-    void moved(int value) {
-        if (value == last_) return;
-        last_ = value;
-        still();
-        lastMove_ = clock_.elapsed();
-    }
-    // The time since the last move counts too (the end of the work).
-    void still() { longest_ = std::max(longest_, double(clock_.elapsed() - lastMove_) / 1000.0); }
-    double longest() const { return longest_; }
+}
 
-private:
-    QElapsedTimer clock_;
-    qint64 lastMove_ = 0;
-    int last_ = -1;
-    double longest_ = 0;
-};
-
-// The grades push of a school of `students`; with `refuseOne`, the cloud refuses one of its rows (the
-// middle student's discipline of place 5).
-void GradesPush(benchmark::State& state, int students, bool refuseOne) {
+// The grades push of a school of `students` at the cloud's `delay`; with `refuseOne`, the cloud refuses
+// one of its rows (the middle student's discipline of place 5).
+void GradesPush(benchmark::State& state, int students, int delay, bool refuseOne) {
     bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state, QString::number(students));
     if (!shared || !EnsureSchool(state, shared->db(), students)) return;
-    bench::BenchCloud cloud;
+    bench::BenchCloud cloud(delay);
     if (!cloud.ready(state)) return;
     // Another school's snapshot of the same size beside ours.
     cloud.db().exec(
@@ -108,7 +107,7 @@ void GradesPush(benchmark::State& state, int students, bool refuseOne) {
                             .arg(refused));
     Clock::setFixed(QDateTime(QDate(kYear, 8, 1), QTime(10, 0)));
     // The reference's rows in hand: the push's own rows, every cloud column in its order (the refused one
-    // left out).
+    // left out), in statements as large as the packet takes.
     bench::StatementsInHand inHand(cloud.db(), QStringLiteral("notas"), communication::CloudGradeColumns());
     QString cnpj;
     {
@@ -128,54 +127,46 @@ void GradesPush(benchmark::State& state, int students, bool refuseOne) {
                 inHand.add(values);
             }
     }
+    inHand.split({});
     const qint64 rows = inHand.rows();
-    // Where the push's statements ended, by the rows handled after each: the reference's cuts.
-    QList<qint64> ends;
-    BarMoves bar;
+    const qint64 rowsPerStatement = std::max<qint64>(1, rows / std::max(inHand.statements(), 1));
+    // As the window: the school's reading starts before the cloud's connection is made.
+    std::optional<communication::CloudGradeSource> source;
+    const auto starting = [&] {
+        source.emplace(shared->db(), kYear);
+        source->start();
+    };
+    communication::WorkBar bar;
     const auto push = [&](db::Database& connection) {
-        bar.start();
-        communication::CloudGradeSource source(shared->db(), kYear);
-        qint64 deleted = 0;
-        QList<qint64> sent;
-        const auto result = communication::PushCloudGrades(
-            connection, source, [&](int done, int, const communication::CloudGradeRow& row) {
-                bar.moved(done);
-                if (row.student.isEmpty())
-                    deleted = done;
-                else if (sent.isEmpty() || sent.constLast() != done - deleted)
-                    sent << done - deleted;
-            });
-        bar.still();
-        ends = sent;
+        const auto result = communication::PushCloudGrades(connection, *source, {}, &bar);
+        communication::RunOnCaller([&] { source.reset(); });
         if (result.rows != rows || result.failed != (refuseOne ? 1 : 0)) state.SkipWithError("a push left rows out");
     };
-    MeasureMemory(state, push);
+    MeasureMemory(state, cloud, starting, push);
     bench::TimeCloudBesideReference(
-        state, cloud.db(), [&] { inHand.split(ends); }, push,
+        state, cloud, shared->db(), bar, {}, starting, push,
         [&](db::Database& connection) {
             db::Transaction tx(connection);
-            connection.exec(QStringLiteral("delete from notas where cnpj = :c"), {{QStringLiteral("c"), cnpj}});
+            DeleteByRanges(connection, cnpj, rowsPerStatement);
             inHand.send(connection);
             tx.commit();
-        },
-        &shared->db());
+        });
     Clock::reset();
     state.counters["rows"] = double(rows);
     state.counters["reference_statements"] = inHand.statements();
-    state.counters["longest_still_s"] = bar.longest();
 }
 
-void BM_CloudGradesPush(benchmark::State& state) { GradesPush(state, int(state.range(0)), false); }
-BENCHMARK(BM_CloudGradesPush)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(3);
+void BM_CloudGradesPush(benchmark::State& state) {
+    GradesPush(state, int(state.range(0)), int(state.range(1)), false);
+}
 
-void BM_CloudGradesPushRefusedRow(benchmark::State& state) { GradesPush(state, 20000, true); }
-BENCHMARK(BM_CloudGradesPushRefusedRow)->Unit(benchmark::kMillisecond)->Iterations(3);
+void BM_CloudGradesPushRefusedRow(benchmark::State& state) { GradesPush(state, 20000, int(state.range(0)), true); }
 
 void BM_CloudAnnouncementsPush(benchmark::State& state) {
     constexpr int kStudents = 20000;
     bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state, QString::number(kStudents));
     if (!shared || !EnsureSchool(state, shared->db(), kStudents)) return;
-    bench::BenchCloud cloud;
+    bench::BenchCloud cloud(int(state.range(0)));
     if (!cloud.ready(state)) return;
     Clock::setFixed(QDateTime(QDate(kYear, 8, 1), QTime(10, 0)));
     ui::ScriptedDialogs dialogs;
@@ -188,42 +179,31 @@ void BM_CloudAnnouncementsPush(benchmark::State& state) {
         {"codcomunicado", "comunicado", "dtcomunicado", "hrcomunicado", "codcli", "alterado"});
     for (const communication::Announcement& a : list)
         inHand.add({a.codcomunicado, a.comunicado, a.dtcomunicado, a.hrcomunicado, a.codcli, QStringLiteral("N")});
-    QList<qint64> ends;
-    BarMoves bar;
+    inHand.split({});
+    communication::WorkBar bar;
     const auto push = [&](db::Database& connection) {
-        bar.start();
-        communication::PullAnnouncementReadings(shared->db(), connection);
-        QList<qint64> sent;
-        const auto pushed = communication::PushAnnouncements(shared->db(), connection, list, [&](int handled, int) {
-            bar.moved(handled);
-            sent << handled;
-        });
-        bar.still();
-        ends = sent;
-        if (pushed.sent != list.size() || sent.value(sent.size() - 1) != list.size())
-            state.SkipWithError("a push left rows out");
+        communication::PullAnnouncementReadings(shared->db(), connection, {}, &bar);
+        const auto pushed = communication::PushAnnouncements(shared->db(), connection, list, {}, &bar);
+        if (pushed.sent != int(list.size())) state.SkipWithError("a push left rows out");
     };
     const auto clear = [&] { cloud.db().exec(QStringLiteral("delete from cadcomunicado")); };
     clear();
-    MeasureMemory(state, push);
-    bench::TimeCloudBesideReference(
-        state, cloud.db(),
-        [&] {
-            clear();
-            inHand.split(ends);
-        },
-        push,
-        [&](db::Database& connection) {
-            db::Transaction tx(connection);
-            inHand.send(connection);
-            tx.commit();
-        },
-        &shared->db());
+    MeasureMemory(state, cloud, {}, push);
+    bench::TimeCloudBesideReference(state, cloud, shared->db(), bar, clear, {}, push, [&](db::Database& connection) {
+        db::Transaction tx(connection);
+        inHand.send(connection);
+        tx.commit();
+    });
     Clock::reset();
     state.counters["announcements"] = double(list.size());
     state.counters["reference_statements"] = inHand.statements();
-    state.counters["longest_still_s"] = bar.longest();
 }
-BENCHMARK(BM_CloudAnnouncementsPush)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+const bool kRegistered = [] {
+    bench::RegisterCloudBenchmark("BM_CloudGradesPush", BM_CloudGradesPush, {20000, 40000}, "students");
+    bench::RegisterCloudBenchmark("BM_CloudGradesPushRefusedRow", BM_CloudGradesPushRefusedRow, {}, nullptr);
+    bench::RegisterCloudBenchmark("BM_CloudAnnouncementsPush", BM_CloudAnnouncementsPush, {}, nullptr);
+    return true;
+}();
 
 }  // namespace cloud_push_bench

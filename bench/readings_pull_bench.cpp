@@ -2,25 +2,25 @@
 // (PullAnnouncementReadings), 20,000 and 40,000 readings (the readings of a school of that many
 // students), each size in a school database and a cloud database of its own. The school is reached
 // through the school network's delay proxy (a 2 ms round trip), the cloud, under scripts/bench, through
-// the cloud's (50 ms each way by default), its connection opened inside the time measured. Before every
-// pull the school's announcements are unread again and the cloud holds other readings (another day,
-// time and device), so each pull writes every row. Against it, right after it in every iteration
-// (`ratio`), the same writes the shortest way in parts of the same sizes, inside the same two
+// the cloud's delay proxies (50 and 150 ms each way by default: the delay is the last argument), its
+// connection opened inside the time measured, the pull run as the window runs it (on the cloud's own
+// thread, the school's statements on this one). Before every pull the school's announcements are unread
+// again and the cloud holds other readings (another day, time and device), so each pull writes every
+// row. Against it, right after it in every iteration (`ratio`), the same writes the shortest way, in
+// parts of its own (20,000 readings, the most a part of the pull holds), inside the same two
 // transactions: each part's readings read, one update of the school's rows, one reset in the cloud.
-// Reported (TimeCloudBesideReference, bench/BenchCloud.h): the round trips on the school's connection
-// and on the cloud's, the megabytes on the wire each way, the pull's own peak memory above what the
-// process held before it (`pull_peak_mb`), and the longest time its bar stood still (`longest_still_s`).
+// Reported (TimeCloudBesideReference, bench/BenchCloud.h): the round trips on the school's server and on
+// the cloud's connection, the megabytes on the wire each way, the pull's own peak memory above what the
+// process held before it (`pull_peak_mb`), its parts, and the longest time its bar stood still
+// (`longest_still_s`).
 #include "bench/BenchCloud.h"
 #include "bench/BenchDatabase.h"
 
 #include "communication/AnnouncementSend.h"
 #include "db/ManyRows.h"
 
-#include <QElapsedTimer>
-
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <memory>
 
 using namespace tessaly;
@@ -50,15 +50,14 @@ void ReadAgain(db::Database& school, db::Database& cloud, int readings, int roun
                {{QStringLiteral("r"), round}});
 }
 
-// The reference: in parts ending at the readings of `ends`, each part's readings read, the school's rows
-// written by one update, the cloud's reset by one, inside a transaction on each side.
-void PullTheShortestWay(db::Database& school, db::Database& cloud, const QList<qint64>& ends) {
+// The reference: in parts of 20,000 readings, each part's readings read, the school's rows written by one
+// update, the cloud's reset by one, inside a transaction on each side.
+void PullTheShortestWay(db::Database& school, db::Database& cloud) {
+    constexpr qint64 limit = 20000;
     db::Transaction cloudTx(cloud);
     db::Transaction schoolTx(school);
     qint64 after = 0;
-    qint64 done = 0;
-    for (qsizetype e = 0;; ++e) {
-        const qint64 limit = e < ends.size() ? ends.at(e) - done : 1000000;
+    for (;;) {
         QList<db::KeyedValues> rows;
         for (const db::Row& r : cloud.rows(QStringLiteral("select codcomunicado, dtlido, hrlido, imeilido "
                                                           "from cadcomunicado where dtlido is not null and "
@@ -75,7 +74,6 @@ void PullTheShortestWay(db::Database& school, db::Database& cloud, const QList<q
                                   "codcomunicado between :de and :ate"),
                    {{QStringLiteral("de"), rows.constFirst().first}, {QStringLiteral("ate"), rows.constLast().first}});
         after = rows.constLast().first;
-        done += rows.size();
         if (rows.size() < limit) break;
     }
     schoolTx.commit();
@@ -86,7 +84,7 @@ void BM_PullReadings(benchmark::State& state) {
     const int readings = int(state.range(0));
     bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state, QString::number(readings));
     if (!shared) return;
-    bench::BenchCloud cloud;
+    bench::BenchCloud cloud(int(state.range(1)));
     if (!cloud.ready(state)) return;
     EnsureAnnouncements(shared->db(), readings);
     ReadAgain(shared->db(), cloud.db(), readings, 0);
@@ -96,36 +94,35 @@ void BM_PullReadings(benchmark::State& state) {
     if (!school) return;
     int round = 0;
     int pulled = 0;
-    QList<qint64> ends;  // the pull's parts, by the readings handled after each: the reference's
-    double longestStill = 0;
+    int parts = 0;
+    communication::WorkBar bar;
     const auto pull = [&](db::Database& there) {
-        QElapsedTimer clock;
-        clock.start();
-        qint64 lastMove = 0;
-        QList<qint64> parts;
-        pulled = communication::PullAnnouncementReadings(*school, there, [&](int done, int) {
-            if (!parts.isEmpty() && parts.constLast() == done) return;
-            if (done > 0) parts << done;
-            longestStill = std::max(longestStill, double(clock.elapsed() - lastMove) / 1000.0);
-            lastMove = clock.elapsed();
-        });
-        longestStill = std::max(longestStill, double(clock.elapsed() - lastMove) / 1000.0);
-        ends = parts;
+        int seen = 0;
+        parts = 0;
+        pulled = communication::PullAnnouncementReadings(
+            *school, there,
+            [&](int done, int) {
+                if (done > seen) ++parts;
+                seen = done;
+            },
+            &bar);
         if (pulled != readings) state.SkipWithError("a pull left readings out");
     };
     const auto prepare = [&] { ReadAgain(shared->db(), cloud.db(), readings, ++round); };
     prepare();
     bench::ResetPeakMemory();
     const double before = bench::ResidentMb();
-    bench::RunOnTheCloud(state, QStringLiteral("bench_pull_memory"), pull);
+    bench::RunOnCloudThread(state, cloud, QStringLiteral("bench_pull_memory"), bar, {}, pull);
     state.counters["pull_peak_mb"] = bench::PeakResidentMb() - before;
-    bench::TimeCloudBesideReference(
-        state, cloud.db(), prepare, pull, [&](db::Database& there) { PullTheShortestWay(*school, there, ends); },
-        school.get());
+    bench::TimeCloudBesideReference(state, cloud, *school, bar, prepare, {}, pull,
+                                    [&](db::Database& there) { PullTheShortestWay(*school, there); });
     state.counters["readings"] = pulled;
-    state.counters["parts"] = double(ends.size());
-    state.counters["longest_still_s"] = longestStill;
+    state.counters["parts"] = parts;
 }
-BENCHMARK(BM_PullReadings)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+const bool kRegistered = [] {
+    bench::RegisterCloudBenchmark("BM_PullReadings", BM_PullReadings, {20000, 40000}, "readings");
+    return true;
+}();
 
 }  // namespace readings_pull_bench

@@ -1,5 +1,6 @@
 #include "communication/AnnouncementSend.h"
 
+#include "communication/CloudConnection.h"
 #include "db/ManyRows.h"
 
 #include <QElapsedTimer>
@@ -60,11 +61,16 @@ int AddToSendList(QList<Announcement>& list, const QList<Announcement>& found) {
 
 namespace {
 
-// What a part of the pull should take, in milliseconds: the bar moves about that often. The first part's
-// readings, and the most a part holds (its rows in memory, and its statements).
-constexpr qint64 kPartMs = 400;
+// What the servers should take for a part of the pull, of their own (the cloud link's round trips left
+// out), in milliseconds: the parts follow the readings and the servers, never the link's delay. The first
+// part's readings, and the most a part holds (its rows in memory, and its statements).
+constexpr qint64 kPartMs = 1000;
 constexpr int kFirstReadings = 2000;
 constexpr int kMostReadings = 20000;
+// What a statement sent to the cloud should take it, of its own.
+constexpr int kAnnouncementStatementMs = 1000;
+
+qint64 ElapsedUs(const QElapsedTimer& timer) { return std::max<qint64>(timer.nsecsElapsed() / 1000, 1); }
 
 // The readings not pulled yet after the code `after`, at most `limit` of them, in the order of their codes:
 // read along the cloud's key, stopping at the last one taken.
@@ -116,44 +122,74 @@ void ResetTaken(db::Database& cloud, const QList<db::KeyedValues>& taken) {
 
 }  // namespace
 
-int PullAnnouncementReadings(db::Database& local, db::Database& cloud,
-                             const std::function<void(int done, int total)>& progress) {
+namespace {
+
+// The pull once, from its first read; the school's side through RunOnCaller.
+int PullOnce(db::Database& local, db::Database& cloud, const std::function<void(int, int)>& progress, WorkBar* bar) {
+    db::ServerTime time(cloud);
     int limit = kFirstReadings;
     // From below the least code the cloud's integer column holds.
+    QElapsedTimer took;
+    took.start();
     QList<db::Row> part = ReadingsAfter(cloud, std::numeric_limits<qint32>::min() - qint64(1), limit);
+    qint64 cloudUs = ElapsedUs(took);
     if (part.isEmpty()) return 0;
     // More than one part: counted for the bar, and the cloud's resets held in a transaction until the
     // school's rows are committed, so that a pull stopped anywhere leaves every reading to the next.
     const bool parts = part.size() == limit;
-    const int total = parts ? cloud.scalar(QStringLiteral("select count(*) from cadcomunicado"
-                                                          " where dtlido is not null and alterado = 'S'"))
-                                  .toInt()
-                            : int(part.size());
+    int total = int(part.size());
+    if (parts)
+        total = cloud.scalar(QStringLiteral("select count(*) from cadcomunicado where dtlido is not null and alterado = 'S'"))
+                    .toInt();
     int done = 0;
     int taken = 0;
-    if (progress) progress(done, std::max(total, done));
-    std::optional<db::Transaction> cloudTx;
-    if (parts) cloudTx.emplace(cloud);
-    QList<db::KeyedValues> alone;  // the one part's readings taken, reset after the school's commit
-    db::Transaction tx(local);
-    for (;;) {
-        QElapsedTimer took;
-        took.start();
-        const QList<db::KeyedValues> written = TakeReadings(local, part);
-        taken += int(written.size());
-        if (cloudTx)
-            ResetTaken(cloud, written);
-        else
-            alone = written;
-        done += int(part.size());
+    const QString text = QStringLiteral("Buscando as leituras dos comunicados… %p%");
+    const auto tell = [&] {
         if (progress) progress(done, std::max(total, done));
+        if (bar) bar->reached(done, std::max(total, done), text);
+    };
+    tell();
+    std::optional<db::Transaction> cloudTx;
+    if (parts) {
+        // Beginning asks the cloud nothing: its time is the link's.
+        took.start();
+        cloudTx.emplace(cloud);
+        time.pinged(ElapsedUs(took));
+    }
+    QList<db::KeyedValues> alone;  // the one part's readings taken, reset after the school's commit
+    SchoolTransaction tx(local);
+    // The servers' own time for a reading, in microseconds, once a part has gone.
+    double usPerReading = 0;
+    for (;;) {
+        QElapsedTimer partTook;
+        partTook.start();
+        int cloudTrips = 0;
+        QList<db::KeyedValues> written;
+        RunOnCaller([&] { written = TakeReadings(local, part); });
+        taken += int(written.size());
+        if (cloudTx) {
+            const qint64 before = cloud.statementCount();
+            ResetTaken(cloud, written);
+            cloudTrips += int(cloud.statementCount() - before);
+        } else {
+            alone = written;
+        }
+        done += int(part.size());
+        tell();
         if (part.size() < limit) break;
         const qint64 after = part.constLast().value("codcomunicado").toLongLong();
-        // The next part sized to take about the time asked at the rate this one went.
-        limit = int(std::clamp<qint64>(qint64(limit) * kPartMs / std::max<qint64>(took.elapsed(), 1), limit / 4,
-                                       std::min<qint64>(qint64(limit) * 2, kMostReadings)));
+        // The servers' own time for this part: the part's time (its cloud read included) less the cloud
+        // link's round trips; the next part sized to take the time asked at that rate.
+        const qint64 trip = time.roundTripUs();
+        const qint64 own = std::max<qint64>(cloudUs + ElapsedUs(partTook) - trip * (cloudTrips + 1), 1000);
+        usPerReading = double(own) / double(part.size());
+        limit = int(std::clamp<qint64>(qint64(double(kPartMs) * 1000.0 / usPerReading), limit / 4, kMostReadings));
         limit = std::max(limit, kFirstReadings / 4);
+        if (bar) bar->going(limit, (trip * 2 + qint64(usPerReading * limit)) / 1000);
+        took.start();
         part = ReadingsAfter(cloud, after, limit);
+        cloudUs = ElapsedUs(took);
+        time.serverUs(cloudUs);
         if (part.isEmpty()) break;
     }
     tx.commit();
@@ -163,23 +199,37 @@ int PullAnnouncementReadings(db::Database& local, db::Database& cloud,
     return taken;
 }
 
+}  // namespace
+
+int PullAnnouncementReadings(db::Database& local, db::Database& cloud,
+                             const std::function<void(int done, int total)>& progress, WorkBar* bar) {
+    // A lock conflict on either side undoes both transactions: the pull runs again from its first read.
+    return db::RetryOnLockConflict(local, [&] { return PullOnce(local, cloud, progress, bar); });
+}
+
 AnnouncementPushResult PushAnnouncements(db::Database& local, db::Database& cloud, const QList<Announcement>& list,
-                                         const std::function<void(int sent, int total)>& progress) {
+                                         const std::function<void(int sent, int total)>& progress, WorkBar* bar) {
     AnnouncementPushResult result;
     if (list.isEmpty()) return result;
-    db::Transaction lock(local);
-    local.exec(QStringLiteral("select codempresa from cadempresa order by codempresa limit 1 for update"));
+    SchoolTransaction lock(local);
+    RunOnCaller([&] { local.exec(QStringLiteral("select codempresa from cadempresa order by codempresa limit 1 for update")); });
     // The announcements in as few statements as the cloud's packet takes, each leaving out the codes the
     // cloud holds already.
     db::RowInserter inserter(cloud, QStringLiteral("cadcomunicado"),
                              {"codcomunicado", "comunicado", "dtcomunicado", "hrcomunicado", "codcli"});
-    // Statements the cloud takes in well under a second each: the bar moves that often.
-    inserter.paceStatements(400);
+    // Statements the cloud itself takes in about a second each; the bar moves by the time meanwhile.
+    inserter.paceStatements(kAnnouncementStatementMs);
     inserter.setConstant(QStringLiteral("alterado"), QStringLiteral("N"));
     inserter.leaveOutExisting(QStringLiteral("codcomunicado"));
     const int total = int(list.size());
+    const QString text = QStringLiteral("Enviando os comunicados… %p%");
+    if (bar) bar->reached(0, total, text);
+    inserter.onSending([&](qint64, qint64 rows, qint64 ms) {
+        if (bar) bar->going(rows, ms);
+    });
     inserter.onSent([&](qint64 handled) {
         if (progress) progress(int(handled), total);
+        if (bar) bar->reached(handled, total, text);
     });
     for (const Announcement& a : list)
         inserter.add({a.codcomunicado, a.comunicado, a.dtcomunicado, a.hrcomunicado, a.codcli});

@@ -2,6 +2,14 @@
 
 #include "core/Paths.h"
 
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+
 namespace tessaly::communication {
 
 std::optional<db::ConnectionSettings> NamedConnectionSettings(const QString& section, QString* missing) {
@@ -44,6 +52,172 @@ bool OpenNamedConnection(db::Database& db, const QString& section, QString* erro
         return false;
     }
     return true;
+}
+
+struct CloudThread::Thread {
+    QString name;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::function<void()> waiting;
+    // The work handed to the thread, and whether it ended and how.
+    std::function<void(db::Database&)> job;
+    bool jobEnded = false;
+    std::exception_ptr jobFailure;
+    // What the work hands the waiting thread, and whether it ended and how.
+    std::function<void()> task;
+    bool taskEnded = false;
+    std::exception_ptr taskFailure;
+    bool stopping = false;
+    bool poked = false;  // ShowProgressNow()
+    std::unique_ptr<QThread> thread;
+
+    void loop();
+};
+
+namespace {
+// The CloudThread whose work runs on this thread.
+thread_local CloudThread::Thread* t_working = nullptr;
+}  // namespace
+
+void CloudThread::Thread::loop() {
+    db::Database cloud(name);
+    t_working = this;
+    for (;;) {
+        std::function<void(db::Database&)> next;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait(lock, [this] { return stopping || job; });
+            if (!job) break;
+            next = std::move(job);
+            job = nullptr;
+        }
+        std::exception_ptr failed;
+        try {
+            next(cloud);
+        } catch (...) {
+            failed = std::current_exception();
+        }
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            jobEnded = true;
+            jobFailure = failed;
+        }
+        changed.notify_all();
+    }
+    t_working = nullptr;
+    cloud.close();
+}
+
+CloudThread::CloudThread(const QString& connectionName) : d_(std::make_unique<Thread>()) {
+    d_->name = connectionName;
+    Thread* t = d_.get();
+    d_->thread.reset(QThread::create([t] { t->loop(); }));
+    d_->thread->start();
+}
+
+CloudThread::~CloudThread() {
+    {
+        const std::lock_guard<std::mutex> lock(d_->mutex);
+        d_->stopping = true;
+    }
+    d_->changed.notify_all();
+    d_->thread->wait();
+}
+
+void CloudThread::setWaiting(std::function<void()> waiting) { d_->waiting = std::move(waiting); }
+
+bool CloudThread::open(const QString& section, QString* error, QString* details) {
+    return run([&](db::Database& cloud) { return OpenNamedConnection(cloud, section, error, details); });
+}
+
+void CloudThread::runThere(const std::function<void(db::Database&)>& job) {
+    Thread& t = *d_;
+    {
+        const std::lock_guard<std::mutex> lock(t.mutex);
+        t.job = job;
+        t.jobEnded = false;
+        t.jobFailure = nullptr;
+    }
+    t.changed.notify_all();
+    QElapsedTimer sinceWaiting;
+    sinceWaiting.start();
+    std::unique_lock<std::mutex> lock(t.mutex);
+    for (;;) {
+        // About ten times a second, or as soon as the work asks (at most every 20 ms), `waiting` is called.
+        const auto due = [&] { return t.waiting && sinceWaiting.elapsed() >= (t.poked ? 20 : 100); };
+        t.changed.wait_for(lock, std::chrono::milliseconds(20), [&] { return t.jobEnded || t.task || due(); });
+        if (t.task) {
+            const std::function<void()> task = std::move(t.task);
+            t.task = nullptr;
+            lock.unlock();
+            std::exception_ptr failed;
+            try {
+                task();
+            } catch (...) {
+                failed = std::current_exception();
+            }
+            lock.lock();
+            t.taskEnded = true;
+            t.taskFailure = failed;
+            t.changed.notify_all();
+        }
+        if (t.jobEnded) {
+            if (t.jobFailure) std::rethrow_exception(t.jobFailure);
+            return;
+        }
+        if (due()) {
+            t.poked = false;
+            lock.unlock();
+            t.waiting();
+            sinceWaiting.restart();
+            lock.lock();
+        }
+    }
+}
+
+void RunOnCaller(const std::function<void()>& task) {
+    CloudThread::Thread* t = t_working;
+    if (!t) {
+        task();
+        return;
+    }
+    std::unique_lock<std::mutex> lock(t->mutex);
+    t->task = task;
+    t->taskEnded = false;
+    t->taskFailure = nullptr;
+    t->changed.notify_all();
+    t->changed.wait(lock, [t] { return t->taskEnded; });
+    if (t->taskFailure) std::rethrow_exception(t->taskFailure);
+}
+
+void ShowProgressNow() {
+    CloudThread::Thread* t = t_working;
+    if (!t) return;
+    {
+        const std::lock_guard<std::mutex> lock(t->mutex);
+        t->poked = true;
+    }
+    t->changed.notify_all();
+}
+
+SchoolTransaction::SchoolTransaction(db::Database& school) {
+    RunOnCaller([&] { tx_.emplace(school); });
+}
+
+SchoolTransaction::~SchoolTransaction() {
+    if (!tx_) return;
+    try {
+        RunOnCaller([this] { tx_.reset(); });
+    } catch (...) {
+        // The rollback met a connection already gone: the server ends the transaction with it.
+    }
+}
+
+void SchoolTransaction::commit() {
+    RunOnCaller([this] {
+        tx_->commit();
+        tx_.reset();
+    });
 }
 
 }  // namespace tessaly::communication

@@ -4,7 +4,11 @@
 
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <optional>
+#include <type_traits>
+#include <utility>
 
 namespace tessaly::communication {
 
@@ -19,5 +23,66 @@ std::optional<db::ConnectionSettings> NamedConnectionSettings(const QString& sec
 // why the server could not be reached) and the driver's own words, for support, in `details`. The
 // program runs no schema upkeep on these databases.
 bool OpenNamedConnection(db::Database& db, const QString& section, QString* error, QString* details = nullptr);
+
+// Work on an outside database (the parents' cloud) on a thread of its own, where its connection is
+// made, used and closed, while the thread that asked for it (the window's) waits: about ten times a
+// second it calls `waiting` (a window shows its bar there), and it runs what the work hands it
+// (RunOnCaller: the statements on the school's connection, which belongs to it). A statement that keeps
+// the cloud busy for seconds, or the link's delay at the connection's opening, never holds the window
+// still.
+class CloudThread {
+public:
+    // The connection's name, unique among the program's connections.
+    explicit CloudThread(const QString& connectionName);
+    // Closes the connection on its thread and ends the thread.
+    ~CloudThread();
+    CloudThread(const CloudThread&) = delete;
+    CloudThread& operator=(const CloudThread&) = delete;
+
+    void setWaiting(std::function<void()> waiting);
+    // OpenNamedConnection of `section`, on the thread.
+    bool open(const QString& section, QString* error, QString* details = nullptr);
+    // `work(cloud)` on the thread, waited for; its result returned, its exception thrown here.
+    template <typename Work>
+    auto run(Work&& work) -> decltype(work(std::declval<db::Database&>())) {
+        using Result = decltype(work(std::declval<db::Database&>()));
+        if constexpr (std::is_void_v<Result>) {
+            runThere([&work](db::Database& cloud) { work(cloud); });
+        } else {
+            std::optional<Result> result;
+            runThere([&](db::Database& cloud) { result.emplace(work(cloud)); });
+            return std::move(*result);
+        }
+    }
+
+    // The thread and what passes between it and the waiting one (CloudConnection.cpp).
+    struct Thread;
+
+private:
+    void runThere(const std::function<void(db::Database&)>& job);
+    std::unique_ptr<Thread> d_;
+};
+
+// `task` run on the thread that waits for the CloudThread work calling this (where the school's
+// connection lives), waited for; its exception thrown here. Outside such work, run here.
+void RunOnCaller(const std::function<void()>& task);
+
+// From work on a CloudThread: the waiting thread calls its `waiting` now (at most every 20 ms), so a bar
+// shows each step of the work as it ends, however quick. Elsewhere nothing.
+void ShowProgressNow();
+
+// A transaction of the school's connection begun, committed and ended through RunOnCaller: for work on
+// a CloudThread that writes the school's rows. Left without commit(), it rolls back.
+class SchoolTransaction {
+public:
+    explicit SchoolTransaction(db::Database& school);
+    ~SchoolTransaction();
+    SchoolTransaction(const SchoolTransaction&) = delete;
+    SchoolTransaction& operator=(const SchoolTransaction&) = delete;
+    void commit();
+
+private:
+    std::optional<db::Transaction> tx_;
+};
 
 }  // namespace tessaly::communication

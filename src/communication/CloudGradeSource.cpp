@@ -1,11 +1,13 @@
 #include "communication/GradesPush.h"
 
+#include "communication/CloudConnection.h"
 #include "core/Text.h"
 #include "db/ManyRows.h"
 
 #include <QAtomicInt>
 #include <QDate>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlQuery>
 #include <QThread>
 
@@ -142,11 +144,18 @@ QList<CloudGradeRow> ReadPart(db::Database& db, int year, const PartPlan& part) 
                 .arg(in),
         params);
     QList<CloudGradeRow> rows;
+    rows.reserve(qsizetype(part.rows));
+    // The rows of a student, a discipline or a class share one text of its name.
+    QSet<QString> names;
+    const auto shared = [&names](const QString& name) {
+        const auto found = names.constFind(name);
+        return found != names.cend() ? *found : *names.insert(name);
+    };
     while (q.next()) {
         CloudGradeRow r;
-        r.student = StripAccents(q.value(4).toString());
-        r.discipline = StripAccents(q.value(5).toString());
-        r.className = StripAccents(q.value(14).toString());
+        r.student = shared(StripAccents(q.value(4).toString()));
+        r.discipline = shared(StripAccents(q.value(5).toString()));
+        r.className = shared(StripAccents(q.value(14).toString()));
         r.values << q.value(0).toString() << q.value(1).toString() << q.value(2).toString() << q.value(3).toString()
                  << r.student << r.discipline;
         for (int i = 6; i <= 10; ++i) r.values << CloudGradeText(q.value(i));
@@ -159,10 +168,20 @@ QList<CloudGradeRow> ReadPart(db::Database& db, int year, const PartPlan& part) 
     return rows;
 }
 
-// Parts read but not taken yet, at most: what the reading holds beside the part being sent. A statement
-// sized to take the cloud 0.4 s may hold three parts' rows or more: while the cloud takes it, the reading
-// reads as many ahead, so the next statement does not wait for the school.
+// The rows' values written ahead for the cloud by `writer`, in the place of the values.
+void Write(const db::RowValueWriter& writer, QList<CloudGradeRow>& rows) {
+    for (CloudGradeRow& row : rows) {
+        row.written = writer.write(row.values);
+        row.values = QVariantList();
+    }
+}
+
+// Parts read but not taken yet, at most: what the reading holds beside the part being sent. Rows whose
+// values are written ahead for the cloud (a sixth of the memory of their values) are read further
+// ahead, as many as a statement the cloud takes in a second may hold or more: while the cloud takes it,
+// the reading reads and writes the next one, so the next statement does not wait for the school.
 constexpr int kPartsAhead = 4;
+constexpr qsizetype kWrittenRowsAhead = 60000;
 
 QAtomicInt g_readingConnections;
 
@@ -182,6 +201,8 @@ struct CloudGradeSource::Reading {
     // The rows of the parts read, and the most the others hold: exact once every part is read.
     qint64 total = 0;
     std::deque<QList<CloudGradeRow>> ready;
+    qsizetype readyRows = 0;
+    std::optional<db::RowValueWriter> writer;
     qsizetype taken = 0;  // parts the source has taken
     std::unique_ptr<QThread> thread;
 
@@ -205,17 +226,25 @@ struct CloudGradeSource::Reading {
                 tell([this] { noConnection = true; });
                 return;
             }
+            // One picture of the school for the count and every part: the first read takes it.
+            own.exec(QStringLiteral("set session transaction isolation level repeatable read"));
+            own.exec(QStringLiteral("set transaction read only"));
+            db::Transaction picture(own);
             const QList<PartPlan> plan = PlanParts(own, year, perRead);
             tell([&] { planned(plan); });
             for (const PartPlan& part : plan) {
                 {
                     std::unique_lock<std::mutex> lock(mutex);
-                    changed.wait(lock, [this] { return stopping || (readAhead && ready.size() < size_t(kPartsAhead)); });
+                    changed.wait(lock, [this] { return stopping || (readAhead && mayReadAhead()); });
                     if (stopping) break;
                 }
                 QList<CloudGradeRow> rows = ReadPart(own, year, part);
+                std::optional<db::RowValueWriter> writing;
+                tell([&] { writing = writer; });
+                if (writing) Write(*writing, rows);
                 tell([&] {
                     total += rows.size() - part.rows;
+                    readyRows += rows.size();
                     ready.push_back(std::move(rows));
                 });
             }
@@ -224,6 +253,12 @@ struct CloudGradeSource::Reading {
             tell([&] { failure = caught; });
         }
         tell([this] { finished = true; });
+    }
+
+    // Whether another part may be read ahead (under the lock).
+    bool mayReadAhead() const {
+        if (ready.empty()) return true;
+        return writer ? readyRows < kWrittenRowsAhead : ready.size() < size_t(kPartsAhead);
     }
 
     // The parts to read (under the lock).
@@ -279,9 +314,16 @@ int CloudGradeSource::total() {
     r.changed.wait(lock, [&r] { return r.isPlanned || r.noConnection || r.failure || r.finished; });
     if (r.failure) std::rethrow_exception(r.failure);
     if (!r.isPlanned) {
-        // No second connection: the count here, the parts as they are asked for.
+        // No second connection: the count here, the parts as they are asked for, in one picture of the
+        // school on the program's connection.
         lock.unlock();
-        const QList<PartPlan> plan = PlanParts(local_, year_, perRead_);
+        QList<PartPlan> plan;
+        RunOnCaller([&] {
+            if (!local_.inTransaction())
+                local_.exec(QStringLiteral("set transaction isolation level repeatable read, read only"));
+            picture_.emplace(local_);
+            plan = PlanParts(local_, year_, perRead_);
+        });
         lock.lock();
         r.planned(plan);
     }
@@ -300,8 +342,17 @@ QList<CloudGradeRow> CloudGradeSource::next() {
     std::unique_lock<std::mutex> lock(r.mutex);
     if (r.noConnection) {
         const PartPlan part = r.parts.at(r.taken++);
+        const bool last = r.taken >= r.parts.size();
         lock.unlock();
-        QList<CloudGradeRow> rows = ReadPart(local_, year_, part);
+        QList<CloudGradeRow> rows;
+        RunOnCaller([&] {
+            rows = ReadPart(local_, year_, part);
+            if (last && picture_) {
+                picture_->commit();
+                picture_.reset();
+            }
+        });
+        if (r.writer) Write(*r.writer, rows);
         r.tell([&] { r.total += rows.size() - part.rows; });
         return rows;
     }
@@ -315,6 +366,7 @@ QList<CloudGradeRow> CloudGradeSource::next() {
         if (!r.ready.empty()) {
             QList<CloudGradeRow> rows = std::move(r.ready.front());
             r.ready.pop_front();
+            r.readyRows -= rows.size();
             ++r.taken;
             lock.unlock();
             r.changed.notify_all();
@@ -328,6 +380,11 @@ QList<CloudGradeRow> CloudGradeSource::next() {
             lock.lock();
         }
     }
+}
+
+void CloudGradeSource::writeFor(const db::RowValueWriter& writer) {
+    if (!reading_) reading_ = std::make_unique<Reading>(local_.settings(), year_, perRead_);
+    reading_->tell([&] { reading_->writer = writer; });
 }
 
 }  // namespace tessaly::communication

@@ -13,9 +13,10 @@ namespace tessaly::communication {
 
 namespace {
 
-// What a statement sent to the cloud should take, its answer included, in milliseconds: the bar moves
-// about that often, well inside a second whatever the server's moments.
-constexpr qint64 kStatementMs = 400;
+// The cloud's own time for a statement, the link's round trip left out, in milliseconds: the number of
+// statements follows the rows and the cloud, never the link's delay; the bar moves by the time while
+// one runs (WorkBar).
+constexpr qint64 kStatementMs = 1000;
 // The school's earlier rows the first statement of the delete takes.
 constexpr qint64 kFirstDeletedRows = 5000;
 
@@ -71,15 +72,18 @@ SchoolRows CountSchoolRows(db::Database& cloud, const QString& cnpj) {
     return found;
 }
 
-// The school's earlier rows deleted, `deleted(rows)` told after each statement. By ranges of the
-// table's key where it has one, each range sized to take about the time a statement of rows takes and
-// reached straight through the index of tax id and key (a "limit" would walk again, each time, past
-// every row the statements before it deleted); otherwise in one statement.
-void DeleteSchoolRows(db::Database& cloud, const QString& cnpj, const SchoolRows& earlier,
-                      const std::function<void(qint64)>& deleted) {
+// The school's earlier rows deleted, `going(rows, ms)` told before each statement with the rows it is
+// expected to delete and the time it is expected to take, `deleted(rows)` after it. By ranges of the
+// table's key where it has one, each range sized to take the cloud about the time asked of its own (the
+// link's round trip left out, `time`) and reached straight through the index of tax id and key (a
+// "limit" would walk again, each time, past every row the statements before it deleted); otherwise in
+// one statement.
+void DeleteSchoolRows(db::Database& cloud, const QString& cnpj, const SchoolRows& earlier, db::ServerTime& time,
+                      const std::function<void(qint64, qint64)>& going, const std::function<void(qint64)>& deleted) {
     db::Params params{{QStringLiteral("cnpj"), cnpj}};
     if (earlier.rows == 0) return;
     if (earlier.key.isEmpty()) {
+        going(earlier.rows, 0);
         deleted(cloud.execAffected(QStringLiteral("delete from notas where cnpj = :cnpj"), params));
         return;
     }
@@ -88,15 +92,22 @@ void DeleteSchoolRows(db::Database& cloud, const QString& cnpj, const SchoolRows
     // to lie evenly between the least key and the greatest.
     const double keysPerRow = double(earlier.greatest - earlier.least + 1) / double(earlier.rows);
     qint64 span = std::max<qint64>(1, qint64(kFirstDeletedRows * keysPerRow));
+    double rowsPerUs = 0;  // the rows the cloud deleted in a microsecond of its own
     for (qint64 from = earlier.least; from <= earlier.greatest;) {
         const qint64 to = from + span;
         params.insert(QStringLiteral("de"), from);
         params.insert(QStringLiteral("ate"), to);
+        const qint64 expectedRows = std::max<qint64>(1, qint64(double(span) / keysPerRow));
+        going(expectedRows, (time.lastRoundTripUs() +
+                             (rowsPerUs > 0 ? qint64(double(expectedRows) / rowsPerUs) : kStatementMs * 1000)) /
+                                1000);
         QElapsedTimer took;
         took.start();
-        deleted(cloud.execAffected(sql, params));
-        span = std::clamp(span * kStatementMs / std::max<qint64>(took.elapsed(), 1), std::max<qint64>(span / 4, 1),
-                          span * 2);
+        const qint64 rows = cloud.execAffected(sql, params);
+        const qint64 serverUs = time.serverUs(std::max<qint64>(took.nsecsElapsed() / 1000, 1));
+        if (rows > 0) rowsPerUs = double(rows) / double(serverUs);
+        deleted(rows);
+        span = std::clamp(span * kStatementMs * 1000 / serverUs, std::max<qint64>(span / 4, 1), span * 4);
         from = to;
     }
 }
@@ -131,29 +142,44 @@ QString CloudGradeText(const QVariant& value) {
 }
 
 GradesPushResult PushCloudGrades(db::Database& cloud, CloudGradeSource& source,
-                                 const std::function<void(int, int, const CloudGradeRow&)>& progress) {
+                                 const std::function<void(int, int, const CloudGradeRow&)>& progress, WorkBar* bar) {
     GradesPushResult result;
-    // The school's reading starts here: its first parts come while the cloud deletes.
+    // The school's reading starts here: its first parts come while the cloud deletes, their rows written
+    // for the cloud as they are read, ahead of their statements.
+    source.writeFor(db::RowValueWriter(cloud));
     source.start();
+    db::ServerTime time(cloud);
+    QElapsedTimer began;
+    began.start();
     db::Transaction tx(cloud);
+    // Beginning asks the cloud nothing: its time is the link's.
+    time.pinged(std::max<qint64>(began.nsecsElapsed() / 1000, 1));
     const SchoolRows earlier = CountSchoolRows(cloud, source.cnpj());
     qint64 done = 0;
     // The last row handed over: a statement goes before the next row joins it, so at each statement it
     // is the statement's last.
     CloudGradeRow last;
+    QString text = QStringLiteral("Apagando as notas anteriores da escola… %p%");
     const auto tell = [&] {
         const qint64 total = earlier.rows + source.total();
         if (progress) progress(int(done), int(std::max(total, done)), last);
+        if (bar) bar->reached(done, std::max(total, done), text);
+    };
+    const auto going = [&](qint64 steps, qint64 ms) {
+        if (bar) bar->going(steps, ms);
     };
     tell();
-    DeleteSchoolRows(cloud, source.cnpj(), earlier, [&](qint64 rows) {
+    DeleteSchoolRows(cloud, source.cnpj(), earlier, time, going, [&](qint64 rows) {
         done += rows;
         tell();
     });
     const qint64 deleted = done;
+    text = QStringLiteral("Enviando as notas… %p%");
+    tell();
     db::RowInserter inserter(cloud, QStringLiteral("notas"), CloudGradeRowColumns());
     for (const auto& [column, value] : source.shared()) inserter.setConstant(column, value);
-    inserter.paceStatements(int(kStatementMs));
+    inserter.paceStatements(int(kStatementMs), &time);
+    inserter.onSending([&](qint64, qint64 rows, qint64 ms) { going(rows, ms); });
     inserter.onSent([&](qint64 handled) {
         done = deleted + handled;
         tell();
@@ -168,7 +194,10 @@ GradesPushResult PushCloudGrades(db::Database& cloud, CloudGradeSource& source,
     source.setWaiting(tell);
     while (!source.atEnd())
         for (const CloudGradeRow& row : source.next()) {
-            inserter.add(row.values);
+            if (row.written.isEmpty())
+                inserter.add(row.values);
+            else
+                inserter.addWritten(row.written);
             last = row;
         }
     source.setWaiting({});

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "communication/WorkBar.h"
 #include "db/Database.h"
+#include "db/ManyRows.h"
 
 #include <QList>
 #include <QPair>
@@ -9,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace tessaly::communication {
@@ -27,6 +30,8 @@ struct GradesPushRefused : std::runtime_error {
 // order), and the student, discipline and class the window shows while it goes.
 struct CloudGradeRow {
     QVariantList values;
+    // The values written ahead for the cloud (CloudGradeSource::writeFor), in their place.
+    QByteArray written;
     QString student, discipline, className;  // for the window's labels
 };
 
@@ -56,9 +61,11 @@ QString CloudGradeText(const QVariant& value);
 // needs it) on a connection of its own, on a thread of its own: first the year's grade rows of each class
 // are counted (one cheap read: the bar's range), then the parts are read in order, a class or a few at a
 // time (a class too large for a part, by ranges of its students), each the moment the part before it is
-// taken, so the next part is read while the current one is sent. Without a second connection (the account's connections are
-// limited, say), the parts are read on `local` as they are asked for. A row changed or deleted after the
-// count is sent as it stands when its part is read.
+// taken, so the next part is read while the current one is sent. Every part is read from one picture of
+// the school, taken at the count (a read-only transaction of repeatable reads): a grade row another
+// workstation moves to another class meanwhile is sent once, where the picture has it. Without a second
+// connection (the account's connections are limited, say), the parts are read on `local` as they are
+// asked for (RunOnCaller, from work on a CloudThread), inside such a transaction of its own.
 class CloudGradeSource {
 public:
     CloudGradeSource(db::Database& local, int year, int rowsPerRead = 5000);
@@ -82,6 +89,11 @@ public:
     // about ten times a second meanwhile. Throws the reading's DbError.
     QList<CloudGradeRow> next();
     void setWaiting(std::function<void()> waiting) { waiting_ = std::move(waiting); }
+    // The parts read from now on come with their rows' values written ahead for the cloud by `writer`
+    // (CloudGradeRow::written), on the reading's thread, and the reading reads further ahead (about
+    // 60,000 rows, some ten megabytes of text): what a statement needs is read and written while the
+    // cloud takes the statement before it.
+    void writeFor(const db::RowValueWriter& writer);
 
 private:
     struct Reading;
@@ -92,20 +104,26 @@ private:
     QList<QPair<QString, QVariant>> shared_;
     std::function<void()> waiting_;
     std::unique_ptr<Reading> reading_;
+    // The picture of the school on `local`, without a second connection.
+    std::optional<db::Transaction> picture_;
 };
 
 // Replaces the school's cloud rows by the rows of `source` in one cloud transaction: the school's earlier
 // rows deleted, then the rows sent as they are read, while `source` reads the next part. Each statement
-// (a part of the delete, or of the rows) is sized so that the cloud takes it in well under a second
-// (0.4 s) at the rate the ones before it went (RowInserter::paceStatements), so the bar moves that often on any
-// packet and any link. A statement the cloud refuses is narrowed by halves down to the rows it refuses,
-// which alone are left out and listed with the reason. A lost connection rolls the whole push back and
-// throws DbError, leaving the previous snapshot whole. `progress(done, total, row)` follows the work from
-// its start: `total` the school's earlier rows in the cloud and the rows to send (CloudGradeSource::total:
-// it only comes down, to the exact count once the school is read), `done` those deleted and sent so far,
-// `row` the last row sent (empty before the first). It is also called again, the same, while the cloud
-// waits for the school.
+// (a part of the delete, or of the rows) is sized so that the cloud itself takes about a second for it,
+// the link's round trip left out (db::ServerTime, RowInserter::paceStatements): the statements follow the
+// rows, the packet and the cloud, never the link's delay. A statement the cloud refuses is narrowed down
+// to the rows it refuses, which alone are left out and listed with the reason; every other row is stored
+// once, also on a cloud table without transactions. A lost connection rolls the whole push back and
+// throws DbError, leaving the previous snapshot whole (on a table with transactions).
+// `progress(done, total, row)` follows the work from its start: `total` the school's earlier rows in the
+// cloud and the rows to send (CloudGradeSource::total: it only comes down, to the exact count once the
+// school is read), `done` those deleted and sent so far, `row` the last row sent (empty before the
+// first). It is also called again, the same, while the cloud waits for the school. `bar`, when given,
+// hears the same and each statement as it goes with the time it is expected to take, so it moves while
+// the cloud works.
 GradesPushResult PushCloudGrades(db::Database& cloud, CloudGradeSource& source,
-                                 const std::function<void(int, int, const CloudGradeRow&)>& progress = {});
+                                 const std::function<void(int, int, const CloudGradeRow&)>& progress = {},
+                                 WorkBar* bar = nullptr);
 
 }  // namespace tessaly::communication

@@ -16,6 +16,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <mutex>
+#include <optional>
 
 namespace tessaly::communication {
 
@@ -58,32 +60,63 @@ bool TfrmAtualizaNotas::btnGerarClick() {
     if (!work.started()) return false;
     memo_->clear();
     if (!ui::Dialogs::ask(QStringLiteral("Deseja gerar agora as notas?"), ui::Dialogs::attention(), this)) return false;
-    db::Database cloud(QStringLiteral("cloud"));
-    QString error;
-    QString details;
-    if (!OpenNamedConnection(cloud, QStringLiteral("cloud"), &error, &details)) {
-        ui::Dialogs::error(error, ui::Dialogs::attention(), this, details);
-        return false;
-    }
     btnGerar_->setEnabled(false);
+    // The bar from the first moment: the connection's opening and the count say what goes on, and while
+    // the cloud works the bar moves by the time (WorkBar). The push runs on the cloud's own thread; this
+    // one shows the bar and the last row sent about ten times a second.
+    WorkBar bar;
+    std::mutex rowMutex;
+    std::optional<CloudGradeRow> lastRow;
+    const auto show = [&] {
+        const WorkBar::Shown shown = bar.shown();
+        gauge_->setFormat(shown.format);
+        gauge_->setRange(0, shown.maximum);
+        gauge_->setValue(shown.value);
+        std::optional<CloudGradeRow> row;
+        {
+            const std::lock_guard<std::mutex> lock(rowMutex);
+            row.swap(lastRow);
+        }
+        if (row && (!row->student.isEmpty() || !row->className.isEmpty())) {
+            lblAluno_->setText(QStringLiteral("ALUNO.....: ") + row->student);
+            lblDisciplina_->setText(QStringLiteral("DISCIPLINA: ") + row->discipline);
+            lblTurma_->setText(QStringLiteral("TURMA.....: ") + row->className);
+        }
+        work.step();
+    };
+    bar.stage(QStringLiteral("Conectando à nuvem…"));
+    show();
     GradesPushResult result;
     bool finished = false;
     try {
+        // The school's count goes on while the cloud's connection is made.
         CloudGradeSource source(db::Database::main(), Clock::today().year());
-        gauge_->setRange(0, 0);
-        work.step();
-        // The bar has its range as the push starts and follows the earlier rows deleted and the rows
-        // sent; the labels name the last row of each statement sent.
-        result = PushCloudGrades(cloud, source, [this, &work](int done, int total, const CloudGradeRow& row) {
-            if (!row.student.isEmpty() || !row.className.isEmpty()) {
-                lblAluno_->setText(QStringLiteral("ALUNO.....: ") + row.student);
-                lblDisciplina_->setText(QStringLiteral("DISCIPLINA: ") + row.discipline);
-                lblTurma_->setText(QStringLiteral("TURMA.....: ") + row.className);
-            }
-            gauge_->setRange(0, std::max(total, 1));
-            gauge_->setValue(done);
-            work.step();
+        source.start();
+        CloudThread cloud(QStringLiteral("cloud"));
+        cloud.setWaiting(show);
+        QString error;
+        QString details;
+        if (!cloud.open(QStringLiteral("cloud"), &error, &details)) {
+            gauge_->setFormat(QStringLiteral("%p%"));
+            gauge_->setRange(0, 1);
+            gauge_->setValue(0);
+            btnGerar_->setEnabled(true);
+            ui::Dialogs::error(error, ui::Dialogs::attention(), this, details);
+            return false;
+        }
+        bar.stage(QStringLiteral("Contando as notas da escola…"));
+        show();
+        // The labels name the last row of each statement sent.
+        result = cloud.run([&](db::Database& connection) {
+            return PushCloudGrades(
+                connection, source,
+                [&](int, int, const CloudGradeRow& row) {
+                    const std::lock_guard<std::mutex> lock(rowMutex);
+                    lastRow = row;
+                },
+                &bar);
         });
+        show();
         // Each refused row with why, in Portuguese, then its statement.
         for (qsizetype i = 0; i < result.failedStatements.size(); ++i)
             memo_->appendPlainText(result.failedReasons.value(i) + QLatin1Char('\n') + result.failedStatements.at(i) +
@@ -93,6 +126,11 @@ bool TfrmAtualizaNotas::btnGerarClick() {
         ui::Dialogs::warn(e.message, ui::Dialogs::attention(), this);
     } catch (const db::DbError& e) {
         ui::Dialogs::dbError(e, this);
+    }
+    if (!finished) {
+        gauge_->setFormat(QStringLiteral("%p%"));
+        gauge_->setRange(0, 1);
+        gauge_->setValue(0);
     }
     btnGerar_->setEnabled(true);
     if (!finished) return false;

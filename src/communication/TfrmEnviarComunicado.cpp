@@ -148,37 +148,52 @@ void TfrmEnviarComunicado::retirarComunicado() {
 void TfrmEnviarComunicado::btnAtualizarClick() {
     ui::LongWork work(this);
     if (!work.started()) return;
-    db::Database cloud(QStringLiteral("cloud_comunicado"));
+    // The bar from the first moment, moving by the time while the cloud works (WorkBar); the pull and the
+    // push run on the cloud's own thread, this one shows the bar about ten times a second.
+    WorkBar bar;
+    const auto show = [&] {
+        const WorkBar::Shown shown = bar.shown();
+        gauge_->setFormat(shown.format);
+        gauge_->setRange(0, shown.maximum);
+        gauge_->setValue(shown.value);
+        work.step();
+    };
+    const auto rest = [&] {
+        gauge_->setFormat(QStringLiteral("%p%"));
+        gauge_->setRange(0, 1);
+        gauge_->setValue(0);
+    };
+    bar.stage(QStringLiteral("Conectando à nuvem…"));
+    show();
+    CloudThread cloud(QStringLiteral("cloud_comunicado"));
+    cloud.setWaiting(show);
     QString error;
     QString details;
-    if (!OpenNamedConnection(cloud, QStringLiteral("cloud"), &error, &details)) {
+    if (!cloud.open(QStringLiteral("cloud"), &error, &details)) {
+        rest();
         ui::Dialogs::error(error, ui::Dialogs::attention(), this, details);
         return;
     }
     try {
-        gauge_->setRange(0, 0);
-        work.step();
-        // The bar follows the readings pulled, part by part.
-        PullAnnouncementReadings(db::Database::main(), cloud, [this, &work](int handled, int total) {
-            gauge_->setRange(0, std::max(total, 1));
-            gauge_->setValue(handled);
-            work.step();
+        bar.stage(QStringLiteral("Buscando as leituras dos comunicados…"));
+        show();
+        cloud.run([&](db::Database& connection) {
+            PullAnnouncementReadings(db::Database::main(), connection, {}, &bar);
         });
-        gauge_->setRange(0, 1);
         if (list_.isEmpty()) {
+            rest();
             ui::Dialogs::info(QStringLiteral("Sem comunicado para enviar"), ui::Dialogs::attention(), this);
             return;
         }
-        // The bar follows the announcements sent.
-        gauge_->setRange(0, int(list_.size()));
-        gauge_->setValue(0);
-        work.step();
-        PushAnnouncements(db::Database::main(), cloud, list_, [this, &work](int handled, int) {
-            gauge_->setValue(handled);
-            work.step();
+        bar.reached(0, list_.size(), QStringLiteral("Enviando os comunicados… %p%"));
+        show();
+        const QList<Announcement> list = list_;
+        cloud.run([&](db::Database& connection) {
+            PushAnnouncements(db::Database::main(), connection, list, {}, &bar);
         });
+        show();
     } catch (const db::DbError& e) {
-        gauge_->setRange(0, 1);
+        rest();
         ui::Dialogs::dbError(e, this);
         return;
     }

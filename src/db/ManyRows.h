@@ -32,6 +32,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -72,6 +73,45 @@ struct InsertedRows {
 InsertedRows InsertRows(Database& db, const QString& table, const QStringList& columns,
                         const QList<QVariantList>& rows);
 
+// The server's own time for statements sent across a slow link (the parents' cloud): a statement's
+// elapsed time less the link's round trip. The round trip is what a statement that asks the server
+// almost nothing takes (pinged(); ping() sends one, "do 0"), the least of those measured in the last
+// 20 seconds, and lowered at once by any statement that comes back quicker: work paced by the server's
+// time sends the same statements whatever the link's delay. Times in microseconds.
+class ServerTime {
+public:
+    explicit ServerTime(Database& db) : db_(db) {}
+    // The link's round trip: measured by ping() when nothing measured it in the last 20 seconds.
+    qint64 roundTripUs();
+    // The round trip as last measured, without measuring it (0 before the first measure).
+    qint64 lastRoundTripUs() const { return std::max<qint64>(roundTrip_, 0); }
+    // The server's part of a statement that took `elapsedUs` (at least 1).
+    qint64 serverUs(qint64 elapsedUs);
+    // A statement that asked the server almost nothing took `elapsedUs`.
+    void pinged(qint64 elapsedUs);
+    // Sends "do 0" and measures it.
+    void ping();
+
+private:
+    Database& db_;
+    qint64 roundTrip_ = -1;
+    qint64 measuredAt_ = 0;  // ms since the epoch of the first measure of the current window
+};
+
+// A row's values written ahead as a RowInserter on the same connection writes them, on any thread (the
+// one that reads the rows, while the connection's own waits for the statement before them). Made on the
+// connection's thread, it takes the connection's rule for texts (its NO_BACKSLASH_ESCAPES mode; a
+// connection not in utf8mb4 is refused, as any statement with values is).
+class RowValueWriter {
+public:
+    explicit RowValueWriter(Database& db);
+    // The values, each as the connection writes it, separated by commas (RowInserter::addWritten).
+    QByteArray write(const QVariantList& values) const;
+
+private:
+    bool backslashes_ = true;
+};
+
 // Rows inserted into `table` as they come, for rows read part by part (a whole school): a statement
 // goes as soon as the next row would pass the packet beside the rows gathered (or, paced, the size the
 // server takes in the time asked), so only one statement's rows are held at a time. When more than one
@@ -90,19 +130,31 @@ public:
     // table are left out: not made, not counted. The keys of each statement's rows are read first, in one
     // statement. Before the first add().
     void leaveOutExisting(const QString& column);
-    // Each statement sized so that the server takes it in about `milliseconds` (its answer included), at
-    // the rate the statements before it went: work whose bar follows the statements (a push across the
-    // internet) moves it that often, on any packet and any link. The first statement is small; each next
-    // one grows (at most twofold) or shrinks with what the server took, never past the packet. Before
-    // the first add(). Without it, each statement is as large as the packet takes.
-    void paceStatements(int milliseconds);
+    // Each statement sized so that the server itself takes about `milliseconds` for it, the link's round
+    // trip left out (`time`, shared with the caller's other statements on the connection; one of the
+    // inserter's own when null), at the rate the statements before it went: the number of statements
+    // follows the rows, the packet and the server, never the link's delay. The first statement is small;
+    // each next one grows (at most eightfold) or shrinks with what the server took, never past the
+    // packet. Before the first add(). Without it, each statement is as large as the packet takes.
+    void paceStatements(int milliseconds, ServerTime* time = nullptr);
+    // Called as each statement goes, with the rows handled before it, its rows and the time it is
+    // expected to take in all (round trip included), in milliseconds: a bar may move by the time while
+    // the server works.
+    void onSending(std::function<void(qint64 handled, qint64 rows, qint64 expectedMs)> sending);
     // Called after each statement, with the rows handled so far (made, left out or refused); while a
     // refused statement is narrowed, after each of its parts.
     void onSent(std::function<void(qint64 handled)> sent);
-    // A statement the server refuses (not a lost connection, nor a lock conflict) is split in two and
-    // each half sent again, down to the rows the server refuses alone: one refused row among n costs
-    // about 2·log2(n) statements, never one per row. Each row refused alone is told here with the
-    // refusal and left out; the other rows are made, in their order. Without it, the refusal is raised.
+    // A statement the server refuses (not a lost connection, nor a lock conflict) is narrowed down to the
+    // rows the server refuses alone, each told here with the refusal and left out; the other rows are
+    // made once each, in their order. Where the refusal came is read from the server's count of the rows
+    // the session wrote (the statement stopped at the refused row): the rows before it are sent again, the
+    // candidates alone, then the rest, a few statements for each refused row; where that count does not
+    // tell, the statement is split in two and each half sent again (about 2·log2(n) statements for one
+    // refused row among n). On a table without transactions (its engine's property, read at the first
+    // refusal) the rows before the refused one stay stored: they are not sent again, and the rows the
+    // table holds are read to know them (by the key of leaveOutExisting(), or by the key the server gave
+    // each row, compared value by value); a table where neither tells has the refusal raised.
+    // Without it, the refusal is raised.
     // The rows gathered are held only as the statement's text: a refused row's values are those the
     // server reads from it (a text, a whole number, a double, a date, a time, a date and time, bytes, or
     // NULL), read back in one statement.
@@ -110,6 +162,9 @@ public:
 
     // One row, a value for each of the columns. May send the rows gathered before it.
     void add(const QVariantList& row);
+    // One row written ahead by a RowValueWriter of the inserter's connection, a value for each of the
+    // columns; not with leaveOutExisting(). May send the rows gathered before it.
+    void addWritten(const QByteArray& values);
     // Sends what is gathered and commits the transaction begun.
     InsertedRows finish();
 

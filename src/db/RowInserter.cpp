@@ -3,6 +3,7 @@
 #include "db/StatementValues.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSet>
@@ -18,15 +19,54 @@ namespace {
 using detail::Fits;
 using detail::kMostStatementBytes;
 
-// A refusal of the statement by the server, which left nothing of it behind: not a lost connection, not
-// a lock conflict (which ends the whole transaction), not the program's own.
+// A refusal of the statement by the server: not a lost connection, not a lock conflict (which ends the
+// whole transaction), not the program's own. On a table with transactions it left nothing behind.
 bool RefusedByServer(const DbError& e) { return e.serverText() && !e.connectionLost() && !e.lockConflict(); }
 
-// Paced statements: the first one's size, the least any is made, in bytes.
-constexpr qint64 kFirstPacedBytes = 256 * 1024;
+// Paced statements: the first one's size, the least any is made, in bytes, and how many times the one
+// before it the next may grow.
+constexpr qint64 kFirstPacedBytes = 4 * 1024 * 1024;
 constexpr qint64 kLeastPacedBytes = 16 * 1024;
+constexpr qint64 kMostGrowth = 8;
+
+// How long a round trip measured stands before the link is measured again.
+constexpr qint64 kRoundTripStandsMs = 20000;
+
+qint64 ElapsedUs(const QElapsedTimer& timer) { return std::max<qint64>(timer.nsecsElapsed() / 1000, 1); }
+
+// Where the server keeps the session's counters: MariaDB's information_schema, MySQL's performance_schema.
+const char* const kCounterTables[] = {"information_schema.session_status", "performance_schema.session_status"};
 
 }  // namespace
+
+qint64 ServerTime::roundTripUs() {
+    if (roundTrip_ < 0 || QDateTime::currentMSecsSinceEpoch() - measuredAt_ > kRoundTripStandsMs) ping();
+    return roundTrip_;
+}
+
+qint64 ServerTime::serverUs(qint64 elapsedUs) {
+    const qint64 trip = roundTripUs();
+    if (elapsedUs < trip) roundTrip_ = elapsedUs;
+    return std::max<qint64>(elapsedUs - roundTrip_, 1000);
+}
+
+void ServerTime::pinged(qint64 elapsedUs) {
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (roundTrip_ < 0 || now - measuredAt_ > kRoundTripStandsMs) {
+        roundTrip_ = elapsedUs;
+        measuredAt_ = now;
+    } else {
+        roundTrip_ = std::min(roundTrip_, elapsedUs);
+    }
+}
+
+void ServerTime::ping() {
+    QElapsedTimer took;
+    took.start();
+    db_.exec(QStringLiteral("do 0"));
+    roundTrip_ = -1;
+    pinged(ElapsedUs(took));
+}
 
 struct RowInserter::State {
     Database& db;
@@ -35,11 +75,29 @@ struct RowInserter::State {
     QStringList constantColumns;
     QVariantList constants;
     int existingColumn = -1;
+    std::function<void(qint64, qint64, qint64)> sending;
     std::function<void(qint64)> sent;
     std::function<void(const QVariantList&, const DbError&)> refused;
-    // Paced: the time a statement should take, and the size of the next one.
+    // Paced: the server's own time a statement should take, the size of the next one, and the bytes the
+    // server took in a microsecond of its own (0 before the first statement).
     int paceMs = 0;
     qint64 paced = kFirstPacedBytes;
+    std::unique_ptr<ServerTime> ownTime;
+    ServerTime* time = nullptr;
+    double rate = 0;
+
+    // Where a refusal came: the session's count of the rows it wrote as it stood before the next
+    // statement (unknown before the first, or after a statement whose writes are not known), where the
+    // server keeps it, and whether it has told where the refusals came so far; the session's
+    // last_insert_id() before the next statement.
+    std::optional<qint64> written;
+    QString counterTable;
+    bool countTells = true;
+    qint64 lastKey = 0;
+    // The table: whether its engine has transactions (read at the first refusal), and its
+    // auto-increment column.
+    std::optional<bool> transactional;
+    QString autoKey;
 
     // "insert into t (...) values ", its bytes, and the constants as every row ends with them: made at
     // the first row.
@@ -69,18 +127,30 @@ struct RowInserter::State {
             constantText += ',';
             AppendValues(constantText, db.handle(), {value});
         }
+        if (paceMs > 0 && !time) {
+            ownTime = std::make_unique<ServerTime>(db);
+            time = ownTime.get();
+        }
     }
 
     // Whether the rows gathered may grow to a statement of `size` bytes.
     bool mayGrowTo(qint64 size) const { return Fits(db, size) && (paceMs <= 0 || size <= paced); }
 
-    // A statement of `size` bytes went whole in `ms`: the next one sized to take the time asked at that
-    // rate. One quick answer says little of a larger statement, so it at most doubles.
-    void measured(qint64 size, qint64 ms) {
+    // A statement of `size` bytes went whole in `elapsedUs`: the next one sized to take the server the
+    // time asked at the rate it took this one, the round trip left out. One quick answer says little of
+    // a larger statement, so the next one grows at most eightfold.
+    void measured(qint64 size, qint64 elapsedUs) {
         if (paceMs <= 0) return;
-        const double rate = double(size) / double(std::max<qint64>(ms, 1));
-        const qint64 next = std::min(qint64(rate * paceMs), std::max(size, paced) * 2);
+        rate = double(size) / double(time->serverUs(elapsedUs));
+        const qint64 next = std::min(qint64(rate * paceMs * 1000.0), std::max(size, paced) * kMostGrowth);
         paced = std::clamp(next, kLeastPacedBytes, kMostStatementBytes);
+    }
+
+    // What a statement of about `size` bytes should take in all, in milliseconds.
+    qint64 expectedMs(qint64 size) const {
+        if (!time) return 0;
+        const qint64 trip = std::max<qint64>(time->lastRoundTripUs(), 0);
+        return (trip + (rate > 0 ? qint64(double(size) / rate) : qint64(paceMs) * 1000)) / 1000;
     }
 
     // A statement follows this one: they all go inside one transaction.
@@ -104,23 +174,59 @@ struct RowInserter::State {
         return some;
     }
 
-    // Which of `some` keys the table holds already: one read.
+    // Which of `some` keys the table holds already: one read, which asks the server little.
     QSet<qint64> existing(const QVariantList& some) {
         QSet<qint64> found;
-        if (existingColumn < 0) return found;
+        if (existingColumn < 0 || some.isEmpty()) return found;
         QByteArray list;
         AppendValues(list, db.handle(), some);
         const QString column = Identifier(columns.at(existingColumn));
+        QElapsedTimer took;
+        took.start();
         QSqlQuery q = db.read(QStringLiteral("select %1 from %2 where %1 in (%3)")
                                   .arg(column, Identifier(table), QString::fromUtf8(list)));
+        if (time) time->pinged(ElapsedUs(took));
         while (q.next()) found.insert(q.value(0).toLongLong());
         return found;
+    }
+
+    // The session's count of rows written, as a column of a select ("" when the server keeps none).
+    QString counter() const {
+        if (counterTable.isEmpty()) return {};
+        return QStringLiteral("(select variable_value from %1 where variable_name = 'Handler_write')").arg(counterTable);
+    }
+
+    // The count and last_insert_id() read anew, before a statement: one read, which asks the server
+    // little (and measures the link). Where the server keeps no count, the refusals are narrowed by
+    // halves.
+    void readCount() {
+        for (const char* where : kCounterTables) {
+            if (!counterTable.isEmpty() && counterTable != QLatin1String(where)) continue;
+            counterTable = QString::fromLatin1(where);
+            try {
+                QElapsedTimer took;
+                took.start();
+                QSqlQuery q = db.read(QStringLiteral("select last_insert_id(), %1").arg(counter()));
+                if (time) time->pinged(ElapsedUs(took));
+                if (q.next() && !q.value(1).isNull()) {
+                    lastKey = q.value(0).toLongLong();
+                    written = q.value(1).toLongLong();
+                    return;
+                }
+            } catch (const DbError& e) {
+                if (!RefusedByServer(e)) throw;
+            }
+        }
+        counterTable.clear();
+        countTells = false;
     }
 
     void count(const QSqlQuery& q) {
         const int n = q.numRowsAffected();
         if (n > 0 && made.rows == 0) made.firstKey = q.lastInsertId().toLongLong();
+        if (n > 0 && q.lastInsertId().toLongLong() > 0) lastKey = q.lastInsertId().toLongLong();
         made.rows += std::max(n, 0);
+        if (written) *written += std::max(n, 0);
     }
 
     // One row's statement; a refusal told to the caller, when it hears of them, with `values()`, the
@@ -130,54 +236,184 @@ struct RowInserter::State {
             count(db.exec(sql, params));
         } catch (const DbError& e) {
             if (!refused || !RefusedByServer(e)) throw;
+            written.reset();
             refused(values(), e);
         }
     }
 
-    // The values of the gathered row `i`, as the server reads them from the statement's text: the rows
-    // gathered are held only as that text.
+    // The values of the gathered row `i`, as the server reads them from the statement's text (the rows
+    // gathered are held only as that text); the count read anew with them.
     QVariantList carried(qsizetype i) {
         const QStringView row = rowAt(i);
-        QSqlQuery q = db.read(QStringLiteral("select ").append(row.sliced(1, row.size() - 2)));
+        QString sql = QStringLiteral("select ").append(row.sliced(1, row.size() - 2));
+        const bool withCount = countTells && !counterTable.isEmpty();
+        if (withCount) sql += QStringLiteral(", last_insert_id(), ") + counter();
+        QSqlQuery q = db.read(sql);
         QVariantList values;
-        if (q.next())
+        written.reset();
+        if (q.next()) {
             for (int c = 0; c < columns.size(); ++c) values << q.value(c);
+            const int at = int(columns.size() + constantColumns.size());
+            if (withCount && !q.value(at + 1).isNull()) {
+                lastKey = q.value(at).toLongLong();
+                written = q.value(at + 1).toLongLong();
+            }
+        }
         return values;
     }
 
-    // The gathered rows [from, to) in one statement. One the server refuses (a refusal that left nothing
-    // of it behind) is split in two and each half sent in turn, down to the rows refused alone, each told
-    // to the caller, when it hears of them; the rows of each part that goes, and each refused, are told
-    // as handled at once, so a bar moves while a refusal is narrowed. `refusedTogether`: these rows are
-    // known to be refused together (the statement of them and the half before them was, and that half
-    // went in alone), so they are split at once; a single row is still sent, for the server's own refusal
-    // of it. True when the rows went in one statement.
-    bool sendRows(qsizetype from, qsizetype to, bool refusedTogether) {
+    // The gathered rows [from, to) in one statement, sent as they stand.
+    void go(qsizetype from, qsizetype to) {
+        if (refused && countTells && !written) readCount();
         const bool whole = from == 0 && to == ends.size();
-        if (!refusedTogether || to - from == 1) {
-            try {
-                const QString sql = statementOf(from, to);
-                QElapsedTimer took;
-                took.start();
-                count(db.exec(sql));
-                if (whole)
-                    measured(bytes, took.elapsed());
-                else
-                    done(to - from);
-                return true;
-            } catch (const DbError& e) {
-                if (!refused || !RefusedByServer(e)) throw;
-                if (to - from == 1) {
-                    refused(carried(from), e);
-                    done(1);
-                    return false;
-                }
+        const QString sql = statementOf(from, to);
+        if (sending) sending(handled, to - from, expectedMs(whole ? bytes : sql.size()));
+        QElapsedTimer took;
+        took.start();
+        count(db.exec(sql));
+        if (whole)
+            measured(bytes, ElapsedUs(took));
+        else
+            done(to - from);
+    }
+
+    // The gathered rows [from, to) in one statement; one the server refuses narrowed down to the rows it
+    // refuses alone, each told to the caller, when it hears of them. The rows of each part that goes, and
+    // each refused, are told as handled at once, so a bar moves while a refusal is narrowed. True when
+    // the rows went in one statement.
+    bool sendRows(qsizetype from, qsizetype to) {
+        try {
+            go(from, to);
+            return true;
+        } catch (const DbError& e) {
+            if (!refused || !RefusedByServer(e)) throw;
+            if (to - from == 1) {
+                tellRefused(from, e);
+                return false;
             }
+            narrow(from, to, e);
+            return false;
         }
+    }
+
+    void tellRefused(qsizetype i, const DbError& e) {
+        refused(carried(i), e);
+        done(1);
+    }
+
+    // The table's engine and auto-increment column, read once.
+    void learnTable() {
+        if (transactional) return;
+        const auto r = db.first(
+            QStringLiteral("select e.transactions as transacoes, (select c.column_name from information_schema.columns c"
+                           " where c.table_schema = t.table_schema and c.table_name = t.table_name"
+                           " and c.extra like '%auto_increment%' limit 1) as chave"
+                           " from information_schema.tables t left join information_schema.engines e on e.engine = t.engine"
+                           " where t.table_schema = database() and t.table_name = :tabela"),
+            {{QStringLiteral("tabela"), table}});
+        transactional = !r || r->value("transacoes").toString().compare(QLatin1String("NO"), Qt::CaseInsensitive) != 0;
+        autoKey = r ? r->value("chave").toString() : QString();
+    }
+
+    // The rows the refused statement wrote before its refusal, by the session's count: the refused row
+    // is the one after them, or, when the server counted the refused row's own write, the last of them.
+    std::optional<qint64> writtenBefore(qsizetype rows) {
+        if (!countTells || !written) return std::nullopt;
+        const qint64 before = *written;
+        readCount();
+        if (!written) return std::nullopt;
+        const qint64 wrote = *written - before;
+        if (wrote < 0 || wrote > rows) {
+            countTells = false;
+            return std::nullopt;
+        }
+        return wrote;
+    }
+
+    // The refused statement of rows [from, to) narrowed.
+    void narrow(qsizetype from, qsizetype to, const DbError& e) {
+        learnTable();
+        if (!*transactional) {
+            narrowKept(from, to, e);
+            return;
+        }
+        // Nothing of it stayed. The rows before the candidates went whole; the candidates alone.
+        const std::optional<qint64> wrote = writtenBefore(to - from);
+        if (!wrote) {
+            halve(from, to);
+            return;
+        }
+        const qsizetype clean = from + std::max<qint64>(*wrote - 1, 0);
+        if (clean > from) sendRows(from, clean);
+        qsizetype next = clean;
+        bool found = false;
+        const qsizetype candidates = *wrote == 0 ? 1 : 2;
+        while (!found && next < to && next < clean + candidates) {
+            found = !sendRows(next, next + 1);
+            ++next;
+        }
+        // The count did not tell where: halves from here on.
+        if (!found) countTells = false;
+        if (next < to) sendRows(next, to);
+    }
+
+    // Split in two, each half sent in turn: when the first went, the second is known refused and split at
+    // once (a single row is still sent, for the server's own refusal of it).
+    void halve(qsizetype from, qsizetype to) {
         const qsizetype middle = from + (to - from) / 2;
-        const bool firstHalfWent = sendRows(from, middle, false);
-        sendRows(middle, to, firstHalfWent);
-        return false;
+        const bool firstWent = sendRows(from, middle);
+        if (firstWent && to - middle > 1)
+            halve(middle, to);
+        else
+            sendRows(middle, to);
+    }
+
+    // On a table without transactions the refused statement kept the rows before the refused one: they
+    // are counted as made, not sent again; the refused row alone, then the rest. What it kept is read
+    // from the table: the rows' own keys, or the keys the server gave them compared value by value.
+    void narrowKept(qsizetype from, qsizetype to, const DbError& e) {
+        qsizetype kept = -1;
+        if (existingColumn >= 0) {
+            const QSet<qint64> there = existing(keys.mid(from, to - from));
+            kept = 0;
+            while (from + kept < to && there.contains(keys.at(from + kept).toLongLong())) ++kept;
+            written.reset();
+        } else if (!autoKey.isEmpty()) {
+            kept = keptByKey(from, to);
+        }
+        if (kept < 0) throw e;
+        made.rows += int(kept);
+        done(kept);
+        const qsizetype refusedRow = from + kept;
+        if (refusedRow < to) sendRows(refusedRow, refusedRow + 1);
+        if (refusedRow + 1 < to) sendRows(refusedRow + 1, to);
+    }
+
+    // The refused statement's rows [from, to) kept on a table without transactions with an
+    // auto-increment key: they took consecutive keys from last_insert_id() (the table's lock held them
+    // together), as many as the session's count says or one fewer (the refused row's own write counted);
+    // the last one or two of them compared with the table's rows at their keys. -1 when it cannot tell.
+    qsizetype keptByKey(qsizetype from, qsizetype to) {
+        const qint64 keyBefore = lastKey;
+        const std::optional<qint64> wrote = writtenBefore(to - from);
+        if (!wrote) return -1;
+        if (*wrote == 0 || lastKey == keyBefore) return *wrote <= 1 ? 0 : -1;
+        QStringList names;
+        for (const QString& c : columns + constantColumns) names << Identifier(c);
+        const QString held = QStringLiteral("(select count(*) from %1 where %2 = :%3 and (%4) <=> %5)")
+                                 .arg(Identifier(table), Identifier(autoKey));
+        QStringList checks;
+        Params params;
+        for (qint64 i = std::max<qint64>(*wrote - 2, 0); i < *wrote; ++i) {
+            const QString name = QStringLiteral("k%1").arg(i);
+            params.insert(name, lastKey + i);
+            checks << QString(held).arg(name, names.join(QLatin1Char(',')), rowAt(from + i).toString());
+        }
+        QSqlQuery q = db.read(QStringLiteral("select ") + checks.join(QLatin1Char(',')), params);
+        if (!q.next()) return -1;
+        const bool lastHeld = q.value(int(checks.size()) - 1).toInt() == 1;
+        if (checks.size() == 2 && q.value(0).toInt() != 1) return -1;
+        return lastHeld ? qsizetype(*wrote) : qsizetype(*wrote - 1);
     }
 
     // `rowsHandled` more rows of the statement being sent made, left out or refused.
@@ -187,7 +423,7 @@ struct RowInserter::State {
         if (sent) sent(handled);
     }
 
-    // The rows gathered, in one statement, those the table holds left out; a refusal narrowed by halves.
+    // The rows gathered, in one statement, those the table holds left out; a refusal narrowed.
     void send() {
         const qsizetype gathered = ends.size();
         if (gathered == 0) return;
@@ -196,23 +432,30 @@ struct RowInserter::State {
         if (!there.isEmpty()) {
             QString some = head;
             QList<qsizetype> someEnds;
+            QVariantList someKeys;
             for (qsizetype i = 0; i < gathered; ++i) {
                 if (there.contains(keys.at(i).toLongLong())) continue;
                 if (!someEnds.isEmpty()) some += QLatin1Char(',');
                 some += rowAt(i);
                 someEnds << some.size();
+                someKeys << keys.at(i);
             }
             statement = some;
             bytes = statement.toUtf8().size();
             ends = someEnds;
+            keys = someKeys;
         }
-        if (!ends.isEmpty()) sendRows(0, ends.size(), false);
+        if (!ends.isEmpty()) sendRows(0, ends.size());
         statement.clear();
         bytes = 0;
         ends.clear();
         keys.clear();
         done(gathered - told);
     }
+
+    // The row in `tuple` joins the rows gathered, after those gathered go when it would pass the
+    // statement's size.
+    void gather();
 
     // A row too large for the packet as text, in a statement of its own: its values bound, as Database
     // sends any statement (prepared when that fits the packet; refused with the sizes when nothing does).
@@ -238,12 +481,25 @@ void RowInserter::setConstant(const QString& column, const QVariant& value) {
 
 void RowInserter::leaveOutExisting(const QString& column) { d_->existingColumn = int(d_->columns.indexOf(column)); }
 
-void RowInserter::paceStatements(int milliseconds) { d_->paceMs = std::max(milliseconds, 0); }
+void RowInserter::paceStatements(int milliseconds, ServerTime* time) {
+    d_->paceMs = std::max(milliseconds, 0);
+    d_->time = time;
+}
+
+void RowInserter::onSending(std::function<void(qint64, qint64, qint64)> sending) { d_->sending = std::move(sending); }
 
 void RowInserter::onSent(std::function<void(qint64)> sent) { d_->sent = std::move(sent); }
 
 void RowInserter::onRowRefused(std::function<void(const QVariantList&, const DbError&)> refused) {
     d_->refused = std::move(refused);
+}
+
+RowValueWriter::RowValueWriter(Database& db) : backslashes_(WritesWithBackslashes(db.handle())) {}
+
+QByteArray RowValueWriter::write(const QVariantList& values) const {
+    QByteArray out;
+    AppendValues(out, backslashes_, values);
+    return out;
 }
 
 void RowInserter::add(const QVariantList& row) {
@@ -264,6 +520,24 @@ void RowInserter::add(const QVariantList& row) {
         s.sendAlone(row);
         return;
     }
+    s.gather();
+    if (s.existingColumn >= 0) s.keys << row.at(s.existingColumn);
+}
+
+void RowInserter::addWritten(const QByteArray& values) {
+    State& s = *d_;
+    if (s.head.isEmpty()) s.start();
+    s.tuple = "(";
+    s.tuple += values;
+    s.tuple += s.constantText;
+    s.tuple += ')';
+    if (!Fits(s.db, s.headBytes + s.tuple.size()))
+        throw DbError(detail::TooLargeText(s.headBytes + s.tuple.size(), s.db.packetLimit()), {}, {});
+    s.gather();
+}
+
+void RowInserter::State::gather() {
+    State& s = *this;
     if (!s.ends.isEmpty() && !s.mayGrowTo(s.bytes + 1 + s.tuple.size())) {
         s.more();
         s.send();
@@ -278,7 +552,6 @@ void RowInserter::add(const QVariantList& row) {
     s.statement += QString::fromUtf8(s.tuple);
     s.bytes += s.tuple.size();
     s.ends << s.statement.size();
-    if (s.existingColumn >= 0) s.keys << row.at(s.existingColumn);
 }
 
 InsertedRows RowInserter::finish() {

@@ -81,9 +81,46 @@ bool TransactionOpenByLastAnswer(const QSqlDatabase& connection) {
 
 namespace {
 
+// A text in UTF-8 as the client library escapes it for a utf8mb4 connection: backslashes before NUL,
+// line breaks, quotes, backslashes and Ctrl+Z, or, in the NO_BACKSLASH_ESCAPES mode, single quotes
+// doubled. A byte of a character of several bytes is never one of those, so bytes go one by one.
+void appendEscaped(QByteArray& out, const QByteArray& utf8, bool backslashes) {
+    for (const char c : utf8) {
+        if (!backslashes) {
+            if (c == '\'') out += '\'';
+            out += c;
+            continue;
+        }
+        switch (c) {
+            case '\0': out += "\\0"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\\': out += "\\\\"; break;
+            case '\'': out += "\\'"; break;
+            case '"': out += "\\\""; break;
+            case '\032': out += "\\Z"; break;
+            default: out += c;
+        }
+    }
+}
+
+// Whether the values are written by the connection's own escaping, or, written away from its thread, by
+// its rules (RowValueWriter).
+struct Escaping {
+    MYSQL* mysql = nullptr;
+    bool backslashes = true;
+};
+
 // A text as a quoted literal, escaped by the connection (backslashes, or doubled quotes in the
 // NO_BACKSLASH_ESCAPES mode; NUL, line breaks and quotes included).
-void appendQuoted(QByteArray& out, MYSQL* mysql, const QByteArray& utf8) {
+void appendQuoted(QByteArray& out, const Escaping& escaping, const QByteArray& utf8) {
+    if (!escaping.mysql) {
+        out += '\'';
+        appendEscaped(out, utf8, escaping.backslashes);
+        out += '\'';
+        return;
+    }
+    MYSQL* mysql = escaping.mysql;
     out += '\'';
     const qsizetype at = out.size();
     out.resize(at + 2 * utf8.size() + 1);
@@ -128,7 +165,7 @@ namespace {
 
 // `value` as an SQL literal, the way Qt's MySQL driver bound it: the types it bound as themselves
 // keep theirs, every other value is bound as its text.
-void appendLiteral(QByteArray& out, MYSQL* mysql, const QVariant& value, const QString& sql) {
+void appendLiteral(QByteArray& out, const Escaping& mysql, const QVariant& value, const QString& sql) {
     if (IsNullValue(value)) {
         out += "NULL";
         return;
@@ -321,7 +358,7 @@ QString LastSqlState(const QSqlDatabase& connection) {
 }
 
 void AppendValues(QByteArray& out, const QSqlDatabase& connection, const QVariantList& values) {
-    MYSQL* mysql = writingHandle(connection, {});
+    const Escaping mysql{writingHandle(connection, {})};
     for (qsizetype i = 0; i < values.size(); ++i) {
         if (i > 0) out += ',';
         appendLiteral(out, mysql, values.at(i), {});
@@ -329,8 +366,8 @@ void AppendValues(QByteArray& out, const QSqlDatabase& connection, const QVarian
 }
 
 QString WithValues(const QSqlDatabase& connection, const QString& sql, const Params& params) {
-    MYSQL* mysql = writingHandle(connection, sql);
-    const QList<Placeholder> placeholders = FindPlaceholders(sql, backslashEscapes(mysql));
+    const Escaping mysql{writingHandle(connection, sql)};
+    const QList<Placeholder> placeholders = FindPlaceholders(sql, backslashEscapes(mysql.mysql));
     QByteArray out;
     out.reserve(sql.size() + 16 * placeholders.size());
     qsizetype from = 0;
@@ -344,6 +381,16 @@ QString WithValues(const QSqlDatabase& connection, const QString& sql, const Par
     }
     out += QStringView(sql).mid(from).toUtf8();
     return QString::fromUtf8(out);
+}
+
+bool WritesWithBackslashes(const QSqlDatabase& connection) { return backslashEscapes(writingHandle(connection, {})); }
+
+void AppendValues(QByteArray& out, bool backslashEscapes, const QVariantList& values) {
+    const Escaping rules{nullptr, backslashEscapes};
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (i > 0) out += ',';
+        appendLiteral(out, rules, values.at(i), {});
+    }
 }
 
 }  // namespace tessaly::db

@@ -74,6 +74,12 @@ void AppendTimeText(QByteArray& out, const QTime& t);
 // to `out` in UTF-8: a row of a VALUES list, or a single value, as the statements of many rows
 // (ManyRows.h) gather them, each measured as it will be sent. Throws as WithValues does.
 void AppendValues(QByteArray& out, const QSqlDatabase& connection, const QVariantList& values);
+// The open `connection`'s rule for writing texts (its NO_BACKSLASH_ESCAPES mode), read on its own thread;
+// throws as WithValues does for a connection that is not in utf8mb4.
+bool WritesWithBackslashes(const QSqlDatabase& connection);
+// The same as AppendValues, on any thread, by that rule: what the client library writes for a utf8mb4
+// connection in that mode.
+void AppendValues(QByteArray& out, bool backslashEscapes, const QVariantList& values);
 
 // `sql` for a prepared statement: each of its placeholders, as WithValues reads them (outside quotes
 // and comments, in the open `connection`'s escaping mode), made a "?", and the value of each appended

@@ -2,12 +2,20 @@
 // number of readings, and the same stored bytes, on both sides, as a statement per reading left.
 #include "communication/AnnouncementSend.h"
 
+#include "support/ClerkTimeouts.h"
 #include "support/RoundTrips.h"
 #include "support/SharedDatabaseTest.h"
 #include "support/StoredBytes.h"
+#include "support/Workstation.h"
 #include "CloudFixture.h"
 
+#include <QElapsedTimer>
+#include <QThread>
+
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
 
 using namespace tessaly;
 
@@ -176,6 +184,52 @@ TEST_F(AnnouncementPull, AReadingWrittenBetweenTheReadAndTheResetIsPulledNextTim
     EXPECT_EQ(ten.value("DtLido").toDate(), QDate(2025, 4, 1));
     EXPECT_EQ(ten.value("HrLido").toTime(), QTime(7, 30));
     EXPECT_EQ(ten.value("IMEILido").toString(), "CEL-NOVO");
+    EXPECT_EQ(cloud.db()
+                  .scalar("select group_concat(codcomunicado order by codcomunicado) from cadcomunicado"
+                          " where alterado = 'S'")
+                  .toString(),
+              "13,15,21,99");
+}
+
+// Another workstation holds one of the school's announcements while the pull takes its reading, at the
+// program's own timeouts (a read timeout of 3 s, a lock wait of 1 s): the pull's wait ends as a lock
+// conflict, the pull runs again from its first read once the row is let go, and every reading lands; the
+// clerk reads no conflict.
+TEST_F(AnnouncementPull, APullMetByAHeldAnnouncementRunsAgainAndLands) {
+    storeReadings();
+    test::ClerkWithReadTimeout clerk(db(), shared().name(), 3);
+    const qint64 clerkId = clerk.db().scalar("select connection_id()").toLongLong();
+    // Held until the clerk has begun waiting for it twice (the first wait ended as a conflict): a wait is
+    // the clerk's "for update" running a while, a new one when it has run for less time than at the last
+    // look.
+    auto held = std::make_shared<std::atomic<bool>>(false);
+    test::Workstation other("segura_comunicado", shared().name(), [held, clerkId](db::Database& d) {
+        d.begin();
+        d.rows("select CodComunicado from cadcomunicado where CodComunicado = 11 for update");
+        *held = true;
+        int waits = 0;
+        double last = -1;
+        QElapsedTimer clock;
+        clock.start();
+        while (waits < 2 && clock.elapsed() < 20000) {
+            const auto now = d.first("select time_ms, info from information_schema.processlist where id = :id",
+                                     {{"id", clerkId}});
+            const bool waiting = now && now->value("info").toString().contains("for update");
+            const double ms = waiting ? now->value("time_ms").toDouble() : -1;
+            if (waiting && (last < 0 || ms < last)) ++waits;
+            last = ms;
+            QThread::msleep(10);
+        }
+        d.rollback();
+    });
+    other.start();
+    while (!*held && !other.finished(5)) {
+    }
+    EXPECT_EQ(communication::PullAnnouncementReadings(clerk.db(), cloud.db()), 4);
+    ASSERT_TRUE(other.finished(25000));
+    EXPECT_TRUE(other.error().isEmpty()) << other.error().toStdString();
+    EXPECT_EQ(db().scalar("select IMEILido from cadcomunicado where CodComunicado = 11").toString(), "");
+    EXPECT_EQ(db().scalar("select DtLido from cadcomunicado where CodComunicado = 11").toDate(), QDate(2025, 3, 4));
     EXPECT_EQ(cloud.db()
                   .scalar("select group_concat(codcomunicado order by codcomunicado) from cadcomunicado"
                           " where alterado = 'S'")

@@ -9,6 +9,7 @@
 #include "ui/ScriptedDialogs.h"
 
 #include "CloudFixture.h"
+#include "GradeSchool.h"
 #include "db/Schema.h"
 #include "support/OwnServer.h"
 #include "support/ProcessMemory.h"
@@ -31,35 +32,10 @@
 
 
 using namespace tessaly;
+using test::BuildSchool;
+using test::kDisciplines;
 
 namespace {
-
-constexpr int kDisciplines = 12;
-
-// `students` students of 2025 whose mother registered a device, each with a grade row of every one of
-// 12 disciplines, in 10 classes.
-void BuildSchool(db::Database& db, int students) {
-    for (const char* t : {"notas", "cadcliente", "cadmatricula", "caddisciplina", "cadturmas"})
-        db.exec(QStringLiteral("delete from %1").arg(QLatin1String(t)));
-    db.exec("update cadempresa set cnpj = '12.345.678/0001-90', fantasia = 'Escola São José'");
-    db.exec(QStringLiteral("insert into caddisciplina (coddisciplina, disciplina, ordemboletim) "
-                           "select seq, concat('Disciplina nº ', seq), seq from seq_1_to_%1")
-                .arg(kDisciplines));
-    db.exec(
-        "insert into cadturmas (codturmas, turma, turno) select seq, concat('Turma ', seq), 'Matutino' from "
-        "seq_1_to_10");
-    db.exec(QStringLiteral("insert into cadcliente (codcli, cliente, IMEIMae) select seq, concat('Aluno João ', seq), "
-                           "concat('MAE-', 100000 + seq) from seq_1_to_%1")
-                .arg(students));
-    db.exec(QStringLiteral("insert into cadmatricula (codcli, codturma, periodoletivo, status) "
-                           "select seq, 1 + seq mod 10, 2025, 'Cursando' from seq_1_to_%1")
-                .arg(students));
-    db.exec(QStringLiteral("insert into notas (codcli, coddisciplina, codturma, codperiodo, m1, m2, media, situacao) "
-                           "select c.seq, d.seq, 1 + c.seq mod 10, 2025, (c.seq + d.seq) mod 11, 7.25, "
-                           "((c.seq * d.seq) mod 101) / 10, 'Aprovação' from seq_1_to_%1 c, seq_1_to_%2 d")
-                .arg(students)
-                .arg(kDisciplines));
-}
 
 // `count` announcements of students 1000 on, each with its text.
 QList<communication::Announcement> SendList(int count) {
@@ -106,7 +82,9 @@ TEST_F(CloudPushes, SendAHandfulOfStatementsForThreeHundredRowsOrThirtyThousand)
         EXPECT_EQ(pushed.alreadyThere, 1);
         EXPECT_EQ(cloud.db().scalar("select count(*) from cadcomunicado").toInt(), rows);
     }
-    EXPECT_LE(grades[0], 5);         // begin, the earlier rows counted, the delete, the rows, commit
+    // Begin, the earlier rows counted, the delete, the session's count of rows written (where a refusal
+    // would come), the rows, commit.
+    EXPECT_LE(grades[0], 6);
     EXPECT_LE(announcements[0], 2);  // the codes the cloud holds among them, the rows
     EXPECT_LT(grades[1], 30);
     EXPECT_LT(announcements[1], 30);
@@ -189,8 +167,8 @@ TEST_F(CloudPushes, ALargePullHoldsItsReadingsAPartAtATime) {
 }
 
 // The grade window's bar on the default packet (16 MiB, where one statement would hold every row), the
-// cloud taking half a millisecond for each row (a trigger): each move of the bar is at most the rows the
-// cloud takes in a second, so it moves at least that often, whatever the packet.
+// cloud taking half a millisecond for each row (a trigger): while the rows go, each move of the bar is at
+// most the rows the cloud takes in a second, so it moves at least that often, whatever the packet.
 TEST_F(CloudPushes, TheGradeBarMovesByWhatTheCloudTakesInASecond) {
     BuildSchool(db(), 500);
     cloud.db().exec("create trigger lenta before insert on notas for each row set @espera = sleep(0.0005)");
@@ -201,7 +179,8 @@ TEST_F(CloudPushes, TheGradeBarMovesByWhatTheCloudTakesInASecond) {
     QProgressBar* bar = w.findChild<QProgressBar*>("Gauge1");
     QList<int> values;
     QObject::connect(bar, &QProgressBar::valueChanged, bar, [&](int v) {
-        if (bar->maximum() > 1 && (values.isEmpty() || values.constLast() != v)) values << v;
+        if (bar->format() == QString::fromUtf8("Enviando as notas… %p%") && (values.isEmpty() || values.constLast() != v))
+            values << v;
     });
     dialogs.answerYes();
     QTest::mouseClick(w.findChild<QPushButton*>("btnGerar"), Qt::LeftButton);
@@ -372,8 +351,8 @@ TEST_F(CloudOnASmallPacket, APushStoppedHalfwayLeavesTheCloudAsItWas) {
     EXPECT_EQ(done.value(done.size() - 1), 30000);
 }
 
-// The windows on this packet, their command clicked, the announcements about 1.2 MB: the bar moves as
-// each statement goes and ends at the rows in all; the grade window's labels name the last row sent.
+// The windows on this packet, their command clicked, the announcements about 1.2 MB: the bar moves while
+// the rows go and ends at the rows in all; the grade window's labels name the last row sent.
 TEST_F(CloudOnASmallPacket, TheWindowsBarsFollowTheStatementsSent) {
     BuildSchool(school_, 2500);
     school_.exec("delete from cadcomunicado");
@@ -392,10 +371,11 @@ TEST_F(CloudOnASmallPacket, TheWindowsBarsFollowTheStatementsSent) {
     db::Database::setMain(&school_);
     Clock::setFixed(QDateTime(QDate(2025, 5, 2), QTime(8, 0)));
     ui::ScriptedDialogs dialogs;
+    // The bar's values while it counts what is sent (its text holds the percentage).
     const auto follow = [](QProgressBar* bar) {
         auto values = std::make_shared<QList<int>>();
         QObject::connect(bar, &QProgressBar::valueChanged, bar, [bar, values](int v) {
-            if (v > 0 && bar->maximum() > 1) *values << v;
+            if (v > 0 && bar->format().contains(QStringLiteral("%p%"))) *values << v;
         });
         return values;
     };

@@ -104,20 +104,22 @@ TEST_F(GradesPush, EarlierRowsGoWhateverTheCloudsKey) {
     }
 }
 
-// Rows deleted between the count and the read of their part are not sent, and the count comes down to
-// the rows sent; a part of the school whose rows were all deleted so does not end the push before the
+// The push sends the school as it stood when its count was taken: rows another workstation deletes
+// meanwhile go as that picture holds them, and the count comes down to the rows sent; a part of the school
+// without rows to send (a student without a device, or not studying) does not end the push before the
 // parts after it.
-TEST_F(GradesPush, RowsDeletedWhileThePushReadsAreLeftOutAndTheRestSent) {
+TEST_F(GradesPush, RowsDeletedWhileThePushReadsGoAsThePictureHoldsThem) {
     db().exec("update cadmatricula set codturma = 3");  // a part for each student
     CloudGradeSource source(db(), 2025, 1);
     ASSERT_EQ(source.total(), 5);  // the year's grade rows, the most that can go
     db().exec("delete from notas where codcli = 7");
     const auto result = PushCloudGrades(cloud.db(), source);
-    EXPECT_EQ(result.rows, 1);
-    EXPECT_EQ(source.total(), 1);
+    EXPECT_EQ(result.rows, 3);
+    EXPECT_EQ(source.total(), 3);
     const auto sent = cloudRows(source.cnpj());
-    ASSERT_EQ(sent.size(), 1);
-    EXPECT_EQ(sent[0].value("codcli").toString(), "10");
+    ASSERT_EQ(sent.size(), 3);
+    EXPECT_EQ(sent[0].value("codcli").toString(), "7");
+    EXPECT_EQ(sent[2].value("codcli").toString(), "10");
 }
 
 TEST_F(GradesPush, RefusedRowsAloneAreLeftOutAndListed) {

@@ -361,9 +361,9 @@ TEST_F(ManyRowsPacket, ARowPastThePacketAsTextGoesAlone) {
 }
 
 // Rows a server refuses among 20,000 sent in statements of a couple of thousand (a 1 MiB packet): the
-// first, two side by side, one in the middle and the last. Each is found by halving the statement that
-// held it, told with its values and the refusal, and left out; every other row is made, in the rows'
-// order. A few dozen statements for each refused row, never one per row of its statement.
+// first, two side by side, one in the middle and the last. Each is found in the statement that held it,
+// told with its values and the refusal, and left out; every other row is made, in the rows' order. A few
+// dozen statements for each refused row at most, never one per row of its statement.
 TEST_F(ManyRowsPacket, RefusedRowsAreFoundByHalvesAndTheRestMade) {
     constexpr int kRows = 20000;
     db_.exec("create trigger recusa before insert on linhas for each row begin if new.numero in (0, 7, 8, 9999, 19999)"
@@ -386,6 +386,51 @@ TEST_F(ManyRowsPacket, RefusedRowsAreFoundByHalvesAndTheRestMade) {
     EXPECT_TRUE(std::is_sorted(made.begin(), made.end()));
     EXPECT_EQ(made.first(), 1);
     EXPECT_EQ(made.last(), 19998);
+}
+
+// On a table without transactions (MyISAM) a refused statement keeps the rows before the refused one:
+// known by the rows' own keys (leaveOutExisting) or by the keys the server gave them, they are not sent
+// again, and every other row is stored once; where neither tells, the refusal is raised and no row is
+// stored twice.
+TEST_F(ManyRowsPacket, RowsARefusedStatementKeptWithoutTransactionsAreNotSentAgain) {
+    constexpr int kRows = 20000;
+    const struct {
+        const char* name;
+        const char* table;
+        bool ownKey;
+        bool raised;
+    } cases[] = {
+        {"the rows' own key", "create table guardadas (numero int primary key, texto varchar(200)) engine = MyISAM",
+         true, false},
+        {"a key the server gives",
+         "create table guardadas (id int auto_increment primary key, numero int, texto varchar(200)) engine = MyISAM",
+         false, false},
+        {"no key", "create table guardadas (numero int, texto varchar(200)) engine = MyISAM", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db_.exec("drop table if exists guardadas");
+        db_.exec(QString::fromLatin1(c.table));
+        db_.exec("create trigger recusa before insert on guardadas for each row begin if new.numero in"
+                 " (0, 7, 8, 9999, 19999) then signal sqlstate '45000' set message_text = 'recusada'; end if; end");
+        db::RowInserter inserter(db_, "guardadas", {"texto", "numero"});
+        if (c.ownKey) inserter.leaveOutExisting("numero");
+        QList<int> refused;
+        inserter.onRowRefused([&](const QVariantList& row, const db::DbError&) { refused << row.value(1).toInt(); });
+        bool raised = false;
+        try {
+            for (int i = 0; i < kRows; ++i) inserter.add({rowText(i), i});
+            inserter.finish();
+        } catch (const db::DbError& e) {
+            raised = true;
+            EXPECT_EQ(e.nativeCode(), "1644");
+        }
+        EXPECT_EQ(raised, c.raised);
+        EXPECT_EQ(db_.scalar("select count(*) - count(distinct numero) from guardadas").toInt(), 0);
+        if (c.raised) continue;
+        EXPECT_EQ(refused, (QList<int>{0, 7, 8, 9999, 19999}));
+        EXPECT_EQ(db_.scalar("select count(*) from guardadas").toInt(), kRows - 5);
+    }
 }
 
 // Why a server refused a row, in Portuguese, by the refusal's number, naming the column its words name.

@@ -106,7 +106,9 @@ QByteArray everyByte() {
 }  // namespace
 
 // Every value the program binds comes back as it went, each statement in one round trip, whether the
-// server escapes with backslashes or, in its NO_BACKSLASH_ESCAPES mode, by doubling quotes.
+// server escapes with backslashes or, in its NO_BACKSLASH_ESCAPES mode, by doubling quotes; a value
+// written away from the connection's thread, by its rule, is written byte for byte as the connection
+// writes it.
 TEST_F(BoundValues, EveryValueComesBackAsItWentInOneRoundTrip) {
     const QString nul = QString::fromUtf8("a\0b\0", 4);
     const struct {
@@ -173,6 +175,10 @@ TEST_F(BoundValues, EveryValueComesBackAsItWentInOneRoundTrip) {
             db().exec(QStringLiteral("insert into valores (id, %1) values (:id, :valor)").arg(column),
                       {{"id", id}, {"valor", c.bound}});
             EXPECT_EQ(trips.sinceLast(), 1);
+            QByteArray byTheConnection, byItsRule;
+            db::AppendValues(byTheConnection, db().handle(), {c.bound});
+            db::AppendValues(byItsRule, db::WritesWithBackslashes(db().handle()), {c.bound});
+            EXPECT_EQ(byItsRule, byTheConnection);
             const auto row = db().first(QStringLiteral("select %1 as lido, %1 is null as nulo from valores "
                                                        "where id = :id and (%1 <=> :valor)")
                                             .arg(column),
