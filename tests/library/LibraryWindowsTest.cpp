@@ -382,7 +382,7 @@ TEST_F(LibraryWindows, NovoLeavesTheKeyboardOnTheBorrowersCode) {
         {"a staff member chosen by Alt+P",
          [](TfrmEmprestimoLivros& w) {
              PressKey(&w, Qt::Key_P, Qt::AltModifier);
-             QTest::qWaitFor([&] { return w.staffKind()->isChecked(); }, 1000);  // a mnemonic clicks as it lets go
+             (void)QTest::qWaitFor([&] { return w.staffKind()->isChecked(); }, 1000);  // a mnemonic clicks as it lets go
          },
          true},
     };

@@ -242,7 +242,7 @@ TEST_F(EnrolmentKeyboardTest, AfterTheScholarshipMessageOverTheClosingListTheEnr
     PressKey(&w, Qt::Key_Tab, Qt::ShiftModifier);
     modal.expectDone();
     ASSERT_EQ(w.edtCodAluno()->code(), QString::number(bia));
-    QTest::qWaitFor([&] { return QApplication::activeWindow() == &w; }, 1000);
+    (void)QTest::qWaitFor([&] { return QApplication::activeWindow() == &w; }, 1000);
     EXPECT_EQ(QApplication::activeWindow(), &w) << "no window has the keyboard";
     ASSERT_NE(QApplication::focusWidget(), nullptr);
     EXPECT_EQ(QApplication::focusWidget()->window(), &w);

@@ -421,10 +421,10 @@ TEST_F(FirstKeys, EveryRegistryKeepsTheKeyboardAfterSaveAndCancel) {
             // again, which the window system may tell a little later. A window closed before the window
             // system saw it open leaves no window active where there is no window manager to give the
             // activation back: the registry is activated, as a window manager does.
-            QTest::qWaitFor([&] { return registry->isActiveWindow(); }, 2000);
+            (void)QTest::qWaitFor([&] { return registry->isActiveWindow(); }, 2000);
             if (!QApplication::activeWindow()) {
                 registry->activateWindow();
-                QTest::qWaitFor([&] { return registry->isActiveWindow(); }, 2000);
+                (void)QTest::qWaitFor([&] { return registry->isActiveWindow(); }, 2000);
             }
             QCoreApplication::processEvents();
             QWidget* focus = QApplication::focusWidget();
@@ -503,7 +503,7 @@ TEST_F(FirstKeys, EveryMenuWindowOpensWithTheKeyboardOnABox) {
     QStringList faults;
     int tried = 0, typed = 0;
     eachMenuWindow([&](const QString& key, QDialog* window, ui::ScriptedDialogs&) {
-        QTest::qWaitFor([&] { return !window || window->isActiveWindow(); }, 2000);
+        (void)QTest::qWaitFor([&] { return !window || window->isActiveWindow(); }, 2000);
         test::TakeQueuedInput();
         if (!window || !window->isVisible()) return;
         bool hasBox = false, hasTypingBox = false;

@@ -93,7 +93,7 @@ protected:
         });
         settle.start();
         keyboard.type(QList<ScannerKeys::Key>{{Qt::Key_F3, QString()}} + typed);
-        QTest::qWaitFor([&] { return !settle.isActive(); }, 30000);
+        (void)QTest::qWaitFor([&] { return !settle.isActive(); }, 30000);
         settle.stop();
         qApp->removeEventFilter(&shown);
         QCoreApplication::processEvents();

@@ -25,6 +25,31 @@ const QMap<QString, std::pair<QString, QString>>& GridGrades() {
     return grades;
 }
 
+// The first student's grade row as `filled` holds it, the `second` student's `empty` one (his code that of
+// his enrolment and row), and the rest of both students' rows and transcript lines as the program adds them.
+void StoreBothStudentsRows(db::Database& db, int year, const db::Row& filled, db::Row empty, int second) {
+    StoreUnusualRow(db, "notas", Stored::NullOrEmpty, filled);
+    empty.insert("codnota", second);
+    empty.insert("codcli", second);
+    empty.insert("codmatricula", second);
+    StoreUnusualRow(db, "notas", Stored::NullOrEmpty, empty);
+    for (const grades::StudentRef s : {grades::StudentRef{kStudent, kEnrolment}, grades::StudentRef{second, second}}) {
+        grades::EnsureStudentGradeRows(db, year, kClass, s);
+        grades::CheckTranscriptRows(db, year, kClass, s.codcli);
+    }
+}
+
+// The hub's discipline chooser, when it opens: the first discipline chosen with Enter.
+template <typename Arriving>
+void ChooseTheDiscipline(ModalKeys& modal, const Arriving& arriving) {
+    modal.window<grades::TfrmRelDisciplinas>([&arriving](grades::TfrmRelDisciplinas* chooser) {
+        ASSERT_GT(chooser->lines()->rowCount(), 0) << "the chooser lists no discipline";
+        arriving();
+        PressKey(chooser, Qt::Key_Return);
+        PressKey(chooser, Qt::Key_Escape);
+    });
+}
+
 }  // namespace
 
 QList<HandCase> ShownByHand::gradeWindows() {
@@ -56,28 +81,13 @@ QList<HandCase> ShownByHand::gradeWindows() {
             filled.insert("m4", "6.50");
             filled.insert("recuperacao", "4.50");
             filled.insert("media", "6.75");
-            StoreUnusualRow(db, "notas", Stored::NullOrEmpty, filled);
-            db::Row empty = gradeRow();
-            empty.insert("codnota", kSecond);
-            empty.insert("codcli", kSecond);
-            empty.insert("codmatricula", kSecond);
-            StoreUnusualRow(db, "notas", Stored::NullOrEmpty, empty);
-            for (const grades::StudentRef s :
-                 {grades::StudentRef{kStudent, kEnrolment}, grades::StudentRef{kSecond, kSecond}}) {
-                grades::EnsureStudentGradeRows(db, year(), kClass, s);
-                grades::CheckTranscriptRows(db, year(), kClass, s.codcli);
-            }
+            StoreBothStudentsRows(db, year(), filled, gradeRow(), kSecond);
         },
         [](const auto& arriving, const auto& arrived) {
             auto hub = OpenWindow<grades::TfrmManutencaoNotas>();
             ASSERT_NO_FATAL_FAILURE(ClickRow(hub->studentView()));
             ModalKeys modal;
-            modal.window<grades::TfrmRelDisciplinas>([&](grades::TfrmRelDisciplinas* chooser) {
-                ASSERT_GT(chooser->lines()->rowCount(), 0) << "the chooser lists no discipline";
-                arriving();
-                PressKey(chooser, Qt::Key_Return);
-                PressKey(chooser, Qt::Key_Escape);
-            });
+            ChooseTheDiscipline(modal, arriving);
             modal.window<grades::TfrmNotas>([&](grades::TfrmNotas* w) {
                 arrived(w, 0);
                 arriving();
@@ -134,28 +144,13 @@ QList<HandCase> ShownByHand::gradeWindows() {
                 db::Row filled = gradeRow();
                 for (auto it = GridGrades().constBegin(); it != GridGrades().constEnd(); ++it)
                     filled.insert(it.key(), it.value().first);
-                StoreUnusualRow(db, "notas", Stored::NullOrEmpty, filled);
-                db::Row empty = gradeRow();
-                empty.insert("codnota", kSecond);
-                empty.insert("codcli", kSecond);
-                empty.insert("codmatricula", kSecond);
-                StoreUnusualRow(db, "notas", Stored::NullOrEmpty, empty);
-                for (const grades::StudentRef s :
-                     {grades::StudentRef{kStudent, kEnrolment}, grades::StudentRef{kSecond, kSecond}}) {
-                    grades::EnsureStudentGradeRows(db, year(), kClass, s);
-                    grades::CheckTranscriptRows(db, year(), kClass, s.codcli);
-                }
+                StoreBothStudentsRows(db, year(), filled, gradeRow(), kSecond);
             },
             [](const auto& arriving, const auto& arrived) {
                 auto hub = OpenWindow<grades::TfrmManutencaoNotas>();
                 ASSERT_NO_FATAL_FAILURE(ClickRow(hub->studentView()));
                 ModalKeys modal;
-                modal.window<grades::TfrmRelDisciplinas>([&](grades::TfrmRelDisciplinas* chooser) {
-                    ASSERT_GT(chooser->lines()->rowCount(), 0) << "the chooser lists no discipline";
-                    arriving();
-                    PressKey(chooser, Qt::Key_Return);
-                    PressKey(chooser, Qt::Key_Escape);
-                });
+                ChooseTheDiscipline(modal, arriving);
                 modal.window<grades::GradeGridWindow>([&](grades::GradeGridWindow* w) {
                     arrived(w, 0);
                     if (w->isVisible() && w->exitButton()->isEnabled()) Click(w->exitButton());
