@@ -368,10 +368,12 @@ TEST_F(DatabaseUpdate, AScriptLineWaitsForATableInUseAsLongAsItsSessionAllowsOrS
         report.start();
         ASSERT_TRUE(test::WaitForStatement(db(), "select a, sleep(4) from zz_lida%"));
         dialogs.clear();
-        // Meanwhile the program keeps its window painted, showing the line that waits.
+        // Meanwhile the program keeps its window painted, showing the line that waits: what the box shows
+        // while the report still reads (the lines after it may follow too quickly to be seen).
         QString shown;
         QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, [&shown] {
+        QObject::connect(&watch, &QTimer::timeout, [&shown, &report] {
+            if (report.finished(0)) return;
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (auto* box = qobject_cast<QProgressDialog*>(w); box && box->isVisible()) shown = box->labelText();
         });
