@@ -10,6 +10,8 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QTableView>
+#include <QVariant>
 #include <QStringList>
 #include <QWidget>
 
@@ -29,6 +31,9 @@ QStringList BoundMismatches(const ui::RecordBinder& binder, const db::Row& store
 // box's item, a check box's "S"/"N"), or in the cell "grid/row/column" of a grid (a grade grid by its
 // columns' names, another grid by its header's caption).
 QString ShownOn(const QWidget* window, const QString& key);
+
+// The row of `view`'s list whose `column` holds `key`: clicked. A failure when none does.
+void ClickListed(QTableView* view, const QString& column, const QVariant& key);
 
 // One window of the table: the rows it shows, one with every box filled (0) and one with its boxes empty
 // (1), the way a user reaches them, and the text each box shows for each. A window that shows one row at a

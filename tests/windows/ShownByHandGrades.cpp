@@ -227,11 +227,7 @@ QList<HandCase> ShownByHand::gradeWindows() {
         [](const auto& arriving, const auto& arrived) {
             auto hub = OpenWindow<grades::TfrmManutencaoNotas>();
             const auto show = [&](int codmatricula, int row) {
-                int at = -1;
-                for (int r = 0; r < hub->studentModel()->rowCount() && at < 0; ++r)
-                    if (hub->studentModel()->value(r, "codmatricula").toInt() == codmatricula) at = r;
-                ASSERT_GE(at, 0) << "the enrolment " << codmatricula << " is not listed";
-                ASSERT_NO_FATAL_FAILURE(ClickRow(hub->studentView(), at));
+                ASSERT_NO_FATAL_FAILURE(ClickListed(hub->studentView(), "codmatricula", codmatricula));
                 ASSERT_NO_FATAL_FAILURE(MenuCommand(hub.get(), QStringLiteral("Mudar número da chamada"), arriving));
                 arrived(hub.get(), row);
                 PressKey(hub.get(), Qt::Key_Return);  // the number left as shown closes the panel

@@ -19,18 +19,6 @@
 
 namespace tessaly::test {
 
-namespace {
-
-// The row of `model` whose `column` holds `key`; a failure when none does.
-int ListedAt(const ui::QueryModel* model, const QString& column, const QVariant& key) {
-    for (int r = 0; r < model->rowCount(); ++r)
-        if (model->value(r, column).toString() == key.toString()) return r;
-    ADD_FAILURE() << column.toStdString() << " " << key.toString().toStdString() << " is not listed";
-    return -1;
-}
-
-}  // namespace
-
 QList<HandCase> ShownByHand::moneyWindows() {
     QList<HandCase> all;
 
@@ -55,11 +43,7 @@ QList<HandCase> ShownByHand::moneyWindows() {
             const auto show = [&](int coddebito, int row) {
                 if (w->tabs()->currentWidget() != w->listPage())
                     ASSERT_NO_FATAL_FAILURE(ClickTab(w->tabs(), QStringLiteral("Olerites")));
-                int at = -1;
-                for (int r = 0; r < w->listModel()->rowCount() && at < 0; ++r)
-                    if (w->listModel()->value(r, "coddebito").toInt() == coddebito) at = r;
-                ASSERT_GE(at, 0) << "the payslip " << coddebito << " is not listed";
-                ASSERT_NO_FATAL_FAILURE(ClickRow(w->listView(), at));
+                ASSERT_NO_FATAL_FAILURE(ClickListed(w->listView(), "coddebito", coddebito));
                 arriving();
                 PressKey(w.get(), Qt::Key_Return);
                 ASSERT_TRUE(w->hasRow());
@@ -103,10 +87,7 @@ QList<HandCase> ShownByHand::moneyWindows() {
                         auto w = OpenWindow<receivables::TfrmManutencaoTitulos>();
                         ASSERT_NO_FATAL_FAILURE(ClickTab(w->tabs(), QStringLiteral("Contas a Pagar")));
                         const auto show = [&](int coddebito, int row) {
-                            const int at = ListedAt(qobject_cast<ui::QueryModel*>(w->payableGrid()->model()),
-                                                    "coddebito", coddebito);
-                            ASSERT_GE(at, 0);
-                            ASSERT_NO_FATAL_FAILURE(ClickRow(w->payableGrid(), at));
+                            ASSERT_NO_FATAL_FAILURE(ClickListed(w->payableGrid(), "coddebito", coddebito));
                             ModalKeys modal;
                             modal.window<payables::TfrmEdicaoContPagar>([&](payables::TfrmEdicaoContPagar* e) {
                                 arrived(e, row);
@@ -155,9 +136,7 @@ QList<HandCase> ShownByHand::moneyWindows() {
                         auto w = OpenWindow<receivables::TfrmEdicaoMensalidades>();
                         ASSERT_NO_FATAL_FAILURE(Click(w->findChild<QPushButton*>(QStringLiteral("btnPesquisar"))));
                         const auto show = [&](int codrec, int row) {
-                            const int at = ListedAt(w->model(), "codrec", codrec);
-                            ASSERT_GE(at, 0);
-                            ASSERT_NO_FATAL_FAILURE(ClickRow(w->grid(), at));
+                            ASSERT_NO_FATAL_FAILURE(ClickListed(w->grid(), "codrec", codrec));
                             ModalKeys modal;
                             modal.window<receivables::TfrmEditaMensalidade>([&](receivables::TfrmEditaMensalidade* e) {
                                 arrived(e, row);
@@ -382,9 +361,7 @@ QList<HandCase> ShownByHand::moneyWindows() {
             auto w = OpenWindow<payables::TfrmBaixaDeTituloAPagar>();
             auto* view = w->findChild<QTableView*>(QStringLiteral("DBGrid1"));
             for (const auto& [coddebito, row] : {std::pair{kRow, 0}, std::pair{kSecond, 1}, std::pair{kRow, 0}}) {
-                const int at = ListedAt(qobject_cast<ui::QueryModel*>(view->model()), "coddebito", coddebito);
-                ASSERT_GE(at, 0);
-                ASSERT_NO_FATAL_FAILURE(ClickRow(view, at));
+                ASSERT_NO_FATAL_FAILURE(ClickListed(view, "coddebito", coddebito));
                 ModalKeys modal;
                 modal.window<payables::TfrmBaixaContasPagarParcial>([&](payables::TfrmBaixaContasPagarParcial* e) {
                     arrived(e, row);
@@ -434,9 +411,7 @@ QList<HandCase> ShownByHand::moneyWindows() {
             auto w = OpenWindow<payables::TfrmInclusaoVale>();
             for (const auto& [codvale, row] : {std::pair{kRow, 0}, std::pair{kSecond, 1}, std::pair{kRow, 0}}) {
                 ASSERT_NO_FATAL_FAILURE(ClickTab(w->tabs(), QStringLiteral("Listagem")));
-                const int at = ListedAt(w->listModel(), "codvale", codvale);
-                ASSERT_GE(at, 0);
-                ASSERT_NO_FATAL_FAILURE(ClickRow(w->listView(), at));
+                ASSERT_NO_FATAL_FAILURE(ClickListed(w->listView(), "codvale", codvale));
                 arriving();
                 QTest::mouseDClick(w->listView()->viewport(), Qt::LeftButton, {},
                                    w->listView()->visualRect(w->listView()->currentIndex()).center());

@@ -20,17 +20,6 @@ namespace tessaly::test {
 
 namespace {
 
-// The row of `view`'s list whose `column` holds `key`: clicked. A failure when none does.
-void ClickListed(QTableView* view, const QString& column, const QVariant& key) {
-    const auto* model = qobject_cast<const ui::QueryModel*>(view->model());
-    ASSERT_NE(model, nullptr);
-    int at = -1;
-    for (int r = 0; r < model->rowCount() && at < 0; ++r)
-        if (model->value(r, column).toString() == key.toString()) at = r;
-    ASSERT_GE(at, 0) << column.toStdString() << " " << key.toString().toStdString() << " is not listed";
-    ASSERT_NO_FATAL_FAILURE(ClickRow(view, at));
-}
-
 // `code` typed over what the code box holds, then Tab.
 void TypeCode(QWidget* window, ui::CodeField* field, const QVariant& code, const std::function<void()>& arriving) {
     QTest::mouseClick(field->edit(), Qt::LeftButton);
@@ -72,11 +61,7 @@ QList<HandCase> ShownByHand::officeWindows() {
             auto w = OpenWindow<students::TfrmMatricula>();
             const auto show = [&](int codmatricula, int row) {
                 ASSERT_NO_FATAL_FAILURE(ClickTab(w->tabs(), QStringLiteral("Lista de Alunos Matriculados")));
-                int at = -1;
-                for (int r = 0; r < w->listModel()->rowCount() && at < 0; ++r)
-                    if (w->listModel()->value(r, "codmatricula").toInt() == codmatricula) at = r;
-                ASSERT_GE(at, 0) << "the enrolment " << codmatricula << " is not listed";
-                ASSERT_NO_FATAL_FAILURE(ClickRow(w->listView(), at));
+                ASSERT_NO_FATAL_FAILURE(ClickListed(w->listView(), "codmatricula", codmatricula));
                 arriving();
                 PressKey(w.get(), Qt::Key_Return);
                 ASSERT_TRUE(w->hasRow());
@@ -142,16 +127,10 @@ QList<HandCase> ShownByHand::officeWindows() {
             ASSERT_NO_FATAL_FAILURE(showStudent(*w));
             ASSERT_NO_FATAL_FAILURE(ClickTab(w->tabs(), QStringLiteral("Ocorrencias")));
             auto* grid = w->findChild<QTableView*>(QStringLiteral("DBGrid2"));
-            auto* model = qobject_cast<ui::QueryModel*>(grid->model());
-            ASSERT_NE(model, nullptr);
             const auto show = [&](int codocor, int row) {
                 if (auto* cancel = w->findChild<QPushButton*>(QStringLiteral("btnCancelOcorr")); cancel->isEnabled())
                     ASSERT_NO_FATAL_FAILURE(Click(cancel));
-                int at = -1;
-                for (int r = 0; r < model->rowCount() && at < 0; ++r)
-                    if (model->value(r, "CodOcor").toInt() == codocor) at = r;
-                ASSERT_GE(at, 0) << "the occurrence " << codocor << " is not listed";
-                ASSERT_NO_FATAL_FAILURE(ClickRow(grid, at));
+                ASSERT_NO_FATAL_FAILURE(ClickListed(grid, "CodOcor", codocor));
                 arriving();
                 PressKey(w.get(), Qt::Key_Return);
                 arrived(w.get(), row);

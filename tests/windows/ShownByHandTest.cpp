@@ -9,6 +9,7 @@
 #include "grades/GradeGrid.h"
 #include "support/FirstPaint.h"
 #include "ui/CodeField.h"
+#include "ui/Grid.h"
 #include "ui/RecordBinder.h"
 #include "ui/RegistryWindow.h"
 #include "ui/ScriptedDialogs.h"
@@ -72,6 +73,16 @@ QString GridCell(const QTableView* grid, int row, const QString& caption) {
 }
 
 }  // namespace
+
+void ClickListed(QTableView* view, const QString& column, const QVariant& key) {
+    const auto* model = qobject_cast<const ui::QueryModel*>(view->model());
+    ASSERT_NE(model, nullptr);
+    int at = -1;
+    for (int r = 0; r < model->rowCount() && at < 0; ++r)
+        if (model->value(r, column).toString() == key.toString()) at = r;
+    ASSERT_GE(at, 0) << column.toStdString() << " " << key.toString().toStdString() << " is not listed";
+    ASSERT_NO_FATAL_FAILURE(ClickRow(view, at));
+}
 
 QString ShownOn(const QWidget* window, const QString& key) {
     const QStringList cell = key.split(QLatin1Char('/'));

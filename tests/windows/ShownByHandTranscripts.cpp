@@ -320,12 +320,7 @@ QList<HandCase> ShownByHand::transcriptWindows() {
             auto w = OpenWindow<transcripts::TfrmEmissaDeclaracao>();
             auto* grid = w->findChild<QTableView*>(QStringLiteral("DBGrid1"));
             for (const auto& [codcli, row] : {std::pair{kStudent, 0}, std::pair{kSecond, 1}, std::pair{kStudent, 0}}) {
-                auto* model = qobject_cast<ui::QueryModel*>(grid->model());
-                int at = -1;
-                for (int r = 0; r < model->rowCount() && at < 0; ++r)
-                    if (model->value(r, "codcli").toInt() == codcli) at = r;
-                ASSERT_GE(at, 0) << "the student " << codcli << " is not listed";
-                ASSERT_NO_FATAL_FAILURE(ClickRow(grid, at));
+                ASSERT_NO_FATAL_FAILURE(ClickListed(grid, "codcli", codcli));
                 arriving();
                 QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {},
                                    grid->visualRect(grid->currentIndex()).center());
@@ -380,12 +375,7 @@ QList<HandCase> ShownByHand::transcriptWindows() {
             ASSERT_NO_FATAL_FAILURE(ChooseInList(w->findChild<QComboBox*>(QStringLiteral("rbTuram")), kClass));
             auto* grid = w->findChild<QTableView*>(QStringLiteral("DBGrid1"));
             for (const auto& [codcli, row] : {std::pair{kStudent, 0}, std::pair{kSecond, 1}, std::pair{kStudent, 0}}) {
-                auto* model = qobject_cast<ui::QueryModel*>(grid->model());
-                int at = -1;
-                for (int r = 0; r < model->rowCount() && at < 0; ++r)
-                    if (model->value(r, "codcli").toInt() == codcli) at = r;
-                ASSERT_GE(at, 0) << "the student " << codcli << " is not listed";
-                ASSERT_NO_FATAL_FAILURE(ClickRow(grid, at));
+                ASSERT_NO_FATAL_FAILURE(ClickListed(grid, "codcli", codcli));
                 ASSERT_NO_FATAL_FAILURE(MenuCommand(w.get(), QStringLiteral("Editar Aluno"), arriving));
                 ASSERT_TRUE(w->studentEditOpen()) << "the student panel did not open";
                 arrived(w.get(), row);
