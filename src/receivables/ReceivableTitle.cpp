@@ -58,9 +58,6 @@ QVariantList valuesOf(const ReceivableTitle& t) {
 }
 
 std::optional<int> optInt(const QVariant& v) { return v.isNull() ? std::nullopt : std::optional<int>(v.toInt()); }
-std::optional<Money> optMoney(const QVariant& v) {
-    return v.isNull() ? std::nullopt : std::optional<Money>(Money::fromVariant(v));
-}
 
 ReceivableTitle fromRow(const db::Row& r) {
     ReceivableTitle t;
@@ -73,10 +70,10 @@ ReceivableTitle fromRow(const db::Row& r) {
     t.codfilial = optInt(r.value("codfilial"));
     t.codconta = optInt(r.value("codconta"));
     t.parcela = r.value("parcela").toString();
-    t.vltotal = optMoney(r.value("vltotal"));
+    t.vltotal = binding::storedMoney(r.value("vltotal"));
     t.vlliq = Money::fromVariant(r.value("vlliq"));
-    t.VlDescontado = optMoney(r.value("VlDescontado"));
-    t.txadministrativa = optMoney(r.value("txadministrativa"));
+    t.VlDescontado = binding::storedMoney(r.value("VlDescontado"));
+    t.txadministrativa = binding::storedMoney(r.value("txadministrativa"));
     t.dtfaturamento = r.value("dtfaturamento").toDate();
     t.dtvencimento = r.value("dtvencimento").toDate();
     t.dtquitacao = r.value("dtquitacao").toDate();

@@ -3,6 +3,7 @@
 #include "core/Dates.h"
 #include "core/Text.h"
 #include "db/Database.h"
+#include "receivables/Binding.h"
 
 namespace tessaly::receivables {
 
@@ -15,19 +16,12 @@ Correction Refusal(const QString& message) { return Correction{Correction::Outco
 Correction ChangedMeanwhile() { return Correction{Correction::Outcome::Refused, ChangedMeanwhileText(), {}, true}; }
 Correction Done(const QString& description) { return Correction{Correction::Outcome::Done, {}, description}; }
 
-std::optional<Money> moneyOrNull(const QVariant& v) {
-    if (v.isNull() || !v.isValid()) return std::nullopt;
-    return Money::fromVariant(v);
-}
-QVariant sqlMoney(const std::optional<Money>& m) { return m ? QVariant(m->toSql()) : QVariant(); }
-QVariant sqlDate(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); }
-
 QString ShownPayableCondition(const ShownPayable& shown, db::Params& params) {
     params.insert("k", shown.coddebito);
-    params.insert("vistoValor", sqlMoney(shown.valor));
-    params.insert("vistoPago", sqlMoney(shown.vlpago));
-    params.insert("vistoVencimento", sqlDate(shown.dtvencimento));
-    params.insert("vistoPagamento", sqlDate(shown.dtpagamento));
+    params.insert("vistoValor", binding::money(shown.valor));
+    params.insert("vistoPago", binding::money(shown.vlpago));
+    params.insert("vistoVencimento", binding::date(shown.dtvencimento));
+    params.insert("vistoPagamento", binding::date(shown.dtpagamento));
     return QStringLiteral(
         "coddebito = :k and valor <=> cast(:vistoValor as decimal(15,2)) and vlpago <=> cast(:vistoPago as "
         "decimal(15,2)) and dtvencimento <=> :vistoVencimento and dtpagamento <=> :vistoPagamento");
@@ -152,7 +146,7 @@ QString ChangedMeanwhileText() {
 ShownReceivable ShownReceivable::fromRow(const db::Row& row) {
     ShownReceivable t;
     t.codrec = row.value("codrec").toLongLong();
-    t.vlliq = moneyOrNull(row.value("vlliq"));
+    t.vlliq = binding::storedMoney(row.value("vlliq"));
     t.dtfaturamento = row.value("dtfaturamento").toDate();
     t.dtvencimento = row.value("dtvencimento").toDate();
     t.dtquitacao = row.value("dtquitacao").toDate();
@@ -161,10 +155,10 @@ ShownReceivable ShownReceivable::fromRow(const db::Row& row) {
 
 QString ShownReceivableCondition(const ShownReceivable& shown, db::Params& params) {
     params.insert("k", shown.codrec);
-    params.insert("vistoValor", sqlMoney(shown.vlliq));
-    params.insert("vistoFaturamento", sqlDate(shown.dtfaturamento));
-    params.insert("vistoVencimento", sqlDate(shown.dtvencimento));
-    params.insert("vistoQuitacao", sqlDate(shown.dtquitacao));
+    params.insert("vistoValor", binding::money(shown.vlliq));
+    params.insert("vistoFaturamento", binding::date(shown.dtfaturamento));
+    params.insert("vistoVencimento", binding::date(shown.dtvencimento));
+    params.insert("vistoQuitacao", binding::date(shown.dtquitacao));
     return QStringLiteral(
         "codrec = :k and vlliq <=> cast(:vistoValor as decimal(15,2)) and dtfaturamento <=> :vistoFaturamento "
         "and dtvencimento <=> :vistoVencimento and dtquitacao <=> :vistoQuitacao");
@@ -181,8 +175,8 @@ std::optional<ShownReceivable> ReadShownReceivable(db::Database& db, qint64 codr
 ShownPayable ShownPayable::fromRow(const db::Row& row) {
     ShownPayable t;
     t.coddebito = row.value("coddebito").toLongLong();
-    t.valor = moneyOrNull(row.value("valor"));
-    t.vlpago = moneyOrNull(row.value("vlpago"));
+    t.valor = binding::storedMoney(row.value("valor"));
+    t.vlpago = binding::storedMoney(row.value("vlpago"));
     t.dtvencimento = row.value("dtvencimento").toDate();
     t.dtpagamento = row.value("dtpagamento").toDate();
     return t;

@@ -2,6 +2,7 @@
 
 #include "core/Decimal.h"
 #include "core/Text.h"
+#include "receivables/Binding.h"
 
 #include <QLocale>
 #include <QSqlQuery>
@@ -27,14 +28,6 @@ std::pair<QString, db::Params> TuitionEditingStatement(const QString& name, bool
 
 namespace {
 
-std::optional<Money> StoredMoney(const QVariant& v) {
-    if (v.isNull() || !v.isValid()) return std::nullopt;
-    return Money::fromVariant(v);
-}
-QVariant SqlMoney(const std::optional<Money>& m) {
-    return m ? QVariant(m->toSql()) : QVariant(QMetaType(QMetaType::QString));
-}
-
 const QString kChangedMeanwhile =
     QStringLiteral("Esta parcela foi recebida, alterada ou excluída em outra estação depois de listada; nada foi "
                    "gravado. A lista será atualizada.");
@@ -50,7 +43,7 @@ QString ListedCondition(const EditableTitle& listed, int compared, db::Params& p
     QString where = QStringLiteral("codrec = :c and dtquitacao <=> :listadoQuitacao");
     if (compared & Value) {
         where += QStringLiteral(" and vlliq <=> cast(:listadoValor as decimal(15,2))");
-        params.insert("listadoValor", SqlMoney(listed.vlliq));
+        params.insert("listadoValor", binding::money(listed.vlliq));
     }
     if (compared & DueDate) {
         where += QStringLiteral(" and dtvencimento <=> :listadoVencimento");
@@ -58,7 +51,7 @@ QString ListedCondition(const EditableTitle& listed, int compared, db::Params& p
     }
     if (compared & Discounted) {
         where += QStringLiteral(" and VlDescontado <=> cast(:listadoDescontado as decimal(15,2))");
-        params.insert("listadoDescontado", SqlMoney(listed.VlDescontado));
+        params.insert("listadoDescontado", binding::money(listed.VlDescontado));
     }
     return where;
 }
@@ -69,9 +62,9 @@ EditableTitle EditableTitleOf(const db::Row& r) {
     EditableTitle t;
     t.codrec = r.value("codrec").toLongLong();
     t.dtquitacao = r.value("dtquitacao").toDate();
-    t.vlliq = StoredMoney(r.value("vlliq"));
+    t.vlliq = binding::storedMoney(r.value("vlliq"));
     t.dtvencimento = r.value("dtvencimento").toDate();
-    t.VlDescontado = StoredMoney(r.value("VlDescontado"));
+    t.VlDescontado = binding::storedMoney(r.value("VlDescontado"));
     return t;
 }
 
@@ -105,7 +98,7 @@ static EditOutcome saveEditedTitleOnce(db::Database& db, const EditableTitle& li
     int compared = 0;
     if (edited.vlliq != listed.vlliq) {
         sets << QStringLiteral("vlliq = :vlliq");
-        params.insert("vlliq", SqlMoney(edited.vlliq));
+        params.insert("vlliq", binding::money(edited.vlliq));
         compared |= Value;
     }
     if (edited.dtvencimento != listed.dtvencimento) {
@@ -115,7 +108,7 @@ static EditOutcome saveEditedTitleOnce(db::Database& db, const EditableTitle& li
     }
     if (edited.VlDescontado != listed.VlDescontado) {
         sets << QStringLiteral("VlDescontado = :desc");
-        params.insert("desc", SqlMoney(edited.VlDescontado));
+        params.insert("desc", binding::money(edited.VlDescontado));
         compared |= Discounted;
     }
     if (sets.isEmpty()) return out;
