@@ -254,8 +254,8 @@ TEST_F(DatabaseUpdate, AScriptWhoseSessionEndsOrThatLeavesATransactionOpenLosesN
     EXPECT_EQ(run.failed, 3);
     ASSERT_EQ(run.errors.size(), 3) << run.errors.join('|').toStdString();
     EXPECT_TRUE(run.errors.at(0).startsWith(
-        QString::fromUtf8("linha 3: A sessão com o banco de dados terminou (erro 1927): uma transação que ainda "
-                          "estivesse aberta nela foi desfeita pelo servidor")))
+        QString::fromUtf8("linha 3: A sessão com o banco de dados terminou (erro 1927) durante este comando: a "
+                          "transação que estava aberta nela foi desfeita pelo servidor")))
         << run.errors.at(0).toStdString();
     EXPECT_EQ(run.errors.at(1).toStdString(),
               "linhas 1 e 2: desfeitas, com a transação que estava aberta quando a sessão terminou");
