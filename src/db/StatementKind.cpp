@@ -17,7 +17,8 @@ qsizetype pastBlanks(const QString& sql, qsizetype i) {
         const QChar c = sql.at(i);
         if (c.isSpace() || c == QLatin1Char(';')) {
             ++i;
-        } else if (sql.mid(i, 3) == QLatin1String("/*!") || sql.mid(i, 4).compare(QLatin1String("/*m!"), Qt::CaseInsensitive) == 0) {
+        } else if (sql.mid(i, 3) == QLatin1String("/*!") ||
+                   sql.mid(i, 4).compare(QLatin1String("/*m!"), Qt::CaseInsensitive) == 0) {
             i += sql.at(i + 2) == QLatin1Char('!') ? 3 : 4;
             while (i < n && sql.at(i).isDigit()) ++i;
         } else if (sql.mid(i, 2) == QLatin1String("*/")) {
@@ -73,8 +74,8 @@ qsizetype pastSetStatementFor(const QString& sql, qsizetype from) {
         } else if (c == QLatin1Char(')')) {
             --depth;
         } else if (depth == 0 && (i == 0 || !isWordChar(sql.at(i - 1)))) {
-            const QRegularExpressionMatch m = forWord.match(sql, i, QRegularExpression::NormalMatch,
-                                                            QRegularExpression::AnchorAtOffsetMatchOption);
+            const QRegularExpressionMatch m =
+                forWord.match(sql, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
             if (m.hasMatch()) return m.capturedEnd();
         }
     }
@@ -147,10 +148,13 @@ StatementKind kindFrom(const QString& sql, qsizetype from) {
             const qsizetype inner = pastSetStatementFor(sql, afterFirst);
             return inner < 0 ? StatementKind::Other : kindFrom(sql, inner);
         }
-        if (word(1) == QLatin1String("password")) return StatementKind::RecordsFirst;
+        if (word(1) == QLatin1String("password") ||
+            (word(1) == QLatin1String("default") && word(2) == QLatin1String("role")))
+            return StatementKind::RecordsFirst;
         return autocommitSet(sql.mid(afterFirst));
     }
-    if (isOneOf(first, {"call", "execute", "xa", "if", "case", "loop", "while", "repeat"})) return StatementKind::Unseen;
+    if (isOneOf(first, {"call", "execute", "xa", "if", "case", "loop", "while", "repeat"}))
+        return StatementKind::Unseen;
     return StatementKind::Other;
 }
 

@@ -17,11 +17,12 @@ enum class StatementKind {
     // The server records (commits) the open transaction before it runs these, also when the statement then
     // fails (a missing table, a wait for a table given up):
     Begin,         // BEGIN, START TRANSACTION: and opens another
-    AutocommitOn,  // SET autocommit = 1
+    AutocommitOn,  // SET autocommit = 1, where it was 0
     // data definition (ALTER, CREATE, DROP, TRUNCATE, RENAME; not a temporary table's CREATE or DROP),
-    // LOCK TABLES and UNLOCK TABLES, accounts and rights (GRANT, REVOKE, SET PASSWORD), a table's upkeep
-    // (ANALYZE, CHECK, OPTIMIZE, REPAIR TABLE), FLUSH, RESET, CACHE INDEX, LOAD INDEX INTO CACHE, INSTALL,
-    // UNINSTALL, replication's (CHANGE MASTER, START and STOP SLAVE), SHUTDOWN
+    // LOCK TABLES and UNLOCK TABLES (this one while tables are locked), accounts and rights (GRANT, REVOKE,
+    // SET PASSWORD, SET DEFAULT ROLE), a table's upkeep (ANALYZE, CHECK, OPTIMIZE, REPAIR TABLE), FLUSH,
+    // RESET, CACHE INDEX and LOAD INDEX INTO CACHE (where the engine keeps such a cache), INSTALL, UNINSTALL,
+    // replication's (CHANGE MASTER, START and STOP SLAVE), SHUTDOWN
     RecordsFirst,
     // Runs statements the program does not see (the CALL of a procedure, the EXECUTE of a prepared
     // statement, a compound statement, XA, a SET autocommit to a value it does not read): it may record the

@@ -76,7 +76,8 @@ QString TypedSession::SessionEndedText(const DbError& e, bool transactionOpen) {
                            "aberta nela foi desfeita pelo servidor, e nada do que foi feito nela foi gravado.") +
                 QString::fromUtf8(kSettingsLost),
             e);
-    return NumberedSentence(QStringLiteral("A sessão com o banco de dados terminou%1.") + QString::fromUtf8(kSettingsLost) +
+    return NumberedSentence(QStringLiteral("A sessão com o banco de dados terminou%1.") +
+                                QString::fromUtf8(kSettingsLost) +
                                 QStringLiteral(" O comando em que isso aconteceu pode ter sido executado ou não: "
                                                "confira antes de repeti-lo."),
                             e);
@@ -103,8 +104,9 @@ QString TypedSession::OutcomeUnknownText(const DbError& e) {
 namespace {
 QString refusedBecause(const DbError& e) {
     if (e.nativeCode().trimmed() == QLatin1String("1317")) return QStringLiteral(", pois ele foi interrompido");
-    return e.lockConflict() ? QStringLiteral(", pois outra estação de trabalho estava usando a tabela ou os registros dele")
-                            : QString();
+    return e.lockConflict()
+               ? QStringLiteral(", pois outra estação de trabalho estava usando a tabela ou os registros dele")
+               : QString();
 }
 }  // namespace
 
@@ -120,16 +122,18 @@ QString TypedSession::TransactionUndoneText(const DbError& e) {
 }
 
 QString TypedSession::RecordedBeforeRefusalText(const DbError& e) {
-    return NumberedSentence(QStringLiteral("O servidor recusou o comando%1") + refusedBecause(e) +
-                                QStringLiteral(", mas antes de executá-lo gravou a transação que estava aberta, como faz "
-                                               "com todo comando deste tipo: o que foi feito nela está gravado, e os "
-                                               "comandos seguintes já não estão dentro de uma transação."),
-                            e);
+    return NumberedSentence(
+        QStringLiteral("O servidor recusou o comando%1") + refusedBecause(e) +
+            QStringLiteral(", mas antes de executá-lo gravou a transação que estava aberta, como faz "
+                           "com todo comando deste tipo: o que foi feito nela está gravado, e os "
+                           "comandos seguintes já não estão dentro de uma transação."),
+        e);
 }
 
 QString TypedSession::RecordedText(bool another) {
-    return QStringLiteral("O servidor gravou a transação que estava aberta antes de executar este comando, como faz "
-                          "com todo comando deste tipo: o que foi feito nela está gravado") +
+    return QStringLiteral(
+               "O servidor gravou a transação que estava aberta antes de executar este comando, como faz "
+               "com todo comando deste tipo: o que foi feito nela está gravado") +
            (another ? QStringLiteral(", e este comando abriu outra transação.")
                     : QStringLiteral(", e os comandos seguintes já não estão dentro de uma transação."));
 }
@@ -270,6 +274,17 @@ bool TypedSession::inTransaction() {
     // A statement that does nothing: its answer carries the server's status.
     exec(QStringLiteral("do 0"));
     return transactionOpen();
+}
+
+void TypedSession::stop(Database& other) {
+    holdStatements();
+    const qint64 id = connectionId_;
+    if (id <= 0) return;
+    try {
+        other.exec(QStringLiteral("KILL QUERY %1").arg(id));
+    } catch (const DbError&) {
+        // The session ended meanwhile (1094, an unknown id): its statement meets that end itself.
+    }
 }
 
 void TypedSession::close() {

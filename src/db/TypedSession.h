@@ -85,6 +85,11 @@ public:
     // NotSentText()), until allowStatements().
     void holdStatements() { held_ = true; }
     void allowStatements() { held_ = false; }
+    // From another thread: holds his statements (holdStatements()), and ends the one the server runs for him
+    // there by a KILL QUERY sent on `other` (a connection of the calling thread), naming his session's own id;
+    // nothing is sent while no session is open. A KILL that comes between two of his statements ends none:
+    // the caller sends it again while the statement has not ended.
+    void stop(Database& other);
     // Ends the session: his open transaction, if any, is rolled back by the server.
     void close();
     bool isOpen() const;

@@ -56,19 +56,9 @@ bool TypedSessionThread::wait(int ms) {
 }
 
 void TypedSessionThread::stop(Database& other) {
-    qint64 id = 0;
-    {
-        const std::lock_guard<std::mutex> hold(mutex_);
-        if (!running_ || !session_) return;
-        session_->holdStatements();
-        id = session_->connectionId();
-    }
-    if (id <= 0) return;
-    try {
-        other.exec(QStringLiteral("KILL QUERY %1").arg(id));
-    } catch (const DbError&) {
-        // The session ended meanwhile (1094, an unknown id): its statement meets that end itself.
-    }
+    const std::lock_guard<std::mutex> hold(mutex_);
+    // Only while his work runs: the statement it sends is the one ended.
+    if (running_ && session_) session_->stop(other);
 }
 
 void TypedSessionThread::close() {

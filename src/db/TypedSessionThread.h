@@ -29,10 +29,9 @@ public:
     bool start(std::function<void(TypedSession&)> work);
     // Waits at most `ms` for the work started to end: true once none runs.
     bool wait(int ms);
-    // Stops the work running: a statement of it not sent yet is not sent (TypedSession::NotSentText), and the
-    // one the server runs is ended there by a KILL QUERY sent on `other` (a connection of the calling
-    // thread), naming his session's own id, known since its connection was made; nothing when none is open.
-    // Sent again as the caller asks, until the work ends: a KILL that came between two statements ends none.
+    // Stops the work running (TypedSession::stop): a statement of it not sent yet is not sent, and the one the
+    // server runs is ended there by a KILL QUERY sent on `other`, a connection of the calling thread. Sent
+    // again as the caller asks, until the work ends.
     void stop(Database& other);
     // Closes the session (the server undoes a transaction left open) and waits for it.
     void close();

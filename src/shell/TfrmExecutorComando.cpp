@@ -180,12 +180,13 @@ void TfrmExecutorComando::showWait(const QString& statement, qint64 seconds) {
     QString shown = statement.simplified();
     if (shown.size() > 80) shown = shown.left(77) + QStringLiteral("...");
     const int minutes = std::max(1, db::TypedSession::LockWaitSeconds(program_.settings()) / 60);
-    waiting_->setText(stopAsked_ ? QStringLiteral("Interrompendo o comando no servidor (há %1 s): %2").arg(seconds).arg(shown)
-                                 : QStringLiteral("Aguardando o servidor há %1 s: %2\n(o comando espera até %3 minuto(s) "
-                                                  "por uma tabela ou registros em uso em outra estação de trabalho)")
-                                       .arg(seconds)
-                                       .arg(shown)
-                                       .arg(minutes));
+    waiting_->setText(stopAsked_
+                          ? QStringLiteral("Interrompendo o comando no servidor (há %1 s): %2").arg(seconds).arg(shown)
+                          : QStringLiteral("Aguardando o servidor há %1 s: %2\n(o comando espera até %3 minuto(s) "
+                                           "por uma tabela ou registros em uso em outra estação de trabalho)")
+                                .arg(seconds)
+                                .arg(shown)
+                                .arg(minutes));
     if (!waitRow_->isVisible()) waitRow_->show();
 }
 
@@ -229,20 +230,21 @@ void TfrmExecutorComando::showRefusal(const db::DbError& e, const Ran& ran) {
                                         StatementList(inTransaction_);
     // He stopped it: ended on the server, or never sent; his transaction as the server says it is.
     if (ran.stopped && (IsInterruption(e) || !e.serverText())) {
-        const QString said = IsInterruption(e) ? db::NumberedSentence(
-                                                     QStringLiteral("O comando foi interrompido no servidor antes de "
+        const QString said =
+            IsInterruption(e) ? db::NumberedSentence(QStringLiteral("O comando foi interrompido no servidor antes de "
                                                                     "terminar, como pedido%1."),
                                                      e)
-                                               : e.message();
+                              : e.message();
         ui::Dialogs::warn(said + stillOpen, ui::Dialogs::attention(), this, db::ServerWords(e));
         return;
     }
     // Another workstation holds what the statement needs, past the session's wait: said in Portuguese.
     if (e.lockConflict()) {
         ui::Dialogs::error(
-            QStringLiteral("Outra estação de trabalho está usando a tabela ou os registros deste comando (um relatório, "
-                           "uma transação ainda aberta, um backup), e ele não pôde esperar mais por eles (esta sessão "
-                           "espera até %1 minuto(s)): nada dele foi feito.")
+            QStringLiteral(
+                "Outra estação de trabalho está usando a tabela ou os registros deste comando (um relatório, "
+                "uma transação ainda aberta, um backup), e ele não pôde esperar mais por eles (esta sessão "
+                "espera até %1 minuto(s)): nada dele foi feito.")
                     .arg(std::max(1, db::TypedSession::LockWaitSeconds(program_.settings()) / 60)) +
                 (inTransaction_.isEmpty() ? QString()
                                           : QStringLiteral("\rA transação aberta continua aberta, sem este comando.")),

@@ -75,7 +75,7 @@ private:
         bool open = false;           // a transaction is open after it
         bool ended = false;          // it met the end of his session
         db::TypedSession::TransactionEnd end = db::TypedSession::TransactionEnd::None;
-        bool stopped = false;        // he asked to stop it
+        bool stopped = false;  // he asked to stop it
     };
     // Runs `statement` on his session's thread, the window drawing and the wait shown meanwhile.
     Ran run(const QString& statement);

@@ -12,7 +12,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QThread>
 #include <QUrl>
 
@@ -151,8 +153,9 @@ QStringList LinesThatRecordTheScriptsTransaction(const QString& path) {
                 open = false;
                 break;
             case db::StatementKind::AutocommitOn:
-                // The script's own way to record what it did with autocommit off.
-                open = false;
+                // The script's own way to record what it did with autocommit off (with it on already, a BEGIN's
+                // transaction goes on).
+                if (autocommitOff) open = false;
                 autocommitOff = false;
                 break;
             case db::StatementKind::AutocommitOff:
@@ -172,8 +175,20 @@ QStringList LinesThatRecordTheScriptsTransaction(const QString& path) {
     return found;
 }
 
+void ScriptStop::request(db::Database& other) {
+    requested_ = true;
+    const std::lock_guard<std::mutex> hold(mutex_);
+    if (session_) session_->stop(other);
+}
+
+void ScriptStop::attach(db::TypedSession* session) {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    session_ = session;
+    if (session_ && requested_) session_->holdStatements();
+}
+
 ScriptRun RunScriptLines(db::Database& db, const QString& path, const std::function<bool()>& recordOpenTransaction,
-                         const std::function<void(int line, int lines)>& progress) {
+                         const std::function<void(int line, int lines)>& progress, ScriptStop* stop) {
     using End = db::TypedSession::TransactionEnd;
     ScriptRun run;
     const std::optional<QStringList> read = ReadScriptLines(path);
@@ -188,6 +203,17 @@ ScriptRun RunScriptLines(db::Database& db, const QString& path, const std::funct
     // ends with the script. A session that ends before the script does (the connection lost, or never
     // made) takes what the earlier lines set with it: the lines after it are not run in another one.
     db::TypedSession session(db);
+    // A stop asked from elsewhere reaches this session while it runs the lines.
+    struct Attached {
+        ScriptStop* stop;
+        Attached(ScriptStop* s, db::TypedSession* session) : stop(s) {
+            if (stop) stop->attach(session);
+        }
+        ~Attached() {
+            if (stop) stop->attach(nullptr);
+        }
+    } attached(stop, &session);
+    const auto stopAsked = [stop] { return stop && stop->requested(); };
     // Why the lines after a stop are not run (empty: the script goes on).
     QString stopped;
     int skipped = 0;
@@ -221,13 +247,21 @@ ScriptRun RunScriptLines(db::Database& db, const QString& path, const std::funct
             continue;
         }
         const QString line = QStringLiteral("linha %1").arg(l.line);
+        if (stopAsked()) {
+            stopped = QStringLiteral("pois o script foi interrompido antes dela");
+            run.errors << QStringLiteral("%1 em diante: não executadas, ").arg(line) + stopped;
+            ++skipped;
+            ++run.failed;
+            continue;
+        }
         if (progress) progress(l.line, lastLine);
         try {
             // As the script has it, under what its earlier lines set on its session.
             session.exec(l.statement);
             const End end = session.transactionEnd();
             if (end == End::Recorded || end == End::Unknown) {
-                if (end == End::Unknown) run.errors << line + QStringLiteral(": ") + db::TypedSession::EndedUnseenText(nullptr);
+                if (end == End::Unknown)
+                    run.errors << line + QStringLiteral(": ") + db::TypedSession::EndedUnseenText(nullptr);
                 recordedAt(end, line);
             } else if (session.transactionOpen()) {
                 inTransaction << l.line;
@@ -237,6 +271,15 @@ ScriptRun RunScriptLines(db::Database& db, const QString& path, const std::funct
         } catch (const db::DbError& e) {
             ++run.failed;
             const End end = session.transactionEnd();
+            // Stopped: what the script itself still sends to end its transaction goes.
+            if (stopAsked()) session.allowStatements();
+            // The line as the report tells it: ended on the server as he asked, or the server's refusal.
+            const auto refusedLine = [&]() {
+                if (!stopAsked() || e.nativeCode().trimmed() != QLatin1String("1317"))
+                    return refusal(line, e, &run.details);
+                run.details << line + QStringLiteral(": ") + db::ServerWords(e);
+                return line + QStringLiteral(": interrompida no servidor, como pedido (erro 1317)");
+            };
             if (session.ended() || !session.isOpen()) {
                 // Its session ended under this line (whatever ended it, a KILL CONNECTION_ID() of the line
                 // itself included), or never opened: the lines after it are not sent.
@@ -261,7 +304,7 @@ ScriptRun RunScriptLines(db::Database& db, const QString& path, const std::funct
                 // A line of the script's transaction failed: the transaction is undone whole rather than
                 // recorded without it.
                 run.errors << (e.lockConflict() ? HeldByAnotherText(line, e, db.settings(), &run.details)
-                                                : refusal(line, e, &run.details));
+                                                : refusedLine());
                 try {
                     session.exec(QStringLiteral("ROLLBACK"));
                     undone(QStringLiteral("pois a %1 falhou dentro da transação em que estavam (ROLLBACK)").arg(line));
@@ -276,8 +319,10 @@ ScriptRun RunScriptLines(db::Database& db, const QString& path, const std::funct
                 run.errors << HeldByAnotherText(line, e, db.settings(), &run.details);
                 stopped = QStringLiteral("pois o script parou na %1").arg(line);
             } else {
-                run.errors << refusal(line, e, &run.details);
+                run.errors << refusedLine();
             }
+            if (stopAsked() && stopped.isEmpty())
+                stopped = QStringLiteral("pois o script foi interrompido na %1").arg(line);
         }
     }
     // A transaction the script leaves open would go, undone, with its session: recorded or undone as asked.
@@ -316,11 +361,12 @@ struct ScriptCourier {
 
 // RunScriptLines on a thread of its own: a line may keep the server busy, or wait for a table another
 // workstation uses, for as long as the script's session allows, and meanwhile this thread keeps a progress
-// box painted with the line and how long it has waited, dropping the user's input. The question at the end
-// is asked here, through the one dialog road.
+// box painted with the line and how long it has waited, dropping the user's input but the box's stop (its
+// button, Esc), which stops the script. The question at the end is asked here, through the one dialog road.
 ScriptRun RunScriptWithProgress(db::Database& db, const QString& path, const std::function<bool()>& recordOpen,
                                 QWidget* parent) {
     ScriptCourier courier;
+    ScriptStop stop;
     ScriptRun run;
     std::exception_ptr failure;
     std::unique_ptr<QThread> worker(QThread::create([&] {
@@ -338,7 +384,8 @@ ScriptRun RunScriptWithProgress(db::Database& db, const QString& path, const std
                     courier.line = line;
                     courier.lines = lines;
                     courier.lineStarted.start();
-                });
+                },
+                &stop);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -350,8 +397,33 @@ ScriptRun RunScriptWithProgress(db::Database& db, const QString& path, const std
     box.setWindowTitle(QStringLiteral("Atualiza Banco de Dados"));
     box.setWindowModality(Qt::WindowModal);
     box.setMinimumDuration(500);
+    box.setAutoClose(false);
+    box.setAutoReset(false);
+    auto* stopButton = new QPushButton(QStringLiteral("Interromper [Esc]"));
+    stopButton->setObjectName(QStringLiteral("btnInterromper"));
+    box.setCancelButton(stopButton);
+    bool stopAsked = false;
+    QObject::connect(&box, &QProgressDialog::canceled, [&stopAsked] { stopAsked = true; });
+    // Of what the user does meanwhile, only the box's stop reaches it.
+    const auto takes = [&box, stopButton, &stopAsked](QObject* receiver, QEvent* event) {
+        const auto* widget = qobject_cast<QWidget*>(receiver);
+        if (!(widget ? widget->window() == &box : receiver == box.windowHandle())) return false;
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease ||
+            event->type() == QEvent::ShortcutOverride) {
+            if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+                stopAsked = true;
+            return false;
+        }
+        return IsUserInput(event->type()) && (receiver == box.windowHandle() || receiver == stopButton);
+    };
+    QElapsedTimer stopSent;
     worker->start();
     for (;;) {
+        // Asked again while the line has not ended.
+        if (stopAsked && (!stopSent.isValid() || stopSent.elapsed() >= 500)) {
+            stop.request(db);
+            stopSent.start();
+        }
         int line = 0, lines = 0;
         qint64 waited = 0;
         {
@@ -382,7 +454,7 @@ ScriptRun RunScriptWithProgress(db::Database& db, const QString& path, const std
                                                .arg(line)
                                                .arg(lines));
         }
-        RunEventsDroppingInput();
+        RunEventsDroppingInput(takes);
     }
     worker->wait();
     if (failure) std::rethrow_exception(failure);

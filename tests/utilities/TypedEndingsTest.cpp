@@ -8,12 +8,12 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
-#include <QLabel>
 
 #include <atomic>
 #include <memory>
@@ -36,12 +36,12 @@ enum class Told {
 };
 
 enum class Ending {
-    RefusedAlter,        // ALTER of a table that does not exist (1146)
-    AlterPastTheWait,    // ALTER of a table another desk holds, past the session's wait (1205)
-    LockTables,          // LOCK TABLES, which runs
-    Deadlock,            // another desk's transaction and this one wait for each other (1213)
-    LockWaitGivenUp,     // a row another desk holds, past the session's wait (1205; the transaction stays)
-    CutBeforeCommit,     // the connection is gone before the COMMIT is sent
+    RefusedAlter,           // ALTER of a table that does not exist (1146)
+    AlterPastTheWait,       // ALTER of a table another desk holds, past the session's wait (1205)
+    LockTables,             // LOCK TABLES, which runs
+    Deadlock,               // another desk's transaction and this one wait for each other (1213)
+    LockWaitGivenUp,        // a row another desk holds, past the session's wait (1205; the transaction stays)
+    CutBeforeCommit,        // the connection is gone before the COMMIT is sent
     CutAfterCommitReached,  // the COMMIT reached the server, which recorded it; its answer is lost
     CutAfterCommitAnswer,   // the COMMIT's answer came, then the connection went
 };
@@ -71,12 +71,27 @@ const Case kCases[] = {
      1},
     {"a lock wait given up", Ending::LockWaitGivenUp, "update zz_titulo set outro = 1 where id = 2", kRest,
      Told::Undone, Told::StillOpen, 1},
-    {"the connection cut before the COMMIT is sent", Ending::CutBeforeCommit, "COMMIT", {}, Told::Undone,
-     Told::Undone, 1},
-    {"the connection cut after the COMMIT reached the server", Ending::CutAfterCommitReached, "COMMIT", {},
-     Told::Unknown, Told::Unknown, 0},
-    {"the connection cut after the COMMIT's answer", Ending::CutAfterCommitAnswer, "COMMIT", {}, Told::Nothing,
-     Told::Nothing, 0},
+    {"the connection cut before the COMMIT is sent",
+     Ending::CutBeforeCommit,
+     "COMMIT",
+     {},
+     Told::Undone,
+     Told::Undone,
+     1},
+    {"the connection cut after the COMMIT reached the server",
+     Ending::CutAfterCommitReached,
+     "COMMIT",
+     {},
+     Told::Unknown,
+     Told::Unknown,
+     0},
+    {"the connection cut after the COMMIT's answer",
+     Ending::CutAfterCommitAnswer,
+     "COMMIT",
+     {},
+     Told::Nothing,
+     Told::Nothing,
+     0},
 };
 
 }  // namespace
@@ -142,16 +157,17 @@ protected:
             case Ending::Deadlock:
                 // Holds row 2 and, once his statement waits for it, asks for his row 1. Its transaction has
                 // written more, so the server undoes his.
-                other_ = std::make_unique<test::Workstation>(
-                    QStringLiteral("outra_mesa"), databaseName(), [&holding, statement = c.statement](db::Database& d) {
-                        db::Transaction transaction(d);
-                        d.exec("update zz_peso set n = n + 1");
-                        d.exec("update zz_titulo set outro = 2 where id = 2");
-                        holding = true;
-                        if (!test::WaitForStatement(d, statement + "%", 20000)) return;
-                        d.exec("update zz_titulo set outro = 2 where id = 1");
-                        transaction.commit();
-                    });
+                other_ = std::make_unique<test::Workstation>(QStringLiteral("outra_mesa"), databaseName(),
+                                                             [&holding, statement = c.statement](db::Database& d) {
+                                                                 db::Transaction transaction(d);
+                                                                 d.exec("update zz_peso set n = n + 1");
+                                                                 d.exec("update zz_titulo set outro = 2 where id = 2");
+                                                                 holding = true;
+                                                                 if (!test::WaitForStatement(d, statement + "%", 20000))
+                                                                     return;
+                                                                 d.exec("update zz_titulo set outro = 2 where id = 1");
+                                                                 transaction.commit();
+                                                             });
                 other_->start();
                 break;
             case Ending::CutAfterCommitReached:
@@ -229,11 +245,13 @@ TEST_F(TypedEndings, WhatTheScriptSaysOfItsTransactionIsWhatTheServerDid) {
         release(c);
         switch (c.script) {
             case Told::Recorded:
-                EXPECT_TRUE(said.contains(QString::fromUtf8("linhas 1 a 3: gravadas, pois o servidor gravou a transação "
-                                                            "em que estavam antes de executar a linha 4")))
+                EXPECT_TRUE(
+                    said.contains(QString::fromUtf8("linhas 1 a 3: gravadas, pois o servidor gravou a transação "
+                                                    "em que estavam antes de executar a linha 4")))
                     << said.toStdString();
-                EXPECT_TRUE(said.contains(QString::fromUtf8("linha 5 em diante: não executadas, pois a transação do "
-                                                            "script terminou na linha 4, gravada pelo servidor")))
+                EXPECT_TRUE(
+                    said.contains(QString::fromUtf8("linha 5 em diante: não executadas, pois a transação do "
+                                                    "script terminou na linha 4, gravada pelo servidor")))
                     << said.toStdString();
                 EXPECT_EQ(rows, "110.00 | 1");
                 break;
@@ -307,7 +325,8 @@ TEST_F(TypedEndings, WhatTheWindowSaysOfHisTransactionIsWhatTheServerDid) {
                 EXPECT_EQ(rows, "110.00 | 1");
                 break;
             case Told::Undone:
-                EXPECT_TRUE(said.contains(QString::fromUtf8("Desfeitos com a transação, sem nada gravado:") + statements))
+                EXPECT_TRUE(
+                    said.contains(QString::fromUtf8("Desfeitos com a transação, sem nada gravado:") + statements))
                     << said.toStdString();
                 EXPECT_EQ(rows, "100.00 | ");
                 break;
@@ -348,7 +367,8 @@ TEST_F(TypedEndings, WhatTheWindowSaysOfHisTransactionIsWhatTheServerDid) {
         // nothing of a transaction undone.
         if (c.ending == Ending::CutAfterCommitAnswer) {
             typeAndRun(w, "select 1");
-            EXPECT_TRUE(dialogs.last().text.startsWith(QString::fromUtf8("A sessão com o banco de dados terminou (erro ")))
+            EXPECT_TRUE(
+                dialogs.last().text.startsWith(QString::fromUtf8("A sessão com o banco de dados terminou (erro ")))
                 << dialogs.last().text.toStdString();
             EXPECT_FALSE(dialogs.last().text.contains("desfeit")) << dialogs.last().text.toStdString();
         }
@@ -456,10 +476,10 @@ TEST_F(TypedEndings, TheWindowDrawsAndTakesKeysWhileHisStatementWaitsAndEscEndsI
     EXPECT_FALSE(w.lblAguardando()->isVisible());
     EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(stillHeldAtClick) << "the wait ended by the other desk, not by the button";
-    const QString interrupted =
-        QString::fromUtf8("O comando foi interrompido no servidor antes de terminar, como pedido (erro 1317).\rA "
-                          "transação aberta continua aberta, com os comandos:\r1. START TRANSACTION\r2. insert into "
-                          "zz_linha values (5)");
+    const QString interrupted = QString::fromUtf8(
+        "O comando foi interrompido no servidor antes de terminar, como pedido (erro 1317).\rA "
+        "transação aberta continua aberta, com os comandos:\r1. START TRANSACTION\r2. insert into "
+        "zz_linha values (5)");
     EXPECT_EQ(dialogs.texts().join('|').toStdString(), (interrupted + '|' + interrupted).toStdString());
     dialogs.clear();
     typeAndRun(w, "COMMIT");
