@@ -43,7 +43,8 @@ TypedSession::TransactionEnd endAfterRunning(StatementKind kind, bool open) {
         case StatementKind::Unseen:
         case StatementKind::Other:
         case StatementKind::AutocommitOff:
-            // None of his statements of these kinds ends it as it runs; what did is not known.
+            // What the program does not see into (a procedure's CALL) may have recorded it or undone it; that
+            // any other ended it as it ran is not known to the program either way.
             return open ? End::None : End::Unknown;
     }
     return End::None;
@@ -140,8 +141,8 @@ QString TypedSession::RecordedText(bool another) {
 
 QString TypedSession::EndedUnseenText(const DbError* e) {
     const QString tail = QStringLiteral(
-        "a transação que estava aberta terminou com ele. Este comando executa outros que o programa não vê (um "
-        "procedimento, um comando preparado), e o servidor não diz se ela foi gravada ou desfeita: confira o que foi "
+        "a transação que estava aberta terminou com ele, e o servidor não diz se ela foi gravada ou desfeita (um "
+        "procedimento ou um comando preparado que ele execute pode fazer uma coisa ou outra): confira o que foi "
         "gravado antes de repetir.");
     if (!e) return QStringLiteral("O comando foi executado, mas ") + tail;
     return NumberedSentence(QStringLiteral("O servidor recusou o comando%1, e ") + tail, *e);

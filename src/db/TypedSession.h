@@ -118,8 +118,8 @@ public:
     static QString RecordedBeforeRefusalText(const DbError& e);
     // A statement that ran, before which the server recorded his transaction; `another`: it opened a new one.
     static QString RecordedText(bool another);
-    // A statement the program does not see into (a procedure's CALL) ended his transaction: refused (`e`) or
-    // not, recorded or undone, the server does not say.
+    // A statement ended his transaction without the program knowing how (a procedure's CALL, which it does not
+    // see into): refused (`e`) or not, recorded or undone, the server does not say.
     static QString EndedUnseenText(const DbError* e);
     // What he reads of a COMMIT sent after his transaction was undone, with none open since.
     static QString CommitWithoutTransactionText();

@@ -172,8 +172,18 @@ bool TfrmExecutorComando::takesDuringRun(QObject* receiver, QEvent* event) {
         return receiver == memo_ && !command;
     }
     if (type == QEvent::InputMethod) return receiver == memo_;
-    if (IsUserInput(type)) return receiver == btnInterromper_ || receiver == memo_->viewport();
-    return false;
+    // The pointer on the stop, and on the memo to place the cursor or scroll it (not its menu, which would
+    // hold the wait up).
+    switch (type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+            return receiver == btnInterromper_ || receiver == memo_->viewport();
+        default:
+            return false;
+    }
 }
 
 void TfrmExecutorComando::showWait(const QString& statement, qint64 seconds) {
