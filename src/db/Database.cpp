@@ -476,13 +476,14 @@ DbError Database::refused(const DbError& e) {
         out.transactionEnded_ = true;
     } else if (kind == QLatin1String("HY")) {
         // The server's own trouble, not the statement's values, syntax or rights (whose classes end nothing):
-        // asked on this road alone whether the transaction outlived it.
+        // asked on this road alone whether the transaction outlived it. A refusal's answer carries no status,
+        // the answer to a statement that does nothing does: MariaDB and MySQL alike say there whether a
+        // transaction is open (MySQL has no @@in_transaction to read).
         try {
-            QSqlQuery q = run(QStringLiteral("select @@in_transaction"), {});
-            out.transactionEnded_ = q.next() && !q.value(0).isNull() && q.value(0).toInt() == 0;
+            run(QStringLiteral("do 0"), {});
+            out.transactionEnded_ = !TransactionOpenByLastAnswer(handle());
         } catch (const DbError&) {
-            // A server that cannot say (MySQL has no such variable), or a connection gone: the next
-            // statement meets what became of it.
+            // A connection gone: the next statement meets what became of it.
         }
     }
     if (out.transactionEnded_) endedBy_ = out;

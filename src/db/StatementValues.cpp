@@ -79,6 +79,11 @@ bool TransactionOpenByLastAnswer(const QSqlDatabase& connection) {
     return (status & SERVER_STATUS_IN_TRANS) != 0;
 }
 
+qint64 ServerConnectionId(const QSqlDatabase& connection) {
+    MYSQL* mysql = nativeHandle(connection);
+    return mysql ? qint64(mysql_thread_id(mysql)) : 0;
+}
+
 namespace {
 
 // A text in UTF-8 as the client library escapes it for a utf8mb4 connection: backslashes before NUL,

@@ -92,6 +92,10 @@ QString PositionalForm(const QSqlDatabase& connection, const QString& sql, const
 // says what held before it.
 bool TransactionOpenByLastAnswer(const QSqlDatabase& connection);
 
+// The server's id of the open `connection`'s session (what its CONNECTION_ID() answers), as the server gave
+// it when the connection was made: no round trip. 0 when the connection is not open.
+qint64 ServerConnectionId(const QSqlDatabase& connection);
+
 // The SQLSTATE the client library holds for the last statement `connection` sent ("40001", "HY000",
 // "00000" when it went through); empty when the connection is not open.
 QString LastSqlState(const QSqlDatabase& connection);

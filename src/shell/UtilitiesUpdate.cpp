@@ -2,6 +2,7 @@
 
 #include "core/BusyEvents.h"
 #include "core/Paths.h"
+#include "db/StatementKind.h"
 #include "db/TypedSession.h"
 #include "shell/Utilities.h"
 #include "ui/Dialogs.h"
@@ -11,7 +12,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QThread>
 #include <QUrl>
 
@@ -21,6 +24,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace tessaly::shell {
 
@@ -97,63 +101,201 @@ QString HeldByAnotherText(const QString& what, const db::DbError& e, const db::C
 
 }  // namespace
 
-ScriptRun RunScriptLines(db::Database& db, const QString& path, const std::function<bool()>& recordOpenTransaction,
-                         const std::function<void(int line, int lines)>& progress) {
-    ScriptRun run;
+namespace {
+
+// One statement of a script: the line it is on (from 1) and its text, without the ";" at its end.
+struct ScriptLine {
+    int line;
+    QString statement;
+};
+
+// The statements of a script's lines: blank and comment lines are no statements.
+QList<ScriptLine> ScriptStatements(const QStringList& lines) {
+    QList<ScriptLine> statements;
+    for (int i = 0; i < lines.size(); ++i) {
+        QString statement = lines.at(i).trimmed();
+        if (statement.isEmpty() || statement.startsWith(QLatin1String("--")) || statement.startsWith(QLatin1Char('#')))
+            continue;
+        while (statement.endsWith(QLatin1Char(';'))) statement = statement.chopped(1).trimmed();
+        if (statement.isEmpty()) continue;
+        statements.append({i + 1, statement});
+    }
+    return statements;
+}
+
+std::optional<QStringList> ReadScriptLines(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+}
+
+// A statement as a list names it: on one line, cut where long.
+QString Shortened(const QString& statement) {
+    QString line = statement.simplified();
+    if (line.size() > 100) line = line.left(97) + QStringLiteral("...");
+    return line;
+}
+
+}  // namespace
+
+QStringList LinesThatRecordTheScriptsTransaction(const QString& path) {
+    const std::optional<QStringList> lines = ReadScriptLines(path);
+    if (!lines) return {};
+    QStringList found;
+    // Read as the server will run it: a transaction is open after BEGIN until its COMMIT or ROLLBACK, and
+    // with autocommit off from the first statement after the last end.
+    bool open = false, autocommitOff = false;
+    for (const ScriptLine& l : ScriptStatements(*lines)) {
+        const db::StatementKind kind = db::KindOfStatement(l.statement);
+        switch (kind) {
+            case db::StatementKind::Commit:
+            case db::StatementKind::Rollback:
+                open = false;
+                break;
+            case db::StatementKind::AutocommitOn:
+                // The script's own way to record what it did with autocommit off (with it on already, a BEGIN's
+                // transaction goes on).
+                if (autocommitOff) open = false;
+                autocommitOff = false;
+                break;
+            case db::StatementKind::AutocommitOff:
+                autocommitOff = true;
+                break;
+            case db::StatementKind::Begin:
+            case db::StatementKind::RecordsFirst:
+                if (open) found << QStringLiteral("linha %1: %2").arg(l.line).arg(Shortened(l.statement));
+                open = kind == db::StatementKind::Begin;
+                break;
+            case db::StatementKind::Other:
+            case db::StatementKind::Unseen:
+                open = open || autocommitOff;
+                break;
+        }
+    }
+    return found;
+}
+
+void ScriptStop::request(db::Database& other) {
+    requested_ = true;
+    const std::lock_guard<std::mutex> hold(mutex_);
+    if (session_) session_->stop(other);
+}
+
+void ScriptStop::attach(db::TypedSession* session) {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    session_ = session;
+    if (session_ && requested_) session_->holdStatements();
+}
+
+ScriptRun RunScriptLines(db::Database& db, const QString& path, const std::function<bool()>& recordOpenTransaction,
+                         const std::function<void(int line, int lines)>& progress, ScriptStop* stop) {
+    using End = db::TypedSession::TransactionEnd;
+    ScriptRun run;
+    const std::optional<QStringList> read = ReadScriptLines(path);
+    if (!read) {
         run.outcome = ScriptRun::Outcome::Unreadable;
         return run;
     }
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-    file.close();
+    const QStringList& lines = *read;
     int lastLine = int(lines.size());  // the blank lines at the end are no lines of the script
     while (lastLine > 0 && lines.at(lastLine - 1).trimmed().isEmpty()) --lastLine;
     // The script's own session, beside the program's: what a line sets holds for its next lines, and
     // ends with the script. A session that ends before the script does (the connection lost, or never
     // made) takes what the earlier lines set with it: the lines after it are not run in another one.
     db::TypedSession session(db);
+    // A stop asked from elsewhere reaches this session while it runs the lines.
+    struct Attached {
+        ScriptStop* stop;
+        Attached(ScriptStop* s, db::TypedSession* session) : stop(s) {
+            if (stop) stop->attach(session);
+        }
+        ~Attached() {
+            if (stop) stop->attach(nullptr);
+        }
+    } attached(stop, &session);
+    const auto stopAsked = [stop] { return stop && stop->requested(); };
     // Why the lines after a stop are not run (empty: the script goes on).
     QString stopped;
     int skipped = 0;
-    // The lines run inside the transaction open now, as the server said after each: undone with it.
+    // The lines run inside the transaction open now, as the server said after each: they go as it goes.
     QList<int> inTransaction;
-    const auto undone = [&run, &inTransaction](const QString& how) {
+    const auto went = [&run, &inTransaction](const QString& how) {
         if (inTransaction.isEmpty()) return;
-        run.errors << LinesText(inTransaction) + QStringLiteral(": desfeitas, ") + how;
+        run.errors << LinesText(inTransaction) + QStringLiteral(": ") + how;
         inTransaction.clear();
     };
-    for (int i = 0; i < lines.size(); ++i) {
-        QString statement = lines.at(i).trimmed();
-        // Blank and comment lines are no statements.
-        if (statement.isEmpty() || statement.startsWith(QLatin1String("--")) || statement.startsWith(QLatin1Char('#')))
-            continue;
-        while (statement.endsWith(QLatin1Char(';'))) statement = statement.chopped(1).trimmed();
-        if (statement.isEmpty()) continue;
+    const auto undone = [&went](const QString& how) { went(QStringLiteral("desfeitas, ") + how); };
+    // What the server did to the script's transaction at `line`, when it recorded it or may have: said, and
+    // the script stops there, since the lines after it would run outside it.
+    const auto recordedAt = [&](End end, const QString& line) {
+        if (end == End::Recorded) {
+            went(QStringLiteral("gravadas, pois o servidor gravou a transação em que estavam antes de executar a %1")
+                     .arg(line));
+            stopped = QStringLiteral("pois a transação do script terminou na %1, gravada pelo servidor, e elas "
+                                     "ficariam fora dela")
+                          .arg(line);
+        } else {
+            went(QStringLiteral("podem ter sido gravadas ou não: confira o que foi gravado antes de repeti-las"));
+            stopped = QStringLiteral("pois a transação do script terminou na %1").arg(line);
+        }
+    };
+    for (const ScriptLine& l : ScriptStatements(lines)) {
         ++run.statements;
         if (!stopped.isEmpty()) {
-            if (!skipped++) run.errors << QStringLiteral("linha %1 em diante: não executadas, ").arg(i + 1) + stopped;
+            if (!skipped++) run.errors << QStringLiteral("linha %1 em diante: não executadas, ").arg(l.line) + stopped;
             ++run.failed;
             continue;
         }
-        const QString line = QStringLiteral("linha %1").arg(i + 1);
-        if (progress) progress(i + 1, lastLine);
+        const QString line = QStringLiteral("linha %1").arg(l.line);
+        if (stopAsked()) {
+            stopped = QStringLiteral("pois o script foi interrompido antes dela");
+            run.errors << QStringLiteral("%1 em diante: não executadas, ").arg(line) + stopped;
+            ++skipped;
+            ++run.failed;
+            continue;
+        }
+        if (progress) progress(l.line, lastLine);
         try {
             // As the script has it, under what its earlier lines set on its session.
-            session.exec(statement);
-            if (session.transactionOpen())
-                inTransaction << i + 1;
-            else
+            session.exec(l.statement);
+            const End end = session.transactionEnd();
+            if (end == End::Recorded || end == End::Unknown) {
+                if (end == End::Unknown)
+                    run.errors << line + QStringLiteral(": ") + db::TypedSession::EndedUnseenText(nullptr);
+                recordedAt(end, line);
+            } else if (session.transactionOpen()) {
+                inTransaction << l.line;
+            } else {
                 inTransaction.clear();
+            }
         } catch (const db::DbError& e) {
             ++run.failed;
+            const End end = session.transactionEnd();
+            // Stopped: what the script itself still sends to end its transaction goes.
+            if (stopAsked()) session.allowStatements();
+            // The line as the report tells it: ended on the server as he asked, or the server's refusal.
+            const auto refusedLine = [&]() {
+                if (!stopAsked() || e.nativeCode().trimmed() != QLatin1String("1317"))
+                    return refusal(line, e, &run.details);
+                run.details << line + QStringLiteral(": ") + db::ServerWords(e);
+                return line + QStringLiteral(": interrompida no servidor, como pedido (erro 1317)");
+            };
             if (session.ended() || !session.isOpen()) {
                 // Its session ended under this line (whatever ended it, a KILL CONNECTION_ID() of the line
                 // itself included), or never opened: the lines after it are not sent.
                 run.errors << refusal(line, e, &run.details);
-                undone(QStringLiteral("com a transação que estava aberta quando a sessão terminou"));
+                if (end == End::Unknown)
+                    went(QStringLiteral("podem ter sido gravadas ou não, pois a sessão terminou antes que a resposta "
+                                        "da %1 chegasse: confira o que foi gravado antes de repeti-las")
+                             .arg(line));
+                else
+                    undone(QStringLiteral("com a transação que estava aberta quando a sessão terminou"));
                 stopped = QStringLiteral("pois a conexão do script com o banco de dados terminou");
-            } else if (session.transactionUndone()) {
+            } else if (end == End::Recorded || end == End::Unknown) {
+                // The server recorded the script's transaction before the line, or may have, and refused the line.
+                run.errors << refusal(line, e, &run.details);
+                recordedAt(end, line);
+            } else if (end == End::Undone) {
                 // The refusal ended the script's transaction: what follows would run outside it.
                 run.errors << refusal(line, e, &run.details);
                 undone(QStringLiteral("pois o servidor desfez a transação em que estavam"));
@@ -162,7 +304,7 @@ ScriptRun RunScriptLines(db::Database& db, const QString& path, const std::funct
                 // A line of the script's transaction failed: the transaction is undone whole rather than
                 // recorded without it.
                 run.errors << (e.lockConflict() ? HeldByAnotherText(line, e, db.settings(), &run.details)
-                                                : refusal(line, e, &run.details));
+                                                : refusedLine());
                 try {
                     session.exec(QStringLiteral("ROLLBACK"));
                     undone(QStringLiteral("pois a %1 falhou dentro da transação em que estavam (ROLLBACK)").arg(line));
@@ -177,21 +319,28 @@ ScriptRun RunScriptLines(db::Database& db, const QString& path, const std::funct
                 run.errors << HeldByAnotherText(line, e, db.settings(), &run.details);
                 stopped = QStringLiteral("pois o script parou na %1").arg(line);
             } else {
-                run.errors << refusal(line, e, &run.details);
+                run.errors << refusedLine();
             }
+            if (stopAsked() && stopped.isEmpty())
+                stopped = QStringLiteral("pois o script foi interrompido na %1").arg(line);
         }
     }
     // A transaction the script leaves open would go, undone, with its session: recorded or undone as asked.
-    if (session.isOpen()) {
+    // The server said with its last answer whether one is open; nothing is asked of it again, so a connection
+    // lost after that answer changes nothing of what is said. A script that stopped leaves none of its lines
+    // in one (at most the transaction a BEGIN that stopped it opened, empty): it goes with the session.
+    if (stopped.isEmpty() && session.isOpen() && session.transactionOpen()) {
+        const bool record = recordOpenTransaction && recordOpenTransaction();
         try {
-            if (session.inTransaction()) {
-                const bool record = recordOpenTransaction && recordOpenTransaction();
-                session.exec(record ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
-                run.transactionUndone = !record;
-            }
+            session.exec(record ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+            run.transactionUndone = !record;
         } catch (const db::DbError& e) {
-            // The COMMIT refused, or the session gone with the transaction: nothing of it was recorded.
-            run.transactionUndone = true;
+            // The COMMIT refused, or the session gone with the transaction: nothing of it was recorded; or the
+            // COMMIT's answer never came, and it may have been.
+            if (session.transactionEnd() == End::Unknown)
+                run.transactionUnknown = true;
+            else
+                run.transactionUndone = true;
             run.errors << refusal(QStringLiteral("fim do script"), e, &run.details);
         }
     }
@@ -212,11 +361,12 @@ struct ScriptCourier {
 
 // RunScriptLines on a thread of its own: a line may keep the server busy, or wait for a table another
 // workstation uses, for as long as the script's session allows, and meanwhile this thread keeps a progress
-// box painted with the line and how long it has waited, dropping the user's input. The question at the end
-// is asked here, through the one dialog road.
+// box painted with the line and how long it has waited, dropping the user's input but the box's stop (its
+// button, Esc), which stops the script. The question at the end is asked here, through the one dialog road.
 ScriptRun RunScriptWithProgress(db::Database& db, const QString& path, const std::function<bool()>& recordOpen,
                                 QWidget* parent) {
     ScriptCourier courier;
+    ScriptStop stop;
     ScriptRun run;
     std::exception_ptr failure;
     std::unique_ptr<QThread> worker(QThread::create([&] {
@@ -234,7 +384,8 @@ ScriptRun RunScriptWithProgress(db::Database& db, const QString& path, const std
                     courier.line = line;
                     courier.lines = lines;
                     courier.lineStarted.start();
-                });
+                },
+                &stop);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -246,8 +397,33 @@ ScriptRun RunScriptWithProgress(db::Database& db, const QString& path, const std
     box.setWindowTitle(QStringLiteral("Atualiza Banco de Dados"));
     box.setWindowModality(Qt::WindowModal);
     box.setMinimumDuration(500);
+    box.setAutoClose(false);
+    box.setAutoReset(false);
+    auto* stopButton = new QPushButton(QStringLiteral("Interromper [Esc]"));
+    stopButton->setObjectName(QStringLiteral("btnInterromper"));
+    box.setCancelButton(stopButton);
+    bool stopAsked = false;
+    QObject::connect(&box, &QProgressDialog::canceled, [&stopAsked] { stopAsked = true; });
+    // Of what the user does meanwhile, only the box's stop reaches it.
+    const auto takes = [&box, stopButton, &stopAsked](QObject* receiver, QEvent* event) {
+        const auto* widget = qobject_cast<QWidget*>(receiver);
+        if (!(widget ? widget->window() == &box : receiver == box.windowHandle())) return false;
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease ||
+            event->type() == QEvent::ShortcutOverride) {
+            if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+                stopAsked = true;
+            return false;
+        }
+        return IsUserInput(event->type()) && (receiver == box.windowHandle() || receiver == stopButton);
+    };
+    QElapsedTimer stopSent;
     worker->start();
     for (;;) {
+        // Asked again while the line has not ended.
+        if (stopAsked && (!stopSent.isValid() || stopSent.elapsed() >= 500)) {
+            stop.request(db);
+            stopSent.start();
+        }
         int line = 0, lines = 0;
         qint64 waited = 0;
         {
@@ -278,7 +454,7 @@ ScriptRun RunScriptWithProgress(db::Database& db, const QString& path, const std
                                                .arg(line)
                                                .arg(lines));
         }
-        RunEventsDroppingInput();
+        RunEventsDroppingInput(takes);
     }
     worker->wait();
     if (failure) std::rethrow_exception(failure);
@@ -332,6 +508,22 @@ ScriptRun RunUpdateScript(db::Database& db, QWidget* parent) {
     QFile::remove(path);
     if (!QFile::rename(download, path)) script = download;
 
+    // A script whose transaction the server would record in its middle: he reads which lines before the
+    // first one runs, and chooses.
+    if (const QStringList recording = LinesThatRecordTheScriptsTransaction(script); !recording.isEmpty()) {
+        const QString question =
+            QStringLiteral("O script de atualização abre uma transação e, dentro dela, tem comando(s) que fazem o "
+                           "servidor gravá-la antes de executá-los, mesmo que falhem:\r") +
+            recording.join(QLatin1Char('\r')) +
+            QStringLiteral("\rAo chegar a um deles, o que o script fez antes na transação fica gravado, e o script "
+                           "para ali: as linhas seguintes não são executadas, pois ficariam fora da transação.\r"
+                           "Deseja executar o script assim mesmo?");
+        if (!Dialogs::ask(question, Dialogs::question(), parent, false)) {
+            if (script == download) QFile::remove(download);
+            run.outcome = ScriptRun::Outcome::Declined;
+            return run;
+        }
+    }
     run = RunScriptWithProgress(db, script, [parent] {
         return Dialogs::ask(QStringLiteral("O script de atualização terminou com uma transação aberta, com alterações "
                                            "ainda não gravadas.\rDeseja gravá-la (COMMIT)? Respondendo Não, ela será "
@@ -343,17 +535,22 @@ ScriptRun RunUpdateScript(db::Database& db, QWidget* parent) {
         Dialogs::error(QStringLiteral("Não foi possível ler o script de atualização."), Dialogs::attention(), parent);
         return run;
     }
-    if (run.failed == 0 && !run.transactionUndone) {
-        Dialogs::warn(QStringLiteral("Banco atualizado com sucesso!!!\r") + restartAdvice(), Dialogs::attention(),
-                      parent);
+    const QString notes = run.errors.isEmpty() ? QString() : QLatin1Char('\r') + run.errors.join(QLatin1Char('\r'));
+    if (run.failed == 0 && !run.transactionUndone && !run.transactionUnknown) {
+        // Every line ran; what the server recorded on its own road is said beside it.
+        Dialogs::warn(QStringLiteral("Banco atualizado com sucesso!!!") + notes + QLatin1Char('\r') + restartAdvice(),
+                      Dialogs::attention(), parent, run.details.join(QLatin1Char('\n')));
         return run;
     }
+    const QString leftOpen =
+        run.transactionUnknown
+            ? QStringLiteral("O script terminou com uma transação aberta, e a resposta ao COMMIT que a gravaria não "
+                             "chegou: ela pode ter sido gravada, ou não. Confira o que foi gravado antes de executar o "
+                             "script de novo.")
+            : QStringLiteral("O script terminou com uma transação aberta, que foi desfeita (ROLLBACK): as alterações "
+                             "feitas nela não foram gravadas.");
     if (run.failed == 0) {
-        QString text = QStringLiteral(
-            "O script terminou com uma transação aberta, que foi desfeita (ROLLBACK): as alterações feitas nela "
-            "não foram gravadas.");
-        if (!run.errors.isEmpty()) text += QLatin1Char('\r') + run.errors.join(QLatin1Char('\r'));
-        Dialogs::warn(text, Dialogs::attention(), parent, run.details.join(QLatin1Char('\n')));
+        Dialogs::warn(leftOpen + notes, Dialogs::attention(), parent, run.details.join(QLatin1Char('\n')));
         return run;
     }
     QString text = QStringLiteral(
@@ -365,6 +562,9 @@ ScriptRun RunUpdateScript(db::Database& db, QWidget* parent) {
     if (run.errors.size() > 5) text += QStringLiteral("\r...");
     if (run.transactionUndone)
         text += QStringLiteral("\rA transação que o script deixou aberta foi desfeita (ROLLBACK).");
+    if (run.transactionUnknown)
+        text += QStringLiteral("\rA transação que o script deixou aberta pode ter sido gravada, ou não: confira o que "
+                               "foi gravado antes de repetir.");
     text += QStringLiteral("\r\r") + restartAdvice();
     Dialogs::warn(text, Dialogs::attention(), parent, run.details.join(QLatin1Char('\n')));
     return run;

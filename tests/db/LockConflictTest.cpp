@@ -1,3 +1,4 @@
+#include "support/CuttingProxy.h"
 #include "support/TestDatabase.h"
 #include "support/Workstation.h"
 
@@ -203,7 +204,8 @@ bool WaitsForALock(db::Database& db, const QString& sql) {
 // back, the transaction gone while the connection lives, a lock wait given up), not by its number. The
 // deadlock on a table's auto-increment lock comes as 1467, whose number also says an auto-increment that
 // reached its column's largest value: only the first is a conflict. What the server ended is not gone on
-// with: the transaction's next statement and its commit are refused with the same conflict.
+// with: the transaction's next statement and its commit are refused with the same conflict. The same on a
+// server that has no @@in_transaction to read (MySQL: the link answers it as MySQL does).
 TEST_F(LockConflict, ALockConflictIsKnownByWhatTheServerSaysOfIt) {
     ASSERT_EQ(db().scalar("select @@innodb_autoinc_lock_mode").toInt(), 1);
     db().exec("create table ai (id int auto_increment primary key, k int, key (k)) engine=InnoDB");
@@ -214,137 +216,145 @@ TEST_F(LockConflict, ALockConflictIsKnownByWhatTheServerSaysOfIt) {
     // What the other workstation writes to weigh more than this one, so that the server gives this one up.
     db().exec("create table peso (id int primary key, n int) engine=InnoDB");
     db().exec("insert into peso select seq, 0 from seq_1_to_40");
-    db::ConnectionSettings settings = test::TestServer(name());
-    settings.readTimeoutSeconds = 3;
-    db::Database mine(QStringLiteral("mine"));
-    ASSERT_TRUE(mine.open(settings));
-    // Each case's other workstation runs on a connection and a thread of its own; `held` is reached once it
-    // holds what it holds, `done` once this workstation has met its refusal.
-    std::optional<std::latch> held, done;
-    std::unique_ptr<test::Workstation> theirs;
-    const auto start = [&](std::function<void(db::Database&)> work) {
-        theirs = std::make_unique<test::Workstation>(QStringLiteral("other"), name(), std::move(work));
-        theirs->start();
-    };
-    // The other workstation takes what `hold` takes and keeps it until this one met its refusal.
-    const auto holdUntilDone = [&](std::function<void(db::Database&)> hold, std::function<void(db::Database&)> release) {
-        start([&, hold, release](db::Database& d) {
-            hold(d);
-            held->count_down();
-            done->wait();
-            release(d);
-        });
-        held->wait();
-    };
-    const struct {
-        const char* name;
-        std::function<void(db::Database&)> ours;  // inside its transaction, the other workstation started by it
-        const char* code;
-        bool conflict;
-        bool ended;
-    } cases[] = {
-        {"a deadlock on the auto-increment lock",
-         [&](db::Database& d) {
-             d.rows("select id from ai where k > 1000 lock in share mode");
-             // Heavier than ours, so that the server gives ours up: it holds the end of the index too, then the
-             // auto-increment lock while it waits to insert into the end ours holds.
-             start([](db::Database& o) {
-                 o.begin();
-                 o.exec("update peso set n = n + 1");
-                 o.rows("select id from ai where k > 1000 lock in share mode");
-                 o.exec("insert into ai (k) select 2000");
-                 o.commit();
-             });
-             ASSERT_TRUE(WaitsForALock(db(), "insert into ai (k) select 2000"));
-             d.exec("insert into ai (k) select 2001");
-         },
-         "1467", true, true},
-        {"a deadlock between two rows",
-         [&](db::Database& d) {
-             d.exec("update probe set nome = 'meu' where id = 1");
-             start([](db::Database& o) {
-                 o.begin();
-                 o.exec("update peso set n = n + 1");
-                 o.exec("update probe set nome = 'outro' where id = 2");
-                 o.exec("update probe set nome = 'outro' where id = 1");
-                 o.commit();
-             });
-             ASSERT_TRUE(WaitsForALock(db(), "update probe set nome = 'outro' where id = 1"));
-             d.exec("update probe set nome = 'meu' where id = 2");
-         },
-         "1213", true, true},
-        {"a wait for another's row given up",
-         [&](db::Database& d) {
-             holdUntilDone(
-                 [](db::Database& o) {
+    for (const bool likeMySql : {false, true}) {
+        SCOPED_TRACE(likeMySql ? "a server without @@in_transaction" : "MariaDB");
+        test::CuttingProxy link(test::TestServer(name()));
+        ASSERT_TRUE(link.ok());
+        if (likeMySql) link.refuse("@@in_transaction", 1193, "HY000", "Unknown system variable 'in_transaction'");
+        db::ConnectionSettings settings = likeMySql ? link.settings() : test::TestServer(name());
+        settings.readTimeoutSeconds = 3;
+        db::Database mine(QStringLiteral("mine"));
+        ASSERT_TRUE(mine.open(settings));
+        // Each case's other workstation runs on a connection and a thread of its own; `held` is reached once it
+        // holds what it holds, `done` once this workstation has met its refusal.
+        std::optional<std::latch> held, done;
+        std::unique_ptr<test::Workstation> theirs;
+        const auto start = [&](std::function<void(db::Database&)> work) {
+            theirs = std::make_unique<test::Workstation>(QStringLiteral("other"), name(), std::move(work));
+            theirs->start();
+        };
+        // The other workstation takes what `hold` takes and keeps it until this one met its refusal.
+        const auto holdUntilDone = [&](std::function<void(db::Database&)> hold, std::function<void(db::Database&)> release) {
+            start([&, hold, release](db::Database& d) {
+                hold(d);
+                held->count_down();
+                done->wait();
+                release(d);
+            });
+            held->wait();
+        };
+        const struct {
+            const char* name;
+            std::function<void(db::Database&)> ours;  // inside its transaction, the other workstation started by it
+            const char* code;
+            bool conflict;
+            bool ended;
+        } cases[] = {
+            {"a deadlock on the auto-increment lock",
+             [&](db::Database& d) {
+                 d.rows("select id from ai where k > 1000 lock in share mode");
+                 // Heavier than ours, so that the server gives ours up: it holds the end of the index too, then the
+                 // auto-increment lock while it waits to insert into the end ours holds.
+                 start([](db::Database& o) {
                      o.begin();
+                     o.exec("update peso set n = n + 1");
+                     o.rows("select id from ai where k > 1000 lock in share mode");
+                     o.exec("insert into ai (k) select 2000");
+                     o.commit();
+                 });
+                 ASSERT_TRUE(WaitsForALock(db(), "insert into ai (k) select 2000"));
+                 d.exec("insert into ai (k) select 2001");
+             },
+             "1467", true, true},
+            {"a deadlock between two rows",
+             [&](db::Database& d) {
+                 d.exec("update probe set nome = 'meu' where id = 1");
+                 start([](db::Database& o) {
+                     o.begin();
+                     o.exec("update peso set n = n + 1");
+                     o.exec("update probe set nome = 'outro' where id = 2");
                      o.exec("update probe set nome = 'outro' where id = 1");
-                 },
-                 [](db::Database& o) { o.rollback(); });
-             d.exec("update probe set nome = 'meu' where id = 1");
-         },
-         "1205", true, false},
-        {"a wait for a table another holds given up",
-         [&](db::Database& d) {
-             holdUntilDone([](db::Database& o) { o.exec("lock tables ai write"); },
-                           [](db::Database& o) { o.exec("unlock tables"); });
-             d.rows("select k from ai");
-         },
-         "1205", true, false},
-        {"an auto-increment past its column's largest value",
-         [&](db::Database& d) { d.exec("insert into ai_full (k) values (1)"); }, "1467", false, false},
-        {"a key the table holds already", [&](db::Database& d) { d.exec("insert into probe values (1, 'x')"); }, "1062",
-         false, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        db().exec("delete from ai where k >= 100");
-        db().exec("update probe set nome = ''");
-        held.emplace(1);
-        done.emplace(1);
-        std::optional<db::DbError> refused;
-        {
-            db::Transaction tx(mine);
-            mine.exec("update probe set nome = 'antes' where id = 40");
-            try {
-                c.ours(mine);
-            } catch (const db::DbError& e) {
-                refused = e;
-            }
-            if (refused && refused->transactionEnded()) {
-                // The rest of what the server ended is refused, its commit too, with the same conflict.
-                for (const std::function<void()>& rest : {std::function<void()>([&] {
-                                                               mine.exec("update probe set nome = 'depois' where id = 39");
-                                                           }),
-                                                           std::function<void()>([&] { tx.commit(); })}) {
-                    try {
-                        rest();
-                        ADD_FAILURE() << "went on after the server ended the transaction";
-                    } catch (const db::DbError& e) {
-                        EXPECT_EQ(e.nativeCode(), refused->nativeCode());
-                        EXPECT_TRUE(e.lockConflict());
-                    }
+                     o.commit();
+                 });
+                 ASSERT_TRUE(WaitsForALock(db(), "update probe set nome = 'outro' where id = 1"));
+                 d.exec("update probe set nome = 'meu' where id = 2");
+             },
+             "1213", true, true},
+            {"a wait for another's row given up",
+             [&](db::Database& d) {
+                 holdUntilDone(
+                     [](db::Database& o) {
+                         o.begin();
+                         o.exec("update probe set nome = 'outro' where id = 1");
+                     },
+                     [](db::Database& o) { o.rollback(); });
+                 d.exec("update probe set nome = 'meu' where id = 1");
+             },
+             "1205", true, false},
+            {"a wait for a table another holds given up",
+             [&](db::Database& d) {
+                 holdUntilDone([](db::Database& o) { o.exec("lock tables ai write"); },
+                               [](db::Database& o) { o.exec("unlock tables"); });
+                 d.rows("select k from ai");
+             },
+             "1205", true, false},
+            {"an auto-increment past its column's largest value",
+             [&](db::Database& d) { d.exec("insert into ai_full (k) values (1)"); }, "1467", false, false},
+            {"a key the table holds already", [&](db::Database& d) { d.exec("insert into probe values (1, 'x')"); }, "1062",
+             false, false},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            db().exec("delete from ai where k >= 100");
+            db().exec("update probe set nome = ''");
+            held.emplace(1);
+            done.emplace(1);
+            std::optional<db::DbError> refused;
+            {
+                db::Transaction tx(mine);
+                mine.exec("update probe set nome = 'antes' where id = 40");
+                try {
+                    c.ours(mine);
+                } catch (const db::DbError& e) {
+                    refused = e;
                 }
-            } else if (refused) {
-                tx.commit();
+                if (refused && refused->transactionEnded()) {
+                    // The rest of what the server ended is refused, its commit too, with the same conflict.
+                    for (const std::function<void()>& rest : {std::function<void()>([&] {
+                                                                   mine.exec("update probe set nome = 'depois' where id = 39");
+                                                               }),
+                                                               std::function<void()>([&] { tx.commit(); })}) {
+                        try {
+                            rest();
+                            ADD_FAILURE() << "went on after the server ended the transaction";
+                        } catch (const db::DbError& e) {
+                            EXPECT_EQ(e.nativeCode(), refused->nativeCode());
+                            EXPECT_TRUE(e.lockConflict());
+                        }
+                    }
+                } else if (refused) {
+                    tx.commit();
+                }
+                done->count_down();
+                if (theirs) {
+                    EXPECT_TRUE(theirs->finished(30000));
+                    EXPECT_EQ(theirs->error(), "");
+                    theirs.reset();
+                }
             }
-            done->count_down();
-            if (theirs) {
-                EXPECT_TRUE(theirs->finished(30000));
-                EXPECT_EQ(theirs->error(), "");
-                theirs.reset();
+            ASSERT_TRUE(refused.has_value()) << "the server refused nothing";
+            EXPECT_EQ(refused->nativeCode().toStdString(), c.code);
+            EXPECT_EQ(refused->lockConflict(), c.conflict);
+            EXPECT_EQ(refused->transactionEnded(), c.ended);
+            EXPECT_EQ(db::UserText(*refused) == db::LockConflictMessage(), c.conflict);
+            // What the transaction wrote before the refusal: undone with it when the server ended it, else committed.
+            EXPECT_EQ(db().scalar("select nome from probe where id = 40").toString(), c.ended ? "" : "antes");
+            EXPECT_EQ(db().scalar("select count(*) from probe where nome = 'depois'").toInt(), 0);
+            EXPECT_FALSE(mine.inTransaction());
+            if (!likeMySql) {
+                EXPECT_EQ(mine.scalar("select @@in_transaction").toInt(), 0);
             }
         }
-        ASSERT_TRUE(refused.has_value()) << "the server refused nothing";
-        EXPECT_EQ(refused->nativeCode().toStdString(), c.code);
-        EXPECT_EQ(refused->lockConflict(), c.conflict);
-        EXPECT_EQ(refused->transactionEnded(), c.ended);
-        EXPECT_EQ(db::UserText(*refused) == db::LockConflictMessage(), c.conflict);
-        // What the transaction wrote before the refusal: undone with it when the server ended it, else committed.
-        EXPECT_EQ(db().scalar("select nome from probe where id = 40").toString(), c.ended ? "" : "antes");
-        EXPECT_EQ(db().scalar("select count(*) from probe where nome = 'depois'").toInt(), 0);
-        EXPECT_FALSE(mine.inTransaction());
-        EXPECT_EQ(mine.scalar("select @@in_transaction").toInt(), 0);
     }
 }
 

@@ -2,9 +2,12 @@
 #include "UtilitiesFixture.h"
 
 #include "shell/UtilitiesUpdate.h"
+#include "db/TypedSession.h"
+#include "support/WindowSystemInput.h"
 #include "support/Workstation.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -254,8 +257,8 @@ TEST_F(DatabaseUpdate, AScriptWhoseSessionEndsOrThatLeavesATransactionOpenLosesN
     EXPECT_EQ(run.failed, 3);
     ASSERT_EQ(run.errors.size(), 3) << run.errors.join('|').toStdString();
     EXPECT_TRUE(run.errors.at(0).startsWith(
-        QString::fromUtf8("linha 3: A sessão com o banco de dados terminou (erro 1927): uma transação que ainda "
-                          "estivesse aberta nela foi desfeita pelo servidor")))
+        QString::fromUtf8("linha 3: A sessão com o banco de dados terminou (erro 1927) durante este comando: a "
+                          "transação que estava aberta nela foi desfeita pelo servidor")))
         << run.errors.at(0).toStdString();
     EXPECT_EQ(run.errors.at(1).toStdString(),
               "linhas 1 e 2: desfeitas, com a transação que estava aberta quando a sessão terminou");
@@ -408,6 +411,119 @@ TEST_F(DatabaseUpdate, AScriptLineWaitsForATableInUseAsLongAsItsSessionAllowsOrS
         db().exec("drop table if exists zz_lida, zz_depois");
         if (HasFailure()) break;
     }
+}
+
+// A script that opens a transaction and holds statements before which the server would record it (an ALTER
+// inside it; LOCK TABLES with autocommit off) says so before its first line, naming them: "Não" runs
+// nothing. A temporary table, an ALTER after the COMMIT and autocommit put back on are none of them. "Sim"
+// runs it, and it stops at the first of them: the lines before it recorded, those after it not run.
+TEST_F(DatabaseUpdate, AScriptWhoseTransactionTheServerWouldRecordInItsMiddleIsSaidBeforeItsFirstLine) {
+    db().exec("create table zz_conta (id int primary key, v int) engine=InnoDB");
+    db().exec("insert into zz_conta values (1, 0)");
+    publish(
+        "START TRANSACTION\n"
+        "update zz_conta set v = v + 10 where id = 1\n"
+        "create temporary table zz_temporaria (a int)\n"
+        "alter table zz_conta add column w int\n"
+        "update zz_conta set w = 1 where id = 1\n"
+        "COMMIT\n"
+        "alter table zz_conta add column x int\n"
+        "set autocommit = 0\n"
+        "update zz_conta set v = v + 1 where id = 1\n"
+        "lock tables zz_conta write\n"
+        "set autocommit = 1\n");
+    const QString question = QString::fromUtf8(
+        "O script de atualização abre uma transação e, dentro dela, tem comando(s) que fazem o servidor gravá-la "
+        "antes de executá-los, mesmo que falhem:\rlinha 4: alter table zz_conta add column w int\rlinha 10: lock "
+        "tables zz_conta write\rAo chegar a um deles, o que o script fez antes na transação fica gravado, e o "
+        "script para ali: as linhas seguintes não são executadas, pois ficariam fora da transação.\rDeseja executar "
+        "o script assim mesmo?");
+    const auto columns = [] {
+        return db()
+            .scalar("select group_concat(column_name order by ordinal_position) from information_schema.columns "
+                    "where table_schema = database() and table_name = 'zz_conta'")
+            .toString();
+    };
+    dialogs.answerNo();
+    shell::ScriptRun run = shell::RunUpdateScript(db(), nullptr);
+    EXPECT_EQ(run.outcome, shell::ScriptRun::Outcome::Declined);
+    EXPECT_EQ(dialogs.texts().join('|').toStdString(), question.toStdString());
+    EXPECT_EQ(db().scalar("select v from zz_conta").toInt(), 0);
+    EXPECT_EQ(columns(), "id,v");
+
+    dialogs.clear();
+    dialogs.answerYes();
+    run = shell::RunUpdateScript(db(), nullptr);
+    EXPECT_EQ(run.statements, 11);
+    EXPECT_EQ(run.failed, 7);
+    EXPECT_EQ(run.errors.join('|').toStdString(),
+              "linhas 1 a 3: gravadas, pois o servidor gravou a transação em que estavam antes de executar a linha "
+              "4|linha 5 em diante: não executadas, pois a transação do script terminou na linha 4, gravada pelo "
+              "servidor, e elas ficariam fora dela");
+    ASSERT_EQ(dialogs.count(), 2);
+    EXPECT_EQ(dialogs.shown().at(0).text, question);
+    EXPECT_EQ(db().scalar("select concat(v, '/', coalesce(w, '-')) from zz_conta").toString(), "10/-");
+    EXPECT_EQ(columns(), "id,v,w");
+}
+
+// A line waits for a row another desk holds, at the script's full wait (the program's own: about half an
+// hour). Its box shows the line and how long it has waited, and offers "Interromper [Esc]": Esc, as the
+// window system hands it over, ends the line on the server at once, while the other desk still holds the
+// row, and the script stops there: the lines after it are not run, and the report says so.
+TEST_F(DatabaseUpdate, EscOnTheScriptsBoxStopsTheLineThatWaitsAndTheScriptThere) {
+    db().exec("create table zz_conta (id int primary key, v int) engine=InnoDB");
+    db().exec("insert into zz_conta values (1, 0)");
+    db().exec("create table zz_log (n int) engine=InnoDB");
+    ASSERT_GT(db::TypedSession::LockWaitSeconds(db().settings()), 60);
+    publish(
+        "insert into zz_log values (1)\n"
+        "update zz_conta set v = v + 1 where id = 1\n"
+        "insert into zz_log values (3)\n");
+    std::atomic<bool> holding{false}, release{false};
+    test::Workstation other(QStringLiteral("segura"), databaseName(), [&](db::Database& w) {
+        w.begin();
+        w.rows("select id from zz_conta where id = 1 for update");
+        holding = true;
+        QElapsedTimer held;
+        held.start();
+        while (!release && held.elapsed() < 15000) QThread::msleep(10);
+        w.rollback();
+    });
+    other.start();
+    for (int tries = 0; tries < 1000 && !holding; ++tries) QThread::msleep(10);
+    ASSERT_TRUE(holding.load());
+    QString shown;
+    bool escaped = false, heldAtEsc = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QProgressDialog*>(w);
+            if (!box || !box->isVisible() || escaped) continue;
+            shown = box->labelText();
+            if (!shown.contains("(h")) continue;  // once it says how long it has waited
+            escaped = true;
+            heldAtEsc = !other.finished(0);
+            test::QueueKey(box, Qt::Key_Escape);
+        }
+    });
+    watch.start(100);
+    const shell::ScriptRun run = shell::RunUpdateScript(db(), nullptr);
+    watch.stop();
+    const bool stillHeld = !other.finished(0);
+    release = true;
+    ASSERT_TRUE(other.finished(30000));
+    EXPECT_TRUE(shown.startsWith(QString::fromUtf8("Executando o script de atualização: linha 2 de 3 (há ")))
+        << shown.toStdString();
+    EXPECT_TRUE(escaped && heldAtEsc && stillHeld) << "the wait ended by the other desk, not by Esc";
+    EXPECT_EQ(run.failed, 2);
+    EXPECT_EQ(run.errors.join('|').toStdString(),
+              "linha 2: interrompida no servidor, como pedido (erro 1317)|linha 3 em diante: não executadas, pois o "
+              "script foi interrompido na linha 2");
+    EXPECT_EQ(db().scalar("select group_concat(n) from zz_log").toString(), "1");
+    EXPECT_EQ(db().scalar("select v from zz_conta").toInt(), 0);
+    ASSERT_EQ(dialogs.count(), 1);
+    EXPECT_TRUE(dialogs.last().text.contains(QString::fromUtf8("2 de 3 comando(s) do script não puderam ser executados")))
+        << dialogs.last().text.toStdString();
 }
 
 // Each setting of the session a line of the script may make lasts for the script's next lines, and never

@@ -199,9 +199,9 @@ TEST_F(Executor, AStatementLongerThanTheReadTimeoutRunsToItsEnd) {
 
 // His session ends inside his transaction: killed from another connection, ended by the server after he
 // stayed idle past his wait_timeout, or by his own KILL CONNECTION_ID() (1927). The statement that meets
-// the end says that the session ended, that its transaction was undone and what he set is gone, and that
-// the next statement opens a new session: a COMMIT then never passes for recorded. Row 90 is not stored,
-// and the next statement runs, in a new session.
+// the end says that the session ended, that its transaction was undone, with its statements named, and what
+// he set is gone, and that the next statement opens a new session: a COMMIT then is not sent, and never
+// passes for recorded. Row 90 is not stored, and the next statement runs, in a new session.
 TEST_F(Executor, AnEndedSessionIsSaidAndNothingPassesForRecorded) {
     AdministratorSessionTables(db());
     enum class End { KilledElsewhere, IdlePastWaitTimeout, OwnKill };
@@ -245,15 +245,19 @@ TEST_F(Executor, AnEndedSessionIsSaidAndNothingPassesForRecorded) {
         if (c.end != End::OwnKill) typeAndRun(w, "COMMIT");
         ASSERT_EQ(dialogs.count(), 1) << dialogs.texts().join('|').toStdString();
         const QString said = dialogs.last().text;
-        EXPECT_TRUE(said.startsWith(QString::fromUtf8("A sessão com o banco de dados terminou (erro ")))
+        // The COMMIT finds the session ended before it goes; his own KILL ends it under itself.
+        EXPECT_TRUE(said.startsWith(QString::fromUtf8(c.end == End::OwnKill
+                                                          ? "A sessão com o banco de dados terminou (erro 1927) "
+                                                            "durante este comando: "
+                                                          : "A sessão com o banco de dados tinha terminado (erro ")))
             << said.toStdString();
-        EXPECT_TRUE(
-            said.contains(QString::fromUtf8("uma transação que ainda estivesse aberta nela foi desfeita pelo servidor, "
-                                            "e o que foi definido nela (SET, variáveis, fuso horário) se perdeu.")))
+        EXPECT_TRUE(said.contains(QString::fromUtf8(
+            "a transação que estava aberta nela foi desfeita pelo servidor, e nada do que foi feito nela foi gravado. "
+            "O que foi definido na sessão (SET, variáveis, fuso horário) se perdeu.\rDesfeitos com a transação, sem "
+            "nada gravado:\r1. START TRANSACTION\r2. insert into zz_rascunho values (90)\r")))
             << said.toStdString();
         EXPECT_TRUE(said.endsWith(QString::fromUtf8("\rO próximo comando será executado em uma nova sessão.")))
             << said.toStdString();
-        if (c.end == End::OwnKill) EXPECT_TRUE(said.contains("(erro 1927)")) << said.toStdString();
         EXPECT_EQ(db().scalar("select count(*) from zz_rascunho").toInt(), 0);
 
         dialogs.clear();
