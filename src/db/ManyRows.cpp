@@ -240,7 +240,9 @@ QString UpdateStatement(const QString& table, const QString& keyColumn, const QS
     }
     QString conditions = QStringLiteral("x.%1 in (%2)").arg(Identifier(keyColumn), keyList);
     if (!where.isEmpty()) conditions += QStringLiteral(" and ") + where;
-    return QStringLiteral("update %1 x join json_table(:linhas, '$[*]' columns (%2)) j on x.%3 = j.k %4set %5 where %6")
+    return QStringLiteral(
+               "update %1 x force index (primary) join json_table(:linhas, '$[*]' columns (%2)) j on x.%3 = j.k %4set "
+               "%5 where %6")
         .arg(Identifier(table), fields.join(QStringLiteral(", ")), Identifier(keyColumn),
              joins.isEmpty() ? QString() : joins + QLatin1Char(' '), sets.join(QStringLiteral(", ")), conditions);
 }
@@ -318,9 +320,10 @@ int UpdateRowsFromJson(Database& db, const QString& table, const QString& keyCol
     for (Part& part : parts) {
         Params p = params;
         p.insert(QStringLiteral("linhas"), part.array());
-        // The rows are reached by their keys, named once more beside the JSON: the server then reads (and
-        // locks) only them, never a scan of the table that would lock another workstation's rows (two
-        // classes saved at once deadlocked so).
+        // The rows are reached by their keys alone, named once more beside the JSON, through the primary key
+        // the statement names: the server then reads (and locks) only them. Left to choose, it reads a table
+        // of a few dozen rows by scanning it whole, and locks every row, another workstation's too (desks
+        // saving two classes at once deadlocked so).
         const QString keyList = BindList(part.keys, QStringLiteral("chave"), p);
         found += db.execAffected(UpdateStatement(table, keyColumn, columns, part, joins, where, keyList), p);
     }

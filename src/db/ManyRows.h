@@ -41,8 +41,9 @@ namespace tessaly::db {
 // One row to write: its key and the values of its columns (column -> value).
 using KeyedValues = QPair<qint64, QVariantMap>;
 
-// Rows of `table`, each found by its key `keyColumn`, written in as few statements as the packet
-// allows, joined to the rows by their key. Each row gets only its own columns: a column another row
+// Rows of `table`, each found by its key `keyColumn` (the table's primary key), written in as few
+// statements as the packet allows, joined to the rows by their key. The rows are read through the primary
+// key alone, whatever the table's size: only they are locked. Each row gets only its own columns: a column another row
 // writes stays as it is in this one. The server converts each value as it converts a bound one (a
 // decimal's text rounded to the column, a date's or a time's text to the column's type; a null value,
 // as IsNullValue says, is NULL). `columns` come from the caller's fixed list; `where` (with `params`)

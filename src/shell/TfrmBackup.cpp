@@ -1,5 +1,6 @@
 #include "shell/TfrmBackup.h"
 
+#include "core/BusyEvents.h"
 #include "core/Clock.h"
 #include "core/Paths.h"
 #include "shell/ProgramStart.h"
@@ -9,10 +10,12 @@
 
 #include <QDir>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace tessaly::shell {
 
@@ -99,14 +102,52 @@ void TfrmBackup::Button2Click() {
 
     btnBackup_->setEnabled(false);
     btnSair_->setEnabled(false);
-    QProgressDialog progress(QStringLiteral("Copiando o banco de dados..."), QString(), 0, 0, this);
+    // While the dump works the window draws and drops what is typed, but the progress box's stop: its
+    // button "Parar [Esc]", Esc and its closing end the dump at once.
+    QProgressDialog progress(QStringLiteral("Copiando o banco de dados..."), QStringLiteral("Parar [Esc]"), 0, 0, this);
+    progress.setObjectName(QStringLiteral("frmBackupProgresso"));
     progress.setWindowTitle(QStringLiteral("Backup do Sistema"));
     progress.setWindowModality(Qt::WindowModal);
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
     progress.setMinimumDuration(500);
+    progress.setMinimumWidth(480);
     progress.setValue(0);
-    const DumpResult dump =
-        DumpDatabase(db_.settings(), folder + QLatin1Char('/') + db_.settings().database + QStringLiteral(".sql"),
-                     [&work] { work.step(); });
+    bool stopAsked = false;
+    connect(&progress, &QProgressDialog::canceled, &progress, [&stopAsked] { stopAsked = true; });
+    // What reaches the progress box: Esc asks for the stop (and goes no further), a click on its button and a
+    // close asked through the window system reach it; everything else is dropped.
+    const auto onProgress = [&progress, &stopAsked](QObject* receiver, QEvent* event) {
+        const auto* widget = qobject_cast<QWidget*>(receiver);
+        if (!(widget ? widget->window() == &progress : receiver == static_cast<QObject*>(progress.windowHandle())))
+            return false;
+        switch (event->type()) {
+            case QEvent::KeyPress:
+                if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) stopAsked = true;
+                return false;
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseMove:
+            case QEvent::Close:
+                return true;
+            default:
+                return false;
+        }
+    };
+    const DumpResult dump = DumpDatabase(
+        db_.settings(), folder + QLatin1Char('/') + db_.settings().database + QStringLiteral(".sql"),
+        [&](const DumpState& state) {
+            progress.setLabelText(
+                !state.waiting
+                    ? QStringLiteral("Copiando o banco de dados...")
+                    : QStringLiteral("Aguardando %1, em uso em outra estação de trabalho (%2 s de no máximo %3 s)...")
+                          .arg(state.table.isEmpty() ? QStringLiteral("uma tabela")
+                                                     : QStringLiteral("a tabela %1").arg(state.table))
+                          .arg(state.waitedSeconds)
+                          .arg(state.waitLimitSeconds));
+            RunEventsDroppingInput(onProgress);
+            return stopAsked;
+        });
     CopyResult copy;
     if (dump.ok) {
         progress.setLabelText(QStringLiteral("Copiando as fotos e documentos..."));
@@ -116,6 +157,12 @@ void TfrmBackup::Button2Click() {
     btnBackup_->setEnabled(true);
     btnSair_->setEnabled(true);
 
+    if (dump.stopped) {
+        ui::Dialogs::warn(QStringLiteral("Backup interrompido: a cópia do banco de dados foi parada, e nada dela foi "
+                                         "gravado."),
+                          ui::Dialogs::attention(), this);
+        return;
+    }
     if (!dump.ok) {
         ui::Dialogs::error(QStringLiteral("Não foi possível fazer o backup do banco de dados.\r\r") + dump.error,
                            ui::Dialogs::attention(), this, dump.details);

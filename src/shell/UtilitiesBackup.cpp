@@ -2,6 +2,7 @@
 
 #include "core/Paths.h"
 #include "core/SystemErrors.h"
+#include "shell/DumpRelay.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -78,51 +79,67 @@ QString dumpStatementTable(const QString& statement) {
 
 QAtomicInt g_dumpWatches;
 
-// The dump program's session waits for a table another workstation holds (a LOCK TABLES, a change of the
-// table) no longer than the program's own statements (ConnectionSettings::lockWaitSeconds); left alone, it
-// would wait for the server's lock_wait_timeout, a day. The dump program takes no session settings, so a
-// connection of the program watches it: the server shows an account its own sessions without any privilege,
-// and the dump's is one opened after the watch's, in the database, running one of the dump's statements.
-// Once such a statement has waited for a table past the program's wait, its session is ended.
+// The program's connection that watches the dump's session, known by its number (DumpRelay): the server shows
+// an account its own sessions without any privilege. Once a statement of that session has waited for a table
+// past the program's wait, the session is ended; it is ended too when the user stops the dump. No other
+// session is ever looked at.
 class DumpWatch {
 public:
     explicit DumpWatch(const db::ConnectionSettings& c)
         : db_(QStringLiteral("tessaly_dump_watch_%1").arg(g_dumpWatches.fetchAndAddRelaxed(1))),
-          waitMs_(qint64(c.lockWaitSeconds()) * 1000), user_(c.user), database_(c.database) {
-        try {
-            // Without its connection it watches nothing: the dump runs as it would alone.
-            if (db_.open(c)) since_ = db_.scalar(QStringLiteral("select connection_id()")).toLongLong();
-        } catch (const db::DbError&) {
-            since_ = 0;
-        }
-        looked_.start();
-    }
+          waitMs_(qint64(c.lockWaitSeconds()) * 1000),
+          waitSeconds_(c.lockWaitSeconds()) {}
     ~DumpWatch() { db_.close(); }
     DumpWatch(const DumpWatch&) = delete;
     DumpWatch& operator=(const DumpWatch&) = delete;
 
-    // Looks, a few times a second: true once it has ended the dump's session for a table held, which
-    // `table` names (empty when the statement named none) and `statement` holds.
-    bool ended(QString* table, QString* statement) {
-        if (since_ == 0 || looked_.elapsed() < kLookMs) return false;
-        looked_.restart();
+    bool open(const db::ConnectionSettings& c, QString* error, QString* details) { return db_.open(c, error, details); }
+    // The server's own socket file, where the program reached it through the client's default one.
+    QString serverSocket() {
+        try {
+            return db_.scalar(QStringLiteral("select @@socket")).toString();
+        } catch (const db::DbError&) {
+            return {};
+        }
+    }
+
+    // Looks at the dump's session `session` (0: not greeted yet), a few times a second: what it is doing
+    // into `state`; true once it has ended the session for a table held past the program's wait, whose
+    // statement it puts into `statement`.
+    bool ended(qint64 session, DumpState* state, QString* statement) {
+        state->waitLimitSeconds = waitSeconds_;
+        if (session == 0 || (looked_.isValid() && looked_.elapsed() < kLookMs)) return false;
+        looked_.start();
         try {
             const QString waited = db_.isMariaDb() ? QStringLiteral("TIME_MS") : QStringLiteral("TIME * 1000");
-            const auto held = db_.first(
-                "select ID, INFO from information_schema.PROCESSLIST where ID > :desde and USER = :usuario and "
-                "DB = :banco and STATE like 'Waiting for table%' and " +
-                    waited +
-                    " >= :espera and (INFO like 'SELECT %SQL\\_NO\\_CACHE%' or INFO like 'show %') "
-                    "order by ID limit 1",
-                {{"desde", since_}, {"usuario", user_}, {"banco", database_}, {"espera", waitMs_}});
-            if (!held) return false;
-            *statement = held->value(QStringLiteral("INFO")).toString();
-            *table = dumpStatementTable(*statement);
-            db_.exec(QStringLiteral("kill connection ") + QString::number(held->value(QStringLiteral("ID")).toLongLong()));
+            const auto row = db_.first(
+                QStringLiteral("select STATE, INFO, cast(%1 as signed) as waited from information_schema.PROCESSLIST "
+                               "where ID = :sessao")
+                    .arg(waited),
+                {{"sessao", session}});
+            state->waiting =
+                row && row->value(QStringLiteral("STATE")).toString().startsWith(QLatin1String("Waiting for"));
+            if (!state->waiting) return false;
+            const qint64 ms = row->value(QStringLiteral("waited")).toLongLong();
+            *statement = row->value(QStringLiteral("INFO")).toString();
+            state->table = dumpStatementTable(*statement);
+            state->waitedSeconds = int(ms / 1000);
+            if (ms < waitMs_) return false;
+            end(session);
             return true;
         } catch (const db::DbError&) {
-            // The session ended meanwhile (it got the table), or the watch lost its connection: nothing to end.
+            // The watch's connection failed this time: the next look tries again.
             return false;
+        }
+    }
+
+    // Ends the dump's session on the server, waiting or not; nothing when it is over already.
+    void end(qint64 session) {
+        if (session == 0) return;
+        try {
+            db_.exec(QStringLiteral("kill connection ") + QString::number(session));
+        } catch (const db::DbError&) {
+            // The session had ended (1094).
         }
     }
 
@@ -130,8 +147,7 @@ private:
     static constexpr int kLookMs = 250;
     db::Database db_;
     const qint64 waitMs_;
-    const QString user_, database_;
-    qint64 since_ = 0;
+    const int waitSeconds_;
     QElapsedTimer looked_;
 };
 
@@ -201,7 +217,7 @@ QString ClientOptionFile(const db::ConnectionSettings& c) {
     return text;
 }
 
-DumpResult DumpDatabase(const db::ConnectionSettings& c, const QString& targetFile, const std::function<void()>& idle) {
+DumpResult DumpDatabase(const db::ConnectionSettings& c, const QString& targetFile, const DumpIdle& idle) {
     DumpResult result;
     const QString program = DumpProgram();
     if (program.isEmpty()) {
@@ -222,6 +238,27 @@ DumpResult DumpDatabase(const db::ConnectionSettings& c, const QString& targetFi
         result.error = QStringLiteral("Não foi possível criar a pasta ") + QDir::toNativeSeparators(WorkFolder());
         return result;
     }
+    // The watch first: without it the dump could wait for a held table as long as the server lets it.
+    DumpWatch watch(c);
+    QString watchError, watchDetails;
+    if (!watch.open(c, &watchError, &watchDetails)) {
+        result.error = watchError;
+        result.details = watchDetails;
+        return result;
+    }
+    // The dump reaches the server through the relay, which learns its session before it can send anything.
+    QString upstream;
+    if (c.host == QLatin1String("localhost")) upstream = c.socket.isEmpty() ? watch.serverSocket() : c.socket;
+    if (c.host == QLatin1String("localhost") && upstream.isEmpty()) {
+        result.error = QStringLiteral("O servidor do banco de dados não informou o arquivo de conexão local (socket).");
+        return result;
+    }
+    DumpRelay relay;
+    if (!relay.listen(WorkFolder(), upstream, c.host, c.port, &result.error)) return result;
+    db::ConnectionSettings relayed = c;
+    relayed.host = QStringLiteral("localhost");
+    relayed.socket = relay.socketPath();
+
     QTemporaryFile options(QDir(WorkFolder()).filePath(QStringLiteral("tessaly-backup-XXXXXX.cnf")));
     if (!options.open()) {
         result.error = QStringLiteral("Não foi possível criar o arquivo temporário da cópia: ") +
@@ -230,7 +267,7 @@ DumpResult DumpDatabase(const db::ConnectionSettings& c, const QString& targetFi
         return result;
     }
     options.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    options.write(ClientOptionFile(c).toUtf8());
+    options.write(ClientOptionFile(relayed).toUtf8());
     options.close();
 
     const QString partial = targetFile + QStringLiteral(".part");
@@ -244,7 +281,7 @@ DumpResult DumpDatabase(const db::ConnectionSettings& c, const QString& targetFi
 
     QProcess process;
     process.setProgram(program);
-    process.setArguments({QStringLiteral("--defaults-file=") + options.fileName(),
+    process.setArguments({QStringLiteral("--defaults-file=") + options.fileName(), QStringLiteral("--protocol=socket"),
                           QStringLiteral("--single-transaction"), QStringLiteral("--triggers"),
                           QStringLiteral("--hex-blob"), QStringLiteral("--default-character-set=utf8mb4"),
                           QStringLiteral("--result-file=") + partial, c.database});
@@ -256,27 +293,42 @@ DumpResult DumpDatabase(const db::ConnectionSettings& c, const QString& targetFi
         QFile::remove(partial);
         return result;
     }
-    DumpWatch watch(c);
-    bool held = false;
-    QString heldTable, heldStatement;
-    while (!process.waitForFinished(100)) {
+    bool held = false, stopped = false;
+    QString heldStatement;
+    DumpState state;
+    while (!process.waitForFinished(50)) {
         if (process.state() == QProcess::NotRunning) break;
-        if (!held) held = watch.ended(&heldTable, &heldStatement);
-        if (idle) idle();
+        if (held || stopped) continue;
+        held = watch.ended(relay.session(), &state, &heldStatement);
+        if (!held && idle && idle(state)) {
+            stopped = true;
+            watch.end(relay.session());
+        }
+        if (held || stopped) {
+            relay.cut();
+            process.kill();
+        }
     }
     const QString said = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
-    const bool finished = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    const bool finished = !held && !stopped && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     if (!finished || !dumpCompleted(partial)) {
         QFile::remove(partial);
-        if (held) {
+        // Whatever ended the dump, its session does not stay behind on the server, waiting for a table.
+        relay.cut();
+        watch.end(relay.session());
+        if (stopped) {
+            result.stopped = true;
+            result.error = QStringLiteral("A cópia do banco de dados foi interrompida, e nada dela foi gravado.");
+        } else if (held) {
             const int seconds = c.lockWaitSeconds();
             const QString waited = seconds == 1 ? QStringLiteral("1 segundo") : QStringLiteral("%1 segundos").arg(seconds);
             result.error =
-                (heldTable.isEmpty()
+                (state.table.isEmpty()
                      ? QStringLiteral("Uma tabela do banco de dados está em uso em outra estação de trabalho")
-                     : QStringLiteral("A tabela %1 está em uso em outra estação de trabalho").arg(heldTable)) +
-                QStringLiteral(", e a cópia não espera por ela mais que %1. Tente novamente quando a outra estação "
-                               "terminar o que está fazendo.")
+                     : QStringLiteral("A tabela %1 está em uso em outra estação de trabalho").arg(state.table)) +
+                QStringLiteral(
+                    ", e a cópia não espera por ela mais que %1. Tente novamente quando a outra estação "
+                    "terminar o que está fazendo.")
                     .arg(waited);
             result.details = heldStatement + (said.isEmpty() ? QString() : QStringLiteral("\n") + said);
         } else if (!said.isEmpty())

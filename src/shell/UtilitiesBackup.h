@@ -27,14 +27,28 @@ QString DumpProgram();
 
 struct DumpResult {
     bool ok = false;
+    bool stopped = false;  // the user stopped the dump: nothing of it was kept
     QString error;    // why, in Portuguese
     QString details;  // what the dump program said, for support (never the password)
 };
-// Dumps the database of `connection` into `targetFile` (tables, rows and triggers), with
-// the credentials passed through a private option file that is removed afterwards. The file
-// appears only when the dump completed, readable by this account only, in a private folder; `idle` runs now and then while the dump works.
-DumpResult DumpDatabase(const db::ConnectionSettings& connection, const QString& targetFile,
-                        const std::function<void()>& idle = {});
+// What the dump is doing, as the program last saw its session on the server.
+struct DumpState {
+    bool waiting = false;  // for a table another workstation holds
+    QString table;         // the table it waits for (empty when its statement names none)
+    int waitedSeconds = 0;
+    int waitLimitSeconds = 0;  // the most it waits: the program's own lock wait
+};
+// Runs a few times a second while the dump works, told what it is doing; true stops the dump.
+using DumpIdle = std::function<bool(const DumpState&)>;
+// Dumps the database of `connection` into `targetFile` (tables, rows and triggers), with the credentials passed
+// through a private option file that is removed afterwards. The file appears only when the dump completed,
+// readable by this account only, in a private folder.
+// The dump waits for a table another workstation holds (a LOCK TABLES, a change of the table) no longer than
+// the program's own statements (ConnectionSettings::lockWaitSeconds), then ends, naming the table: the dump
+// program takes no session settings, so a connection of the program watches the dump's session, which it
+// knows for certain (DumpRelay: the dump reaches the server through the program), and ends that session and
+// no other. Stopped through `idle`, the dump's session is ended on the server at once.
+DumpResult DumpDatabase(const db::ConnectionSettings& connection, const QString& targetFile, const DumpIdle& idle = {});
 
 // The text of an option file ([client] group) for the connection: values quoted and escaped.
 QString ClientOptionFile(const db::ConnectionSettings& connection);

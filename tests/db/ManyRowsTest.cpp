@@ -247,6 +247,26 @@ TEST_F(ManyRowsValues, InsertedRowsTakeConsecutiveKeys) {
               "0=1/5,1=2/5,2=3/5,3=4/5,4=5/5,5=1/3,6=2/3,7=3/3");
 }
 
+// Rows written by key lock only themselves, whatever the table's size: on a table of a couple of dozen rows,
+// which the server would rather scan whole (locking every row), another connection writes the other rows at
+// once while the transaction is still open.
+TEST_F(ManyRowsValues, OnlyTheRowsWrittenAreLocked) {
+    db().exec("create table chamada (id int primary key, numero int, turma int, key (turma)) engine = InnoDB");
+    for (int id = 1; id <= 20; ++id) db().exec("insert into chamada values (:id, 0, :t)", {{"id", id}, {"t", id % 4}});
+    db().exec("analyze table chamada");
+    db::Database other(QStringLiteral("outra_mesa"));
+    ASSERT_TRUE(other.open(db().settings()));
+    other.setLockWait(1);
+    db::Transaction tx(db());
+    QList<db::KeyedValues> rows;
+    for (const int id : {4, 8, 12, 16, 17, 18}) rows << db::KeyedValues{id, {{"numero", id}}};
+    EXPECT_EQ(db::UpdateRowsFromJson(db(), "chamada", "id", rows), 6);
+    for (const int id : {1, 2, 7, 11, 13, 20}) {
+        SCOPED_TRACE(id);
+        EXPECT_NO_THROW(other.exec("update chamada set numero = 9 where id = :id", {{"id", id}}));
+    }
+}
+
 namespace {
 
 // A server whose packet is 1 MiB (an older school's, or a small cloud's), of its own: no other test

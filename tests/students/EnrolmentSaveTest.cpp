@@ -4,7 +4,9 @@
 #include "support/TestDatabase.h"
 
 #include <latch>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 using namespace tessaly;
 using namespace tessaly::students;
@@ -356,6 +358,89 @@ TEST_F(EnrolmentSaveTest, TwoWorkstationsRacing) {
         EXPECT_TRUE((orders[0] > 0) != (orders[1] > 0));
         EXPECT_EQ(count("contasreceber", "codmatricula = :m", {{"m", row}}), 1);
         EXPECT_EQ(count("pedido", "codcli = :c", {{"c", aluno}}), 1);
+    }
+}
+
+// A school's first days: two, three and four desks enrol at once, each into a class of its own, while the
+// table holds no enrolment yet or a couple of dozen (the server's statistics saying so), in the regular
+// period and after it. Each save locks only its own class's rows, whatever the server reads the table by:
+// every save lands, and each class ends numbered 1..n, by name in the regular period (each new student's
+// name comes first, so every save renumbers the whole class), in the order of the saves after it.
+TEST_F(EnrolmentSaveTest, FirstEnrolmentsAtSeveralDesksAllLand) {
+    constexpr int kRounds = 20;
+    struct Case {
+        bool late;
+        int desks;
+        int rowsBefore;
+    };
+    QList<Case> cases;
+    for (const bool late : {false, true})
+        for (const int desks : {2, 3, 4})
+            for (const int rowsBefore : {0, 20}) cases << Case{late, desks, rowsBefore};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString("%1 desks, %2 rows before, %3 period")
+                         .arg(c.desks)
+                         .arg(c.rowsBefore)
+                         .arg(c.late ? "after the" : "in the")
+                         .toStdString());
+        setLastDay(c.late ? QDate(2025, 3, 9) : QDate(2025, 3, 10));
+        db().exec("delete from cadmatricula");
+        const int older = addClass("TURMA ANTERIOR", 2024);
+        for (int i = 0; i < c.rowsBefore; ++i) addEnrolment(addStudent(), older, 2024);
+        db().exec("analyze table cadmatricula");
+        QList<int> classes;
+        QList<QList<qint64>> students(c.desks);
+        for (int d = 0; d < c.desks; ++d) {
+            classes << addClass(QString("TURMA %1").arg(d), 2025);
+            for (int r = 0; r < kRounds; ++r)
+                students[d] << addStudent(
+                    {{"cliente", QString("ALUNO %1 %2").arg(d).arg(kRounds - r, 2, 10, QChar('0'))}});
+        }
+
+        std::latch start(c.desks);
+        QStringList refused;
+        std::mutex refusedLock;
+        const auto refuse = [&](const QString& what) {
+            const std::lock_guard<std::mutex> lock(refusedLock);
+            refused << what;
+        };
+        const auto desk = [&](int d) {
+            db::Database connection(QStringLiteral("mesa%1").arg(d));
+            const bool open = connection.open(test::TestServer(shared().name()));
+            start.arrive_and_wait();
+            if (!open) return refuse(QString("desk %1 did not connect").arg(d));
+            for (int r = 0; r < kRounds; ++r) {
+                try {
+                    // Novo makes the row, Salvar fills it.
+                    const int m = connection
+                                      .exec(
+                                          "insert into cadmatricula (dtmatricula, status, contasrecebergerado, "
+                                          "periodoletivo, numparcelasmensalidade) "
+                                          "values ('2025-03-10', 'Cursando', 'N', 2025, 12)")
+                                      .lastInsertId()
+                                      .toInt();
+                    SaveEnrolment(connection, request(m, students.at(d).at(r), classes.at(d)));
+                } catch (const db::DbError& e) {
+                    refuse(QString("desk %1 round %2: %3").arg(d).arg(r).arg(e.message()));
+                }
+            }
+        };
+        std::vector<std::thread> threads;
+        for (int d = 0; d < c.desks; ++d) threads.emplace_back(desk, d);
+        for (std::thread& t : threads) t.join();
+
+        EXPECT_TRUE(refused.isEmpty()) << refused.join("\n").toStdString();
+        QList<int> oneToN;
+        for (int n = 1; n <= kRounds; ++n) oneToN << n;
+        for (int d = 0; d < c.desks; ++d) {
+            QList<int> numbers;
+            for (const db::Row& r : db().rows("select x.numchamada from cadmatricula x join cadcliente c on "
+                                              "c.codcli = x.codcli where x.codturma = :t order by " +
+                                                  QString(c.late ? "x.codmatricula" : "c.cliente"),
+                                              {{"t", classes.at(d)}}))
+                numbers << r.value("numchamada").toInt();
+            EXPECT_EQ(numbers, oneToN) << "class " << d;
+        }
     }
 }
 

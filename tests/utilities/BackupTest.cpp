@@ -8,6 +8,7 @@
 #include "shell/TfrmBackup.h"
 #include "shell/UtilitiesBackup.h"
 #include "students/lists/ListWindowHelpers.h"
+#include "support/WindowSystemInput.h"
 #include "support/Workstation.h"
 #include "ui/ActionRegistry.h"
 
@@ -18,6 +19,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryFile>
 #include <QTest>
@@ -342,6 +344,207 @@ TEST_F(Backup, ADumpWaitsForAHeldTableNoLongerThanTheProgramAndNamesIt) {
               "de trabalho, e a cópia não espera por ela mais que 1 segundo. Tente novamente quando a outra estação "
               "terminar o que está fazendo.");
     EXPECT_TRUE(QDir(w.lastFolder()).entryList({"*.sql", "*.part"}, QDir::Files).isEmpty());
+}
+
+namespace {
+
+// A read of cadbanco's rows as the dump makes it, as an administrator could type it too; and every such read.
+const QString kDumpRead = "SELECT /*!40001 SQL_NO_CACHE */ * FROM `cadbanco`";
+const QString kDumpReads = "SELECT /*!40001 SQL\\_NO\\_CACHE */ % FROM `cadbanco`";
+
+// How another workstation holds cadbanco from the dump: the table locked for writing, or a change of the table
+// queued behind a long read of it (every new read then queues behind the change).
+enum class Hold { LockTables, ChangeBehindARead };
+
+// Another workstation holding cadbanco until `letGo`, for a minute at most.
+class TableHeld {
+public:
+    TableHeld(Hold how, const QString& database, const std::atomic<bool>& letGo) {
+        const auto until = [&letGo] {
+            QElapsedTimer holding;
+            holding.start();
+            while (!letGo && holding.elapsed() < 60000) QThread::msleep(10);
+        };
+        holder_ = std::make_unique<test::Workstation>("trava", database, [this, how, until](db::Database& d) {
+            d.exec(how == Hold::LockTables ? "lock tables cadbanco write" : "start transaction");
+            if (how == Hold::ChangeBehindARead) d.exec("select count(*) from cadbanco");
+            held_ = true;
+            until();
+            d.exec(how == Hold::LockTables ? "unlock tables" : "commit");
+        });
+        holder_->start();
+        while (!held_ && !holder_->finished(0)) QThread::msleep(5);
+        if (how != Hold::ChangeBehindARead) return;
+        change_ = std::make_unique<test::Workstation>("alteracao", database, [](db::Database& d) {
+            d.setLockWait(30);
+            d.exec("alter table cadbanco force");
+        });
+        change_->start();
+    }
+    bool stillHeld() { return !holder_->finished(0); }
+    // Both ended, once let go.
+    bool ended() { return holder_->finished(30000) && (!change_ || change_->finished(30000)); }
+
+private:
+    std::atomic<bool> held_ = false;
+    std::unique_ptr<test::Workstation> holder_, change_;
+};
+
+// The statements like `pattern` (SQL LIKE) the database's sessions run now.
+int Running(db::Database& db, const QString& pattern) {
+    return db
+        .scalar("select count(*) from information_schema.PROCESSLIST where DB = database() and INFO like :p",
+                {{"p", pattern}})
+        .toInt();
+}
+
+// Waits until `count` sessions run statements like `pattern` (waiting for the table held); false after 10 s.
+bool WaitForRunning(db::Database& db, const QString& pattern, int count) {
+    QElapsedTimer waited;
+    waited.start();
+    while (Running(db, pattern) < count)
+        if (waited.elapsed() > 10000) return false;
+    return true;
+}
+
+}  // namespace
+
+// An administrator at another desk, on the same account, reads the held table as the dump does, and waits for
+// it too, his session opened after the program's own and before the dump's, or after the dump's. Whatever holds
+// the table, the backup ends its own dump alone, within the program's wait (1 s at a read timeout of 3 s),
+// naming the table; the administrator's statement waits on, and runs once the table is let go.
+TEST_F(Backup, OnlyItsOwnDumpIsEndedAndAlwaysWithinTheWait) {
+    // The dump program connects only once the test lets it.
+    const QString go = scratch() + "/pode_conectar";
+    const QString program = writeFile("mariadb-dump-espera", "#!/bin/sh\nwhile [ ! -e '" + go.toUtf8() +
+                                                                 "' ]; do sleep 0.02; done\nexec '" +
+                                                                 shell::DumpProgram().toUtf8() + "' \"$@\"\n");
+    QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    Settings::setValue("programas/mariadb_dump", program);
+    db::ConnectionSettings s = test::TestServer(databaseName());
+    s.host = "localhost";
+    s.readTimeoutSeconds = 3;
+    ASSERT_EQ(s.lockWaitSeconds(), 1);
+    const QString named = QString::fromUtf8(
+        "A tabela cadbanco está em uso em outra estação de trabalho, e a cópia não espera por ela mais que 1 "
+        "segundo. Tente novamente quando a outra estação terminar o que está fazendo.");
+
+    // The administrator's session opens after the program's own and before the dump's, or after the dump's;
+    // or the program's own is lost and made again after the dump's opened.
+    enum class Order { AdministratorFirst, DumpFirst, DumpBeforeTheWatch };
+    for (const Hold how : {Hold::LockTables, Hold::ChangeBehindARead}) {
+        for (const Order order : {Order::AdministratorFirst, Order::DumpFirst, Order::DumpBeforeTheWatch}) {
+            SCOPED_TRACE(std::string(how == Hold::LockTables ? "lock tables" : "a change behind a read") +
+                         (order == Order::AdministratorFirst ? ", the administrator first"
+                          : order == Order::DumpFirst        ? ", the dump first"
+                                                             : ", the dump before the program's own session"));
+            QFile::remove(go);
+            std::atomic<bool> letGo = false;
+            TableHeld held(how, databaseName(), letGo);
+            if (how == Hold::ChangeBehindARead) ASSERT_TRUE(WaitForRunning(db(), "alter table cadbanco force", 1));
+            // Every session opened from here on is the backup's or the administrator's.
+            const qint64 before = db().scalar("select max(ID) from information_schema.PROCESSLIST").toLongLong();
+            std::unique_ptr<test::Workstation> admin;
+            const auto startAdmin = [&] {
+                admin = std::make_unique<test::Workstation>("administrador", databaseName(), [](db::Database& d) {
+                    d.setLockWait(20);
+                    d.exec(kDumpRead);
+                });
+                admin->start();
+            };
+            bool adminWaited = false, watchLost = order != Order::DumpBeforeTheWatch;
+            const shell::DumpResult r =
+                shell::DumpDatabase(s, scratch() + "/dump/escola.sql", [&](const shell::DumpState& state) {
+                    if (QFileInfo::exists(go)) {
+                        if (order != Order::AdministratorFirst && state.waiting && !admin) {
+                            startAdmin();
+                            adminWaited = WaitForRunning(db(), kDumpReads, 2);
+                        }
+                        return false;
+                    }
+                    if (order == Order::AdministratorFirst) {
+                        startAdmin();
+                        adminWaited = WaitForRunning(db(), kDumpReads, 1);
+                    }
+                    const QString newer = "select min(ID) from information_schema.PROCESSLIST where ID > :n";
+                    const qint64 watch = db().scalar(newer, {{"n", before}}).toLongLong();
+                    if (order == Order::DumpBeforeTheWatch && watch > 0) {
+                        db().exec("kill connection " + QString::number(watch));
+                        watchLost = test::WaitForConnectionEnd(db(), watch);
+                    }
+                    QFile(go).open(QIODevice::WriteOnly);
+                    // The dump's session opens before the program's own is made again.
+                    if (order == Order::DumpBeforeTheWatch) {
+                        QElapsedTimer waited;
+                        waited.start();
+                        while (db().scalar(newer, {{"n", watch}}).isNull() && waited.elapsed() < 10000)
+                            QThread::msleep(5);
+                    }
+                    return false;
+                });
+            const bool stillHeld = held.stillHeld();
+            const int reading = Running(db(), kDumpReads);
+            letGo = true;
+            ASSERT_TRUE(held.ended());
+            ASSERT_TRUE(admin && admin->finished(30000));
+
+            EXPECT_TRUE(adminWaited);
+            EXPECT_TRUE(watchLost);
+            EXPECT_TRUE(stillHeld) << "the dump waited until the table was let go";
+            EXPECT_EQ(reading, 1) << "only the administrator's statement waits on";
+            EXPECT_TRUE(admin->error().isEmpty()) << admin->error().toStdString();
+            EXPECT_FALSE(r.ok);
+            EXPECT_EQ(r.error.toStdString(), named.toStdString());
+            EXPECT_FALSE(QFileInfo::exists(scratch() + "/dump/escola.sql"));
+        }
+    }
+}
+
+// While the dump waits for a table another workstation holds, the progress box says which and for how long,
+// and its stop (Esc, its button) ends the dump at once, long before the program's wait: the dump's session is
+// gone from the server, nothing of it is kept, and the backup says it was stopped.
+TEST_F(Backup, TheDumpIsStoppedFromTheProgressBoxWhileItWaits) {
+    for (const bool byButton : {false, true}) {
+        SCOPED_TRACE(byButton ? "its button" : "Esc");
+        std::atomic<bool> letGo = false;
+        TableHeld held(Hold::LockTables, databaseName(), letGo);
+        Clock::setFixed(QDateTime(QDate(2012, 3, 5), QTime(14, 7, byButton ? 10 : 9)));
+        dialogs.clear();
+        dialogs.answerYes();  // "Não existe o diretório deseja criar?"
+        shell::TfrmBackup w(localhost(), nullptr);
+        ASSERT_GT(localhost().settings().lockWaitSeconds(), 1);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        QString shown;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, &w, [&] {
+            auto* progress = w.findChild<QProgressDialog*>("frmBackupProgresso");
+            if (!progress || !progress->isVisible() || !progress->labelText().contains("cadbanco")) return;
+            shown = progress->labelText();
+            look.stop();
+            if (byButton)
+                test::QueueClick(progress->findChild<QPushButton*>());
+            else
+                test::QueueKey(progress, Qt::Key_Escape);
+        });
+        look.start(20);
+        QTest::mouseClick(w.findChild<QPushButton*>("Button2"), Qt::LeftButton);
+        const bool stillHeld = held.stillHeld();
+        const int reading = Running(db(), kDumpReads);
+        letGo = true;
+        ASSERT_TRUE(held.ended());
+
+        EXPECT_TRUE(
+            shown.startsWith(QString::fromUtf8("Aguardando a tabela cadbanco, em uso em outra estação de trabalho (")))
+            << shown.toStdString();
+        EXPECT_TRUE(stillHeld);
+        EXPECT_EQ(reading, 0) << "the dump's session waits on";
+        EXPECT_EQ(dialogs.last().kind, ui::DialogKind::Warning);
+        EXPECT_EQ(dialogs.last().text.toStdString(),
+                  "Backup interrompido: a cópia do banco de dados foi parada, e nada dela foi gravado.");
+        EXPECT_TRUE(QDir(w.lastFolder()).entryList({"*.sql", "*.part"}, QDir::Files).isEmpty());
+    }
 }
 
 TEST_F(Backup, ThePrivateServerKeepsItsPasswordToItsOwner) {

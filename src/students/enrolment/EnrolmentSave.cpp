@@ -135,12 +135,12 @@ bool HasDuplicateEnrolment(db::Database& db, qint64 codcli, int periodoletivo, i
 void RenumberClassByName(db::Database& db, int codturma, int periodoletivo) {
     // One number per student of the class and year whatever the status, by name; a student with two
     // enrolments in the class gets the same number on both. Students no longer registered keep theirs.
-    // The rows are read without a lock: a lock on a classmate's student row, taken after the class, would
-    // come against the order every writer follows (the student before the class), and two saves into one
-    // class, each holding its own student, would wait for each other's. The read is the transaction's
-    // first without a lock (every read before it locks), so it sees the rows as they are now, after the
-    // class's lock: no other save into the class comes between. Only the numbers that change are written,
-    // by key.
+    // The rows are read without a lock: the caller holds the class's lock and has read nothing without a lock
+    // before taking it, so the read sees the class as it is now and no other save into it can come between.
+    // A lock on a classmate's student row, taken after the class, would come against the order every writer
+    // follows (the student before the class), and a locking read by the class's index would lock more than
+    // the class (a range of that index; on a small table, every row). Only the numbers that change are
+    // written, each row reached by its key alone.
     QList<db::KeyedValues> changed;
     for (const db::Row& r : db.rows(
              QStringLiteral("select x.codmatricula, x.numchamada, dense_rank() over (order by c.cliente, c.codcli) as k "
@@ -159,9 +159,10 @@ void RenumberClassByName(db::Database& db, int codturma, int periodoletivo) {
 
 int AppendToRollCall(db::Database& db, int codmatricula, int codturma, int periodoletivo) {
     // After the highest number of the others, whatever their status: a number is never given twice,
-    // even when a transferred student still holds one.
+    // even when a transferred student still holds one. Read without a lock, as RenumberClassByName reads:
+    // the caller holds the class's lock.
     const int next = db.scalar(QStringLiteral("select coalesce(max(numchamada), 0) + 1 from cadmatricula "
-                                              "where codturma = :turma and periodoletivo = :ano and codmatricula <> :m for update"),
+                                              "where codturma = :turma and periodoletivo = :ano and codmatricula <> :m"),
                                {{"turma", codturma}, {"ano", periodoletivo}, {"m", codmatricula}})
                          .toInt();
     db.exec(QStringLiteral("update cadmatricula set numchamada = :n where codmatricula = :m"),
@@ -222,46 +223,51 @@ EnrolmentSaveResult SaveEnrolment(db::Database& db, const EnrolmentSaveRequest& 
     });
 }
 
-
-
 EnrolmentSaveResult WriteEnrolmentSave(db::Database& db, const EnrolmentSaveRequest& request) {
     const EnrolmentValues& e = request.enrolment;
     EnrolmentSaveResult result;
-    // One locking read takes the class row and the student row: saves into a class, and saves of a
-    // student, wait for each other here. The parameters come with it, unlocked.
-    // (The class's column is selected so that the server cannot leave the joined row out.)
-    // Under the same lock it reads, as a locking read of the rows as they are now (not as the
-    // transaction first saw them), another enrolment of the student in the same year and class: a
-    // duplicate, and nothing is written.
-    // The same read locks the enrolment row and gives it as it is stored now (its columns "e_..."): what
-    // the save derives from it comes from there.
-    const auto student = db.first(
-        QStringLiteral("select c.codcli, c.bolsista, t.codturmas, d.codmatricula as duplicate, "
-                       "(select dataultmatricula from cadparametos limit 1) as dataultmatricula, "
-                       "(select contamatricula from cadparametos limit 1) as contamatricula, "
-                       "e.codmatricula as e_codmatricula, e.vlmensalidade as e_vlmensalidade, "
-                       "e.numparcelasmensalidade as e_numparcelasmensalidade, e.vlmatricula as e_vlmatricula, "
-                       "e.dtvencmatricula as e_dtvencmatricula, e.Colegio as e_Colegio "
-                       "from cadcliente c left join cadturmas t on t.codturmas = :t "
-                       "left join cadmatricula e on e.codmatricula = :m "
-                       "left join cadmatricula d on d.codcli = c.codcli and d.periodoletivo = :a and d.codturma = :t "
-                       "and d.codmatricula <> :m "
-                       "where c.codcli = :c limit 1 for update"),
-        {{"c", e.codcli}, {"t", e.codturma}, {"a", e.periodoletivo}, {"m", e.codmatricula}});
+    // One locking read takes the student row, the class row and the enrolment row, each by its key: saves of
+    // a student, and saves into a class, wait for each other here. No other row is locked: a locking read
+    // by another index would lock a range of that index (the next class's first row, the gap where the rows
+    // "Novo" makes go), and on a table of a few dozen rows the server reads such a range by scanning the
+    // whole table, locking every enrolment of the school, so that desks enrolling into different classes
+    // would deadlock. The enrolment row comes as it is stored now (its columns "e_..."): what the save
+    // derives from it comes from there. (The class's column is selected so that the server cannot leave the
+    // joined row out.)
+    const auto student =
+        db.first(QStringLiteral("select c.codcli, c.bolsista, t.codturmas, "
+                                "e.codmatricula as e_codmatricula, e.vlmensalidade as e_vlmensalidade, "
+                                "e.numparcelasmensalidade as e_numparcelasmensalidade, e.vlmatricula as e_vlmatricula, "
+                                "e.dtvencmatricula as e_dtvencmatricula, e.Colegio as e_Colegio "
+                                "from cadcliente c left join cadturmas t on t.codturmas = :t "
+                                "left join cadmatricula e on e.codmatricula = :m "
+                                "where c.codcli = :c limit 1 for update"),
+                 {{"c", e.codcli}, {"t", e.codturma}, {"m", e.codmatricula}});
     if (!student) throw db::DbError(QStringLiteral("O aluno %1 não está cadastrado.").arg(e.codcli), {}, {});
-    if (!student->value(QStringLiteral("duplicate")).isNull()) {
+    // The transaction's first plain read, once those locks are held: it sees every save of the student and
+    // every save into the class that ended before, and none can come until the commit. So the other rows of
+    // the student and of the class are read without locks, here and by the roll call's steps: another
+    // enrolment of the student in the same year and class is a duplicate, and nothing is written. The
+    // parameters come with it.
+    const db::Row now =
+        db.first(QStringLiteral(
+                     "select (select d.codmatricula from cadmatricula d where d.codcli = :c and d.periodoletivo = :a "
+                     "and d.codturma = :t and d.codmatricula <> :m limit 1) as duplicate, "
+                     "(select dataultmatricula from cadparametos limit 1) as dataultmatricula, "
+                     "(select contamatricula from cadparametos limit 1) as contamatricula"),
+                 {{"c", e.codcli}, {"t", e.codturma}, {"a", e.periodoletivo}, {"m", e.codmatricula}})
+            .value_or(db::Row());
+    if (!now.value(QStringLiteral("duplicate")).isNull()) {
         result.duplicate = true;
         return result;
     }
     if (student->value(QStringLiteral("e_codmatricula")).isNull())
         throw db::DbError(QStringLiteral("A matrícula %1 foi excluída por outro usuário.").arg(e.codmatricula), {}, {});
-    // Every later read of the save that others may change is a locking read: the transaction's view
-    // may be older than the locks.
     const StoredEnrolment row = writeEnrolmentRow(db, e, *student);
     WriteStudentChanges(db, e.codcli, request.studentChanges);
     if (request.photo) StudentPhoto::store(db, e.codcli, *request.photo);
 
-    result.late = IsLateEnrolment(request.today, student->value(QStringLiteral("dataultmatricula")).toDate());
+    result.late = IsLateEnrolment(request.today, now.value(QStringLiteral("dataultmatricula")).toDate());
     if (result.late) {
         result.numchamada = AppendToRollCall(db, e.codmatricula, e.codturma, e.periodoletivo);
         result.codpagador = UpsertEnrolmentPayer(db, e.codcli, request.payer, request.today);
@@ -283,7 +289,7 @@ EnrolmentSaveResult WriteEnrolmentSave(db::Database& db, const EnrolmentSaveRequ
             fee.fee = row.vlmatricula;
             fee.billedOn = request.today;
             fee.due = row.dtvencmatricula;
-            const QVariant account = student->value(QStringLiteral("contamatricula"));
+            const QVariant account = now.value(QStringLiteral("contamatricula"));
             if (!account.isNull() && account.isValid()) fee.codconta = account.toInt();
             fee.colegio = row.Colegio.isEmpty() ? QStringLiteral("S") : row.Colegio;
             fee.codusur = request.userCode;

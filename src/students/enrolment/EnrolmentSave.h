@@ -118,7 +118,9 @@ EnrolmentSaveResult SaveEnrolment(db::Database& db, const EnrolmentSaveRequest& 
 // The same inside the caller's transaction (which the caller rolls back on a duplicate).
 EnrolmentSaveResult WriteEnrolmentSave(db::Database& db, const EnrolmentSaveRequest& request);
 
-// The roll-call steps, also usable inside another transaction (the caller holds the class lock).
+// The roll-call steps, also usable inside another transaction. The caller holds the class's lock (its row
+// in cadturmas, locked by key) and has read nothing without a lock before taking it: the steps read the
+// class's rows without locks and write each changed row by its key, locking nothing of other classes.
 void RenumberClassByName(db::Database& db, int codturma, int periodoletivo);
 int AppendToRollCall(db::Database& db, int codmatricula, int codturma, int periodoletivo);
 int UpsertEnrolmentPayer(db::Database& db, qint64 codcli, const PayerValues& payer, const QDate& today);
