@@ -1,9 +1,9 @@
 // The pushes of a school to the parents' cloud database, which sits across the internet: under
 // scripts/bench the cloud is reached through the cloud's delay proxies (50 and 150 ms each way by
-// default, TESSALY_BENCH_CLOUD_DELAYS_MS; the delay is each benchmark's argument before the packet), and each push is
-// timed as the user waits for it, run as the window runs it (on the cloud's own thread, its bar shown
-// ten times a second), the cloud connection's opening included; each with the cloud server's own packet
-// (16 MiB) and with 1 MiB (`packet_kb`, the last argument).
+// default, TESSALY_BENCH_CLOUD_DELAYS_MS; the delay is each benchmark's argument before the packet), and
+// each push is timed as the user waits for it, run as the window runs it (on the cloud's own thread, its
+// bar shown ten times a second), the cloud connection's opening included; each with the cloud server's
+// own packet (16 MiB) and with 1 MiB (`packet_kb`, the last argument).
 //   BM_CloudGradesPush/students:<n>   the grades push of "Gerar" (PushCloudGrades) for a school of
 //       20,000 or 40,000 students with 12 disciplines each (240,000 or 480,000 rows), replacing the
 //       school's previous snapshot beside another school's rows.

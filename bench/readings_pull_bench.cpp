@@ -2,9 +2,10 @@
 // (PullAnnouncementReadings), 20,000 and 40,000 readings (the readings of a school of that many
 // students), each size in a school database and a cloud database of its own. The school is reached
 // through the school network's delay proxy (a 2 ms round trip), the cloud, under scripts/bench, through
-// the cloud's delay proxies (50 and 150 ms each way by default: the delay is the argument before the packet), its
-// connection opened inside the time measured, the pull run as the window runs it (on the cloud's own
-// thread, the school's statements on this one). Before every pull the school's announcements are unread
+// the cloud's delay proxies (50 and 150 ms each way by default: the delay is the argument before the
+// packet), its connection opened inside the time measured, the pull run as the window runs it (on the
+// cloud's own thread, the school's statements on a connection and a thread of their own). Before every
+// pull the school's announcements are unread
 // again and the cloud holds other readings (another day, time and device), so each pull writes every
 // row. Each runs with the cloud server's own packet (16 MiB) and with 1 MiB (`packet_kb`). Against it,
 // right after it in every iteration (`ratio`), the same work the shortest way, in parts of its own

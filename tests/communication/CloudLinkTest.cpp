@@ -36,20 +36,22 @@ protected:
 
 }  // namespace
 
-// The same school pushed to a cloud beside it and across links of 50 and 150 ms each way, the cloud
-// taking a quarter of a millisecond for each of the school's earlier rows it deletes (twelve seconds of
-// its own: a dozen statements of about a second, each well apart from what the link's round trip would
-// add to it): the same rows in the same statements, give or take two, whatever the delay.
+// The same school pushed to a cloud beside it and across links of 50, 150 and 300 ms each way, the cloud
+// taking a fifth of a millisecond for each of the school's earlier rows it deletes (six seconds of its
+// own: half a dozen statements of about a second, to which the link's round trip would add a third or
+// more): the same rows in the same statements, give or take two, whatever the delay.
 TEST_F(CloudLink, TheStatementsFollowTheCloudNotTheLinksDelay) {
-    constexpr int kRows = 4000 * test::kDisciplines;
-    test::BuildSchool(db(), 4000);
+    constexpr int kRows = 2500 * test::kDisciplines;
+    test::BuildSchool(db(), 2500);
     {
         communication::CloudGradeSource earlier(db(), 2025);
         ASSERT_EQ(communication::PushCloudGrades(cloud.db(), earlier).rows, kRows);
     }
-    cloud.db().exec("create trigger lenta before delete on notas for each row set @espera = sleep(0.00025)");
+    // Every twentieth row 4 ms: few waits, each long beside what a wait costs the server itself.
+    cloud.db().exec("create trigger lenta before delete on notas for each row"
+                    " if old.id mod 20 = 0 then set @espera = sleep(0.004); end if");
     qint64 beside = -1;
-    for (const int delay : {0, 50, 150}) {
+    for (const int delay : {0, 50, 150, 300}) {
         SCOPED_TRACE(delay);
         test::DelayedCloud link(cloud, delay);
         db::Database there(QStringLiteral("nuvem_distante"));

@@ -62,18 +62,20 @@ protected:
 
 }  // namespace
 
-// 12,000 readings, the cloud taking a third of a millisecond for each reading it marks taken (four
-// seconds of its own in all), pulled from a cloud beside the school, across links of 50 and 150 ms each
-// way, and into a school whose server is busy (another writer at work, and each of its rows written
+// 8,000 readings, the cloud taking a third of a millisecond for each reading it marks taken (nearly three
+// seconds of its own in all), pulled from a cloud beside the school, across links of 50, 150 and 300 ms
+// each way, and into a school whose server is busy (another writer at work, and each of its rows written
 // taking a third of a millisecond too): the same statements on the cloud's connection, give or take a
 // few, and every reading taken.
 TEST_F(ReadingsPull, TheStatementsFollowTheCloudNotTheLinkNorTheSchool) {
-    constexpr int kReadings = 12000;
-    cloud.db().exec("create trigger lenta before update on cadcomunicado for each row set @espera = sleep(0.0003)");
+    constexpr int kReadings = 8000;
+    // Every tenth row 3 ms: few waits, each long beside what a wait costs the server itself.
+    cloud.db().exec("create trigger lenta before update on cadcomunicado for each row"
+                    " if old.codcomunicado mod 10 = 0 then set @espera = sleep(0.003); end if");
     const struct {
         int delay;
         bool busySchool;
-    } cases[] = {{0, false}, {50, false}, {150, false}, {0, true}};
+    } cases[] = {{0, false}, {50, false}, {150, false}, {300, false}, {0, true}};
     qint64 beside = -1;
     for (const auto& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 ms, school %2").arg(c.delay).arg(c.busySchool ? "busy" : "quiet").toStdString());
@@ -82,7 +84,7 @@ TEST_F(ReadingsPull, TheStatementsFollowTheCloudNotTheLinkNorTheSchool) {
         auto stop = std::make_shared<std::atomic<bool>>(false);
         if (c.busySchool) {
             db().exec("create trigger escola_lenta before update on cadcomunicado for each row"
-                      " set @espera = sleep(0.0003)");
+                      " if old.CodComunicado mod 10 = 0 then set @espera = sleep(0.006); end if");
             // Another writer: a table of its own filled and emptied again and again.
             other = std::make_unique<test::Workstation>("outro_escritor", shared().name(), [stop](db::Database& d) {
                 d.exec("create temporary table carga (n int primary key, texto varchar(200))");
@@ -116,14 +118,15 @@ TEST_F(ReadingsPull, TheStatementsFollowTheCloudNotTheLinkNorTheSchool) {
 }
 
 // "Atualizar" across links of 50 and 150 ms each way, 20,000 readings waiting and the school's server
-// taking a tenth of a millisecond for each row it writes (two seconds for the readings): the bar, read
+// taking a fifth of a millisecond for each row it writes (four seconds for the readings): the bar, read
 // every 50 ms, never stands still for a second while the school writes them.
 TEST_F(ReadingsPull, TheBarMovesEverySecondWhileTheSchoolWrites) {
     constexpr int kReadings = 20000;
     for (const int delay : {50, 150}) {
         SCOPED_TRACE(delay);
         storeReadings(kReadings);
-        db().exec("create trigger escola_lenta before update on cadcomunicado for each row set @espera = sleep(0.0001)");
+        db().exec("create trigger escola_lenta before update on cadcomunicado for each row"
+                  " if old.CodComunicado mod 10 = 0 then set @espera = sleep(0.002); end if");
         test::DelayedCloud link(cloud, delay);
         ui::ScriptedDialogs dialogs;
         communication::TfrmEnviarComunicado w;
