@@ -60,26 +60,48 @@ std::vector<int64_t> CloudDelays() {
     return delays;
 }
 
+std::vector<int64_t> CloudPackets() {
+    std::vector<int64_t> packets{16384};
+    if (!qEnvironmentVariableIsEmpty("TESSALY_BENCH_CLOUD_DB")) packets.push_back(1024);
+    return packets;
+}
+
 void RegisterCloudBenchmark(const char* name, void (*run)(benchmark::State&), const std::vector<int64_t>& sizes,
                             const char* sizeName) {
     auto* b = benchmark::RegisterBenchmark(name, run);
     if (sizes.empty()) {
-        b->ArgNames({"delay_ms"});
-        for (const int64_t delay : CloudDelays()) b->Args({delay});
+        b->ArgNames({"delay_ms", "packet_kb"});
+        for (const int64_t delay : CloudDelays())
+            for (const int64_t packet : CloudPackets()) b->Args({delay, packet});
     } else {
-        b->ArgNames({sizeName, "delay_ms"});
+        b->ArgNames({sizeName, "delay_ms", "packet_kb"});
         for (const int64_t size : sizes)
-            for (const int64_t delay : CloudDelays()) b->Args({size, delay});
+            for (const int64_t delay : CloudDelays())
+                for (const int64_t packet : CloudPackets()) b->Args({size, delay, packet});
     }
     b->Unit(benchmark::kMillisecond)->Iterations(3);
 }
 
-BenchCloud::BenchCloud(int delayMs)
+BenchCloud::BenchCloud(int delayMs, int packetKb)
     : delayMs_(delayMs), name_("bc_" + QUuid::createUuid().toString(QUuid::Id128).left(12)), db_("cloud_bench") {
     const auto server = CloudServer(name_);
     if (!server) {
         error_ = QStringLiteral("TESSALY_TEST_DB não está definido");
         return;
+    }
+    // The packet of every connection opened from now on (a session takes the server's at connect). Only a
+    // cloud server of its own is changed: the benchmark server's packet is the school's.
+    if (packetKb > 0 && !qEnvironmentVariableIsEmpty("TESSALY_BENCH_CLOUD_DB")) {
+        db::Database admin(QStringLiteral("cloud_bench_packet"));
+        const auto root = CloudServer({});
+        if (!root || !admin.open(*root, &error_)) {
+            if (error_.isEmpty()) error_ = QStringLiteral("servidor da nuvem sem resposta");
+            return;
+        }
+        const qint64 wanted = qint64(packetKb) * 1024;
+        packetBefore_ = admin.scalar(QStringLiteral("select @@global.max_allowed_packet")).toLongLong();
+        if (packetBefore_ == wanted) packetBefore_ = 0;
+        else admin.exec(QStringLiteral("set global max_allowed_packet = %1").arg(wanted));
     }
     error_ = CloudServerExec(QStringLiteral("create database %1 character set utf8mb4").arg(db::Identifier(name_)));
     if (!error_.isEmpty()) return;
@@ -118,6 +140,7 @@ BenchCloud::~BenchCloud() {
     for (const char* key : {"host", "port", "database", "user", "password", "socket"})
         Settings::setValue(QStringLiteral("cloud/") + key, QVariant());
     if (created_) CloudServerExec(QStringLiteral("drop database if exists %1").arg(db::Identifier(name_)));
+    if (packetBefore_ > 0) CloudServerExec(QStringLiteral("set global max_allowed_packet = %1").arg(packetBefore_));
 }
 
 bool BenchCloud::ready(benchmark::State& state) {

@@ -29,15 +29,19 @@ namespace tessaly::bench {
 // The delays each way, in milliseconds, the cloud benchmarks run at: one of each proxy scripts/bench
 // started (TESSALY_BENCH_CLOUD_DELAYS_MS), or none (0) without it.
 std::vector<int64_t> CloudDelays();
-// Registers `run` as `name` once for each of CloudDelays(), with each of `sizes` (none: no size) and the
-// delay last among its arguments ("delay_ms").
+// The cloud server's packets (max_allowed_packet, in KiB) the cloud benchmarks run with: the server's own
+// (16 MiB) and, when the cloud has a server of its own (scripts/bench), 1 MiB as well, as many clouds keep.
+std::vector<int64_t> CloudPackets();
+// Registers `run` as `name` once for each of CloudDelays() and CloudPackets(), with each of `sizes` (none:
+// no size), then the delay ("delay_ms") and the packet ("packet_kb") last among its arguments.
 void RegisterCloudBenchmark(const char* name, void (*run)(benchmark::State&), const std::vector<int64_t>& sizes,
                             const char* sizeName);
 
 class BenchCloud {
 public:
-    // Reached through the proxy of `delayMs` each way (CloudDelays()).
-    explicit BenchCloud(int delayMs);
+    // Reached through the proxy of `delayMs` each way (CloudDelays()), the server's packet `packetKb` KiB
+    // (CloudPackets(); its own with 0) while it lives.
+    explicit BenchCloud(int delayMs, int packetKb = 0);
     ~BenchCloud();
     BenchCloud(const BenchCloud&) = delete;
     BenchCloud& operator=(const BenchCloud&) = delete;
@@ -54,6 +58,7 @@ public:
 
 private:
     int delayMs_ = 0;
+    qint64 packetBefore_ = 0;  // the server's packet before this one set its own
     QString name_;
     QString error_;
     bool created_ = false;

@@ -1,8 +1,9 @@
 // The pushes of a school to the parents' cloud database, which sits across the internet: under
 // scripts/bench the cloud is reached through the cloud's delay proxies (50 and 150 ms each way by
-// default, TESSALY_BENCH_CLOUD_DELAYS_MS; the delay is each benchmark's last argument), and each push is
-// timed as the user waits for it, run as the window runs it (on the cloud's own thread, its bar shown
-// ten times a second), the cloud connection's opening included.
+// default, TESSALY_BENCH_CLOUD_DELAYS_MS; the delay is each benchmark's argument before the packet), and
+// each push is timed as the user waits for it, run as the window runs it (on the cloud's own thread, its
+// bar shown ten times a second), the cloud connection's opening included; each with the cloud server's
+// own packet (16 MiB) and with 1 MiB (`packet_kb`, the last argument).
 //   BM_CloudGradesPush/students:<n>   the grades push of "Gerar" (PushCloudGrades) for a school of
 //       20,000 or 40,000 students with 12 disciplines each (240,000 or 480,000 rows), replacing the
 //       school's previous snapshot beside another school's rows.
@@ -86,10 +87,10 @@ void DeleteByRanges(db::Database& cloud, const QString& cnpj, qint64 rowsPerRang
 
 // The grades push of a school of `students` at the cloud's `delay`; with `refuseOne`, the cloud refuses
 // one of its rows (the middle student's discipline of place 5).
-void GradesPush(benchmark::State& state, int students, int delay, bool refuseOne) {
+void GradesPush(benchmark::State& state, int students, int delay, int packetKb, bool refuseOne) {
     bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state, QString::number(students));
     if (!shared || !EnsureSchool(state, shared->db(), students)) return;
-    bench::BenchCloud cloud(delay);
+    bench::BenchCloud cloud(delay, packetKb);
     if (!cloud.ready(state)) return;
     // Another school's snapshot of the same size beside ours.
     cloud.db().exec(
@@ -157,16 +158,16 @@ void GradesPush(benchmark::State& state, int students, int delay, bool refuseOne
 }
 
 void BM_CloudGradesPush(benchmark::State& state) {
-    GradesPush(state, int(state.range(0)), int(state.range(1)), false);
+    GradesPush(state, int(state.range(0)), int(state.range(1)), int(state.range(2)), false);
 }
 
-void BM_CloudGradesPushRefusedRow(benchmark::State& state) { GradesPush(state, 20000, int(state.range(0)), true); }
+void BM_CloudGradesPushRefusedRow(benchmark::State& state) { GradesPush(state, 20000, int(state.range(0)), int(state.range(1)), true); }
 
 void BM_CloudAnnouncementsPush(benchmark::State& state) {
     constexpr int kStudents = 20000;
     bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state, QString::number(kStudents));
     if (!shared || !EnsureSchool(state, shared->db(), kStudents)) return;
-    bench::BenchCloud cloud(int(state.range(0)));
+    bench::BenchCloud cloud(int(state.range(0)), int(state.range(1)));
     if (!cloud.ready(state)) return;
     Clock::setFixed(QDateTime(QDate(kYear, 8, 1), QTime(10, 0)));
     ui::ScriptedDialogs dialogs;

@@ -2,13 +2,15 @@
 // (PullAnnouncementReadings), 20,000 and 40,000 readings (the readings of a school of that many
 // students), each size in a school database and a cloud database of its own. The school is reached
 // through the school network's delay proxy (a 2 ms round trip), the cloud, under scripts/bench, through
-// the cloud's delay proxies (50 and 150 ms each way by default: the delay is the last argument), its
-// connection opened inside the time measured, the pull run as the window runs it (on the cloud's own
-// thread, the school's statements on this one). Before every pull the school's announcements are unread
+// the cloud's delay proxies (50 and 150 ms each way by default: the delay is the argument before the
+// packet), its connection opened inside the time measured, the pull run as the window runs it (on the
+// cloud's own thread, the school's statements on a connection and a thread of their own). Before every
+// pull the school's announcements are unread
 // again and the cloud holds other readings (another day, time and device), so each pull writes every
-// row. Against it, right after it in every iteration (`ratio`), the same writes the shortest way, in
-// parts of its own (20,000 readings, the most a part of the pull holds), inside the same two
-// transactions: each part's readings read, one update of the school's rows, one reset in the cloud.
+// row. Each runs with the cloud server's own packet (16 MiB) and with 1 MiB (`packet_kb`). Against it,
+// right after it in every iteration (`ratio`), the same work the shortest way, in parts of its own
+// (20,000 readings, the most a part of the pull holds), inside the same two transactions: each part's
+// readings read, one update of the school's rows, the cloud's guarded reset of those readings.
 // Reported (TimeCloudBesideReference, bench/BenchCloud.h): the round trips on the school's server and on
 // the cloud's connection, the megabytes on the wire each way, the pull's own peak memory above what the
 // process held before it (`pull_peak_mb`), its parts, and the longest time its bar stood still
@@ -50,29 +52,35 @@ void ReadAgain(db::Database& school, db::Database& cloud, int readings, int roun
                {{QStringLiteral("r"), round}});
 }
 
-// The reference: in parts of 20,000 readings, each part's readings read, the school's rows written by one
-// update, the cloud's reset by one, inside a transaction on each side.
+// The reference: in parts of 20,000 readings (the most a part of the pull holds), each part's readings
+// read with what the pull reads of them (the student, to know the reading is this school's), the school's
+// rows written by one update, and the cloud's reset of exactly the readings read, where they still hold
+// what was read (a reading the family's device wrote meanwhile stays for the next pull), in as few
+// statements as the cloud's packet takes; inside a transaction on each side.
 void PullTheShortestWay(db::Database& school, db::Database& cloud) {
     constexpr qint64 limit = 20000;
     db::Transaction cloudTx(cloud);
     db::Transaction schoolTx(school);
     qint64 after = 0;
     for (;;) {
-        QList<db::KeyedValues> rows;
-        for (const db::Row& r : cloud.rows(QStringLiteral("select codcomunicado, dtlido, hrlido, imeilido "
+        QList<db::KeyedValues> rows, held;
+        for (const db::Row& r : cloud.rows(QStringLiteral("select codcomunicado, codcli, dtlido, hrlido, imeilido "
                                                           "from cadcomunicado where dtlido is not null and "
                                                           "alterado = 'S' and codcomunicado > :depois "
                                                           "order by codcomunicado limit :n"),
-                                           {{QStringLiteral("depois"), after}, {QStringLiteral("n"), limit}}))
-            rows << db::KeyedValues(r.value(QStringLiteral("codcomunicado")).toLongLong(),
-                                    {{QStringLiteral("DtLido"), r.value(QStringLiteral("dtlido"))},
-                                     {QStringLiteral("HrLido"), r.value(QStringLiteral("hrlido"))},
-                                     {QStringLiteral("IMEILido"), r.value(QStringLiteral("imeilido"))}});
+                                           {{QStringLiteral("depois"), after}, {QStringLiteral("n"), limit}})) {
+            const qint64 code = r.value(QStringLiteral("codcomunicado")).toLongLong();
+            rows << db::KeyedValues(code, {{QStringLiteral("DtLido"), r.value(QStringLiteral("dtlido")).toDate()},
+                                           {QStringLiteral("HrLido"), r.value(QStringLiteral("hrlido"))},
+                                           {QStringLiteral("IMEILido"), r.value(QStringLiteral("imeilido"))}});
+            held << db::KeyedValues(code, {{QStringLiteral("dtlido"), r.value(QStringLiteral("dtlido"))},
+                                           {QStringLiteral("hrlido"), r.value(QStringLiteral("hrlido"))},
+                                           {QStringLiteral("imeilido"), r.value(QStringLiteral("imeilido"))}});
+        }
         if (rows.isEmpty()) break;
         db::UpdateRowsFromJson(school, QStringLiteral("cadcomunicado"), QStringLiteral("CodComunicado"), rows);
-        cloud.exec(QStringLiteral("update cadcomunicado set alterado = 'N' where alterado = 'S' and "
-                                  "codcomunicado between :de and :ate"),
-                   {{QStringLiteral("de"), rows.constFirst().first}, {QStringLiteral("ate"), rows.constLast().first}});
+        db::UpdateRowsStillHolding(cloud, QStringLiteral("cadcomunicado"), QStringLiteral("codcomunicado"),
+                                   {{QStringLiteral("alterado"), QStringLiteral("N")}}, held);
         after = rows.constLast().first;
         if (rows.size() < limit) break;
     }
@@ -84,7 +92,7 @@ void BM_PullReadings(benchmark::State& state) {
     const int readings = int(state.range(0));
     bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state, QString::number(readings));
     if (!shared) return;
-    bench::BenchCloud cloud(int(state.range(1)));
+    bench::BenchCloud cloud(int(state.range(1)), int(state.range(2)));
     if (!cloud.ready(state)) return;
     EnsureAnnouncements(shared->db(), readings);
     ReadAgain(shared->db(), cloud.db(), readings, 0);

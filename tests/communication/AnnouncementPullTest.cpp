@@ -198,12 +198,11 @@ TEST_F(AnnouncementPull, AReadingWrittenBetweenTheReadAndTheResetIsPulledNextTim
 TEST_F(AnnouncementPull, APullMetByAHeldAnnouncementRunsAgainAndLands) {
     storeReadings();
     test::ClerkWithReadTimeout clerk(db(), shared().name(), 3);
-    const qint64 clerkId = clerk.db().scalar("select connection_id()").toLongLong();
-    // Held until the clerk has begun waiting for it twice (the first wait ended as a conflict): a wait is
-    // the clerk's "for update" running a while, a new one when it has run for less time than at the last
-    // look.
+    // Held until the pull has begun waiting for it twice (the first wait ended as a conflict): a wait is
+    // the pull's "for update" (on the school's connection the pull opens for its writes) running a while,
+    // a new one when it has run for less time than at the last look.
     auto held = std::make_shared<std::atomic<bool>>(false);
-    test::Workstation other("segura_comunicado", shared().name(), [held, clerkId](db::Database& d) {
+    test::Workstation other("segura_comunicado", shared().name(), [held](db::Database& d) {
         d.begin();
         d.rows("select CodComunicado from cadcomunicado where CodComunicado = 11 for update");
         *held = true;
@@ -212,8 +211,8 @@ TEST_F(AnnouncementPull, APullMetByAHeldAnnouncementRunsAgainAndLands) {
         QElapsedTimer clock;
         clock.start();
         while (waits < 2 && clock.elapsed() < 20000) {
-            const auto now = d.first("select time_ms, info from information_schema.processlist where id = :id",
-                                     {{"id", clerkId}});
+            const auto now = d.first("select time_ms, info from information_schema.processlist"
+                                     " where id <> connection_id() and info like '%cadcomunicado%for update%'");
             const bool waiting = now && now->value("info").toString().contains("for update");
             const double ms = waiting ? now->value("time_ms").toDouble() : -1;
             if (waiting && (last < 0 || ms < last)) ++waits;

@@ -36,18 +36,22 @@ protected:
 
 }  // namespace
 
-// The same school pushed to a cloud beside it and across links of 50 and 150 ms each way, the cloud
-// taking a tenth of a millisecond for each row: the same rows in about the same statements, whatever the
-// delay.
+// The same school pushed to a cloud beside it and across links of 50, 150 and 300 ms each way, the cloud
+// taking a fifth of a millisecond for each of the school's earlier rows it deletes (six seconds of its
+// own: half a dozen statements of about a second, to which the link's round trip would add a third or
+// more): the same rows in the same statements, give or take two, whatever the delay.
 TEST_F(CloudLink, TheStatementsFollowTheCloudNotTheLinksDelay) {
-    test::BuildSchool(db(), 2000);
-    cloud.db().exec("create trigger lenta before insert on notas for each row set @espera = sleep(0.0001)");
+    constexpr int kRows = 2500 * test::kDisciplines;
+    test::BuildSchool(db(), 2500);
     {
         communication::CloudGradeSource earlier(db(), 2025);
-        ASSERT_EQ(communication::PushCloudGrades(cloud.db(), earlier).rows, 24000);
+        ASSERT_EQ(communication::PushCloudGrades(cloud.db(), earlier).rows, kRows);
     }
+    // Every twentieth row 4 ms: few waits, each long beside what a wait costs the server itself.
+    cloud.db().exec("create trigger lenta before delete on notas for each row"
+                    " if old.id mod 20 = 0 then set @espera = sleep(0.004); end if");
     qint64 beside = -1;
-    for (const int delay : {0, 50, 150}) {
+    for (const int delay : {0, 50, 150, 300}) {
         SCOPED_TRACE(delay);
         test::DelayedCloud link(cloud, delay);
         db::Database there(QStringLiteral("nuvem_distante"));
@@ -55,13 +59,13 @@ TEST_F(CloudLink, TheStatementsFollowTheCloudNotTheLinksDelay) {
         ASSERT_TRUE(communication::OpenNamedConnection(there, "cloud", &error)) << error.toStdString();
         test::RoundTrips trips(there);
         communication::CloudGradeSource source(db(), 2025);
-        EXPECT_EQ(communication::PushCloudGrades(there, source).rows, 24000);
+        EXPECT_EQ(communication::PushCloudGrades(there, source).rows, kRows);
         const qint64 statements = trips.sinceLast();
         std::cout << "delay " << delay << " ms: " << statements << " statements\n";
         if (beside < 0) beside = statements;
-        EXPECT_LE(std::abs(statements - beside), 3) << statements << " statements at " << delay << " ms, " << beside
+        EXPECT_LE(std::abs(statements - beside), 2) << statements << " statements at " << delay << " ms, " << beside
                                                    << " beside the cloud";
-        EXPECT_EQ(cloud.db().scalar("select count(*) from notas where cnpj = '12345678000190'").toInt(), 24000);
+        EXPECT_EQ(cloud.db().scalar("select count(*) from notas where cnpj = '12345678000190'").toInt(), kRows);
     }
 }
 
