@@ -126,6 +126,10 @@ namespace {
 
 // The pull once, from its first read; the school's side through RunOnCaller.
 int PullOnce(db::Database& local, db::Database& cloud, const std::function<void(int, int)>& progress, WorkBar* bar) {
+    // The user's stop ends the pull before its next statement, the school's and the cloud's: their
+    // transactions undo what it wrote.
+    StopPoint stop(cloud, QStringLiteral("cadcomunicado"), bar);
+    stop.check();
     db::ServerTime time(cloud);
     int limit = kFirstReadings;
     // From below the least code the cloud's integer column holds.
@@ -165,11 +169,14 @@ int PullOnce(db::Database& local, db::Database& cloud, const std::function<void(
         partTook.start();
         int cloudTrips = 0;
         QList<db::KeyedValues> written;
+        stop.check();
         RunOnCaller([&] { written = TakeReadings(local, part); });
         taken += int(written.size());
         if (cloudTx) {
             const qint64 before = cloud.statementCount();
+            stop.check();
             ResetTaken(cloud, written);
+            stop.wrote();
             cloudTrips += int(cloud.statementCount() - before);
         } else {
             alone = written;
@@ -186,6 +193,7 @@ int PullOnce(db::Database& local, db::Database& cloud, const std::function<void(
         limit = int(std::clamp<qint64>(qint64(double(kPartMs) * 1000.0 / usPerReading), limit / 4, kMostReadings));
         limit = std::max(limit, kFirstReadings / 4);
         if (bar) bar->going(limit, (trip * 2 + qint64(usPerReading * limit)) / 1000);
+        stop.check();
         took.start();
         part = ReadingsAfter(cloud, after, limit);
         cloudUs = ElapsedUs(took);
@@ -224,10 +232,14 @@ AnnouncementPushResult PushAnnouncements(db::Database& local, db::Database& clou
     const int total = int(list.size());
     const QString text = QStringLiteral("Enviando os comunicados… %p%");
     if (bar) bar->reached(0, total, text);
+    // The user's stop ends the push before its next statement: the transactions undo what it wrote.
+    StopPoint stop(cloud, QStringLiteral("cadcomunicado"), bar);
     inserter.onSending([&](qint64, qint64 rows, qint64 ms) {
+        stop.check();
         if (bar) bar->going(rows, ms);
     });
     inserter.onSent([&](qint64 handled) {
+        stop.wrote();
         if (progress) progress(int(handled), total);
         if (bar) bar->reached(handled, total, text);
     });

@@ -48,7 +48,8 @@ int AddToSendList(QList<Announcement>& list, const QList<Announcement>& found);
 // statements a part; one part (two cloud statements) for up to 2,000 readings. `progress(done, total)`
 // follows the readings handled, and so does `bar`, given one, with each part as it goes. The school's
 // statements go through RunOnCaller (the cloud's connection may be a CloudThread's). Returns the rows
-// taken.
+// taken. Run on a CloudThread, it ends at its user's stop before its next statement (StopPoint:
+// CloudWorkStopped, the school and the cloud as they were before it).
 int PullAnnouncementReadings(db::Database& local, db::Database& cloud,
                              const std::function<void(int done, int total)>& progress = {}, WorkBar* bar = nullptr);
 
@@ -62,7 +63,8 @@ struct AnnouncementPushResult {
 // leaving out the codes the cloud holds already. A lock on the school's company row is held meanwhile
 // (through RunOnCaller), so two workstations pushing at once never append one code twice.
 // `progress(handled, total)` follows the announcements sent, and so does `bar`, given one, with each
-// statement as it goes.
+// statement as it goes. Run on a CloudThread, it ends at its user's stop before its next statement
+// (StopPoint: CloudWorkStopped, nothing sent).
 AnnouncementPushResult PushAnnouncements(db::Database& local, db::Database& cloud, const QList<Announcement>& list,
                                          const std::function<void(int handled, int total)>& progress = {},
                                          WorkBar* bar = nullptr);
