@@ -67,7 +67,7 @@ Pushed Push(db::Database& school, db::Database& cloud) {
 
 // Fifty rows the cloud refuses among 24,000, spread over the school: every other row stored once, each refused
 // one named; the memory the push adds at its peak that of a clean push of the same school plus a little, and
-// its statements those of the clean push and a few for each refused row.
+// its statements those of the clean push and five or so for each refused row.
 TEST_F(CloudStop, FiftyRefusedRowsCostTheMemoryOfACleanPush) {
     test::BuildSchool(db(), 2000);
     if (!test::ResetPeakMemory()) GTEST_SKIP() << "the system does not let the peak memory be measured again";
@@ -98,7 +98,7 @@ TEST_F(CloudStop, FiftyRefusedRowsCostTheMemoryOfACleanPush) {
                   .toInt(),
               0);
     EXPECT_LE(refused.peakMb, clean.peakMb + 25) << "clean " << clean.peakMb << " MB, refused " << refused.peakMb;
-    EXPECT_LE(refused.statements, clean.statements + 6 * 50);
+    EXPECT_LE(refused.statements, clean.statements + 5 * 50 + 10);
 }
 
 namespace {
@@ -210,4 +210,45 @@ TEST_F(CloudStop, EscEndsAReadingsPullLeavingTheSchoolAndTheCloudAsTheyWere) {
                                                      "foi alterado na escola nem na nuvem."));
     EXPECT_EQ(Checksums(cloud.db(), "cadcomunicado").toStdString(), cloudBefore.toStdString());
     EXPECT_EQ(Checksums(db(), "cadcomunicado").toStdString(), schoolBefore.toStdString());
+}
+
+// A cloud whose notas has no transactions (MyISAM) cannot undo what a push wrote there: Esc once rows are sent
+// is answered on the bar at once, the push goes on to its end, every row stored once, and the user reads why
+// it was not stopped.
+TEST_F(CloudStop, APushOnACloudWithoutTransactionsGoesOnToItsEndAndSaysWhy) {
+    test::BuildSchool(db(), 2000);
+    {
+        communication::CloudGradeSource earlier(db(), 2025);
+        ASSERT_EQ(communication::PushCloudGrades(cloud.db(), earlier).rows, 24000);
+    }
+    cloud.db().exec("alter table notas engine = MyISAM");
+    cloud.db().exec("create trigger lenta before insert on notas for each row set @espera = sleep(0.0002)");
+    Clock::setFixed(QDateTime(QDate(2025, 5, 2), QTime(8, 0)));
+    ui::ScriptedDialogs dialogs;
+    communication::TfrmAtualizaNotas w;
+    w.show();
+    QString shownAfterStop;
+    StopWatch watch(&w, false, [](QProgressBar* bar) {
+        return bar->format().startsWith(QString::fromUtf8("Enviando as notas")) && bar->value() > 24000;
+    });
+    QObject::connect(&watch.look, &QTimer::timeout, &w, [&] {
+        QProgressBar* bar = w.findChild<QProgressBar*>("Gauge1");
+        if (watch.pressed.isValid() && shownAfterStop.isEmpty() && bar->format().startsWith(QString::fromUtf8("Não é")))
+            shownAfterStop = bar->format();
+    });
+    dialogs.answerYes();
+    QTest::mouseClick(w.findChild<QPushButton*>("btnGerar"), Qt::LeftButton);
+    Clock::reset();
+    ASSERT_TRUE(watch.pressed.isValid()) << "the push ended before its rows went";
+    EXPECT_EQ(shownAfterStop.toStdString(),
+              "Não é possível parar: a nuvem não desfaz o que já foi gravado nela. Continuando até o fim… %p%");
+    EXPECT_EQ(dialogs.last().text.toStdString(),
+              "Processo concluído com sucesso.\r\rO envio não pôde ser parado: a tabela de notas da nuvem não tem "
+              "transações e não desfaz o que já foi gravado nela, então ele foi até o fim.");
+    EXPECT_EQ(cloud.db().scalar("select count(*) from notas where cnpj = '12345678000190'").toInt(), 24000);
+    EXPECT_EQ(cloud.db()
+                  .scalar("select count(*) from (select codcli, ordemboletim from notas"
+                          " group by codcli, ordemboletim having count(*) > 1) repetidas")
+                  .toInt(),
+              0);
 }
