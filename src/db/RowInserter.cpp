@@ -364,9 +364,9 @@ struct RowInserter::State {
             halve(from, to);
             return to;
         }
-        // Nothing written: the first row was refused, with the refusal in hand.
+        // Nothing written: the first row was refused, or the statement as a whole; the row alone tells.
         if (*wrote == 0) {
-            tellRefused(from, e);
+            if (!refusedAlone(from)) countTells = false;
             return from + 1;
         }
         // The refused row is the one after the rows written (the server counts no write of a row it
