@@ -9,6 +9,8 @@
 //       school's previous snapshot beside another school's rows.
 //   BM_CloudGradesPushRefusedRow    the same of 20,000 students, one of its rows refused by the cloud (a
 //       trigger): the refused row found, every other row stored.
+//   BM_CloudGradesPushRefusedRows   the same with fifty rows refused, spread over the school: its memory
+//       (`push_peak_mb`) against the clean push's, its round trips growing with the refused rows alone.
 //   BM_CloudAnnouncementsPush       the pull and the push of "Atualizar" (PullAnnouncementReadings, no
 //       reading waiting, then PushAnnouncements) with the pending announcements of 20,000 students listed
 //       by the window ("Todos os Alunos"), the cloud holding none of them.
@@ -85,9 +87,10 @@ void DeleteByRanges(db::Database& cloud, const QString& cnpj, qint64 rowsPerRang
     }
 }
 
-// The grades push of a school of `students` at the cloud's `delay`; with `refuseOne`, the cloud refuses
-// one of its rows (the middle student's discipline of place 5).
-void GradesPush(benchmark::State& state, int students, int delay, int packetKb, bool refuseOne) {
+// The grades push of a school of `students` at the cloud's `delay`; the cloud refuses `refusedRows` of its
+// rows (a trigger): the discipline of place 5 of students spread evenly over the school (one: the middle
+// student's).
+void GradesPush(benchmark::State& state, int students, int delay, int packetKb, int refusedRows) {
     bench::BenchDatabase* shared = bench::SharedDatabaseOrSkip(state, QString::number(students));
     if (!shared || !EnsureSchool(state, shared->db(), students)) return;
     bench::BenchCloud cloud(delay, packetKb);
@@ -99,13 +102,15 @@ void GradesPush(benchmark::State& state, int students, int delay, int packetKb, 
                        "concat('ALUNO ', seq), 'ARTE', '7', '7', 'T1', 1 from seq_1_to_%1")
             .arg(students * kDisciplines),
         {{QStringLiteral("c"), kOtherSchoolCnpj}});
-    const QString refused = QString::number(
-        shared->db().scalar(QStringLiteral("select min(codcli) + :n from cadcliente"), {{"n", students / 2}}).toInt());
-    if (refuseOne)
+    const int least = shared->db().scalar(QStringLiteral("select min(codcli) from cadcliente")).toInt();
+    QStringList refused;
+    for (int k = 0; k < refusedRows; ++k)
+        refused << QString::number(least + qint64(2 * k + 1) * students / (2 * refusedRows));
+    if (refusedRows > 0)
         cloud.db().exec(QStringLiteral("create trigger recusa before insert on notas for each row begin "
-                                       "if new.codcli = '%1' and new.ordemboletim = 5 then "
+                                       "if new.codcli in ('%1') and new.ordemboletim = 5 then "
                                        "signal sqlstate '45000' set message_text = 'recusada'; end if; end")
-                            .arg(refused));
+                            .arg(refused.join(QStringLiteral("','"))));
     Clock::setFixed(QDateTime(QDate(kYear, 8, 1), QTime(10, 0)));
     // The reference's rows in hand: the push's own rows, every cloud column in its order (the refused one
     // left out), in statements as large as the packet takes.
@@ -124,7 +129,7 @@ void GradesPush(benchmark::State& state, int students, int delay, int packetKb, 
                     const qsizetype own = communication::CloudGradeRowColumns().indexOf(column);
                     values << (own >= 0 ? row.values.at(own) : value);
                 }
-                if (refuseOne && values.at(5).toString() == refused && values.at(25).toInt() == 5) continue;
+                if (values.at(25).toInt() == 5 && refused.contains(values.at(5).toString())) continue;
                 inHand.add(values);
             }
     }
@@ -141,7 +146,7 @@ void GradesPush(benchmark::State& state, int students, int delay, int packetKb, 
     const auto push = [&](db::Database& connection) {
         const auto result = communication::PushCloudGrades(connection, *source, {}, &bar);
         communication::RunOnCaller([&] { source.reset(); });
-        if (result.rows != rows || result.failed != (refuseOne ? 1 : 0)) state.SkipWithError("a push left rows out");
+        if (result.rows != rows || result.failed != refusedRows) state.SkipWithError("a push left rows out");
     };
     MeasureMemory(state, cloud, starting, push);
     bench::TimeCloudBesideReference(
@@ -158,10 +163,16 @@ void GradesPush(benchmark::State& state, int students, int delay, int packetKb, 
 }
 
 void BM_CloudGradesPush(benchmark::State& state) {
-    GradesPush(state, int(state.range(0)), int(state.range(1)), int(state.range(2)), false);
+    GradesPush(state, int(state.range(0)), int(state.range(1)), int(state.range(2)), 0);
 }
 
-void BM_CloudGradesPushRefusedRow(benchmark::State& state) { GradesPush(state, 20000, int(state.range(0)), int(state.range(1)), true); }
+void BM_CloudGradesPushRefusedRow(benchmark::State& state) {
+    GradesPush(state, 20000, int(state.range(0)), int(state.range(1)), 1);
+}
+
+void BM_CloudGradesPushRefusedRows(benchmark::State& state) {
+    GradesPush(state, 20000, int(state.range(0)), int(state.range(1)), 50);
+}
 
 void BM_CloudAnnouncementsPush(benchmark::State& state) {
     constexpr int kStudents = 20000;
@@ -203,6 +214,7 @@ void BM_CloudAnnouncementsPush(benchmark::State& state) {
 const bool kRegistered = [] {
     bench::RegisterCloudBenchmark("BM_CloudGradesPush", BM_CloudGradesPush, {20000, 40000}, "students");
     bench::RegisterCloudBenchmark("BM_CloudGradesPushRefusedRow", BM_CloudGradesPushRefusedRow, {}, nullptr);
+    bench::RegisterCloudBenchmark("BM_CloudGradesPushRefusedRows", BM_CloudGradesPushRefusedRows, {}, nullptr);
     bench::RegisterCloudBenchmark("BM_CloudAnnouncementsPush", BM_CloudAnnouncementsPush, {}, nullptr);
     return true;
 }();

@@ -103,6 +103,9 @@ AnnouncementPushResult PushAnnouncements(db::Database& local, db::Database& clou
     const int total = int(list.size());
     const QString text = QStringLiteral("Enviando os comunicados… %p%");
     if (bar) bar->reached(0, total, text);
+    // The user's stop ends the push before its next statement: the transactions undo what it wrote.
+    StopPoint stop(cloud, QStringLiteral("cadcomunicado"), bar);
+    stop.check();
     // The codes the cloud holds already, read once for the whole list (it measures the link too).
     db::ServerTime time(cloud);
     QVariantList codes;
@@ -115,10 +118,12 @@ AnnouncementPushResult PushAnnouncements(db::Database& local, db::Database& clou
     inserter.paceStatements(kAnnouncementStatementMs, &time);
     inserter.setConstant(QStringLiteral("alterado"), QStringLiteral("N"));
     inserter.onSending([&](qint64, qint64 rows, qint64 ms) {
+        stop.check();
         if (bar) bar->going(rows, ms);
     });
     const int leftOut = int(there.size());
     inserter.onSent([&](qint64 handled) {
+        stop.wrote();
         if (progress) progress(int(handled) + leftOut, total);
         if (bar) bar->reached(handled + leftOut, total, text);
     });

@@ -50,7 +50,9 @@ int AddToSendList(QList<Announcement>& list, const QList<Announcement>& found);
 // between the two commits only repeats the same local update next time. A lock conflict on either side
 // runs the whole pull again once (db::RetryOnLockConflict) before it is said. One part (two cloud
 // statements) for up to 2,000 readings. `progress(done, total)` follows the readings handled, and so
-// does `bar`, given one, with each part as it goes. Returns the rows taken.
+// does `bar`, given one, with each part as it goes. Returns the rows taken. Run on a CloudThread, it
+// ends at its user's stop before its next statement (StopPoint: CloudWorkStopped, the school and the
+// cloud as they were before it).
 int PullAnnouncementReadings(db::Database& local, db::Database& cloud,
                              const std::function<void(int done, int total)>& progress = {}, WorkBar* bar = nullptr);
 
@@ -65,7 +67,8 @@ struct AnnouncementPushResult {
 // one holds), which are left out. A lock on the school's company row is held meanwhile
 // (through RunOnCaller), so two workstations pushing at once never append one code twice.
 // `progress(handled, total)` follows the announcements sent, and so does `bar`, given one, with each
-// statement as it goes.
+// statement as it goes. Run on a CloudThread, it ends at its user's stop before its next statement
+// (StopPoint: CloudWorkStopped, nothing sent).
 AnnouncementPushResult PushAnnouncements(db::Database& local, db::Database& cloud, const QList<Announcement>& list,
                                          const std::function<void(int handled, int total)>& progress = {},
                                          WorkBar* bar = nullptr);

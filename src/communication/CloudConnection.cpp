@@ -1,10 +1,12 @@
 #include "communication/CloudConnection.h"
 
+#include "communication/WorkBar.h"
 #include "core/Paths.h"
 
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
@@ -69,6 +71,8 @@ struct CloudThread::Thread {
     std::exception_ptr taskFailure;
     bool stopping = false;
     bool poked = false;  // ShowProgressNow()
+    std::atomic<bool> stopAsked{false};    // CloudThread::stop()
+    std::atomic<bool> stopRefused{false};  // asked where the work could not undo what it wrote
     std::unique_ptr<QThread> thread;
 
     void loop();
@@ -125,6 +129,10 @@ CloudThread::~CloudThread() {
 }
 
 void CloudThread::setWaiting(std::function<void()> waiting) { d_->waiting = std::move(waiting); }
+
+void CloudThread::stop() { d_->stopAsked = true; }
+
+bool CloudThread::stopRefused() const { return d_->stopRefused; }
 
 bool CloudThread::open(const QString& section, QString* error, QString* details) {
     return run([&](db::Database& cloud) { return OpenNamedConnection(cloud, section, error, details); });
@@ -198,6 +206,26 @@ void ShowProgressNow() {
         t->poked = true;
     }
     t->changed.notify_all();
+}
+
+StopPoint::StopPoint(db::Database& cloud, const QString& table, WorkBar* bar)
+    : cloud_(cloud), table_(table), bar_(bar) {}
+
+void StopPoint::check() {
+    CloudThread::Thread* t = t_working;
+    if (!t || !t->stopAsked || t->stopRefused) return;
+    if (wrote_ && !transactional_) {
+        const QVariant has = cloud_.scalar(
+            QStringLiteral("select e.transactions from information_schema.tables t join information_schema.engines e"
+                           " on e.engine = t.engine where t.table_schema = database() and t.table_name = :tabela"),
+            {{QStringLiteral("tabela"), table_}});
+        transactional_ = has.toString().compare(QLatin1String("NO"), Qt::CaseInsensitive) != 0;
+    }
+    if (!wrote_ || *transactional_) throw CloudWorkStopped();
+    t->stopRefused = true;
+    if (bar_)
+        bar_->stopping(QStringLiteral("Não é possível parar: a nuvem não desfaz o que já foi gravado nela. "
+                                      "Continuando até o fim… %p%"));
 }
 
 SchoolTransaction::SchoolTransaction(db::Database& school) {

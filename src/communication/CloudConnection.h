@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -11,6 +12,8 @@
 #include <utility>
 
 namespace tessaly::communication {
+
+class WorkBar;
 
 // An outside database named by a section of tessaly.ini ("cloud": the parents' application,
 // "vendor": the support desk): host, port (3306), database, user, password; the protocol compressed
@@ -40,6 +43,12 @@ public:
     CloudThread& operator=(const CloudThread&) = delete;
 
     void setWaiting(std::function<void()> waiting);
+    // The user asks the work to stop (from the waiting thread): it ends at its next StopPoint, its
+    // transactions rolled back, and run() throws CloudWorkStopped. Asked once, it holds for every later
+    // run() on this thread.
+    void stop();
+    // A stop was asked but the work could not undo what it had written (StopPoint): it went on to its end.
+    bool stopRefused() const;
     // OpenNamedConnection of `section`, on the thread.
     bool open(const QString& section, QString* error, QString* details = nullptr);
     // `work(cloud)` on the thread, waited for; its result returned, its exception thrown here.
@@ -61,6 +70,33 @@ public:
 private:
     void runThere(const std::function<void(db::Database&)>& job);
     std::unique_ptr<Thread> d_;
+};
+
+// What CloudThread::run() throws when the work ended at its user's stop: everything it wrote was undone.
+struct CloudWorkStopped : std::exception {
+    const char* what() const noexcept override { return "stopped by the user"; }
+};
+
+// Where work on a CloudThread ends when its user asks (CloudThread::stop): at each of its statements
+// (check(), before it goes). The work is one piece, all or nothing: it ends only where its transactions
+// still undo everything it wrote, so before its first write to the cloud's `table`, and after it while that
+// table keeps transactions (its engine's property in the server's engines table, read once, the first time a
+// stop is asked after a write). On a table without them the work goes on to its end, the bar says so at
+// once and CloudThread::stopRefused() tells the window. Outside a CloudThread's work, nothing.
+class StopPoint {
+public:
+    StopPoint(db::Database& cloud, const QString& table, WorkBar* bar = nullptr);
+    // Before a statement: throws CloudWorkStopped when the user asked and the work can still be undone.
+    void check();
+    // A statement wrote to the cloud's table.
+    void wrote() { wrote_ = true; }
+
+private:
+    db::Database& cloud_;
+    QString table_;
+    WorkBar* bar_;
+    bool wrote_ = false;
+    std::optional<bool> transactional_;
 };
 
 // `task` run on the thread that waits for the CloudThread work calling this (where the school's

@@ -1,5 +1,6 @@
 #include "communication/GradesPush.h"
 
+#include "communication/CloudConnection.h"
 #include "core/Fixed4.h"
 #include "core/Text.h"
 #include "db/ManyRows.h"
@@ -149,6 +150,9 @@ GradesPushResult PushCloudGrades(db::Database& cloud, CloudGradeSource& source,
     source.writeFor(db::RowValueWriter(cloud));
     source.start();
     db::ServerTime time(cloud);
+    // The user's stop ends the push before any of its statements: its transaction undoes what it wrote.
+    StopPoint stop(cloud, QStringLiteral("notas"), bar);
+    stop.check();
     QElapsedTimer began;
     began.start();
     db::Transaction tx(cloud);
@@ -166,10 +170,12 @@ GradesPushResult PushCloudGrades(db::Database& cloud, CloudGradeSource& source,
         if (bar) bar->reached(done, std::max(total, done), text);
     };
     const auto going = [&](qint64 steps, qint64 ms) {
+        stop.check();
         if (bar) bar->going(steps, ms);
     };
     tell();
     DeleteSchoolRows(cloud, source.cnpj(), earlier, time, going, [&](qint64 rows) {
+        stop.wrote();
         done += rows;
         tell();
     });
@@ -181,6 +187,7 @@ GradesPushResult PushCloudGrades(db::Database& cloud, CloudGradeSource& source,
     inserter.paceStatements(int(kStatementMs), &time);
     inserter.onSending([&](qint64, qint64 rows, qint64 ms) { going(rows, ms); });
     inserter.onSent([&](qint64 handled) {
+        stop.wrote();
         done = deleted + handled;
         tell();
     });
@@ -190,8 +197,11 @@ GradesPushResult PushCloudGrades(db::Database& cloud, CloudGradeSource& source,
         result.failedReasons << db::RowRefusalText(e);
         result.failedWords << db::ServerWords(e);
     });
-    // While the cloud waits for the school, the window still repaints.
-    source.setWaiting(tell);
+    // While the cloud waits for the school, the window still repaints, and a stop is heard.
+    source.setWaiting([&] {
+        tell();
+        stop.check();
+    });
     while (!source.atEnd())
         for (const CloudGradeRow& row : source.next()) {
             if (row.written.isEmpty())

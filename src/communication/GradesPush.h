@@ -121,7 +121,8 @@ private:
 // school is read), `done` those deleted and sent so far, `row` the last row sent (empty before the
 // first). It is also called again, the same, while the cloud waits for the school. `bar`, when given,
 // hears the same and each statement as it goes with the time it is expected to take, so it moves while
-// the cloud works.
+// the cloud works. Run on a CloudThread, it ends at its user's stop before its next statement (StopPoint:
+// CloudWorkStopped, the cloud as it was before the push), where the cloud's table keeps transactions.
 GradesPushResult PushCloudGrades(db::Database& cloud, CloudGradeSource& source,
                                  const std::function<void(int, int, const CloudGradeRow&)>& progress = {},
                                  WorkBar* bar = nullptr);

@@ -224,6 +224,10 @@ private:
 
 // The pull once, from its first read.
 int PullOnce(db::Database& local, db::Database& cloud, const std::function<void(int, int)>& progress, WorkBar* bar) {
+    // The user's stop ends the pull before its next statement, the school's and the cloud's: their
+    // transactions undo what it wrote.
+    StopPoint stop(cloud, QStringLiteral("cadcomunicado"), bar);
+    stop.check();
     // The school's connection opens while the cloud reads.
     SchoolSide school(local);
     db::ServerTime time(cloud);
@@ -265,13 +269,16 @@ int PullOnce(db::Database& local, db::Database& cloud, const std::function<void(
             alone = written;
             return;
         }
+        stop.check();
         took.start();
         ResetTaken(cloud, written);
+        stop.wrote();
         if (!written.isEmpty()) resetUs = double(time.serverUs(ElapsedUs(took))) / double(written.size());
     };
     for (;;) {
         // The school writes this part while the cloud reads the next; before the cloud's time for a reset is
         // known, the part's reset goes first, so that the next part is sized by all the cloud does for it.
+        stop.check();
         school.write(part);
         const int at = done + int(part.size());
         const bool more = part.size() == limit && at < total;
@@ -288,6 +295,7 @@ int PullOnce(db::Database& local, db::Database& cloud, const std::function<void(
             const int left = total - at;
             if (left <= kMostReadings && left <= limit + limit / 2) limit = left;
             if (bar) bar->going(limit, (time.lastRoundTripUs() * 2 + qint64(perReading * limit)) / 1000);
+            stop.check();
             took.start();
             next = ReadingsAfter(cloud, after, limit);
             if (!next.isEmpty()) readUs = double(time.serverUs(ElapsedUs(took))) / double(next.size());
@@ -298,6 +306,7 @@ int PullOnce(db::Database& local, db::Database& cloud, const std::function<void(
         if (next.isEmpty()) break;
         part = std::move(next);
     }
+    stop.check();
     school.commit();
     // A reset lost here only repeats the same local update at the next pull.
     ResetTaken(cloud, alone);

@@ -34,6 +34,11 @@ TfrmAtualizaNotas::TfrmAtualizaNotas(QWidget* parent) : BaseWindow(parent) {
     btnGerar_ = b[0];
     connect(btnGerar_, &QPushButton::clicked, this, [this] { btnGerarClick(); });
     connect(b[1], &QPushButton::clicked, this, &QDialog::reject);
+    btnParar_ = new QPushButton(QStringLiteral("Parar [Esc]"));
+    btnParar_->setObjectName(QStringLiteral("btnParar"));
+    btnParar_->setFocusPolicy(Qt::NoFocus);
+    btnParar_->hide();
+    top->addWidget(btnParar_);
     layout->addLayout(top);
     for (QLabel** l : {&lblAluno_, &lblDisciplina_, &lblTurma_}) {
         *l = new QLabel;
@@ -88,12 +93,17 @@ bool TfrmAtualizaNotas::btnGerarClick() {
     show();
     GradesPushResult result;
     bool finished = false;
+    bool stopRefused = false;
     try {
         // The school's count goes on while the cloud's connection is made.
         CloudGradeSource source(db::Database::main(), Clock::today().year());
         source.start();
         CloudThread cloud(QStringLiteral("cloud"));
         cloud.setWaiting(show);
+        work.offerStop(btnParar_, [&] {
+            cloud.stop();
+            bar.stopping(QStringLiteral("Parando: desfazendo o que foi enviado à nuvem…"));
+        });
         QString error;
         QString details;
         if (!cloud.open(QStringLiteral("cloud"), &error, &details)) {
@@ -122,6 +132,16 @@ bool TfrmAtualizaNotas::btnGerarClick() {
             memo_->appendPlainText(result.failedReasons.value(i) + QLatin1Char('\n') + result.failedStatements.at(i) +
                                    "\n \n ");
         finished = true;
+        stopRefused = cloud.stopRefused();
+    } catch (const CloudWorkStopped&) {
+        gauge_->setFormat(QStringLiteral("%p%"));
+        gauge_->setRange(0, 1);
+        gauge_->setValue(0);
+        btnGerar_->setEnabled(true);
+        ui::Dialogs::warn(QStringLiteral("Envio interrompido: nada foi alterado na nuvem, que continua com as notas "
+                                         "que tinha antes."),
+                          ui::Dialogs::attention(), this);
+        return false;
     } catch (const GradesPushRefused& e) {
         ui::Dialogs::warn(e.message, ui::Dialogs::attention(), this);
     } catch (const db::DbError& e) {
@@ -138,12 +158,20 @@ bool TfrmAtualizaNotas::btnGerarClick() {
     // The same refusal of many rows is told once.
     QStringList words = result.failedWords;
     words.removeDuplicates();
-    if (result.failed == 0)
+    // A stop asked where the cloud could not undo what it had: the push went on to its end, and says why.
+    const QString notStopped = stopRefused ? QStringLiteral("\r\rO envio não pôde ser parado: a tabela de notas da "
+                                                            "nuvem não tem transações e não desfaz o que já foi "
+                                                            "gravado nela, então ele foi até o fim.")
+                                           : QString();
+    if (result.failed == 0 && notStopped.isEmpty())
         ui::Dialogs::info(QStringLiteral("Processo concluído com sucesso"), ui::Dialogs::attention(), this);
+    else if (result.failed == 0)
+        ui::Dialogs::warn(QStringLiteral("Processo concluído com sucesso.") + notStopped, ui::Dialogs::attention(), this);
     else
         ui::Dialogs::warn(QStringLiteral("Processo concluído: %1 nota(s) enviada(s), %2 não enviada(s) (veja a lista).")
-                              .arg(result.rows)
-                              .arg(result.failed),
+                                  .arg(result.rows)
+                                  .arg(result.failed) +
+                              notStopped,
                           ui::Dialogs::attention(), this, words.join(QLatin1Char('\n')));
     return true;
 }

@@ -17,13 +17,15 @@ class TfrmAtualizaNotas : public ui::BaseWindow {
 public:
     explicit TfrmAtualizaNotas(QWidget* parent = nullptr);
 
-    // "Gerar": asks, pushes, reports. True when the push ran to its end.
+    // "Gerar": asks, pushes, reports. True when the push ran to its end. While it runs, "Parar [Esc]" (Esc,
+    // the window's closing) ends it at its next statement, the cloud left as it was before it.
     bool btnGerarClick();
 
     QPlainTextEdit* memo() const { return memo_; }
 
 private:
     QPushButton* btnGerar_ = nullptr;
+    QPushButton* btnParar_ = nullptr;  // "Parar [Esc]", shown while the push runs
     QLabel* lblAluno_ = nullptr;
     QLabel* lblDisciplina_ = nullptr;
     QLabel* lblTurma_ = nullptr;

@@ -67,6 +67,11 @@ TfrmEnviarComunicado::TfrmEnviarComunicado(QWidget* parent) : BaseWindow(parent)
     connect(b[0], &QPushButton::clicked, this, &TfrmEnviarComunicado::btnInserirClick);
     connect(b[1], &QPushButton::clicked, this, &TfrmEnviarComunicado::btnAtualizarClick);
     connect(b[2], &QPushButton::clicked, this, &QDialog::reject);
+    btnParar_ = new QPushButton(QStringLiteral("Parar [Esc]"));
+    btnParar_->setObjectName(QStringLiteral("btnParar"));
+    btnParar_->setFocusPolicy(Qt::NoFocus);
+    btnParar_->hide();
+    top->addWidget(btnParar_);
     layout->addLayout(top);
 
     grid_ = new QTableWidget(0, 6);
@@ -167,6 +172,11 @@ void TfrmEnviarComunicado::btnAtualizarClick() {
     show();
     CloudThread cloud(QStringLiteral("cloud_comunicado"));
     cloud.setWaiting(show);
+    work.offerStop(btnParar_, [&] {
+        cloud.stop();
+        bar.stopping(QStringLiteral("Parando: desfazendo o que foi feito…"));
+    });
+    bool pulled = false;
     QString error;
     QString details;
     if (!cloud.open(QStringLiteral("cloud"), &error, &details)) {
@@ -180,6 +190,7 @@ void TfrmEnviarComunicado::btnAtualizarClick() {
         cloud.run([&](db::Database& connection) {
             PullAnnouncementReadings(db::Database::main(), connection, {}, &bar);
         });
+        pulled = true;
         if (list_.isEmpty()) {
             rest();
             ui::Dialogs::info(QStringLiteral("Sem comunicado para enviar"), ui::Dialogs::attention(), this);
@@ -192,9 +203,27 @@ void TfrmEnviarComunicado::btnAtualizarClick() {
             PushAnnouncements(db::Database::main(), connection, list, {}, &bar);
         });
         show();
+    } catch (const CloudWorkStopped&) {
+        rest();
+        ui::Dialogs::warn(pulled ? QStringLiteral("Envio interrompido: nenhum comunicado da lista foi enviado à nuvem. "
+                                                  "As leituras dos comunicados já tinham sido buscadas.")
+                                 : QStringLiteral("Atualização interrompida: nenhuma leitura foi buscada e nada foi "
+                                                  "alterado na escola nem na nuvem."),
+                          ui::Dialogs::attention(), this);
+        return;
     } catch (const db::DbError& e) {
         rest();
         ui::Dialogs::dbError(e, this);
+        return;
+    }
+    if (cloud.stopRefused()) {
+        // Asked where the cloud could not undo what it had: the work went on to its end, and says why.
+        ui::Dialogs::warn(QStringLiteral("Envio realizado com sucesso.\r\rO trabalho não pôde ser parado: a tabela de "
+                                         "comunicados da nuvem não tem transações e não desfaz o que já foi gravado "
+                                         "nela, então ele foi até o fim."),
+                          ui::Dialogs::attention(), this);
+        list_.clear();
+        showList();
         return;
     }
     ui::Dialogs::info(QStringLiteral("Envio realizado com sucesso"), ui::Dialogs::attention(), this);

@@ -22,6 +22,9 @@ public:
     void setScope(AnnouncementScope scope);
     void setCode(const QString& text);  // the code box, as typed
     void btnInserirClick();
+    // "Atualizar": pulls the readings, then pushes the list. While they run, "Parar [Esc]" (Esc, the
+    // window's closing) ends the one running at its next statement, the school and the cloud left as they
+    // were before it.
     void btnAtualizarClick();
     // "Retirar Comunicado" on the list's current row.
     void retirarComunicado();
@@ -44,6 +47,7 @@ private:
     QPushButton* btnInserir_ = nullptr;
     QTableWidget* grid_ = nullptr;
     QProgressBar* gauge_ = nullptr;
+    QPushButton* btnParar_ = nullptr;  // "Parar [Esc]", shown while the pull and the push run
 };
 
 }  // namespace tessaly::communication

@@ -68,10 +68,15 @@ void WorkBar::going(qint64 steps, qint64 ms) {
     since_.start();
 }
 
+void WorkBar::stopping(const QString& text) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    stopText_ = text;
+}
+
 WorkBar::Shown WorkBar::shown() {
     const std::lock_guard<std::mutex> lock(mutex_);
     Shown s;
-    s.format = text_;
+    s.format = stopText_.isEmpty() ? text_ : stopText_;
     if (!counting_) {
         const double t = since_.isValid() ? double(since_.elapsed()) : 0;
         s.maximum = kStageEnd;

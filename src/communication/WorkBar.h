@@ -29,12 +29,16 @@ public:
     void reached(qint64 done, qint64 total);
     // A step of `steps` more, beginning now, expected to take `ms`.
     void going(qint64 steps, qint64 ms);
+    // The user asked to stop: the bar shows `text` from now on, whatever the work tells it after, with the
+    // work's count as it goes on.
+    void stopping(const QString& text);
     // What the bar shows now.
     Shown shown();
 
 private:
     std::mutex mutex_;
     QString text_;
+    QString stopText_;  // stopping()
     bool counting_ = false;  // reached() told a total: not a stage of unknown length
     qint64 done_ = 0, total_ = 1;
     qint64 steps_ = 0, stepMs_ = 0;

@@ -277,28 +277,51 @@ struct RowInserter::State {
             done(to - from);
     }
 
-    // The gathered rows [from, to) in one statement; one the server refuses narrowed down to the rows it
-    // refuses alone, each told to the caller, when it hears of them. The rows of each part that goes, and
-    // each refused, are told as handled at once, so a bar moves while a refusal is narrowed. True when
-    // the rows went in one statement.
-    bool sendRows(qsizetype from, qsizetype to) {
+    // The gathered rows [from, to) in one statement, as they stand: the server's refusal (not a lost
+    // connection, nor a lock conflict), when the caller hears of refused rows, returned without the
+    // statement it came from, so that nothing of the statement outlives its sending; nothing when they went.
+    std::optional<DbError> attempt(qsizetype from, qsizetype to) {
         try {
             go(from, to);
-            return true;
+            return std::nullopt;
         } catch (const DbError& e) {
             if (!refused || !RefusedByServer(e)) throw;
+            // The refusal as the server gave it, its number and words, without the statement.
+            return DbError::fromServer(e.serverWords(), QString(), e.nativeCode(), e.sqlState());
+        }
+    }
+
+    // The gathered rows [from, to) in one statement; one the server refuses narrowed down to the rows it
+    // refuses alone, each told to the caller, when it hears of them. The rows of each part that goes, and
+    // each refused, are told as handled at once, so a bar moves while a refusal is narrowed. After each
+    // refusal the rest goes on from the row after the refused one, in a loop: a refusal costs a few
+    // statements and the refusal held, never a copy of the rest per refused row. True when the rows went
+    // in one statement.
+    bool sendRows(qsizetype from, qsizetype to) {
+        bool whole = true;
+        while (from < to) {
+            const std::optional<DbError> refusal = attempt(from, to);
+            if (!refusal) return whole;
+            whole = false;
             if (to - from == 1) {
-                tellRefused(from, e);
+                tellRefused(from, *refusal);
                 return false;
             }
-            narrow(from, to, e);
-            return false;
+            from = narrow(from, to, *refusal);
         }
+        return whole;
     }
 
     void tellRefused(qsizetype i, const DbError& e) {
         refused(carried(i), e);
         done(1);
+    }
+
+    // Row `i` alone, its own refusal told: true when the server refused it.
+    bool refusedAlone(qsizetype i) {
+        const std::optional<DbError> refusal = attempt(i, i + 1);
+        if (refusal) tellRefused(i, *refusal);
+        return refusal.has_value();
     }
 
     // The table's engine and auto-increment column, read once.
@@ -330,31 +353,36 @@ struct RowInserter::State {
         return wrote;
     }
 
-    // The refused statement of rows [from, to) narrowed.
-    void narrow(qsizetype from, qsizetype to, const DbError& e) {
+    // The refused statement of rows [from, to), `e` its refusal, narrowed down to its first refused row:
+    // the rows before it stored once, it told. Returns the row the rest goes on from (`to`: none left).
+    qsizetype narrow(qsizetype from, qsizetype to, const DbError& e) {
         learnTable();
-        if (!*transactional) {
-            narrowKept(from, to, e);
-            return;
-        }
-        // Nothing of it stayed. The rows before the candidates went whole; the candidates alone.
+        if (!*transactional) return narrowKept(from, to, e);
+        // Nothing of it stayed. Where the refusal came is read from the session's count of rows written.
         const std::optional<qint64> wrote = writtenBefore(to - from);
         if (!wrote) {
             halve(from, to);
-            return;
+            return to;
         }
-        const qsizetype clean = from + std::max<qint64>(*wrote - 1, 0);
-        if (clean > from) sendRows(from, clean);
-        qsizetype next = clean;
-        bool found = false;
-        const qsizetype candidates = *wrote == 0 ? 1 : 2;
-        while (!found && next < to && next < clean + candidates) {
-            found = !sendRows(next, next + 1);
-            ++next;
+        // Nothing written: the first row was refused, or the statement as a whole; the row alone tells.
+        if (*wrote == 0) {
+            if (!refusedAlone(from)) countTells = false;
+            return from + 1;
         }
-        // The count did not tell where: halves from here on.
-        if (!found) countTells = false;
-        if (next < to) sendRows(next, to);
+        // The refused row is the one after the rows written (the server counts no write of a row it
+        // refuses by its values) or, when it counted the refused row's own write (a key the table holds),
+        // the last of them. The rows before it go whole; the candidate alone, for its own refusal.
+        const qsizetype after = from + qsizetype(*wrote);
+        if (after < to) {
+            // Refused among them, they were narrowed on their own: the rest goes on after them.
+            if (!sendRows(from, after)) return after;
+            // The count did not tell where: halves from here on.
+            if (!refusedAlone(after)) countTells = false;
+            return after + 1;
+        }
+        sendRows(from, to - 1);
+        if (!refusedAlone(to - 1)) countTells = false;
+        return to;
     }
 
     // Split in two, each half sent in turn: when the first went, the second is known refused and split at
@@ -369,9 +397,10 @@ struct RowInserter::State {
     }
 
     // On a table without transactions the refused statement kept the rows before the refused one: they
-    // are counted as made, not sent again; the refused row alone, then the rest. What it kept is read
-    // from the table: the rows' own keys, or the keys the server gave them compared value by value.
-    void narrowKept(qsizetype from, qsizetype to, const DbError& e) {
+    // are counted as made, not sent again; the refused row alone. What it kept is read from the table: the
+    // rows' own keys, or the keys the server gave them compared value by value. Returns the row the rest
+    // goes on from.
+    qsizetype narrowKept(qsizetype from, qsizetype to, const DbError& e) {
         qsizetype kept = -1;
         if (existingColumn >= 0) {
             const QSet<qint64> there = existing(keys.mid(from, to - from));
@@ -386,7 +415,7 @@ struct RowInserter::State {
         done(kept);
         const qsizetype refusedRow = from + kept;
         if (refusedRow < to) sendRows(refusedRow, refusedRow + 1);
-        if (refusedRow + 1 < to) sendRows(refusedRow + 1, to);
+        return refusedRow + 1;
     }
 
     // The refused statement's rows [from, to) kept on a table without transactions with an

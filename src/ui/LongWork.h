@@ -3,6 +3,13 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+#include <memory>
+
+class QAbstractButton;
+class QEvent;
+class QObject;
+
 namespace tessaly::ui {
 
 // The long work of a window's command: a loop over a class, a file or a database, with a progress bar.
@@ -33,15 +40,28 @@ public:
 
     // Lets the window repaint (its progress bars advance) and timers run; the keys and clicks the user
     // gave the program's windows meanwhile are dropped, not kept for when the work ends
-    // (RunEventsDroppingInput).
+    // (RunEventsDroppingInput), but the stop offered.
     void step() const;
+
+    // Offers the user a way out of the work: `stop` (a "Parar [Esc]" button of the window) is shown while
+    // the work lives, and Esc on the window, a click on that button, or the window's closing asked through
+    // the window system, while step() lets the events run, call `stopping` once (the work is asked to end;
+    // the window stays open, and says how it ended). The same road as every wait of the program that can
+    // be stopped: the rest of the input is dropped.
+    void offerStop(QAbstractButton* stop, std::function<void()> stopping);
+    // Whether the user asked to stop.
+    bool stopAsked() const;
 
     // True while a long work holds `window`, a top-level window.
     static bool holds(const QWidget* window);
 
 private:
+    struct Stop;
+    // Whether `event` to `receiver` asks to stop the work.
+    bool asksToStop(QObject* receiver, QEvent* event) const;
     QPointer<QWidget> window_;
     bool started_ = false;
+    std::unique_ptr<Stop> stop_;
 };
 
 }  // namespace tessaly::ui

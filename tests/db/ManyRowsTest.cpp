@@ -408,6 +408,36 @@ TEST_F(ManyRowsPacket, RefusedRowsAreFoundByHalvesAndTheRestMade) {
     EXPECT_EQ(made.last(), 19998);
 }
 
+// Rows refused for a key the table holds already (a refusal whose own write the server counts) and rows a
+// trigger refuses (whose write it does not), among 20,000: each told once, every other row made once in the
+// rows' order, in a few statements for each refused row.
+TEST_F(ManyRowsPacket, RowsRefusedByAKeyOrByATriggerAreEachToldOnce) {
+    constexpr int kRows = 20000;
+    db_.exec("alter table linhas add unique key ux_numero (numero)");
+    db_.exec("insert into linhas (texto, numero) values ('antes', 7), ('antes', 5000), ('antes', 19999)");
+    db_.exec("create trigger recusa before insert on linhas for each row begin if new.numero in (8, 12000)"
+             " then signal sqlstate '45000' set message_text = 'recusada'; end if; end");
+    test::RoundTrips trips(db_);
+    db::RowInserter inserter(db_, "linhas", {"texto", "numero"});
+    QList<int> refused;
+    QStringList codes;
+    inserter.onRowRefused([&](const QVariantList& row, const db::DbError& e) {
+        refused << row.value(1).toInt();
+        codes << e.nativeCode();
+    });
+    for (int i = 0; i < kRows; ++i) inserter.add({rowText(i), i});
+    EXPECT_EQ(inserter.finish().rows, kRows - 5);
+    EXPECT_EQ(refused, (QList<int>{7, 8, 5000, 12000, 19999}));
+    EXPECT_EQ(codes, (QStringList{"1062", "1644", "1062", "1644", "1062"}));
+    EXPECT_LT(trips.sinceLast(), 5 * 12);
+    QList<int> made;
+    for (const db::Row& r : db_.rows("select numero from linhas where texto <> 'antes' order by id"))
+        made << r.value("numero").toInt();
+    ASSERT_EQ(made.size(), kRows - 5);
+    EXPECT_TRUE(std::is_sorted(made.begin(), made.end()));
+    EXPECT_EQ(db_.scalar("select count(*) - count(distinct numero) from linhas").toInt(), 0);
+}
+
 // On a table without transactions (MyISAM) a refused statement keeps the rows before the refused one:
 // known by the rows' own keys (leaveOutExisting) or by the keys the server gave them, they are not sent
 // again, and every other row is stored once; where neither tells, the refusal is raised and no row is
