@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QThread>
 #include <QUrl>
+#include <QWindow>
 
 #include <algorithm>
 #include <chrono>
