@@ -137,7 +137,8 @@ public:
     static bool choosePrinter(QPrinter& printer, int firstPage, int lastPage, QWidget* parent = nullptr);
 
     // Qt's own boxes and dialogs, as they show (a message box that a file or print dialog raises, the
-    // file, print and page dialogs themselves): boxes of this road too. Keys typed before one showed go
+    // file, print and page dialogs themselves, a dialog that a box of this road opens over itself such as
+    // the printer's properties): boxes of this road too. Keys typed before one showed go
     // to nobody, and a scripted answerer answers its message boxes. The program's event filter calls
     // this for every modal dialog it sees shown; true when `dialog` is one of Qt's.
     static bool takeQtDialog(QDialog* dialog);
