@@ -10,11 +10,12 @@ class QPrinter;
 namespace tessaly {
 
 // The questions, messages and dialogs of the layers under the window toolkit (a print's paper question,
-// a file the print could not write, the print dialog, the file a PDF goes to). They reach the user through the toolkit's own boxes, the one road
-// every box of the program takes, so that they are answered as every other box is (only by keys
-// pressed once the box shows) and a test's scripted answerer sees them: the toolkit installs that road
-// here when the program starts (ui::ApplyApplicationLook()). Until it has, nobody can be asked: a
-// question is answered "no", so nothing is done that nobody agreed to, and a message goes to standard
+// a file the print could not write, the print dialog, the file a PDF goes to). They reach the user
+// through the toolkit's own boxes, the one road every box of the program takes, so that they are
+// answered as every other box is (only by keys pressed once the box shows) and a test's scripted
+// answerer sees them: the toolkit installs that road here when the program starts
+// (ui::ApplyApplicationLook()). Until it has, nobody can be asked: a question is answered "no" (and no
+// file or printer is chosen), so nothing is done that nobody agreed to, and a message goes to standard
 // error.
 struct UserPrompts {
     // A yes/no question, caption "Pergunta", "Não" pressed by Enter; true on "Sim". `over`: the window
