@@ -40,4 +40,12 @@ QString ChooseFileToSave(const QString& caption, const QString& proposed, const 
     return installed().saveFile(caption, proposed, filter, suffix, over);
 }
 
+bool ChoosePrinter(QPrinter& printer, int firstPage, int lastPage, QObject* over) {
+    if (!installed().choosePrinter) {
+        qWarning("tessaly: print dialog (no one to choose a printer: nothing printed)");
+        return false;
+    }
+    return installed().choosePrinter(printer, firstPage, lastPage, over);
+}
+
 }  // namespace tessaly

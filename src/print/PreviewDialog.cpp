@@ -13,7 +13,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -145,9 +144,8 @@ bool PreviewDialog::printDocument() {
     });
     QPrinter printer(QPrinter::HighResolution);
     document_.setUpPrinter(printer);
-    QPrintDialog dialog(&printer, this);
-    dialog.setMinMax(1, document_.pageCount());
-    if (dialog.exec() != QDialog::Accepted) return false;
+    // The program's print dialog, which takes only keys pressed once it shows.
+    if (!ChoosePrinter(printer, 1, document_.pageCount(), this)) return false;
     PrintPrompts prompts = BoxPrompts(this);
     prompts.progress = [this](int sent, int total) { showProgress(sent, total); };
     return SendToPrinter(document_, printer, prompts);

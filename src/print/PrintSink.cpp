@@ -1,6 +1,7 @@
 #include "print/PrintSink.h"
 
 #include "core/Memory.h"
+#include "core/UserPrompts.h"
 #include "print/ChartWindow.h"
 #include "print/PreviewDialog.h"
 #include "print/PrintJob.h"
@@ -9,7 +10,6 @@
 #include <QChart>
 #include <QDesktopServices>
 #include <QGuiApplication>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTimer>
@@ -90,9 +90,7 @@ bool PreviewPrintSink::print(const Document& document) {
     QPrinter printer(QPrinter::HighResolution);
     document.setUpPrinter(printer);
     if (QPrinterInfo::defaultPrinter().isNull()) {
-        QPrintDialog dialog(&printer, QApplication::activeWindow());
-        dialog.setMinMax(1, document.pageCount());
-        if (dialog.exec() != QDialog::Accepted) return false;
+        if (!ChoosePrinter(printer, 1, document.pageCount(), QApplication::activeWindow())) return false;
     }
     return SendToPrinter(document, printer, BoxPrompts(nullptr));
 }

@@ -312,8 +312,8 @@ void ApplyApplicationLook() {
     QToolTip::setPalette(tips);
     // Short dates "dd/MM/yyyy" and the decimal comma.
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    // The questions, messages and file choices of the layers under the toolkit (a print's paper
-    // question, the preview's PDF file) take the program's one road for boxes.
+    // The questions, messages, file choices and print dialogs of the layers under the toolkit (a print's
+    // paper question, the preview's PDF file, its printer) take the program's one road for boxes.
     InstallUserPrompts({[](const QString& question, QObject* over) {
                             return Dialogs::ask(question, Dialogs::question(), qobject_cast<QWidget*>(over), false);
                         },
@@ -324,6 +324,9 @@ void ApplyApplicationLook() {
                            const QString& suffix, QObject* over) {
                             return Dialogs::saveFile(caption, proposed, filter, suffix, qobject_cast<QWidget*>(over))
                                 .value_or(QString());
+                        },
+                        [](QPrinter& printer, int firstPage, int lastPage, QObject* over) {
+                            return Dialogs::choosePrinter(printer, firstPage, lastPage, qobject_cast<QWidget*>(over));
                         }});
 }
 

@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -483,11 +485,34 @@ std::optional<QString> Dialogs::saveFile(const QString& caption, const QString& 
     }
 }
 
+bool Dialogs::choosePrinter(QPrinter& printer, int firstPage, int lastPage, QWidget* parent) {
+    if (dialogAnswerer()) {
+        TypeAhead::messageAnswered();
+        // The dialog's own caption, in the language Qt speaks ("Imprimir").
+        const QString caption = QCoreApplication::translate("QPrintDialog", "Print");
+        const QString pages = QStringLiteral("%1-%2").arg(firstPage).arg(lastPage);
+        return dialogAnswerer()(ShownDialog{DialogKind::Print, caption, pages, printer.printerName(), {}}).yes;
+    }
+    QPrintDialog dialog(&printer, dialogParent(parent));
+    dialog.setMinMax(firstPage, lastPage);
+    dialog.setProperty(kOnTheRoad, true);
+    new BoxKeys(&dialog, nullptr);
+    const KeyboardBack back(&dialog);
+    const MessageOpening opening(&dialog);
+    return dialog.exec() == QDialog::Accepted;
+}
+
 bool Dialogs::takeQtDialog(QDialog* dialog) {
     if (!dialog || dialog->property(kOnTheRoad).toBool()) return false;
     auto* message = qobject_cast<QMessageBox*>(dialog);
-    const bool ofQt = message || qobject_cast<QFileDialog*>(dialog) || qobject_cast<QInputDialog*>(dialog) ||
-                      dialog->inherits("QAbstractPrintDialog") || dialog->inherits("QPageSetupDialog");
+    // A dialog that a box of this road opens over itself (the print dialog's printer properties, with
+    // the page's paper and orientation) is one of Qt's too: the program's windows open over its own.
+    bool overABox = false;
+    for (const QWidget* w = dialog->parentWidget(); w && !overABox; w = w->parentWidget())
+        overABox = w->property(kOnTheRoad).toBool();
+    const bool ofQt = message || overABox || qobject_cast<QFileDialog*>(dialog) ||
+                      qobject_cast<QInputDialog*>(dialog) || dialog->inherits("QAbstractPrintDialog") ||
+                      dialog->inherits("QPageSetupDialog");
     if (!ofQt) return false;
     dialog->setProperty(kOnTheRoad, true);
     TypeAhead::opening(dialog, TypeAhead::Kind::Message);

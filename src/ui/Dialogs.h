@@ -8,6 +8,7 @@
 #include <optional>
 
 class QDialog;
+class QPrinter;
 class QWidget;
 
 namespace tessaly::db {
@@ -27,18 +28,22 @@ enum class DialogKind {
     Password,     // input box with the typed characters masked
     OpenFile,     // the file dialog, choosing a file to read
     SaveFile,     // the file dialog, choosing a file to write
+    Print,        // the print dialog, choosing the printer and the pages
 };
 
 struct ShownDialog {
     DialogKind kind = DialogKind::Information;
     QString caption;
-    QString text;     // as given by the caller ("\r" not yet turned into line breaks); file dialogs: the filter
-    QString value;    // input boxes: the value offered; file dialogs: the folder or file proposed
+    QString text;     // as given by the caller ("\r" not yet turned into line breaks); file dialogs: the filter;
+                      // the print dialog: the pages offered ("1-3")
+    QString value;    // input boxes: the value offered; file dialogs: the folder or file proposed; the
+                      // print dialog: the printer proposed
     QString details;  // message boxes: what "Mostrar detalhes..." shows (empty: no such button)
 };
 
 // The answer a scripted answerer gives: `yes` for questions (and OK/Cancel of input
-// boxes and file dialogs), `text` for input boxes (and the path chosen in a file dialog).
+// boxes, file dialogs and the print dialog), `text` for input boxes (and the path chosen in a file
+// dialog).
 struct DialogAnswer {
     bool yes = true;
     QString text;
@@ -125,8 +130,15 @@ public:
     // "O arquivo \"relatorio.pdf\" já existe. Deseja substituí-lo?"
     static QString replaceQuestion(const QString& path);
 
+    // Qt's print dialog over `printer`, pages `firstPage` to `lastPage` offered, as a box of this road
+    // (only keys pressed once it shows reach it): true when the user prints, `printer` then set as the
+    // dialog left it (the printer, the pages, the copies); false when cancelled. A scripted answerer
+    // answers it (`yes`: printed on the printer as it stands, the default one).
+    static bool choosePrinter(QPrinter& printer, int firstPage, int lastPage, QWidget* parent = nullptr);
+
     // Qt's own boxes and dialogs, as they show (a message box that a file or print dialog raises, the
-    // file, print and page dialogs themselves): boxes of this road too. Keys typed before one showed go
+    // file, print and page dialogs themselves, a dialog that a box of this road opens over itself such as
+    // the printer's properties): boxes of this road too. Keys typed before one showed go
     // to nobody, and a scripted answerer answers its message boxes. The program's event filter calls
     // this for every modal dialog it sees shown; true when `dialog` is one of Qt's.
     static bool takeQtDialog(QDialog* dialog);

@@ -31,7 +31,7 @@ DialogAnswer ScriptedDialogs::answer(const ShownDialog& d) {
     shown_.append(d);
     const bool needsAnswer = d.kind == DialogKind::Question || d.kind == DialogKind::Input ||
                              d.kind == DialogKind::Password || d.kind == DialogKind::OpenFile ||
-                             d.kind == DialogKind::SaveFile;
+                             d.kind == DialogKind::SaveFile || d.kind == DialogKind::Print;
     if (!needsAnswer) return DialogAnswer{true, {}};
     if (answers_.empty()) {
         ++unanswered_;

@@ -18,8 +18,9 @@ namespace tessaly::ui {
 //   EXPECT_EQ(dialogs.last().text, "Registro salvo com sucesso.");
 //   EXPECT_TRUE(dialogs.last().details.isEmpty());  // what "Mostrar detalhes..." would have shown
 //
-// Questions, input boxes and file dialogs take the queued answers in order; with the queue empty a
-// question gets No, an input box or a file dialog is cancelled, and unanswered() counts it.
+// Questions, input boxes, file dialogs and the print dialog take the queued answers in order (the print
+// dialog: answerYes() prints on the printer proposed); with the queue empty a question gets No, an input
+// box, a file dialog or the print dialog is cancelled, and unanswered() counts it.
 class ScriptedDialogs {
 public:
     ScriptedDialogs();

@@ -3,6 +3,8 @@
 // The test print system: the CUPS scheduler that scripts/test starts in its scratch folder, its held
 // jobs, the pictures of printed pages, and the modal windows a print run opens.
 
+#include "ui/BaseWindow.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QList>
@@ -60,6 +62,8 @@ inline QImage PdfPage(const QString& pdf, int dpi, int page = 1) {
 class CupsQueue : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The program's boxes and dialogs (the print dialog among them), as its application object sets them.
+        ui::ApplyApplicationLook();
         ASSERT_FALSE(qEnvironmentVariableIsEmpty("TESSALY_TEST_CUPS"))
             << "scripts/test starts a CUPS scheduler and names its socket in TESSALY_TEST_CUPS";
         ASSERT_EQ(qgetenv("CUPS_SERVER"), qgetenv("TESSALY_TEST_CUPS"));

@@ -9,6 +9,7 @@
 #include "ui/BaseWindow.h"
 #include "ui/Dialogs.h"
 #include "ui/ScriptedDialogs.h"
+#include "ui/TypeAhead.h"
 
 #include <QApplication>
 #include <QDir>
@@ -156,4 +157,53 @@ TEST(DialogRoad, QtsOwnMessageBoxIsAnsweredAsTheProgramsAre) {
     ASSERT_EQ(dialogs.count(), 1);
     EXPECT_EQ(dialogs.last().kind, DialogKind::Question);
     EXPECT_EQ(dialogs.last().text.toStdString(), "Deseja substituí-lo?");
+}
+
+// A dialog that the print dialog opens over itself (the printer's properties: its paper and
+// orientation) is one of Qt's too: a Return typed right after the click on "Propriedades", stamped
+// before the properties showed, is given to nobody, whether the program takes it as they open or the
+// window system hands it to them once they have the keyboard.
+TEST(DialogRoad, ThePrintDialogsPropertiesTakeNoKeyTypedBeforeTheyShowed) {
+    ApplyApplicationLook();
+    test::F3Opener opener;
+    road::openedActive(&opener);
+    QPrinter printer;
+    ASSERT_FALSE(printer.printerName().isEmpty()) << "the test print system has a default queue";
+    opener.command = [&] { Dialogs::choosePrinter(printer, 1, 1, &opener); };
+    ulong typedAt = 0;
+    bool propertiesOpen = false;
+    test::ModalKeys modal;
+    modal.when([](QWidget* w) { return road::isDialogOf(w, "QPrintDialog"); },
+               [&](QWidget* dialog) {
+                   QApplication::setActiveWindow(dialog);
+                   ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+                   auto* properties = dialog->findChild<QPushButton*>(QStringLiteral("properties"));
+                   ASSERT_NE(properties, nullptr);
+                   ASSERT_TRUE(properties->isEnabled());
+                   typedAt = KeyTimes::now();
+                   test::QueueClick(properties);
+                   test::QueueKeyPressedAt(dialog, typedAt, Qt::Key_Return);
+                   QTest::qSleep(2);  // the properties show a moment after the keys were pressed
+                   test::TakeQueuedInput();
+                   for (int i = 0; i < 300 && modal.pending() > 1; ++i) QTest::qWait(10);
+                   if (dialog->isVisible()) test::PressKey(dialog, Qt::Key_Escape);
+               },
+               QStringLiteral("the print dialog"));
+    modal.when([](QWidget* w) { return w->parentWidget() && road::isDialogOf(w->parentWidget()->window(), "QPrintDialog"); },
+               [&](QWidget* properties) {
+                   QApplication::setActiveWindow(properties);
+                   ASSERT_TRUE(QTest::qWaitForWindowActive(properties));
+                   test::QueueKeyPressedAt(properties, typedAt, Qt::Key_Return);
+                   test::TakeQueuedInput();
+                   QTest::qWait(50);  // the keys typed ahead had their chance at them
+                   test::TakeQueuedInput();
+                   propertiesOpen = properties->isVisible();
+                   if (propertiesOpen) test::PressKey(properties, Qt::Key_Escape);
+               },
+               QStringLiteral("the printer's properties"));
+    opener.box->setFocus();
+    test::PressKey(&opener, Qt::Key_F3);
+    for (int i = 0; i < 300 && modal.pending() > 0; ++i) QTest::qWait(10);
+    modal.expectDone();
+    EXPECT_TRUE(propertiesOpen) << "a key typed before the properties showed answered them";
 }
