@@ -82,6 +82,55 @@ TEST(TypeAhead, KeysTypedAsAWindowOpensLandInItsFocusedBox) {
     }
 }
 
+// Each key typed ahead is given once what the key before it set going is done: a command whose step
+// moves the keyboard to another box once the events in hand are handled (as a window's "Novo" puts it on
+// its first field) has the keys after it typed there, and a Tab moves the keys after it on to the next
+// box. Given all at once, they would land in the box the keyboard was in before. Each box offers what it
+// held as the keyboard arrives, the window's opening and its step included (there the program selects
+// it, not Qt): the keys typed ahead replace it.
+TEST(TypeAhead, EachKeyTypedAheadWaitsForWhatTheKeyBeforeItSetGoing) {
+    class TfrmDuasCaixas : public TfrmBusca {
+    public:
+        explicit TfrmDuasCaixas(QWidget* parent) : TfrmBusca(parent) {
+            box->setText(QStringLiteral("1"));
+            second = new QLineEdit(QStringLiteral("940,00"), workArea());
+            third = new QLineEdit(QStringLiteral("X"), workArea());
+            workArea()->layout()->addWidget(second);
+            workArea()->layout()->addWidget(third);
+        }
+        QLineEdit* second;
+        QLineEdit* third;
+
+    protected:
+        bool handleKey(QKeyEvent* event) override {
+            if (event->key() != Qt::Key_F2) return false;
+            QMetaObject::invokeMethod(
+                this, [this] { second->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
+            return true;
+        }
+    };
+    for (const auto& a : test::kArrivals) {
+        SCOPED_TRACE(a.name);
+        F3Opener opener;
+        openActive(&opener);
+        QStringList landed;
+        opener.command = [&] {
+            TfrmDuasCaixas w(&opener);
+            test::WhenSettled<BaseWindow> look(
+                [&](BaseWindow*) { landed = QStringList{w.box->text(), w.second->text(), w.third->text()}; });
+            w.exec();
+        };
+        opener.box->setFocus();
+        test::GiveKeys(opener.box, a.arrival, Qt::Key_F3, QStringLiteral("AB"));
+        test::GiveKeys(opener.box, a.arrival, Qt::Key_F2, QStringLiteral("CD"));
+        test::GiveKeys(opener.box, a.arrival, Qt::Key_Tab, QStringLiteral("EF"));
+        test::TakeQueuedInput();
+        EXPECT_EQ(landed, (QStringList{"AB", "CD", "EF"}));
+        EXPECT_EQ(opener.box->text(), QString());
+        opener.close();
+    }
+}
+
 // A message in place of the window (a refusal): what was typed for the window goes to nobody. It
 // does not answer the box (a typed space or Enter would press "OK"), nor reach the opener once the
 // box is gone.
