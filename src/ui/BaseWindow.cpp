@@ -305,6 +305,7 @@ void ApplyApplicationLook() {
     if (applied || !qApp) return;
     applied = true;
     qApp->installEventFilter(new WindowEventFilter(qApp));
+    TypeAhead::listen();
     qApp->setStyle(new HintTimingStyle(QApplication::style()->name()));
     QPalette tips = QToolTip::palette();
     tips.setColor(QPalette::ToolTipBase, QColor(Qt::yellow));

@@ -4,7 +4,9 @@
 #include "ui/LongWork.h"
 
 #include <qpa/qplatformnativeinterface.h>
+#include <qpa/qplatformwindow.h>
 #include <qpa/qwindowsysteminterface_p.h>
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -15,6 +17,8 @@
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
+
+#include <xcb/xcb.h>
 
 namespace tessaly::ui {
 
@@ -237,7 +241,52 @@ bool WindowSystemKeys::sendEvent(QWindowSystemInterfacePrivate::WindowSystemEven
     return QWindowSystemEventHandler::sendEvent(event);
 }
 
+// Keys an X server reports on a window the program has closed. A pop-up (a menu, a drop-down list) holds
+// the keyboard while it is open; closed by a key, its window is gone at once, but until the X server has
+// taken the hold back it still reports the next keys pressed on that window, and Qt, which no longer
+// knows the window, drops them before any control or the window system's handler sees them: the first
+// keys typed after a menu's Return (the "Novo" of the window it opens, a supplier's code) would be lost.
+// They belong where the X server sends the keys that follow: the program's window that has the keyboard
+// now. Aimed at it, they are held or given in their order like every other key.
+class ClosedWindowKeys : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+        if (eventType != "xcb_generic_event_t" || !message) return false;
+        auto* event = static_cast<xcb_generic_event_t*>(message);
+        const int kind = event->response_type & ~0x80;
+        if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE) return false;
+        // A release is laid out as a press.
+        auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);
+        if (isOpen(key->event)) return false;
+        if (const QWindow* keyboard = keyboardWindow()) key->event = xcb_window_t(keyboard->handle()->winId());
+        return false;
+    }
+
+private:
+    // Whether `id` is a window of the program that the window system still has.
+    static bool isOpen(xcb_window_t id) {
+        for (const QWindow* window : QGuiApplication::allWindows())
+            if (window->handle() && xcb_window_t(window->handle()->winId()) == id) return true;
+        return false;
+    }
+    // The program's window that has the keyboard: the focused window, or once it has closed, the active one.
+    static const QWindow* keyboardWindow() {
+        if (const QWindow* focus = QGuiApplication::focusWindow(); focus && focus->handle() && focus->isVisible())
+            return focus;
+        const QWidget* active = QApplication::activeWindow();
+        const QWindow* window = active ? active->windowHandle() : nullptr;
+        return window && window->handle() && window->isVisible() ? window : nullptr;
+    }
+};
+
 }  // namespace
+
+void TypeAhead::listen() {
+    static ClosedWindowKeys* closedWindowKeys = nullptr;
+    if (closedWindowKeys || !qApp) return;
+    closedWindowKeys = new ClosedWindowKeys;
+    qApp->installNativeEventFilter(closedWindowKeys);
+}
 
 void TypeAhead::opening(QWidget* window, Kind kind) {
     if (!window) return;

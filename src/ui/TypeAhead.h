@@ -38,7 +38,8 @@ namespace tessaly::ui {
 //
 // The keys are taken where they enter the program: from the window system (where a key aimed at a
 // blocked window would otherwise end) and at their delivery to a control (the program's event filter,
-// ApplyApplicationLook()).
+// ApplyApplicationLook()). A key the window system reports on a window the program has just closed (a
+// menu closed by the key before it) is aimed at the window that has the keyboard, before anything drops it.
 class TypeAhead {
 public:
     enum class Kind {
@@ -46,6 +47,9 @@ public:
         Message,  // its keys are given to nobody
     };
 
+    // Takes the keys the window system reports on a window the program has closed (the program's event
+    // filter, ApplyApplicationLook()).
+    static void listen();
     // `window` (a top-level window) is about to be shown modally.
     static void opening(QWidget* window, Kind kind);
     // A message answered without a box (a test's scripted answer): the keys held so far go to nobody.

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QList>
@@ -56,11 +57,15 @@ inline void GiveKeys(QWidget* box, Arrival arrival, int key, const QString& type
 }
 
 // Runs `look` on the modal window of type W that opens while it lives, once it has had the keyboard
-// for a few event passes (the keys typed ahead given), then closes it. Boxes over it are rejected.
+// for a few event passes (the keys typed ahead given), then closes it. Boxes over it are rejected. A
+// window that never gets that far (it never opens, never takes the keyboard, or a window stays open
+// over it) is closed after five seconds without being looked at: the test fails on what it did not
+// see rather than wait for ever.
 template <class W>
 class WhenSettled {
 public:
     explicit WhenSettled(std::function<void(W*)> look) : look_(std::move(look)) {
+        clock_.start();
         timer_.setInterval(5);
         QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
         timer_.start();
@@ -71,6 +76,14 @@ private:
     void poll() {
         QWidget* modal = QApplication::activeModalWidget();
         auto* w = qobject_cast<W*>(modal);
+        if (clock_.elapsed() > 5000) {
+            // Given up: whatever is open is closed, the window last.
+            if (auto* open = qobject_cast<QDialog*>(modal); open && open->isVisible())
+                open->QDialog::done(QDialog::Rejected);
+            else if (!modal)
+                timer_.stop();
+            return;
+        }
         if (!w) {
             if (auto* box = qobject_cast<QDialog*>(modal); box && box->isVisible() && !seen_) box->reject();
             return;
@@ -84,6 +97,7 @@ private:
     }
     std::function<void(W*)> look_;
     QTimer timer_;
+    QElapsedTimer clock_;
     QPointer<QWidget> seen_;
     int active_ = 0;
     bool ran_ = false;

@@ -11,8 +11,10 @@
 #include "ui/Picker.h"
 #include "ui/TypeAhead.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -21,6 +23,10 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <qpa/qplatformwindow.h>
+#include <qpa/qwindowsysteminterface.h>
+#include <xcb/xcb.h>
 
 #include <functional>
 
@@ -58,6 +64,28 @@ void typeAhead(F3Opener& opener, Arrival arrival, const QString& typed) {
     test::TakeQueuedInput();
 }
 
+// The X window of `window` (the offscreen platform numbers its windows as X does).
+quint32 WindowId(const QWindow* window) { return quint32(window->handle()->winId()); }
+
+// A key as an X server reports it, pressed and released, on the window `id`: the program's native
+// filters see it first, then Qt hands it to the window of the program with that id, or drops it when the
+// program has no such window (a window it has closed).
+void ReportXKey(quint32 id, int key, const QString& text) {
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        xcb_key_press_event_t event{};
+        event.response_type = type == QEvent::KeyPress ? XCB_KEY_PRESS : XCB_KEY_RELEASE;
+        event.event = id;
+        qintptr result = 0;
+        if (QAbstractEventDispatcher::instance()->filterNativeEvent(QByteArrayLiteral("xcb_generic_event_t"), &event,
+                                                                    &result))
+            continue;
+        for (QWindow* window : QGuiApplication::allWindows())
+            if (window->handle() && WindowId(window) == event.event)
+                QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(window, type, key,
+                                                                                                     Qt::NoModifier, text);
+    }
+}
+
 }  // namespace typeahead
 
 using namespace typeahead;
@@ -77,6 +105,84 @@ TEST(TypeAhead, KeysTypedAsAWindowOpensLandInItsFocusedBox) {
         };
         typeAhead(opener, a.arrival, QStringLiteral("ANA R"));
         EXPECT_EQ(landed, QStringLiteral("ANA R"));
+        EXPECT_EQ(opener.box->text(), QString());
+        opener.close();
+    }
+}
+
+// A menu holds the keyboard while open. Closed by the key that runs its command (a window opens), its
+// window is gone at once, but an X server reports the next keys on it until it has taken the keyboard
+// back: they are the keys typed for the window the command opens, and land in its box, none lost.
+TEST(TypeAhead, KeysReportedOnAMenuJustClosedReachTheWindowItOpens) {
+    F3Opener opener;
+    openActive(&opener);
+    QString landed;
+    opener.command = [&] {
+        TfrmBusca w(&opener);
+        test::WhenSettled<BaseWindow> look([&](BaseWindow*) { landed = w.box->text(); });
+        w.exec();
+    };
+    auto* menu = new QMenu(&opener);
+    menu->addAction(QStringLiteral("Abrir"));
+    menu->popup(opener.mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == menu; }, 2000));
+    const quint32 menuWindow = WindowId(menu->windowHandle());
+    menu->close();
+    delete menu;
+    opener.box->setFocus();
+    ReportXKey(WindowId(opener.windowHandle()), Qt::Key_F3, QString());
+    for (const QChar c : QStringLiteral("ANA"))
+        ReportXKey(menuWindow, Qt::Key_A + (c.unicode() - 'A'), QString(c));
+    test::TakeQueuedInput();
+    EXPECT_EQ(landed, QStringLiteral("ANA"));
+    EXPECT_EQ(opener.box->text(), QString());
+    opener.close();
+}
+
+// Each key typed ahead is given once what the key before it set going is done: a command whose step
+// moves the keyboard to another box once the events in hand are handled (as a window's "Novo" puts it on
+// its first field) has the keys after it typed there, and a Tab moves the keys after it on to the next
+// box. Given all at once, they would land in the box the keyboard was in before. Each box offers what it
+// held as the keyboard arrives, the window's opening and its step included (there the program selects
+// it, not Qt): the keys typed ahead replace it.
+TEST(TypeAhead, EachKeyTypedAheadWaitsForWhatTheKeyBeforeItSetGoing) {
+    class TfrmDuasCaixas : public TfrmBusca {
+    public:
+        explicit TfrmDuasCaixas(QWidget* parent) : TfrmBusca(parent) {
+            box->setText(QStringLiteral("1"));
+            second = new QLineEdit(QStringLiteral("940,00"), workArea());
+            third = new QLineEdit(QStringLiteral("X"), workArea());
+            workArea()->layout()->addWidget(second);
+            workArea()->layout()->addWidget(third);
+        }
+        QLineEdit* second;
+        QLineEdit* third;
+
+    protected:
+        bool handleKey(QKeyEvent* event) override {
+            if (event->key() != Qt::Key_F2) return false;
+            QMetaObject::invokeMethod(
+                this, [this] { second->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
+            return true;
+        }
+    };
+    for (const auto& a : test::kArrivals) {
+        SCOPED_TRACE(a.name);
+        F3Opener opener;
+        openActive(&opener);
+        QStringList landed;
+        opener.command = [&] {
+            TfrmDuasCaixas w(&opener);
+            test::WhenSettled<BaseWindow> look(
+                [&](BaseWindow*) { landed = QStringList{w.box->text(), w.second->text(), w.third->text()}; });
+            w.exec();
+        };
+        opener.box->setFocus();
+        test::GiveKeys(opener.box, a.arrival, Qt::Key_F3, QStringLiteral("AB"));
+        test::GiveKeys(opener.box, a.arrival, Qt::Key_F2, QStringLiteral("CD"));
+        test::GiveKeys(opener.box, a.arrival, Qt::Key_Tab, QStringLiteral("EF"));
+        test::TakeQueuedInput();
+        EXPECT_EQ(landed, (QStringList{"AB", "CD", "EF"}));
         EXPECT_EQ(opener.box->text(), QString());
         opener.close();
     }
