@@ -8,6 +8,7 @@
 #include "ui/Grid.h"
 #include "ui/Picker.h"
 #include "ui/ScriptedDialogs.h"
+#include "ui/TypeAhead.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -202,5 +203,7 @@ TEST(PickerTest, ABurstTypedAheadShowsWholeAtOnceAndIsSearchedOnce) {
             EXPECT_EQ(opener.chosen->value(QStringLiteral("codcli")).toInt(), c.chosen);
         }
         EXPECT_TRUE(dialogs.empty()) << dialogs.texts().join(" | ").toStdString();
+        // The release of the Enter that chose is the opener's, once it has the keyboard back.
+        EXPECT_TRUE(QTest::qWaitFor([] { return !TypeAhead::keysWaiting(); }, 5000)) << "keys left held";
     }
 }
