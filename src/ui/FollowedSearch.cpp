@@ -39,12 +39,15 @@ bool actsOnWindow(QEvent::Type type) {
 
 }  // namespace
 
-FollowedSearch::FollowedSearch(QLineEdit* box, std::function<void()> read)
+FollowedSearch::FollowedSearch(QLineEdit* box, std::function<void()> read, Changes changes)
     : QObject(box), box_(box), read_(std::move(read)) {
     box->setProperty(kFollowedMark, true);
     settle_.setSingleShot(true);
     connect(&settle_, &QTimer::timeout, this, [this] { check(); });
-    connect(box, &QLineEdit::textChanged, this, [this] { changed(); });
+    if (changes == Changes::All)
+        connect(box, &QLineEdit::textChanged, this, [this] { changed(); });
+    else
+        connect(box, &QLineEdit::textEdited, this, [this] { changed(); });
 }
 
 FollowedSearch::~FollowedSearch() { disarm(); }
@@ -142,8 +145,8 @@ bool TypesText(Qt::KeyboardModifiers modifiers, const QString& text) {
 
 bool TypesText(const QKeyEvent* key) { return key && TypesText(key->modifiers(), key->text()); }
 
-FollowedSearch* FollowText(QLineEdit* box, std::function<void()> read) {
-    return new FollowedSearch(box, std::move(read));
+FollowedSearch* FollowText(QLineEdit* box, std::function<void()> read, FollowedSearch::Changes changes) {
+    return new FollowedSearch(box, std::move(read), changes);
 }
 
 }  // namespace tessaly::ui

@@ -33,8 +33,12 @@ namespace tessaly::ui {
 // in one go (TypeAhead): a burst shows whole at once.
 class FollowedSearch : public QObject {
 public:
+    // What the list follows: every change of the box's text, or only what the user types (a text the
+    // program puts there reads nothing).
+    enum class Changes { All, Typed };
+
     // Follows `box` (the object lives on it); `read` reads the list for the box's text as it stands.
-    FollowedSearch(QLineEdit* box, std::function<void()> read);
+    FollowedSearch(QLineEdit* box, std::function<void()> read, Changes changes = Changes::All);
     ~FollowedSearch() override;
 
     // Whether a read waits for the keys after it.
@@ -73,6 +77,7 @@ bool TypesText(const QKeyEvent* key);
 
 // Makes the list under `box` follow its text: `read` runs as FollowedSearch says. Returned (owned by
 // the box).
-FollowedSearch* FollowText(QLineEdit* box, std::function<void()> read);
+FollowedSearch* FollowText(QLineEdit* box, std::function<void()> read,
+                           FollowedSearch::Changes changes = FollowedSearch::Changes::All);
 
 }  // namespace tessaly::ui
