@@ -2,6 +2,7 @@
 
 #include "cashdesk/CashMovements.h"
 #include "ui/Dialogs.h"
+#include "ui/FollowedSearch.h"
 #include "ui/Grid.h"
 #include "ui/ListQuery.h"
 
@@ -66,8 +67,8 @@ TfrmBuscaCheque55::TfrmBuscaCheque55(std::function<void(qint64)> chosen, QWidget
         });
     connect(edtBusca_, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (text != text.toUpper()) edtBusca_->setText(text.toUpper());
-        search();
     });
+    ui::FollowText(edtBusca_, [this] { search(); }, ui::FollowedSearch::Changes::Typed);
     connect(grid_, &QTableView::doubleClicked, this, [this] { choose(); });
     search();
 }

@@ -12,6 +12,7 @@
 #include "print/PrintSink.h"
 #include "receivables/SalePlan.h"
 #include "ui/Dialogs.h"
+#include "ui/FollowedSearch.h"
 #include "ui/Grid.h"
 #include "ui/ListQuery.h"
 #include "ui/Session.h"
@@ -47,14 +48,14 @@ QTableView* hubGrid(const QString& name, ui::QueryModel* model) {
 }
 
 void hubUpperSearch(QLineEdit* edit, const std::function<void()>& search) {
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, search](const QString& text) {
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
         if (text != text.toUpper()) {
             const int at = edit->cursorPosition();
             edit->setText(text.toUpper());
             edit->setCursorPosition(at);
         }
-        search();
     });
+    ui::FollowText(edit, search, ui::FollowedSearch::Changes::Typed);
 }
 
 void hubMenuOn(QTableView* grid, QMenu* menu) {

@@ -15,6 +15,7 @@
 #include "print/PrintSink.h"
 #include "print/PrinterPanel.h"
 #include "ui/Dialogs.h"
+#include "ui/FollowedSearch.h"
 #include "ui/Grid.h"
 #include "ui/Helpers.h"
 #include "ui/ListQuery.h"
@@ -274,7 +275,7 @@ void TfrmRecebimentoCaixa::buildPage(DeskTab tab) {
     // Text is typed in capitals; every change of it reads the list's first page again, and the total
     // does not depend on it.
     ui::TypeInUpperCase(p.search);
-    connect(p.search, &QLineEdit::textChanged, this, [this, tab] { applySearch(tab); });
+    ui::FollowText(p.search, [this, tab] { applySearch(tab); });
     // Down in the search goes to the list, whose Enter opens the row as its double click does.
     setSearchBox(p.search, p.grid);
     auto relabel = [this, tab, t] {

@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "db/Database.h"
 #include "ui/Dialogs.h"
+#include "ui/FollowedSearch.h"
 #include "ui/Helpers.h"
 #include "ui/ShownValue.h"
 
@@ -88,7 +89,7 @@ TfrmProcuraCleinteServico::TfrmProcuraCleinteServico(TfrmAgendamento* opener, QW
     edtBusca_->setObjectName(QStringLiteral("edtBusca"));
     edtBusca_->setEnabled(false);
     ui::TypeInUpperCase(edtBusca_);
-    connect(edtBusca_, &QLineEdit::textEdited, this, [this] { search(edtBusca_->text()); });
+    ui::FollowText(edtBusca_, [this] { search(edtBusca_->text()); }, ui::FollowedSearch::Changes::Typed);
     filters->addWidget(edtBusca_, 1);
     layout->addLayout(filters);
     model_ = new QStandardItemModel(0, 13, this);

@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "core/Text.h"
 #include "ui/Dialogs.h"
+#include "ui/FollowedSearch.h"
 #include "ui/Grid.h"
 #include "ui/Session.h"
 
@@ -66,8 +67,8 @@ TfrmCadMensagens::TfrmCadMensagens(QWidget* parent) : RegistryWindow(parent) {
     connect(edtBuscaAluno_, &QLineEdit::textEdited, this, [this](const QString& text) {
         const QString upper = text.toUpper();
         if (upper != text) edtBuscaAluno_->setText(upper);
-        searchStudents();
     });
+    ui::FollowText(edtBuscaAluno_, [this] { searchStudents(); }, ui::FollowedSearch::Changes::Typed);
     sl->addWidget(edtBuscaAluno_);
     gridAlunos_ = new QTableView;
     gridAlunos_->setObjectName(QStringLiteral("gridAlunos"));

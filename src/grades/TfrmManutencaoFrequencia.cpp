@@ -4,6 +4,7 @@
 #include "core/Text.h"
 #include "grades/Attendance.h"
 #include "ui/Dialogs.h"
+#include "ui/FollowedSearch.h"
 #include "ui/Grid.h"
 #include "ui/Session.h"
 #include "ui/Helpers.h"
@@ -126,7 +127,7 @@ TfrmManutencaoFrequencia::TfrmManutencaoFrequencia(QWidget* parent) : ui::BaseWi
         loadClasses();
         loadStudents();
     });
-    connect(name_, &QLineEdit::textChanged, this, &TfrmManutencaoFrequencia::loadStudents);
+    ui::FollowText(name_, [this] { loadStudents(); });
     connect(byClass_, &QCheckBox::toggled, this, [this](bool on) {
         classes_->setEnabled(on);
         loadStudents();

@@ -6,6 +6,7 @@
 #include "payables/TfrmBaixaContasPagarParcial.h"
 #include "print/PrintSink.h"
 #include "ui/Dialogs.h"
+#include "ui/FollowedSearch.h"
 #include "ui/Grid.h"
 #include "ui/Helpers.h"
 #include "ui/Session.h"
@@ -141,7 +142,7 @@ void TfrmBaixaDeTituloAPagar::build() {
     connect(dt1_, &QDateEdit::dateChanged, this, &TfrmBaixaDeTituloAPagar::BuildPayablesQuery);
     connect(dt2_, &QDateEdit::dateChanged, this, &TfrmBaixaDeTituloAPagar::BuildPayablesQuery);
     ui::TypeInUpperCase(edtbusca_);
-    connect(edtbusca_, &QLineEdit::textChanged, this, &TfrmBaixaDeTituloAPagar::BuildPayablesQuery);
+    ui::FollowText(edtbusca_, [this] { BuildPayablesQuery(); });
     // The treasurer starts by typing the creditor's name.
     edtbusca_->setFocus();
     connect(pages_, &QTabWidget::currentChanged, this, &TfrmBaixaDeTituloAPagar::BuildPayablesQuery);

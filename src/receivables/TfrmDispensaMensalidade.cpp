@@ -4,6 +4,7 @@
 #include "core/Text.h"
 #include "ui/Dialogs.h"
 #include "ui/EditMask.h"
+#include "ui/FollowedSearch.h"
 #include "ui/Grid.h"
 #include "ui/Helpers.h"
 #include "ui/ListQuery.h"
@@ -76,8 +77,8 @@ TfrmDispensaMensalidade::TfrmDispensaMensalidade(QWidget* parent) : ui::BaseWind
             pesquisa_->setText(text.toUpper());
             pesquisa_->setCursorPosition(at);
         }
-        search();
     });
+    ui::FollowText(pesquisa_, [this] { search(); }, ui::FollowedSearch::Changes::Typed);
     searchBox->addWidget(prompt_);
     searchBox->addWidget(pesquisa_);
     top->addLayout(searchBox, 1);

@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "ui/Dialogs.h"
+#include "ui/FollowedSearch.h"
 #include "ui/Grid.h"
 #include "ui/ListQuery.h"
 
@@ -184,8 +185,8 @@ TfrmEdicaoMensalidades::TfrmEdicaoMensalidades(QWidget* parent) : ui::BaseWindow
             nome_->setText(text.toUpper());
             nome_->setCursorPosition(at);
         }
-        search();
     });
+    ui::FollowText(nome_, [this] { search(); }, ui::FollowedSearch::Changes::Typed);
     nameBox->addWidget(nome_);
     filters->addLayout(nameBox, 1);
     const QDate today = Clock::today();

@@ -9,6 +9,7 @@
 #include "receivables/TfrmProcuraAluno.h"
 #include "ui/ActionRegistry.h"
 #include "ui/Dialogs.h"
+#include "ui/FollowedSearch.h"
 #include "ui/Grid.h"
 #include "ui/Helpers.h"
 #include "ui/LeaveCheck.h"
@@ -270,7 +271,7 @@ void TfrmGeradorCarne::buildBookletsTab(QWidget* tab) {
     nome_->setPlaceholderText(QStringLiteral("DIGITE O NOME DO ALUNO QUE DESEJA ENCONTRAR"));
     filters->addWidget(nome_, 1);
     v->addLayout(filters);
-    connect(nome_, &QLineEdit::textChanged, this, [this] { searchBooklets(); });
+    ui::FollowText(nome_, [this] { searchBooklets(); });
 
     model_ = new ui::QueryModel(this);
     grid_ = new QTableView;

@@ -7,6 +7,7 @@
 #include "receivables/TitleMaintenanceNotice.h"
 #include "ui/ActionRegistry.h"
 #include "ui/Dialogs.h"
+#include "ui/FollowedSearch.h"
 #include "ui/Grid.h"
 #include "ui/Helpers.h"
 #include "ui/Session.h"
@@ -116,7 +117,7 @@ QWidget* TfrmManutencaoTitulos::buildReceivableTab() {
     recModel_ = new ui::QueryModel(this);
     recGrid_ = MaintenanceGrid(page, QStringLiteral("DBGrid1"), recModel_);
     v->addWidget(recGrid_, 1);
-    connect(recName_, &QLineEdit::textChanged, this, [this] { rebuildReceivables(); });
+    ui::FollowText(recName_, [this] { rebuildReceivables(); });
     connect(recGrid_->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfrmManutencaoTitulos::sortReceivables);
 
     recMenu_ = new QMenu(this);
@@ -208,7 +209,7 @@ QWidget* TfrmManutencaoTitulos::buildPayableTab() {
     payGrid_ = MaintenanceGrid(page, QStringLiteral("DBGrid2"), payModel_);
     payGrid_->setToolTip(QStringLiteral("Caso a letra esteja na cor azul este contas a pagar foi para um funcionário"));
     v->addWidget(payGrid_, 1);
-    connect(payName_, &QLineEdit::textChanged, this, [this] { rebuildPayables(); });
+    ui::FollowText(payName_, [this] { rebuildPayables(); });
     connect(payGrid_->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfrmManutencaoTitulos::sortPayables);
 
     payMenu_ = new QMenu(this);

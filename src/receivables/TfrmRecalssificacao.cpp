@@ -4,6 +4,7 @@
 #include "core/Dates.h"
 #include "print/PrintSink.h"
 #include "ui/Dialogs.h"
+#include "ui/FollowedSearch.h"
 #include "ui/Grid.h"
 #include "ui/Helpers.h"
 #include "ui/RereadingComboBox.h"
@@ -124,7 +125,7 @@ TfrmRecalssificacao::TfrmRecalssificacao(QWidget* parent) : ui::BaseWindow(paren
     panel_->hide();
     v->addWidget(panel_);
 
-    connect(name_, &QLineEdit::textChanged, this, [this] { search(); });
+    ui::FollowText(name_, [this] { search(); });
     search();
 }
 

@@ -4,6 +4,7 @@
 #include "students/TeacherAssignment.h"
 #include "students/TfrmListaTurmas.h"
 #include "ui/Dialogs.h"
+#include "ui/FollowedSearch.h"
 #include "ui/Grid.h"
 
 #include <QLabel>
@@ -30,7 +31,7 @@ TfrmListaDisciplina::TfrmListaDisciplina(QWidget* parent) : ui::BaseWindow(paren
     layout->addWidget(view_, 1);
 
     TypeInUpperCase(search_);
-    connect(search_, &QLineEdit::textChanged, this, &TfrmListaDisciplina::search);
+    ui::FollowText(search_, [this] { search(search_->text()); });
     connect(view_, &QTableView::doubleClicked, this, &TfrmListaDisciplina::openTeacher);
     search(QString());
 }

@@ -4,6 +4,7 @@
 #include "students/ListWindowParts.h"
 #include "students/SchoolYears.h"
 #include "ui/Dialogs.h"
+#include "ui/FollowedSearch.h"
 #include "ui/Grid.h"
 
 #include <QLabel>
@@ -31,7 +32,7 @@ TfrmProcTumasDisciplinas::TfrmProcTumasDisciplinas(int targetClass, const QVaria
 
     connect(view_, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { chooseRow(i.row()); });
     TypeInUpperCase(search_);
-    connect(search_, &QLineEdit::textChanged, this, &TfrmProcTumasDisciplinas::search);
+    ui::FollowText(search_, [this] { search(search_->text()); });
 }
 
 void TfrmProcTumasDisciplinas::showEvent(QShowEvent* event) {

@@ -10,6 +10,7 @@
 #include "transcripts/StudentCorrections.h"
 #include "ui/Dialogs.h"
 #include "ui/EditMask.h"
+#include "ui/FollowedSearch.h"
 #include "ui/Grid.h"
 #include "ui/Helpers.h"
 #include "ui/LeaveCheck.h"
@@ -153,9 +154,9 @@ TfrmEmissaDeclaracao::TfrmEmissaDeclaracao(QWidget* parent) : BaseWindow(parent)
     panel_->setVisible(false);
 
     ui::TypeInUpperCase(edt_);
-    connect(edt_, &QLineEdit::textEdited, this, [this] { refreshList(); });
+    ui::FollowText(edt_, [this] { refreshList(); }, ui::FollowedSearch::Changes::Typed);
     // One year serves the list and the panel: a new year reads the list anew.
-    connect(edtAno_, &QLineEdit::textEdited, this, [this] { refreshList(); });
+    ui::FollowText(edtAno_, [this] { refreshList(); }, ui::FollowedSearch::Changes::Typed);
     ui::OnEditingFinished(edtAno_, this, [this] {
         if (!DeclarationYear(edtAno_->text(), Clock::today())) ui::Dialogs::warn(kYearMessage, ui::Dialogs::attention(), this);
     });

@@ -3,6 +3,7 @@
 #include "core/Text.h"
 #include "transcripts/TfrmHistoricoEscolar.h"
 #include "ui/Dialogs.h"
+#include "ui/FollowedSearch.h"
 #include "ui/Grid.h"
 
 #include <QHeaderView>
@@ -64,8 +65,8 @@ TfrmHistorico::TfrmHistorico(QWidget* parent) : BaseWindow(parent) {
             search_->setText(upper);
             search_->setCursorPosition(pos);
         }
-        search(upper);
     });
+    ui::FollowText(search_, [this] { search(search_->text()); }, ui::FollowedSearch::Changes::Typed);
     connect(list_, &QTableView::doubleClicked, this, [this] { pick(); });
     search(QString());
     search_->setFocus();

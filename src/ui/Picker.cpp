@@ -1,6 +1,7 @@
 #include "ui/Picker.h"
 
 #include "ui/Dialogs.h"
+#include "ui/FollowedSearch.h"
 #include "ui/Grid.h"
 #include "ui/Helpers.h"
 
@@ -38,7 +39,8 @@ Picker::Picker(const PickerDefinition& definition, QWidget* parent) : BaseWindow
     connect(exitButton_, &QPushButton::clicked, this, &Picker::close);
     connect(view_, &QTableView::doubleClicked, this, [this](const QModelIndex& index) { chooseRow(index.row()); });
     if (spec_.upper) TypeInUpperCase(searchEdit_);
-    connect(searchEdit_, &QLineEdit::textChanged, this, [this](const QString& text) { search(text); });
+    // The list follows the text, not each key: a burst typed at once is read once, for its whole text.
+    FollowText(searchEdit_, [this] { search(searchEdit_->text()); });
 }
 
 Picker::~Picker() = default;

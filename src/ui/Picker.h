@@ -17,9 +17,10 @@ namespace tessaly::ui {
 
 class QueryModel;
 
-// A search window: a search box, a list and "Sair". Every change of the box runs the list's
-// statement again (limited); a double click or Enter on a row chooses it: the window calls its
-// callback with the row, then closes. "Sair" (or Esc) closes without a choice.
+// A search window: a search box, a list and "Sair". The list follows the box's text (FollowedSearch):
+// a change typed by hand runs the list's statement again, a burst of keys runs it once for its whole
+// text; a double click or Enter on a row chooses it: the window calls its callback with the row, then
+// closes. "Sair" (or Esc) closes without a choice.
 //
 // The list must name what it reads (`list.from` or `list.build`): a definition without it runs
 // nothing and tells UnreadableListMessage(). A list the server cannot read tells it in Portuguese

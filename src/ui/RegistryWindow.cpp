@@ -2,6 +2,7 @@
 
 #include "ui/CodeField.h"
 #include "ui/Dialogs.h"
+#include "ui/FollowedSearch.h"
 #include "ui/Grid.h"
 #include "ui/Helpers.h"
 
@@ -102,7 +103,8 @@ void RegistryWindow::buildLayout() {
     tabs_->addTab(detailPage_, QStringLiteral("Detalhes"));
 
     TypeInUpperCase(searchEdit_);
-    connect(searchEdit_, &QLineEdit::textChanged, this, [this] {
+    // The list follows the text, not each key: a burst typed at once is read once, for its whole text.
+    FollowText(searchEdit_, [this] {
         if (started_) refreshList();
     });
     connect(listView_, &QTableView::doubleClicked, this, [this] { listActivated(); });

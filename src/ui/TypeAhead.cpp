@@ -1,6 +1,7 @@
 #include "ui/TypeAhead.h"
 
 #include "core/BusyEvents.h"
+#include "ui/FollowedSearch.h"
 #include "ui/LongWork.h"
 
 #include <qpa/qplatformnativeinterface.h>
@@ -151,6 +152,14 @@ void settleOpenings() {
 
 void giveNextKey();
 
+// Whether `k` types a character into `receiver`, a box whose list follows its text (or lets a key go
+// there: a line edit does nothing on a release).
+bool typesInto(const HeldKey& k, const QWidget* receiver) {
+    if (!FollowedSearch::follows(receiver)) return false;
+    if (k.type == QEvent::KeyRelease) return k.text.isEmpty() || TypesText(k.modifiers, k.text);
+    return k.type == QEvent::KeyPress && TypesText(k.modifiers, k.text);
+}
+
 // The next held key is given once the events in hand are handled: what the key before it set going (a
 // box's step, the focus moved on, a window opening or closing) is done first, so that each key lands
 // where the user meant it.
@@ -189,7 +198,14 @@ void giveNextKey() {
         }
     } else {
         s.waiting.invalidate();
-        deliver(s.held.takeFirst(), receiver);
+        const HeldKey first = s.held.takeFirst();
+        deliver(first, receiver);
+        // Characters typed into a box that only follows its text set nothing going: the rest of their
+        // run is given with them, as long as the box keeps the keyboard.
+        if (typesInto(first, receiver))
+            while (!s.held.isEmpty() && typesInto(s.held.constFirst(), receiver) && s.openings.isEmpty() &&
+                   !DroppingInputNow() && receiverNow() == receiver)
+                deliver(s.held.takeFirst(), receiver);
         if (!s.held.isEmpty()) scheduleGiving();
     }
     listenWhenNeeded();
@@ -298,6 +314,12 @@ void TypeAhead::opening(QWidget* window, Kind kind) {
     if (kind == Kind::Message) s.held.clear();
     s.openings.append(WindowOpening{window, kind, false});
     listenWhenNeeded();
+}
+
+bool TypeAhead::keysWaiting() {
+    if (!typeAhead().held.isEmpty()) return true;
+    return QWindowSystemInterfacePrivate::windowSystemEventQueue.peekAtFirstOfType(QWindowSystemInterfacePrivate::Key) !=
+           nullptr;
 }
 
 void TypeAhead::messageAnswered() {

@@ -33,6 +33,8 @@ namespace tessaly::ui {
 //   box's step, a focus moved on, a picker opened or closed), so that each lands where it was meant at
 //   any typing speed. Keys arriving meanwhile wait behind them. A key that closes the window leaves the
 //   next ones for the window that takes the keyboard after it.
+// - A run of characters for a box whose typing sets nothing going but a search that follows its text
+//   (FollowedSearch) is given in one go: a burst typed into a picker's search shows whole at once.
 // - While the window that took the keyboard has it, a key the window system still aims at a window it
 //   blocks (pressed before the keyboard moved, handed over after) is given to it, in its turn.
 //
@@ -56,6 +58,8 @@ public:
     static void messageAnswered();
     // The program's event filter: true when the event is held (it goes no further for now).
     static bool filter(QObject* watched, QEvent* event);
+    // Whether keys typed are still to reach a control: held here, or queued by the window system.
+    static bool keysWaiting();
 };
 
 // The window a control takes its keys and clicks for: its own, or for a pop-up (a menu, a drop-down list,

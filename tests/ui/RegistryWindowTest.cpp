@@ -1,5 +1,6 @@
 #include "support/ClerkTimeouts.h"
 #include "support/TestDatabase.h"
+#include "support/WindowSystemInput.h"
 #include "support/Workstation.h"
 #include "ui/CodeField.h"
 #include "ui/Grid.h"
@@ -507,6 +508,31 @@ TEST_F(RegistryWindowTest, SearchRunsOneStatementPerKeystrokeAndTheListReachesIt
     w.searchEdit()->setText("_E");
     ASSERT_EQ(w.listModel()->rowCount(), 1);
     EXPECT_EQ(w.listModel()->value(0, "nome").toString(), "PONTO_E");
+    EXPECT_TRUE(dialogs.empty());
+}
+
+// Keys that reach the program together (a barcode reader's burst the window system queued while the
+// program was busy) are searched once, for the whole text: the list follows the text, not each key.
+TEST_F(RegistryWindowTest, ABurstOfKeysIsSearchedOnceForTheWholeText) {
+    ScriptedDialogs dialogs;
+    t.db().exec("insert into teste_cadastro (nome) values ('ZECA'), ('ZELIA'), ('JOSE ZEFERINO'), ('ANA')");
+    TfrmTesteCadastro w;
+    show(&w);
+    w.searchEdit()->setFocus();
+    QStringList searches;
+    t.db().setStatementTrace([&](const QString& sql, const db::Params& params, bool) {
+        if (sql.contains(QLatin1String("teste_cadastro")) && params.contains(QStringLiteral("busca0")))
+            searches << params.value(QStringLiteral("busca0")).toString();
+    });
+    for (const char c : {'z', 'e', 'l', 'i'})
+        test::QueueKey(w.searchEdit(), Qt::Key_A + (c - 'a'), Qt::NoModifier, QString(QLatin1Char(c)));
+    test::TakeQueuedInput();
+    QTest::qWait(50);
+    t.db().setStatementTrace({});
+    EXPECT_EQ(w.searchEdit()->text(), "ZELI");
+    EXPECT_EQ(searches.join(", ").toStdString(), "%ZELI%");
+    ASSERT_EQ(w.listModel()->rowCount(), 1);
+    EXPECT_EQ(w.listModel()->value(0, "nome").toString(), "ZELIA");
     EXPECT_TRUE(dialogs.empty());
 }
 

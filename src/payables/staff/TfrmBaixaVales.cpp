@@ -4,6 +4,7 @@
 #include "payables/staff/TfrmInclusaoVale.h"
 #include "payables/RegistryParts.h"
 #include "ui/Dialogs.h"
+#include "ui/FollowedSearch.h"
 #include "ui/Grid.h"
 #include "ui/ListQuery.h"
 #include "ui/Session.h"
@@ -89,8 +90,8 @@ TfrmBaixaVales::TfrmBaixaVales(QWidget* parent) : ui::BaseWindow(parent) {
         const int at = edit1_->cursorPosition();
         edit1_->setText(t.toUpper());
         edit1_->setCursorPosition(at);
-        Edit1Change(edit1_->text());
     });
+    ui::FollowText(edit1_, [this] { Edit1Change(edit1_->text()); }, ui::FollowedSearch::Changes::Typed);
     connect(list_, &QTableView::doubleClicked, this, [this] {
         showSelected();
         tabs_->setCurrentIndex(1);

@@ -3,6 +3,7 @@
 #include "core/Dates.h"
 #include "ui/Dialogs.h"
 #include "ui/EditMask.h"
+#include "ui/FollowedSearch.h"
 #include "ui/Grid.h"
 #include "ui/ListQuery.h"
 
@@ -60,15 +61,15 @@ QTableView* ReportGrid(QWidget* parent, QObject* owner, ui::QueryModel** model) 
 }
 
 void UpperCaseNameBox(QLineEdit* box, std::function<void()> changed) {
-    QObject::connect(box, &QLineEdit::textEdited, box, [box, changed = std::move(changed)](const QString& text) {
+    QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString& text) {
         const QString upper = text.toUpper();
         if (upper != text) {
             const int at = box->cursorPosition();
             box->setText(upper);
             box->setCursorPosition(at);
         }
-        changed();
     });
+    ui::FollowText(box, std::move(changed), ui::FollowedSearch::Changes::Typed);
 }
 
 const QList<ui::ListColumn>& SettledTitleColumns() {

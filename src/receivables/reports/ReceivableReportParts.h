@@ -37,7 +37,8 @@ std::optional<std::pair<QDate, QDate>> ReadReportPeriod(QLineEdit* from, QLineEd
 void AddPeriodRow(QBoxLayout* layout, QWidget* parent, const QString& caption, QLineEdit* from, QLineEdit* to);
 // A read-only list grid over a new query model owned by `owner`.
 QTableView* ReportGrid(QWidget* parent, QObject* owner, ui::QueryModel** model);
-// A name box that keeps its text in capitals and calls `changed` at every edit.
+// A name box that keeps its text in capitals and calls `changed` as its text is typed (a burst of
+// keys once, ui::FollowText).
 void UpperCaseNameBox(QLineEdit* box, std::function<void()> changed);
 // The columns of the lists of settled titles (receipts by period, receipts by class).
 const QList<ui::ListColumn>& SettledTitleColumns();

@@ -2,6 +2,7 @@
 
 #include "receivables/reports/SalesReportParts.h"
 #include "ui/Dialogs.h"
+#include "ui/FollowedSearch.h"
 #include "ui/Grid.h"
 
 #include <QHBoxLayout>
@@ -91,8 +92,8 @@ TfrmRelHistoricoClientes::TfrmRelHistoricoClientes(QWidget* parent) : ui::BaseWi
         const int at = name_->cursorPosition();
         name_->setText(text.toUpper());
         name_->setCursorPosition(at);
-        searchStudents(name_->text());
     });
+    ui::FollowText(name_, [this] { searchStudents(name_->text()); }, ui::FollowedSearch::Changes::Typed);
     connect(studentsView, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { showOrdersOf(i.row()); });
     connect(ordersView, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { showItemsOf(i.row()); });
 

@@ -5,6 +5,7 @@
 #include "students/ListWindowParts.h"
 #include "students/enrolment/EnrolmentStatus.h"
 #include "ui/Dialogs.h"
+#include "ui/FollowedSearch.h"
 #include "ui/Grid.h"
 
 #include <QButtonGroup>
@@ -139,7 +140,7 @@ TfrmStatusMatricula::TfrmStatusMatricula(QWidget* parent) : ui::BaseWindow(paren
 
     loadClasses();
 
-    connect(nome_, &QLineEdit::textChanged, this, &TfrmStatusMatricula::filtrar);
+    ui::FollowText(nome_, [this] { filtrar(); });
     connect(ano_, &QLineEdit::editingFinished, this, [this] {
         loadClasses();
         filtrar();

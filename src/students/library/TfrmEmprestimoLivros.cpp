@@ -9,6 +9,7 @@
 #include "students/library/TfrmProcuraProfessor.h"
 #include "ui/CodeField.h"
 #include "ui/Dialogs.h"
+#include "ui/FollowedSearch.h"
 #include "ui/Grid.h"
 #include "ui/ListQuery.h"
 #include "ui/Session.h"
@@ -117,7 +118,7 @@ void TfrmEmprestimoLivros::buildLayout() {
     KeepColumnWidths(loansView_, {90, 110, 110, 70, 80});
     listLayout->addWidget(loansView_, 1);
     pages_->addTab(list, QStringLiteral("Listagem"));
-    connect(filter_, &QLineEdit::textChanged, this, [this] { refreshOpenLoans(); });
+    ui::FollowText(filter_, [this] { refreshOpenLoans(); });
     loansView_->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto* devolver = new QAction(QStringLiteral("Executar Devolução"), loansView_);
     devolver->setObjectName(QStringLiteral("ExecutarDevoluo1"));

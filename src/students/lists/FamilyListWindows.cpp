@@ -6,6 +6,7 @@
 #include "students/lists/ListWindowHelpers.h"
 #include "students/lists/StudentListPrints.h"
 #include "ui/Dialogs.h"
+#include "ui/FollowedSearch.h"
 #include "ui/Grid.h"
 #include "ui/Session.h"
 
@@ -174,7 +175,7 @@ TfrmRelResponsaveis::TfrmRelResponsaveis(QWidget* parent) : ui::BaseWindow(paren
     ShowFirstColumns(grid_, 8);
     layout->addWidget(grid_, 1);
     name_->setFocus();
-    connect(name_, &QLineEdit::textChanged, this, &TfrmRelResponsaveis::search);
+    ui::FollowText(name_, [this] { search(); });
     connect(year_, &QSpinBox::editingFinished, this, &TfrmRelResponsaveis::search);
     search();
 }

@@ -9,6 +9,7 @@
 #include "students/lists/ListWindowHelpers.h"
 #include "students/lists/StudentLists.h"
 #include "ui/Dialogs.h"
+#include "ui/FollowedSearch.h"
 #include "ui/Grid.h"
 
 #include <QCheckBox>
@@ -94,7 +95,7 @@ TfrmImpressaoCarteirinhas::TfrmImpressaoCarteirinhas(const db::Row& company, con
     layout->addWidget(grid_, 1);
 
     name_->setFocus();
-    connect(name_, &QLineEdit::textChanged, this, &TfrmImpressaoCarteirinhas::listStudents);
+    ui::FollowText(name_, [this] { listStudents(); });
     connect(filter_, &QCheckBox::clicked, this, &TfrmImpressaoCarteirinhas::listStudents);
     connect(class_, &ClassChooser::chosen, this, &TfrmImpressaoCarteirinhas::listStudents);
     connect(year_, &QSpinBox::editingFinished, this, &TfrmImpressaoCarteirinhas::yearChanged);

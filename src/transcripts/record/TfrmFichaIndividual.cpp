@@ -5,6 +5,7 @@
 #include "transcripts/Certificates.h"
 #include "transcripts/record/RecordLayouts.h"
 #include "ui/Dialogs.h"
+#include "ui/FollowedSearch.h"
 #include "ui/Grid.h"
 
 #include <QFont>
@@ -83,8 +84,8 @@ TfrmFIndividual::TfrmFIndividual(QWidget* parent) : BaseWindow(parent) {
             edit_->setText(upper);
             edit_->setCursorPosition(pos);
         }
-        setFilter(upper);
     });
+    ui::FollowText(edit_, [this] { setFilter(edit_->text()); }, ui::FollowedSearch::Changes::Typed);
     connect(grid_, &QTableView::doubleClicked, this, [this] { openRecord(); });
     setFilter(QString());
 }
