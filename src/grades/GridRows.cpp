@@ -6,8 +6,22 @@ namespace tessaly::grades {
 
 namespace {
 
-QString NoteColumn(int note, int bimester) { return QStringLiteral("n%1b%2").arg(note).arg(bimester); }
-QString AverageColumn(int bimester) { return QStringLiteral("m%1").arg(bimester); }
+// The names of the note and average columns, made once: a class's save asks for them for every cell of
+// every row.
+const QString& NoteColumn(int note, int bimester) {
+    static const auto names = [] {
+        std::array<std::array<QString, 4>, 3> out;
+        for (int i = 0; i < 3; ++i)
+            for (int k = 0; k < 4; ++k) out[i][k] = QStringLiteral("n%1b%2").arg(i + 1).arg(k + 1);
+        return out;
+    }();
+    return names.at(note - 1).at(bimester - 1);
+}
+const QString& AverageColumn(int bimester) {
+    static const std::array<QString, 4> names{QStringLiteral("m1"), QStringLiteral("m2"), QStringLiteral("m3"),
+                                              QStringLiteral("m4")};
+    return names.at(bimester - 1);
+}
 QString BimesterTitle(int bimester) { return QStringLiteral("%1º BIMESTRE").arg(bimester); }
 
 const QString kPoints = QStringLiteral("pontos");
