@@ -223,8 +223,9 @@ QList<QPair<int, GradeChanges>> WriteManyChanges(students::ClassLocks& locks, co
 }
 
 // The transcript lines of many students of one discipline (RebuildTranscriptRow), in a fixed number of
-// statements whatever their number: the missing lines added, the grade rows they come from read, the
-// lines' keys read and then locked in ascending order, and every line's averages written at once.
+// statements whatever their number: the grade rows they come from and the lines' keys read together, the
+// missing lines added, and every line's averages written at once, the lines locked by key in ascending
+// order as the write reaches them.
 // `step` names the student whose line the server refused.
 // `knownH`, when given, is the discipline's transcript discipline as the work read it already.
 void RebuildManyIn(students::ClassLocks& locks, int year, int codturma, int coddisciplina, const QList<int>& codclis,
@@ -239,22 +240,6 @@ void RebuildManyIn(students::ClassLocks& locks, int year, int codturma, int codd
     db::Params params{{QStringLiteral("ano"), year}, {QStringLiteral("turma"), codturma}, {QStringLiteral("h"), h.toInt()}};
     const QString students = '(' + db::BindList(Values(codclis), QStringLiteral("c"), params) + ')';
 
-    QMap<int, QList<TranscriptSource>> sources;
-    for (const db::Row& r : db.rows(QStringLiteral("select n.codcli, n.m1, n.m2, n.m3, n.m4, n.media, n.recuperacao "
-                                                   "from notas n join caddisciplina d on d.coddisciplina = n.coddisciplina "
-                                                   "where n.codcli in %1 and n.codturma = :turma and n.codperiodo = :ano "
-                                                   "and d.coddisciplinah = :h")
-                                        .arg(students),
-                                    params)) {
-        auto read = [&](const char* column) -> std::optional<Fixed4> {
-            const QVariant v = r.value(QString::fromLatin1(column));
-            if (v.isNull()) return std::nullopt;
-            return Fixed4::fromVariant(v);
-        };
-        sources[r.value(QStringLiteral("codcli")).toInt()]
-            << TranscriptSource{read("m1"), read("m2"), read("m3"), read("m4"), read("media"), read("recuperacao")};
-    }
-
     // The line's identity: year, transcript discipline, school, student, series and level of the class.
     const QString lineJoins = QStringLiteral(
         "join cadturmas t on t.codturmas = :turma "
@@ -263,19 +248,39 @@ void RebuildManyIn(students::ClassLocks& locks, int year, int codturma, int codd
         "x.anoletivo = :ano and x.coddisciplinah = :h and x.codcolegio <=> p.codcolegio "
         "and x.seriehistorico <=> t.seriehistorico and x.grauhistorico <=> t.grauhistorico");
     // The students' lines, with what a missing one takes from the class and the school, in one read without
-    // locks; none when the class, the school or the transcript discipline is not there.
+    // locks; none when the class, the school or the transcript discipline is not there. The first read brings
+    // the grade rows the lines come from beside them, as rows of their own (`fonte`), in the same statement.
+    const QString linesRead =
+        QStringLiteral(
+            "select 0 fonte, x.codcli, null m1, null m2, null m3, null m4, null media, null recuperacao, "
+            "t.serie, t.seriehistorico, t.grauhistorico, p.codcolegio, "
+            "exists (select 1 from caddisciplinahistorico where coddisciplinah = :h) known, x.codhistorico "
+            "from cadturmas t join (select codcolegio from cadparametos order by codcolegio desc limit 1) p "
+            "left join cadhistorico x on %1 and x.codcli in %2 where t.codturmas = :turma")
+            .arg(lineIdentity, students);
+    const QString sourcesRead =
+        QStringLiteral(
+            "select 1, n.codcli, n.m1, n.m2, n.m3, n.m4, n.media, n.recuperacao, null, null, null, null, "
+            "null, null from notas n join caddisciplina d on d.coddisciplina = n.coddisciplina "
+            "where n.codcli in %1 and n.codturma = :turma and n.codperiodo = :ano and d.coddisciplinah = :h")
+            .arg(students);
+    QMap<int, QList<TranscriptSource>> sources;
     QMap<qint64, int> lineStudent;
     QVariantList newLine;  // a new line's values after its student (TranscriptLineColumns); none without its
                            // transcript discipline
-    const auto readLines = [&] {
+    const auto readLines = [&](bool withSources) {
         for (const db::Row& r :
-             db.rows(QStringLiteral("select t.serie, t.seriehistorico, t.grauhistorico, p.codcolegio, "
-                                    "exists (select 1 from caddisciplinahistorico where coddisciplinah = :h) known, "
-                                    "x.codhistorico, x.codcli from cadturmas t "
-                                    "join (select codcolegio from cadparametos order by codcolegio desc limit 1) p "
-                                    "left join cadhistorico x on %1 and x.codcli in %2 where t.codturmas = :turma")
-                         .arg(lineIdentity, students),
-                     params)) {
+             db.rows(withSources ? linesRead + QStringLiteral(" union all ") + sourcesRead : linesRead, params)) {
+            if (r.value(QStringLiteral("fonte")).toInt() == 1) {
+                auto read = [&](const char* column) -> std::optional<Fixed4> {
+                    const QVariant v = r.value(QString::fromLatin1(column));
+                    if (v.isNull()) return std::nullopt;
+                    return Fixed4::fromVariant(v);
+                };
+                sources[r.value(QStringLiteral("codcli")).toInt()] << TranscriptSource{
+                    read("m1"), read("m2"), read("m3"), read("m4"), read("media"), read("recuperacao")};
+                continue;
+            }
             if (r.value(QStringLiteral("known")).toBool())
                 newLine = {year, h.toInt(), r.value(QStringLiteral("codcolegio")), r.value(QStringLiteral("serie")),
                            r.value(QStringLiteral("seriehistorico")), r.value(QStringLiteral("grauhistorico")),
@@ -285,7 +290,7 @@ void RebuildManyIn(students::ClassLocks& locks, int year, int codturma, int codd
                                    r.value(QStringLiteral("codcli")).toInt());
         }
     };
-    readLines();
+    readLines(true);
     if (!newLine.isEmpty()) {
         // The students whose grade rows have no line yet get one (a transcript discipline that is there), and
         // their lines are read again.
@@ -293,7 +298,7 @@ void RebuildManyIn(students::ClassLocks& locks, int year, int codturma, int codd
         QList<QVariantList> missing;
         for (auto it = sources.cbegin(); it != sources.cend(); ++it)
             if (!lined.contains(it.key())) missing << (QVariantList{it.key()} + newLine);
-        if (AddTranscriptLines(locks, TranscriptLineColumns(), missing) > 0) readLines();
+        if (AddTranscriptLines(locks, TranscriptLineColumns(), missing) > 0) readLines(false);
     }
     if (lineStudent.isEmpty()) return;
 
