@@ -241,9 +241,6 @@ void RebuildManyIn(students::ClassLocks& locks, int year, int codturma, int codd
     const QString students = '(' + db::BindList(Values(codclis), QStringLiteral("c"), params) + ')';
 
     // The line's identity: year, transcript discipline, school, student, series and level of the class.
-    const QString lineJoins = QStringLiteral(
-        "join cadturmas t on t.codturmas = :turma "
-        "join (select codcolegio from cadparametos order by codcolegio desc limit 1) p");
     const QString lineIdentity = QStringLiteral(
         "x.anoletivo = :ano and x.coddisciplinah = :h and x.codcolegio <=> p.codcolegio "
         "and x.seriehistorico <=> t.seriehistorico and x.grauhistorico <=> t.grauhistorico");
@@ -268,6 +265,7 @@ void RebuildManyIn(students::ClassLocks& locks, int year, int codturma, int codd
     QMap<qint64, int> lineStudent;
     QVariantList newLine;  // a new line's values after its student (TranscriptLineColumns); none without its
                            // transcript discipline
+    db::Params identity = params;  // the school, series and level the lines were read with
     const auto readLines = [&](bool withSources) {
         for (const db::Row& r :
              db.rows(withSources ? linesRead + QStringLiteral(" union all ") + sourcesRead : linesRead, params)) {
@@ -281,6 +279,9 @@ void RebuildManyIn(students::ClassLocks& locks, int year, int codturma, int codd
                     read("m1"), read("m2"), read("m3"), read("m4"), read("media"), read("recuperacao")};
                 continue;
             }
+            identity.insert(QStringLiteral("colegio"), r.value(QStringLiteral("codcolegio")));
+            identity.insert(QStringLiteral("seriehistorico"), r.value(QStringLiteral("seriehistorico")));
+            identity.insert(QStringLiteral("grauhistorico"), r.value(QStringLiteral("grauhistorico")));
             if (r.value(QStringLiteral("known")).toBool())
                 newLine = {year, h.toInt(), r.value(QStringLiteral("codcolegio")), r.value(QStringLiteral("serie")),
                            r.value(QStringLiteral("seriehistorico")), r.value(QStringLiteral("grauhistorico")),
@@ -315,9 +316,13 @@ void RebuildManyIn(students::ClassLocks& locks, int year, int codturma, int codd
         if (!columns.isEmpty()) lines << qMakePair(it.key(), columns);
     }
     // Locked as the write reaches them, by their key in ascending order, as every writer of these lines
-    // locks them. The identity is asked again: a line another workstation moved meanwhile is left alone.
+    // locks them. The identity they were read with is asked again: a line another workstation moved
+    // meanwhile is left alone. (The series and level are the class's, whose row the work holds.)
+    const QString readIdentity = QStringLiteral(
+        "x.anoletivo = :ano and x.coddisciplinah = :h and x.codcolegio <=> :colegio "
+        "and x.seriehistorico <=> :seriehistorico and x.grauhistorico <=> :grauhistorico");
     auto write = [&](const QList<QPair<qint64, QVariantMap>>& some) {
-        locks.writeLines(some, lineJoins, lineIdentity, params);
+        locks.writeLines(some, {}, readIdentity, identity);
     };
     try {
         write(lines);
