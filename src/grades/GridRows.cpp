@@ -271,8 +271,11 @@ GradeChanges MergeGridRow(const QList<GridColumn>& columns, const db::Row& store
 
     GradeChanges changes;
     for (auto it = row.cbegin(); it != row.cend(); ++it) {
-        const CellValue before = StoredCell(stored, it.key(), kinds.value(it.key(), CellKind::Note));
-        const bool grade = kinds.value(it.key(), CellKind::Note) != CellKind::Word;
+        // The row as stored, each cell read once above.
+        const CellKind kind = kinds.value(it.key(), CellKind::Note);
+        const auto read = storedRow.constFind(it.key());
+        const CellValue before = read != storedRow.cend() ? *read : StoredCell(stored, it.key(), kind);
+        const bool grade = kind != CellKind::Word;
         // Words compare exactly here: a word typed in another spelling is written as typed.
         const bool same = grade ? SameCell(before, it.value()) && before.isNull() == it.value().isNull()
                                 : before.toString() == it.value().toString() && before.isNull() == it.value().isNull();
