@@ -592,11 +592,19 @@ std::optional<Row> Database::first(const QString& sql, const Params& params) {
 QList<Row> Database::rows(const QString& sql, const Params& params) {
     QSqlQuery q = read(sql, params);
     QList<Row> out;
+    if (q.size() > 0) out.reserve(q.size());
+    // The columns by name, in the order a row's map keeps them, each name once (of two columns of one name
+    // the later one's value is the row's): every row is then built at its end, with no name looked for.
     const QSqlRecord rec = q.record();
+    QList<std::pair<QString, int>> columns;
+    for (int i = 0; i < rec.count(); ++i) columns.append({rec.fieldName(i), i});
+    std::stable_sort(columns.begin(), columns.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (qsizetype i = columns.size() - 1; i > 0; --i)
+        if (columns.at(i - 1).first == columns.at(i).first) columns.removeAt(i - 1);
     while (q.next()) {
         Row row;
-        for (int i = 0; i < rec.count(); ++i) row.insert(rec.fieldName(i), q.value(i));
-        out.append(row);
+        for (const auto& [name, i] : std::as_const(columns)) row.insert(row.cend(), name, q.value(i));
+        out.append(std::move(row));
     }
     return out;
 }

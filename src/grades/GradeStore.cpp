@@ -114,10 +114,14 @@ MaybeGrade GradeAfter(const db::Row& row, const GradeChanges& changes, const QSt
 
 // The annual average's terms of `row` with `changes` written over it.
 AnnualTerms AnnualTermsAfter(const db::Row& row, const GradeChanges& changes) {
+    static const std::array<QString, 4> averages{QStringLiteral("m1"), QStringLiteral("m2"), QStringLiteral("m3"),
+                                                 QStringLiteral("m4")};
+    static const std::array<QString, 4> recoveries{QStringLiteral("r1"), QStringLiteral("r2"), QStringLiteral("r3"),
+                                                   QStringLiteral("r4")};
     AnnualTerms t;
     for (int k = 0; k < 4; ++k) {
-        t.m[k] = GradeAfter(row, changes, QStringLiteral("m%1").arg(k + 1));
-        t.r[k] = GradeAfter(row, changes, QStringLiteral("r%1").arg(k + 1));
+        t.m[k] = GradeAfter(row, changes, averages.at(k));
+        t.r[k] = GradeAfter(row, changes, recoveries.at(k));
     }
     return t;
 }
@@ -169,16 +173,32 @@ void KeepAnnualAverageSound(const db::Row& stored, GradeWrite& write, const Annu
         write.changes.insert(media, ruled ? QVariant(ruled->toSql(4)) : QVariant());
 }
 
+// How a write of many rows treats a row's name.
+enum class Naming {
+    AsWritten,  // the name is written only when the write brings it
+    // A row written that has no name takes its student's, as `stored` read it beside the row
+    // (ClassLocks::gradeRowsWithStudents); one that has a name keeps it.
+    Unnamed,
+};
+
 // The changes of many grade rows (already locked, as `stored` holds them), in one statement, each kept
 // sound first. `step` names the row the server refused. Returns what was written into each row.
 QList<QPair<int, GradeChanges>> WriteManyChanges(students::ClassLocks& locks, const QMap<int, db::Row>& stored,
-                                                 QList<QPair<int, GradeWrite>> writes, ClassSaveStep* step) {
+                                                 QList<QPair<int, GradeWrite>> writes, ClassSaveStep* step,
+                                                 Naming naming = Naming::AsWritten) {
     db::Database& db = locks.db();
     FormsOfRows forms(db);
     QList<QPair<int, GradeChanges>> rows;
+    const QString aluno = QStringLiteral("aluno");
     for (auto& [codnota, write] : writes) {
         const db::Row& row = stored.value(codnota);
         KeepAnnualAverageSound(row, write, forms.of(row, write));
+        // The row is locked: the name it holds now is the name it holds when the statement reaches it.
+        if (naming == Naming::Unnamed && !write.changes.isEmpty() && !write.changes.contains(aluno) &&
+            row.value(aluno).isNull()) {
+            const QVariant name = row.value(students::ClassLocks::kStudentName);
+            if (!name.isNull()) write.changes.insert(aluno, name);
+        }
         rows << qMakePair(codnota, write.changes);
     }
     QList<QPair<qint64, QVariantMap>> changed;
@@ -203,56 +223,65 @@ QList<QPair<int, GradeChanges>> WriteManyChanges(students::ClassLocks& locks, co
 }
 
 // The transcript lines of many students of one discipline (RebuildTranscriptRow), in a fixed number of
-// statements whatever their number: the missing lines added, the grade rows they come from read, the
-// lines' keys read and then locked in ascending order, and every line's averages written at once.
+// statements whatever their number: the grade rows they come from and the lines' keys read together, the
+// missing lines added, and every line's averages written at once, the lines locked by key in ascending
+// order as the write reaches them.
 // `step` names the student whose line the server refused.
+// `knownH`, when given, is the discipline's transcript discipline as the work read it already.
 void RebuildManyIn(students::ClassLocks& locks, int year, int codturma, int coddisciplina, const QList<int>& codclis,
-                   int digits, ClassSaveStep* step) {
+                   int digits, ClassSaveStep* step, const std::optional<QVariant>& knownH = std::nullopt) {
     if (codclis.isEmpty()) return;
     db::Database& db = locks.db();
-    const QVariant h = db.scalar(QStringLiteral("select coddisciplinah from caddisciplina where coddisciplina = :d"),
-                                 {{QStringLiteral("d"), coddisciplina}});
+    const QVariant h =
+        knownH ? *knownH
+               : db.scalar(QStringLiteral("select coddisciplinah from caddisciplina where coddisciplina = :d"),
+                           {{QStringLiteral("d"), coddisciplina}});
     if (h.isNull() || h.toInt() == 0) return;
     db::Params params{{QStringLiteral("ano"), year}, {QStringLiteral("turma"), codturma}, {QStringLiteral("h"), h.toInt()}};
     const QString students = '(' + db::BindList(Values(codclis), QStringLiteral("c"), params) + ')';
 
-    QMap<int, QList<TranscriptSource>> sources;
-    for (const db::Row& r : db.rows(QStringLiteral("select n.codcli, n.m1, n.m2, n.m3, n.m4, n.media, n.recuperacao "
-                                                   "from notas n join caddisciplina d on d.coddisciplina = n.coddisciplina "
-                                                   "where n.codcli in %1 and n.codturma = :turma and n.codperiodo = :ano "
-                                                   "and d.coddisciplinah = :h")
-                                        .arg(students),
-                                    params)) {
-        auto read = [&](const char* column) -> std::optional<Fixed4> {
-            const QVariant v = r.value(QString::fromLatin1(column));
-            if (v.isNull()) return std::nullopt;
-            return Fixed4::fromVariant(v);
-        };
-        sources[r.value(QStringLiteral("codcli")).toInt()]
-            << TranscriptSource{read("m1"), read("m2"), read("m3"), read("m4"), read("media"), read("recuperacao")};
-    }
-
     // The line's identity: year, transcript discipline, school, student, series and level of the class.
-    const QString lineJoins = QStringLiteral(
-        "join cadturmas t on t.codturmas = :turma "
-        "join (select codcolegio from cadparametos order by codcolegio desc limit 1) p");
     const QString lineIdentity = QStringLiteral(
         "x.anoletivo = :ano and x.coddisciplinah = :h and x.codcolegio <=> p.codcolegio "
         "and x.seriehistorico <=> t.seriehistorico and x.grauhistorico <=> t.grauhistorico");
     // The students' lines, with what a missing one takes from the class and the school, in one read without
-    // locks; none when the class, the school or the transcript discipline is not there.
+    // locks; none when the class, the school or the transcript discipline is not there. The first read brings
+    // the grade rows the lines come from beside them, as rows of their own (`fonte`), in the same statement.
+    const QString linesRead =
+        QStringLiteral(
+            "select 0 fonte, x.codcli, null m1, null m2, null m3, null m4, null media, null recuperacao, "
+            "t.serie, t.seriehistorico, t.grauhistorico, p.codcolegio, "
+            "exists (select 1 from caddisciplinahistorico where coddisciplinah = :h) known, x.codhistorico "
+            "from cadturmas t join (select codcolegio from cadparametos order by codcolegio desc limit 1) p "
+            "left join cadhistorico x on %1 and x.codcli in %2 where t.codturmas = :turma")
+            .arg(lineIdentity, students);
+    const QString sourcesRead =
+        QStringLiteral(
+            "select 1, n.codcli, n.m1, n.m2, n.m3, n.m4, n.media, n.recuperacao, null, null, null, null, "
+            "null, null from notas n join caddisciplina d on d.coddisciplina = n.coddisciplina "
+            "where n.codcli in %1 and n.codturma = :turma and n.codperiodo = :ano and d.coddisciplinah = :h")
+            .arg(students);
+    QMap<int, QList<TranscriptSource>> sources;
     QMap<qint64, int> lineStudent;
     QVariantList newLine;  // a new line's values after its student (TranscriptLineColumns); none without its
                            // transcript discipline
-    const auto readLines = [&] {
+    db::Params identity = params;  // the school, series and level the lines were read with
+    const auto readLines = [&](bool withSources) {
         for (const db::Row& r :
-             db.rows(QStringLiteral("select t.serie, t.seriehistorico, t.grauhistorico, p.codcolegio, "
-                                    "exists (select 1 from caddisciplinahistorico where coddisciplinah = :h) known, "
-                                    "x.codhistorico, x.codcli from cadturmas t "
-                                    "join (select codcolegio from cadparametos order by codcolegio desc limit 1) p "
-                                    "left join cadhistorico x on %1 and x.codcli in %2 where t.codturmas = :turma")
-                         .arg(lineIdentity, students),
-                     params)) {
+             db.rows(withSources ? linesRead + QStringLiteral(" union all ") + sourcesRead : linesRead, params)) {
+            if (r.value(QStringLiteral("fonte")).toInt() == 1) {
+                auto read = [&](const char* column) -> std::optional<Fixed4> {
+                    const QVariant v = r.value(QString::fromLatin1(column));
+                    if (v.isNull()) return std::nullopt;
+                    return Fixed4::fromVariant(v);
+                };
+                sources[r.value(QStringLiteral("codcli")).toInt()] << TranscriptSource{
+                    read("m1"), read("m2"), read("m3"), read("m4"), read("media"), read("recuperacao")};
+                continue;
+            }
+            identity.insert(QStringLiteral("colegio"), r.value(QStringLiteral("codcolegio")));
+            identity.insert(QStringLiteral("seriehistorico"), r.value(QStringLiteral("seriehistorico")));
+            identity.insert(QStringLiteral("grauhistorico"), r.value(QStringLiteral("grauhistorico")));
             if (r.value(QStringLiteral("known")).toBool())
                 newLine = {year, h.toInt(), r.value(QStringLiteral("codcolegio")), r.value(QStringLiteral("serie")),
                            r.value(QStringLiteral("seriehistorico")), r.value(QStringLiteral("grauhistorico")),
@@ -262,7 +291,7 @@ void RebuildManyIn(students::ClassLocks& locks, int year, int codturma, int codd
                                    r.value(QStringLiteral("codcli")).toInt());
         }
     };
-    readLines();
+    readLines(true);
     if (!newLine.isEmpty()) {
         // The students whose grade rows have no line yet get one (a transcript discipline that is there), and
         // their lines are read again.
@@ -270,11 +299,9 @@ void RebuildManyIn(students::ClassLocks& locks, int year, int codturma, int codd
         QList<QVariantList> missing;
         for (auto it = sources.cbegin(); it != sources.cend(); ++it)
             if (!lined.contains(it.key())) missing << (QVariantList{it.key()} + newLine);
-        if (AddTranscriptLines(locks, TranscriptLineColumns(), missing) > 0) readLines();
+        if (AddTranscriptLines(locks, TranscriptLineColumns(), missing) > 0) readLines(false);
     }
     if (lineStudent.isEmpty()) return;
-    // Locked by their key, in ascending order, as every writer of these lines locks them.
-    locks.lines(QList<qint64>(lineStudent.keyBegin(), lineStudent.keyEnd()));
 
     QList<QPair<qint64, QVariantMap>> lines;
     for (auto it = lineStudent.cbegin(); it != lineStudent.cend(); ++it) {
@@ -288,10 +315,14 @@ void RebuildManyIn(students::ClassLocks& locks, int year, int codturma, int codd
             if (*value) columns.insert(QString::fromLatin1(column), value->value().toSql(digits));
         if (!columns.isEmpty()) lines << qMakePair(it.key(), columns);
     }
-    // The identity is asked again: a line another workstation moved meanwhile is left alone.
+    // Locked as the write reaches them, by their key in ascending order, as every writer of these lines
+    // locks them. The identity they were read with is asked again: a line another workstation moved
+    // meanwhile is left alone. (The series and level are the class's, whose row the work holds.)
+    const QString readIdentity = QStringLiteral(
+        "x.anoletivo = :ano and x.coddisciplinah = :h and x.codcolegio <=> :colegio "
+        "and x.seriehistorico <=> :seriehistorico and x.grauhistorico <=> :grauhistorico");
     auto write = [&](const QList<QPair<qint64, QVariantMap>>& some) {
-        db::UpdateRowsFromJson(db, QStringLiteral("cadhistorico"), QStringLiteral("codhistorico"), some, lineJoins,
-                           lineIdentity, params);
+        locks.writeLines(some, {}, readIdentity, identity);
     };
     try {
         write(lines);
@@ -305,14 +336,20 @@ void RebuildManyIn(students::ClassLocks& locks, int year, int codturma, int codd
     }
 }
 
-// The lines of each discipline rebuilt together.
+// The lines of each discipline rebuilt together. `transcriptDisciplines`, when given, holds each
+// discipline's transcript discipline as the work read it already (coddisciplina -> coddisciplinah).
 void RebuildEachDiscipline(students::ClassLocks& locks, int year, int codturma, const QList<TranscriptKey>& rebuild,
-                           int digits, ClassSaveStep* step) {
+                           int digits, ClassSaveStep* step,
+                           const QMap<int, QVariant>* transcriptDisciplines = nullptr) {
     QMap<int, QList<int>> byDiscipline;
     for (const TranscriptKey& key : rebuild)
         if (!byDiscipline[key.coddisciplina].contains(key.codcli)) byDiscipline[key.coddisciplina] << key.codcli;
-    for (auto it = byDiscipline.cbegin(); it != byDiscipline.cend(); ++it)
-        RebuildManyIn(locks, year, codturma, it.key(), it.value(), digits, step);
+    for (auto it = byDiscipline.cbegin(); it != byDiscipline.cend(); ++it) {
+        std::optional<QVariant> h;
+        if (transcriptDisciplines && transcriptDisciplines->contains(it.key()))
+            h = transcriptDisciplines->value(it.key());
+        RebuildManyIn(locks, year, codturma, it.key(), it.value(), digits, step, h);
+    }
 }
 
 }  // namespace
@@ -652,8 +689,11 @@ void SaveClassGrades(db::Database& db, int year, int codturma, const QList<int>&
     students::RunClassWork(db, codturma, [&](students::ClassLocks& locks) {
         *step = ClassSaveStep{};
         QList<TranscriptKey> rebuild;
+        QMap<int, QVariant> transcriptDisciplines;
         if (!codnotas.isEmpty()) {
-            const QMap<int, db::Row> stored = locks.gradeRows(codnotas);
+            // The rows with what names them and what their lines are rebuilt from, in the statement that locks
+            // them.
+            const QMap<int, db::Row> stored = locks.gradeRowsWithStudents(codnotas);
             QList<QPair<int, GradeWrite>> writes;
             for (int codnota : codnotas) {
                 *step = ClassSaveStep{codnota, 0};
@@ -663,18 +703,17 @@ void SaveClassGrades(db::Database& db, int year, int codturma, const QList<int>&
                 writes << qMakePair(codnota, merge(*it));
             }
             *step = ClassSaveStep{};
-            // What was written, as the store's rule left it, decides the rows named and the lines rebuilt.
-            QList<int> written;
-            for (const auto& [codnota, changes] : WriteManyChanges(locks, stored, writes, step)) {
-                if (changes.isEmpty()) continue;
-                written << codnota;
-                if (ChangesTranscriptLine(changes))
-                    rebuild << TranscriptKey{stored.value(codnota).value(QStringLiteral("codcli")).toInt(),
-                                             stored.value(codnota).value(QStringLiteral("coddisciplina")).toInt()};
+            // What was written, as the store's rule left it, decides the lines rebuilt; the rows written that
+            // have no name take their student's in the same statement.
+            for (const auto& [codnota, changes] : WriteManyChanges(locks, stored, writes, step, Naming::Unnamed)) {
+                if (!ChangesTranscriptLine(changes)) continue;
+                const db::Row& row = stored.value(codnota);
+                const int coddisciplina = row.value(QStringLiteral("coddisciplina")).toInt();
+                rebuild << TranscriptKey{row.value(QStringLiteral("codcli")).toInt(), coddisciplina};
+                transcriptDisciplines.insert(coddisciplina, row.value(students::ClassLocks::kTranscriptDiscipline));
             }
-            NameUnnamedGradeRows(locks, written);
         }
-        RebuildEachDiscipline(locks, year, codturma, rebuild, digits, step);
+        RebuildEachDiscipline(locks, year, codturma, rebuild, digits, step, &transcriptDisciplines);
         locks.commit();
     });
 }

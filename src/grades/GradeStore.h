@@ -88,8 +88,8 @@ int CheckTranscriptRows(db::Database& db, int year, int codturma, int codcli);
 
 // The listed grade rows written before a row kept its student's name get the name now (`aluno` from the
 // student row, read without locking it), inside the caller's class work, in two statements; rows that
-// carry one keep it. Returns the rows named. The class grids' save names the rows it writes: a row nobody
-// typed in keeps its NULL.
+// carry one keep it. Returns the rows named. (The class grids' save names the rows it writes in the write
+// itself: a row nobody typed in keeps its NULL.)
 int NameUnnamedGradeRows(students::ClassLocks& locks, const QList<int>& codnotas);
 
 // ---- one student's grade row of one discipline (per-student entry)
@@ -168,14 +168,15 @@ using StoredRowMerge = std::function<GradeWrite(const db::Row& stored)>;
 // recuperacao).
 bool ChangesTranscriptLine(const GradeChanges& changes);
 // A class's save that merges into the rows as stored now: one class work that locks the class row,
-// reads the rows `codnotas` for update in one statement (locked by key, ascending), writes what `merge`
+// reads the rows `codnotas` for update in one statement (locked by key, ascending; their students' names
+// and their disciplines' transcript disciplines read beside them without locks), writes what `merge`
 // returns for each (a row that no longer exists is an error) in one statement, and then rebuilds the
 // transcript lines of the rows whose written columns feed them (ChangesTranscriptLine) in a few more;
 // a row written nothing, or only notes and words, leaves its line as stored. The statements sent do not
 // grow with the class.
 // `step`, when given, names what failed so a caller can name its student: the row that no longer exists
 // or that the server refused (codnota), or the student whose line it refused (codcli). The rows written
-// that have no name take their student's (NameUnnamedGradeRows).
+// that have no name take their student's in the same write, as NameUnnamedGradeRows would name them.
 struct ClassSaveStep {
     int codnota = 0;
     int codcli = 0;

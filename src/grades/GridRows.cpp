@@ -6,8 +6,22 @@ namespace tessaly::grades {
 
 namespace {
 
-QString NoteColumn(int note, int bimester) { return QStringLiteral("n%1b%2").arg(note).arg(bimester); }
-QString AverageColumn(int bimester) { return QStringLiteral("m%1").arg(bimester); }
+// The names of the note and average columns, made once: a class's save asks for them for every cell of
+// every row.
+const QString& NoteColumn(int note, int bimester) {
+    static const auto names = [] {
+        std::array<std::array<QString, 4>, 3> out;
+        for (int i = 0; i < 3; ++i)
+            for (int k = 0; k < 4; ++k) out[i][k] = QStringLiteral("n%1b%2").arg(i + 1).arg(k + 1);
+        return out;
+    }();
+    return names.at(note - 1).at(bimester - 1);
+}
+const QString& AverageColumn(int bimester) {
+    static const std::array<QString, 4> names{QStringLiteral("m1"), QStringLiteral("m2"), QStringLiteral("m3"),
+                                              QStringLiteral("m4")};
+    return names.at(bimester - 1);
+}
 QString BimesterTitle(int bimester) { return QStringLiteral("%1º BIMESTRE").arg(bimester); }
 
 const QString kPoints = QStringLiteral("pontos");
@@ -257,8 +271,11 @@ GradeChanges MergeGridRow(const QList<GridColumn>& columns, const db::Row& store
 
     GradeChanges changes;
     for (auto it = row.cbegin(); it != row.cend(); ++it) {
-        const CellValue before = StoredCell(stored, it.key(), kinds.value(it.key(), CellKind::Note));
-        const bool grade = kinds.value(it.key(), CellKind::Note) != CellKind::Word;
+        // The row as stored, each cell read once above.
+        const CellKind kind = kinds.value(it.key(), CellKind::Note);
+        const auto read = storedRow.constFind(it.key());
+        const CellValue before = read != storedRow.cend() ? *read : StoredCell(stored, it.key(), kind);
+        const bool grade = kind != CellKind::Word;
         // Words compare exactly here: a word typed in another spelling is written as typed.
         const bool same = grade ? SameCell(before, it.value()) && before.isNull() == it.value().isNull()
                                 : before.toString() == it.value().toString() && before.isNull() == it.value().isNull();

@@ -73,16 +73,33 @@ QList<int> ClassLocks::enrolments(const QList<int>& codmatriculas) {
     return out;
 }
 
-QMap<int, db::Row> ClassLocks::gradeRows(const QList<int>& codnotas) {
+const QString ClassLocks::kStudentName = QStringLiteral("cadcliente_cliente");
+const QString ClassLocks::kTranscriptDiscipline = QStringLiteral("caddisciplina_coddisciplinah");
+
+QMap<int, db::Row> ClassLocks::lockGradeRows(const QList<int>& codnotas, const QString& beside) {
     reach(Step::GradeRows);
     QMap<int, db::Row> out;
     if (codnotas.isEmpty()) return out;
     db::Params params;
     const QString list = db::BindList(Values(codnotas), QStringLiteral("n"), params);
-    for (const db::Row& r : db_.rows(
-             QStringLiteral("select * from notas where codnota in (%1) order by codnota for update").arg(list), params))
+    for (const db::Row& r : db_.rows(QStringLiteral("select n.*%2 from notas n where n.codnota in (%1) "
+                                                    "order by n.codnota for update")
+                                         .arg(list, beside),
+                                     params))
         out.insert(r.value(QStringLiteral("codnota")).toInt(), r);
     return out;
+}
+
+QMap<int, db::Row> ClassLocks::gradeRows(const QList<int>& codnotas) { return lockGradeRows(codnotas, {}); }
+
+QMap<int, db::Row> ClassLocks::gradeRowsWithStudents(const QList<int>& codnotas) {
+    // A locking read locks the rows of its own tables only: the rows a subquery reads are read as any plain
+    // read reads them, without a lock.
+    return lockGradeRows(codnotas,
+                         QStringLiteral(", (select c.cliente from cadcliente c where c.codcli = n.codcli) %1, "
+                                        "(select d.coddisciplinah from caddisciplina d where d.coddisciplina = "
+                                        "n.coddisciplina) %2")
+                             .arg(kStudentName, kTranscriptDiscipline));
 }
 
 std::optional<db::Row> ClassLocks::gradeRow(int codnota) {
@@ -94,6 +111,13 @@ std::optional<db::Row> ClassLocks::gradeRow(int codnota) {
 QList<qint64> ClassLocks::lines(const QList<qint64>& codhistoricos) {
     reach(Step::Lines);
     return LockKeys(db_, "cadhistorico", "codhistorico", Values(SortedKeys(codhistoricos)));
+}
+
+int ClassLocks::writeLines(const QList<db::KeyedValues>& rows, const QString& joins, const QString& where,
+                           const db::Params& params) {
+    reach(Step::Lines);
+    return db::UpdateRowsFromJson(db_, QStringLiteral("cadhistorico"), QStringLiteral("codhistorico"), rows, joins,
+                                  where, params);
 }
 
 std::optional<db::Row> ClassLocks::line(qint64 codhistorico) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/Database.h"
+#include "db/ManyRows.h"
 #include "db/OrderedWrites.h"
 
 #include <QList>
@@ -56,8 +57,20 @@ public:
     // by `codnota`. A row that no longer exists is missing from the map.
     QMap<int, db::Row> gradeRows(const QList<int>& codnotas);
     std::optional<db::Row> gradeRow(int codnota);
+    // gradeRows(), each row with two values of other tables read beside it in the same statement, without
+    // locks (a student's row comes before the classes in the order of the locks; a discipline is no writer's
+    // to lock): its student's name as stored now (`kStudentName`; NULL when the student is gone) and its
+    // discipline's transcript discipline (`kTranscriptDiscipline`; NULL when it has none).
+    QMap<int, db::Row> gradeRowsWithStudents(const QList<int>& codnotas);
+    static const QString kStudentName, kTranscriptDiscipline;
     // The transcript lines `codhistoricos`, locked until the work ends; returns those that exist.
     QList<qint64> lines(const QList<qint64>& codhistoricos);
+    // Writes the transcript lines `rows` (key -> columns) in as few statements as the packet allows
+    // (db::UpdateRowsFromJson; `joins`, `where` and `params` as there): the statement reaches them by key,
+    // in ascending order, and locks each as it reaches it, as every writer locks them. Lines locked before
+    // (lines()) are not locked again. Returns the lines found.
+    int writeLines(const QList<db::KeyedValues>& rows, const QString& joins = {}, const QString& where = {},
+                   const db::Params& params = {});
     // One line, locked, as stored now (every column of `cadhistorico`); nothing when it no longer exists.
     std::optional<db::Row> line(qint64 codhistorico);
 
@@ -71,6 +84,9 @@ private:
     enum class Step { Classes, Enrolments, GradeRows, Lines };
     // Moves the work on to `step`; throws std::logic_error when a later step was taken already.
     void reach(Step step);
+    // The rows `codnotas` locked as gradeRows() locks them, with `beside` (a fixed text of this class's
+    // own: values read without locks, each named) after every column of `notas`.
+    QMap<int, db::Row> lockGradeRows(const QList<int>& codnotas, const QString& beside);
 
     db::Database& db_;
     db::Transaction tx_;

@@ -23,6 +23,22 @@ TEST(Database, BindsValuesAndReadsDecimalsExactly) {
     EXPECT_EQ(db.scalar("select count(*) from money_probe").toInt(), 1);
 }
 
+// A row read by rows() holds each column by its name, whatever order the statement gives them in; of two
+// columns of one name (a join of two tables that both have it), the later one's value; NULL as NULL.
+TEST(Database, RowsHoldEachColumnByItsNameTheLaterOfTwoOfOneName) {
+    test::TestDatabase t(false);
+    const QList<db::Row> rows =
+        t.db().rows("select 3 z, 'b' a, null m, 7 a union all select 4, 'c', 'x', 8 order by z");
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows.at(0).keys(), QStringList({"a", "m", "z"}));
+    EXPECT_EQ(rows.at(0).value("z").toInt(), 3);
+    EXPECT_EQ(rows.at(0).value("a").toInt(), 7);
+    EXPECT_TRUE(rows.at(0).value("m").isNull());
+    EXPECT_EQ(rows.at(1).value("z").toInt(), 4);
+    EXPECT_EQ(rows.at(1).value("a").toInt(), 8);
+    EXPECT_EQ(rows.at(1).value("m").toString(), "x");
+}
+
 namespace {
 
 // Ends a connection from the server's side, as a server restart or a dropped network would.

@@ -159,10 +159,10 @@ TEST_F(ClassGradeSave, AClassOf35AndOneOf110SendTheSameStatementsAndWriteWhatRow
     }
 }
 
-// Once every line of the class is there, a class's save costs twelve round trips on the school's network, for a
-// class of 35 as for one of 110: the class, its rows read, written and named, the discipline's lines read,
-// locked and written, in one transaction.
-TEST_F(ClassGradeSave, ASaveOfAClassWhoseLinesAreThereCostsTwelveRoundTrips) {
+// Once every line of the class is there, a class's save costs seven round trips on the school's network, for a
+// class of 35 as for one of 110: the class, its rows read (with their students' names) and written (named in
+// the same write), the discipline's grade rows and lines read together, the lines written, in one transaction.
+TEST_F(ClassGradeSave, ASaveOfAClassWhoseLinesAreThereCostsSevenRoundTrips) {
     GridContext ctx;
     ctx.mode = EntryMode::ThreeNotes;
     ctx.parameters = ReadGradeParameters(db());
@@ -176,7 +176,7 @@ TEST_F(ClassGradeSave, ASaveOfAClassWhoseLinesAreThereCostsTwelveRoundTrips) {
             test::RoundTrips trips(db());
             SaveGradeGrid(db(), ThreeNoteColumns(), codturma, mat, rows, ctx);
             // The first save adds the lines some students lacked.
-            if (QLatin1String(typed) == QLatin1String("7")) EXPECT_EQ(trips.sinceLast(), 12) << codturma;
+            if (QLatin1String(typed) == QLatin1String("7")) EXPECT_EQ(trips.sinceLast(), 7) << codturma;
         }
     }
 }

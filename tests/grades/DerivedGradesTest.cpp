@@ -592,8 +592,9 @@ TEST_F(DerivedGrades, RecalculationsOfAClassGiveWhatOneAtATimeGivesInAFixedNumbe
     };
     const qint64 small = statements(recalculate), smallLines = statements(lines);
     // On the school's network: the class, what is missing and whose rows they are, the rows locked and written,
-    // the discipline's lines read, locked and written, in one transaction.
-    EXPECT_EQ(small, 13);
+    // the discipline's grade rows and lines read together, the lines written (locked as the write reaches them),
+    // in one transaction.
+    EXPECT_EQ(small, 11);
     for (int i = 0; i < 34; ++i) {
         const int c = addStudent(QStringLiteral("ALUNO %1").arg(i));
         students << StudentRef{c, enrol(c, classA, "Cursando", int(students.size()) + 1)};
