@@ -17,7 +17,8 @@
 // Against each, right after it in every iteration (`ratio`), the same rows written to the cloud the
 // shortest way, on a connection opened the same way: already in hand as the insert statements a client
 // sends, each as large as the packet takes, in one transaction after the school's earlier rows are
-// deleted as the push deletes them (by ranges of the cloud's key, each of the rows a statement holds)
+// deleted as the push deletes them (by ranges of the cloud's key, each of the rows a statement holds
+// with the cloud's own packet: a delete is short whatever the packet)
 // (TimeCloudBesideReference, bench/BenchCloud.h). Reported beside the times: the round trips on the
 // cloud's connection and on the school's server (every connection the push opens), the megabytes sent
 // each way on the wire (`mb_to_cloud`, `mb_from_cloud`), the push's own peak memory above what the
@@ -69,7 +70,7 @@ void MeasureMemory(benchmark::State& state, bench::BenchCloud& cloud, const std:
 }
 
 // The reference's delete: the school's rows by ranges of the cloud's key, each spanning the keys of
-// about `rowsPerRange` of them, in as many statements as the reference's inserts.
+// about `rowsPerRange` of them.
 void DeleteByRanges(db::Database& cloud, const QString& cnpj, qint64 rowsPerRange) {
     const db::Params school{{QStringLiteral("c"), cnpj}};
     const auto r = cloud.first(
@@ -136,6 +137,9 @@ void GradesPush(benchmark::State& state, int students, int delay, int packetKb, 
     inHand.split({});
     const qint64 rows = inHand.rows();
     const qint64 rowsPerStatement = std::max<qint64>(1, rows / std::max(inHand.statements(), 1));
+    // A delete by a range is a short statement whatever the packet: its ranges are those the cloud's own
+    // packet gives the inserts, as the push's deletes are sized by the cloud's time, not by the packet.
+    const qint64 rowsPerDelete = rowsPerStatement * std::max(1, 16384 / std::max(packetKb, 1));
     // As the window: the school's reading starts before the cloud's connection is made.
     std::optional<communication::CloudGradeSource> source;
     const auto starting = [&] {
@@ -153,7 +157,7 @@ void GradesPush(benchmark::State& state, int students, int delay, int packetKb, 
         state, cloud, shared->db(), bar, {}, starting, push,
         [&](db::Database& connection) {
             db::Transaction tx(connection);
-            DeleteByRanges(connection, cnpj, rowsPerStatement);
+            DeleteByRanges(connection, cnpj, rowsPerDelete);
             inHand.send(connection);
             tx.commit();
         });
